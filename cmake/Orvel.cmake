@@ -1,0 +1,84 @@
+# Build helpers shared by every folder of the project.
+#
+# Sources are collected by folder (CONFIGURE_DEPENDS), so adding a file to a subsystem's folder
+# needs no CMake edit. Every subsystem is one static library target orvel_<name>.
+
+set(ORVEL_ROOT ${CMAKE_SOURCE_DIR})
+set(ORVEL_DATA_DIR ${CMAKE_BINARY_DIR}/Data)
+
+# Same floating-point results on every machine: no fused multiply-add, no -march=native.
+set(ORVEL_COMPILE_OPTIONS
+    $<$<COMPILE_LANGUAGE:CXX,C>:-Wall>
+    $<$<COMPILE_LANGUAGE:CXX,C>:-Wextra>
+    $<$<COMPILE_LANGUAGE:CXX,C>:-ffp-contract=off>
+)
+
+function(orvel_collect_sources out)
+    set(result)
+    foreach(dir ${ARGN})
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${ORVEL_ROOT}/${dir}/*.cpp ${ORVEL_ROOT}/${dir}/*.c ${ORVEL_ROOT}/${dir}/*.h)
+        list(APPEND result ${found})
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# orvel_library(<name> DIRS <folders...> [EXCLUDE <regex>] [DEPS <targets...>] [PUBLIC_DEPS <targets...>])
+# A folder set with no compiled source yet gives an INTERFACE target, so dependents link either way.
+function(orvel_library name)
+    cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;DEPS;PUBLIC_DEPS" ${ARGN})
+    orvel_collect_sources(sources ${ARG_DIRS})
+    if(ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+    endif()
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
+    if(compiled)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+        target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(${name} INTERFACE ${ARG_PUBLIC_DEPS} ${ARG_DEPS})
+    endif()
+endfunction()
+
+# orvel_test(<name> DIRS <test folders...> LIBS <targets...>)
+# One GoogleTest executable per subsystem, registered with CTest. Skipped while it has no source.
+function(orvel_test name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+    orvel_collect_sources(sources ${ARG_DIRS})
+    list(FILTER sources INCLUDE REGEX "\\.(cpp|c|h)$")
+    set(compiled ${sources})
+    list(FILTER compiled INCLUDE REGEX "\\.(cpp|c)$")
+    if(NOT compiled)
+        return()
+    endif()
+    add_executable(${name} ${sources} ${ORVEL_ROOT}/Tests/Common/TestMain.cpp)
+    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+    target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
+        ORVEL_SOURCE_DIR="${ORVEL_ROOT}")
+    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+endfunction()
+
+# orvel_benchmark(<source.cpp> LIBS <targets...>)
+# Google Benchmark programs; CTest runs each once, briefly (label "benchmark").
+function(orvel_benchmark source)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    if(NOT TARGET benchmark::benchmark)
+        return()
+    endif()
+    get_filename_component(stem ${source} NAME_WE)
+    set(name bench_${stem})
+    add_executable(${name} ${source})
+    target_compile_options(${name} PRIVATE ${ORVEL_COMPILE_OPTIONS})
+    target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
+    set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300)
+endfunction()
