@@ -1,0 +1,17 @@
+#include "PlatformDependent/iOS/ConsoleHook.h"
+
+#include <syslog.h>
+#include "Runtime/Utilities/LogAssert.h"
+
+void ConsoleToSystemLog(int /*level*/, const char* format, va_list args)
+{
+    vsyslog(LOG_USER | LOG_NOTICE, format, args);
+}
+
+bool InstallConsoleHookUnlessFile(FILE* stream)
+{
+    if (stream == nullptr || ftell(stream) >= 0)
+        return false;
+    SetConsoleCallback(ConsoleToSystemLog);
+    return true;
+}

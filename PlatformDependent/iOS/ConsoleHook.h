@@ -1,0 +1,13 @@
+#pragma once
+
+// The shell's console hook: console text also goes to the system log.
+
+#include <cstdarg>
+#include <cstdio>
+
+// Console hook that formats the text into the system log; the level is ignored.
+void ConsoleToSystemLog(int level, const char* format, va_list args);
+
+// Installs ConsoleToSystemLog as the console hook when the stream is not a file (its position
+// cannot be told: a terminal or a pipe). True when it installed the hook.
+bool InstallConsoleHookUnlessFile(FILE* stream);
