@@ -8,12 +8,7 @@
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-#if __has_include("Runtime/Allocator/MemoryManager.h")
 #include "Runtime/Allocator/MemoryManager.h"
-#define ORVEL_THREADS_REGISTER_WITH_MEMORY_MANAGER 1
-#else
-#define ORVEL_THREADS_REGISTER_WITH_MEMORY_MANAGER 0
-#endif
 
 namespace
 {
@@ -112,9 +107,8 @@ void* Thread::ThreadMain(void* data)
         pthread_setname_np(pthread_self(), name);
     }
 
-#if ORVEL_THREADS_REGISTER_WITH_MEMORY_MANAGER
-    GetMemoryManager().RegisterThread();
-#endif
+    // The thread gets its own temporary allocator before any of its code runs.
+    MemoryManager::RegisterThread();
 
     void* result = thread->m_EntryPoint(thread->m_UserData);
 
@@ -123,9 +117,7 @@ void* Thread::ThreadMain(void* data)
     FullMemoryBarrier();
     thread->m_Running.store(false);
 
-#if ORVEL_THREADS_REGISTER_WITH_MEMORY_MANAGER
-    GetMemoryManager().UnregisterThread();
-#endif
+    MemoryManager::UnregisterThread();
     return result;
 }
 
