@@ -1,0 +1,72 @@
+#pragma once
+
+// PPtr<T>: a typed object reference holding one instance ID. In memory it is the ID; the
+// transfer families store it as the two SInt32 words "m_FileID" and "m_PathID" (converted to
+// and from the ID through the persistent manager when the transfer asks for it). Dereferencing
+// looks the ID up in the instance-ID map and loads the object from its file when it is not in
+// memory; an object of another class reads as null.
+//
+// Transfer: a PPtr field is declared like any other field,
+//     transfer.Transfer(m_GameObject, "m_GameObject", 0x10041);
+// the family opens the field node (type "PPtr<GameObject>") and the reference's own body hands
+// the reference to the family's TransferPPtr.
+
+#include <string>
+#include <type_traits>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+
+template<class T>
+class PPtr
+{
+public:
+    typedef T element_type;
+
+    PPtr() : m_InstanceID(0) {}
+    PPtr(const T* object) : m_InstanceID(object ? object->GetInstanceID() : 0) {}
+    explicit PPtr(SInt32 instanceID, int) : m_InstanceID(instanceID) {}
+
+    template<class U>
+    PPtr(const PPtr<U>& other) : m_InstanceID(other.GetInstanceID())
+    {
+        static_assert(std::is_base_of_v<T, U>, "PPtr converts only from references to derived classes");
+    }
+
+    PPtr& operator=(const T* object)
+    {
+        m_InstanceID = object ? object->GetInstanceID() : 0;
+        return *this;
+    }
+
+    SInt32 GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(SInt32 instanceID) { m_InstanceID = instanceID; }
+
+    // The object, loading it when needed; null for 0, a missing object or another class.
+    T* GetObject() const { return DynamicCastByClassID<T>(PPtrDereference(m_InstanceID)); }
+    // The object only when it is in memory (no loading).
+    T* GetObjectIfLoaded() const { return DynamicCastByClassID<T>(Object::IDToPointerNoLock(m_InstanceID)); }
+    bool IsNull() const { return GetObject() == nullptr; }
+
+    operator T*() const { return GetObject(); }
+    T* operator->() const { return GetObject(); }
+    T& operator*() const { return *GetObject(); }
+
+    friend bool operator==(const PPtr& a, const PPtr& b) { return a.m_InstanceID == b.m_InstanceID; }
+    friend bool operator!=(const PPtr& a, const PPtr& b) { return a.m_InstanceID != b.m_InstanceID; }
+    friend bool operator<(const PPtr& a, const PPtr& b) { return a.m_InstanceID < b.m_InstanceID; }
+
+    // "PPtr<" + class name + ">".
+    static const char* GetTypeString()
+    {
+        static const std::string name = std::string("PPtr<") + T::GetClassStringStatic() + ">";
+        return name.c_str();
+    }
+    static const char* GetClassStringOfTarget() { return T::GetClassStringStatic(); }
+    static constexpr bool kMightContainPPtr = true;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(*this); }
+
+private:
+    SInt32 m_InstanceID;
+};
