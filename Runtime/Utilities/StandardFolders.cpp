@@ -1,0 +1,39 @@
+#include "Runtime/Utilities/StandardFolders.h"
+
+#include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <string>
+
+namespace
+{
+EngineString ExistingFolderOrEmpty(const std::string& folder)
+{
+    if (folder.empty())
+        return EngineString();
+    if (!CreateDirectoryRecursive(folder))
+        return EngineString();
+    return EngineString(folder);
+}
+} // namespace
+
+EngineString GetDataPath()
+{
+    return AppendPathName(GetApplicationContentsPath(), "Data");
+}
+
+EngineString GetStreamingAssetsPath()
+{
+    return AppendPathName(GetDataPath(), "Raw");
+}
+
+EngineString GetPersistentDataPath()
+{
+    return ExistingFolderOrEmpty(GetDocumentsPath());
+}
+
+EngineString GetTemporaryCachePath()
+{
+    return ExistingFolderOrEmpty(GetCachesPath());
+}
