@@ -1,0 +1,368 @@
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+#include "PlatformDependent/iOS/SystemInfo.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Threads/AtomicOps.h"
+
+#include <cstring>
+
+// Services of the shader subsystem. They live with the property sheets and the program compiler;
+// until those are linked in, the operations that need them leave the device untouched.
+float ResolveFloatProperty(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties) __attribute__((weak));
+void ResolveVectorProperty(Vector4f& out, const ParserColorValue& value, const Tintcraft::PropertySheet* properties) __attribute__((weak));
+GpuProgram* CreateGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
+    Tintcraft::ShaderErrors& outErrors, void* outUsedProperties) __attribute__((weak));
+
+const char* const kGfxDeviceInitializationFailedMessage = "   gfx device intialization failed\n";
+
+namespace
+{
+GfxDevice* gCurrentDevice = nullptr;
+GfxDevice* gOverrideDevice = nullptr; // never set in this system
+volatile std::int32_t gNextTextureID = 10;
+GfxDeviceShellServices gShellServices;
+} // namespace
+
+GfxDeviceShellServices& GetGfxDeviceShellServices()
+{
+    return gShellServices;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Statistics
+
+void GfxDeviceStats::ClearCounters()
+{
+    std::memset(&counters, 0, sizeof(counters));
+}
+
+void GfxDeviceStats::ResetAll()
+{
+    ClearCounters();
+    memory.screenWidth = 64;
+    memory.screenHeight = 64;
+    memory.screenFrontBPP = 4;
+    memory.screenBackBPP = 4;
+    memory.screenDepthBPP = 4;
+    memory.screenSamples = 0;
+    memory.screenBytes = 64 * 64 * (4 + 4 + 4);
+    memory.renderTextureBytes = 0;
+    timerStart = 0.0;
+    timerAccumulated = 0.0f;
+    timerFrames = 0;
+    timerRunning = false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Construction
+
+GfxDevice::GfxDevice()
+    : m_FogParams()
+    , m_InsideFrame(false)
+    , m_ActiveRenderTexture(nullptr)
+    , m_Renderer(0)
+    , m_UsesOpenGLTextureCoords(false)
+    , m_UsesHalfTexelOffset(false)
+    , m_DepthBufferFormat(0)
+    , m_VBOList(nullptr)
+    , m_ReservedIntegerValue(0)
+{
+    m_FogParams.mode = kFogUnknown;
+    ResetBaseState();
+}
+
+void GfxDevice::ResetBaseState()
+{
+    m_Stats.ResetAll();
+    m_SavedStats.ResetAll();
+    m_DefaultParamIndices = BuiltinParamIndices();
+    m_ActiveRenderTexture = nullptr;
+    m_InsideFrame = false;
+    m_DepthBufferFormat = 0;
+    for (const BuiltinParamIndices*& indices : m_BuiltinParamIndices)
+        indices = &m_DefaultParamIndices;
+    if (m_VBOList == nullptr)
+    {
+        m_VBOList = ORVEL_NEW(VBOListNode, kMemGfxDevice);
+        m_VBOList->prev = m_VBOList;
+        m_VBOList->next = m_VBOList;
+        m_VBOList->vbo = nullptr;
+    }
+    TextureIdMap::Initialize();
+}
+
+GfxDevice::~GfxDevice()
+{
+    if (m_VBOList != nullptr)
+    {
+        while (m_VBOList->next != m_VBOList)
+            UnlinkVBO(*m_VBOList->next);
+        ORVEL_DELETE(m_VBOList, kMemGfxDevice);
+        m_VBOList = nullptr;
+    }
+    if (gCurrentDevice == this)
+        gCurrentDevice = nullptr;
+}
+
+void GfxDevice::LinkVBO(VBOListNode& node)
+{
+    node.prev = m_VBOList->prev;
+    node.next = m_VBOList;
+    m_VBOList->prev->next = &node;
+    m_VBOList->prev = &node;
+}
+
+void GfxDevice::UnlinkVBO(VBOListNode& node)
+{
+    if (node.next == nullptr || node.prev == nullptr)
+        return;
+    node.prev->next = node.next;
+    node.next->prev = node.prev;
+    node.prev = nullptr;
+    node.next = nullptr;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Operations the base class implements for every device
+
+void GfxDevice::ReservedIntegerHook(std::int32_t value)
+{
+    m_ReservedIntegerValue = value;
+}
+
+void GfxDevice::SetBlendStateFromProperty(const DeviceBlendState* state, const ParserFloatValue& alphaRef,
+    const Tintcraft::PropertySheet* properties)
+{
+    if (ResolveFloatProperty == nullptr)
+        return;
+    SetBlendState(state, ResolveFloatProperty(alphaRef, properties));
+}
+
+void GfxDevice::SetModelTransform(const Matrix4x4f& matrix, std::int32_t transformType)
+{
+    SetWorldMatrix(matrix);
+    SetTransformFlags(transformType & 3, ((transformType >> 2) & 1) != 0);
+}
+
+void GfxDevice::SetObjectScaleParam(float invScale)
+{
+    m_BuiltinParamValues.objectScale = Vector4f(0.0f, 0.0f, 0.0f, invScale);
+}
+
+void GfxDevice::SetMaterialFromProperties(const ParserColorValue& ambient, const ParserColorValue& diffuse,
+    const ParserColorValue& specular, const ParserColorValue& emission, const ParserFloatValue& shininess,
+    const Tintcraft::PropertySheet* properties)
+{
+    if (ResolveVectorProperty == nullptr || ResolveFloatProperty == nullptr)
+        return;
+    Vector4f a, d, s, e;
+    ResolveVectorProperty(a, ambient, properties);
+    ResolveVectorProperty(d, diffuse, properties);
+    ResolveVectorProperty(s, specular, properties);
+    ResolveVectorProperty(e, emission, properties);
+    SetMaterial(a.GetPtr(), d.GetPtr(), s.GetPtr(), e.GetPtr(), ResolveFloatProperty(shininess, properties));
+}
+
+void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
+{
+    if (ResolveVectorProperty == nullptr)
+        return;
+    Vector4f c;
+    ResolveVectorProperty(c, color, properties);
+    SetColor(c.GetPtr());
+}
+
+GpuProgram* GfxDevice::CompileGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
+    Tintcraft::ShaderErrors& outErrors, void* outUsedProperties)
+{
+    if (CreateGpuProgram == nullptr)
+        return nullptr;
+    return CreateGpuProgram(subProgram, source, outErrors, outUsedProperties);
+}
+
+void GfxDevice::ReservedProgramHook() {}
+
+void GfxDevice::EnableFogFromProperties(std::int32_t mode, const ParserFloatValue& start, const ParserFloatValue& end,
+    const ParserFloatValue& density, const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
+{
+    if (ResolveVectorProperty == nullptr || ResolveFloatProperty == nullptr)
+        return;
+    GfxFogParams params;
+    params.mode = mode;
+    ResolveVectorProperty(params.color, color, properties);
+    params.start = ResolveFloatProperty(start, properties);
+    params.end = ResolveFloatProperty(end, properties);
+    params.density = ResolveFloatProperty(density, properties);
+    EnableFog(params);
+}
+
+// Not built yet: skinning jobs need the job scheduler and the skinning work record of the meshes.
+void GfxDevice::BeginSkinJobs(std::int32_t) {}
+// Not built yet (see BeginSkinJobs): nothing is queued.
+bool GfxDevice::QueueSkinJob(SkinJob&, VBO*) { return false; }
+// Not built yet (see BeginSkinJobs).
+void GfxDevice::WaitSkinJobs() {}
+// Not built yet: draw-call batching arrives with the vertex-buffer code.
+void GfxDevice::StartStaticBatch(const VertexChannelBindings&, std::int32_t) {}
+// Not built yet: draw-call batching.
+void GfxDevice::AppendStaticBatchMesh(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
+// Not built yet: draw-call batching.
+void GfxDevice::DrawStaticBatch(VBO*, const Matrix4x4f&, std::int32_t, std::uint32_t) {}
+// Not built yet: draw-call batching.
+void GfxDevice::StartDynamicBatch(const VertexChannelBindings&, std::uint32_t, std::int32_t) {}
+// Not built yet: draw-call batching.
+void GfxDevice::AppendDynamicBatchMesh(const Matrix4x4f&, const void*, std::uint32_t, std::uint32_t, const std::uint16_t*, std::uint32_t) {}
+// Not built yet: draw-call batching.
+void GfxDevice::DrawDynamicBatch(const Matrix4x4f&) {}
+// Not built yet: draw-call batching.
+void GfxDevice::CountBatchedDraws(std::int32_t, std::int32_t, std::int32_t) {}
+
+void GfxDevice::SetRenderTargetsWithFlags(std::int32_t count, RenderSurfaceHandle* colorSurfaces,
+    RenderSurfaceHandle depthSurface, std::int32_t mipLevel, std::int32_t face, std::uint32_t)
+{
+    SetRenderTargets(count, colorSurfaces, depthSurface, mipLevel, face);
+}
+
+void GfxDevice::ReservedCameraHook() {}
+void GfxDevice::ReservedLightPrePassHook() {}
+void GfxDevice::ReservedSurfaceHook() {}
+
+bool GfxDevice::SupportsRenderTextureSize(std::int32_t width, std::int32_t height) const
+{
+    const std::int32_t maxSize = GetGraphicsCaps().maxRenderTextureSize;
+    return width <= maxSize && height <= maxSize;
+}
+
+void GfxDevice::SetRenderSurfaceHint(std::int32_t) {}
+
+std::int32_t GfxDevice::NewTextureID()
+{
+    return AtomicIncrement(&gNextTextureID);
+}
+
+void GfxDevice::ReleaseTextureID(std::int32_t) {}
+
+std::int32_t GfxDevice::MapTextureIDForUpload(std::int32_t textureID)
+{
+    return textureID;
+}
+
+void GfxDevice::BindNativeTexture(std::int32_t textureID, std::uint32_t glName)
+{
+    TextureIdMap::Update(textureID, glName);
+}
+
+bool GfxDevice::OnDeviceUnusable() { return true; }
+void GfxDevice::ReservedFrameHook() {}
+bool GfxDevice::ReservedFrameQueryHook() { return true; }
+std::uint32_t GfxDevice::AfterSkinJobs() { return 0; }
+std::uint32_t GfxDevice::PlaceFence() { return 0; }
+void GfxDevice::WaitFence(std::uint32_t) {}
+void GfxDevice::ReservedFenceHook0() {}
+void GfxDevice::ReservedFenceHook1() {}
+void GfxDevice::ReservedDrawHook() {}
+void GfxDevice::ReservedTexGenHook() {}
+
+void GfxDevice::ClearDrawStats()
+{
+    m_Stats.ClearCounters();
+}
+
+void GfxDevice::StartDrawStats()
+{
+    m_Stats.timerRunning = true;
+    m_Stats.timerStart = GetTimeSinceStartup();
+}
+
+void GfxDevice::StopDrawStats()
+{
+    m_Stats.timerRunning = false;
+    m_Stats.timerAccumulated += static_cast<float>(GetTimeSinceStartup() - m_Stats.timerStart);
+}
+
+void GfxDevice::SaveDrawStats()
+{
+    m_SavedStats.counters = m_Stats.counters;
+    m_SavedStats.timerAccumulated = m_Stats.timerAccumulated;
+    m_SavedStats.timerFrames = m_Stats.timerFrames;
+}
+
+void GfxDevice::RestoreDrawStats()
+{
+    m_Stats.counters = m_SavedStats.counters;
+    m_Stats.timerAccumulated = m_SavedStats.timerAccumulated;
+    m_Stats.timerFrames = m_SavedStats.timerFrames;
+}
+
+void GfxDevice::ReservedStatsHook() {}
+
+std::int32_t GfxDevice::DefaultColorTargetFormat() { return 0; }
+std::int32_t GfxDevice::DefaultHdrTargetFormat() { return 2; }
+std::int32_t GfxDevice::ReservedQueryHook() { return 0; }
+std::uint32_t GfxDevice::LookupGLTexture(std::int32_t) { return 0; }
+
+void GfxDevice::ReservedHook0() {}
+void GfxDevice::ReservedHook1() {}
+void GfxDevice::ReservedHook2() {}
+void GfxDevice::ReservedHook3() {}
+void GfxDevice::ReservedHook4() {}
+void GfxDevice::ReservedHook5() {}
+void GfxDevice::ReservedHook6() {}
+void GfxDevice::ReservedHook7() {}
+void GfxDevice::ReservedHook8() {}
+void GfxDevice::ReservedHook9() {}
+void GfxDevice::ReservedHook10() {}
+void GfxDevice::ReservedHook11() {}
+void GfxDevice::ReservedHook12() {}
+void GfxDevice::ReservedHook13() {}
+void GfxDevice::ReservedHook14() {}
+void GfxDevice::ReservedHook15() {}
+void GfxDevice::ReservedHook16() {}
+void GfxDevice::ReservedHook17() {}
+
+void GfxDevice::ResetTextureUnitCache() {}
+
+// ------------------------------------------------------------------------------------------------
+// Installation and start-up
+
+GfxDevice* GetGfxDevice()
+{
+    return gCurrentDevice;
+}
+
+GfxDevice* GetGfxDeviceAlias()
+{
+    return gCurrentDevice;
+}
+
+GfxDevice* GetGfxDeviceOrOverride()
+{
+    return gOverrideDevice ? gOverrideDevice : gCurrentDevice;
+}
+
+bool HasGfxDevice()
+{
+    return gCurrentDevice != nullptr;
+}
+
+void InstallGfxDevice(GfxDevice* device)
+{
+    gCurrentDevice = device;
+}
+
+bool InitializeGraphicsDevice()
+{
+    GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+    GfxDevice* device = shell.createGfxDeviceForShell ? shell.createGfxDeviceForShell() : nullptr;
+    InstallGfxDevice(device);
+    if (device == nullptr)
+        return false;
+
+    const std::int32_t physicalMemoryMB = shell.getPhysicalMemoryMB ? shell.getPhysicalMemoryMB() : 0;
+    GetGraphicsCaps().DeriveRenderPathCaps(physicalMemoryMB);
+    // The active colour space follows the player settings once they exist; until then it stays unset.
+    return true;
+}

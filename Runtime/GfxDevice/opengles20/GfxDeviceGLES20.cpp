@@ -1,0 +1,1029 @@
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VertexAttributesGLES20.h"
+#include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+const GLenum kCompareFunctionGL[kFuncCount] = {
+    GL_NEVER, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS
+};
+
+const GLenum kBlendModeGL[kBlendCount] = {
+    GL_ZERO, GL_ONE, GL_DST_COLOR, GL_SRC_COLOR, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR,
+    GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA
+};
+
+const GLenum kBlendOpGL[kBlendOpCount] = {
+    GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_REVERSE_SUBTRACT, GL_MIN_EXT, GL_MAX_EXT
+};
+
+const GLenum kStencilOpGL[kStencilOpCount] = {
+    GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR_WRAP, GL_DECR_WRAP
+};
+
+// Depth function cache value meaning "depth test off" (no GL compare function is 0).
+const std::int32_t kDepthTestOff = 0;
+
+template <typename T>
+GLenum Translate(const GLenum* table, std::int32_t count, std::int32_t code, T fallback)
+{
+    return code >= 0 && code < count ? table[code] : static_cast<GLenum>(fallback);
+}
+
+GLenum CompareToGL(std::int32_t code) { return Translate(kCompareFunctionGL, kFuncCount, code, GL_ALWAYS); }
+GLenum BlendToGL(std::int32_t code) { return Translate(kBlendModeGL, kBlendCount, code, GL_ONE); }
+GLenum BlendOpToGL(std::int32_t code) { return Translate(kBlendOpGL, kBlendOpCount, code, GL_FUNC_ADD); }
+GLenum StencilOpToGL(std::int32_t code) { return Translate(kStencilOpGL, kStencilOpCount, code, GL_KEEP); }
+
+// The dynamic vertex buffer of the ES 2.0 device arrives with the vertex-buffer code; until then
+// it hands out no chunks, so callers draw nothing.
+class UnavailableDynamicVBO : public DynamicVBO
+{
+public:
+    bool GetChunk(std::uint32_t, std::uint32_t, std::uint32_t, DynamicRenderMode, void** outVertices, void** outIndices) override
+    {
+        if (outVertices)
+            *outVertices = nullptr;
+        if (outIndices)
+            *outIndices = nullptr;
+        return false;
+    }
+    void ReleaseChunk(std::uint32_t, std::uint32_t) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
+};
+
+void CopyColor(Vector4f& out, const float* rgba)
+{
+    out.Set(rgba[0], rgba[1], rgba[2], rgba[3]);
+}
+} // namespace
+
+void TextureUnitStateGLES20::Reset()
+{
+    glName = -1;
+    dimension = 0;
+    colorCombiner = -1;
+    alphaCombiner = -1;
+    constantColor = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+    texGen = -1;
+    matrix.SetIdentity();
+    isIdentity = true;
+    isProjective = false;
+    needsPosition = false;
+    needsNormal = false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Creation
+
+GfxDevice* NewGfxDeviceGLES20()
+{
+    InitGLES20Caps(GetGraphicsCaps());
+    return ORVEL_NEW(GfxDeviceGLES20, kMemGfxDevice)();
+}
+
+GfxDeviceGLES20::GfxDeviceGLES20()
+    : m_CurrBlendState(nullptr)
+    , m_CurrDepthState(nullptr)
+    , m_CurrStencilState(nullptr)
+    , m_CurrRasterState(nullptr)
+    , m_CurrAlphaRef(0.0f)
+    , m_CurrStencilRef(0)
+    , m_DynamicVBO(nullptr)
+{
+    m_State.spareFramebuffer = 0;
+    m_State.resolveFramebuffer = 0;
+    m_State.enabledVertexAttribs = 0;
+
+    PrintConsole("Creating OpenGLES2.0 graphics device\n");
+
+    ResetBaseState();
+    ForgetCachedState();
+
+    m_Renderer = kGfxRendererOpenGLES20;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_CurrBlendState = nullptr;
+    m_CurrDepthState = nullptr;
+    m_CurrStencilState = nullptr;
+    m_CurrRasterState = nullptr;
+    m_State.spareFramebuffer = 0;
+    m_State.resolveFramebuffer = 0;
+}
+
+GfxDeviceGLES20::~GfxDeviceGLES20()
+{
+    ORVEL_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Cached state
+
+void GfxDeviceGLES20::ForgetCachedState()
+{
+    m_FogParams.mode = kFogUnknown;
+    m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_FogParams.start = -1.0f;
+    m_FogParams.end = -1.0f;
+    m_FogParams.density = -1.0f;
+
+    BuiltinShaderParamValues& values = m_BuiltinParamValues;
+    values.matrices[kShaderMatView].SetIdentity();
+    values.matrices[kShaderMatProj].SetIdentity();
+    values.matrices[kShaderMatViewProj].SetIdentity();
+
+    DeviceStateGLES20& s = m_State;
+    s.worldMatrix.SetIdentity();
+    s.projectionMatrix.SetIdentity();
+    s.worldViewMatrix.SetIdentity();
+    s.transformDirty = 7;
+
+    s.depthFunc = -1;
+    s.depthWrite = -1;
+    s.blending = -1;
+    s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
+    s.blendOp = s.blendOpAlpha = -1;
+    s.alphaFunc = -1;
+    s.alphaValue = -1.0f;
+    s.culling = -1;
+    s.appBackfaceMode = false;
+    s.userBackfaceMode = false;
+    s.normalization = -1;
+    s.scissor = -1;
+    s.lighting = false;
+    s.separateSpecular = false;
+    const Vector4f unset(-1.0f, -1.0f, -1.0f, -1.0f);
+    s.matDiffuse = s.matAmbient = s.matSpecular = s.matEmissive = s.ambient = unset;
+    s.matShininess = -1.0f;
+    s.colorMaterial = -1;
+    s.offsetFactor = -1000.0f;
+    s.offsetUnits = -1000.0f;
+    s.colorWriteMask = -1;
+    s.stencilWriteMask = -1;
+    s.color = unset;
+
+    for (TextureUnitStateGLES20& unit : s.textures)
+        unit.Reset();
+    s.textureCount = 0;
+    s.activeTextureUnit = -1;
+    s.needsPositionMask = 0;
+    s.needsNormalMask = 0;
+
+    s.lightCount = 0;
+    for (std::int32_t& type : s.lightTypes)
+        type = kLightDirectional;
+    s.hasVertexColor = true;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        s.viewport[i] = 0;
+        s.scissorRect[i] = 0;
+    }
+    s.boundProgram = nullptr;
+    s.boundProperties = nullptr;
+    s.activeProgram = -1;
+
+    // Every cached GL value is unknown now, so the current state objects must be applied again
+    // in full: forget them too, or a later Set* of the same object would send nothing.
+    m_CurrBlendState = nullptr;
+    m_CurrDepthState = nullptr;
+    m_CurrStencilState = nullptr;
+    m_CurrRasterState = nullptr;
+
+    ApplyFrontFace();
+
+    const Vector4f ones(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = kShaderVecFFMatEmission; i <= kShaderVecFFMatShininess; ++i)
+        values.vectors[i] = ones;
+    values.vectors[kShaderVecFFColor] = ones;
+    for (int i = kShaderVecFFAlphaTestRef; i <= kShaderVecFFFogParams; ++i)
+        values.vectors[i] = Vector4f::zero;
+    for (int i = 0; i < 8; ++i)
+        values.vectors[kShaderVecFFTextureEnvColor0 + i] = Vector4f::zero;
+
+    ResetVertexAttributes(s.enabledVertexAttribs);
+}
+
+void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil)
+{
+    EnsureDefaultFramebufferKnownGLES20(*this);
+
+    GLbitfield bits = 0;
+    if ((clearFlags & kGfxClearColor) && IsCurrentTargetColorGLES20())
+    {
+        if (m_State.colorWriteMask != kColorWriteAll)
+        {
+            GLES_CALL(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_State.colorWriteMask = kColorWriteAll;
+            m_CurrBlendState = nullptr;
+        }
+        GLES_CALL(glClearColor, color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        if (m_State.depthWrite != GL_TRUE)
+        {
+            GLES_CALL(glDepthMask, GL_TRUE);
+            m_State.depthWrite = GL_TRUE;
+        }
+        m_CurrDepthState = nullptr;
+        GLES_CALL(glClearDepthf, depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        // The stencil write mask limits clears as well: open it fully, as colour and depth are.
+        if (m_State.stencilWriteMask != 0xFF)
+        {
+            GLES_CALL(glStencilMask, 0xFF);
+            m_State.stencilWriteMask = 0xFF;
+            m_CurrStencilState = nullptr;
+        }
+        GLES_CALL(glClearStencil, stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits != 0)
+        GLES_CALL(glClear, bits);
+}
+
+void GfxDeviceGLES20::SetRenderTextureFlip(bool) {}
+bool GfxDeviceGLES20::GetRenderTextureFlip() const { return false; }
+void GfxDeviceGLES20::SetSRGBConversion(bool) {}
+bool GfxDeviceGLES20::GetSRGBConversion() const { return false; }
+void GfxDeviceGLES20::SetAuxRenderMode(std::int32_t) {}
+std::int32_t GfxDeviceGLES20::GetAuxRenderMode() const { return 0; }
+
+// ------------------------------------------------------------------------------------------------
+// State objects
+
+const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
+{
+    CachedBlendStates::iterator it = m_CachedBlendStates.find(state);
+    if (it != m_CachedBlendStates.end())
+        return &it->second;
+    DeviceBlendState object;
+    object.sourceState = state;
+    return &m_CachedBlendStates.emplace(state, object).first->second;
+}
+
+const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
+{
+    CachedDepthStates::iterator it = m_CachedDepthStates.find(state);
+    if (it != m_CachedDepthStates.end())
+        return &it->second;
+    DeviceDepthState object;
+    object.sourceState = state;
+    // Disabled turns the test off; Never keeps it on and rejects every fragment.
+    object.glDepthFunc = state.depthFunc == kFuncDisabled ? kDepthTestOff : CompareToGL(state.depthFunc);
+    return &m_CachedDepthStates.emplace(state, object).first->second;
+}
+
+const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
+{
+    CachedStencilStates::iterator it = m_CachedStencilStates.find(state);
+    if (it != m_CachedStencilStates.end())
+        return &it->second;
+    DeviceStencilState object;
+    object.sourceState = state;
+    object.glValues[0] = CompareToGL(state.stencilFuncFront);
+    object.glValues[1] = StencilOpToGL(state.stencilFailOpFront);
+    object.glValues[2] = StencilOpToGL(state.stencilZFailOpFront);
+    object.glValues[3] = StencilOpToGL(state.stencilPassOpFront);
+    object.glValues[4] = CompareToGL(state.stencilFuncBack);
+    object.glValues[5] = StencilOpToGL(state.stencilFailOpBack);
+    object.glValues[6] = StencilOpToGL(state.stencilZFailOpBack);
+    object.glValues[7] = StencilOpToGL(state.stencilPassOpBack);
+    return &m_CachedStencilStates.emplace(state, object).first->second;
+}
+
+const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
+{
+    CachedRasterStates::iterator it = m_CachedRasterStates.find(state);
+    if (it != m_CachedRasterStates.end())
+        return &it->second;
+    DeviceRasterState object;
+    object.sourceState = state;
+    return &m_CachedRasterStates.emplace(state, object).first->second;
+}
+
+void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
+{
+    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
+        return;
+    m_CurrBlendState = object;
+    m_CurrAlphaRef = alphaRef;
+    if (object == nullptr)
+        return;
+
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GfxBlendState& desc = object->sourceState;
+    DeviceStateGLES20& s = m_State;
+
+    const bool disabled = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
+        desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
+
+    std::int32_t mask = static_cast<std::int32_t>(desc.renderTargetWriteMask);
+    if (!IsCurrentTargetColorGLES20())
+        mask = 0;
+    if (caps.colorMaskWorkaround && mask != 0 && mask != kColorWriteAll && !disabled)
+    {
+        EnsureSpareFramebuffer();
+        const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+        if (shell.mainSurfaceNeedsMSAAResolve && shell.mainSurfaceNeedsMSAAResolve(m_State.spareFramebuffer))
+            mask = kColorWriteAll;
+    }
+    if (mask != s.colorWriteMask)
+    {
+        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+            (mask & kColorWriteA) != 0);
+        s.colorWriteMask = mask;
+    }
+
+    if (disabled)
+    {
+        if (s.blending != 0)
+        {
+            GLES_CALL(glDisable, GL_BLEND);
+            s.blending = 0;
+        }
+    }
+    else
+    {
+        const std::int32_t src = static_cast<std::int32_t>(BlendToGL(desc.srcBlend));
+        const std::int32_t dst = static_cast<std::int32_t>(BlendToGL(desc.dstBlend));
+        const std::int32_t srcA = static_cast<std::int32_t>(BlendToGL(desc.srcBlendAlpha));
+        const std::int32_t dstA = static_cast<std::int32_t>(BlendToGL(desc.dstBlendAlpha));
+        if (src != s.srcBlend || dst != s.destBlend || srcA != s.srcBlendAlpha || dstA != s.destBlendAlpha)
+        {
+            GLES_CALL(glBlendFuncSeparate, src, dst, srcA, dstA);
+            s.srcBlend = src;
+            s.destBlend = dst;
+            s.srcBlendAlpha = srcA;
+            s.destBlendAlpha = dstA;
+        }
+        const std::int32_t op = static_cast<std::int32_t>(BlendOpToGL(desc.blendOp));
+        const std::int32_t opA = static_cast<std::int32_t>(BlendOpToGL(desc.blendOpAlpha));
+        if (op != s.blendOp || opA != s.blendOpAlpha)
+        {
+            const bool needsMinMax = desc.blendOp == kBlendOpMin || desc.blendOp == kBlendOpMax ||
+                desc.blendOpAlpha == kBlendOpMin || desc.blendOpAlpha == kBlendOpMax;
+            if (!needsMinMax || caps.hasBlendMinMax)
+            {
+                GLES_CALL(glBlendEquationSeparate, op, opA);
+                s.blendOp = op;
+                s.blendOpAlpha = opA;
+            }
+        }
+        if (s.blending != 1)
+        {
+            GLES_CALL(glEnable, GL_BLEND);
+            s.blending = 1;
+        }
+    }
+
+    std::int32_t alphaFunc = desc.alphaTest;
+    if (alphaFunc == kFuncGreater && alphaRef <= 0.01f && caps.skipLowAlphaTest)
+        alphaFunc = kFuncDisabled;
+    if (caps.hasAlphaTestQCOM && gGLExtensions.alphaFuncQCOM && (alphaFunc != s.alphaFunc || alphaRef != s.alphaValue))
+    {
+        if (alphaFunc == kFuncDisabled)
+        {
+            GLES_CALL(glDisable, GL_ALPHA_TEST_QCOM);
+        }
+        else
+        {
+            GLES_CALL(gGLExtensions.alphaFuncQCOM, CompareToGL(alphaFunc), alphaRef);
+            GLES_CALL(glEnable, GL_ALPHA_TEST_QCOM);
+        }
+    }
+    s.alphaFunc = alphaFunc;
+    s.alphaValue = alphaRef;
+}
+
+void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
+{
+    if (object == m_CurrDepthState)
+        return;
+    m_CurrDepthState = object;
+    if (object == nullptr)
+        return;
+    DeviceStateGLES20& s = m_State;
+    const std::int32_t func = static_cast<std::int32_t>(object->glDepthFunc);
+    if (func != s.depthFunc)
+    {
+        if (func == kDepthTestOff)
+        {
+            GLES_CALL(glDisable, GL_DEPTH_TEST);
+        }
+        else
+        {
+            GLES_CALL(glDepthFunc, func);
+            if (s.depthFunc == kDepthTestOff || s.depthFunc == -1)
+                GLES_CALL(glEnable, GL_DEPTH_TEST);
+        }
+        s.depthFunc = func;
+    }
+    const std::int32_t write = object->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
+    if (write != s.depthWrite)
+    {
+        GLES_CALL(glDepthMask, static_cast<GLboolean>(write));
+        s.depthWrite = write;
+    }
+}
+
+void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
+{
+    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
+        return;
+    m_CurrStencilState = object;
+    if (object == nullptr)
+        return;
+    const GfxStencilState& desc = object->sourceState;
+    const std::uint32_t* gl = object->glValues;
+    if (desc.stencilEnable)
+        GLES_CALL(glEnable, GL_STENCIL_TEST);
+    else
+        GLES_CALL(glDisable, GL_STENCIL_TEST);
+    if (GetGraphicsCaps().hasTwoSidedStencil)
+    {
+        GLES_CALL(glStencilFuncSeparate, GL_FRONT, gl[0], stencilRef, desc.readMask);
+        GLES_CALL(glStencilOpSeparate, GL_FRONT, gl[1], gl[2], gl[3]);
+        GLES_CALL(glStencilFuncSeparate, GL_BACK, gl[4], stencilRef, desc.readMask);
+        GLES_CALL(glStencilOpSeparate, GL_BACK, gl[5], gl[6], gl[7]);
+    }
+    else
+    {
+        GLES_CALL(glStencilFunc, gl[0], stencilRef, desc.readMask);
+        GLES_CALL(glStencilOp, gl[1], gl[2], gl[3]);
+    }
+    GLES_CALL(glStencilMask, desc.writeMask);
+    m_State.stencilWriteMask = desc.writeMask;
+    m_CurrStencilRef = stencilRef;
+}
+
+void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* object)
+{
+    m_CurrRasterState = object;
+    if (object == nullptr)
+        return;
+    const GfxRasterState& desc = object->sourceState;
+    DeviceStateGLES20& s = m_State;
+    if (desc.cullMode != s.culling)
+    {
+        switch (desc.cullMode)
+        {
+            case kCullBack:
+                GLES_CALL(glCullFace, GL_BACK);
+                GLES_CALL(glEnable, GL_CULL_FACE);
+                break;
+            case kCullFront:
+                GLES_CALL(glCullFace, GL_FRONT);
+                GLES_CALL(glEnable, GL_CULL_FACE);
+                break;
+            default:
+                GLES_CALL(glDisable, GL_CULL_FACE);
+                break;
+        }
+        s.culling = desc.cullMode;
+    }
+    const float units = static_cast<float>(desc.depthBias);
+    const float factor = desc.slopeScaledDepthBias;
+    if (factor != s.offsetFactor || units != s.offsetUnits)
+    {
+        GLES_CALL(glPolygonOffset, factor, units);
+        if (factor == 0.0f && units == 0.0f)
+            GLES_CALL(glDisable, GL_POLYGON_OFFSET_FILL);
+        else
+            GLES_CALL(glEnable, GL_POLYGON_OFFSET_FILL);
+        s.offsetFactor = factor;
+        s.offsetUnits = units;
+    }
+}
+
+void GfxDeviceGLES20::ApplyFrontFace()
+{
+    GLES_CALL(glFrontFace, m_State.appBackfaceMode == m_State.userBackfaceMode ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES20::SetFlipFrontFace(bool flip)
+{
+    if (flip == m_State.userBackfaceMode)
+        return;
+    m_State.userBackfaceMode = flip;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES20::SyncDepthTestDisabled()
+{
+    m_State.depthFunc = kDepthTestOff;
+    m_CurrDepthState = nullptr;
+    GLES_CALL(glDisable, GL_DEPTH_TEST);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Transforms
+
+void GfxDeviceGLES20::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    CopyMatrix4x4(&matrix, &m_State.worldMatrix);
+    m_State.transformDirty |= 1;
+}
+
+void GfxDeviceGLES20::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    Matrix4x4f* matrices = m_BuiltinParamValues.matrices;
+    CopyMatrix4x4(&matrix, &matrices[kShaderMatView]);
+    MultiplyMatrices4x4(&matrices[kShaderMatProj], &matrices[kShaderMatView], &matrices[kShaderMatViewProj]);
+    m_State.worldMatrix.SetIdentity();
+    m_State.transformDirty |= 3;
+}
+
+void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    Matrix4x4f* matrices = m_BuiltinParamValues.matrices;
+    CopyMatrix4x4(&matrix, &m_State.projectionMatrix);
+    CopyMatrix4x4(&matrix, &matrices[kShaderMatProj]);
+    // Keep the view-projection product true whichever of the two was set last.
+    MultiplyMatrices4x4(&matrices[kShaderMatProj], &matrices[kShaderMatView], &matrices[kShaderMatViewProj]);
+    m_State.transformDirty |= 4;
+}
+
+void GfxDeviceGLES20::GetWorldViewMatrix(Matrix4x4f& outMatrix)
+{
+    if (m_State.transformDirty & 3)
+    {
+        MultiplyMatrices4x4(&m_BuiltinParamValues.matrices[kShaderMatView], &m_State.worldMatrix, &m_State.worldViewMatrix);
+        m_State.transformDirty &= ~3u;
+    }
+    CopyMatrix4x4(&m_State.worldViewMatrix, &outMatrix);
+}
+
+const Matrix4x4f& GfxDeviceGLES20::GetWorldMatrix() const { return m_State.worldMatrix; }
+const Matrix4x4f& GfxDeviceGLES20::GetViewMatrix() const { return m_BuiltinParamValues.matrices[kShaderMatView]; }
+const Matrix4x4f& GfxDeviceGLES20::GetProjectionMatrix() const { return m_State.projectionMatrix; }
+const Matrix4x4f& GfxDeviceGLES20::GetGpuProjectionMatrix() const { return m_State.projectionMatrix; }
+
+void GfxDeviceGLES20::SetTransformFlags(std::int32_t normalization, bool mirrored)
+{
+    m_State.normalization = normalization;
+    if (mirrored != m_State.appBackfaceMode)
+    {
+        m_State.appBackfaceMode = mirrored;
+        ApplyFrontFace();
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Fixed-function colour, material, lights and fog
+
+void GfxDeviceGLES20::SetFixedFunctionLighting(bool on, bool separateSpecular, std::int32_t colorMaterial)
+{
+    m_State.lighting = on;
+    m_State.separateSpecular = separateSpecular;
+    m_State.colorMaterial = colorMaterial;
+}
+
+void GfxDeviceGLES20::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+    const float emission[4], float shininess)
+{
+    DeviceStateGLES20& s = m_State;
+    s.matAmbient = Vector4f(ambient[0], ambient[1], ambient[2], 1.0f);
+    CopyColor(s.matDiffuse, diffuse);
+    s.matSpecular = Vector4f(specular[0], specular[1], specular[2], 1.0f);
+    s.matEmissive = Vector4f(emission[0], emission[1], emission[2], 1.0f);
+    s.matShininess = std::clamp(shininess, 0.0f, 1.0f) * 128.0f;
+}
+
+void GfxDeviceGLES20::SetColor(const float color[4])
+{
+    CopyColor(m_State.color, color);
+    ImmColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES20::SetAmbient(const float ambient[4])
+{
+    CopyColor(m_BuiltinParamValues.vectors[kShaderVecLightModelAmbient], ambient);
+    CopyColor(m_State.ambient, ambient);
+}
+
+void GfxDeviceGLES20::DisableLightsFrom(std::int32_t firstLight)
+{
+    DeviceStateGLES20& s = m_State;
+    s.lightCount = std::clamp(firstLight, 0, GetGraphicsCaps().maxLights);
+    for (int i = s.lightCount; i < 4; ++i)
+    {
+        m_BuiltinParamValues.vectors[kShaderVecLightColor0 + i] = Vector4f::zero;
+        m_BuiltinParamValues.vectors[kShaderVecLightPosition0 + i] = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    }
+}
+
+void GfxDeviceGLES20::SetLight(std::int32_t index, const GfxVertexLight& light)
+{
+    // Only the first four lights reach the programs; other indices, negative ones included, are refused.
+    if (index < 0 || index > 3)
+        return;
+    m_State.lightTypes[index] = light.type;
+    Vector4f* vectors = m_BuiltinParamValues.vectors;
+    const Matrix4x4f& view = m_BuiltinParamValues.matrices[kShaderMatView];
+
+    vectors[kShaderVecLightColor0 + index] = light.color;
+
+    const Vector3f position = light.position.xyz();
+    if (light.type == kLightDirectional)
+    {
+        const Vector3f d = view.MultiplyVector3(position);
+        vectors[kShaderVecLightPosition0 + index] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+    }
+    else
+    {
+        const Vector3f p = view.MultiplyPoint3(position);
+        vectors[kShaderVecLightPosition0 + index] = Vector4f(p, 1.0f);
+    }
+
+    if (light.spotAngle > 0.0f)
+    {
+        const Vector3f d = view.MultiplyVector3(light.spotDirection.xyz());
+        vectors[kShaderVecLightSpotDirection0 + index] = Vector4f(-d.x, -d.y, -d.z, 0.0f);
+    }
+    else
+    {
+        vectors[kShaderVecLightSpotDirection0 + index] = Vector4f(0.0f, 0.0f, 1.0f, 0.0f);
+    }
+
+    const float rangeSquared = light.range * light.range;
+    if (light.type == kLightSpot)
+    {
+        const float angle = light.spotAngle * (3.14159265358979323846f / 180.0f);
+        const float cosHalf = std::cos(angle * 0.5f);
+        const float cosQuarter = std::cos(angle * 0.25f);
+        const float difference = cosQuarter - cosHalf;
+        const float falloff = difference != 0.0f ? 1.0f / difference : 1.0f;
+        vectors[kShaderVecLightAtten0 + index] = Vector4f(cosHalf, falloff, light.quadAtten, rangeSquared);
+    }
+    else
+    {
+        vectors[kShaderVecLightAtten0 + index] = Vector4f(-1.0f, 1.0f, light.quadAtten, rangeSquared);
+    }
+}
+
+void GfxDeviceGLES20::EnableFog(const GfxFogParams& params)
+{
+    m_FogParams = params;
+}
+
+void GfxDeviceGLES20::DisableFog()
+{
+    if (m_FogParams.mode != kFogDisabled)
+    {
+        m_FogParams.mode = kFogDisabled;
+        m_FogParams.density = 0.0f;
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Viewport and scissor
+
+void GfxDeviceGLES20::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    std::int32_t* v = m_State.viewport;
+    v[0] = x;
+    v[1] = y;
+    v[2] = width;
+    v[3] = height;
+    GLES_CALL(glViewport, x, y, width, height);
+}
+
+void GfxDeviceGLES20::GetViewport(std::int32_t* outValues) const
+{
+    std::copy(m_State.viewport, m_State.viewport + 4, outValues);
+}
+
+void GfxDeviceGLES20::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    if (m_State.scissor != 1)
+    {
+        GLES_CALL(glEnable, GL_SCISSOR_TEST);
+        m_State.scissor = 1;
+    }
+    std::int32_t* r = m_State.scissorRect;
+    r[0] = x;
+    r[1] = y;
+    r[2] = width;
+    r[3] = height;
+    GLES_CALL(glScissor, x, y, width, height);
+}
+
+void GfxDeviceGLES20::DisableScissor()
+{
+    if (m_State.scissor != 0)
+    {
+        GLES_CALL(glDisable, GL_SCISSOR_TEST);
+        m_State.scissor = 0;
+    }
+}
+
+bool GfxDeviceGLES20::IsScissorEnabled() const
+{
+    return m_State.scissor == 1;
+}
+
+void GfxDeviceGLES20::GetScissorRect(std::int32_t* outValues) const
+{
+    std::copy(m_State.scissorRect, m_State.scissorRect + 4, outValues);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Texture units and programs
+
+// Not built yet: texture-stage set-ups come with the texture-unit code (no set-up is made).
+TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t, const TextureBinding*) { return nullptr; }
+// Not built yet: texture-stage set-ups come with the texture-unit code.
+void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup) { setup = nullptr; }
+// Not built yet: texture-stage set-ups come with the texture-unit code.
+void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup*, const Tintcraft::PropertySheet*) {}
+// Not built yet: texture binding comes with the texture-unit code.
+void GfxDeviceGLES20::SetTexture(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, float) {}
+// Not built yet: sampler parameters come with the texture-unit code.
+void GfxDeviceGLES20::SetSamplerParams(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t) {}
+// Not built yet: texture matrices come with the texture-unit code.
+void GfxDeviceGLES20::SetTexMatrix(std::int32_t, std::int32_t, std::int32_t, bool, const float*) {}
+// Not built yet: property blocks need the material property block of the shader subsystem.
+void GfxDeviceGLES20::SetMaterialPropertyBlock(const MaterialPropertyBlock*) {}
+// Not built yet: program binding comes with the GLSL program code (no program is bound).
+void GfxDeviceGLES20::BindPrograms(GpuProgram* const*, const Tintcraft::PropertySheet* properties)
+{
+    m_State.boundProgram = nullptr;
+    m_State.boundProperties = properties;
+}
+
+bool GfxDeviceGLES20::HasBoundProgram() const
+{
+    return m_State.boundProgram != nullptr;
+}
+
+// Not built yet: programs are created and destroyed by the GLSL program code.
+void GfxDeviceGLES20::DestroyGpuProgram(GpuProgram*) {}
+
+void GfxDeviceGLES20::UseProgramGLES20(GLuint program)
+{
+    if (static_cast<std::int32_t>(program) == m_State.activeProgram)
+        return;
+    GLES_CALL(glUseProgram, program);
+    m_State.activeProgram = static_cast<std::int32_t>(program);
+}
+
+bool GfxDeviceGLES20::TexGenNeedsPosition(std::int32_t unit) const
+{
+    if (unit < 0 || unit >= m_State.textureCount || m_State.boundProgram != nullptr)
+        return false;
+    const std::int32_t texGen = m_State.textures[unit].texGen;
+    return texGen == 2 || texGen == 3; // object linear, eye linear
+}
+
+bool GfxDeviceGLES20::TexGenNeedsNormal(std::int32_t unit) const
+{
+    if (unit < 0 || unit >= m_State.textureCount || m_State.boundProgram != nullptr)
+        return false;
+    const std::int32_t texGen = m_State.textures[unit].texGen;
+    return texGen == 1 || texGen == 4 || texGen == 5; // sphere map, cube reflect, cube normal
+}
+
+bool GfxDeviceGLES20::AnyTexGenNeedsPosition() const
+{
+    return m_State.needsPositionMask != 0 && m_State.boundProgram == nullptr;
+}
+
+bool GfxDeviceGLES20::AnyTexGenNeedsNormal() const
+{
+    return m_State.needsNormalMask != 0 && m_State.boundProgram == nullptr;
+}
+
+std::uint32_t GfxDeviceGLES20::LookupGLTexture(std::int32_t textureID)
+{
+    return TextureIdMap::Query(textureID);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Vertex buffers and GPU skinning
+
+// Not built yet: vertex buffers come with the vertex-buffer code (no buffer is made).
+VBO* GfxDeviceGLES20::CreateVBO() { return nullptr; }
+// Not built yet: vertex buffers come with the vertex-buffer code.
+void GfxDeviceGLES20::DeleteVBO(VBO*) {}
+
+DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = ORVEL_NEW(UnavailableDynamicVBO, kMemGfxDevice)();
+    return *m_DynamicVBO;
+}
+
+void* GfxDeviceGLES20::CreateGpuSkin() { return nullptr; }
+void GfxDeviceGLES20::DestroyGpuSkin(void*) {}
+void GfxDeviceGLES20::RunGpuSkin(void*, VBO*) {}
+void GfxDeviceGLES20::SetGpuSkinSource(void*, std::int32_t, std::uint32_t, std::int32_t, VBO*, std::int32_t) {}
+void GfxDeviceGLES20::SetGpuSkinBones(void*, std::int32_t, const Matrix4x4f*) {}
+
+// ------------------------------------------------------------------------------------------------
+// Render surfaces
+
+void GfxDeviceGLES20::EnsureSpareFramebuffer()
+{
+    if (m_State.spareFramebuffer == 0 && GetGraphicsCaps().hasRenderToTexture)
+        GLES_CALL(glGenFramebuffers, 1, &m_State.spareFramebuffer);
+}
+
+void GfxDeviceGLES20::EnsureResolveFramebuffer()
+{
+    if (m_State.resolveFramebuffer == 0 && GetGraphicsCaps().hasRenderToTexture)
+        GLES_CALL(glGenFramebuffers, 1, &m_State.resolveFramebuffer);
+}
+
+// Not built yet: render-texture surfaces come with the render-surface code (none is made).
+RenderSurfaceHandle GfxDeviceGLES20::CreateColorSurface(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::int32_t, std::uint32_t) { return nullptr; }
+// Not built yet: render-texture surfaces come with the render-surface code (none is made).
+RenderSurfaceHandle GfxDeviceGLES20::CreateDepthSurface(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::uint32_t) { return nullptr; }
+// Not built yet: render-texture surfaces come with the render-surface code.
+void GfxDeviceGLES20::DestroySurface(RenderSurfaceHandle&) {}
+// Not built yet: switching render targets comes with the render-surface code.
+void GfxDeviceGLES20::SetRenderTargets(std::int32_t, RenderSurfaceHandle*, RenderSurfaceHandle, std::int32_t, std::int32_t) {}
+// Not built yet: multisample resolves come with the render-surface code.
+void GfxDeviceGLES20::ResolveSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
+// Not built yet: discarding comes with the render-surface code.
+void GfxDeviceGLES20::DiscardSurfaceContents(RenderSurfaceHandle) {}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetCurrentColorSurface()
+{
+    return GetCurrentColorSurfaceGLES20();
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::GetCurrentDepthSurface()
+{
+    return GetCurrentDepthSurfaceGLES20();
+}
+
+void GfxDeviceGLES20::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height)
+{
+    if (handle == nullptr)
+        return;
+    width = handle->width;
+    height = handle->height;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Texture upload
+
+// Not built yet: texture upload comes with the upload code.
+void GfxDeviceGLES20::LoadTexture2D(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
+// Not built yet: texture upload comes with the upload code.
+void GfxDeviceGLES20::LoadTexture2DRegion(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t) {}
+// Not built yet: texture upload comes with the upload code.
+void GfxDeviceGLES20::LoadTextureCube(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
+
+void GfxDeviceGLES20::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+// Not built yet: freeing textures comes with the texture-unit code.
+void GfxDeviceGLES20::FreeTexture(std::int32_t) {}
+
+// ------------------------------------------------------------------------------------------------
+// Frame
+
+bool GfxDeviceGLES20::PresentsImmediately() const { return true; }
+bool GfxDeviceGLES20::IsDeviceUsable() const { return true; }
+
+void GfxDeviceGLES20::BeginFrame()
+{
+    m_InsideFrame = true;
+    if (GetGraphicsCaps().needsDefaultTargetAtFrameStart)
+    {
+        ResetRenderTargetsGLES20();
+        const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+        Clear(kGfxClearAll, black, 1.0f, 0);
+    }
+}
+
+void GfxDeviceGLES20::EndFrame()
+{
+    m_InsideFrame = false;
+}
+
+void GfxDeviceGLES20::PresentFrame()
+{
+    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+    if (shell.presentFrameToDisplay)
+        shell.presentFrameToDisplay();
+}
+
+void GfxDeviceGLES20::WaitForGpu()
+{
+    GLES_CALL(glFinish);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Immediate-mode geometry
+
+// Not built yet: immediate-mode geometry comes with the drawing code.
+void GfxDeviceGLES20::ImmVertex(float, float, float) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmNormal(float, float, float) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmColor(float, float, float, float) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmTexCoordAll(float, float, float) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmTexCoord(std::int32_t, float, float, float) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmBegin(std::int32_t) {}
+// Not built yet: immediate-mode geometry.
+void GfxDeviceGLES20::ImmEnd() {}
+
+// ------------------------------------------------------------------------------------------------
+// Read-back and draw preparation
+
+bool GfxDeviceGLES20::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+    std::uint8_t* rgba8Destination)
+{
+    if (rgba8Destination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
+        return false;
+    std::int32_t targetWidth = 0, targetHeight = 0;
+    if (GetCurrentTargetSizeGLES20(targetWidth, targetHeight) &&
+        (std::int64_t(x) + width > targetWidth || std::int64_t(y) + height > targetHeight))
+        return false;
+
+    GLES_CALL(glGetError); // start from a clean error state
+    GLES_CALL(glReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba8Destination);
+    const GLenum error = GLES_CALL(glGetError);
+    if (error != GL_NO_ERROR)
+    {
+        PrintConsole("OpenGLES error 0x%04X while reading back pixels\n", error);
+        return false;
+    }
+    return true;
+}
+
+// Not built yet: reading into images comes with the render-surface code (nothing is read).
+bool GfxDeviceGLES20::ReadPixelsInto(ImageReference&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t) { return false; }
+
+void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t)
+{
+    EnsureSpareFramebuffer();
+    // Not built yet: the copy itself comes with the render-surface code.
+}
+
+// Not built yet: draw preparation comes with the drawing code.
+void GfxDeviceGLES20::PrepareDrawCall(bool) {}
+
+// ------------------------------------------------------------------------------------------------
+// Device resources
+
+void GfxDeviceGLES20::RecreateResources()
+{
+    // Vertex buffers, textures, shaders, render textures and generated programs re-create
+    // themselves through their own subsystems; here the device forgets what the lost context held.
+    if (m_DynamicVBO)
+        m_DynamicVBO->Recreate();
+    m_State.spareFramebuffer = 0;
+    m_State.resolveFramebuffer = 0;
+    ForgetCachedState();
+}
+
+std::int32_t GfxDeviceGLES20::DefaultColorTargetFormat()
+{
+    const std::int32_t format = GetCurrentColorFormatGLES20();
+    if (format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format])
+        return format;
+    return 0;
+}
+
+std::int32_t GfxDeviceGLES20::DefaultHdrTargetFormat()
+{
+    if (GetGraphicsCaps().supportsRenderTextureFormat[2])
+        return 2;
+    return DefaultColorTargetFormat();
+}

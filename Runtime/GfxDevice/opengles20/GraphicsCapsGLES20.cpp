@@ -1,0 +1,283 @@
+#include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
+
+#include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <string>
+
+namespace
+{
+const GLES20CapsProbeOverrides* gOverrides = nullptr;
+
+// Texture format codes the probe decides on.
+enum
+{
+    kTexFormatARGB4444 = 5,
+    kTexFormatCode8 = 8,
+    kTexFormatCode9 = 9,
+    kTexFormatDXT1 = 10,
+    kTexFormatDXT3 = 11,
+    kTexFormatDXT5 = 12,
+    kTexFormatPVRTC_RGB2 = 30,
+    kTexFormatPVRTC_RGBA4 = 33,
+    kTexFormatETC_RGB4 = 34,
+    kTexFormatATC_RGB4 = 35,
+    kTexFormatATC_RGBA8 = 36,
+    kTexFormatBGRA32 = 37
+};
+
+// Render-texture format codes.
+enum
+{
+    kRTFormatARGB32 = 0,
+    kRTFormatDepth = 1,
+    kRTFormatARGBHalf = 2,
+    kRTFormatShadowMap = 3,
+    kRTFormatRGB565 = 4,
+    kRTFormatARGB4444 = 5,
+    kRTFormatARGB1555 = 6,
+    kRTFormatCode8 = 8,
+    kRTFormatCode10 = 10,
+    kRTFormatRGHalf = 13,
+    kRTFormatRHalf = 15
+};
+
+std::string GLString(GLenum name, const char* override)
+{
+    if (override)
+        return override;
+    const GLubyte* value = GLES_CALL(glGetString, name);
+    return value ? reinterpret_cast<const char*>(value) : "<unknown>";
+}
+
+GLint GetInteger(GLenum name, GLint preset)
+{
+    GLint value = preset;
+    GLES_CALL(glGetIntegerv, name, &value);
+    return value;
+}
+
+bool Has(const char* extension)
+{
+    return IsGLExtensionSupported(extension);
+}
+
+// The GL information log shared by the GL devices' probes.
+void ProbeDriverStrings(GraphicsCaps& caps)
+{
+    caps.vendorID = 0;
+    caps.rendererID = 0;
+    caps.rendererString = GLString(GL_RENDERER, gOverrides ? gOverrides->renderer : nullptr);
+    caps.vendorString = GLString(GL_VENDOR, gOverrides ? gOverrides->vendor : nullptr);
+    caps.versionString = GLString(GL_VERSION, gOverrides ? gOverrides->version : nullptr);
+    caps.driverVersionString = ExtractDriverVersion(caps.versionString.c_str());
+    caps.fixedVersionString = caps.versionString;
+
+    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
+    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
+    PrintConsole("Version:  %s\n", caps.versionString.c_str());
+
+    // A new context: its extension string is asked for afresh (or taken from the overrides).
+    SetGLExtensionStringOverride(gOverrides ? gOverrides->extensions : nullptr);
+    const char* extensions = GetGLExtensionString();
+    if (extensions)
+        PrintConsoleLongText(extensions);
+    else
+        PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
+
+    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+    if (shell.getPhysicalMemoryMB)
+        caps.videoMemoryMB = EstimateVideoMemoryMB(shell.getPhysicalMemoryMB());
+}
+
+// Can a colour texture of this storage be rendered to? Leaves the previous bindings in place.
+struct RenderTargetFormatTest
+{
+    GLint previousFramebuffer = 0;
+    GLint previousRenderbuffer = 0;
+    GLuint framebuffer = 0;
+    GLuint depth = 0;
+    GLuint texture = 0;
+
+    RenderTargetFormatTest()
+    {
+        GLES_CALL(glGetIntegerv, GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+        GLES_CALL(glGetIntegerv, GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
+        GLES_CALL(glGenFramebuffers, 1, &framebuffer);
+        GLES_CALL(glGenRenderbuffers, 1, &depth);
+        GLES_CALL(glGenTextures, 1, &texture);
+        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, framebuffer);
+        GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, depth);
+        GLES_CALL(glRenderbufferStorage, GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
+    }
+
+    bool IsRenderable(GLenum internalFormat, GLenum format, GLenum type)
+    {
+        GLES_CALL(glBindTexture, GL_TEXTURE_2D, texture);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, internalFormat, 8, 8, 0, format, type, nullptr);
+        GLES_CALL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+        return GLES_CALL(glCheckFramebufferStatus, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    ~RenderTargetFormatTest()
+    {
+        GLES_CALL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+        GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
+        GLES_CALL(glDeleteTextures, 1, &texture);
+        GLES_CALL(glDeleteRenderbuffers, 1, &depth);
+        GLES_CALL(glDeleteFramebuffers, 1, &framebuffer);
+    }
+};
+
+bool Contains(const std::string& text, const char* word)
+{
+    return text.find(word) != std::string::npos;
+}
+} // namespace
+
+void SetGLES20CapsProbeOverrides(const GLES20CapsProbeOverrides* overrides)
+{
+    gOverrides = overrides;
+}
+
+void InitGLES20Caps(GraphicsCaps& caps)
+{
+    // 1. Driver strings, extension report, video memory.
+    ProbeDriverStrings(caps);
+
+    // 2. Extension entry points.
+    LoadGLExtensionEntryPoints(gGLExtensions);
+    const GLExtensionEntryPoints& ext = gGLExtensions;
+
+    // 3. Shader model and lights.
+    caps.shaderLevel = 30;
+    caps.supportsForwardPath = true;
+    caps.maxLights = 4;
+
+    // 4. Texturing limits.
+    caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    const GLint textureUnits = std::clamp<GLint>(GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
+    caps.maxTexUnits = caps.maxTexCoords = caps.maxTexImageUnits = textureUnits;
+    caps.maxTextureSize = GetInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
+    caps.maxCubeMapSize = GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
+    caps.maxRenderTextureSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
+    caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
+    caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
+
+    // 5. Multisampling.
+    caps.hasAppleMSAA = Has("GL_APPLE_framebuffer_multisample");
+    caps.hasImgMSAA = Has("GL_IMG_multisampled_render_to_texture") && ext.renderbufferStorageMultisampleIMG &&
+        ext.framebufferTexture2DMultisampleIMG;
+    caps.hasMultiSampleAutoResolve = caps.hasImgMSAA;
+    caps.hasMultiSample = caps.hasAppleMSAA || caps.hasImgMSAA;
+
+    // 6. Blending, fixed flags, non-power-of-two textures, render to texture.
+    caps.hasBlendSquare = true;
+    caps.hasSeparateAlphaBlend = true;
+    caps.hasBlendSub = true;
+    caps.hasBlendMinMax = Has("GL_EXT_blend_minmax");
+    caps.hasGLSL = true;
+    caps.hasProgramBinaryCache = false;
+    caps.hasClientMemoryIndices = true;
+    caps.useSingleMappedStream = false;
+    caps.hasRuntimeTextureCompression = false;
+    caps.filtersDepthAndFloatTargets = false;
+    caps.fullScreenUnavailable = false;
+    caps.renderingFlag0 = false;
+    caps.renderingFlag1 = false;
+    caps.renderingFlag2 = true;
+    caps.meshesFlag = false;
+    caps.npot = caps.npotRT = (Has("GL_OES_texture_npot") || Has("GL_ARB_texture_non_power_of_two")) ? 2 : 1;
+    caps.hasRenderToTexture = true;
+    caps.hasRenderToCubemap = true;
+
+    // 7. Texture formats.
+    caps.supportsTextureFormat[kTexFormatARGB4444] = false;
+    caps.supportsTextureFormat[kTexFormatCode8] = false;
+    caps.supportsTextureFormat[kTexFormatCode9] = false;
+    const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
+    caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || Has("GL_EXT_texture_compression_dxt1");
+    caps.supportsTextureFormat[kTexFormatDXT3] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt3");
+    caps.supportsTextureFormat[kTexFormatDXT5] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt5");
+    const bool pvrtc = Has("GL_IMG_texture_compression_pvrtc");
+    for (int format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
+        caps.supportsTextureFormat[format] = pvrtc;
+    caps.supportsTextureFormat[kTexFormatETC_RGB4] = Has("GL_OES_compressed_ETC1_RGB8_texture");
+    const bool atc = Has("GL_AMD_compressed_ATC_texture") || Has("GL_ATI_texture_compression_atitc");
+    caps.supportsTextureFormat[kTexFormatATC_RGB4] = atc;
+    caps.supportsTextureFormat[kTexFormatATC_RGBA8] = atc;
+    caps.supportsTextureFormat[kTexFormatBGRA32] = Has("GL_APPLE_texture_format_BGRA8888");
+
+    // 8. Half-float colour buffers and RG textures.
+    const bool halfFloatTargets = Has("GL_EXT_color_buffer_half_float") && Has("GL_OES_texture_half_float");
+    caps.hasRGTextures = Has("GL_EXT_texture_rg");
+    caps.supportsRenderTextureFormat[kRTFormatARGB32] = true;
+    caps.supportsRenderTextureFormat[kRTFormatARGBHalf] = halfFloatTargets;
+    caps.supportsRenderTextureFormat[kRTFormatRGHalf] = halfFloatTargets && caps.hasRGTextures;
+    caps.supportsRenderTextureFormat[kRTFormatRHalf] = halfFloatTargets && caps.hasRGTextures;
+    caps.supportsRenderTextureFormat[kRTFormatCode8] = false;
+    caps.supportsRenderTextureFormat[kRTFormatCode10] = false;
+
+    // 9. Render-target format tests.
+    {
+        RenderTargetFormatTest test;
+        caps.supportsRenderTextureFormat[kRTFormatRGB565] = test.IsRenderable(GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
+        caps.supportsRenderTextureFormat[kRTFormatARGB4444] = test.IsRenderable(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
+        caps.supportsRenderTextureFormat[kRTFormatARGB1555] = test.IsRenderable(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
+    }
+
+    // 10. Vendors, depth and stencil, and the remaining extensions.
+    const bool isPowerVR = Contains(caps.rendererString, "PowerVR");
+    caps.isMali = Contains(caps.rendererString, "Mali");
+    caps.isAdreno = Contains(caps.rendererString, "Adreno");
+    const bool packedDepthStencil = Has("GL_OES_packed_depth_stencil");
+    caps.hasStencil = packedDepthStencil;
+    caps.hasRenderTargetStencil = packedDepthStencil && !(caps.isAdreno && !Has("GL_OES_depth_texture_cube_map"));
+    caps.hasTwoSidedStencil = packedDepthStencil;
+    caps.hasNativeDepthTexture = Has("GL_OES_depth_texture") || Has("GL_GOOGLE_depth_texture");
+    caps.supportsRenderTextureFormat[kRTFormatDepth] = caps.hasNativeDepthTexture;
+    caps.hasStencilInDepthTexture = caps.hasRenderTargetStencil && caps.hasNativeDepthTexture;
+    caps.hasDepth24 = Has("GL_OES_depth24");
+    caps.hasNativeShadowMap = Has("GL_EXT_shadow_samplers");
+    caps.supportsRenderTextureFormat[kRTFormatShadowMap] = caps.hasNativeShadowMap;
+    caps.hasVertexHalfFloat = Has("GL_OES_vertex_half_float");
+    caps.hasSRGBReadWrite = Has("GL_EXT_sRGB") && Has("GL_NV_sRGB_formats");
+    caps.adrenoWorkaround = caps.isAdreno;
+    caps.hasVertexArrayObject = Has("GL_OES_vertex_array_object");
+    caps.hasNVNonLinearDepth = Has("GL_NV_depth_nonlinear");
+    caps.hasAlphaTestQCOM = Has("GL_QCOM_alpha_test") && ext.alphaFuncQCOM;
+    caps.hasMapBuffer = Has("GL_OES_mapbuffer") && ext.mapBuffer && ext.unmapBuffer;
+    caps.hasNVMRT = Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && ext.drawBuffersNV;
+    if (caps.hasNVMRT)
+        caps.maxMRTs = std::clamp<GLint>(GetInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
+
+    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+    const bool iPad2Generation = shell.getDeviceGeneration && shell.getDeviceGeneration() == 10;
+    caps.colorMaskWorkaround = iPad2Generation && shell.compareSystemVersion && shell.compareSystemVersion("4.3", "5.0");
+
+    caps.needsDefaultTargetAtFrameStart = isPowerVR || caps.isAdreno || caps.isMali;
+    caps.skipLowAlphaTest = isPowerVR || caps.isAdreno;
+    caps.useStreamingVertexBuffers = isPowerVR || caps.isAdreno || caps.isMali;
+    caps.hasDebugMarker = Has("GL_EXT_debug_marker") && ext.pushGroupMarker && ext.popGroupMarker;
+    caps.hasDiscardFramebuffer = Has("GL_EXT_discard_framebuffer") && ext.discardFramebuffer;
+    caps.hasHalfFloatLinearFilter = Has("GL_OES_texture_half_float_linear");
+
+    // 11. Integer limits.
+    caps.maxVertexAttribs = GetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+    caps.maxVaryingVectors = GetInteger(GL_MAX_VARYING_VECTORS, caps.maxVaryingVectors);
+    if (caps.hasAppleMSAA)
+        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_APPLE, caps.maxSamples);
+    if (caps.hasImgMSAA)
+        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_IMG, caps.maxSamples);
+}
