@@ -30,6 +30,7 @@ public:
 
     bool IsOpen() const { return m_File.IsOpen(); }
     std::size_t GetCachedBlockCount() const { return m_Blocks.size(); }
+    bool IsBlockCached(std::size_t index) const { return m_Blocks.count(index) != 0; }
 
 private:
     struct Block

@@ -2,6 +2,7 @@
 // A block source over a byte buffer in memory, handed out in 256-byte windows.
 
 #include "Runtime/Serialize/CacheReaderBase.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>

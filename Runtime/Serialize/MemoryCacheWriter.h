@@ -4,6 +4,7 @@
 // the writing completes.
 
 #include "Runtime/Serialize/CacheWriterBase.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class MemoryCacheWriter : public CacheWriterBase
