@@ -149,6 +149,9 @@ public:
 
     static int GetClassIDStatic() { return ClassID(Object); }
     static const char* GetClassStringStatic() { return "Object"; }
+    // Object stores no fields; derived bodies call Super::Transfer first all the same.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { (void)transfer; }
     static const char* GetTypeString() { return "Object"; }
 
     SInt32 GetInstanceID() const { return m_InstanceID; }
@@ -226,7 +229,6 @@ protected:
 
 private:
     friend Object* AllocateAndRegisterInstanceIDNoLock(Object* object);
-    friend void DestroyObjectUnlocked(Object* object);
 
     void SetCachedClassID(int classID)
     {

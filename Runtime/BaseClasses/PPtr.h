@@ -70,3 +70,40 @@ public:
 private:
     SInt32 m_InstanceID;
 };
+
+// A typed LazyObjectRef that transfers like a PPtr<T>: the field keeps its place in the object
+// (so the type tree records its offset), reading stores the ID tagged with the low bit, and the
+// first Resolve turns it into the pointer. Used for the links between game objects and their
+// components.
+template<class T>
+class LazyPPtr
+{
+public:
+    LazyPPtr() {}
+    explicit LazyPPtr(T* object) : m_Ref(object) {}
+
+    T* Resolve()
+    {
+        Object* object = m_Ref.Resolve();
+        T* typed = DynamicCastByClassID<T>(object);
+        if (object != nullptr && typed == nullptr)
+            m_Ref.SetObject(nullptr);
+        return typed;
+    }
+    void SetObject(T* object) { m_Ref.SetObject(object); }
+    bool IsNull() const { return m_Ref.IsNull(); }
+    bool HoldsInstanceID() const { return m_Ref.HoldsInstanceID(); }
+    T* GetPointerIfResolved() const { return static_cast<T*>(m_Ref.GetPointerIfResolved()); }
+
+    // What the transfer families use.
+    SInt32 GetInstanceID() const { return m_Ref.GetInstanceID(); }
+    void SetInstanceID(SInt32 instanceID) { m_Ref.SetInstanceID(instanceID); }
+    static const char* GetTypeString() { return PPtr<T>::GetTypeString(); }
+    static constexpr bool kMightContainPPtr = true;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(*this); }
+
+private:
+    LazyObjectRef m_Ref;
+};

@@ -1,0 +1,449 @@
+#include "Runtime/BaseClasses/BaseObject.h"
+
+#include <algorithm>
+
+#include "Runtime/BaseClasses/EventManager.h"
+#include "Runtime/Serialize/FileReference.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Thread.h"
+
+InstanceIDMap* Object::ms_IDToPointer = nullptr;
+
+namespace
+{
+    // Constant-initialised: usable before any other static initialiser runs.
+    Mutex g_ObjectRegistryLock;
+    SInt32 g_NextInstanceID = kFirstRunTimeInstanceIDCounter;
+    bool g_ImmediateDestroyForbidden = false;
+
+    InstanceIDMap& GetOrCreateMap()
+    {
+        if (Object::GetInstanceIDMap() == nullptr)
+            Object::InitializeInstanceIDMap();
+        return *Object::GetInstanceIDMap();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The registry lock and the map
+
+void LockObjectRegistry()
+{
+    g_ObjectRegistryLock.Lock();
+}
+
+void UnlockObjectRegistry()
+{
+    g_ObjectRegistryLock.Unlock();
+}
+
+void Object::InitializeInstanceIDMap()
+{
+    if (ms_IDToPointer != nullptr)
+        return;
+    // The map grows when more than half of its buckets are in use, so room for 65536 objects
+    // gives the 131072 buckets it starts with.
+    InstanceIDMap* map = ORVEL_NEW(InstanceIDMap, kMemSTL)(kInstanceIDMapInitialBuckets / 2);
+    map->set_empty_key(kInstanceIDMapEmptyKey);
+    map->set_deleted_key(kInstanceIDMapDeletedKey);
+    ms_IDToPointer = map;
+}
+
+void Object::CleanupInstanceIDMap()
+{
+    ORVEL_DELETE(ms_IDToPointer, kMemSTL);
+    ms_IDToPointer = nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Object
+
+Object::Object(MemLabelId label)
+    : m_InstanceID(0)
+    , m_Flags((UInt32)label & kMemLabelMask)
+    , m_EventList(nullptr)
+    , m_WrapperHandle(0)
+    , m_CachedScriptingObject(nullptr)
+{
+}
+
+Object::~Object()
+{
+    if (m_CachedScriptingObject != nullptr)
+        SetCachedScriptingObject(nullptr);
+}
+
+void Object::SetHideFlags(int flags)
+{
+    m_Flags = (m_Flags & ~(UInt32)kHideFlagsMask) | (((UInt32)flags & 0xF) << kHideFlagsShift);
+}
+
+const char* Object::GetClassName() const
+{
+    return ClassIDToString(GetCachedClassID());
+}
+
+void Object::RegisterInstanceID(Object* object)
+{
+    GetOrCreateMap()[object->m_InstanceID] = object;
+}
+
+void Object::RegisterInstanceIDLocked(Object* object)
+{
+    ObjectRegistryAutoLock lock;
+    RegisterInstanceID(object);
+}
+
+void Object::RegisterExistingInstanceID(Object* object)
+{
+    object->CacheClassID();
+    RegisterInstanceID(object);
+}
+
+void Object::UnregisterInstanceID(Object* object)
+{
+    // The callbacks may add or remove events of this object (their own or others'): detach the
+    // list first and walk the detached copy, so nothing they do can change the list being walked.
+    EventNode* events = object->m_EventList;
+    if (events != nullptr)
+    {
+        object->m_EventList = nullptr;
+        for (EventNode* node = events; node != nullptr; node = node->next)
+            node->callback(node->userData, object, kWillDestroyEvent);
+        EventManager& manager = EventManager::Get();
+        manager.RemoveAllEvents(events);
+        // Events added by the callbacks to the dying object go as well.
+        manager.RemoveAllEvents(object->m_EventList);
+        object->m_EventList = nullptr;
+    }
+
+    if (ms_IDToPointer != nullptr)
+        ms_IDToPointer->erase(object->m_InstanceID);
+    object->m_InstanceID = 0;
+}
+
+Object* Object::IDToPointer(SInt32 instanceID)
+{
+    ObjectRegistryAutoLock lock;
+    return IDToPointerNoLock(instanceID);
+}
+
+namespace
+{
+    template<class Output>
+    int CollectDerivedObjects(int classID, Output* out, bool sorted)
+    {
+        InstanceIDMap* map = Object::GetInstanceIDMap();
+        if (map == nullptr)
+            return 0;
+        int count = 0;
+        for (InstanceIDMap::const_iterator it = map->begin(); it != map->end(); ++it)
+        {
+            Object* object = it->second;
+            if (object == nullptr || !IsDerivedFrom(object->GetCachedClassID(), classID))
+                continue;
+            ++count;
+            if (out == nullptr)
+                continue;
+            if constexpr (std::is_same_v<Output, std::vector<SInt32> >)
+                out->push_back(it->first);
+            else
+                out->push_back(object);
+        }
+        if (out != nullptr && sorted)
+        {
+            if constexpr (std::is_same_v<Output, std::vector<SInt32> >)
+                std::sort(out->begin(), out->end());
+            else
+                std::sort(out->begin(), out->end(),
+                    [](const Object* a, const Object* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+        }
+        return count;
+    }
+}
+
+int Object::FindAllDerivedObjects(int classID, std::vector<SInt32>* out, bool sorted)
+{
+    return CollectDerivedObjects(classID, out, sorted);
+}
+
+int Object::FindAllDerivedObjectPointers(int classID, std::vector<Object*>* out, bool sorted)
+{
+    return CollectDerivedObjects(classID, out, sorted);
+}
+
+Object* Object::Produce(int classID, SInt32 instanceID, MemLabelId label, ObjectCreationMode mode)
+{
+    const ClassRecord* record = ClassIDToClassRecord(classID);
+    if (record == nullptr || record->factory == nullptr)
+        return nullptr;
+    Object* object = record->factory(label, mode);
+    if (object == nullptr)
+        return nullptr;
+
+    if (instanceID == 0)
+    {
+        if (mode == kCreateObjectDefaultNoLock)
+            AllocateAndRegisterInstanceIDNoLock(object);
+        else
+            AllocateAndRegisterInstanceID(object);
+        return object;
+    }
+
+    object->m_InstanceID = instanceID;
+    object->CacheClassID();
+    if (mode == kCreateObjectDefault)
+        RegisterInstanceIDLocked(object);
+    else if (mode == kCreateObjectDefaultNoLock)
+        RegisterInstanceID(object);
+    // kCreateObjectFromNonMainThread: the main thread registers it when it integrates it.
+    return object;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+void Object::AddEvent(ObjectEventCallback* callback, void* userData)
+{
+    EventNode* node = EventManager::Get().AllocateNode();
+    if (node == nullptr)
+        return;
+    node->userData = userData;
+    node->callback = callback;
+    node->next = m_EventList;
+    m_EventList = node;
+}
+
+void Object::RemoveEvent(ObjectEventCallback* callback, void* userData)
+{
+    EventNode** link = &m_EventList;
+    while (*link != nullptr)
+    {
+        EventNode* node = *link;
+        if (node->callback == callback && node->userData == userData)
+        {
+            *link = node->next;
+            EventManager::Get().FreeNode(node);
+            return;
+        }
+        link = &node->next;
+    }
+}
+
+bool Object::HasEvent(ObjectEventCallback* callback, const void* userData) const
+{
+    for (const EventNode* node = m_EventList; node != nullptr; node = node->next)
+        if (node->callback == callback && node->userData == userData)
+            return true;
+    return false;
+}
+
+void Object::InvokeEvent(int eventCode)
+{
+    // The next link is read before the call, so a callback may remove its own node.
+    EventNode* node = m_EventList;
+    while (node != nullptr)
+    {
+        EventNode* next = node->next;
+        node->callback(node->userData, this, eventCode);
+        node = next;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Managed wrapper
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+{
+    // The pinned garbage-collector handle and the wrapper's cached native pointer belong to the
+    // scripting host; until it runs in this process the binding is the pointer alone.
+    if (wrapper != nullptr)
+    {
+        m_CachedScriptingObject = wrapper;
+        return;
+    }
+    m_CachedScriptingObject = nullptr;
+    m_WrapperHandle = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Instance IDs
+
+Object* AllocateAndRegisterInstanceIDNoLock(Object* object)
+{
+    g_NextInstanceID -= 2;
+    object->m_InstanceID = g_NextInstanceID;
+    object->CacheClassID();
+    Object::RegisterInstanceID(object);
+    return object;
+}
+
+Object* AllocateAndRegisterInstanceID(Object* object)
+{
+    ObjectRegistryAutoLock lock;
+    return AllocateAndRegisterInstanceIDNoLock(object);
+}
+
+void ReserveLowInstanceIDs()
+{
+    ObjectRegistryAutoLock lock;
+    if (g_NextInstanceID > kReservedLowInstanceIDCounter + 1)
+        g_NextInstanceID = kReservedLowInstanceIDCounter;
+}
+
+SInt32 GetRunTimeInstanceIDCounter()
+{
+    ObjectRegistryAutoLock lock;
+    return g_NextInstanceID;
+}
+
+void ZeroLoadedInstanceIDs(SInt32* instanceIDs, int count)
+{
+    InstanceIDMap* map = Object::GetInstanceIDMap();
+    if (map == nullptr || instanceIDs == nullptr)
+        return;
+    for (int i = 0; i < count; ++i)
+        if (instanceIDs[i] != 0 && map->find(instanceIDs[i]) != map->end())
+            instanceIDs[i] = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookup with loading
+
+Object* LoadPersistentObject(SInt32 instanceID)
+{
+    if (instanceID <= 0)
+        return nullptr;
+    // Objects are read from files by the persistent manager; while it reads no files, no
+    // positive ID has a file behind it and the answer is "not loadable".
+    return nullptr;
+}
+
+Object* PPtrDereference(SInt32 instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = Object::IDToPointerNoLock(instanceID);
+    if (object != nullptr)
+        return object;
+    return LoadPersistentObject(instanceID);
+}
+
+Object* InstanceIDToObjectThreadSafe(SInt32 instanceID)
+{
+    if (Thread::CurrentThreadIsMainThread())
+        return PPtrDereference(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    Object* object = Object::IDToPointer(instanceID);
+    if (object != nullptr)
+        return object;
+    // The loading-thread read of the persistent manager answers "no file" for every ID while it
+    // reads no files.
+    return nullptr;
+}
+
+bool IsObjectLoadedOrLoadable(SInt32 instanceID)
+{
+    if (instanceID == 0)
+        return false;
+    if (Object::IDToPointerNoLock(instanceID) != nullptr)
+        return true;
+    // Loadable only when the persistent manager holds a file with the object.
+    return false;
+}
+
+void InstanceIDToFileAndPathID(SInt32 instanceID, FileReference& outReference)
+{
+    outReference = instanceID == 0 ? FileReference() : PersistentManagerInstanceIDToFileReference(instanceID);
+}
+
+void FileAndPathIDToInstanceID(const FileReference& reference, SInt32& outInstanceID)
+{
+    outInstanceID = reference.pathID == 0 ? 0 : PersistentManagerFileReferenceToInstanceID(reference);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Destruction
+
+namespace
+{
+    // Drops the object's (file, local ID) identity in the persistent manager. Run-time objects
+    // have none; stored objects get theirs from the persistent manager's file table.
+    void MakeObjectUnpersistent(Object* object)
+    {
+        object->SetIsPersistent(false);
+    }
+}
+
+void DeleteObjectMemory(Object* object)
+{
+    if (object == nullptr)
+        return;
+    const MemLabelId label = object->GetMemoryLabel();
+    void* memory = dynamic_cast<void*>(object);
+    object->~Object();
+    LabeledFree(memory, label);
+}
+
+void DestroyObjectUnlocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    // The label is read before the destructor runs.
+    const MemLabelId label = object->GetMemoryLabel();
+    void* memory = dynamic_cast<void*>(object);
+    Object::UnregisterInstanceID(object);
+    object->~Object();
+    LabeledFree(memory, label);
+}
+
+void DestroyObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectRegistryAutoLock lock;
+    DestroyObjectUnlocked(object);
+}
+
+void DestroySingleObject(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        MakeObjectUnpersistent(object);
+    ObjectRegistryAutoLock lock;
+    DestroyObjectUnlocked(object);
+}
+
+void DestroyObjectByInstanceID(SInt32 instanceID)
+{
+    if (instanceID == 0)
+        return;
+    Object* object = Object::IDToPointerNoLock(instanceID);
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+        MakeObjectUnpersistent(object);
+    ObjectRegistryAutoLock lock;
+    DestroyObjectUnlocked(object);
+}
+
+void UnloadObjectLocked(Object* object)
+{
+    if (object == nullptr)
+        return;
+    ObjectRegistryAutoLock lock;
+    DestroyObjectUnlocked(object);
+}
+
+void SetImmediateDestroyForbidden(bool forbidden)
+{
+    g_ImmediateDestroyForbidden = forbidden;
+}
+
+bool IsImmediateDestroyForbidden()
+{
+    return g_ImmediateDestroyForbidden;
+}

@@ -1,0 +1,80 @@
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+
+#include "Runtime/BaseClasses/ClassDescriptions.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/EditorExtension.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+
+void RegisterAllClasses()
+{
+    RegisterClass_GameObject();
+    RegisterClass_Component();
+    RegisterClass_LevelGameManager();
+    RegisterClassCallbacks(ClassID(Transform), &RegisterClassWithoutCode<ClassID(Transform)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Behaviour), &RegisterClassWithoutCode<ClassID(Behaviour)>, nullptr, nullptr, nullptr);
+    RegisterClass_GameManager();
+    RegisterClass_EditorExtension();
+    RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Renderer), &RegisterClassWithoutCode<ClassID(Renderer)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Texture), &RegisterClassWithoutCode<ClassID(Texture)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Texture2D), &RegisterClassWithoutCode<ClassID(Texture2D)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Mesh), &RegisterClassWithoutCode<ClassID(Mesh)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(TextAsset), &RegisterClassWithoutCode<ClassID(TextAsset)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Rigidbody), &RegisterClassWithoutCode<ClassID(Rigidbody)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Collider), &RegisterClassWithoutCode<ClassID(Collider)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(BoxCollider), &RegisterClassWithoutCode<ClassID(BoxCollider)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AnimationClip), &RegisterClassWithoutCode<ClassID(AnimationClip)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Animation), &RegisterClassWithoutCode<ClassID(Animation)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MonoBehaviour), &RegisterClassWithoutCode<ClassID(MonoBehaviour)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MonoScript), &RegisterClassWithoutCode<ClassID(MonoScript)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);
+    RegisterClass_NamedObject();
+    RegisterClassCallbacks(ClassID(PhysicMaterial), &RegisterClassWithoutCode<ClassID(PhysicMaterial)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(SphereCollider), &RegisterClassWithoutCode<ClassID(SphereCollider)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(CapsuleCollider), &RegisterClassWithoutCode<ClassID(CapsuleCollider)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(PreloadData), &RegisterClassWithoutCode<ClassID(PreloadData)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(PhysicsManager), &RegisterClassWithoutCode<ClassID(PhysicsManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(TimeManager), &RegisterClassWithoutCode<ClassID(TimeManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AudioManager), &RegisterClassWithoutCode<ClassID(AudioManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(InputManager), &RegisterClassWithoutCode<ClassID(InputManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(QualitySettings), &RegisterClassWithoutCode<ClassID(QualitySettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
+    RegisterClass_TagManager();
+    RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(DelayedCallManager), &RegisterClassWithoutCode<ClassID(DelayedCallManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MonoManager), &RegisterClassWithoutCode<ClassID(MonoManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(PlayerSettings), &RegisterClassWithoutCode<ClassID(PlayerSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(BuildSettings), &RegisterClassWithoutCode<ClassID(BuildSettings)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ResourceManager), &RegisterClassWithoutCode<ClassID(ResourceManager)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MasterServerInterface), &RegisterClassWithoutCode<ClassID(MasterServerInterface)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(Animator), &RegisterClassWithoutCode<ClassID(Animator)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AudioListener), &RegisterClassWithoutCode<ClassID(AudioListener)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AudioSource), &RegisterClassWithoutCode<ClassID(AudioSource)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(GUIElement), &RegisterClassWithoutCode<ClassID(GUIElement)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(GUITexture), &RegisterClassWithoutCode<ClassID(GUITexture)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(MeshCollider), &RegisterClassWithoutCode<ClassID(MeshCollider)>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(AssetBundle), &RegisterClassWithoutCode<ClassID(AssetBundle)>, nullptr, nullptr, nullptr);
+}
