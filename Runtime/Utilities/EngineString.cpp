@@ -101,11 +101,6 @@ EngineString::EngineString(const EngineString& other) : m_Rep(nullptr), m_Label(
     *this = other;
 }
 
-EngineString::EngineString(const EngineString& other, MemLabelId label) : m_Rep(nullptr), m_Label(label)
-{
-    assign(other.data(), other.size());
-}
-
 EngineString::EngineString(EngineString&& other) noexcept : m_Rep(other.m_Rep), m_Label(other.m_Label)
 {
     other.m_Rep = nullptr;
@@ -341,7 +336,8 @@ EngineString& EngineString::replace(size_type position, size_type count, std::st
     if (chars == nullptr)
         return *this;
     std::memcpy(chars, c_str(), position);
-    std::memcpy(chars + position, text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(chars + position, text.data(), text.size());
     std::memcpy(chars + position + text.size(), c_str() + position + count, oldSize - position - count);
     chars[newSize] = '\0';
     result.m_Rep->size = newSize;

@@ -43,7 +43,6 @@ public:
     EngineString(size_type count, char c);
     EngineString(size_type count, char c, MemLabelId label);
     EngineString(const EngineString& other);
-    EngineString(const EngineString& other, MemLabelId label);
     EngineString(EngineString&& other) noexcept;
     ~EngineString();
 

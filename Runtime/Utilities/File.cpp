@@ -65,8 +65,9 @@ FILE* OpenFile(std::string_view path, int mode)
 
 bool File::Open(std::string_view path, int mode, int flags)
 {
+    EngineString newPath(kMemFile, path); // path may be our own m_Path, which Close empties
     Close();
-    m_Path = EngineString(kMemFile, path);
+    m_Path = std::move(newPath);
     m_LastOperation = kNone;
 
     const int attempts = (flags & kRetryOnOpenFail) ? int(kOpenAttempts) : 1;
