@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -359,7 +360,11 @@ bool InitializeGraphicsDevice()
     GfxDevice* device = shell.createGfxDeviceForShell ? shell.createGfxDeviceForShell() : nullptr;
     InstallGfxDevice(device);
     if (device == nullptr)
+    {
+        // Reported here so that every shell stops with the same line; the shell then ends start-up.
+        PrintConsole("%s", kGfxDeviceInitializationFailedMessage);
         return false;
+    }
 
     const std::int32_t physicalMemoryMB = shell.getPhysicalMemoryMB ? shell.getPhysicalMemoryMB() : 0;
     GetGraphicsCaps().DeriveRenderPathCaps(physicalMemoryMB);

@@ -412,7 +412,8 @@ bool HasGfxDevice();
 void InstallGfxDevice(GfxDevice* device);
 
 // Start-up: asks the shell's factory for a device, installs it, finishes the capability record.
-// False when the shell gave no device (the shell then stops with "   gfx device intialization failed\n").
+// When the shell gives no device it prints kGfxDeviceInitializationFailedMessage and returns
+// false; the shell then stops start-up.
 bool InitializeGraphicsDevice();
 
 // The text the shell prints when InitializeGraphicsDevice fails.
