@@ -2,6 +2,8 @@
 
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -9,6 +11,14 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
+
+// The player settings decide the colour space once their class is part of the build.
+#if __has_include("Runtime/Misc/PlayerSettings.h")
+#include "Runtime/Misc/PlayerSettings.h"
+#define ORVEL_GFX_HAS_PLAYER_SETTINGS 1
+#else
+#define ORVEL_GFX_HAS_PLAYER_SETTINGS 0
+#endif
 
 // Services of the shader subsystem. They live with the property sheets and the program compiler;
 // until those are linked in, the operations that need them leave the device untouched.
@@ -356,6 +366,9 @@ void InstallGfxDevice(GfxDevice* device)
 
 bool InitializeGraphicsDevice()
 {
+#if ORVEL_GFX_HAS_PLAYER_SETTINGS
+    PlayerSettings* settings = GetPlayerSettings();
+#endif
     GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
     GfxDevice* device = shell.createGfxDeviceForShell ? shell.createGfxDeviceForShell() : nullptr;
     InstallGfxDevice(device);
@@ -368,6 +381,9 @@ bool InitializeGraphicsDevice()
 
     const std::int32_t physicalMemoryMB = shell.getPhysicalMemoryMB ? shell.getPhysicalMemoryMB() : 0;
     GetGraphicsCaps().DeriveRenderPathCaps(physicalMemoryMB);
-    // The active colour space follows the player settings once they exist; until then it stays unset.
+#if ORVEL_GFX_HAS_PLAYER_SETTINGS
+    if (settings != nullptr)
+        SetActiveColorSpace(settings->GetDesiredColorSpace());
+#endif
     return true;
 }
