@@ -47,6 +47,7 @@
 // MemoryManager::UnregisterThread(). Temporary memory of an unregistered thread comes from the
 // default allocator.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -54,6 +55,7 @@
 #include <type_traits>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/Mutex.h"
 
 class BaseAllocator;
 class TLSAllocator;
@@ -69,13 +71,17 @@ enum AllocateOptions
     kAllocateOptionReturnNullIfOutOfMemory = 1
 };
 
-// The alignment of callers that do not care. Every alignment is rounded up to a multiple of it
-// before it reaches an allocator (1-16 give 16, 17-32 give 32).
+// The alignment of callers that do not care. Every alignment is rounded up to a power of two of
+// at least 16 before it reaches an allocator (1-16 give 16, 17-32 give 32); alignments above
+// kMaxMemoryAlignment are refused.
 const int kDefaultMemoryAlignment = 16;
+const int kMaxMemoryAlignment = 32768;
 
 inline int RoundUpMemoryAlignment(int alignment)
 {
-    return alignment <= kDefaultMemoryAlignment ? kDefaultMemoryAlignment : (alignment + 15) & ~15;
+    if (alignment <= kDefaultMemoryAlignment)
+        return kDefaultMemoryAlignment;
+    return int(1u << (32 - __builtin_clz(unsigned(alignment) - 1)));
 }
 
 class MemoryManager
@@ -162,23 +168,28 @@ public:
     // The same into a fixed buffer (always terminated); returns the length written.
     size_t FormatMemoryOverview(char* buffer, size_t capacity);
 
-    // The manager's own allocator for the calling thread's temporary labels, when it has one.
+    // The calling thread's stack allocator of this manager, when it has one.
     StackAllocator* GetCurrentThreadStackAllocator() const;
-
-    // Implementation details shared with the allocators of this folder.
-    void* AllocateInArena(size_t size, size_t alignment);
     TLSAllocator* GetTempAllocator() const { return m_TempAllocator; }
 
+    // Bump allocation in the manager's arena (never freed); null when it is full.
+    void* AllocateInArena(size_t size, size_t alignment);
+
 private:
+    template<class T>
+    T* NewInArena(const char* name);
     void InitializeMainThreadAllocators();
     void ShutdownMainThread();
-    void FreeBySearch(void* p);
+    bool TryFreeInHeapAllocators(void* p);
+    BaseAllocator* FindOwner(const void* p, StackAllocator** otherThreadStack);
     void FreeOrQueue(void* p, MemLabelId label);
     void FreePendingIfMainThread();
     void DrainDeferredFreeList();
-    void ReportUnownedPointer(const void* p);
-    void* AllocateTemp(StackAllocator* stack, size_t size, int alignment, MemLabelId label,
-        int options, const char* file, int line);
+    void QueueForMainThread(void* p, MemLabelId label);
+    void ReportUnownedPointer(const void* p, const char* action);
+    void* OutOfMemory(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+
+    enum { kArenaSize = 2048 };
 
     TLSAllocator* m_TempAllocator;
     DynamicHeapAllocator* m_FallbackAllocator;
@@ -187,11 +198,17 @@ private:
     int m_NumAllocators;
     bool m_IsInitializedMainThread;
     bool m_IsDeactivated;
+    std::atomic<bool> m_HasDeferredFrees;
     DeferredFreeList* m_DeferredFreeList;
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
+    // The default-kind allocators, for the per-thread clean-up of their caches.
+    BaseAllocator* m_DefaultKindAllocators[4];
+    int m_TempTableIndex;
+    StackAllocator* m_MainStackAllocator;
     uintptr_t m_MainThread;
+    Mutex m_ThreadSlotsMutex;
     size_t m_ArenaUsed;
-    alignas(64) unsigned char m_Arena[4096 + 2048];
+    alignas(64) unsigned char m_Arena[kArenaSize];
 };
 
 // The process-wide manager, built on the first call (from static storage, without the heap).

@@ -1,0 +1,99 @@
+#include "Runtime/Allocator/BlockIndex.h"
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+template<class T>
+T* BlockIndex::GetOrCreate(std::atomic<T*>& slot)
+{
+    T* table = slot.load(std::memory_order_acquire);
+    if (table != nullptr)
+        return table;
+    // Zero bytes are null pointers and clear words for these tables of atomics.
+    T* fresh = static_cast<T*>(LowLevelAllocator::Calloc(1, sizeof(T)));
+    if (fresh == nullptr)
+        return nullptr;
+    if (slot.compare_exchange_strong(table, fresh, std::memory_order_acq_rel, std::memory_order_acquire))
+    {
+        m_TableBytes.fetch_add(sizeof(T), std::memory_order_relaxed);
+        return fresh;
+    }
+    LowLevelAllocator::Free(fresh);
+    return table;
+}
+
+std::atomic<uint64_t>* BlockIndex::FindWord(uintptr_t address, bool create, uint64_t& bit)
+{
+    if ((address & ((uintptr_t(1) << kGranuleShift) - 1)) != 0 || (address >> kAddressBits) != 0)
+        return nullptr;
+
+    const uintptr_t granule = address >> kGranuleShift;
+    const uintptr_t leafIndex = granule & ((1u << kLeafBits) - 1);
+    const uintptr_t index2 = (granule >> kLeafBits) & ((1u << kLevel2Bits) - 1);
+    const uintptr_t index1 = (granule >> (kLeafBits + kLevel2Bits)) & ((1u << kLevel1Bits) - 1);
+    const uintptr_t index0 = granule >> (kLeafBits + kLevel2Bits + kLevel1Bits);
+
+    Root* root = create ? GetOrCreate(m_Root) : m_Root.load(std::memory_order_acquire);
+    if (root == nullptr)
+        return nullptr;
+    Level1* level1 = create ? GetOrCreate(root->entries[index0]) : root->entries[index0].load(std::memory_order_acquire);
+    if (level1 == nullptr)
+        return nullptr;
+    Level2* level2 = create ? GetOrCreate(level1->entries[index1]) : level1->entries[index1].load(std::memory_order_acquire);
+    if (level2 == nullptr)
+        return nullptr;
+    Leaf* leaf = create ? GetOrCreate(level2->entries[index2]) : level2->entries[index2].load(std::memory_order_acquire);
+    if (leaf == nullptr)
+        return nullptr;
+    bit = uint64_t(1) << (leafIndex & 63);
+    return &leaf->words[leafIndex >> 6];
+}
+
+bool BlockIndex::Set(const void* p)
+{
+    uint64_t bit;
+    std::atomic<uint64_t>* word = FindWord(reinterpret_cast<uintptr_t>(p), true, bit);
+    if (word == nullptr)
+        return false;
+    word->fetch_or(bit, std::memory_order_release);
+    return true;
+}
+
+bool BlockIndex::Clear(const void* p)
+{
+    uint64_t bit;
+    std::atomic<uint64_t>* word = FindWord(reinterpret_cast<uintptr_t>(p), false, bit);
+    if (word == nullptr)
+        return false;
+    return (word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0;
+}
+
+bool BlockIndex::Test(const void* p) const
+{
+    uint64_t bit;
+    std::atomic<uint64_t>* word = const_cast<BlockIndex*>(this)->FindWord(reinterpret_cast<uintptr_t>(p), false, bit);
+    return word != nullptr && (word->load(std::memory_order_acquire) & bit) != 0;
+}
+
+BlockIndex::~BlockIndex()
+{
+    Root* root = m_Root.load(std::memory_order_acquire);
+    if (root == nullptr)
+        return;
+    for (auto& e1 : root->entries)
+    {
+        Level1* level1 = e1.load(std::memory_order_relaxed);
+        if (level1 == nullptr)
+            continue;
+        for (auto& e2 : level1->entries)
+        {
+            Level2* level2 = e2.load(std::memory_order_relaxed);
+            if (level2 == nullptr)
+                continue;
+            for (auto& e3 : level2->entries)
+                LowLevelAllocator::Free(e3.load(std::memory_order_relaxed));
+            LowLevelAllocator::Free(level2);
+        }
+        LowLevelAllocator::Free(level1);
+    }
+    LowLevelAllocator::Free(root);
+}

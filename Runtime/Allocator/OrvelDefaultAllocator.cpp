@@ -1,0 +1,538 @@
+#include "Runtime/Allocator/OrvelDefaultAllocator.h"
+
+#include <new>
+#include <pthread.h>
+
+#include "Runtime/Allocator/AllocationHeader.h"
+
+namespace DefaultAllocatorCache
+{
+    enum
+    {
+        kMaxSlots = 32,             // allocators with per-thread caches at a time
+        kNumClasses = 24,
+        kMaxCachedSize = 1024,      // user bytes; larger blocks go straight back to the heap
+        kCachedBytesPerClass = 8192,
+        kFlushInterval = 256        // cached operations between two folds of the statistics
+    };
+
+    const int kCachedAlignment = 16;
+
+    // Size classes of cached blocks (user bytes): 16..256 by 16, 320..512 by 64, 640..1024 by 128.
+    inline int GetClass(size_t size)
+    {
+        if (size <= 256)
+            return size == 0 ? 0 : int((size - 1) >> 4);
+        if (size <= 512)
+            return 16 + int((size - 257) >> 6);
+        return 20 + int((size - 513) >> 7);
+    }
+
+    inline size_t GetClassCapacity(int c)
+    {
+        if (c < 16)
+            return size_t(16 * (c + 1));
+        if (c < 20)
+            return size_t(256 + 64 * (c - 15));
+        return size_t(512 + 128 * (c - 19));
+    }
+
+    inline int GetClassLimit(int c)
+    {
+        const int limit = int(kCachedBytesPerClass / GetClassCapacity(c));
+        return limit < 4 ? 4 : (limit > 32 ? 32 : limit);
+    }
+
+    struct ThreadCache
+    {
+        uint64_t generation;
+        int slot;
+        ThreadCache* prev;           // the owner's list of caches, under its mutex
+        ThreadCache* next;
+        void* heads[kNumClasses];    // parked blocks, linked through their first word
+        uint16_t counts[kNumClasses];
+        // Not yet folded into the allocator's totals; written by the owning thread only.
+        std::atomic<ptrdiff_t> used;
+        std::atomic<ptrdiff_t> overhead;
+        std::atomic<ptrdiff_t> reserved;
+        std::atomic<ptrdiff_t> count;
+        ptrdiff_t peakUsed;          // highest value of used since the last fold
+        uint32_t operations;
+    };
+
+    // Process-wide table of the allocators that own a slot.
+    struct SlotOwner
+    {
+        void* allocator;
+        void (*release)(void* allocator, ThreadCache* cache);
+        uint64_t generation;
+    };
+
+    constinit Mutex s_SlotMutex;
+    constinit SlotOwner s_Slots[kMaxSlots] = {};
+    constinit std::atomic<uint64_t> s_NextGeneration(1);
+    constinit thread_local ThreadCache* t_Caches[kMaxSlots] = {};
+
+    pthread_key_t s_ExitKey;
+    pthread_once_t s_ExitKeyOnce = PTHREAD_ONCE_INIT;
+    bool s_HasExitKey = false;
+
+    void FreeParkedBlocks(ThreadCache* cache)
+    {
+        for (int c = 0; c < kNumClasses; ++c)
+        {
+            void* p = cache->heads[c];
+            while (p != nullptr)
+            {
+                void* next;
+                memcpy(&next, p, sizeof(next));
+                LowLevelAllocator::Free(AllocationHeader::GetRaw(p));
+                p = next;
+            }
+            cache->heads[c] = nullptr;
+            cache->counts[c] = 0;
+        }
+    }
+
+    // Runs when a thread that used a cache ends.
+    void ReleaseThreadCaches(void*)
+    {
+        for (int slot = 0; slot < kMaxSlots; ++slot)
+        {
+            ThreadCache* cache = t_Caches[slot];
+            if (cache == nullptr)
+                continue;
+            t_Caches[slot] = nullptr;
+            Mutex::AutoLock lock(s_SlotMutex);
+            const SlotOwner& owner = s_Slots[slot];
+            if (owner.allocator != nullptr && owner.generation == cache->generation)
+                owner.release(owner.allocator, cache);
+            else
+                FreeParkedBlocks(cache);
+            LowLevelAllocator::Free(cache);
+        }
+    }
+
+    void CreateExitKey()
+    {
+        s_HasExitKey = pthread_key_create(&s_ExitKey, ReleaseThreadCaches) == 0;
+    }
+
+    template<class T>
+    inline void Bump(std::atomic<T>& value, T delta)
+    {
+        value.store(value.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    }
+}
+
+using namespace DefaultAllocatorCache;
+
+template<class LLAllocator>
+static void ReleaseCacheThunk(void* allocator, ThreadCache* cache)
+{
+    static_cast<OrvelDefaultAllocator<LLAllocator>*>(allocator)->ReleaseThreadCache(cache);
+}
+
+template<class LLAllocator>
+OrvelDefaultAllocator<LLAllocator>::OrvelDefaultAllocator(const char* name)
+    : BaseAllocator(name), m_CacheSlot(-1), m_Generation(s_NextGeneration.fetch_add(1)), m_Caches(nullptr)
+{
+    Mutex::AutoLock lock(s_SlotMutex);
+    for (int slot = 0; slot < kMaxSlots; ++slot)
+    {
+        if (s_Slots[slot].allocator == nullptr)
+        {
+            s_Slots[slot].allocator = this;
+            s_Slots[slot].release = &ReleaseCacheThunk<LLAllocator>;
+            s_Slots[slot].generation = m_Generation;
+            m_CacheSlot = slot;
+            break;
+        }
+    }
+}
+
+template<class LLAllocator>
+OrvelDefaultAllocator<LLAllocator>::~OrvelDefaultAllocator()
+{
+    if (m_CacheSlot < 0)
+        return;
+    {
+        Mutex::AutoLock lock(s_SlotMutex);
+        s_Slots[m_CacheSlot] = SlotOwner();
+    }
+    // The caller's own cache goes now; other threads drop theirs when they next meet the slot
+    // (their parked blocks are plain system-heap memory).
+    ThreadCache* cache = t_Caches[m_CacheSlot];
+    if (cache != nullptr && cache->generation == m_Generation)
+    {
+        t_Caches[m_CacheSlot] = nullptr;
+        FreeParkedBlocks(cache);
+        LowLevelAllocator::Free(cache);
+    }
+}
+
+template<class LLAllocator>
+inline ThreadCache* OrvelDefaultAllocator<LLAllocator>::GetThreadCache() const
+{
+    if (m_CacheSlot < 0)
+        return nullptr;
+    ThreadCache* cache = t_Caches[m_CacheSlot];
+    if (__builtin_expect(cache != nullptr && cache->generation == m_Generation, 1))
+        return cache;
+    return CreateThreadCache();
+}
+
+template<class LLAllocator>
+ThreadCache* OrvelDefaultAllocator<LLAllocator>::CreateThreadCache() const
+{
+    ThreadCache* stale = t_Caches[m_CacheSlot];
+    if (stale != nullptr)
+    {
+        // Left by an allocator that owned this slot before and is gone.
+        t_Caches[m_CacheSlot] = nullptr;
+        FreeParkedBlocks(stale);
+        LowLevelAllocator::Free(stale);
+    }
+
+    pthread_once(&s_ExitKeyOnce, CreateExitKey);
+    if (!s_HasExitKey)
+        return nullptr;
+
+    ThreadCache* cache = static_cast<ThreadCache*>(LowLevelAllocator::Calloc(1, sizeof(ThreadCache)));
+    if (cache == nullptr)
+        return nullptr;
+    new (cache) ThreadCache();
+    cache->generation = m_Generation;
+    cache->slot = m_CacheSlot;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        cache->next = m_Caches;
+        if (m_Caches != nullptr)
+            m_Caches->prev = cache;
+        m_Caches = cache;
+    }
+    t_Caches[m_CacheSlot] = cache;
+    pthread_setspecific(s_ExitKey, cache);
+    return cache;
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::Flush(ThreadCache* cache) const
+{
+    OrvelDefaultAllocator* self = const_cast<OrvelDefaultAllocator*>(this);
+    Mutex::AutoLock lock(m_Mutex);
+    const size_t usedBefore = m_UsedBytes.load(std::memory_order_relaxed);
+    const ptrdiff_t peakCandidate = ptrdiff_t(usedBefore) + cache->peakUsed;
+    Add(self->m_UsedBytes, size_t(cache->used.load(std::memory_order_relaxed)));
+    Add(self->m_OverheadBytes, size_t(cache->overhead.load(std::memory_order_relaxed)));
+    Add(self->m_ReservedBytes, size_t(cache->reserved.load(std::memory_order_relaxed)));
+    Add(self->m_NumAllocations, size_t(cache->count.load(std::memory_order_relaxed)));
+    if (peakCandidate > 0 && size_t(peakCandidate) > m_PeakUsedBytes.load(std::memory_order_relaxed))
+        self->m_PeakUsedBytes.store(size_t(peakCandidate), std::memory_order_relaxed);
+    cache->used.store(0, std::memory_order_relaxed);
+    cache->overhead.store(0, std::memory_order_relaxed);
+    cache->reserved.store(0, std::memory_order_relaxed);
+    cache->count.store(0, std::memory_order_relaxed);
+    cache->peakUsed = 0;
+    cache->operations = 0;
+}
+
+template<class LLAllocator>
+inline void OrvelDefaultAllocator<LLAllocator>::AddStatistics(ThreadCache* cache, ptrdiff_t used,
+    ptrdiff_t overhead, ptrdiff_t reserved, ptrdiff_t count) const
+{
+    if (cache != nullptr)
+    {
+        Bump(cache->used, used);
+        Bump(cache->overhead, overhead);
+        Bump(cache->reserved, reserved);
+        Bump(cache->count, count);
+        const ptrdiff_t pending = cache->used.load(std::memory_order_relaxed);
+        if (pending > cache->peakUsed)
+            cache->peakUsed = pending;
+        if (++cache->operations >= kFlushInterval)
+            Flush(cache);
+        return;
+    }
+    OrvelDefaultAllocator* self = const_cast<OrvelDefaultAllocator*>(this);
+    Mutex::AutoLock lock(m_Mutex);
+    Add(self->m_OverheadBytes, size_t(overhead));
+    Add(self->m_ReservedBytes, size_t(reserved));
+    Add(self->m_NumAllocations, size_t(count));
+    const size_t usedNow = m_UsedBytes.load(std::memory_order_relaxed) + size_t(used);
+    self->m_UsedBytes.store(usedNow, std::memory_order_relaxed);
+    if (used > 0 && usedNow > m_PeakUsedBytes.load(std::memory_order_relaxed))
+        self->m_PeakUsedBytes.store(usedNow, std::memory_order_relaxed);
+}
+
+template<class LLAllocator>
+void* OrvelDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, int alignment, ThreadCache* cache)
+{
+    const bool cacheable = alignment == kCachedAlignment && size <= kMaxCachedSize;
+    const size_t rawSize = cacheable ? AllocationHeader::GetRawSize(GetClassCapacity(GetClass(size)), alignment)
+                                     : AllocationHeader::GetRawSize(size, alignment);
+    void* raw = LLAllocator::Malloc(rawSize);
+    if (raw == nullptr)
+        return nullptr;
+    void* p = AllocationHeader::Write(raw, size, alignment, m_AllocatorIndex);
+    if (!m_Index.Set(p))
+    {
+        LLAllocator::Free(raw);
+        return nullptr;
+    }
+    AddStatistics(cache, ptrdiff_t(size), ptrdiff_t(AllocationHeader::GetOverhead(alignment)), ptrdiff_t(rawSize), 1);
+    return p;
+}
+
+template<class LLAllocator>
+void* OrvelDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
+{
+    if (size > AllocationHeader::kMaxUserSize)
+        return nullptr;
+    ThreadCache* cache = GetThreadCache();
+    if (alignment == kCachedAlignment && size <= kMaxCachedSize && cache != nullptr)
+    {
+        const int c = GetClass(size);
+        void* p = cache->heads[c];
+        if (p != nullptr)
+        {
+            void* next;
+            memcpy(&next, p, sizeof(next));
+            cache->heads[c] = next;
+            --cache->counts[c];
+            AllocationHeader::SetSize(p, size);
+            AllocationHeader::SetMark(p, AllocationHeader::kLiveMark);
+            AddStatistics(cache, ptrdiff_t(size), ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, 1);
+            return p;
+        }
+    }
+    return AllocateFromSystem(size, alignment, cache);
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::ReleaseBlock(void* p, ThreadCache* cache)
+{
+    void* raw = AllocationHeader::GetRaw(p);
+    const size_t rawSize = LLAllocator::GetSize(raw);
+    m_Index.Clear(p);
+    LLAllocator::Free(raw);
+    AddStatistics(cache, 0, 0, -ptrdiff_t(rawSize), 0);
+}
+
+template<class LLAllocator>
+bool OrvelDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
+{
+    if (!Contains(p))
+        return false;
+    const size_t size = AllocationHeader::GetSize(p);
+    const int alignment = AllocationHeader::GetAlignment(p);
+    ThreadCache* cache = GetThreadCache();
+    AddStatistics(cache, -ptrdiff_t(size), -ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, -1);
+
+    if (cache != nullptr && alignment == kCachedAlignment && size <= kMaxCachedSize)
+    {
+        const int c = GetClass(size);
+        const size_t rawSize = AllocationHeader::GetRawSize(GetClassCapacity(c), alignment);
+        if (cache->counts[c] < GetClassLimit(c) && LLAllocator::GetSize(AllocationHeader::GetRaw(p)) == rawSize)
+        {
+            AllocationHeader::SetMark(p, AllocationHeader::kFreeMark);
+            memcpy(p, &cache->heads[c], sizeof(void*));
+            cache->heads[c] = p;
+            ++cache->counts[c];
+            return true;
+        }
+    }
+    ReleaseBlock(p, cache);
+    return true;
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::Deallocate(void* p)
+{
+    TryDeallocate(p);
+}
+
+template<class LLAllocator>
+void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int alignment)
+{
+    if (p == nullptr)
+        return Allocate(size, alignment);
+    if (size > AllocationHeader::kMaxUserSize || !Contains(p))
+        return nullptr;
+
+    const size_t oldSize = AllocationHeader::GetSize(p);
+    const int oldAlignment = AllocationHeader::GetAlignment(p);
+    if (oldAlignment != alignment)
+    {
+        // The user data sits at another offset: take a fresh block.
+        void* moved = Allocate(size, alignment);
+        if (moved == nullptr)
+            return nullptr;
+        memcpy(moved, p, oldSize < size ? oldSize : size);
+        TryDeallocate(p);
+        return moved;
+    }
+    void* raw = AllocationHeader::GetRaw(p);
+    const size_t oldRawSize = LLAllocator::GetSize(raw);
+    const size_t oldOffset = size_t(static_cast<char*>(p) - static_cast<char*>(raw));
+
+    const bool cacheable = alignment == kCachedAlignment && size <= kMaxCachedSize;
+    const size_t rawSize = cacheable ? AllocationHeader::GetRawSize(GetClassCapacity(GetClass(size)), alignment)
+                                     : AllocationHeader::GetRawSize(size, alignment);
+    void* newRaw = LLAllocator::Realloc(raw, rawSize);
+    if (newRaw == nullptr)
+        return nullptr;   // the old block is untouched
+
+    void* newP = AllocationHeader::GetUserPointer(newRaw, alignment);
+    const size_t newOffset = size_t(static_cast<char*>(newP) - static_cast<char*>(newRaw));
+    if (newOffset != oldOffset)
+        memmove(newP, static_cast<char*>(newRaw) + oldOffset, oldSize < size ? oldSize : size);
+    AllocationHeader::Write(newRaw, size, alignment, m_AllocatorIndex);
+    if (newP != p)
+    {
+        m_Index.Clear(p);
+        m_Index.Set(newP);
+    }
+    ThreadCache* cache = GetThreadCache();
+    AddStatistics(cache, ptrdiff_t(size) - ptrdiff_t(oldSize),
+        ptrdiff_t(AllocationHeader::GetOverhead(alignment)) - ptrdiff_t(AllocationHeader::GetOverhead(oldAlignment)),
+        ptrdiff_t(rawSize) - ptrdiff_t(oldRawSize), 0);
+    return newP;
+}
+
+template<class LLAllocator>
+bool OrvelDefaultAllocator<LLAllocator>::Contains(const void* p) const
+{
+    return m_Index.Test(p) && AllocationHeader::IsLive(p)
+        && AllocationHeader::GetAllocatorIndex(p) == (m_AllocatorIndex & 0xFFFF);
+}
+
+template<class LLAllocator>
+size_t OrvelDefaultAllocator<LLAllocator>::GetPtrSize(const void* p) const
+{
+    return Contains(p) ? AllocationHeader::GetSize(p) : 0;
+}
+
+template<class LLAllocator>
+size_t OrvelDefaultAllocator<LLAllocator>::GetUsedBytes() const
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache != nullptr && cache->generation == m_Generation)
+        Flush(cache);
+    Mutex::AutoLock lock(m_Mutex);
+    ptrdiff_t used = ptrdiff_t(m_UsedBytes.load(std::memory_order_relaxed));
+    for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
+        used += c->used.load(std::memory_order_relaxed);
+    return used > 0 ? size_t(used) : 0;
+}
+
+template<class LLAllocator>
+size_t OrvelDefaultAllocator<LLAllocator>::GetReservedBytes() const
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache != nullptr && cache->generation == m_Generation)
+        Flush(cache);
+    Mutex::AutoLock lock(m_Mutex);
+    ptrdiff_t reserved = ptrdiff_t(m_ReservedBytes.load(std::memory_order_relaxed));
+    for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
+        reserved += c->reserved.load(std::memory_order_relaxed);
+    return (reserved > 0 ? size_t(reserved) : 0) + m_Index.GetTableBytes();
+}
+
+template<class LLAllocator>
+size_t OrvelDefaultAllocator<LLAllocator>::GetOverheadBytes() const
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache != nullptr && cache->generation == m_Generation)
+        Flush(cache);
+    Mutex::AutoLock lock(m_Mutex);
+    ptrdiff_t overhead = ptrdiff_t(m_OverheadBytes.load(std::memory_order_relaxed));
+    for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
+        overhead += c->overhead.load(std::memory_order_relaxed);
+    return (overhead > 0 ? size_t(overhead) : 0) + m_Index.GetTableBytes();
+}
+
+template<class LLAllocator>
+int OrvelDefaultAllocator<LLAllocator>::GetAllocationCount() const
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache != nullptr && cache->generation == m_Generation)
+        Flush(cache);
+    Mutex::AutoLock lock(m_Mutex);
+    ptrdiff_t count = ptrdiff_t(m_NumAllocations.load(std::memory_order_relaxed));
+    for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
+        count += c->count.load(std::memory_order_relaxed);
+    return int(count);
+}
+
+template<class LLAllocator>
+size_t OrvelDefaultAllocator<LLAllocator>::GetPeakUsedBytes() const
+{
+    const size_t used = GetUsedBytes();   // folds the calling thread's cache
+    const size_t peak = m_PeakUsedBytes.load(std::memory_order_relaxed);
+    return peak > used ? peak : used;
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::ReleaseCachedBlocks(ThreadCache* cache, bool allocatorAlive)
+{
+    for (int c = 0; c < kNumClasses; ++c)
+    {
+        while (void* p = cache->heads[c])
+        {
+            void* next;
+            memcpy(&next, p, sizeof(next));
+            cache->heads[c] = next;
+            --cache->counts[c];
+            if (allocatorAlive)
+            {
+                void* raw = AllocationHeader::GetRaw(p);
+                Bump(cache->reserved, -ptrdiff_t(LLAllocator::GetSize(raw)));
+                m_Index.Clear(p);
+                LLAllocator::Free(raw);
+            }
+            else
+            {
+                LLAllocator::Free(AllocationHeader::GetRaw(p));
+            }
+        }
+    }
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::ReleaseCurrentThreadCache()
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache == nullptr || cache->generation != m_Generation)
+        return;
+    ReleaseCachedBlocks(cache, true);
+    Flush(cache);
+}
+
+template<class LLAllocator>
+int OrvelDefaultAllocator<LLAllocator>::GetCurrentThreadCachedBlockCount() const
+{
+    ThreadCache* cache = m_CacheSlot >= 0 ? t_Caches[m_CacheSlot] : nullptr;
+    if (cache == nullptr || cache->generation != m_Generation)
+        return 0;
+    int count = 0;
+    for (int c = 0; c < kNumClasses; ++c)
+        count += cache->counts[c];
+    return count;
+}
+
+template<class LLAllocator>
+void OrvelDefaultAllocator<LLAllocator>::ReleaseThreadCache(ThreadCache* cache)
+{
+    ReleaseCachedBlocks(cache, true);
+    Flush(cache);
+    Mutex::AutoLock lock(m_Mutex);
+    if (cache->prev != nullptr)
+        cache->prev->next = cache->next;
+    else
+        m_Caches = cache->next;
+    if (cache->next != nullptr)
+        cache->next->prev = cache->prev;
+}
+
+template class OrvelDefaultAllocator<LowLevelAllocator>;
