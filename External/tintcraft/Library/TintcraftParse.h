@@ -1,0 +1,111 @@
+#pragma once
+// The front end of the shader language: the scanner and the parser over one source text, and
+// the parse entry that turns a text into a parse tree (ParserShader).
+//
+// A parse uses one TintcraftParseContext: the scanner, the temporary allocator the token strings
+// come from ("ALLOC_TEMP_STRINGS"), the error list, the tree under construction, the stack of
+// render states of the open blocks, the six pending program slots and the skip flag of the
+// sub-program being read. Parsing runs on the main thread.
+
+#include "External/tintcraft/Library/ShaderParserInterm.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+
+class ShaderErrors;
+class StackAllocator;
+union TINTCRAFTYYSTYPE;
+
+struct TintcraftParseContext
+{
+    TintcraftParseContext(ShaderErrors& errorList, int renderer);
+    ~TintcraftParseContext();
+
+    TintcraftParseContext(const TintcraftParseContext&) = delete;
+    TintcraftParseContext& operator=(const TintcraftParseContext&) = delete;
+
+    // Token strings. NewTokenString copies length bytes and terminates them; null when memory
+    // runs out. ReleaseTokenString ignores null.
+    char* NewTokenString(const char* text, std::size_t length);
+    void ReleaseTokenString(char* text);
+
+    // The state of the innermost open block.
+    ParserShaderState& CurrentState() { return *states.back(); }
+    // Pushes a copy of the current state / pops (and destroys) the top one. The bottom state is
+    // never popped by the grammar.
+    void PushState();
+    void PopState();
+    // Destroys the pending programs.
+    void ClearProgramSlots();
+
+    ShaderErrors& errors;
+    int rendererKind;
+    ParserShader* shader = nullptr;                // the tree under construction
+    std::deque<ParserShaderState*> states;         // bottom first
+    ParserShaderState* bottomState = nullptr;      // owned by the parse entry, not by the stack
+    ParserProgram* programSlots[kGpuProgramKindCount] = {};
+    bool skipSubProgram = false;
+
+    // Scanner.
+    void* scanner = nullptr;                       // the generated scanner's handle
+    char* scanBuffer = nullptr;                    // the scanner's copy of the source
+    std::int32_t line = 1;                         // current line
+    int directiveReturnState = 0;                  // scanner state to go back to after a directive
+    int commentDepth = 0;                          // nesting of the open block comment
+    std::int32_t directiveLine = 0;                // line of the "#warning"/"#error" being read
+    std::int64_t lineDirectiveValue = 0;           // number of the "#line" being read
+    bool directiveIsError = false;                 // "#error" rather than "#warning"
+    std::string directiveMessage;
+    bool scanEnded = false;                        // end of input returned
+    bool scannerFailed = false;                    // the scanner's fatal error: fail the parse
+    bool valueOutOfRange = false;                  // a number out of its range: fail the parse
+
+    // Temporary strings.
+    StackAllocator* tempStrings = nullptr;
+    int tokenStringCount = 0;                      // handed out during this parse
+    int liveTokenStrings = 0;                      // not released yet
+};
+
+// Scanner (one context at a time per context; the scanner is reentrant).
+// BeginScan copies the bytes (up to the first zero byte) into a fresh input buffer, sets the line
+// to 1 and the initial state. NextToken returns the token class (0 at the end of the input) with
+// its value in *value; a string value comes from the context's token strings and belongs to the
+// caller. EndScan frees the buffer and the scanner.
+bool BeginScan(TintcraftParseContext& ctx, const char* source, std::size_t length);
+int NextToken(TintcraftParseContext& ctx, TINTCRAFTYYSTYPE* value);
+void EndScan(TintcraftParseContext& ctx);
+
+// Parser: 0 when the whole input was one shader, 1 after a syntax (or scanner) error, 2 when the
+// parser's stack would grow beyond 10000 entries.
+int ParseTokens(TintcraftParseContext& ctx);
+// Adds "Parse error: <message>" at the current line as an error. Always returns 0.
+int ReportParseError(TintcraftParseContext& ctx, const char* message);
+
+// Whether a compiled sub-program for the given platform is skipped on a device of this renderer
+// kind. A null platform string never skips.
+bool SkipSubProgramForPlatform(int rendererKind, const char* platformString);
+
+// The parse entry: runs the scanner and the parser over the text (a leading UTF-8 byte-order
+// mark is skipped) and returns the tree, or null after an error. Messages go to errors.
+ParserShader* ParseShaderSource(const char* text, std::size_t length, int rendererKind, ShaderErrors& errors);
+void DestroyParserShader(ParserShader* shader);
+
+// The shader name the last parse read from its source ("Shader" followed by the name), kept
+// until the next parse starts (or ResetCurrentShaderName).
+const std::string& GetCurrentShaderName();
+void SetCurrentShaderName(const std::string& name);
+void ResetCurrentShaderName();
+
+// Figures of the last ParseShaderSource, for tests and benchmarks.
+struct TintcraftParseStats
+{
+    int tokenStrings = 0;       // token strings handed out
+    int unreleasedStrings = 0;  // of those, not released by the parser before it ended
+    int result = -1;            // ParseTokens result
+};
+const TintcraftParseStats& GetLastParseStats();
+
+// Test hook: the scanner's own allocations fail once this many more have been made (-1 = never).
+void SetScannerAllocationFailureCountdown(int allocations);
