@@ -68,4 +68,15 @@ void BM_ConstantStringHeapName(benchmark::State& state)
 BENCHMARK(BM_ConstantStringHeapName);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Measure in the running state of the engine: the main thread's allocators exist, so the
+    // names are served by "ALLOC_GAMEOBJECT" as they are for real objects.
+    MemoryManager::RegisterThread();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
