@@ -47,9 +47,11 @@ bool FileCacherRead::ReadFromFile(void* buffer, std::size_t position, std::size_
 
 void FileCacherRead::ReadRange(void* buffer, std::size_t position, std::size_t size)
 {
-    if (position > m_FileSize || m_FileSize - position < size)
+    const bool beyondEnd = position > m_FileSize || m_FileSize - position < size;
+    if (beyondEnd)
         ErrorString("m_FileSize - position < size");
-    if (!ReadFromFile(buffer, position, size) && m_File.IsOpen())
+    // Bytes beyond the end are zero; a short read inside the file is a failure of the file.
+    if (!ReadFromFile(buffer, position, size) && m_File.IsOpen() && !beyondEnd)
         ErrorString("Could not read " + std::to_string(size) + " bytes at " + std::to_string(position) + " from " + m_Path);
 }
 

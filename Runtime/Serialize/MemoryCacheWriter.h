@@ -1,7 +1,7 @@
 #pragma once
 // A block sink over a growing byte buffer in memory, handed out in 256-byte windows. The
 // buffer grows as blocks are asked for (capacity doubling) and is cut to the final size when
-// the writing completes.
+// the writing completes; its storage then keeps at most the rest of the last window.
 
 #include "Runtime/Serialize/CacheWriterBase.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -14,12 +14,19 @@ public:
 
     explicit MemoryCacheWriter(dynamic_array<UInt8>& buffer) : m_Buffer(buffer) {}
 
+    // Cuts the buffer to the final size and gives back its storage beyond the last window, so
+    // that writing the same data into the same buffer again does not reallocate.
     bool FinishWriting(std::size_t size) override
     {
         if (size > m_Buffer.size())
             return false;
+        const std::size_t lastWindowEnd = (size + kBlockSize - 1) / kBlockSize * kBlockSize;
+        if (m_Buffer.capacity() > lastWindowEnd)
+        {
+            m_Buffer.resize_uninitialized(lastWindowEnd < m_Buffer.size() ? lastWindowEnd : m_Buffer.size());
+            m_Buffer.shrink_to_fit();
+        }
         m_Buffer.resize_uninitialized(size);
-        m_Buffer.shrink_to_fit();
         return true;
     }
 

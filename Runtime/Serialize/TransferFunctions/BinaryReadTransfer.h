@@ -116,7 +116,11 @@ public:
             CT::Resize(data, std::size_t(count));
             if constexpr (TransferDetail::IsBlockOfScalars<Container>())
             {
-                if (count > 0)
+                // A container that could not grow (out of memory, already reported) keeps the
+                // stream in step but takes nothing.
+                if (data.size() != std::size_t(count))
+                    m_Cache.Skip(std::size_t(count) * sizeof(E));
+                else if (count > 0)
                     m_Cache.Read(static_cast<void*>(TransferDetail::MutableElements(data)), std::size_t(count) * sizeof(E));
             }
             else

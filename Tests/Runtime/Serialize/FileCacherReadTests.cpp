@@ -136,6 +136,7 @@ TEST_F(SerializeFileTest, FileCacherReadRangeOutsideTheFileIsZeroAndLogged)
     EXPECT_EQ(std::vector<UInt8>(out.begin(), out.begin() + 6), std::vector<UInt8>(bytes.begin() + 4, bytes.end()));
     EXPECT_EQ(std::vector<UInt8>(out.begin() + 6, out.end()), std::vector<UInt8>(10, 0));
     EXPECT_EQ(log.CountContaining("m_FileSize - position < size"), 1u);
+    EXPECT_EQ(log.Count(), 1u);
 }
 
 TEST_F(SerializeFileTest, ResourceImageLoadsWholeOrKeepsOnlyItsPath)
