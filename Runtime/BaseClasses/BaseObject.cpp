@@ -56,6 +56,18 @@ void Object::CleanupInstanceIDMap()
     ms_IDToPointer = nullptr;
 }
 
+void InitializeObjectRegistry()
+{
+    Object::InitializeInstanceIDMap();
+    EventManager::StaticInitialize();
+}
+
+void CleanupObjectRegistry()
+{
+    EventManager::StaticDestroy();
+    Object::CleanupInstanceIDMap();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Object
 

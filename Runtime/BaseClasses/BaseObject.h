@@ -247,6 +247,11 @@ private:
     static InstanceIDMap* ms_IDToPointer;
 };
 
+// Process start-up initializer of the object registry: the instance-ID map (131072 buckets)
+// and the event-node pool, in that order. Cleanup frees them after the last object is gone.
+void InitializeObjectRegistry();
+void CleanupObjectRegistry();
+
 // --- The object-registry lock ---
 void LockObjectRegistry();
 void UnlockObjectRegistry();

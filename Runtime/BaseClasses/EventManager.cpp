@@ -1,12 +1,6 @@
 #include "Runtime/BaseClasses/EventManager.h"
 
-#if __has_include("Runtime/Utilities/MemoryPool.h")
 #include "Runtime/Utilities/MemoryPool.h"
-#define ORVEL_EVENT_POOL 1
-#else
-#define ORVEL_EVENT_POOL 0
-class MemoryPool {};
-#endif
 
 namespace
 {
@@ -15,36 +9,22 @@ namespace
 
 EventManager::EventManager()
 {
-#if ORVEL_EVENT_POOL
     m_Pool = ORVEL_NEW(MemoryPool, kMemPoolAlloc)(false, "EventManager", (int)sizeof(EventNode), (int)kBubbleSize, kMemPoolAlloc);
-#else
-    m_Pool = nullptr;
-#endif
 }
 
 EventManager::~EventManager()
 {
-#if ORVEL_EVENT_POOL
     ORVEL_DELETE(m_Pool, kMemPoolAlloc);
-#endif
 }
 
 EventNode* EventManager::AllocateNode()
 {
-#if ORVEL_EVENT_POOL
     return static_cast<EventNode*>(m_Pool->Allocate());
-#else
-    return static_cast<EventNode*>(ORVEL_MALLOC(kMemPoolAlloc, sizeof(EventNode)));
-#endif
 }
 
 void EventManager::FreeNode(EventNode* node)
 {
-#if ORVEL_EVENT_POOL
     m_Pool->Deallocate(node);
-#else
-    ORVEL_FREE(kMemPoolAlloc, node);
-#endif
 }
 
 void EventManager::RemoveAllEvents(EventNode* head)
@@ -52,7 +32,7 @@ void EventManager::RemoveAllEvents(EventNode* head)
     while (head != nullptr)
     {
         EventNode* next = head->next;
-        FreeNode(head);
+        m_Pool->Deallocate(head);
         head = next;
     }
 }
