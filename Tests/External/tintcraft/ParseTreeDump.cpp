@@ -63,10 +63,39 @@ std::string Tags(const ParserTagMap& tags)
     bool first = true;
     for (const ParserTagMap::Entry& e : tags)
     {
-        out += (first ? "" : " ") + GetShaderTagName(e.first) + "=" + GetShaderTagName(e.second);
+        out += (first ? "" : ",") + GetShaderTagName(e.first) + "=" + GetShaderTagName(e.second);
         first = false;
     }
     return out + "}";
+}
+
+// Breaks " a=1 b=2 ..." into lines of at most 100 characters, continued with the given indent.
+std::string Wrap(const std::string& fields, const std::string& indent, size_t firstLength)
+{
+    std::string out;
+    size_t lineLength = firstLength;
+    size_t start = 0;
+    while (start < fields.size())
+    {
+        size_t next = fields.find(' ', start + 1);
+        if (next == std::string::npos)
+            next = fields.size();
+        const std::string field = fields.substr(start, next - start);
+        if (lineLength + field.size() > 100 && lineLength > indent.size())
+        {
+            out += "\n" + indent;
+            lineLength = indent.size();
+            out += field.substr(1);
+            lineLength += field.size() - 1;
+        }
+        else
+        {
+            out += field;
+            lineLength += field.size();
+        }
+        start = next;
+    }
+    return out;
 }
 
 std::string Bindings(const ParserChannelBindings& b)
@@ -74,7 +103,7 @@ std::string Bindings(const ParserChannelBindings& b)
     std::string out;
     for (int t = 0; t < ParserChannelBindings::kSlotCount; ++t)
         if (b.slots[t] != -1)
-            out += (out.empty() ? "" : " ") + std::to_string(b.slots[t]) + ">" + std::to_string(t);
+            out += (out.empty() ? "" : ",") + std::to_string(b.slots[t]) + ">" + std::to_string(t);
     return "{" + out + "}";
 }
 } // namespace
@@ -182,7 +211,7 @@ std::string DumpParseTree(const ParserShader& shader)
                 continue;
             }
             const auto& pass = static_cast<const Tintcraft::ParserPass&>(*base);
-            o << "    Pass" << DumpStateChanges(pass.state) << "\n";
+            o << "    Pass" << Wrap(DumpStateChanges(pass.state), "         ", 8) << "\n";
             for (const ParserTextureStage& st : pass.textureStages)
             {
                 o << "      SetTexture " << Prop(st.texture) << " color=" << Hex(st.colorCombiner)
