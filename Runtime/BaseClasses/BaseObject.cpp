@@ -450,6 +450,13 @@ void UnloadObjectLocked(Object* object)
     DestroyObjectUnlocked(object);
 }
 
+void ResetAndAwakeObject(Object& object)
+{
+    object.Reset();
+    object.CallScriptReset();
+    object.AwakeAfterLoad(kDefaultAwakeFromLoad);
+}
+
 void SetImmediateDestroyForbidden(bool forbidden)
 {
     g_ImmediateDestroyForbidden = forbidden;

@@ -301,6 +301,9 @@ void UnloadObjectLocked(Object* object);
 void SetImmediateDestroyForbidden(bool forbidden);
 bool IsImmediateDestroyForbidden();
 
+// Reset, CallScriptReset, then AwakeAfterLoad with mode 0.
+void ResetAndAwakeObject(Object& object);
+
 // Allocates an instance of T under label and constructs it with (label, args...): the body of
 // every class factory.
 template<class T, class... Args>
