@@ -11,7 +11,7 @@
 
 namespace TLSAllocatorDetail
 {
-    enum { kMaxThreadAllocators = 16 };
+    enum { kMaxThreadAllocators = 32 };
     extern constinit thread_local StackAllocator* t_ThreadAllocators[kMaxThreadAllocators];
 }
 
