@@ -104,30 +104,46 @@ public:
         if constexpr (CT::kIsAssociative)
         {
             data.clear();
-            for (SInt32 i = 0; i < count; ++i)
+            for (SInt32 i = 0; i < count && !m_Cache.IsPastEnd(); ++i)
             {
                 E element{};
                 SerializeTraits<E>::Transfer(element, *this);
                 data.insert(data.end(), std::move(element));
             }
         }
+        else if constexpr (TransferDetail::IsBlockOfScalars<Container>())
+        {
+            CT::Resize(data, std::size_t(count));
+            // A container that could not grow (out of memory, already reported) keeps the
+            // stream in step but takes nothing.
+            if (data.size() != std::size_t(count))
+                m_Cache.Skip(std::size_t(count) * sizeof(E));
+            else if (count > 0)
+                m_Cache.Read(static_cast<void*>(TransferDetail::MutableElements(data)), std::size_t(count) * sizeof(E));
+        }
+        else if constexpr (requires { data.emplace_back(); })
+        {
+            // Elements of structures: the elements already there are read in place and more are
+            // added one at a time, so memory grows only with the bytes really read.
+            if (std::size_t(count) <= data.size())
+                CT::Resize(data, std::size_t(count));
+            std::size_t index = 0;
+            for (auto& element : data)
+            {
+                SerializeTraits<E>::Transfer(element, *this);
+                ++index;
+            }
+            for (; index < std::size_t(count) && !m_Cache.IsPastEnd(); ++index)
+            {
+                data.emplace_back();
+                SerializeTraits<E>::Transfer(data.back(), *this);
+            }
+        }
         else
         {
             CT::Resize(data, std::size_t(count));
-            if constexpr (TransferDetail::IsBlockOfScalars<Container>())
-            {
-                // A container that could not grow (out of memory, already reported) keeps the
-                // stream in step but takes nothing.
-                if (data.size() != std::size_t(count))
-                    m_Cache.Skip(std::size_t(count) * sizeof(E));
-                else if (count > 0)
-                    m_Cache.Read(static_cast<void*>(TransferDetail::MutableElements(data)), std::size_t(count) * sizeof(E));
-            }
-            else
-            {
-                for (auto& element : data)
-                    SerializeTraits<E>::Transfer(element, *this);
-            }
+            for (auto& element : data)
+                SerializeTraits<E>::Transfer(element, *this);
         }
     }
 

@@ -317,3 +317,28 @@ TEST(BinaryTransfer, AnExactCountAtTheEndOfTheDataIsAccepted)
     EXPECT_EQ(v, (std::vector<SInt32>{1, 2}));
     EXPECT_EQ(log.Count(), 0u);
 }
+
+TEST(BinaryTransfer, StructureArraysGrowOnlyWithTheBytesRead)
+{
+    // A count of 1000 with 1000 bytes behind it: each element takes at least 8 of them, so the
+    // data runs out after 125 elements and the array stops there.
+    std::vector<UInt8> bytes(4 + 1000, 0);
+    bytes[0] = 0xE8;
+    bytes[1] = 0x03;
+    LogCapture log;
+    std::vector<Nested> v;
+    OneField<std::vector<Nested>> holder{v};
+    ReadFromBytes(holder, bytes.data(), bytes.size());
+    EXPECT_LE(v.size(), 126u);
+    EXPECT_GE(v.size(), 125u);
+    EXPECT_EQ(log.CountContaining("is corrupted!"), 1u);
+
+    // Elements already in the array are read in place.
+    const UInt8 two[20] = {2, 0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 0, 3, 0, 4, 0, 0, 0, 0, 0};
+    std::vector<Nested> existing(5);
+    OneField<std::vector<Nested>> again{existing};
+    EXPECT_EQ(ReadFromBytes(again, two, sizeof(two)), sizeof(two));
+    ASSERT_EQ(existing.size(), 2u);
+    EXPECT_EQ(existing[1].a, 3);
+    EXPECT_EQ(existing[1].b, 4);
+}
