@@ -9,8 +9,6 @@
 #include <random>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 namespace MathTest
 {
 class Random
@@ -31,23 +29,23 @@ private:
 
 inline bool BitsEqual(const void* a, const void* b, std::size_t bytes)
 {
-    return std::memcmp(a, b, bytes) == 0;
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
 }
 
-// A 64-byte aligned byte buffer whose payload starts `offset` bytes into it, with guard bytes
+// A byte buffer whose payload starts `offset` bytes after a 64-byte boundary, with guard bytes
 // of a known value before and after the payload.
 class GuardedBuffer
 {
 public:
-    static const std::uint8_t kGuard = 0xCD;
-    static const std::size_t kGuardBytes = 64;
+    static constexpr std::uint8_t kGuard = 0xCD;
+    static constexpr std::size_t kGuardBytes = 64;
 
-    GuardedBuffer(std::size_t payloadBytes, std::size_t offset = 0)
+    explicit GuardedBuffer(std::size_t payloadBytes, std::size_t offset = 0)
         : m_Storage(payloadBytes + 2 * kGuardBytes + offset + 64, kGuard), m_Payload(payloadBytes)
     {
-        std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_Storage.data());
-        std::uintptr_t aligned = (base + 63) & ~std::uintptr_t(63);
-        m_Begin = reinterpret_cast<std::uint8_t*>(aligned) + kGuardBytes + offset;
+        const std::uintptr_t base = reinterpret_cast<std::uintptr_t>(m_Storage.data());
+        const std::uintptr_t aligned = (base + 63) & ~std::uintptr_t(63);
+        m_Begin = m_Storage.data() + (aligned - base) + kGuardBytes + offset;
     }
 
     std::uint8_t* data() { return m_Begin; }
@@ -62,14 +60,6 @@ public:
         for (std::size_t i = 0; i < kGuardBytes; ++i)
             damage += m_Begin[m_Payload + i] != kGuard;
         return damage;
-    }
-    // Payload bytes still holding the guard value (those not written, if the payload started out so).
-    std::size_t UntouchedPayload() const
-    {
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < m_Payload; ++i)
-            count += m_Begin[i] == kGuard;
-        return count;
     }
 
 private:

@@ -41,14 +41,16 @@ std::vector<SourceVertex> MakeSource(int count, std::uint32_t seed)
 }
 
 // The packed vertices the kernel of (row, column) must write, element by element.
-std::vector<std::uint8_t> ReferenceStream(const std::vector<SourceVertex>& source, const Matrix4x4f& m, int row, int column)
+// The first `count` vertices of the source are used.
+std::vector<std::uint8_t> ReferenceStream(const std::vector<SourceVertex>& source, int count, const Matrix4x4f& m, int row, int column)
 {
     const int stride = TransformVertexStreamDestinationStride(row, column);
-    std::vector<std::uint8_t> out(source.size() * stride);
+    std::vector<std::uint8_t> out(std::size_t(count) * stride);
     std::uint8_t* dst = out.data();
     const float* e = m.m_Data;
-    for (const SourceVertex& v : source)
+    for (int i = 0; i < count; ++i)
     {
+        const SourceVertex& v = source[i];
         float p[3];
         for (int r = 0; r < 3; ++r)
         {
@@ -85,12 +87,13 @@ std::vector<std::uint8_t> ReferenceStream(const std::vector<SourceVertex>& sourc
     return out;
 }
 
-void RunKernel(TransformVertexStreamFunc kernel, const std::vector<SourceVertex>& source, int column,
+void RunKernel(TransformVertexStreamFunc kernel, const std::vector<SourceVertex>& source, int count, int column,
                const Matrix4x4f& m, void* destination)
 {
-    const char* begin = reinterpret_cast<const char*>(source.data());
-    const void* extra = column % 2 ? static_cast<const void*>(&source.data()->color) : static_cast<const void*>(source.data()->uv0);
-    kernel(begin, begin + source.size() * kSourceStride, extra, m, destination, kSourceStride, source.data()->tangent);
+    const SourceVertex& first = source.front();
+    const char* begin = reinterpret_cast<const char*>(&first);
+    const void* extra = column % 2 ? static_cast<const void*>(&first.color) : static_cast<const void*>(first.uv0);
+    kernel(begin, begin + std::size_t(count) * kSourceStride, extra, m, destination, kSourceStride, first.tangent);
 }
 } // namespace
 
@@ -101,17 +104,17 @@ TEST(VertexStreamKernels, EveryKernelPacksAndTransformsExactly)
     random.Fill(m.m_Data, 16, -4.0f, 4.0f);
     for (int count : {0, 1, 23})
     {
-        const std::vector<SourceVertex> source = MakeSource(count, 40 + count);
+        const std::vector<SourceVertex> source = MakeSource(count + 1, 40 + count);
         for (int row = 0; row < 3; ++row)
         {
             for (int column = 0; column < 6; ++column)
             {
                 SCOPED_TRACE(testing::Message() << "row " << row << " column " << column << " count " << count);
-                const std::vector<std::uint8_t> expected = ReferenceStream(source, m, row, column);
+                const std::vector<std::uint8_t> expected = ReferenceStream(source, count, m, row, column);
                 for (const auto* table : {&TransformVertexStreamTable, &TransformVertexStreamTableScalar})
                 {
                     GuardedBuffer out(expected.size(), 4);
-                    RunKernel((*table)[row][column], source, column, m, out.data());
+                    RunKernel((*table)[row][column], source, count, column, m, out.data());
                     EXPECT_EQ(0u, out.GuardDamage());
                     EXPECT_TRUE(BitsEqual(out.data(), expected.data(), expected.size()));
                 }
@@ -133,7 +136,7 @@ TEST(VertexStreamKernels, MatrixEffectsOnChannels)
     Layout out[3];
 
     // Identity: the channels packed in order position, normal, extra run, tangent.
-    RunKernel(TransformVertexStreamTable[2][5], source, 5, Matrix4x4f::identity, out);
+    RunKernel(TransformVertexStreamTable[2][5], source, 3, 5, Matrix4x4f::identity, out);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_TRUE(BitsEqual(out[i].position, source[i].position, 24 + 4 + 16));
@@ -143,7 +146,7 @@ TEST(VertexStreamKernels, MatrixEffectsOnChannels)
     // Translation moves positions only.
     Matrix4x4f t;
     t.SetTranslate(Vector3f(1, 2, 3));
-    RunKernel(TransformVertexStreamTable[2][5], source, 5, t, out);
+    RunKernel(TransformVertexStreamTable[2][5], source, 3, 5, t, out);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(source[i].position[0] + 1.0f, out[i].position[0]);
@@ -155,7 +158,7 @@ TEST(VertexStreamKernels, MatrixEffectsOnChannels)
     // A uniform scale scales normals and tangents too (they are not renormalised); w stays.
     Matrix4x4f s;
     s.SetScale(Vector3f(2, 2, 2));
-    RunKernel(TransformVertexStreamTable[2][5], source, 5, s, out);
+    RunKernel(TransformVertexStreamTable[2][5], source, 3, 5, s, out);
     for (int i = 0; i < 3; ++i)
     {
         EXPECT_EQ(source[i].normal[1] * 2.0f, out[i].normal[1]);
