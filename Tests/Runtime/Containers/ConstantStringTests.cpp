@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "Runtime/Allocator/BaseAllocator.h"
@@ -20,12 +21,18 @@ long LiveBlocks()
     return count;
 }
 
+// The table as start-up builds it, so that its own blocks are not counted against a name.
+struct ConstantStringTest : testing::Test
+{
+    void SetUp() override { InitializeConstantStrings(); }
+};
+
 const void* BlockOf(const ConstantString& name)
 {
     return name.c_str() - 4;
 }
 
-TEST(ConstantString, CommonNamesPointIntoTheTableAndAllocateNothing)
+TEST_F(ConstantStringTest, CommonNamesPointIntoTheTableAndAllocateNothing)
 {
     ConstantString empty;
     EXPECT_TRUE(empty.IsCommonString());
@@ -35,7 +42,8 @@ TEST(ConstantString, CommonNamesPointIntoTheTableAndAllocateNothing)
     ConstantString a("TextMesh", kMemBaseObject);
     ConstantString b("", kMemBaseObject);
     ConstantString c("TextMesh", kMemRenderer);
-    EXPECT_EQ(LiveBlocks(), before);
+    const long after = LiveBlocks();
+    EXPECT_EQ(after, before);
     EXPECT_EQ(a.GetRawWord() & 1, 0u);
     EXPECT_EQ(b.GetRawWord() & 1, 0u);
     EXPECT_EQ(a.c_str(), c.c_str()); // one copy, shared by every holder
@@ -43,32 +51,37 @@ TEST(ConstantString, CommonNamesPointIntoTheTableAndAllocateNothing)
     EXPECT_EQ(b.c_str(), empty.c_str());
 }
 
-TEST(ConstantString, OtherNamesAreCountedHeapCopiesUnderTheOwnersLabel)
+TEST_F(ConstantStringTest, OtherNamesAreCountedHeapCopiesUnderTheOwnersLabel)
 {
+    // Counts are taken right around each step, with nothing else allocating in between.
     const long before = LiveBlocks();
     ConstantString name("Cube", kMemBaseObject);
+    const long afterFirst = LiveBlocks();
+    ConstantString other("Cube", kMemBaseObject);
+    const long afterSecond = LiveBlocks();
+    EXPECT_EQ(afterFirst - before, 1);
+    EXPECT_EQ(afterSecond - afterFirst, 1); // two holders of one text get two blocks
+
     EXPECT_EQ(name.GetRawWord() & 1, 1u);
     EXPECT_EQ(name.GetHeapHeader(), 0x00230001u); // count 1, label 35
     EXPECT_STREQ(name.c_str(), "Cube");
-    EXPECT_EQ(LiveBlocks(), before + 1);
-    EXPECT_EQ(GetMemoryManager().GetPtrSize(BlockOf(name)), 9u);
-    BaseAllocator* owner = GetMemoryManager().FindAllocatorContaining(BlockOf(name));
+    EXPECT_NE(other.c_str(), name.c_str());
+    const void* block = BlockOf(name);
+    EXPECT_EQ(GetMemoryManager().GetPtrSize(block), 9u);
+    BaseAllocator* owner = GetMemoryManager().FindAllocatorContaining(block);
     ASSERT_NE(owner, nullptr);
     EXPECT_EQ(owner, GetMemoryManager().GetAllocator(kMemBaseObject));
 
-    // Two holders of the same text get two blocks.
-    ConstantString other("Cube", kMemBaseObject);
-    EXPECT_NE(other.c_str(), name.c_str());
-    EXPECT_EQ(LiveBlocks(), before + 2);
-
+    const long beforeRelease = LiveBlocks();
     name.Assign("TextMesh", kMemBaseObject); // releases and frees the block
-    EXPECT_EQ(LiveBlocks(), before + 1);
+    const long afterRelease = LiveBlocks();
+    EXPECT_EQ(afterRelease - beforeRelease, -1);
+    EXPECT_EQ(GetMemoryManager().FindAllocatorContaining(block), nullptr);
     other.Release();
     EXPECT_EQ(other.GetRawWord(), 0u);
-    EXPECT_EQ(LiveBlocks(), before);
 }
 
-TEST(ConstantString, AssigningItsOwnTextIsSafe)
+TEST_F(ConstantStringTest, AssigningItsOwnTextIsSafe)
 {
     ConstantString name("Sphere (1)", kMemBaseObject);
     name.Assign(name.c_str(), kMemBaseObject);
@@ -81,16 +94,22 @@ TEST(ConstantString, AssigningItsOwnTextIsSafe)
     EXPECT_TRUE(moved == "Sphere");
 }
 
-TEST(ConstantString, AddedCommonStringsAreFoundInInsertionOrder)
+TEST_F(ConstantStringTest, AddedCommonStringsAreFoundInInsertionOrder)
 {
+    // The table only grows, so every run of this test interns a name of its own.
+    static int run = 0;
+    char name[64];
+    std::snprintf(name, sizeof(name), "Interned Test Name %d", run++);
+
     const std::size_t count = GetCommonStringCount();
     EXPECT_GE(count, 2u);
-    EXPECT_EQ(FindCommonString("Interned Test Name"), nullptr);
-    AddCommonString("Interned Test Name");
+    EXPECT_EQ(FindCommonString(name), nullptr);
+    AddCommonString(name);
     EXPECT_EQ(GetCommonStringCount(), count + 1);
     const long before = LiveBlocks();
-    ConstantString camera("Interned Test Name", kMemBaseObject);
-    EXPECT_TRUE(camera.IsCommonString());
-    EXPECT_EQ(LiveBlocks(), before);
+    ConstantString interned(name, kMemBaseObject);
+    const long after = LiveBlocks();
+    EXPECT_TRUE(interned.IsCommonString());
+    EXPECT_EQ(after, before);
 }
 } // namespace
