@@ -103,6 +103,7 @@ public:
     const T* data() const noexcept { return m_Data; }
     size_type size() const noexcept { return m_Size; }
     bool empty() const noexcept { return m_Size == 0; }
+    size_type size_in_bytes() const noexcept { return m_Size * sizeof(T); }
     size_type capacity() const noexcept { return m_Capacity & ~kNotOwnedBit; }
     bool owns_data() const noexcept { return (m_Capacity & kNotOwnedBit) == 0; }
     T& operator[](size_type i) noexcept { return m_Data[i]; }
@@ -215,12 +216,23 @@ public:
             ::new (static_cast<void*>(m_Data + m_Size)) T(std::move(value));
         ++m_Size;
     }
+    // Constructs one element at the end (nothing happens when memory ran out).
+    template<class... Args>
+    void emplace_back(Args&&... args) { emplace_back_checked(std::forward<Args>(args)...); }
+    // The same, returning the new element, or null when memory ran out.
     template<class... Args>
     T* emplace_back_checked(Args&&... args)
     {
-        if ((m_Size == capacity() || !owns_data()) && !Grow())
-            return nullptr;
-        T* slot = ::new (static_cast<void*>(m_Data + m_Size)) T(std::forward<Args>(args)...);
+        T* slot;
+        if (m_Size == capacity() || !owns_data())
+        {
+            T made(std::forward<Args>(args)...); // the arguments may refer into this array
+            if (!Grow())
+                return nullptr;
+            slot = ::new (static_cast<void*>(m_Data + m_Size)) T(std::move(made));
+        }
+        else
+            slot = ::new (static_cast<void*>(m_Data + m_Size)) T(std::forward<Args>(args)...);
         ++m_Size;
         return slot;
     }
