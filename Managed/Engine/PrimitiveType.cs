@@ -1,0 +1,13 @@
+namespace OrvelEngine
+{
+    // The shapes of GameObject.CreatePrimitive; each name is the created object's name.
+    public enum PrimitiveType
+    {
+        Sphere = 0,
+        Capsule = 1,
+        Cylinder = 2,
+        Cube = 3,
+        Plane = 4,
+        Quad = 5
+    }
+}
