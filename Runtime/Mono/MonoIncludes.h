@@ -1,0 +1,35 @@
+#pragma once
+
+// The embedded managed runtime's interface, in one place. The scripting host reaches the
+// runtime only through these headers; the rest of the engine sees the opaque types below.
+
+#include <mono/jit/jit.h>
+#include <mono/metadata/appdomain.h>
+#include <mono/metadata/assembly.h>
+#include <mono/metadata/attrdefs.h>
+#include <mono/metadata/class.h>
+#include <mono/metadata/debug-helpers.h>
+#include <mono/metadata/exception.h>
+#include <mono/metadata/image.h>
+#include <mono/metadata/loader.h>
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/mono-config.h>
+#include <mono/metadata/mono-debug.h>
+#include <mono/metadata/mono-gc.h>
+#include <mono/metadata/object.h>
+#include <mono/metadata/reflection.h>
+#include <mono/metadata/threads.h>
+#include <mono/metadata/tokentype.h>
+
+#include <cstdint>
+
+// A managed bool as it crosses internal calls: one byte on this runtime. Any non-zero value is
+// true; results are 0 or 1.
+typedef MonoBoolean ScriptingBool;
+
+// Exported by the runtime library but missing from its public headers.
+extern "C" {
+void mono_set_defaults(int verboseLevel, uint32_t optimizations);
+uint32_t mono_parse_default_optimizations(const char* options);
+}
+static_assert(sizeof(ScriptingBool) == 1, "managed booleans are 8 bits wide on this runtime");

@@ -1,0 +1,602 @@
+#include "Runtime/Mono/MonoManager.h"
+
+#include <chrono>
+#include <cstring>
+
+#include "Runtime/BaseClasses/ClassDescriptions.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingClassCache.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingMethodCache.h"
+#include "Runtime/Scripting/ScriptingMethodFactory.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    std::vector<std::string>* g_PlatformAssemblyDirectories = nullptr;
+    bool g_RuntimeInitialized = false;
+    bool g_RuntimeShutDown = false;
+    // First entry of the current manager's vtable cache (read by NewWrapperForClassID).
+    MonoVTable** g_ClassIDToVTable = nullptr;
+    size_t g_ClassIDToVTableSize = 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Process-wide runtime
+
+bool IsMonoRuntimeInitialized()
+{
+    return g_RuntimeInitialized;
+}
+
+bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)
+{
+    if (g_RuntimeInitialized)
+        return true;
+    if (g_RuntimeShutDown)
+    {
+        ErrorString("The scripting runtime cannot be started again after its shutdown");
+        return false;
+    }
+
+    delete g_PlatformAssemblyDirectories;
+    g_PlatformAssemblyDirectories = new std::vector<std::string>();
+
+    for (size_t i = 0; i < searchPaths.size(); ++i)
+        PrintConsole("Mono path[%d] = '%s'\n", (int)i, searchPaths[i].c_str());
+    PrintConsole("Mono config path = '%s'\n", configPath.c_str());
+
+    // The system assemblies stay where the runtime was installed: only the search path gains
+    // the game's folders (pointing the assembly root at them would hide the core library).
+    std::string joined;
+    for (size_t i = 0; i < searchPaths.size(); ++i)
+    {
+        if (i > 0)
+            joined += ":";
+        joined += searchPaths[i];
+    }
+    mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
+    *g_PlatformAssemblyDirectories = searchPaths;
+
+    mono_config_parse(nullptr);
+    mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
+    // Line numbers in managed stack traces come from the symbol files loaded beside each
+    // assembly (MonoManager::LoadAssemblies).
+    mono_debug_init(MONO_DEBUG_FORMAT_MONO);
+
+    MonoDomain* domain = mono_jit_init_version("Orvel Root Domain", "v4.0.30319");
+    if (domain == nullptr)
+        return false;
+    mono_thread_set_main(mono_thread_current());
+    // The legacy unhandled-exception policy has no setter on this runtime; an unhandled managed
+    // exception reaches the engine's handler through UnhandledExceptionHandler instead.
+
+    RegisterAllInternalCalls();
+    g_RuntimeInitialized = true;
+    return true;
+}
+
+void CleanupMonoRuntime()
+{
+    if (!g_RuntimeInitialized)
+        return;
+    mono_runtime_set_shutting_down();
+    mono_thread_cleanup();
+    mono_jit_cleanup(mono_get_root_domain());
+    delete g_PlatformAssemblyDirectories;
+    g_PlatformAssemblyDirectories = nullptr;
+    g_RuntimeInitialized = false;
+    g_RuntimeShutDown = true;
+}
+
+bool IsPlatformAssembly(const char* path)
+{
+    std::string normalized = path ? path : "";
+    for (char& c : normalized)
+        if (c == '\\')
+            c = '/';
+    const size_t slash = normalized.rfind('/');
+    const std::string directory = slash == std::string::npos ? std::string() : normalized.substr(0, slash);
+    bool platform = false;
+    if (g_PlatformAssemblyDirectories != nullptr)
+        for (const std::string& entry : *g_PlatformAssemblyDirectories)
+            if (entry == directory)
+                platform = true;
+    if (platform)
+        PrintConsole("Platform assembly: %s (this message is harmless)\n", path ? path : "");
+    else
+        PrintConsole("Non platform assembly: %s (this message is harmless)\n", path ? path : "");
+    return platform;
+}
+
+static mono_bool IsPlatformAssemblyCallback(const char* path)
+{
+    return IsPlatformAssembly(path) ? 1 : 0;
+}
+
+MonoObject* NewWrapperForClassID(int classID)
+{
+    if ((unsigned)classID >= g_ClassIDToVTableSize || g_ClassIDToVTable == nullptr)
+        return nullptr;
+    MonoVTable* vtable = g_ClassIDToVTable[classID];
+    return vtable ? mono_object_new_specific(vtable) : nullptr;
+}
+
+MonoMethod* FindMethodInEngineNamespaces(const char* className, const char* methodName)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (manager == nullptr || className == nullptr || methodName == nullptr)
+        return nullptr;
+    static const char* const kNamespaces[] = { "OrvelEngine", "OrvelEditor", "OrvelEditorInternal" };
+    for (const char* nameSpace : kNamespaces)
+    {
+        if (MonoClass* klass = manager->FindClassInAssemblies(nameSpace, className))
+            return mono_class_get_method_from_name(klass, methodName, -1);
+    }
+    return nullptr;
+}
+
+MonoManager* GetMonoManagerPtr()
+{
+    return reinterpret_cast<MonoManager*>(GetManagerPtrFromContext(ManagerContext::kMonoManager));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Manager
+
+MonoManager::MonoManager(MemLabelId label)
+    : ScriptingManager(label, ORVEL_NEW(ScriptingMethodFactory_Mono, kMemScriptManager), this)
+{
+    SetManagerInContext(ManagerContext::kMonoManager, this);
+}
+
+MonoManager::~MonoManager()
+{
+    if (g_ClassIDToVTable == m_ClassIDToVTable.data())
+    {
+        g_ClassIDToVTable = nullptr;
+        g_ClassIDToVTableSize = 0;
+    }
+    SetWrapperFieldLayout(nullptr);
+}
+
+template<class TransferFunction>
+void MonoManager::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(2);
+
+    std::set<MonoScriptReference> scripts;
+    if constexpr (!TransferFunction::IsReading())
+    {
+        for (SInt32 id : m_Scripts)
+        {
+            MonoScriptReference reference;
+            reference.m_InstanceID = id;
+            scripts.insert(reference);
+        }
+    }
+    transfer.Transfer(scripts, "m_Scripts");
+    if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapPPtrTransfer())
+    {
+        m_Scripts.clear();
+        for (const MonoScriptReference& reference : scripts)
+            m_Scripts.insert(reference.m_InstanceID);
+    }
+    transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
+
+Object* MonoManager::CreateInstance(MemLabelId label, ObjectCreationMode mode)
+{
+    (void)mode;
+    return NewObjectWithLabel<MonoManager>(label);
+}
+
+void MonoManager::RegisterClassRecord()
+{
+    if (ClassIDToClassRecord(ClassID(GlobalGameManager)) == nullptr)
+        GlobalGameManager::RegisterClassRecord();
+    RegisterClassWithBases(ClassID(MonoManager), sizeof(MonoManager), &MonoManager::CreateInstance);
+}
+
+void RegisterClass_MonoManager()
+{
+    RegisterClassCallbacks(ClassID(MonoManager), &MonoManager::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+bool MonoManager::HasLoadedAssemblies() const
+{
+    for (MonoImage* image : m_AssemblyImages)
+        if (image != nullptr)
+            return true;
+    return false;
+}
+
+std::string MonoManager::GetAssemblyPath(int index) const
+{
+    if ((unsigned)index >= m_AssemblyNames.size())
+        return std::string();
+    return "Managed/" + m_AssemblyNames[index];
+}
+
+SInt32 MonoManager::GetAssemblyIndexFromAssemblyName(const std::string& name) const
+{
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+        if (m_AssemblyNames[i] == name)
+            return (SInt32)i;
+    return -1;
+}
+
+SInt32 MonoManager::GetAssemblyIndexFromImage(MonoImage* image) const
+{
+    if (image == nullptr)
+        return -1;
+    for (size_t i = 0; i < m_AssemblyImages.size(); ++i)
+        if (m_AssemblyImages[i] == image)
+            return (SInt32)i;
+    return -1;
+}
+
+std::vector<bool> MonoManager::BuildLoadableAssemblyMask() const
+{
+    std::vector<bool> mask(m_AssemblyNames.size(), false);
+    if (!mask.empty())
+        mask[kEngineAssemblyIndex] = true;
+    for (size_t i = 2; i < m_AssemblyNames.size(); ++i)
+        mask[i] = IsFileCreated(PathToAbsolutePath(GetAssemblyPath((int)i)).c_str());
+    return mask;
+}
+
+void MonoManager::AfterLoad(AwakeFromLoadMode mode)
+{
+    (void)mode;
+    ReloadAssembly(BuildLoadableAssemblyMask());
+}
+
+void MonoManager::PublishVTableCache()
+{
+    g_ClassIDToVTable = m_ClassIDToVTable.empty() ? nullptr : m_ClassIDToVTable.data();
+    g_ClassIDToVTableSize = m_ClassIDToVTable.size();
+}
+
+void MonoManager::ClearClassTablesAndHandles()
+{
+    m_ClassIDToManagedClass.clear();
+    m_ManagedClassToClassID.clear();
+    m_ClassIDToVTable.clear();
+    PublishVTableCache();
+    m_CommonClasses.Clear();
+    SetWrapperFieldLayout(nullptr);
+}
+
+UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
+{
+    PrintConsole("Begin MonoManager ReloadAssembly\n");
+    const auto start = std::chrono::steady_clock::now();
+
+    // The loading thread may run script code of its own: it is drained by the preload manager
+    // before the caches below are rebuilt (the player runtime does this before reloading).
+    if (HasLoadedAssemblies())
+        ErrorString("Reload Assembly may not be called multiple times in the player");
+
+    // Wrappers of the old assemblies cannot outlive them.
+    ReleaseAllManagedWrappers();
+
+    m_CommonClasses.Clear();
+    SetWrapperFieldLayout(nullptr);
+    m_MethodCache->InvalidateCache();
+    m_ClassCache->InvalidateCache();
+
+    // Platform-code test of the runtime's code-security layer (consulted only when that layer
+    // is enabled; the runtime here runs with it off).
+    mono_security_set_core_clr_platform_callback(&IsPlatformAssemblyCallback);
+
+    LoadAssemblies(mask);
+
+    bool failed = false;
+    for (size_t i = 0; i < mask.size(); ++i)
+    {
+        if (!mask[i] || GetAssemblyImage((int)i) != nullptr)
+            continue;
+        std::string message = "Loading script assembly \"" + GetAssemblyPath((int)i) + "\" failed!";
+        DebugStringToFile(message, 0, __FILE__, __LINE__, LogModeError, GetInstanceID());
+        failed = true;
+    }
+
+    mono_gc_collect(mono_gc_max_generation());
+
+    if (m_AssemblyImages.empty())
+    {
+        ClearClassTablesAndHandles();
+        return kAssemblyLoadFailed;
+    }
+    if (GetEngineImage() == nullptr)
+    {
+        for (MonoImage*& image : m_AssemblyImages)
+            image = nullptr;
+        ClearClassTablesAndHandles();
+        return kAssemblyLoadFailed;
+    }
+
+    RebuildClassTables();
+    SetupCommonClasses();
+    if (Object::FindAllDerivedObjects(ClassID(MonoBehaviour), nullptr, false) != 0)
+        AssertString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
+    if (Object::FindAllDerivedObjects(ClassID(MonoScript), nullptr, false) != 0)
+        AssertString("Object::FindAllDerivedObjects (ClassID(MonoScript), NULL) != 0");
+
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    PrintConsole("- Completed reload, in %6.3f seconds\n", seconds);
+    return failed ? kAssemblyLoadSucceededWithMissing : kAssemblyLoadSucceeded;
+}
+
+void MonoManager::LoadAssemblies(const std::vector<bool>& mask)
+{
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+    {
+        if (i >= mask.size() || !mask[i])
+        {
+            if (i < m_AssemblyImages.size())
+                m_AssemblyImages[i] = nullptr;
+            continue;
+        }
+        if (m_AssemblyImages.size() < i + 1)
+            m_AssemblyImages.resize(i + 1, nullptr);
+        m_AssemblyImages[i] = nullptr;
+
+        const std::string relativePath = GetAssemblyPath((int)i);
+        const EngineString absolutePath = PathToAbsolutePath(relativePath);
+        std::string bytes;
+        if (!ReadFileToString(absolutePath.c_str(), bytes) || bytes.empty())
+            continue;
+
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open_from_data_with_name(bytes.data(), (uint32_t)bytes.size(), 1, &status, 0,
+            absolutePath.c_str());
+        if (image == nullptr || status != MONO_IMAGE_OK)
+        {
+            PrintConsole("Failed loading assembly %s\n", relativePath.c_str());
+            continue;
+        }
+
+        // Symbols give managed stack traces their file and line entries.
+        std::string symbols;
+        const std::string symbolPath = std::string(absolutePath.c_str()) + ".mdb";
+        if (IsFileCreated(symbolPath) && ReadFileToString(symbolPath, symbols) && !symbols.empty())
+            mono_debug_open_image_from_memory(image, reinterpret_cast<const mono_byte*>(symbols.data()), (int)symbols.size());
+
+        PrintConsole("Loading %s into Orvel Child Domain\n", absolutePath.c_str());
+        MonoAssembly* assembly = mono_assembly_load_from_full(image, absolutePath.c_str(), &status, 0);
+        if (assembly == nullptr)
+        {
+            PrintConsole("Failed loading assembly '%s'\n", relativePath.c_str());
+            mono_image_close(image);
+            continue;
+        }
+        m_AssemblyImages[i] = mono_assembly_get_image(assembly);
+        // The assembly holds its own reference to the image.
+        mono_image_close(image);
+    }
+
+    CallStaticMethodByClassName("UnhandledExceptionHandler", "RegisterUECatcher", nullptr);
+}
+
+void MonoManager::RebuildClassTables()
+{
+    ScriptingManager::RebuildClassTables();
+    m_ClassIDToVTable.assign(m_ClassIDToManagedClass.size(), nullptr);
+    MonoDomain* domain = mono_domain_get();
+    for (size_t i = 0; i < m_ClassIDToManagedClass.size(); ++i)
+        if (m_ClassIDToManagedClass[i] != nullptr && domain != nullptr)
+            m_ClassIDToVTable[i] = mono_class_vtable(domain, m_ClassIDToManagedClass[i]);
+    PublishVTableCache();
+}
+
+MonoClass* MonoManager::FindManagedClass(const char* nameSpace, const char* name)
+{
+    return FindClassInAssemblies(nameSpace, name);
+}
+
+MonoClass* MonoManager::FindClassInAssemblies(const char* nameSpace, const char* name)
+{
+    if (name == nullptr)
+        return nullptr;
+    if (MonoImage* corlib = mono_get_corlib())
+        if (MonoClass* klass = mono_class_from_name(corlib, nameSpace ? nameSpace : "", name))
+            return klass;
+    for (MonoImage* image : m_AssemblyImages)
+        if (image != nullptr)
+            if (MonoClass* klass = mono_class_from_name(image, nameSpace ? nameSpace : "", name))
+                return klass;
+    return nullptr;
+}
+
+MonoClass* MonoManager::GetEngineClass(const char* name, bool optional)
+{
+    MonoImage* engine = GetEngineImage();
+    MonoClass* klass = engine ? mono_class_from_name(engine, "OrvelEngine", name) : nullptr;
+    if (klass == nullptr && !optional)
+    {
+        std::string message = std::string("Mono Class ") + name + " couldn't be found! This might lead to random crashes later on!";
+        ErrorString(message);
+    }
+    return klass;
+}
+
+MonoClass* MonoManager::FindClassInAssembly(const char* className, const char* nameSpace, const char* assemblyName)
+{
+    if (className == nullptr || assemblyName == nullptr)
+        return nullptr;
+    MonoImage* image = nullptr;
+    const SInt32 index = GetAssemblyIndexFromAssemblyName(assemblyName);
+    if (index >= 0)
+        image = GetAssemblyImage(index);
+    else
+    {
+        // A display name ("Name, Version=..."): the already loaded assembly of that name.
+        MonoAssemblyName* parsed = mono_assembly_name_new(assemblyName);
+        if (parsed != nullptr)
+        {
+            if (MonoAssembly* assembly = mono_assembly_loaded(parsed))
+                image = mono_assembly_get_image(assembly);
+            mono_assembly_name_free(parsed);
+            mono_free(parsed);
+        }
+    }
+    if (image == nullptr)
+        return nullptr;
+    return mono_class_from_name(image, nameSpace ? nameSpace : "", className);
+}
+
+void MonoManager::SetupCommonClasses()
+{
+    m_CommonClasses.Clear();
+    ScriptingClassCache& classes = *m_ClassCache;
+    ScriptingMethodCache& methods = *m_MethodCache;
+
+    auto lookupClass = [&](char kind, const char* nameSpace, const char* name) -> MonoClass* {
+        switch (kind)
+        {
+            case 'E':
+            {
+                MonoClass* klass = classes.GetClass(nameSpace, name);
+                if (klass == nullptr)
+                {
+                    std::string message = std::string("Unable to find type ") + nameSpace + "." + name;
+                    ErrorString(message);
+                }
+                return klass;
+            }
+            case 'e':
+            case 'S':
+                return classes.GetClass(nameSpace, name);
+            case 'G':
+                return GetEngineClass(name, false);
+            case 'A':
+                return FindClassInAssemblies(nameSpace, name);
+            case 'R':
+                if (std::strcmp(name, "Enum") == 0)
+                    return mono_get_enum_class();
+                return mono_array_class_get(mono_get_single_class(), 1);
+            default:
+                return nullptr;
+        }
+    };
+    auto lookupMethod = [&](char kind, const char* nameSpace, const char* className, const char* methodName) -> ScriptingMethod* {
+        ScriptingMethod* method = methods.GetMethod(nameSpace, className, methodName, kScriptingMethodAny);
+        if (method == nullptr && kind == 'M')
+        {
+            std::string message = std::string("Unable to find method ") + methodName + " in " + className;
+            ErrorString(message);
+        }
+        return method;
+    };
+    auto fill = [&](auto& slot, char kind, const char* nameSpace, const char* className, const char* methodName) {
+        typedef std::remove_reference_t<decltype(slot)> Slot;
+        if constexpr (std::is_same_v<Slot, ScriptingMethod*>)
+            slot = lookupMethod(kind, nameSpace, className, methodName);
+        else if constexpr (std::is_same_v<Slot, MonoClass*>)
+            slot = lookupClass(kind, nameSpace, className);
+    };
+#define ORVEL_FILL_COMMON_HANDLE(kind, field, nameSpace, className, methodName) \
+    fill(m_CommonClasses.field, (#kind)[0], nameSpace, className, methodName);
+    ORVEL_COMMON_HANDLES(ORVEL_FILL_COMMON_HANDLE)
+#undef ORVEL_FILL_COMMON_HANDLE
+
+    SetWrapperFieldLayout(m_CommonClasses.engineObject);
+
+    if (ScriptingMethod* setProjectFolder = m_CommonClasses.stackTraceUtility_SetProjectFolder)
+    {
+        if (!CheckThreadAttachedToRuntime())
+            return;
+        std::string folder = GetDataFolder().c_str();
+        if (!folder.empty())
+            folder += "/";
+        void* arguments[1] = { mono_string_new(mono_domain_get(), folder.c_str()) };
+        MonoObject* thrown = nullptr;
+        mono_runtime_invoke(setProjectFolder->monoMethod, nullptr, arguments, &thrown);
+        if (thrown != nullptr)
+            LogManagedException(thrown, 0, "");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Script set
+//
+// The script assets answer for their class names; until their module is part of the build the
+// set holds no live scripts to match.
+
+#if __has_include("Runtime/Scripting/MonoScript.h")
+#include "Runtime/Scripting/MonoScript.h"
+#define ORVEL_HAS_MONO_SCRIPT 1
+#else
+#define ORVEL_HAS_MONO_SCRIPT 0
+#endif
+
+template<class Match>
+Object* MonoManager::FindScriptMatching(Match match)
+{
+    for (auto it = m_Scripts.begin(); it != m_Scripts.end();)
+    {
+        Object* script = Object::IDToPointerNoLock(*it);
+        if (script == nullptr || !script->IsDerivedFrom(ClassID(MonoScript)))
+        {
+            it = m_Scripts.erase(it);
+            continue;
+        }
+        if (match(script))
+            return script;
+        ++it;
+    }
+    return nullptr;
+}
+
+Object* MonoManager::FindScriptByClassName(const char* className)
+{
+#if ORVEL_HAS_MONO_SCRIPT
+    return FindScriptMatching([&](Object* object) {
+        MonoScript* script = static_cast<MonoScript*>(object);
+        return std::strcmp(script->GetScriptClassName(), className) == 0;
+    });
+#else
+    (void)className;
+    return FindScriptMatching([](Object*) { return false; });
+#endif
+}
+
+Object* MonoManager::FindScriptByFullName(const char* className, const char* nameSpace, const char* assemblyName)
+{
+#if ORVEL_HAS_MONO_SCRIPT
+    return FindScriptMatching([&](Object* object) {
+        MonoScript* script = static_cast<MonoScript*>(object);
+        return std::strcmp(script->GetScriptClassName(), className) == 0 &&
+            std::strcmp(script->GetNameSpace().c_str(), nameSpace) == 0 &&
+            std::strcmp(script->GetAssemblyName().c_str(), assemblyName) == 0;
+    });
+#else
+    (void)className;
+    (void)nameSpace;
+    (void)assemblyName;
+    return FindScriptMatching([](Object*) { return false; });
+#endif
+}
+
+Object* MonoManager::FindScriptByClass(MonoClass* klass)
+{
+#if ORVEL_HAS_MONO_SCRIPT
+    return FindScriptMatching([&](Object* object) { return static_cast<MonoScript*>(object)->GetClass() == klass; });
+#else
+    (void)klass;
+    return FindScriptMatching([](Object*) { return false; });
+#endif
+}
