@@ -1,0 +1,56 @@
+#pragma once
+
+// TextAsset (class 49): a stored text, or any bytes, with the path it was imported from. Script
+// assets and shader assets derive from it and reuse its text slot.
+//
+// Stored form after the NamedObject fields: "m_Script" (the text), then "m_PathName", both
+// strings aligned to 4 bytes. A loaded text asset keeps its bytes exactly as stored; the UTF-8
+// check runs only when a text is set through SetScriptTextValidated or SetScriptTextChecked.
+
+#include <string_view>
+
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Utilities/EngineString.h"
+
+class TextAsset : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(TextAsset, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit TextAsset(MemLabelId label);
+    ~TextAsset() override;
+
+    // Nothing to do after loading; derived classes call it first.
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    bool HasNoObjectReferences() const override { return true; }
+
+    // Stores the text. Unless skipCheck is set, a text the managed runtime does not accept as
+    // UTF-8 is kept with only its bytes 0 to 126 (bytes 127 to 255 are dropped). Always true.
+    virtual bool SetScriptTextValidated(std::string_view text, bool skipCheck);
+    // SetScriptTextValidated with the check.
+    virtual bool SetScriptTextChecked(std::string_view text);
+    // The script class a derived asset names; a plain text asset names none ("").
+    virtual const char* GetScriptClassName() const { return ""; }
+
+    // Assigns without any check (shader sources).
+    void SetScriptText(std::string_view text);
+    const EngineString& GetScriptText() const { return m_Script; }
+
+    void SetPathName(std::string_view path);
+    const EngineString& GetPathName() const { return m_PathName; }
+
+    static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
+    static void RegisterClassRecord();
+
+private:
+    EngineString m_PathName;
+    EngineString m_Script;
+};
+
+// True when the managed runtime accepts the bytes as UTF-8 text. Without a running runtime,
+// or on a thread that cannot be attached to it, the engine's own decoder (which rejects the same
+// malformed sequences) answers.
+bool IsTextAcceptedAsManagedString(std::string_view text);
+
+// The class-list entry of class 49.
+void RegisterClass_TextAsset();
