@@ -10,7 +10,7 @@
 ORVEL_BEGIN_SCALAR_SECTION
 
 // out = a * b into a separate buffer, every sum in the kernel order.
-static inline void ScalarProduct(const float* a, const float* b, float* out)
+static ORVEL_KERNEL_INLINE void ScalarProduct(const float* a, const float* b, float* out)
 {
     for (int j = 0; j < 4; ++j)
     {
@@ -20,7 +20,7 @@ static inline void ScalarProduct(const float* a, const float* b, float* out)
     }
 }
 
-static inline void ScalarStore(const float* tmp, float* out)
+static ORVEL_KERNEL_INLINE void ScalarStore(const float* tmp, float* out)
 {
     for (int i = 0; i < 16; ++i)
         out[i] = tmp[i];
@@ -88,12 +88,12 @@ struct Columns
     __m128 c0, c1, c2, c3;
 };
 
-inline Columns LoadColumns(const float* m)
+ORVEL_KERNEL_INLINE Columns LoadColumns(const float* m)
 {
     return Columns{_mm_loadu_ps(m), _mm_loadu_ps(m + 4), _mm_loadu_ps(m + 8), _mm_loadu_ps(m + 12)};
 }
 
-inline void StoreColumns(const Columns& m, float* out)
+ORVEL_KERNEL_INLINE void StoreColumns(const Columns& m, float* out)
 {
     _mm_storeu_ps(out, m.c0);
     _mm_storeu_ps(out + 4, m.c1);
@@ -102,7 +102,7 @@ inline void StoreColumns(const Columns& m, float* out)
 }
 
 // a * column: ((a.c0 * col.x + a.c1 * col.y) + a.c2 * col.z) + a.c3 * col.w.
-inline __m128 ProductColumn(const Columns& a, __m128 column)
+ORVEL_KERNEL_INLINE __m128 ProductColumn(const Columns& a, __m128 column)
 {
     __m128 r = _mm_mul_ps(a.c0, _mm_shuffle_ps(column, column, _MM_SHUFFLE(0, 0, 0, 0)));
     r = _mm_add_ps(r, _mm_mul_ps(a.c1, _mm_shuffle_ps(column, column, _MM_SHUFFLE(1, 1, 1, 1))));
@@ -111,7 +111,7 @@ inline __m128 ProductColumn(const Columns& a, __m128 column)
     return r;
 }
 
-inline Columns Product(const Columns& a, const Columns& b)
+ORVEL_KERNEL_INLINE Columns Product(const Columns& a, const Columns& b)
 {
     return Columns{ProductColumn(a, b.c0), ProductColumn(a, b.c1), ProductColumn(a, b.c2), ProductColumn(a, b.c3)};
 }

@@ -35,7 +35,7 @@ struct ScalarBlend
 };
 
 template<int kBones>
-inline void ScalarBlendFor(const Matrix4x4f* poses, const void* influences, std::size_t i, ScalarBlend& s)
+ORVEL_KERNEL_INLINE void ScalarBlendFor(const Matrix4x4f* poses, const void* influences, std::size_t i, ScalarBlend& s)
 {
     if constexpr (kBones == 1)
     {
@@ -127,13 +127,13 @@ struct Blend
     __m128 c0, c1, c2, c3;
 };
 
-inline Blend LoadPose(const Matrix4x4f* poses, std::int32_t index)
+ORVEL_KERNEL_INLINE Blend LoadPose(const Matrix4x4f* poses, std::int32_t index)
 {
     const float* m = poses[index].m_Data;
     return Blend{_mm_load_ps(m), _mm_load_ps(m + 4), _mm_load_ps(m + 8), _mm_load_ps(m + 12)};
 }
 
-inline void AddWeighted(Blend& s, const Blend& m, __m128 w)
+ORVEL_KERNEL_INLINE void AddWeighted(Blend& s, const Blend& m, __m128 w)
 {
     s.c0 = _mm_add_ps(s.c0, _mm_mul_ps(m.c0, w));
     s.c1 = _mm_add_ps(s.c1, _mm_mul_ps(m.c1, w));
@@ -141,13 +141,13 @@ inline void AddWeighted(Blend& s, const Blend& m, __m128 w)
     s.c3 = _mm_add_ps(s.c3, _mm_mul_ps(m.c3, w));
 }
 
-inline Blend Weighted(const Blend& m, __m128 w)
+ORVEL_KERNEL_INLINE Blend Weighted(const Blend& m, __m128 w)
 {
     return Blend{_mm_mul_ps(m.c0, w), _mm_mul_ps(m.c1, w), _mm_mul_ps(m.c2, w), _mm_mul_ps(m.c3, w)};
 }
 
 template<int kBones>
-inline Blend BlendFor(const Matrix4x4f* poses, const void* influences, std::size_t i)
+ORVEL_KERNEL_INLINE Blend BlendFor(const Matrix4x4f* poses, const void* influences, std::size_t i)
 {
     if constexpr (kBones == 1)
     {
@@ -177,7 +177,7 @@ inline Blend BlendFor(const Matrix4x4f* poses, const void* influences, std::size
     }
 }
 
-inline __m128 TransformDirection(const Blend& s, const float* v)
+ORVEL_KERNEL_INLINE __m128 TransformDirection(const Blend& s, const float* v)
 {
     __m128 r = _mm_mul_ps(s.c0, _mm_load1_ps(v));
     r = _mm_add_ps(r, _mm_mul_ps(s.c1, _mm_load1_ps(v + 1)));
@@ -185,14 +185,14 @@ inline __m128 TransformDirection(const Blend& s, const float* v)
 }
 
 // Lanes x, y, z of `v` and lane w of `w`.
-inline __m128 WithW(__m128 v, __m128 w)
+ORVEL_KERNEL_INLINE __m128 WithW(__m128 v, __m128 w)
 {
     const __m128 zw = _mm_unpackhi_ps(v, w);    // v.z, w, v.w, w
     return _mm_shuffle_ps(v, zw, _MM_SHUFFLE(1, 0, 1, 0));
 }
 
 // Writes lanes x, y, z only.
-inline void Store3(float* dst, __m128 v)
+ORVEL_KERNEL_INLINE void Store3(float* dst, __m128 v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(dst), v);
     _mm_store_ss(dst + 2, _mm_movehl_ps(v, v));

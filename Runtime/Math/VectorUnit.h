@@ -23,3 +23,11 @@
 #define ORVEL_BEGIN_SCALAR_SECTION
 #define ORVEL_END_SCALAR_SECTION
 #endif
+
+// The kernels' small helpers must be inlined into the loops that use them (the blend of a
+// vertex's bone matrices returned through memory costs more than the blend itself).
+#if defined(__GNUC__)
+#define ORVEL_KERNEL_INLINE inline __attribute__((always_inline))
+#else
+#define ORVEL_KERNEL_INLINE inline
+#endif

@@ -91,13 +91,13 @@ ORVEL_END_SCALAR_SECTION
 
 namespace
 {
-inline void Store3(char* dst, __m128 v)
+ORVEL_KERNEL_INLINE void Store3(char* dst, __m128 v)
 {
     _mm_storel_pi(reinterpret_cast<__m64*>(dst), v);
     _mm_store_ss(reinterpret_cast<float*>(dst + 8), _mm_movehl_ps(v, v));
 }
 
-inline __m128 Rotate(__m128 c0, __m128 c1, __m128 c2, const float* v)
+ORVEL_KERNEL_INLINE __m128 Rotate(__m128 c0, __m128 c1, __m128 c2, const float* v)
 {
     __m128 r = _mm_mul_ps(c0, _mm_load1_ps(v));
     r = _mm_add_ps(r, _mm_mul_ps(c1, _mm_load1_ps(v + 1)));
