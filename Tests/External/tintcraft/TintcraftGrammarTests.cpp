@@ -71,6 +71,9 @@ TEST(TintcraftGrammar, AcceptsAndRejectsWithMessagesAndLines)
             { "1: Parse error: number out of range" } },
         { "Shader \"A\" { SubShader { LOD 99999999999 Pass { } } }", false,
             { "1: Parse error: number out of range" } },
+        { "Shader \"A\" { SubShader { LOD -99999999999 Pass { } } }", false,
+            { "1: Parse error: number out of range" } },
+        { "Shader \"A\" { SubShader { LOD 2147483520 Pass { } } }", true, {} },
         { "Shader \"A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { Vector 0 [_A] 5 } } } } }",
             false, { "1: Parse error: number out of range" } },
         { "Shader \"A\" { SubShader { Pass { Program \"vp\" { SubProgram \"gles \" { SetTexture -1 [_A] 2D } } } } }",
@@ -93,6 +96,24 @@ TEST(TintcraftGrammar, AcceptsAndRejectsWithMessagesAndLines)
         EXPECT_EQ(DescribeErrors(errors), c.messages) << c.source;
         EXPECT_EQ(GetLastParseStats().unreleasedStrings, 0) << c.source;
     }
+}
+
+TEST(TintcraftGrammar, HugeNumbersAreRangeErrors)
+{
+    // Hundreds of digits overflow the float; the conversion to an integer must not happen.
+    const std::string huge = "1" + std::string(400, '0');
+    for (const std::string& command : { "Stencil { ReadMask " + huge + " }", "LOD " + huge,
+             "Program \"vp\" { SubProgram { SetBuffer " + huge + " [_B] } }" })
+    {
+        ShaderErrors errors;
+        EXPECT_FALSE(Parse(OnePass(command), errors)) << command.substr(0, 30);
+        EXPECT_EQ(DescribeErrors(errors), (Messages{ "1: Parse error: number out of range" }));
+    }
+    // As a plain float (a property default) the same number is kept as it reads.
+    ShaderErrors errors;
+    ParserShaderPtr s = Parse("Shader \"A\" { Properties { _F (\"F\", Float) = " + huge + " } }", errors);
+    ASSERT_TRUE(s);
+    EXPECT_GT(s->properties.at(0).values[0], 3.0e38f);
 }
 
 TEST(TintcraftGrammar, ShaderLevelConstructs)
