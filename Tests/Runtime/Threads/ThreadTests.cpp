@@ -5,6 +5,8 @@
 #include <cstring>
 #include <pthread.h>
 #include <string>
+#include <thread>
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/Utilities/LogCapture.h"
 
@@ -181,5 +183,31 @@ namespace
             thread.WaitForExit();
         }
         EXPECT_TRUE(quiet.GetLines().empty()) << quiet.GetText();
+    }
+
+    void* NoteStackAllocator(void* data)
+    {
+        *static_cast<bool*>(data) = GetMemoryManager().GetCurrentThreadStackAllocator() != nullptr;
+        return nullptr;
+    }
+
+    TEST(Thread, EntryRunsRegisteredWithTheMemoryManager)
+    {
+        MemoryManager::RegisterThread(); // the main thread's allocators exist from here on
+        ASSERT_TRUE(GetMemoryManager().IsMainThreadInitialized());
+
+        for (int run = 0; run < 2; ++run)
+        {
+            bool registered = false;
+            Thread thread;
+            thread.Run(NoteStackAllocator, &registered);
+            thread.WaitForExit();
+            EXPECT_TRUE(registered) << "run " << run;
+        }
+
+        bool plainThreadRegistered = true;
+        std::thread plain([&] { NoteStackAllocator(&plainThreadRegistered); });
+        plain.join();
+        EXPECT_FALSE(plainThreadRegistered);
     }
 }
