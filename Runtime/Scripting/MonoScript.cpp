@@ -441,15 +441,15 @@ std::string MonoScript::GetScriptFullClassName() const
 template<class TransferFunction>
 void MonoScript::Transfer(TransferFunction& transfer)
 {
-    NamedObject::Transfer(transfer);
     transfer.SetVersion(4);
+    NamedObject::Transfer(transfer);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
-        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", kHiddenField);
-        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", kHiddenField);
-        transfer.Transfer(m_ClassName, "m_ClassName", kHiddenField);
-        transfer.Transfer(m_Namespace, "m_Namespace", kHiddenField);
-        transfer.Transfer(m_AssemblyName, "m_AssemblyName", kHiddenField);
+        transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", kReadOnlyField);
+        transfer.Transfer(m_PropertiesHash, "m_PropertiesHash", kReadOnlyField);
+        transfer.Transfer(m_ClassName, "m_ClassName", kReadOnlyField);
+        transfer.Transfer(m_Namespace, "m_Namespace", kReadOnlyField);
+        transfer.Transfer(m_AssemblyName, "m_AssemblyName", kReadOnlyField);
         transfer.Transfer(m_IsEditorScript, "m_IsEditorScript", kHiddenField);
     }
 }

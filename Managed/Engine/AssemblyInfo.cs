@@ -1,0 +1,5 @@
+using System.Runtime.CompilerServices;
+
+// The engine API's managed tests reach its internal members (the stack-trace utility's entry
+// points that the engine calls by name).
+[assembly: InternalsVisibleTo("Engine.Tests")]

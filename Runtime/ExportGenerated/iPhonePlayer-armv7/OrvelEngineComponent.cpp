@@ -1,0 +1,62 @@
+// Internal calls of OrvelEngine.Component: the game object's calls applied to the component's
+// game object. A component without one raises OrvelException "The component is not attached
+// to any game object!".
+//
+// The script messages join this table when script components exist (until then the runtime
+// raises its missing-method exception).
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineGameObject.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+
+namespace
+{
+    GameObject& GetGameObjectOrRaise(MonoObject* self)
+    {
+        Component& component = *WrapperToNativeOrRaise<Component>(self);
+        GameObject* gameObject = component.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            ThrowOrvelException("The component is not attached to any game object!");
+        return *gameObject;
+    }
+}
+
+static MonoObject* Component_CUSTOM_InternalGetTransform(MonoObject* self)
+{
+    GameObject& gameObject = GetGameObjectOrRaise(self);
+    return GetManagedWrapper(gameObject.QueryComponentExactClassID(ClassID(Transform)));
+}
+
+static MonoObject* Component_CUSTOM_InternalGetGameObject(MonoObject* self)
+{
+    Component& component = *WrapperToNativeOrRaise<Component>(self);
+    return GetManagedWrapper(component.GetGameObjectPtr());
+}
+
+static MonoObject* Component_CUSTOM_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    return GameObjectBindings::ComponentOfSystemType(GetGameObjectOrRaise(self), type);
+}
+
+static MonoString* Component_Get_Custom_PropTag(MonoObject* self)
+{
+    return GameObjectBindings::GetTag(GetGameObjectOrRaise(self));
+}
+
+static void Component_Set_Custom_PropTag(MonoObject* self, MonoString* value)
+{
+    GameObject& gameObject = GetGameObjectOrRaise(self);
+    gameObject.SetTag((UInt16)GameObjectBindings::ManagedStringToTag(value));
+}
+
+static const InternalCallEntry kOrvelEngineComponent_Calls[] = {
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::InternalGetTransform", Component_CUSTOM_InternalGetTransform),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::InternalGetGameObject", Component_CUSTOM_InternalGetGameObject),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::GetComponent", Component_CUSTOM_GetComponent),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_tag", Component_Get_Custom_PropTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::set_tag", Component_Set_Custom_PropTag),
+};
+ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineComponent, kOrvelEngineComponent_Calls);

@@ -1,0 +1,325 @@
+// Internal calls of OrvelEngine.GameObject.
+//
+// Creating game objects (they need the Transform class), primitives, adding components, path
+// search and the script messages join this table when the services they run on exist (until
+// then the runtime raises its missing-method exception).
+
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineGameObject.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingClassCache.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    // What a System.Type stands for when components are searched.
+    struct ComponentType
+    {
+        int classID = -1;               // an engine class, or -1
+        MonoClass* scriptClass = nullptr; // else a script class
+    };
+
+    ComponentType ResolveComponentType(MonoReflectionType* type)
+    {
+        ComponentType resolved;
+        MonoManager* manager = GetMonoManagerPtr();
+        if (manager == nullptr || type == nullptr)
+            return resolved;
+        MonoClass* klass = manager->GetClassCache().GetClassOfSystemType(type);
+        if (klass == nullptr)
+            return resolved;
+        resolved.classID = manager->GetClassIDForManagedClass(klass);
+        if (resolved.classID < 0)
+            resolved.scriptClass = klass;
+        return resolved;
+    }
+
+    bool MatchesComponentType(GameObject& gameObject, int index, const ComponentType& type)
+    {
+        const int componentClassID = gameObject.GetComponentClassIDAtIndex(index);
+        if (type.classID >= 0)
+        {
+            if (type.classID == ClassID(Transform) || type.classID == ClassID(Camera) || type.classID == ClassID(Animation))
+                return componentClassID == type.classID;
+            return IsDerivedFrom(componentClassID, type.classID);
+        }
+        // Script classes match script components by their script's class; script components
+        // carry one only once their class is part of the engine.
+        return false;
+    }
+
+    Component* FindComponent(GameObject& gameObject, const ComponentType& type)
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (MatchesComponentType(gameObject, i, type))
+                if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+                    return component;
+        }
+        return nullptr;
+    }
+
+    void CollectComponents(GameObject& gameObject, const ComponentType& type, bool recursive, bool includeInactive,
+        std::vector<Component*>& out)
+    {
+        if (recursive && !includeInactive && !gameObject.IsActive())
+            return;
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (MatchesComponentType(gameObject, i, type))
+                if (Component* component = gameObject.GetComponentPtrAtIndex(i))
+                    out.push_back(component);
+        }
+        if (!recursive)
+            return;
+        const TransformHierarchyAccess* hierarchy = GetTransformHierarchyAccess();
+        Component* transform = gameObject.QueryComponentExactClassID(ClassID(Transform));
+        if (hierarchy == nullptr || transform == nullptr)
+            return;
+        const int childCount = hierarchy->getChildCount(*transform);
+        for (int i = 0; i < childCount; ++i)
+        {
+            if (GameObject* child = hierarchy->getChildGameObject(*transform, i))
+                CollectComponents(*child, type, true, includeInactive, out);
+        }
+    }
+
+    MonoObject* ComponentWrapper(GameObject& gameObject, int classID, bool exact)
+    {
+        Component* component = exact ? gameObject.QueryComponentExactClassID(classID) : gameObject.QueryComponentDerivedFrom(classID);
+        return GetManagedWrapper(component);
+    }
+
+    MonoArray* WrapperArray(MonoClass* elementClass, const std::vector<Object*>& objects)
+    {
+        MonoArray* result = NewManagedArray(elementClass, objects.size());
+        if (result == nullptr)
+            return nullptr;
+        for (size_t i = 0; i < objects.size(); ++i)
+            mono_array_setref(result, i, GetManagedWrapper(objects[i]));
+        return result;
+    }
+
+    MonoClass* GameObjectClass()
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        return manager ? manager->GetManagedClassForClassID(ClassID(GameObject)) : nullptr;
+    }
+}
+
+namespace GameObjectBindings
+{
+    MonoObject* ComponentOfSystemType(GameObject& gameObject, MonoReflectionType* type)
+    {
+        return GetManagedWrapper(FindComponent(gameObject, ResolveComponentType(type)));
+    }
+
+    MonoString* GetTag(GameObject& gameObject)
+    {
+        const std::string& name = TagToString(gameObject.GetTag());
+        if (name.empty())
+            ThrowOrvelException("GameObject has undefined tag!");
+        return StdStringToManagedString(name);
+    }
+
+    int ManagedStringToTag(MonoString* name)
+    {
+        MonoException* refusal = nullptr;
+        int tag;
+        {
+            const std::string text = ManagedStringToStdString(name);
+            tag = StringToTag(text);
+            if (tag < 0)
+                refusal = CreateManagedException("OrvelEngine", "OrvelException", "Tag: %s is not defined!", text.c_str());
+        }
+        // Raised only once the engine string is gone.
+        if (refusal != nullptr)
+            RaiseManagedException(refusal);
+        return tag;
+    }
+}
+
+static MonoObject* GameObject_CUSTOM_GetComponent(MonoObject* self, MonoReflectionType* type)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    return GameObjectBindings::ComponentOfSystemType(gameObject, type);
+}
+
+// An engine class by name, else the first script component of the named script class.
+static MonoObject* GameObject_CUSTOM_GetComponentByName(MonoObject* self, MonoString* type)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    const int classID = StringToClassID(ManagedStringToStdString(type));
+    if (classID < 0)
+        return nullptr;
+    return GetManagedWrapper(gameObject.QueryComponentDerivedFrom(classID));
+}
+
+static ScriptingBool GameObject_Get_Custom_PropIsStatic(MonoObject* self)
+{
+    WrapperToNativeOrRaise<GameObject>(self);
+    return 0;
+}
+
+static void GameObject_Set_Custom_PropIsStatic(MonoObject* self, ScriptingBool value)
+{
+    (void)value;
+    WrapperToNativeOrRaise<GameObject>(self);
+}
+
+static ScriptingBool GameObject_Get_Custom_PropIsStaticBatchable(MonoObject* self)
+{
+    WrapperToNativeOrRaise<GameObject>(self);
+    return 0;
+}
+
+static MonoArray* GameObject_CUSTOM_GetComponentsInternal(MonoObject* self, MonoReflectionType* type,
+    ScriptingBool useSearchTypeAsArrayReturnType, ScriptingBool recursive, ScriptingBool includeInactive)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* componentClass = manager ? manager->GetCommonClasses().component : nullptr;
+    const ComponentType resolved = ResolveComponentType(type);
+    std::vector<Object*> found;
+    if (resolved.classID >= 0 || resolved.scriptClass != nullptr)
+    {
+        std::vector<Component*> components;
+        CollectComponents(gameObject, resolved, recursive != 0, includeInactive != 0, components);
+        found.assign(components.begin(), components.end());
+    }
+    else
+        return WrapperArray(componentClass, found);
+    MonoClass* elementClass = componentClass;
+    if (useSearchTypeAsArrayReturnType)
+        elementClass = manager->GetClassCache().GetClassOfSystemType(type);
+    return WrapperArray(elementClass, found);
+}
+
+static MonoObject* GameObject_Get_Custom_PropTransform(MonoObject* self)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    return ComponentWrapper(gameObject, ClassID(Transform), true);
+}
+
+static SInt32 GameObject_Get_Custom_PropLayer(MonoObject* self)
+{
+    return (SInt32)WrapperToNativeOrRaise<GameObject>(self)->GetLayer();
+}
+
+static void GameObject_Set_Custom_PropLayer(MonoObject* self, SInt32 value)
+{
+    WrapperToNativeOrRaise<GameObject>(self)->SetLayer((UInt32)value);
+}
+
+static ScriptingBool GameObject_Get_Custom_PropActive(MonoObject* self)
+{
+    return WrapperToNativeOrRaise<GameObject>(self)->IsActive() ? 1 : 0;
+}
+
+static void SetGameObjectActive(GameObject& gameObject, bool active)
+{
+    if (active)
+        gameObject.Activate();
+    else
+        gameObject.Deactivate(kNormalDeactivate);
+}
+
+static void GameObject_Set_Custom_PropActive(MonoObject* self, ScriptingBool value)
+{
+    SetGameObjectActive(*WrapperToNativeOrRaise<GameObject>(self), value != 0);
+}
+
+static void GameObject_CUSTOM_SetActive(MonoObject* self, ScriptingBool value)
+{
+    SetGameObjectActive(*WrapperToNativeOrRaise<GameObject>(self), value != 0);
+}
+
+static ScriptingBool GameObject_Get_Custom_PropActiveSelf(MonoObject* self)
+{
+    return WrapperToNativeOrRaise<GameObject>(self)->IsSelfActive() ? 1 : 0;
+}
+
+static ScriptingBool GameObject_Get_Custom_PropActiveInHierarchy(MonoObject* self)
+{
+    return WrapperToNativeOrRaise<GameObject>(self)->IsActive() ? 1 : 0;
+}
+
+static void GameObject_CUSTOM_SetActiveRecursively(MonoObject* self, ScriptingBool state)
+{
+    WrapperToNativeOrRaise<GameObject>(self)->SetActiveRecursively(state != 0);
+}
+
+static MonoString* GameObject_Get_Custom_PropTag(MonoObject* self)
+{
+    return GameObjectBindings::GetTag(*WrapperToNativeOrRaise<GameObject>(self));
+}
+
+static void GameObject_Set_Custom_PropTag(MonoObject* self, MonoString* value)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    gameObject.SetTag((UInt16)GameObjectBindings::ManagedStringToTag(value));
+}
+
+// The tag is checked before the object: an undefined tag is the error even on a dead object.
+static ScriptingBool GameObject_CUSTOM_CompareTag(MonoObject* self, MonoString* tag)
+{
+    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    return WrapperToNativeOrRaise<GameObject>(self)->GetTag() == number ? 1 : 0;
+}
+
+static MonoObject* GameObject_CUSTOM_FindGameObjectWithTag(MonoString* tag)
+{
+    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    return GetManagedWrapper(FindGameObjectWithTag((UInt16)number));
+}
+
+static MonoArray* GameObject_CUSTOM_FindGameObjectsWithTag(MonoString* tag)
+{
+    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    // One scratch list for every call, emptied at the start of each.
+    static std::vector<GameObject*> s_Found;
+    s_Found.clear();
+    FindGameObjectsWithTag((UInt16)number, s_Found);
+    std::vector<Object*> objects(s_Found.begin(), s_Found.end());
+    return WrapperArray(GameObjectClass(), objects);
+}
+
+static void GameObject_CUSTOM_StopAnimation(MonoObject* self)
+{
+    ErrorStringObject("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", WrapperInstanceID(self));
+}
+
+static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponentByName", GameObject_CUSTOM_GetComponentByName),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_isStatic", GameObject_Get_Custom_PropIsStatic),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_isStatic", GameObject_Set_Custom_PropIsStatic),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_isStaticBatchable", GameObject_Get_Custom_PropIsStaticBatchable),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_transform", GameObject_Get_Custom_PropTransform),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_layer", GameObject_Get_Custom_PropLayer),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_layer", GameObject_Set_Custom_PropLayer),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_active", GameObject_Get_Custom_PropActive),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_active", GameObject_Set_Custom_PropActive),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_activeSelf", GameObject_Get_Custom_PropActiveSelf),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SetActiveRecursively", GameObject_CUSTOM_SetActiveRecursively),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_tag", GameObject_Get_Custom_PropTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_tag", GameObject_Set_Custom_PropTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::CompareTag", GameObject_CUSTOM_CompareTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::StopAnimation", GameObject_CUSTOM_StopAnimation),
+};
+ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineGameObject, kOrvelEngineGameObject_Calls);
