@@ -327,9 +327,9 @@ Object* LoadPersistentObject(SInt32 instanceID)
 {
     if (instanceID <= 0)
         return nullptr;
-    // Objects are read from files by the persistent manager; while it reads no files, no
-    // positive ID has a file behind it and the answer is "not loadable".
-    return nullptr;
+    // Objects are read from files by the persistent manager; without one no positive ID has a
+    // file behind it.
+    return PersistentManagerReadObject(instanceID);
 }
 
 Object* PPtrDereference(SInt32 instanceID)
@@ -351,9 +351,7 @@ Object* InstanceIDToObjectThreadSafe(SInt32 instanceID)
     Object* object = Object::IDToPointer(instanceID);
     if (object != nullptr)
         return object;
-    // The loading-thread read of the persistent manager answers "no file" for every ID while it
-    // reads no files.
-    return nullptr;
+    return PersistentManagerReadObjectThreaded(instanceID);
 }
 
 bool IsObjectLoadedOrLoadable(SInt32 instanceID)
@@ -363,7 +361,7 @@ bool IsObjectLoadedOrLoadable(SInt32 instanceID)
     if (Object::IDToPointerNoLock(instanceID) != nullptr)
         return true;
     // Loadable only when the persistent manager holds a file with the object.
-    return false;
+    return PersistentManagerIsObjectAvailable(instanceID);
 }
 
 void InstanceIDToFileAndPathID(SInt32 instanceID, FileReference& outReference)
@@ -381,10 +379,11 @@ void FileAndPathIDToInstanceID(const FileReference& reference, SInt32& outInstan
 
 namespace
 {
-    // Drops the object's (file, local ID) identity in the persistent manager. Run-time objects
-    // have none; stored objects get theirs from the persistent manager's file table.
+    // Drops the object's (file, local ID) identity in the persistent manager; the stored
+    // object stays in its file.
     void MakeObjectUnpersistent(Object* object)
     {
+        PersistentManagerMakeObjectUnpersistent(object->GetInstanceID(), 0);
         object->SetIsPersistent(false);
     }
 }

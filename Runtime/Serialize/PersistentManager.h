@@ -1,34 +1,220 @@
 #pragma once
 // The persistent manager: the owner of every serialized file and the authority that ties stored
-// objects to instance IDs.
+// objects to instance IDs. It turns paths into file indices, keeps the two-way map between
+// instance IDs and (file index, local ID), opens files on demand, reads single objects on the
+// main thread and batches on the loading thread, hands loading-thread objects to the main
+// thread for integration within a time budget, converts object references for the transfer
+// families, accepts files that live in memory, and unloads files.
 //
-// Only its identity conversions exist in this build. Serialized files are not read yet, so no
-// instance ID belongs to a file: every ID converts to (0, 0) and every stored reference to
-// instance ID 0. That is the answer the manager gives for references into no file, and it is
-// the whole behaviour until the serialized-file reader and the manager's file table are built.
-// Everything here is inline so that code of the engine core can reach the conversions without
-// linking the serialization library.
+// The engine core (Runtime/BaseClasses) reaches the manager only through the entry points at
+// the end of this header. They call through a table that the manager fills when it is created
+// and empties when it is destroyed, so the core does not link the serialization library and
+// answers "no file" while no manager exists.
+//
+// Lock order: the main lock, then the integration lock, then the object-registry lock. The
+// loading thread holds the main lock for a whole batch; main-thread integration takes only the
+// integration lock and never waits for it.
 
 #include "Runtime/Serialize/FileReference.h"
+#include "Runtime/Serialize/Remapper.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/EngineString.h"
+
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class Object;
+class SerializedFile;
+class AwakeQueue;
+
+// What the caller of a batch load hands in to follow its progress.
+struct LoadProgress
+{
+    float* progress = nullptr;
+    float maximum = 1.0f;
+    float total = 0.0f;
+    float done = 0.0f;
+
+    // One more object processed.
+    void ItemProcessed()
+    {
+        done = done + 1 > total ? total : done + 1;
+        if (progress != nullptr)
+            *progress = total == 0 ? 1.0f : done * maximum / total;
+    }
+};
+
+enum
+{
+    // MakeObjectUnpersistent modes.
+    kDontDestroyFromFile = 0,
+    kDestroyFromFile = 1,
+    // LoadFileThreaded results.
+    kLoadFileSuccess = 0,
+    kLoadFileCouldNotOpen = 1
+};
 
 class PersistentManager
 {
 public:
-    // (file ID, path ID) of an instance ID relative to the file being written (the active
-    // file); (0, 0) for instance ID 0 or an ID without a file.
-    FileReference InstanceIDToFileReference(SInt32 instanceID)
-    {
-        (void)instanceID;
-        return FileReference();
-    }
+    explicit PersistentManager(int cacheCount = 2);
+    virtual ~PersistentManager();
+    PersistentManager(const PersistentManager&) = delete;
+    PersistentManager& operator=(const PersistentManager&) = delete;
 
-    // Instance ID of a stored reference of the file being read; path ID 0, an unknown file ID
-    // or a file that is not known give 0.
-    SInt32 FileReferenceToInstanceID(const FileReference& reference)
+    SInt32 PathToFileIndex(const EngineString& path, bool create) { return PathToFileIndex(std::string(path.c_str()), create); }
+    virtual SInt32 PathToFileIndex(const std::string& path, bool create) = 0;
+    virtual std::string FileIndexToPath(int index) const = 0;
+    EngineString FileIndexToPathEngine(int index) const { return EngineString(FileIndexToPath(index)); }
+
+    // --- Paths and files ---
+    // An empty replacement removes the entry.
+    void RemapPath(const std::string& path, const std::string& replacement);
+    bool IsFileOpen(const std::string& path);
+    // Registers the path and opens the file; the caller holds the main lock.
+    SerializedFile* FileForPath(const std::string& path);
+    // The file of a registered index, opened on demand; null when it cannot be opened.
+    SerializedFile* GetSerializedFile(int fileIndex);
+    // The file occupies [start, end) of the caller's 102400-byte blocks, which stay alive while
+    // the file is loaded.
+    bool LoadFileFromMemory(const std::string& path, unsigned char** blocks, std::size_t start, std::size_t end);
+    bool IsStreamLoaded(const std::string& path);
+    void UnloadStream(const std::string& path);
+    void UnloadUnusedFiles();
+    // Closes one file and forgets its reference tables; its ID pairs stay, so it reopens on
+    // demand. The writer calls it after writing a file.
+    void CloseFile(int fileIndex);
+    bool RemoveFileMappings(const std::string& path);
+    void Lock() { m_Mutex.Lock(); }
+    void Unlock() { m_Mutex.Unlock(); }
+    int GetOpenFileCount();
+
+    // --- Identity ---
+    SInt32 GetInstanceIDFromPathAndLocalID(const std::string& path, SInt32 localID);
+    int GetClassIDFromPathAndLocalID(const std::string& path, SInt32 localID);
+    // (file index, local ID) of an instance ID; false when it belongs to no file.
+    bool InstanceIDToFileAndLocalID(SInt32 instanceID, FileObjectID& out);
+    FileReference InstanceIDToFileReference(SInt32 instanceID);
+    SInt32 FileReferenceToInstanceID(const FileReference& reference);
+    void MakeObjectUnpersistent(SInt32 instanceID, int mode);
+    // Ties an object made by code to (path, local ID), so that writing references to it and
+    // loading it later use that identity.
+    void MakeObjectPersistent(SInt32 instanceID, const std::string& path, SInt32 localID);
+    bool IsObjectAvailable(SInt32 instanceID);
+    void GetLoadedInstanceIDsAtPath(const std::string& path, std::set<SInt32>& out);
+    void ReserveInstanceIDsAfterGlobalManagers();
+    Remapper& GetRemapper() { return m_Remapper; }
+
+    // The file whose references are being converted (innermost last).
+    void PushActiveFile(int fileIndex) { m_ActiveFiles.push_back(fileIndex); }
+    void PopActiveFile() { if (!m_ActiveFiles.empty()) m_ActiveFiles.pop_back(); }
+    int GetActiveFile() const { return m_ActiveFiles.empty() ? -1 : m_ActiveFiles.back(); }
+
+    // --- Loading ---
+    Object* ReadObject(SInt32 instanceID);
+    bool ReloadFromDisk(Object* object);
+    Object* ReadObjectThreaded(SInt32 instanceID);
+    void LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress);
+    int LoadFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
+        bool preallocate, LoadProgress* progress);
+    void AllowIntegrationAndWait();
+    void IntegrateWithinBudget(double seconds);
+    void IntegrateAllThreaded();
+    void MoveIntegrationListToAwakeQueue(AwakeQueue& queue);
+    static void AwakeQueueObjects(AwakeQueue& queue);
+    bool HasPendingIntegration();
+    // Test and diagnostics view of the allow-integration flag.
+    bool IsIntegrationAllowed();
+
+protected:
+    struct FileSlot
     {
-        (void)reference;
-        return 0;
-    }
+        SerializedFile* file = nullptr;
+        SInt32 highestLocalID = 0;
+        std::map<SInt32, SInt32> globalToLocal;   // global file index -> file ID in this file
+        std::map<SInt32, SInt32> localToGlobal;   // file ID in this file -> global file index
+    };
+
+    // Adds the slot of a newly registered index.
+    void AddFileSlot();
+    // Opens the file of a slot when it is not open; the caller holds the main lock.
+    SerializedFile* OpenFile(int fileIndex);
+    void RegisterFileReferences(int fileIndex, SerializedFile& file);
+    void DeleteFileOfSlot(int fileIndex);
+    std::string ResolvePath(const std::string& registeredPath);
+
+    std::vector<FileSlot> m_Files;
+    Mutex m_Mutex;   // the main lock
+
+private:
+    struct IntegrationEntry
+    {
+        SInt32 instanceID = 0;
+        Object* object = nullptr;
+        bool didChangeLayout = false;
+        bool completed = false;
+    };
+    typedef std::list<IntegrationEntry> IntegrationList;
+
+    // Creates the integration entry, reads the object with creation mode 1 and marks the entry
+    // completed; the caller holds the main lock and has pushed the file.
+    Object* ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent);
+    // Takes an entry out of the list and the map; the caller holds the integration lock.
+    void RemoveEntry(SInt32 instanceID);
+    // Registers the object in the instance-ID map and wakes it with mode 3; a second object for
+    // an ID that is already taken is discarded instead.
+    static void IntegrateObject(SInt32 instanceID, Object* object);
+
+    Remapper m_Remapper;
+    std::map<std::string, std::string> m_PathRemap;   // lower-cased path -> replacement
+    int m_CacheCount;
+    std::vector<int> m_ActiveFiles;
+    std::set<std::string> m_MemoryFiles;
+    Mutex m_IntegrationMutex;
+    Mutex m_StreamMutex;
+    bool m_AllowIntegration = false;
+    IntegrationList m_IntegrationList;
+    std::unordered_map<SInt32, IntegrationList::iterator> m_IntegrationMap;
+    std::unordered_set<SInt32> m_LoadingSet;
+};
+
+// The manager that resolves files by path name.
+class PathNamePersistentManager : public PersistentManager
+{
+public:
+    explicit PathNamePersistentManager(int cacheCount = 2) : PersistentManager(cacheCount) {}
+    ~PathNamePersistentManager() override;
+
+    using PersistentManager::PathToFileIndex;
+    SInt32 PathToFileIndex(const std::string& path, bool create) override;
+    std::string FileIndexToPath(int index) const override;
+
+private:
+    std::map<std::string, SInt32> m_PathToIndex;   // ASCII-lower-cased path -> index
+    std::vector<std::string> m_Paths;              // as first registered
+};
+
+PersistentManager& GetPersistentManager();
+// Creates the process's manager (engine start-up) and destroys it (shutdown).
+void InitPersistentManager();
+void CleanupPersistentManager();
+
+// ---------------------------------------------------------------------------------------------
+// The entry points of the engine core. Each answers "no file" while no manager exists.
+
+struct PersistentManagerEntryPoints
+{
+    Object* (*readObject)(SInt32 instanceID);
+    Object* (*readObjectThreaded)(SInt32 instanceID);
+    bool (*isObjectAvailable)(SInt32 instanceID);
+    FileReference (*instanceIDToFileReference)(SInt32 instanceID);
+    SInt32 (*fileReferenceToInstanceID)(const FileReference& reference);
+    void (*makeObjectUnpersistent)(SInt32 instanceID, int mode);
 };
 
 namespace PersistentManagerDetail
@@ -38,21 +224,47 @@ namespace PersistentManagerDetail
         static PersistentManager* instance = nullptr;
         return instance;
     }
+    inline const PersistentManagerEntryPoints*& EntryPoints()
+    {
+        static const PersistentManagerEntryPoints* entryPoints = nullptr;
+        return entryPoints;
+    }
 }
 
-// The process-wide manager, or null while none has been created (no manager is created in this
-// build: references then convert as references into no file).
+// The process-wide manager, or null while none exists.
 inline PersistentManager* GetPersistentManagerPtr() { return PersistentManagerDetail::Instance(); }
-inline void SetPersistentManager(PersistentManager* manager) { PersistentManagerDetail::Instance() = manager; }
+// Installs (or, with null, removes) the process's manager; the manager's constructor and
+// destructor call it.
+void SetPersistentManager(PersistentManager* manager);
 
-// Conversions with the absent manager answered as "no file".
 inline FileReference PersistentManagerInstanceIDToFileReference(SInt32 instanceID)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager ? manager->InstanceIDToFileReference(instanceID) : FileReference();
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    return entry ? entry->instanceIDToFileReference(instanceID) : FileReference();
 }
 inline SInt32 PersistentManagerFileReferenceToInstanceID(const FileReference& reference)
 {
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager ? manager->FileReferenceToInstanceID(reference) : 0;
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    return entry ? entry->fileReferenceToInstanceID(reference) : 0;
+}
+inline Object* PersistentManagerReadObject(SInt32 instanceID)
+{
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    return entry ? entry->readObject(instanceID) : nullptr;
+}
+inline Object* PersistentManagerReadObjectThreaded(SInt32 instanceID)
+{
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    return entry ? entry->readObjectThreaded(instanceID) : nullptr;
+}
+inline bool PersistentManagerIsObjectAvailable(SInt32 instanceID)
+{
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    return entry ? entry->isObjectAvailable(instanceID) : false;
+}
+inline void PersistentManagerMakeObjectUnpersistent(SInt32 instanceID, int mode)
+{
+    const PersistentManagerEntryPoints* entry = PersistentManagerDetail::EntryPoints();
+    if (entry)
+        entry->makeObjectUnpersistent(instanceID, mode);
 }

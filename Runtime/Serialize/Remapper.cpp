@@ -1,0 +1,116 @@
+#include "Runtime/Serialize/Remapper.h"
+
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <climits>
+
+SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
+{
+    if (id.serializedFileIndex == -1)
+        return 0;
+    if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
+        return m_RangeFirst + 2 * id.localIdentifierInFile;
+
+    auto found = m_SerializedObjectToInstanceID.find(id);
+    if (found != m_SerializedObjectToInstanceID.end())
+        return found->second;
+    if (m_HighestInstanceID > INT_MAX - 2)
+    {
+        ErrorString("The persistent manager ran out of instance IDs");
+        return 0;
+    }
+    m_HighestInstanceID += 2;
+    m_SerializedObjectToInstanceID.emplace(id, m_HighestInstanceID);
+    m_InstanceIDToSerializedObject.emplace(m_HighestInstanceID, id);
+    return m_HighestInstanceID;
+}
+
+bool Remapper::InstanceIDToFileAndLocalID(SInt32 instanceID, FileObjectID& out) const
+{
+    if (IsPreallocated(instanceID))
+    {
+        out.serializedFileIndex = m_RangeFile;
+        out.localIdentifierInFile = (instanceID - m_RangeFirst) / 2;
+        return true;
+    }
+    auto found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+    {
+        out = FileObjectID();
+        out.localIdentifierInFile = 0;
+        return false;
+    }
+    out = found->second;
+    return true;
+}
+
+void Remapper::SetupRemapping(SInt32 instanceID, const FileObjectID& id)
+{
+    RemoveInstanceID(instanceID);
+    auto previous = m_SerializedObjectToInstanceID.find(id);
+    if (previous != m_SerializedObjectToInstanceID.end())
+    {
+        m_InstanceIDToSerializedObject.erase(previous->second);
+        m_SerializedObjectToInstanceID.erase(previous);
+    }
+    m_SerializedObjectToInstanceID.emplace(id, instanceID);
+    m_InstanceIDToSerializedObject.emplace(instanceID, id);
+}
+
+std::vector<SInt32> Remapper::RemoveFile(SInt32 fileIndex)
+{
+    std::vector<SInt32> removed;
+    FileObjectID first;
+    first.serializedFileIndex = fileIndex;
+    first.localIdentifierInFile = INT_MIN;
+    auto it = m_SerializedObjectToInstanceID.lower_bound(first);
+    while (it != m_SerializedObjectToInstanceID.end() && it->first.serializedFileIndex == fileIndex)
+    {
+        removed.push_back(it->second);
+        m_InstanceIDToSerializedObject.erase(it->second);
+        it = m_SerializedObjectToInstanceID.erase(it);
+    }
+    return removed;
+}
+
+void Remapper::RemoveInstanceID(SInt32 instanceID)
+{
+    auto found = m_InstanceIDToSerializedObject.find(instanceID);
+    if (found == m_InstanceIDToSerializedObject.end())
+        return;
+    m_SerializedObjectToInstanceID.erase(found->second);
+    m_InstanceIDToSerializedObject.erase(found);
+}
+
+void Remapper::GetInstanceIDsOfFile(SInt32 fileIndex, std::vector<SInt32>& out) const
+{
+    FileObjectID first;
+    first.serializedFileIndex = fileIndex;
+    first.localIdentifierInFile = INT_MIN;
+    for (auto it = m_SerializedObjectToInstanceID.lower_bound(first);
+         it != m_SerializedObjectToInstanceID.end() && it->first.serializedFileIndex == fileIndex; ++it)
+        out.push_back(it->second);
+}
+
+void Remapper::PreallocateRange(SInt32 fileIndex, SInt32 highestLocalID)
+{
+    if (highestLocalID < 0)
+        highestLocalID = 0;
+    // A range that would overflow the ID space is not installed; IDs then come one at a time.
+    if (std::int64_t(m_HighestInstanceID) + 2 + 2 * std::int64_t(highestLocalID) > INT_MAX)
+    {
+        ErrorString("The persistent manager cannot reserve instance IDs for the whole file");
+        return;
+    }
+    m_RangeFirst = m_HighestInstanceID + 2;
+    m_RangeLast = m_RangeFirst + 2 * highestLocalID;
+    m_HighestInstanceID = m_RangeLast;
+    m_RangeFile = fileIndex;
+}
+
+void Remapper::ClearPreallocatedRange()
+{
+    m_RangeFirst = 0;
+    m_RangeLast = 0;
+    m_RangeFile = -1;
+}
