@@ -112,14 +112,14 @@ void ParserTagMap::Set(std::int32_t key, std::int32_t value)
         entries.insert(it, Entry(key, value));
 }
 
-void ParserTagMap::MergeKeepExisting(const ParserTagMap& other)
+std::size_t ParserTagMap::MergeKeepExisting(const ParserTagMap& other)
 {
     if (other.empty())
-        return;
+        return 0;
     if (empty())
     {
         m_Entries = other.m_Entries;
-        return;
+        return 0;
     }
     bool anyNew = false;
     for (const Entry& e : other)
@@ -129,7 +129,7 @@ void ParserTagMap::MergeKeepExisting(const ParserTagMap& other)
             break;
         }
     if (!anyNew)
-        return;
+        return 0;
     Entries merged;
     merged.reserve(size() + other.size());
     const_iterator a = begin(), aEnd = end(), b = other.begin(), bEnd = other.end();
@@ -145,7 +145,9 @@ void ParserTagMap::MergeKeepExisting(const ParserTagMap& other)
             ++b;
         }
     }
+    const std::size_t count = merged.size();
     m_Entries = std::make_shared<Entries>(std::move(merged));
+    return count;
 }
 
 const std::int32_t* ParserTagMap::Find(std::int32_t key) const

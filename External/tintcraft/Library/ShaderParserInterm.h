@@ -74,7 +74,9 @@ public:
     // Inserts or replaces.
     void Set(std::int32_t key, std::int32_t value);
     // Adds the entries of other whose keys are not present yet (present keys keep their value).
-    void MergeKeepExisting(const ParserTagMap& other);
+    // Returns the number of entries written into fresh storage (0 when nothing changed or the
+    // entries of other could be shared).
+    std::size_t MergeKeepExisting(const ParserTagMap& other);
     // The value of key, or null.
     const std::int32_t* Find(std::int32_t key) const;
 

@@ -78,6 +78,9 @@ int tintcraftyylex(TINTCRAFTYYSTYPE* value, TintcraftParseContext* ctx)
 
 void tintcraftyyerror(TintcraftParseContext* ctx, const char* message)
 {
+    // Once the copy budget ran out the input was cut short: that report stands alone.
+    if (ctx->memoryExhausted)
+        return;
     ReportParseError(*ctx, message);
 }
 
@@ -158,6 +161,8 @@ void PlaceProgram(TintcraftParseContext* ctx, char*& kindText, ParserProgram* pr
 
 Tintcraft::ParserPass* BuildPass(TintcraftParseContext* ctx, std::vector<ParserTextureStage>* stages)
 {
+    ctx->ChargeCopy(TintcraftParseContext::StateCopyCost(ctx->CurrentState())
+        + stages->size() * sizeof(ParserTextureStage));
     Tintcraft::ParserPass* pass = new Tintcraft::ParserPass();
     pass->state = ctx->CurrentState();
     for (int i = 0; i < kGpuProgramKindCount; ++i)
@@ -394,7 +399,7 @@ pass
 grab_items
     : %empty                        { $$ = new Tintcraft::ParserGrabPass(); }
     | grab_items TAGS '{' tag_list '}'
-        { $$ = $1; $$->tags.MergeKeepExisting(*$4); delete $4; }
+        { $$ = $1; ctx->ChargeCopy($$->tags.MergeKeepExisting(*$4) * sizeof(ParserTagMap::Entry)); delete $4; }
     | grab_items NAME STRING        { $$ = $1; $$->name = ToUpperShaderName(TakeString(ctx, $3)); }
     | grab_items STRING             { $$ = $1; $$->textureName = TakeString(ctx, $2); }
     ;
@@ -466,7 +471,8 @@ state_commands
 state_command
     : LOD NUMBER                    { int lod; lod = ToInt(ctx, $2, INT32_MIN, INT32_MAX); ctx->CurrentState().lod = lod; }
     | NAME STRING                   { ctx->CurrentState().name = ToUpperShaderName(TakeString(ctx, $2)); }
-    | TAGS '{' tag_list '}'         { ctx->CurrentState().tags.MergeKeepExisting(*$3); delete $3; }
+    | TAGS '{' tag_list '}'
+        { ctx->ChargeCopy(ctx->CurrentState().tags.MergeKeepExisting(*$3) * sizeof(ParserTagMap::Entry)); delete $3; }
     | BINDCHANNELS '{' binding_list '}'
         { $3->MergeInto(ctx->CurrentState().channelBindings); delete $3; }
     | MATERIAL '{' { ctx->PushState(); } material_commands '}'
@@ -808,7 +814,9 @@ keyword_strings
 int ParseTokens(TintcraftParseContext& ctx)
 {
     int result = tintcraftyyparse(&ctx);
-    if (result == 0 && (ctx.scannerFailed || ctx.valueOutOfRange))
+    if (ctx.memoryExhausted)
+        result = 2;
+    else if (result == 0 && (ctx.scannerFailed || ctx.valueOutOfRange))
         result = 1;
     return result;
 }

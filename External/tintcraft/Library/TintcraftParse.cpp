@@ -4,6 +4,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -12,6 +13,11 @@ namespace
 // Token strings of one parse come from a stack allocator over one block of this size; a string
 // that does not fit goes to the heap.
 const std::size_t kTempStringBlockSize = 0x8000;
+
+// Bytes of render-state copies a parse may make: a fixed allowance plus a multiple of the source
+// length (ordinary shaders stay far below it).
+const std::size_t kCopyBudgetBase = 4u << 20;
+const std::size_t kCopyBudgetPerSourceByte = 256;
 
 std::string s_CurrentShaderName;
 TintcraftParseStats s_LastParseStats;
@@ -64,7 +70,23 @@ void TintcraftParseContext::ReleaseTokenString(char* text)
 
 void TintcraftParseContext::PushState()
 {
+    ChargeCopy(StateCopyCost(CurrentState()));
     states.push_back(new ParserShaderState(CurrentState()));
+}
+
+std::size_t TintcraftParseContext::StateCopyCost(const ParserShaderState& state)
+{
+    return sizeof(ParserShaderState) + state.name.size();
+}
+
+void TintcraftParseContext::ChargeCopy(std::size_t bytes)
+{
+    copiedBytes = bytes > SIZE_MAX - copiedBytes ? SIZE_MAX : copiedBytes + bytes;
+    if (copiedBytes <= copyBudget || memoryExhausted)
+        return;
+    memoryExhausted = true;
+    ReportParseError(*this, "memory exhausted");
+    scanEnded = true; // the parser sees the end of the input next and unwinds
 }
 
 void TintcraftParseContext::PopState()
@@ -131,6 +153,9 @@ ParserShader* ParseShaderSource(const char* text, std::size_t length, int render
     ParserShader* shader = nullptr;
     {
         TintcraftParseContext ctx(errors, rendererKind);
+        ctx.copyBudget = kCopyBudgetBase
+            + (length > (SIZE_MAX - kCopyBudgetBase) / kCopyBudgetPerSourceByte
+                ? SIZE_MAX - kCopyBudgetBase : length * kCopyBudgetPerSourceByte);
         ParserShaderState bottom = ParserShaderState::MakeDefault();
         ctx.bottomState = &bottom;
         ctx.states.push_back(&bottom);

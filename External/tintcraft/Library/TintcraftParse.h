@@ -40,6 +40,13 @@ struct TintcraftParseContext
     // Destroys the pending programs.
     void ClearProgramSlots();
 
+    // Render states are copied for every nested block and every pass, so a hostile source (a
+    // long name or many tags followed by many passes) could make the copies grow with the square
+    // of its length. The bytes copied are charged against a budget that grows with the source;
+    // past it the parse ends with "memory exhausted" (the scanner stops, the parse fails).
+    void ChargeCopy(std::size_t bytes);
+    static std::size_t StateCopyCost(const ParserShaderState& state);
+
     ShaderErrors& errors;
     int rendererKind;
     ParserShader* shader = nullptr;                // the tree under construction
@@ -61,6 +68,9 @@ struct TintcraftParseContext
     bool scanEnded = false;                        // end of input returned
     bool scannerFailed = false;                    // the scanner's fatal error: fail the parse
     bool valueOutOfRange = false;                  // a number out of its range: fail the parse
+    bool memoryExhausted = false;                  // the copy budget ran out: fail the parse
+    std::size_t copyBudget = SIZE_MAX;             // bytes of state copies allowed
+    std::size_t copiedBytes = 0;
 
     // Temporary strings.
     StackAllocator* tempStrings = nullptr;

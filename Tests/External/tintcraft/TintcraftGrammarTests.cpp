@@ -495,6 +495,46 @@ TEST(TintcraftGrammar, DeepNestingEndsWithMemoryExhausted)
     EXPECT_TRUE(fitsErrors.IsEmpty());
 }
 
+// Every pass and nested block copies the render state; a source built to make those copies grow
+// with the square of its length runs out of its copy budget instead of memory.
+std::string ManyTagsThenManyPasses()
+{
+    std::string s = "Shader \"Q\" { SubShader { Tags {";
+    for (int i = 0; i < 4000; ++i)
+        s += " t" + std::to_string(i) + "=v";
+    s += " }";
+    for (int i = 0; i < 2000; ++i)
+        s += " Pass{Tags{x=y}}";
+    return s + " } }";
+}
+
+TEST(TintcraftGrammar, StateCopiesStayWithinABudget)
+{
+    ShaderErrors errors;
+    EXPECT_FALSE(Parse(ManyTagsThenManyPasses(), errors));
+    EXPECT_EQ(GetLastParseStats().result, 2);
+    ASSERT_EQ(errors.GetCount(), 1u);
+    EXPECT_EQ(errors.begin()->message, "Parse error: memory exhausted");
+
+    std::string longName = "Shader \"N\" { SubShader { Name \"" + std::string(40000, 'n') + "\"";
+    for (int i = 0; i < 3000; ++i)
+        longName += " Pass { }";
+    longName += " } }";
+    ShaderErrors nameErrors;
+    EXPECT_FALSE(Parse(longName, nameErrors));
+    EXPECT_EQ(DescribeErrors(nameErrors).size(), 1u);
+
+    // Many passes with small states are fine.
+    std::string manyPasses = "Shader \"M\" { SubShader { Tags { \"Queue\" = \"Geometry\" } Name \"p\"";
+    for (int i = 0; i < 3000; ++i)
+        manyPasses += " Pass { Tags { \"LightMode\" = \"Vertex\" } }";
+    manyPasses += " } }";
+    ShaderErrors manyErrors;
+    ParserShaderPtr s = Parse(manyPasses, manyErrors);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->subShaders[0]->passes.size(), 3000u);
+}
+
 TEST(TintcraftGrammar, ScannerAllocationFailureFailsTheParse)
 {
     const std::string source = OnePass("ZWrite Off");
@@ -530,6 +570,7 @@ TEST(TintcraftGrammar, NothingLeaksAfterAParse)
         "Shader \"A\" { SubShader { Pass { Stencil { ReadMask 999 } } } }",
         std::string("Shader \"A\" { ") + std::string(3000, '{'), // character tokens, then the error
         deep,                                                    // stack exhausted, strings on it
+        ManyTagsThenManyPasses(),                                // copy budget exhausted
     };
     // The process-wide registries (property names, tags) keep what the first rounds add.
     const int kRounds = 4;
