@@ -72,13 +72,14 @@ struct TintcraftParseContext
     std::size_t copyBudget = SIZE_MAX;             // bytes of state copies allowed
     std::size_t copiedBytes = 0;
 
-    // Temporary strings.
+    // Token strings: from this allocator during a parse ("ALLOC_TEMP_STRINGS"), from the heap
+    // under the shader label when there is none (scanning on its own).
     StackAllocator* tempStrings = nullptr;
     int tokenStringCount = 0;                      // handed out during this parse
     int liveTokenStrings = 0;                      // not released yet
 };
 
-// Scanner (one context at a time per context; the scanner is reentrant).
+// Scanner. Each context has its own (reentrant) scanner; a context scans one text at a time.
 // BeginScan copies the bytes (up to the first zero byte) into a fresh input buffer, sets the line
 // to 1 and the initial state. NextToken returns the token class (0 at the end of the input) with
 // its value in *value; a string value comes from the context's token strings and belongs to the
@@ -87,8 +88,8 @@ bool BeginScan(TintcraftParseContext& ctx, const char* source, std::size_t lengt
 int NextToken(TintcraftParseContext& ctx, TINTCRAFTYYSTYPE* value);
 void EndScan(TintcraftParseContext& ctx);
 
-// Parser: 0 when the whole input was one shader, 1 after a syntax (or scanner) error, 2 when the
-// parser's stack would grow beyond 10000 entries.
+// Parser: 0 when the whole input was one shader, 1 after a syntax, scanner or range error, 2 when
+// the parser's stack would grow beyond 10000 entries or the state copies ran out of budget.
 int ParseTokens(TintcraftParseContext& ctx);
 // Adds "Parse error: <message>" at the current line as an error. Always returns 0.
 int ReportParseError(TintcraftParseContext& ctx, const char* message);
