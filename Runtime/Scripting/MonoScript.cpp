@@ -442,7 +442,7 @@ template<class TransferFunction>
 void MonoScript::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(4);
-    NamedObject::Transfer(transfer);
+    TransferNamedObjectPart(*this, transfer);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_ExecutionOrder, "m_ExecutionOrder", kReadOnlyField);

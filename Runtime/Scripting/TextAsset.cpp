@@ -78,7 +78,7 @@ bool IsTextAcceptedAsManagedString(std::string_view text)
 template<class TransferFunction>
 void TextAsset::Transfer(TransferFunction& transfer)
 {
-    Super::Transfer(transfer);
+    TransferNamedObjectPart(*this, transfer);
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Script, "m_Script", kHiddenField);

@@ -7,9 +7,11 @@
 // strings aligned to 4 bytes. A loaded text asset keeps its bytes exactly as stored; the UTF-8
 // check runs only when a text is set through SetScriptTextValidated or SetScriptTextChecked.
 
+#include <string>
 #include <string_view>
 
 #include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/EngineString.h"
 
 class TextAsset : public NamedObject
@@ -46,6 +48,21 @@ private:
     EngineString m_PathName;
     EngineString m_Script;
 };
+
+// The stored NamedObject part ("m_Name") of a text asset or a class derived from it. NamedObject's
+// own body is instantiated only inside its source file, so derived assets outside the core run
+// this one, which stores the same field through the public name accessors.
+template<class TransferFunction>
+void TransferNamedObjectPart(NamedObject& object, TransferFunction& transfer)
+{
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        std::string name(object.GetName());
+        transfer.Transfer(name, "m_Name", kHiddenField);
+        if constexpr (TransferFunction::IsReading())
+            object.SetName(name.c_str());
+    }
+}
 
 // True when the managed runtime accepts the bytes as UTF-8 text. Without a running runtime,
 // or on a thread that cannot be attached to it, the engine's own decoder (which rejects the same

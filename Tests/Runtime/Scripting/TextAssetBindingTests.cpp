@@ -1,0 +1,165 @@
+// The internal calls behind text assets and the wrappers of engine objects, called through the
+// registered table with real wrappers: text and bytes, wrapper equality before and after the
+// engine object is destroyed, names, the scene-object search and the console writer.
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
+
+namespace
+{
+    template<class Function>
+    Function FindCall(const char* name)
+    {
+        for (const InternalCallEntry* call : GetAllInternalCalls())
+            if (std::strcmp(call->name, name) == 0)
+                return reinterpret_cast<Function>(const_cast<void*>(call->function));
+        return nullptr;
+    }
+
+    typedef MonoString* (*StringGetter)(MonoObject*);
+    typedef MonoArray* (*ArrayGetter)(MonoObject*);
+    typedef ScriptingBool (*Comparison)(MonoObject*, MonoObject*);
+    typedef MonoArray* (*TypeSearch)(MonoReflectionType*);
+    typedef void (*Writer)(MonoString*);
+
+    class TextAssetBindingTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            ASSERT_TRUE(ScriptingTest::Startup().started);
+            m_Asset = NewObjectWithLabel<TextAsset>(kMemTextAsset);
+            AllocateAndRegisterInstanceID(m_Asset);
+            m_Asset->SetName("T");
+            m_Wrapper = GetManagedWrapper(m_Asset);
+            ASSERT_NE(m_Wrapper, nullptr);
+        }
+        void TearDown() override
+        {
+            if (m_Asset != nullptr)
+                DestroySingleObject(m_Asset);
+        }
+
+        void DestroyAsset()
+        {
+            DestroySingleObject(m_Asset);
+            m_Asset = nullptr;
+        }
+
+        TextAsset* m_Asset = nullptr;
+        MonoObject* m_Wrapper = nullptr;
+    };
+}
+
+TEST_F(TextAssetBindingTest, TextEndsAtTheFirstZeroByteButBytesKeepEverything)
+{
+    StringGetter getText = FindCall<StringGetter>("OrvelEngine.TextAsset::get_text");
+    ArrayGetter getBytes = FindCall<ArrayGetter>("OrvelEngine.TextAsset::get_bytes");
+    ASSERT_NE(getText, nullptr);
+    ASSERT_NE(getBytes, nullptr);
+
+    m_Asset->SetScriptText(std::string("a\0b", 3));
+    EXPECT_EQ(ManagedStringToUTF8(getText(m_Wrapper)), "a");
+    MonoArray* bytes = getBytes(m_Wrapper);
+    ASSERT_NE(bytes, nullptr);
+    ASSERT_EQ(mono_array_length(bytes), 3u);
+    EXPECT_EQ(std::string(mono_array_addr(bytes, char, 0), 3), std::string("a\0b", 3));
+    EXPECT_STREQ(mono_class_get_name(mono_class_get_element_class(mono_object_get_class((MonoObject*)bytes))), "Byte");
+
+    m_Asset->SetScriptText("");
+    bytes = getBytes(m_Wrapper);
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(mono_array_length(bytes), 0u) << "an empty text gives an empty array, not null";
+}
+
+TEST_F(TextAssetBindingTest, DestroyedObjectsCompareEqualToNull)
+{
+    Comparison compare = FindCall<Comparison>("OrvelEngine.Object::CompareBaseObjectsInternal");
+    StringGetter toString = FindCall<StringGetter>("OrvelEngine.Object::ToString");
+    ASSERT_NE(compare, nullptr);
+    ASSERT_NE(toString, nullptr);
+
+    TextAsset* other = NewObjectWithLabel<TextAsset>(kMemTextAsset);
+    AllocateAndRegisterInstanceID(other);
+    MonoObject* otherWrapper = GetManagedWrapper(other);
+    const SInt32 id = m_Asset->GetInstanceID();
+
+    EXPECT_FALSE(compare(m_Wrapper, nullptr));
+    EXPECT_TRUE(compare(nullptr, nullptr));
+    EXPECT_TRUE(compare(m_Wrapper, m_Wrapper));
+    EXPECT_FALSE(compare(m_Wrapper, otherWrapper));
+    EXPECT_EQ(GetManagedWrapper(m_Asset), m_Wrapper) << "one wrapper per engine object";
+    EXPECT_EQ(ManagedStringToUTF8(toString(m_Wrapper)), "T (OrvelEngine.TextAsset)");
+
+    DestroyAsset();
+    EXPECT_EQ(WrapperNativePointer(m_Wrapper), nullptr) << "destruction clears the pointer field";
+    EXPECT_EQ(WrapperInstanceID(m_Wrapper), id) << "the ID stays";
+    EXPECT_TRUE(compare(m_Wrapper, nullptr));
+    EXPECT_TRUE(compare(nullptr, m_Wrapper));
+    EXPECT_FALSE(compare(m_Wrapper, otherWrapper));
+    EXPECT_EQ(ManagedStringToUTF8(toString(m_Wrapper)), "null");
+
+    DestroySingleObject(other);
+    EXPECT_TRUE(compare(m_Wrapper, otherWrapper)) << "two dead wrappers are equal";
+}
+
+TEST_F(TextAssetBindingTest, NamesThroughTheWrapper)
+{
+    StringGetter getName = FindCall<StringGetter>("OrvelEngine.Object::get_name");
+    typedef void (*StringSetter)(MonoObject*, MonoString*);
+    StringSetter setName = FindCall<StringSetter>("OrvelEngine.Object::set_name");
+    ASSERT_NE(getName, nullptr);
+    ASSERT_NE(setName, nullptr);
+    setName(m_Wrapper, mono_string_new(mono_domain_get(), "\xC3\xA9tiquette"));
+    EXPECT_STREQ(m_Asset->GetName(), "\xC3\xA9tiquette");
+    EXPECT_EQ(ManagedStringToUTF8(getName(m_Wrapper)), "\xC3\xA9tiquette");
+}
+
+// The scene-object search leaves out objects that are not saved and objects stored in files.
+TEST_F(TextAssetBindingTest, FindObjectsOfTypeFilters)
+{
+    TypeSearch find = FindCall<TypeSearch>("OrvelEngine.Object::FindObjectsOfType");
+    ASSERT_NE(find, nullptr);
+    MonoClass* objectClass = ScriptingTest::Manager().GetCommonClasses().engineObject;
+    ASSERT_NE(objectClass, nullptr);
+    MonoReflectionType* type = mono_type_get_object(mono_domain_get(), mono_class_get_type(objectClass));
+
+    auto found = [&] {
+        MonoArray* all = find(type);
+        EXPECT_NE(all, nullptr);
+        for (uintptr_t i = 0; all != nullptr && i < mono_array_length(all); ++i)
+            if (mono_array_get(all, MonoObject*, i) == m_Wrapper)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(found());
+    m_Asset->SetHideFlags(4);
+    EXPECT_FALSE(found());
+    m_Asset->SetHideFlags(0);
+    m_Asset->SetIsPersistent(true);
+    EXPECT_FALSE(found());
+    m_Asset->SetIsPersistent(false);
+
+    ScriptingTest::Capture capture;
+    EXPECT_EQ(find(nullptr), nullptr);
+    EXPECT_TRUE(capture.HasEntry("FindAllObjectsOfType: Invalid Type"));
+}
+
+TEST_F(TextAssetBindingTest, TheConsoleWriterPrintsTextAsItIs)
+{
+    Writer write = FindCall<Writer>("OrvelEngine.OrvelLogWriter::WriteStringToOrvelLog");
+    ASSERT_NE(write, nullptr);
+    ScriptingTest::Capture capture;
+    write(mono_string_new(mono_domain_get(), "100% %s %d\n"));
+    write(nullptr);
+    EXPECT_EQ(capture.Console(), "100% %s %d\n");
+}
