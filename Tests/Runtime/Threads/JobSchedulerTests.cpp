@@ -99,24 +99,46 @@ namespace
         scheduler.WaitForGroup(group);
     }
 
-    TEST(JobScheduler, JobsRunOnWorkersAndTheWaiter)
+    // Each job waits (up to a few seconds) until all jobs of its round have started, so the round
+    // completes promptly only when they run at the same time on different threads.
+    struct RendezvousJob
+    {
+        std::atomic<int>* started;
+        int expected;
+        bool metOthers;
+        ThreadID thread;
+    };
+
+    void* RunRendezvousJob(void* data)
+    {
+        RendezvousJob& job = *static_cast<RendezvousJob*>(data);
+        job.thread = Thread::GetCurrentThreadID();
+        job.started->fetch_add(1);
+        for (int i = 0; i < 5000 && job.started->load() < job.expected; ++i)
+            Thread::Sleep(0.001);
+        job.metOthers = job.started->load() >= job.expected;
+        return nullptr;
+    }
+
+    TEST(JobScheduler, JobsRunInParallelOnWorkersAndTheWaiter)
     {
         JobScheduler scheduler(2, 4);
-        const int count = 2000;
-        std::atomic<int> runs{0};
-        std::vector<CountingJob> jobs(count);
-        const int group = scheduler.BeginGroup(count);
-        for (int i = 0; i < count; ++i)
+        std::atomic<int> started{0};
+        RendezvousJob jobs[3];
+        const int group = scheduler.BeginGroup(3);
+        for (RendezvousJob& job : jobs)
         {
-            jobs[i] = CountingJob{ &runs, i, ThreadID() };
-            scheduler.SubmitJob(group, &RunCountingJob, &jobs[i], nullptr);
+            job = RendezvousJob{ &started, 3, false, ThreadID() };
+            scheduler.SubmitJob(group, &RunRendezvousJob, &job, nullptr);
         }
         scheduler.WaitForGroup(group);
-        EXPECT_EQ(count, runs.load());
-        bool onOtherThread = false;
-        for (const CountingJob& job : jobs)
-            onOtherThread |= !Thread::IsCurrentThread(job.thread);
-        EXPECT_TRUE(onOtherThread);
+        int onCaller = 0;
+        for (const RendezvousJob& job : jobs)
+        {
+            EXPECT_TRUE(job.metOthers);
+            onCaller += Thread::IsCurrentThread(job.thread);
+        }
+        EXPECT_LE(onCaller, 1);
     }
 
     TEST(JobScheduler, AFifthGroupIsRefusedAndItsJobsAreNotRun)
