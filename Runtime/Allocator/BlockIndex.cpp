@@ -28,20 +28,16 @@ std::atomic<uint64_t>* BlockIndex::FindWord(uintptr_t address, bool create, uint
 
     const uintptr_t granule = address >> kGranuleShift;
     const uintptr_t leafIndex = granule & ((1u << kLeafBits) - 1);
-    const uintptr_t index2 = (granule >> kLeafBits) & ((1u << kLevel2Bits) - 1);
-    const uintptr_t index1 = (granule >> (kLeafBits + kLevel2Bits)) & ((1u << kLevel1Bits) - 1);
-    const uintptr_t index0 = granule >> (kLeafBits + kLevel2Bits + kLevel1Bits);
+    const uintptr_t middleIndex = (granule >> kLeafBits) & ((1u << kMiddleBits) - 1);
+    const uintptr_t rootIndex = granule >> (kLeafBits + kMiddleBits);
 
     Root* root = create ? GetOrCreate(m_Root) : m_Root.load(std::memory_order_acquire);
     if (root == nullptr)
         return nullptr;
-    Level1* level1 = create ? GetOrCreate(root->entries[index0]) : root->entries[index0].load(std::memory_order_acquire);
-    if (level1 == nullptr)
+    Middle* middle = create ? GetOrCreate(root->entries[rootIndex]) : root->entries[rootIndex].load(std::memory_order_acquire);
+    if (middle == nullptr)
         return nullptr;
-    Level2* level2 = create ? GetOrCreate(level1->entries[index1]) : level1->entries[index1].load(std::memory_order_acquire);
-    if (level2 == nullptr)
-        return nullptr;
-    Leaf* leaf = create ? GetOrCreate(level2->entries[index2]) : level2->entries[index2].load(std::memory_order_acquire);
+    Leaf* leaf = create ? GetOrCreate(middle->entries[middleIndex]) : middle->entries[middleIndex].load(std::memory_order_acquire);
     if (leaf == nullptr)
         return nullptr;
     bit = uint64_t(1) << (leafIndex & 63);
@@ -67,33 +63,19 @@ bool BlockIndex::Clear(const void* p)
     return (word->fetch_and(~bit, std::memory_order_acq_rel) & bit) != 0;
 }
 
-bool BlockIndex::Test(const void* p) const
-{
-    uint64_t bit;
-    std::atomic<uint64_t>* word = const_cast<BlockIndex*>(this)->FindWord(reinterpret_cast<uintptr_t>(p), false, bit);
-    return word != nullptr && (word->load(std::memory_order_acquire) & bit) != 0;
-}
-
 BlockIndex::~BlockIndex()
 {
     Root* root = m_Root.load(std::memory_order_acquire);
     if (root == nullptr)
         return;
-    for (auto& e1 : root->entries)
+    for (auto& rootEntry : root->entries)
     {
-        Level1* level1 = e1.load(std::memory_order_relaxed);
-        if (level1 == nullptr)
+        Middle* middle = rootEntry.load(std::memory_order_relaxed);
+        if (middle == nullptr)
             continue;
-        for (auto& e2 : level1->entries)
-        {
-            Level2* level2 = e2.load(std::memory_order_relaxed);
-            if (level2 == nullptr)
-                continue;
-            for (auto& e3 : level2->entries)
-                LowLevelAllocator::Free(e3.load(std::memory_order_relaxed));
-            LowLevelAllocator::Free(level2);
-        }
-        LowLevelAllocator::Free(level1);
+        for (auto& middleEntry : middle->entries)
+            LowLevelAllocator::Free(middleEntry.load(std::memory_order_relaxed));
+        LowLevelAllocator::Free(middle);
     }
     LowLevelAllocator::Free(root);
 }

@@ -20,7 +20,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
-class DynamicHeapAllocator : public BaseAllocator
+class DynamicHeapAllocator final : public BaseAllocator
 {
 public:
     DynamicHeapAllocator(size_t poolSize, size_t splitSize, bool useLocking, const char* name);

@@ -11,7 +11,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/BlockIndex.h"
 
-class IphoneNewLabelAllocator : public BaseAllocator
+class IphoneNewLabelAllocator final : public BaseAllocator
 {
 public:
     IphoneNewLabelAllocator();

@@ -110,7 +110,7 @@ namespace MemoryManagerDetail
 MemoryManager::MemoryManager()
     : m_TempAllocator(nullptr), m_FallbackAllocator(nullptr), m_Allocators(), m_ThreadStackAllocators(),
       m_NumAllocators(0), m_IsInitializedMainThread(false), m_IsDeactivated(false), m_HasDeferredFrees(false),
-      m_DeferredFreeList(nullptr), m_LabelAllocators(), m_DefaultKindAllocators(), m_TempTableIndex(-1),
+      m_DeferredFreeList(nullptr), m_LabelAllocators(), m_DefaultKindAllocators(), m_TempTableIndex(-1), m_TempFastIndex(TLSAllocatorDetail::kMaxThreadAllocators),
       m_MainStackAllocator(nullptr), m_MainThread(CurrentThreadTag()), m_ArenaUsed(0)
 {
     void* place = AllocateInArena(sizeof(DynamicHeapAllocator), alignof(DynamicHeapAllocator));
@@ -165,6 +165,8 @@ void MemoryManager::InitializeMainThreadAllocators()
 {
     m_TempAllocator = NewInArena<TLSAllocator>("ALLOC_TEMP_THREAD");
     m_TempTableIndex = m_TempAllocator->GetTableIndex();
+    if (m_TempTableIndex < TLSAllocatorDetail::kMaxThreadAllocators)
+        m_TempFastIndex = m_TempTableIndex;
     m_Allocators[m_NumAllocators++] = m_TempAllocator;
 
     DefaultAllocator* defaultAllocator = NewInArena<DefaultAllocator>("ALLOC_DEFAULT");
@@ -237,6 +239,8 @@ void MemoryManager::ThreadInitialize()
     if (stack == nullptr)
         return;
     m_TempAllocator->SetThreadAllocator(stack);
+    if (this == MemoryManagerDetail::g_MemoryManager)
+        TLSAllocatorDetail::t_ProcessStackAllocator = stack;
     if (IsMainThread())
         m_MainStackAllocator = stack;
 
@@ -270,6 +274,8 @@ void MemoryManager::ThreadCleanup()
                     slot = nullptr;
         }
         TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex] = nullptr;
+        if (TLSAllocatorDetail::t_ProcessStackAllocator == stack)
+            TLSAllocatorDetail::t_ProcessStackAllocator = nullptr;
         delete stack;
     }
     if (!m_IsDeactivated)
@@ -303,11 +309,14 @@ void MemoryManager::ShutdownMainThread()
                     slot = nullptr;
         }
         TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex] = nullptr;
+        if (TLSAllocatorDetail::t_ProcessStackAllocator == m_MainStackAllocator)
+            TLSAllocatorDetail::t_ProcessStackAllocator = nullptr;
         delete m_MainStackAllocator;
         m_MainStackAllocator = nullptr;
     }
 
     // From here on the fallback allocator serves every label.
+    m_TempFastIndex = TLSAllocatorDetail::kMaxThreadAllocators;
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
     m_IsDeactivated = true;
@@ -355,7 +364,7 @@ void* MemoryManager::OutOfMemory(size_t size, int alignment, MemLabelId label, i
     return nullptr;
 }
 
-void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+void* MemoryManager::AllocateSlow(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
     if (unsigned(label) >= unsigned(kMemLabelCount) || alignment > kMaxMemoryAlignment)
         return nullptr;
@@ -379,7 +388,7 @@ void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int 
     return __builtin_expect(p != nullptr, 1) ? p : OutOfMemory(size, alignment, label, options, file, line);
 }
 
-void MemoryManager::Deallocate(void* p, MemLabelId label)
+void MemoryManager::DeallocateSlow(void* p, MemLabelId label)
 {
     if (p == nullptr)
         return;
@@ -674,16 +683,6 @@ void MemoryManager::ReportOutOfMemory(size_t size, int alignment, MemLabelId lab
 // ---------------------------------------------------------------------------------------------
 // Convenience entry points
 
-void* NewWithLabel(size_t size, MemLabelId label, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, kDefaultMemoryAlignment, label, kAllocateOptionNone, file, line);
-}
-
-void* LabeledMalloc(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
-{
-    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
-}
-
 void* LabeledCalloc(size_t count, size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
 {
     if (size != 0 && count > size_t(-1) / size)
@@ -692,14 +691,4 @@ void* LabeledCalloc(size_t count, size_t size, int alignment, MemLabelId label, 
     if (p != nullptr)
         memset(p, 0, count * size);
     return p;
-}
-
-void* LabeledRealloc(void* p, size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
-{
-    return GetMemoryManager().Reallocate(p, size, alignment, label, options, file, line);
-}
-
-void LabeledFree(void* p, MemLabelId label)
-{
-    GetMemoryManager().Deallocate(p, label);
 }

@@ -55,11 +55,11 @@
 #include <type_traits>
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Runtime/Threads/Mutex.h"
 
 class BaseAllocator;
-class TLSAllocator;
-class StackAllocator;
 class DynamicHeapAllocator;
 struct DeferredFreeList;
 
@@ -109,6 +109,8 @@ public:
     // memory runs out (after the out-of-memory report unless options ask for null).
     void* Allocate(size_t size, int alignment, MemLabelId label, int options = kAllocateOptionNone,
         const char* file = "", int line = 0);
+    // Allocate without the inline temporary-label path.
+    void* AllocateSlow(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
     // Resizes p (null p allocates). The old block stays valid when this fails; a block that no
     // allocator owns is not touched and gives null.
     void* Reallocate(void* p, size_t size, int alignment, MemLabelId label,
@@ -116,6 +118,7 @@ public:
     // Frees p; null is ignored. The label is a hint: the owning allocator is searched when the
     // label's allocator does not own p.
     void Deallocate(void* p, MemLabelId label);
+    void DeallocateSlow(void* p, MemLabelId label);
     // Frees p wherever it lives (or queues it for the thread that owns it).
     void Deallocate(void* p);
 
@@ -204,6 +207,8 @@ private:
     // The default-kind allocators, for the per-thread clean-up of their caches.
     BaseAllocator* m_DefaultKindAllocators[4];
     int m_TempTableIndex;
+    // The temporary allocator's table index while running, else the table's always-empty entry.
+    int m_TempFastIndex;
     StackAllocator* m_MainStackAllocator;
     uintptr_t m_MainThread;
     Mutex m_ThreadSlotsMutex;
@@ -228,15 +233,87 @@ inline MemoryManager& GetMemoryManager()
     return MemoryManagerDetail::CreateMemoryManager();
 }
 
+// The inline paths: a bump in the calling thread's stack allocator for temporary labels, a direct
+// call of the label's allocator for the others; the rest (pending frees, searches, reports) is
+// out of line.
+inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (unsigned(label) < unsigned(kMemLabelCount) && alignment <= kMaxMemoryAlignment)
+    {
+        const int rounded = RoundUpMemoryAlignment(alignment);
+        if (IsTempLabel(label))
+        {
+            if (StackAllocator* stack = TLSAllocatorDetail::t_ThreadAllocators[m_TempFastIndex])
+            {
+                if (void* p = stack->TryAllocateInBlock(size, rounded))
+                    return p;
+            }
+        }
+        else if (!m_HasDeferredFrees.load(std::memory_order_relaxed))
+        {
+            if (void* p = m_LabelAllocators[label]->Allocate(size, rounded))
+                return p;
+            return OutOfMemory(size, rounded, label, options, file, line);
+        }
+    }
+    return AllocateSlow(size, alignment, label, options, file, line);
+}
+
+inline void MemoryManager::Deallocate(void* p, MemLabelId label)
+{
+    if (IsTempLabel(label))
+    {
+        StackAllocator* stack = TLSAllocatorDetail::t_ThreadAllocators[m_TempFastIndex];
+        if (stack != nullptr && stack->TryFreeInBlock(p))
+            return;
+    }
+    else if (unsigned(label) < unsigned(kMemLabelCount) && !m_HasDeferredFrees.load(std::memory_order_relaxed))
+    {
+        if (m_LabelAllocators[label]->TryDeallocate(p))
+            return;
+    }
+    DeallocateSlow(p, label);
+}
+
 // Convenience entry points, all through the process-wide manager.
-void* NewWithLabel(size_t size, MemLabelId label, const char* file, int line);
-void* LabeledMalloc(size_t size, int alignment, MemLabelId label, int options, const char* file, int line);
+inline void* NewWithLabel(size_t size, MemLabelId label, const char* file, int line)
+{
+    return GetMemoryManager().Allocate(size, kDefaultMemoryAlignment, label, kAllocateOptionNone, file, line);
+}
+
+inline void* LabeledMalloc(size_t size, int alignment, MemLabelId label, int options, const char* file, int line)
+{
+    if (IsTempLabel(label) && alignment <= kMaxMemoryAlignment)
+    {
+        if (StackAllocator* stack = TLSAllocatorDetail::t_ProcessStackAllocator)
+        {
+            if (void* p = stack->TryAllocateInBlock(size, RoundUpMemoryAlignment(alignment)))
+                return p;
+        }
+    }
+    return GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+}
+
 // count * size bytes, zero-filled (null, as Allocate, when the product overflows).
 void* LabeledCalloc(size_t count, size_t size, int alignment, MemLabelId label, int options,
     const char* file, int line);
-void* LabeledRealloc(void* p, size_t size, int alignment, MemLabelId label, int options,
-    const char* file, int line);
-void LabeledFree(void* p, MemLabelId label);
+
+inline void* LabeledRealloc(void* p, size_t size, int alignment, MemLabelId label, int options,
+    const char* file, int line)
+{
+    return GetMemoryManager().Reallocate(p, size, alignment, label, options, file, line);
+}
+
+inline void LabeledFree(void* p, MemLabelId label)
+{
+    if (IsTempLabel(label))
+    {
+        StackAllocator* stack = TLSAllocatorDetail::t_ProcessStackAllocator;
+        if (stack != nullptr && stack->TryFreeInBlock(p))
+            return;
+    }
+    GetMemoryManager().Deallocate(p, label);
+}
 
 // The external (graphics) allocation record: id is a pointer-sized key (a buffer name, say),
 // owner defaults to id. Registering an id twice logs a warning and keeps the first record.

@@ -10,37 +10,73 @@ namespace DefaultAllocatorCache
     enum
     {
         kMaxSlots = 32,             // allocators with per-thread caches at a time
-        kNumClasses = 24,
-        kMaxCachedSize = 1024,      // user bytes; larger blocks go straight back to the heap
-        kCachedBytesPerClass = 8192,
-        kFlushInterval = 256        // cached operations between two folds of the statistics
+        kNumClasses = 40,
+        kMaxCachedSize = 16384,     // user bytes; larger blocks go straight back to the heap
+        kCachedBytesPerClass = 16384,
+        kFlushThreshold = 65536     // pending used bytes that fold a thread's statistics
     };
 
     const int kCachedAlignment = 16;
+    const ptrdiff_t kBlockOverhead = 16 + 11;   // per-block overhead at the default alignment
 
-    // Size classes of cached blocks (user bytes): 16..256 by 16, 320..512 by 64, 640..1024 by 128.
+    // Size classes of cached blocks (user bytes): 16..256 by 16, 320..512 by 64, 640..1024 by
+    // 128, then four classes per doubling up to 16 KB.
     inline int GetClass(size_t size)
     {
         if (size <= 256)
             return size == 0 ? 0 : int((size - 1) >> 4);
         if (size <= 512)
             return 16 + int((size - 257) >> 6);
-        return 20 + int((size - 513) >> 7);
+        if (size <= 1024)
+            return 20 + int((size - 513) >> 7);
+        const int k = 63 - __builtin_clzll(size - 1);   // 10 .. 13
+        return 24 + (k - 10) * 4 + int((size - 1 - (size_t(1) << k)) >> (k - 2));
     }
 
-    inline size_t GetClassCapacity(int c)
+    constexpr size_t GetClassCapacity(int c)
     {
         if (c < 16)
             return size_t(16 * (c + 1));
         if (c < 20)
             return size_t(256 + 64 * (c - 15));
-        return size_t(512 + 128 * (c - 19));
+        if (c < 24)
+            return size_t(512 + 128 * (c - 19));
+        const int j = c - 24;
+        const int k = 10 + j / 4;
+        return (size_t(1) << k) + size_t(j % 4 + 1) * (size_t(1) << (k - 2));
     }
+
+    // Blocks a thread keeps per class: about kCachedBytesPerClass bytes, 1 to 32 blocks.
+    constexpr int ComputeClassLimit(int c)
+    {
+        const int limit = int(kCachedBytesPerClass / GetClassCapacity(c));
+        return limit < 1 ? 1 : (limit > 32 ? 32 : limit);
+    }
+
+    struct ClassTable
+    {
+        uint32_t rawSizes[kNumClasses];   // low-level block size of a parked block
+        uint16_t limits[kNumClasses];
+        constexpr ClassTable() : rawSizes(), limits()
+        {
+            for (int c = 0; c < kNumClasses; ++c)
+            {
+                rawSizes[c] = uint32_t(GetClassCapacity(c) + 16 + 11);
+                limits[c] = uint16_t(ComputeClassLimit(c));
+            }
+        }
+    };
+
+    constexpr ClassTable kClassTable;
 
     inline int GetClassLimit(int c)
     {
-        const int limit = int(kCachedBytesPerClass / GetClassCapacity(c));
-        return limit < 4 ? 4 : (limit > 32 ? 32 : limit);
+        return kClassTable.limits[c];
+    }
+
+    inline size_t GetClassRawSize(int c)
+    {
+        return kClassTable.rawSizes[c];
     }
 
     struct ThreadCache
@@ -53,11 +89,10 @@ namespace DefaultAllocatorCache
         uint16_t counts[kNumClasses];
         // Not yet folded into the allocator's totals; written by the owning thread only.
         std::atomic<ptrdiff_t> used;
-        std::atomic<ptrdiff_t> overhead;
+        std::atomic<ptrdiff_t> extraOverhead;   // overhead beyond 27 bytes per block
         std::atomic<ptrdiff_t> reserved;
         std::atomic<ptrdiff_t> count;
         ptrdiff_t peakUsed;          // highest value of used since the last fold
-        uint32_t operations;
     };
 
     // Process-wide table of the allocators that own a slot.
@@ -224,39 +259,43 @@ void OrvelDefaultAllocator<LLAllocator>::Flush(ThreadCache* cache) const
     const size_t usedBefore = m_UsedBytes.load(std::memory_order_relaxed);
     const ptrdiff_t peakCandidate = ptrdiff_t(usedBefore) + cache->peakUsed;
     Add(self->m_UsedBytes, size_t(cache->used.load(std::memory_order_relaxed)));
-    Add(self->m_OverheadBytes, size_t(cache->overhead.load(std::memory_order_relaxed)));
+    Add(self->m_OverheadBytes, size_t(cache->extraOverhead.load(std::memory_order_relaxed)));
     Add(self->m_ReservedBytes, size_t(cache->reserved.load(std::memory_order_relaxed)));
     Add(self->m_NumAllocations, size_t(cache->count.load(std::memory_order_relaxed)));
     if (peakCandidate > 0 && size_t(peakCandidate) > m_PeakUsedBytes.load(std::memory_order_relaxed))
         self->m_PeakUsedBytes.store(size_t(peakCandidate), std::memory_order_relaxed);
     cache->used.store(0, std::memory_order_relaxed);
-    cache->overhead.store(0, std::memory_order_relaxed);
+    cache->extraOverhead.store(0, std::memory_order_relaxed);
     cache->reserved.store(0, std::memory_order_relaxed);
     cache->count.store(0, std::memory_order_relaxed);
     cache->peakUsed = 0;
-    cache->operations = 0;
 }
 
+// overhead is the full per-block overhead (alignment + 11); the allocator keeps what exceeds the
+// 27 bytes of a 16-aligned block, so that the cached paths count blocks only.
 template<class LLAllocator>
 inline void OrvelDefaultAllocator<LLAllocator>::AddStatistics(ThreadCache* cache, ptrdiff_t used,
     ptrdiff_t overhead, ptrdiff_t reserved, ptrdiff_t count) const
 {
+    const ptrdiff_t extra = overhead - kBlockOverhead * count;
     if (cache != nullptr)
     {
         Bump(cache->used, used);
-        Bump(cache->overhead, overhead);
+        Bump(cache->extraOverhead, extra);
         Bump(cache->reserved, reserved);
         Bump(cache->count, count);
         const ptrdiff_t pending = cache->used.load(std::memory_order_relaxed);
         if (pending > cache->peakUsed)
+        {
             cache->peakUsed = pending;
-        if (++cache->operations >= kFlushInterval)
-            Flush(cache);
+            if (pending >= kFlushThreshold)
+                Flush(cache);
+        }
         return;
     }
     OrvelDefaultAllocator* self = const_cast<OrvelDefaultAllocator*>(this);
     Mutex::AutoLock lock(m_Mutex);
-    Add(self->m_OverheadBytes, size_t(overhead));
+    Add(self->m_OverheadBytes, size_t(extra));
     Add(self->m_ReservedBytes, size_t(reserved));
     Add(self->m_NumAllocations, size_t(count));
     const size_t usedNow = m_UsedBytes.load(std::memory_order_relaxed) + size_t(used);
@@ -269,8 +308,7 @@ template<class LLAllocator>
 void* OrvelDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, int alignment, ThreadCache* cache)
 {
     const bool cacheable = alignment == kCachedAlignment && size <= kMaxCachedSize;
-    const size_t rawSize = cacheable ? AllocationHeader::GetRawSize(GetClassCapacity(GetClass(size)), alignment)
-                                     : AllocationHeader::GetRawSize(size, alignment);
+    const size_t rawSize = cacheable ? GetClassRawSize(GetClass(size)) : AllocationHeader::GetRawSize(size, alignment);
     void* raw = LLAllocator::Malloc(rawSize);
     if (raw == nullptr)
         return nullptr;
@@ -284,6 +322,36 @@ void* OrvelDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, int al
     return p;
 }
 
+namespace DefaultAllocatorCache
+{
+    // Header words of a cached block (alignment 16 over a 16-aligned raw block: padding 8).
+    const uint16_t kCachedLiveMarkWord = uint16_t(4 | (AllocationHeader::kLiveMark << 4));
+    const uint16_t kCachedFreeMarkWord = uint16_t(4 | (AllocationHeader::kFreeMark << 4));
+
+    // A parked block's user pointer is its raw block + 16, and the low-level size word sits 16
+    // bytes before the raw block.
+    inline size_t GetCachedRawSize(const void* p)
+    {
+        size_t rawSize;
+        memcpy(&rawSize, static_cast<const char*>(p) - 16 - LowLevelAllocator::kHeaderSize, sizeof(rawSize));
+        return rawSize;
+    }
+
+    // Statistics of a cached allocation (+1) or free (-1); true when they should be folded.
+    inline bool CountCached(ThreadCache* cache, ptrdiff_t size, ptrdiff_t direction)
+    {
+        const ptrdiff_t used = cache->used.load(std::memory_order_relaxed) + direction * size;
+        cache->used.store(used, std::memory_order_relaxed);
+        cache->count.store(cache->count.load(std::memory_order_relaxed) + direction, std::memory_order_relaxed);
+        if (__builtin_expect(used > cache->peakUsed, 0))
+        {
+            cache->peakUsed = used;
+            return used >= kFlushThreshold;
+        }
+        return false;
+    }
+}
+
 template<class LLAllocator>
 void* OrvelDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
 {
@@ -293,16 +361,18 @@ void* OrvelDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
     if (alignment == kCachedAlignment && size <= kMaxCachedSize && cache != nullptr)
     {
         const int c = GetClass(size);
-        void* p = cache->heads[c];
+        char* p = static_cast<char*>(cache->heads[c]);
         if (p != nullptr)
         {
             void* next;
             memcpy(&next, p, sizeof(next));
             cache->heads[c] = next;
             --cache->counts[c];
-            AllocationHeader::SetSize(p, size);
-            AllocationHeader::SetMark(p, AllocationHeader::kLiveMark);
-            AddStatistics(cache, ptrdiff_t(size), ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, 1);
+            AllocationHeader::Store32(p - 8, uint32_t(size << 1) | 1u);
+            AllocationHeader::Store16(p - 2, kCachedLiveMarkWord);
+            AllocationHeader::Store32(p + size, AllocationHeader::kFooter);
+            if (CountCached(cache, ptrdiff_t(size), 1))
+                Flush(cache);
             return p;
         }
     }
@@ -324,24 +394,26 @@ bool OrvelDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
 {
     if (!Contains(p))
         return false;
+    char* user = static_cast<char*>(p);
     const size_t size = AllocationHeader::GetSize(p);
-    const int alignment = AllocationHeader::GetAlignment(p);
     ThreadCache* cache = GetThreadCache();
-    AddStatistics(cache, -ptrdiff_t(size), -ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, -1);
-
-    if (cache != nullptr && alignment == kCachedAlignment && size <= kMaxCachedSize)
+    if (cache != nullptr && AllocationHeader::Load16(user - 2) == kCachedLiveMarkWord && size <= kMaxCachedSize)
     {
         const int c = GetClass(size);
-        const size_t rawSize = AllocationHeader::GetRawSize(GetClassCapacity(c), alignment);
-        if (cache->counts[c] < GetClassLimit(c) && LLAllocator::GetSize(AllocationHeader::GetRaw(p)) == rawSize)
+        if (cache->counts[c] < GetClassLimit(c)
+            && GetCachedRawSize(p) == GetClassRawSize(c))
         {
-            AllocationHeader::SetMark(p, AllocationHeader::kFreeMark);
+            AllocationHeader::Store16(user - 2, kCachedFreeMarkWord);
             memcpy(p, &cache->heads[c], sizeof(void*));
             cache->heads[c] = p;
             ++cache->counts[c];
+            if (CountCached(cache, ptrdiff_t(size), -1))
+                Flush(cache);
             return true;
         }
     }
+    const int alignment = AllocationHeader::GetAlignment(p);
+    AddStatistics(cache, -ptrdiff_t(size), -ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, -1);
     ReleaseBlock(p, cache);
     return true;
 }
@@ -403,8 +475,11 @@ void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
 template<class LLAllocator>
 bool OrvelDefaultAllocator<LLAllocator>::Contains(const void* p) const
 {
-    return m_Index.Test(p) && AllocationHeader::IsLive(p)
-        && AllocationHeader::GetAllocatorIndex(p) == (m_AllocatorIndex & 0xFFFF);
+    // The index says the memory is ours; then one load checks the live mark and the allocator
+    // index together (the alignment bits in between are masked).
+    return m_Index.Test(p)
+        && (AllocationHeader::Load32(static_cast<const char*>(p) - 4) & 0xFFF0FFFFu)
+            == ((uint32_t(AllocationHeader::kLiveMark) << 20) | uint32_t(m_AllocatorIndex & 0xFFFF));
 }
 
 template<class LLAllocator>
@@ -446,9 +521,10 @@ size_t OrvelDefaultAllocator<LLAllocator>::GetOverheadBytes() const
     if (cache != nullptr && cache->generation == m_Generation)
         Flush(cache);
     Mutex::AutoLock lock(m_Mutex);
-    ptrdiff_t overhead = ptrdiff_t(m_OverheadBytes.load(std::memory_order_relaxed));
+    ptrdiff_t overhead = ptrdiff_t(m_OverheadBytes.load(std::memory_order_relaxed))
+        + kBlockOverhead * ptrdiff_t(m_NumAllocations.load(std::memory_order_relaxed));
     for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
-        overhead += c->overhead.load(std::memory_order_relaxed);
+        overhead += c->extraOverhead.load(std::memory_order_relaxed) + kBlockOverhead * c->count.load(std::memory_order_relaxed);
     return (overhead > 0 ? size_t(overhead) : 0) + m_Index.GetTableBytes();
 }
 

@@ -7,7 +7,7 @@
 // reading foreign memory.
 //
 // Each thread keeps a small cache of this allocator's freed blocks, by size class (16-byte
-// aligned requests up to 1 KB): a free parks the block in the calling thread's cache and the next
+// aligned requests up to 16 KB): a free parks the block in the calling thread's cache and the next
 // allocation of that class takes it back, with no lock and no trip to the system heap. Parked
 // blocks stay in the index but lose their live mark, so Contains is false for them; they count
 // as reserved bytes. Statistics of cached operations are kept per thread and folded into the
@@ -29,7 +29,7 @@ namespace DefaultAllocatorCache
 }
 
 template<class LLAllocator>
-class OrvelDefaultAllocator : public BaseAllocator
+class OrvelDefaultAllocator final : public BaseAllocator
 {
 public:
     explicit OrvelDefaultAllocator(const char* name);

@@ -8,10 +8,74 @@
 
 StackAllocator::StackAllocator(size_t blockSize, const char* name, MemoryManager* manager)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
-      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_Top(nullptr), m_Manager(manager),
+      m_BlockEnd(m_Block != nullptr ? m_Block + blockSize : nullptr),
+      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_Top(nullptr), m_Cursor(m_Block), m_MarkedCount(0), m_UsedAndCount(0), m_Manager(manager),
       m_Overflows(nullptr), m_HasQueued(false), m_Queued(nullptr), m_QueuedCount(0), m_QueuedCapacity(0)
 {
     m_ReservedBytes.store(m_BlockSize, std::memory_order_relaxed);
+}
+
+void* StackAllocator::Allocate(size_t size, int alignment)
+{
+    if (m_HasQueued.load(std::memory_order_relaxed))
+        FreeQueued();
+    if (void* p = TryAllocateInBlock(size, alignment))
+        return p;
+    return AllocateOverflow(size, alignment);
+}
+
+void StackAllocator::ReleaseTop()
+{
+    char* top = m_Top;
+    Header* header = GetHeader(top);
+    char* base = header->Base();
+    if ((header->sizeAndFreed & 1) != 0)
+        --m_MarkedCount;
+    m_Top = header->PreviousTop();
+    if (IsInBlock(top))
+    {
+        m_Cursor = base;
+        return;
+    }
+    ReleaseOverflow(base);
+    if (m_Top == nullptr)
+        m_Cursor = m_Block;
+    else if (IsInBlock(m_Top))
+        m_Cursor = m_Top + (GetHeader(m_Top)->sizeAndFreed >> 1);
+    else
+        m_Cursor = m_BlockEnd;
+}
+
+void StackAllocator::ReleaseFreedTops()
+{
+    while (m_Top != nullptr && (GetHeader(m_Top)->sizeAndFreed & 1) != 0)
+        ReleaseTop();
+}
+
+void StackAllocator::Free(void* p)
+{
+    Header* header = GetHeader(p);
+    const size_t word = header->sizeAndFreed;
+    if (p == m_Top)
+    {
+        if ((word & 1) == 0)
+            CountOut(word >> 1);
+        ReleaseTop();
+        ReleaseFreedTops();
+    }
+    else if ((word & 1) == 0)
+    {
+        CountOut(word >> 1);
+        header->sizeAndFreed = word | 1;
+        ++m_MarkedCount;
+    }
+}
+
+void StackAllocator::Deallocate(void* p)
+{
+    Free(p);
+    if (m_HasQueued.load(std::memory_order_relaxed))
+        FreeQueued();
 }
 
 StackAllocator::~StackAllocator()
@@ -40,10 +104,11 @@ void* StackAllocator::AllocateOverflow(size_t size, int alignment)
     LinkOverflow(link);
     Header* header = GetHeader(p);
     header->sizeAndFreed = size << 1;
-    header->previousTop = m_Top;
-    header->base = base;
+    header->SetPreviousTop(m_Top);
+    header->SetBase(base);
     m_Top = p;
-    RegisterAllocation(size, kHeaderSize);
+    m_Cursor = m_BlockEnd;   // the block takes nothing above an overflow allocation
+    CountIn(size);
     return p;
 }
 
@@ -128,10 +193,12 @@ void* StackAllocator::Reallocate(void* p, size_t size, int alignment)
         {
             const bool freed = (header->sizeAndFreed & 1) != 0;
             header->sizeAndFreed = (size << 1) | (freed ? 1 : 0);
+            if (p == m_Top)
+                m_Cursor = user + size;
             if (!freed)
             {
-                RegisterDeallocation(oldSize, kHeaderSize);
-                RegisterAllocation(size, kHeaderSize);
+                CountOut(oldSize);
+                CountIn(size);
             }
             return p;
         }
@@ -146,7 +213,7 @@ void* StackAllocator::Reallocate(void* p, size_t size, int alignment)
     // An overflow allocation: resize its heap block and put the new pointer where the old one was.
     MemoryManager& manager = m_Manager != nullptr ? *m_Manager : GetMemoryManager();
     const size_t headerSpace = GetOverflowHeaderSpace(alignment);
-    const size_t oldHeaderSpace = size_t(user - header->base);
+    const size_t oldHeaderSpace = size_t(user - header->Base());
     if (headerSpace != oldHeaderSpace)
     {
         // A different alignment moves the user data within the allocation: take a fresh one.
@@ -157,9 +224,9 @@ void* StackAllocator::Reallocate(void* p, size_t size, int alignment)
         Deallocate(p);
         return moved;
     }
-    OverflowLink* link = reinterpret_cast<OverflowLink*>(header->base);
+    OverflowLink* link = reinterpret_cast<OverflowLink*>(header->Base());
     UnlinkOverflow(link);
-    char* base = static_cast<char*>(manager.Reallocate(header->base, RoundUp(size + headerSpace, size_t(alignment)),
+    char* base = static_cast<char*>(manager.Reallocate(header->Base(), RoundUp(size + headerSpace, size_t(alignment)),
         alignment, kMemTempOverflow, kAllocateOptionReturnNullIfOutOfMemory, "", 65));
     if (base == nullptr)
     {
@@ -173,11 +240,11 @@ void* StackAllocator::Reallocate(void* p, size_t size, int alignment)
     Header* newHeader = GetHeader(newUser);
     const bool freed = (newHeader->sizeAndFreed & 1) != 0;
     newHeader->sizeAndFreed = (size << 1) | (freed ? 1 : 0);
-    newHeader->base = base;
+    newHeader->SetBase(base);
     if (!freed)
     {
-        RegisterDeallocation(oldSize, kHeaderSize);
-        RegisterAllocation(size, kHeaderSize);
+        CountOut(oldSize);
+        CountIn(size);
     }
     if (newUser != user)
     {
@@ -188,11 +255,11 @@ void* StackAllocator::Reallocate(void* p, size_t size, int alignment)
         else
         {
             bool relinked = false;
-            for (char* above = m_Top; above != nullptr; above = GetHeader(above)->previousTop)
+            for (char* above = m_Top; above != nullptr; above = GetHeader(above)->PreviousTop())
             {
-                if (GetHeader(above)->previousTop == user)
+                if (GetHeader(above)->PreviousTop() == user)
                 {
-                    GetHeader(above)->previousTop = newUser;
+                    GetHeader(above)->SetPreviousTop(newUser);
                     relinked = true;
                     break;
                 }

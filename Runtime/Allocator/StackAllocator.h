@@ -42,8 +42,17 @@ public:
     bool ContainsFromAnyThread(const void* p) const;
     bool IsInBlock(const void* p) const
     {
-        return static_cast<const char*>(p) >= m_Block && static_cast<const char*>(p) < m_Block + m_BlockSize;
+        return static_cast<const char*>(p) >= m_Block && static_cast<const char*>(p) < m_BlockEnd;
     }
+
+    // Owner thread, the inline paths of the memory manager: a bump inside the block, and the free
+    // of an in-block allocation. Null / false when the slow path must run.
+    void* TryAllocateInBlock(size_t size, int alignment);
+    bool TryFreeInBlock(void* p);
+
+    size_t GetUsedBytes() const override { return m_UsedAndCount.load(std::memory_order_relaxed) & kUsedMask; }
+    int GetAllocationCount() const override { return int(m_UsedAndCount.load(std::memory_order_relaxed) >> kCountShift); }
+    size_t GetOverheadBytes() const override { return size_t(GetAllocationCount()) * kHeaderSize; }
 
     // Any thread: hands p to the owner, which frees it at its next allocation or free.
     void QueueFree(void* p);
@@ -55,11 +64,18 @@ public:
     size_t GetBlockSize() const { return m_BlockSize; }
 
 private:
+    // Header words are stored as integers: stores of them cannot alias the allocator's own
+    // pointer fields, so the inline paths keep those in registers.
     struct Header
     {
-        size_t sizeAndFreed;
-        char* previousTop;
-        char* base;
+        uintptr_t sizeAndFreed;
+        uintptr_t previousTopBits;
+        uintptr_t baseBits;
+
+        char* PreviousTop() const { return reinterpret_cast<char*>(previousTopBits); }
+        char* Base() const { return reinterpret_cast<char*>(baseBits); }
+        void SetPreviousTop(const char* p) { previousTopBits = reinterpret_cast<uintptr_t>(p); }
+        void SetBase(const char* p) { baseBits = reinterpret_cast<uintptr_t>(p); }
     };
 
     struct OverflowLink
@@ -78,14 +94,40 @@ private:
     void* AllocateOverflow(size_t size, int alignment);
     void Free(void* p);
     void ReleaseTop();
+    void ReleaseFreedTops();
     void ReleaseOverflow(char* base);
+    // Used bytes (low 40 bits) and live allocations (high 24 bits) share one word, so that
+    // counting an allocation in or out is a single addition.
+    enum { kCountShift = 40 };
+    static const uint64_t kUsedMask = (uint64_t(1) << kCountShift) - 1;
+    // In-block requests are far below this; the bound keeps the fit test free of overflow.
+    static const size_t kMaxInBlockRequest = size_t(1) << 30;
+
+    void CountIn(size_t size)
+    {
+        const uint64_t word = m_UsedAndCount.load(std::memory_order_relaxed) + (uint64_t(size) | (uint64_t(1) << kCountShift));
+        m_UsedAndCount.store(word, std::memory_order_relaxed);
+        if ((word & kUsedMask) > m_PeakUsedBytes.load(std::memory_order_relaxed))
+            m_PeakUsedBytes.store(word & kUsedMask, std::memory_order_relaxed);
+    }
+    void CountOut(size_t size)
+    {
+        m_UsedAndCount.store(m_UsedAndCount.load(std::memory_order_relaxed) - (uint64_t(size) | (uint64_t(1) << kCountShift)),
+            std::memory_order_relaxed);
+    }
     void LinkOverflow(OverflowLink* link);
     void UnlinkOverflow(OverflowLink* link);
     bool IsOverflowAllocation(const void* p) const;
 
     char* m_Block;
+    char* m_BlockEnd;
     size_t m_BlockSize;
     char* m_Top;
+    // Where the next in-block allocation may start: the end of the in-block allocations, the
+    // block end while the top is an overflow allocation.
+    char* m_Cursor;
+    uint32_t m_MarkedCount;             // freed out of order, not yet reclaimed
+    std::atomic<uint64_t> m_UsedAndCount;
     MemoryManager* m_Manager;
 
     mutable Mutex m_OverflowMutex;      // guards the overflow list against other threads' reads
@@ -98,63 +140,62 @@ private:
     size_t m_QueuedCapacity;
 };
 
-// The bump path, inline so that the memory manager's temporary-label path is a few instructions.
+
+// The paths the memory manager inlines for temporary labels.
 inline char* StackAllocator::GetCurrentEnd() const
 {
-    return m_Top != nullptr ? m_Top + (GetHeader(m_Top)->sizeAndFreed >> 1) : m_Block;
+    return m_Cursor;
 }
 
-inline void* StackAllocator::Allocate(size_t size, int alignment)
+inline void* StackAllocator::TryAllocateInBlock(size_t size, int alignment)
 {
-    if (__builtin_expect(m_HasQueued.load(std::memory_order_relaxed), 0))
-        FreeQueued();
+    // Everything is read before anything is written: the header stores may alias the fields.
     const size_t headerSpace = GetHeaderSpace(alignment);
-    const size_t total = RoundUp(size + headerSpace, size_t(alignment));
-    char* base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<size_t>(GetCurrentEnd()), size_t(alignment)));
-    char* blockEnd = m_Block + m_BlockSize;
-    if (__builtin_expect(base < m_Block || base >= blockEnd || total >= size_t(blockEnd - base) || size >= m_BlockSize, 0))
-        return AllocateOverflow(size, alignment);
-    char* p = base + headerSpace;
-    Header* header = GetHeader(p);
+    char* const top = m_Top;
+    char* const base = reinterpret_cast<char*>(RoundUp(reinterpret_cast<size_t>(m_Cursor), size_t(alignment)));
+    const ptrdiff_t room = m_BlockEnd - base;
+    // The allocation must end strictly before the block does.
+    // Frees other threads queued are done first, by the slow path.
+    if (__builtin_expect(size >= kMaxInBlockRequest || ptrdiff_t(RoundUp(size + headerSpace, size_t(alignment))) >= room
+            || m_HasQueued.load(std::memory_order_relaxed), 0))
+        return nullptr;
+    char* const p = base + headerSpace;
+    Header* const header = GetHeader(p);
     header->sizeAndFreed = size << 1;
-    header->previousTop = m_Top;
-    header->base = base;
+    header->SetPreviousTop(top);
+    header->SetBase(base);
     m_Top = p;
-    RegisterAllocation(size, kHeaderSize);
+    m_Cursor = p + size;
+    CountIn(size);
     return p;
 }
 
-inline void StackAllocator::Free(void* p)
+inline bool StackAllocator::TryFreeInBlock(void* p)
 {
-    Header* header = GetHeader(p);
-    if ((header->sizeAndFreed & 1) == 0)
-        RegisterDeallocation(header->sizeAndFreed >> 1, kHeaderSize);
-    if (p == m_Top)
+    char* const top = m_Top;
+    if (static_cast<char*>(p) < m_Block || static_cast<char*>(p) >= m_BlockEnd || top == nullptr)
+        return false;
+    Header* const header = GetHeader(p);
+    const size_t word = header->sizeAndFreed;
+    if (p == top)
     {
-        ReleaseTop();
-        while (m_Top != nullptr && (GetHeader(m_Top)->sizeAndFreed & 1) != 0)
-            ReleaseTop();
+        char* const previous = header->PreviousTop();
+        char* const base = header->Base();
+        CountOut(word >> 1);
+        m_Top = previous;
+        m_Cursor = base;
+        if (m_MarkedCount != 0)
+            ReleaseFreedTops();
     }
-    else
+    else if ((word & 1) == 0)
     {
-        header->sizeAndFreed |= 1;
+        CountOut(word >> 1);
+        header->sizeAndFreed = word | 1;
+        ++m_MarkedCount;
     }
-}
-
-inline void StackAllocator::Deallocate(void* p)
-{
-    Free(p);
     if (__builtin_expect(m_HasQueued.load(std::memory_order_relaxed), 0))
         FreeQueued();
-}
-
-inline void StackAllocator::ReleaseTop()
-{
-    Header* header = GetHeader(m_Top);
-    char* base = header->base;
-    m_Top = header->previousTop;
-    if (__builtin_expect(!IsInBlock(base), 0))
-        ReleaseOverflow(base);
+    return true;
 }
 
 inline bool StackAllocator::Contains(const void* p) const

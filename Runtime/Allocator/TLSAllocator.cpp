@@ -2,7 +2,8 @@
 
 namespace TLSAllocatorDetail
 {
-    constinit thread_local StackAllocator* t_ThreadAllocators[kMaxThreadAllocators] = {};
+    constinit thread_local StackAllocator* t_ThreadAllocators[kMaxThreadAllocators + 1] = {};
+    constinit thread_local StackAllocator* t_ProcessStackAllocator = nullptr;
     constinit std::atomic<int> s_NextTableIndex(0);
 }
 

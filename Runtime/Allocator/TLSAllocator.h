@@ -12,7 +12,12 @@
 namespace TLSAllocatorDetail
 {
     enum { kMaxThreadAllocators = 32 };
-    extern constinit thread_local StackAllocator* t_ThreadAllocators[kMaxThreadAllocators];
+    // One entry more than there are indices: entry kMaxThreadAllocators is never set, so an
+    // index that points there always finds no allocator.
+    extern constinit thread_local StackAllocator* t_ThreadAllocators[kMaxThreadAllocators + 1];
+    // The calling thread's stack allocator of the process-wide memory manager, for the inline
+    // temporary-label path of LabeledMalloc and LabeledFree.
+    extern constinit thread_local StackAllocator* t_ProcessStackAllocator;
 }
 
 class TLSAllocator final : public BaseAllocator

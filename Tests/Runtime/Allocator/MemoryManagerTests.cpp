@@ -313,8 +313,9 @@ TEST(GlobalNewDelete, OperatorNewGoesThroughTheManagerUnderNewDelete)
     {
         EXPECT_EQ(owner->GetPtrSize(p), 4u);   // size 0 becomes 4
     }
-    const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+    uintptr_t address = reinterpret_cast<uintptr_t>(p);
     ::operator delete(p);
+    asm volatile("" : "+r"(address));   // only the address is asked about, never the memory
     EXPECT_EQ(manager.FindAllocatorContaining(reinterpret_cast<void*>(address)), nullptr);
 
     struct alignas(128) Wide { char bytes[128]; };
@@ -334,6 +335,7 @@ TEST(GlobalNewDelete, ExhaustionThrowsAndTheNothrowFormsGiveNull)
     static void* volatile sink;
     EXPECT_THROW(sink = new char[huge], std::bad_alloc);
     EXPECT_THROW(sink = ::operator new(huge), std::bad_alloc);
+    (void)sink;
     EXPECT_EQ(new (std::nothrow) char[huge], nullptr);
     EXPECT_EQ(::operator new(huge, std::align_val_t(64), std::nothrow), nullptr);
 }
