@@ -86,6 +86,12 @@ void Component::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Component)
 
+// Derived classes run the Component part of their bodies through these.
+template void Component::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+template void Component::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+template void Component::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+template void Component::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
+
 Object* Component::CreateInstance(MemLabelId label, ObjectCreationMode mode)
 {
     (void)mode;

@@ -7,13 +7,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
 
 void RegisterAllClasses()
 {
     RegisterClass_GameObject();
     RegisterClass_Component();
     RegisterClass_LevelGameManager();
-    RegisterClassCallbacks(ClassID(Transform), &RegisterClassWithoutCode<ClassID(Transform)>, nullptr, nullptr, nullptr);
+    RegisterClass_Transform();
     RegisterClassCallbacks(ClassID(Behaviour), &RegisterClassWithoutCode<ClassID(Behaviour)>, nullptr, nullptr, nullptr);
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();

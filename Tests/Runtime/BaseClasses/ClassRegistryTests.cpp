@@ -18,7 +18,7 @@ TEST_F(ClassRegistryTest, HoldsTheEngineClassesWithTheirStoredIDsNamesAndBases)
     GetAllRegisteredClassIDs(ids);
     int engineClasses = 0;
     for (SInt32 id : ids)
-        engineClasses += id != kRecordingComponentClassID;
+        engineClasses += id < kRecordingComponentClassID;   // test classes take 212 and up
     EXPECT_EQ(70, engineClasses);
 
     struct Row { int id; const char* name; int base; bool isAbstract; bool hasFactory; };
@@ -26,7 +26,7 @@ TEST_F(ClassRegistryTest, HoldsTheEngineClassesWithTheirStoredIDsNamesAndBases)
         { 0, "Object", -1, true, false },
         { 1, "GameObject", 18, false, true },
         { 2, "Component", 18, false, true },
-        { 4, "Transform", 2, false, false },     // code not part of this build
+        { 4, "Transform", 2, false, true },
         { 6, "GlobalGameManager", 9, true, false },
         { 9, "GameManager", 0, true, true },
         { 18, "EditorExtension", 0, false, true },
@@ -112,7 +112,7 @@ TEST_F(ClassRegistryTest, FindAllDerivedClassesListsAscendingWithOrWithoutAbstra
 TEST_F(ClassRegistryTest, ProducingFailsForUnknownAbstractAndFactorylessClasses)
 {
     const size_t liveBefore = Object::GetInstanceIDMap()->size();
-    const int classes[] = { 3, 6, 9, 130, ClassID(Transform), ClassID(Camera), ClassID(MonoBehaviour), 7, -1, 500 };
+    const int classes[] = { 3, 6, 9, 130, ClassID(Mesh), ClassID(Camera), ClassID(MonoBehaviour), 7, -1, 500 };
     for (int classID : classes)
         EXPECT_EQ(nullptr, Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault)) << classID;
     EXPECT_EQ(liveBefore, Object::GetInstanceIDMap()->size());

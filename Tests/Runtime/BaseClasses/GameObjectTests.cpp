@@ -332,9 +332,10 @@ TEST_F(GameObjectTest, ConsistencyRepairRemovesForeignAndMissingComponents)
     EXPECT_EQ(1, log.CountContaining("Failed to load component (RecordingComponent)! Removing it!"));
     EXPECT_EQ(1, log.CountContaining("Component (RecordingComponent) has a broken GameObject reference. Fixing!"));
     EXPECT_EQ(1, log.CountContaining("Transform component could not be found on game object. Adding one!"));
-    ASSERT_EQ(2, owner->GetComponentCount());
+    ASSERT_EQ(3, owner->GetComponentCount());
     EXPECT_EQ(mine, owner->GetComponentPtrAtIndex(0));
     EXPECT_EQ(orphan, owner->GetComponentPtrAtIndex(1));
+    EXPECT_EQ(ClassID(Transform), owner->GetComponentClassIDAtIndex(2));
     EXPECT_EQ(owner, orphan->GetGameObjectPtr());
     EXPECT_EQ(13, foreign->GetHideFlags());
     EXPECT_EQ(other, foreign->GetGameObjectPtr());
