@@ -9,6 +9,12 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 
+// The time and input managers live in the player runtime library. Their registration is
+// referenced weakly so the engine core links on its own: where the runtime's code is part of
+// the program its registration runs, otherwise the classes register without code.
+void RegisterClass_TimeManager() __attribute__((weak));
+void RegisterClass_InputManager() __attribute__((weak));
+
 void RegisterAllClasses()
 {
     RegisterClass_GameObject();
@@ -56,9 +62,15 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(TimeManager), &RegisterClassWithoutCode<ClassID(TimeManager)>, nullptr, nullptr, nullptr);
+    if (&RegisterClass_TimeManager != nullptr)
+        RegisterClass_TimeManager();
+    else
+        RegisterClassCallbacks(ClassID(TimeManager), &RegisterClassWithoutCode<ClassID(TimeManager)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AudioManager), &RegisterClassWithoutCode<ClassID(AudioManager)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(InputManager), &RegisterClassWithoutCode<ClassID(InputManager)>, nullptr, nullptr, nullptr);
+    if (&RegisterClass_InputManager != nullptr)
+        RegisterClass_InputManager();
+    else
+        RegisterClassCallbacks(ClassID(InputManager), &RegisterClassWithoutCode<ClassID(InputManager)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(QualitySettings), &RegisterClassWithoutCode<ClassID(QualitySettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
