@@ -301,6 +301,19 @@ void PersistentManager::CloseFile(int fileIndex)
         DeleteFileOfSlot(fileIndex);
 }
 
+SerializedFile* PersistentManager::BeginWritingFile(int fileIndex)
+{
+    Mutex::AutoLock lock(m_Mutex);
+    if (fileIndex < 0 || std::size_t(fileIndex) >= m_Files.size())
+        return nullptr;
+    DeleteFileOfSlot(fileIndex);
+    SerializedFile* file = new SerializedFile();
+    file->InitializeForWriting(FileIndexToPath(fileIndex), 0);
+    m_Files[std::size_t(fileIndex)].file = file;
+    RegisterFileReferences(fileIndex, *file);
+    return file;
+}
+
 void PersistentManager::UnloadUnusedFiles()
 {
     Mutex::AutoLock lock(m_Mutex);

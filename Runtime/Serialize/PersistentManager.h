@@ -89,6 +89,10 @@ public:
     // Closes one file and forgets its reference tables; its ID pairs stay, so it reopens on
     // demand. The writer calls it after writing a file.
     void CloseFile(int fileIndex);
+    // Puts an empty file in the slot for the writer, which collects the external references
+    // that writing references adds; EndWritingFile closes it again.
+    SerializedFile* BeginWritingFile(int fileIndex);
+    void EndWritingFile(int fileIndex) { CloseFile(fileIndex); }
     bool RemoveFileMappings(const std::string& path);
     void Lock() { m_Mutex.Lock(); }
     void Unlock() { m_Mutex.Unlock(); }

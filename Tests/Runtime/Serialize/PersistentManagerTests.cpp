@@ -1,0 +1,271 @@
+// Instance IDs of the remapper, paths, reference conversion, loading on the main thread and on
+// a loading thread with integration within a budget, files from memory and unloading.
+
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Tests/Runtime/Serialize/PersistentTestFixtures.h"
+
+using namespace PersistentTest;
+
+namespace
+{
+    class PersistentManagerTest : public PersistentTestBase
+    {
+    protected:
+        // "level.assets": five assets, each referring to the next.
+        void WriteChain(int count = 5)
+        {
+            std::vector<TestAsset*> assets;
+            std::vector<std::pair<Object*, SInt32>> entries;
+            for (int i = 0; i < count; ++i)
+            {
+                assets.push_back(MakeAsset("item" + std::to_string(i), i));
+                entries.push_back({assets.back(), i + 1});
+            }
+            for (int i = 0; i + 1 < count; ++i)
+                assets[std::size_t(i)]->strong = assets[std::size_t(i) + 1];
+            ASSERT_TRUE(Write("level.assets", entries));
+            DestroyAll();
+        }
+
+        struct LoaderJob
+        {
+            PersistentManager* manager;
+            bool preallocate;
+            int result = -1;
+            std::atomic<bool> done{false};
+        };
+        static void* LoadOnThread(void* data)
+        {
+            LoaderJob& job = *static_cast<LoaderJob*>(data);
+            LoadProgress progress;
+            job.result = job.manager->LoadFileThreaded("level.assets", nullptr, nullptr, -1, job.preallocate, &progress);
+            job.manager->AllowIntegrationAndWait();
+            job.done = true;
+            return nullptr;
+        }
+    };
+}
+
+TEST_F(PersistentManagerTest, RemapperHandsOutEvenIDsAndRanges)
+{
+    EXPECT_EQ(manager->GetInstanceIDFromPathAndLocalID("a", 1), 2);
+    EXPECT_EQ(manager->GetInstanceIDFromPathAndLocalID("a", 7), 4);
+    EXPECT_EQ(manager->GetInstanceIDFromPathAndLocalID("b", 1), 6);
+    EXPECT_EQ(manager->GetInstanceIDFromPathAndLocalID("A", 1), 2) << "paths compare without letter case";
+    EXPECT_EQ(manager->FileIndexToPath(manager->PathToFileIndex(std::string("A"), false)), "a");
+    EXPECT_EQ(manager->PathToFileIndex(std::string("unknown"), false), -1);
+    FileObjectID id;
+    ASSERT_TRUE(manager->InstanceIDToFileAndLocalID(4, id));
+    EXPECT_EQ(id.localIdentifierInFile, 7);
+    EXPECT_FALSE(manager->InstanceIDToFileAndLocalID(8, id));
+
+    manager->ReserveInstanceIDsAfterGlobalManagers();
+    EXPECT_EQ(manager->GetInstanceIDFromPathAndLocalID("b", 2), 10002);
+    EXPECT_LE(GetRunTimeInstanceIDCounter(), -10000);
+
+    Remapper remapper;
+    remapper.RaiseHighestInstanceID(98);
+    remapper.PreallocateRange(3, 10);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 5}), 110);
+    EXPECT_EQ(remapper.GetPairCount(), 0u) << "range IDs need no map entries";
+    ASSERT_TRUE(remapper.InstanceIDToFileAndLocalID(110, id));
+    EXPECT_EQ(id.serializedFileIndex, 3);
+    EXPECT_EQ(id.localIdentifierInFile, 5);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({4, 1}), 122) << "other files continue after the range";
+    remapper.ClearPreallocatedRange();
+    EXPECT_FALSE(remapper.InstanceIDToFileAndLocalID(110, id));
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({-1, 3}), 0);
+}
+
+TEST_F(PersistentManagerTest, ReferencesConvertRelativeToTheActiveFile)
+{
+    const SInt32 own = manager->GetInstanceIDFromPathAndLocalID("writer.assets", 4);
+    const SInt32 other = manager->GetInstanceIDFromPathAndLocalID("other.assets", 9);
+    const int index = manager->PathToFileIndex(std::string("writer.assets"), true);
+    SerializedFile* file = manager->BeginWritingFile(index);
+    ASSERT_NE(file, nullptr);
+    manager->PushActiveFile(index);
+    EXPECT_EQ(manager->InstanceIDToFileReference(own), (FileReference{0, 4}));
+    EXPECT_EQ(manager->InstanceIDToFileReference(other), (FileReference{1, 9})) << "adds an external reference";
+    EXPECT_EQ(manager->InstanceIDToFileReference(other), (FileReference{1, 9}));
+    ASSERT_EQ(file->GetExternalCount(), 1);
+    EXPECT_STREQ(file->GetExternalReference(0).pathName.c_str(), "other.assets");
+    EXPECT_EQ(manager->InstanceIDToFileReference(-40), FileReference()) << "an ID without a file";
+    EXPECT_EQ(manager->FileReferenceToInstanceID({1, 9}), other);
+    EXPECT_EQ(manager->FileReferenceToInstanceID({1, 0}), 0);
+    EXPECT_EQ(manager->FileReferenceToInstanceID({5, 3}), 0) << "an unknown file ID";
+    manager->PopActiveFile();
+    manager->EndWritingFile(index);
+}
+
+TEST_F(PersistentManagerTest, ThreadedLoadIsIntegratedOneObjectPerFrameWithNoBudget)
+{
+    WriteChain();
+    for (bool preallocate : {false, true})
+    {
+        SCOPED_TRACE(preallocate ? "preallocated" : "one ID at a time");
+        const int before = TestAsset::Constructed();
+        LoaderJob job{manager, preallocate};
+        Thread thread;
+        thread.Run(&LoadOnThread, &job);
+        while (!manager->IsIntegrationAllowed() && !job.done)
+            Thread::Sleep(0.001);
+
+        // Nothing is in the instance-ID map before the main thread integrates.
+        std::vector<Object*> loaded;
+        Object::FindAllDerivedObjectPointers(kTestAssetClassID, &loaded, false);
+        EXPECT_TRUE(loaded.empty());
+
+        int frames = 0;
+        std::size_t previous = 0;
+        while (!job.done && frames < 10000)
+        {
+            manager->IntegrateWithinBudget(0);
+            std::vector<Object*> now;
+            Object::FindAllDerivedObjectPointers(kTestAssetClassID, &now, false);
+            EXPECT_LE(now.size(), previous + 1) << "a budget of 0 integrates exactly one object";
+            previous = now.size();
+            ++frames;
+            Thread::Sleep(0.001);
+        }
+        thread.WaitForExit();
+        EXPECT_EQ(job.result, kLoadFileSuccess);
+        EXPECT_EQ(TestAsset::Constructed() - before, 5);
+        EXPECT_FALSE(manager->HasPendingIntegration());
+
+        // Preallocated IDs have no map entries, so the objects are found in the instance-ID map.
+        std::vector<Object*> integrated;
+        Object::FindAllDerivedObjectPointers(kTestAssetClassID, &integrated, false);
+        ASSERT_EQ(integrated.size(), 5u);
+        TestAsset* first = nullptr;
+        for (Object* object : integrated)
+            if (static_cast<TestAsset*>(object)->text == "item0")
+                first = static_cast<TestAsset*>(object);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->threadAwoken);
+        EXPECT_EQ(first->lastAwakeMode, int(kDidLoadFromDisk | kDidLoadThreaded));
+        EXPECT_EQ(first->IsPersistent(), !preallocate);
+        TestAsset* second = dynamic_cast<TestAsset*>(first->strong.GetObject());
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second->text, "item1");
+        EXPECT_EQ(TestAsset::Constructed() - before, 5) << "references resolve to the integrated objects";
+        DestroyAll();
+        manager->RemoveFileMappings("level.assets");
+    }
+}
+
+TEST_F(PersistentManagerTest, LoadingThreadLookupsReadThroughTheIntegrationList)
+{
+    WriteChain(2);
+    const SInt32 firstID = manager->GetInstanceIDFromPathAndLocalID("level.assets", 1);
+    struct Job
+    {
+        SInt32 id;
+        Object* found = nullptr;
+        Object* again = nullptr;
+    } job{firstID};
+    Thread thread;
+    thread.Run([](void* data) -> void* {
+        Job& j = *static_cast<Job*>(data);
+        j.found = InstanceIDToObjectThreadSafe(j.id);
+        j.again = InstanceIDToObjectThreadSafe(j.id);
+        return nullptr;
+    }, &job);
+    thread.WaitForExit();
+    ASSERT_NE(job.found, nullptr);
+    EXPECT_EQ(job.again, job.found) << "a second lookup takes the entry's object";
+    EXPECT_EQ(Object::IDToPointer(firstID), nullptr);
+    EXPECT_TRUE(manager->IsObjectAvailable(firstID));
+
+    // The main thread's read of the ID integrates the completed entry instead of reading again.
+    const int before = TestAsset::Constructed();
+    EXPECT_EQ(PPtrDereference(firstID), job.found);
+    EXPECT_EQ(TestAsset::Constructed(), before);
+    EXPECT_EQ(Object::IDToPointer(firstID), job.found);
+}
+
+TEST_F(PersistentManagerTest, AnIncompleteEntryNeverGetsASecondObject)
+{
+    WriteChain(1);
+    const SInt32 id = manager->GetInstanceIDFromPathAndLocalID("level.assets", 1);
+    Object* duringThreadAwake = reinterpret_cast<Object*>(1);
+    TestAsset::OnThreadAwake() = [&](TestAsset& asset) {
+        // Its entry exists but is not completed: a read now must not make another object.
+        duringThreadAwake = manager->ReadObject(asset.GetInstanceID());
+    };
+    const int before = TestAsset::Constructed();
+    Object* loaded = nullptr;
+    {
+        LogCapture log;
+        Thread thread;
+        struct Job { PersistentManager* manager; SInt32 id; Object** out; } job{manager, id, &loaded};
+        thread.Run([](void* data) -> void* {
+            Job& j = *static_cast<Job*>(data);
+            *j.out = j.manager->ReadObjectThreaded(j.id);
+            return nullptr;
+        }, &job);
+        thread.WaitForExit();
+        EXPECT_EQ(log.CountContaining("Activating object that has not been fully thread loaded."), 1u);
+    }
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(duringThreadAwake, loaded);
+    manager->IntegrateAllThreaded();
+    EXPECT_EQ(TestAsset::Constructed() - before, 1);
+    EXPECT_EQ(Object::IDToPointer(id), loaded);
+}
+
+TEST_F(PersistentManagerTest, FilesFromMemoryStayLoadedWhenUnusedFilesUnload)
+{
+    TestAsset* asset = MakeAsset("in memory", 5);
+    SerializedFileWriter writer("bundle/data.assets");
+    writer.AddObject(*asset, 1);
+    dynamic_array<UInt8> bytes(kMemSerialization);
+    ASSERT_TRUE(writer.WriteToBuffer(bytes));
+    DestroyAll();
+    // The file sits after 8 other bytes in the caller's block.
+    std::vector<unsigned char> block(8, 0xEE);
+    block.insert(block.end(), bytes.begin(), bytes.end());
+    unsigned char* blocks[] = {block.data()};
+
+    ASSERT_TRUE(manager->LoadFileFromMemory("bundle/data.assets", blocks, 8, block.size()));
+    EXPECT_TRUE(manager->IsStreamLoaded("bundle/data.assets"));
+    TestAsset* loaded = Load("bundle/data.assets", 1);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->text, "in memory");
+
+    WriteChain(1);
+    ASSERT_NE(Load("level.assets", 1), nullptr);
+    EXPECT_EQ(manager->GetOpenFileCount(), 2);
+    manager->UnloadUnusedFiles();
+    EXPECT_TRUE(manager->IsFileOpen("bundle/data.assets"));
+    EXPECT_FALSE(manager->IsFileOpen("level.assets"));
+    EXPECT_EQ(manager->GetClassIDFromPathAndLocalID("level.assets", 1), kTestAssetClassID) << "reopens on demand";
+
+    manager->UnloadStream("never-opened");
+    manager->UnloadStream("bundle/data.assets");
+    EXPECT_FALSE(manager->IsStreamLoaded("bundle/data.assets"));
+    EXPECT_FALSE(manager->IsFileOpen("bundle/data.assets"));
+}
+
+TEST_F(PersistentManagerTest, DestroyedObjectsLoseTheirFileIdentity)
+{
+    WriteChain(2);
+    TestAsset* first = Load("level.assets", 1);
+    ASSERT_NE(first, nullptr);
+    const SInt32 id = first->GetInstanceID();
+    manager->MakeObjectUnpersistent(id, kDestroyFromFile);
+    EXPECT_FALSE(first->IsPersistent());
+    FileObjectID fileID;
+    EXPECT_FALSE(manager->InstanceIDToFileAndLocalID(id, fileID));
+    EXPECT_FALSE(manager->GetSerializedFile(manager->PathToFileIndex(std::string("level.assets"), false))->IsAvailable(1));
+
+    LogCapture log;
+    EXPECT_FALSE(manager->ReloadFromDisk(first));
+    EXPECT_EQ(log.CountContaining("Trying to reload asset from disk that is not stored on disk"), 1u);
+    TestAsset* second = Load("level.assets", 2);
+    ASSERT_NE(second, nullptr);
+    second->text = "changed";
+    EXPECT_TRUE(manager->ReloadFromDisk(second));
+    EXPECT_EQ(second->text, "item1");
+}
