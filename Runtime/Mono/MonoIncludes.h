@@ -31,5 +31,18 @@ typedef MonoBoolean ScriptingBool;
 extern "C" {
 void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 uint32_t mono_parse_default_optimizations(const char* options);
+void* mono_threads_enter_gc_unsafe_region(void* stackData);
+void mono_threads_exit_gc_unsafe_region(void* cookie, void* stackData);
+}
+
+// A full collection. The runtime's collect entry does not leave the blocking state that native
+// code runs in under the runtime's thread-suspend scheme, so the caller's thread is switched to
+// the runtime-owned state around it.
+inline void CollectAllManagedGarbage()
+{
+    int stackMarker = 0;
+    void* cookie = mono_threads_enter_gc_unsafe_region(&stackMarker);
+    mono_gc_collect(mono_gc_max_generation());
+    mono_threads_exit_gc_unsafe_region(cookie, &stackMarker);
 }
 static_assert(sizeof(ScriptingBool) == 1, "managed booleans are 8 bits wide on this runtime");

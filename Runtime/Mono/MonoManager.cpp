@@ -313,7 +313,7 @@ UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
         failed = true;
     }
 
-    mono_gc_collect(mono_gc_max_generation());
+    CollectAllManagedGarbage();
 
     if (m_AssemblyImages.empty())
     {
@@ -594,7 +594,10 @@ Object* MonoManager::FindScriptByFullName(const char* className, const char* nam
 Object* MonoManager::FindScriptByClass(MonoClass* klass)
 {
 #if ORVEL_HAS_MONO_SCRIPT
-    return FindScriptMatching([&](Object* object) { return static_cast<MonoScript*>(object)->GetClass() == klass; });
+    return FindScriptMatching([&](Object* object) {
+        const MonoScriptCache* cache = static_cast<MonoScript*>(object)->GetScriptCache();
+        return cache != nullptr && cache->klass == klass;
+    });
 #else
     (void)klass;
     return FindScriptMatching([](Object*) { return false; });

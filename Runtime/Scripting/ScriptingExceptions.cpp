@@ -35,9 +35,34 @@ MonoException* CreateManagedExceptionV(const char* nameSpace, const char* name, 
     // The class is looked up on every raise: exceptions are the exceptional path. The runtime
     // aborts on a class it cannot find, so a missing class (the engine API not loaded) raises a
     // plain System.Exception with the same message instead.
-    if (mono_class_from_name(image, nameSpace, name) == nullptr)
+    MonoClass* klass = mono_class_from_name(image, nameSpace, name);
+    if (klass == nullptr)
         return mono_exception_from_name_msg(mono_get_corlib(), "System", "Exception", message);
-    return mono_exception_from_name_msg(image, nameSpace, name, message);
+    if (mono_class_get_method_from_name(klass, ".ctor", 0) != nullptr)
+        return mono_exception_from_name_msg(image, nameSpace, name, message);
+    // A class with only a message constructor (the engine's own exceptions) is built through it.
+    MonoMethod* constructor = nullptr;
+    void* iterator = nullptr;
+    while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+    {
+        if (std::strcmp(mono_method_get_name(method), ".ctor") != 0)
+            continue;
+        MonoMethodSignature* signature = mono_method_signature(method);
+        void* parameters = nullptr;
+        if (signature && mono_signature_get_param_count(signature) == 1 &&
+            mono_type_get_type(mono_signature_get_params(signature, &parameters)) == MONO_TYPE_STRING)
+        {
+            constructor = method;
+            break;
+        }
+    }
+    if (constructor == nullptr)
+        return mono_exception_from_name_msg(mono_get_corlib(), "System", "Exception", message);
+    MonoObject* exception = mono_object_new(mono_domain_get(), klass);
+    void* arguments[1] = { mono_string_new(mono_domain_get(), message) };
+    MonoObject* thrown = nullptr;
+    mono_runtime_invoke(constructor, exception, arguments, &thrown);
+    return reinterpret_cast<MonoException*>(thrown ? thrown : exception);
 }
 
 MonoException* CreateManagedException(const char* nameSpace, const char* name, const char* format, ...)

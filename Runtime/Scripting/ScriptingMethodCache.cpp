@@ -30,7 +30,12 @@ ScriptingMethod* ScriptingMethodCache::GetMethodOfClass(MonoClass* klass, const 
                 return nullptr;
         }
         else if (MethodMatchesSearchFlags(entry.method->monoMethod, searchFlags))
-            return entry.method;
+        {
+            // A base class's method cached under this class does not answer a lookup that
+            // excludes base classes.
+            if ((searchFlags & kScriptingMethodDontSearchBaseClasses) == 0 || mono_method_get_class(entry.method->monoMethod) == klass)
+                return entry.method;
+        }
     }
 
     ScriptingMethod* result = nullptr;

@@ -6,7 +6,8 @@
 //
 // Misses are remembered together with the search flags they were made with: a name that has no
 // static method may still have an instance method, so a miss answers only a later lookup with
-// the same flags.
+// the same flags; and a base class's method cached under a class does not answer a lookup
+// that excludes base classes.
 
 #include <map>
 #include <string>

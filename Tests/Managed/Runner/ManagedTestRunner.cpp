@@ -1,0 +1,245 @@
+// Runs managed tests inside the engine's embedded runtime, so internal calls are live:
+//
+//   orvel_managed_test_runner --data <data folder> [--search <folder>]... [--assembly <file.dll>]...
+//       --runner <OrvelTestRunner.dll> --tests <tests.dll> [--filter <text>]
+//   orvel_managed_test_runner --data <data folder> --check-internal-calls
+//
+// The first form starts the runtime over <data>/Managed, loads the engine API (and the listed
+// assemblies) through MonoManager, then hands the test assembly to the NUnit fixture runner. The
+// second form holds every registered internal call against the extern declarations of the
+// engine API assembly: the method must exist, be an internal call, and have the parameter
+// kinds of the native function. Both end with "N passed, N failed" and a non-zero status on
+// any failure.
+
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+
+namespace
+{
+    struct Options
+    {
+        std::string data;
+        std::vector<std::string> search;
+        std::vector<std::string> assemblies;
+        std::string runner;
+        std::string tests;
+        std::string filter;
+        bool checkInternalCalls = false;
+    };
+
+    bool ParseOptions(int argc, char** argv, Options& options)
+    {
+        for (int i = 1; i < argc; ++i)
+        {
+            std::string arg = argv[i];
+            auto next = [&](std::string& out) {
+                if (i + 1 >= argc)
+                    return false;
+                out = argv[++i];
+                return true;
+            };
+            std::string value;
+            if (arg == "--data" && next(options.data)) continue;
+            if (arg == "--search" && next(value)) { options.search.push_back(value); continue; }
+            if (arg == "--assembly" && next(value)) { options.assemblies.push_back(value); continue; }
+            if (arg == "--runner" && next(options.runner)) continue;
+            if (arg == "--tests" && next(options.tests)) continue;
+            if (arg == "--filter" && next(options.filter)) continue;
+            if (arg == "--check-internal-calls") { options.checkInternalCalls = true; continue; }
+            std::fprintf(stderr, "unknown or incomplete option: %s\n", arg.c_str());
+            return false;
+        }
+        return !options.data.empty() && (options.checkInternalCalls || (!options.runner.empty() && !options.tests.empty()));
+    }
+
+    // The parameter kind letter of a managed type, as the internal-call tables record them.
+    char KindOfManagedType(MonoType* type)
+    {
+        if (mono_type_is_byref(type))
+            return 'p';
+        switch (mono_type_get_type(type))
+        {
+            case MONO_TYPE_VOID: return 'v';
+            case MONO_TYPE_BOOLEAN: case MONO_TYPE_I1: case MONO_TYPE_U1: return 'b';
+            case MONO_TYPE_CHAR: case MONO_TYPE_I2: case MONO_TYPE_U2: return 'h';
+            case MONO_TYPE_I4: return 'i';
+            case MONO_TYPE_U4: return 'I';
+            case MONO_TYPE_I8: case MONO_TYPE_U8: return 'l';
+            case MONO_TYPE_R4: return 'f';
+            case MONO_TYPE_R8: return 'd';
+            case MONO_TYPE_STRING: return 's';
+            case MONO_TYPE_I: case MONO_TYPE_U: case MONO_TYPE_PTR: case MONO_TYPE_FNPTR: return 'p';
+            case MONO_TYPE_VALUETYPE:
+            {
+                MonoClass* klass = mono_class_from_mono_type(type);
+                if (mono_class_is_enum(klass))
+                    return KindOfManagedType(mono_class_enum_basetype(klass));
+                return '?'; // value types cross by reference only
+            }
+            default: return 'o';
+        }
+    }
+
+    // 0 when the call matches its managed declaration, else prints why and returns 1.
+    int CheckInternalCall(MonoImage* engine, const InternalCallEntry& call)
+    {
+        const char* separator = std::strstr(call.name, "::");
+        if (separator == nullptr)
+        {
+            std::printf("FAIL %s: not of the form Class::Method\n", call.name);
+            return 1;
+        }
+        std::string fullClass(call.name, separator);
+        std::string methodName(separator + 2);
+        const size_t dot = fullClass.rfind('.');
+        std::string nameSpace = dot == std::string::npos ? std::string() : fullClass.substr(0, dot);
+        std::string className = dot == std::string::npos ? fullClass : fullClass.substr(dot + 1);
+        MonoClass* klass = mono_class_from_name(engine, nameSpace.c_str(), className.c_str());
+        if (klass == nullptr)
+        {
+            std::printf("FAIL %s: no class %s in the engine API assembly\n", call.name, fullClass.c_str());
+            return 1;
+        }
+        MonoMethod* method = nullptr;
+        void* iterator = nullptr;
+        while (MonoMethod* candidate = mono_class_get_methods(klass, &iterator))
+            if (methodName == mono_method_get_name(candidate))
+            {
+                method = candidate;
+                break;
+            }
+        if (method == nullptr)
+        {
+            std::printf("FAIL %s: no method %s\n", call.name, methodName.c_str());
+            return 1;
+        }
+        uint32_t implementationFlags = 0;
+        const uint32_t flags = mono_method_get_flags(method, &implementationFlags);
+        if ((implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL) == 0)
+        {
+            std::printf("FAIL %s: the managed method is not an internal call\n", call.name);
+            return 1;
+        }
+        MonoMethodSignature* signature = mono_method_signature(method);
+        std::string managed;
+        managed += KindOfManagedType(mono_signature_get_return_type(signature));
+        if ((flags & MONO_METHOD_ATTR_STATIC) == 0)
+            managed += 'o';
+        iterator = nullptr;
+        while (MonoType* parameter = mono_signature_get_params(signature, &iterator))
+            managed += KindOfManagedType(parameter);
+        if (managed != call.nativeSignature)
+        {
+            std::printf("FAIL %s: managed signature %s, native %s\n", call.name, managed.c_str(), call.nativeSignature);
+            return 1;
+        }
+        return 0;
+    }
+
+    int CheckAllInternalCalls(MonoImage* engine)
+    {
+        int passed = 0;
+        int failed = 0;
+        std::vector<std::string> seen;
+        for (const InternalCallEntry* call : GetAllInternalCalls())
+        {
+            int result = CheckInternalCall(engine, *call);
+            for (const std::string& name : seen)
+                if (name == call->name)
+                {
+                    std::printf("FAIL %s: registered twice\n", call->name);
+                    result = 1;
+                }
+            seen.push_back(call->name);
+            if (result == 0)
+                ++passed;
+            else
+                ++failed;
+        }
+        std::printf("%d internal-call groups\n", (int)GetInternalCallGroups().size());
+        std::printf("%d passed, %d failed\n", passed, failed);
+        return failed == 0 ? 0 : 1;
+    }
+
+    MonoAssembly* OpenAssembly(const std::string& path)
+    {
+        MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+        if (assembly == nullptr)
+            std::printf("FAIL cannot load %s\n", path.c_str());
+        return assembly;
+    }
+}
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "C");
+    Options options;
+    if (!ParseOptions(argc, argv, options))
+    {
+        std::fprintf(stderr, "usage: %s --data <folder> (--check-internal-calls | --runner <dll> --tests <dll>)\n", argv[0]);
+        return 2;
+    }
+
+    if (!ScriptingTest::StartRuntime(options.data, options.search))
+    {
+        std::printf("FAIL the managed runtime did not start\n0 passed, 1 failed\n");
+        return 1;
+    }
+    std::vector<std::string> names = { "OrvelEngine.dll", "" };
+    names.insert(names.end(), options.assemblies.begin(), options.assemblies.end());
+    MonoManager* manager = ScriptingTest::CreateMonoManager(names);
+    const int loaded = manager->ReloadAssembly(manager->BuildLoadableAssemblyMask());
+    if (loaded != kAssemblyLoadSucceeded || manager->GetEngineImage() == nullptr)
+    {
+        std::printf("FAIL loading the engine assemblies (result %d)\n0 passed, 1 failed\n", loaded);
+        return 1;
+    }
+
+    int status = 0;
+    if (options.checkInternalCalls)
+        status = CheckAllInternalCalls(manager->GetEngineImage());
+    else
+    {
+        MonoAssembly* runner = OpenAssembly(options.runner);
+        MonoAssembly* tests = runner ? OpenAssembly(options.tests) : nullptr;
+        if (tests == nullptr)
+            status = 1;
+        else
+        {
+            MonoClass* klass = mono_class_from_name(mono_assembly_get_image(runner), "OrvelTestRunner", "Runner");
+            MonoMethod* run = klass ? mono_class_get_method_from_name(klass, "Run", 2) : nullptr;
+            if (run == nullptr)
+            {
+                std::printf("FAIL OrvelTestRunner.Runner.Run is missing\n");
+                status = 1;
+            }
+            else
+            {
+                void* arguments[2] = { mono_assembly_get_object(mono_domain_get(), tests),
+                    mono_string_new(mono_domain_get(), options.filter.c_str()) };
+                MonoObject* thrown = nullptr;
+                MonoObject* result = mono_runtime_invoke(run, nullptr, arguments, &thrown);
+                if (thrown != nullptr)
+                {
+                    LogManagedException(thrown);
+                    status = 1;
+                }
+                else
+                    status = *static_cast<int*>(mono_object_unbox(result)) == 0 ? 0 : 1;
+            }
+        }
+    }
+    std::fflush(stdout);
+    DestroySingleObject(manager);
+    CleanupMonoRuntime();
+    return status;
+}

@@ -1,0 +1,292 @@
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Reflection;
+using System.Threading;
+using NUnit.Framework;
+
+namespace OrvelTestRunner
+{
+    // Runs the NUnit fixtures of one test assembly inside the engine's managed runtime, so that
+    // the engine's internal calls are live while the tests run. Fixtures are found by their
+    // attributes; each fixture gets one instance, its fixture set-up and tear-down around all its
+    // tests and its set-up and tear-down around each test. [TestCase] rows run as separate
+    // tests; [ExpectedException], [Ignore], Assert.Pass and Assert.Ignore behave as in NUnit.
+    public static class Runner
+    {
+        static int s_Passed;
+        static int s_Failed;
+        static int s_Ignored;
+
+        public static int Run(Assembly assembly, string filter)
+        {
+            Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
+            Thread.CurrentThread.CurrentUICulture = CultureInfo.InvariantCulture;
+            s_Passed = s_Failed = s_Ignored = 0;
+
+            Type[] types;
+            try
+            {
+                types = assembly.GetTypes();
+            }
+            catch (ReflectionTypeLoadException e)
+            {
+                foreach (Exception loader in e.LoaderExceptions)
+                    Console.WriteLine("FAIL loading types: " + loader);
+                Console.WriteLine("0 passed, 1 failed");
+                return 1;
+            }
+            Array.Sort(types, (a, b) => string.CompareOrdinal(a.FullName, b.FullName));
+
+            foreach (Type type in types)
+            {
+                if (type.IsAbstract || !type.IsDefined(typeof(TestFixtureAttribute), true))
+                    continue;
+                RunFixture(type, filter);
+            }
+
+            if (s_Passed + s_Failed == 0)
+            {
+                Console.WriteLine("FAIL no tests found in " + assembly.GetName().Name);
+                s_Failed = 1;
+            }
+            if (s_Ignored > 0)
+                Console.WriteLine(s_Ignored + " ignored");
+            Console.WriteLine(s_Passed + " passed, " + s_Failed + " failed");
+            return s_Failed;
+        }
+
+        struct TestItem
+        {
+            public MethodInfo method;
+            public object[] arguments;
+            public string name;
+            public object expectedResult;
+            public bool hasExpectedResult;
+            public Type expectedException;
+            public string expectedExceptionName;
+            public string expectedMessage;
+            public string ignoreReason;
+        }
+
+        static List<MethodInfo> MethodsWith(Type type, Type attribute)
+        {
+            var result = new List<MethodInfo>();
+            foreach (MethodInfo method in type.GetMethods(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static))
+                if (method.IsDefined(attribute, true))
+                    result.Add(method);
+            result.Sort((a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+            return result;
+        }
+
+        static List<TestItem> CollectTests(Type type)
+        {
+            var items = new List<TestItem>();
+            var methods = new List<MethodInfo>(type.GetMethods(BindingFlags.Public | BindingFlags.Instance | BindingFlags.Static));
+            methods.Sort((a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+            foreach (MethodInfo method in methods)
+            {
+                string ignore = null;
+                foreach (IgnoreAttribute attribute in method.GetCustomAttributes(typeof(IgnoreAttribute), true))
+                    ignore = attribute.Reason ?? "";
+                ExpectedExceptionAttribute expected = null;
+                foreach (ExpectedExceptionAttribute attribute in method.GetCustomAttributes(typeof(ExpectedExceptionAttribute), true))
+                    expected = attribute;
+
+                if (method.IsDefined(typeof(TestAttribute), true))
+                {
+                    var item = new TestItem { method = method, arguments = null, name = type.FullName + "." + method.Name, ignoreReason = ignore };
+                    if (expected != null)
+                    {
+                        item.expectedException = expected.ExpectedException;
+                        item.expectedExceptionName = expected.ExpectedExceptionName;
+                        item.expectedMessage = expected.ExpectedMessage;
+                    }
+                    items.Add(item);
+                }
+                foreach (TestCaseAttribute row in method.GetCustomAttributes(typeof(TestCaseAttribute), true))
+                {
+                    object[] arguments = row.Arguments ?? new object[0];
+                    var names = new List<string>();
+                    foreach (object argument in arguments)
+                        names.Add(argument == null ? "null" : Convert.ToString(argument, CultureInfo.InvariantCulture));
+                    var item = new TestItem
+                    {
+                        method = method,
+                        arguments = arguments,
+                        name = type.FullName + "." + (row.TestName ?? method.Name + "(" + string.Join(",", names.ToArray()) + ")"),
+                        hasExpectedResult = row.HasExpectedResult,
+                        expectedResult = row.ExpectedResult,
+                        expectedException = row.ExpectedException,
+                        expectedExceptionName = row.ExpectedExceptionName,
+                        expectedMessage = row.ExpectedMessage,
+                        ignoreReason = row.Ignore || row.Ignored ? (row.IgnoreReason ?? "") : ignore,
+                    };
+                    items.Add(item);
+                }
+            }
+            return items;
+        }
+
+        static Exception Unwrap(Exception e)
+        {
+            while (e is TargetInvocationException && e.InnerException != null)
+                e = e.InnerException;
+            return e;
+        }
+
+        // Null when the call succeeded; else the exception it raised.
+        static Exception Call(MethodInfo method, object target, object[] arguments, out object result)
+        {
+            result = null;
+            try
+            {
+                result = method.Invoke(method.IsStatic ? null : target, arguments);
+                return null;
+            }
+            catch (Exception e)
+            {
+                return Unwrap(e);
+            }
+        }
+
+        static bool CallAll(List<MethodInfo> methods, object target, string what, string fixture)
+        {
+            foreach (MethodInfo method in methods)
+            {
+                object ignored;
+                Exception e = Call(method, target, null, out ignored);
+                if (e != null)
+                {
+                    Console.WriteLine("FAIL " + fixture + " " + what + " " + method.Name + ": " + e);
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        static void RunFixture(Type type, string filter)
+        {
+            List<TestItem> tests = CollectTests(type);
+            if (!string.IsNullOrEmpty(filter))
+                tests = tests.FindAll(t => t.name.IndexOf(filter, StringComparison.Ordinal) >= 0);
+            if (tests.Count == 0)
+                return;
+
+            if (type.IsDefined(typeof(IgnoreAttribute), true))
+            {
+                s_Ignored += tests.Count;
+                return;
+            }
+
+            object fixture;
+            try
+            {
+                fixture = Activator.CreateInstance(type);
+            }
+            catch (Exception e)
+            {
+                Console.WriteLine("FAIL " + type.FullName + " cannot be created: " + Unwrap(e));
+                s_Failed += tests.Count;
+                return;
+            }
+
+            List<MethodInfo> setUp = MethodsWith(type, typeof(SetUpAttribute));
+            List<MethodInfo> tearDown = MethodsWith(type, typeof(TearDownAttribute));
+            if (!CallAll(MethodsWith(type, typeof(TestFixtureSetUpAttribute)), fixture, "fixture set-up", type.FullName))
+            {
+                s_Failed += tests.Count;
+                return;
+            }
+            foreach (TestItem test in tests)
+                RunTest(test, fixture, setUp, tearDown);
+            if (!CallAll(MethodsWith(type, typeof(TestFixtureTearDownAttribute)), fixture, "fixture tear-down", type.FullName))
+                s_Failed += 1;
+        }
+
+        static void RunTest(TestItem test, object fixture, List<MethodInfo> setUp, List<MethodInfo> tearDown)
+        {
+            if (test.ignoreReason != null)
+            {
+                s_Ignored++;
+                Console.WriteLine("IGNORED " + test.name + (test.ignoreReason.Length > 0 ? ": " + test.ignoreReason : ""));
+                return;
+            }
+
+            string failure = null;
+            if (!CallAll(setUp, fixture, "set-up", test.name))
+                failure = "set-up failed";
+            else
+            {
+                object result;
+                object[] arguments = ConvertArguments(test.method, test.arguments);
+                Exception e = Call(test.method, fixture, arguments, out result);
+                failure = Judge(test, e, result);
+                if (!CallAll(tearDown, fixture, "tear-down", test.name) && failure == null)
+                    failure = "tear-down failed";
+            }
+
+            if (failure == "ignored")
+            {
+                s_Ignored++;
+                Console.WriteLine("IGNORED " + test.name);
+            }
+            else if (failure == null)
+            {
+                s_Passed++;
+                Console.WriteLine("PASS " + test.name);
+            }
+            else
+            {
+                s_Failed++;
+                Console.WriteLine("FAIL " + test.name + ": " + failure);
+            }
+        }
+
+        static object[] ConvertArguments(MethodInfo method, object[] arguments)
+        {
+            if (arguments == null)
+                return null;
+            ParameterInfo[] parameters = method.GetParameters();
+            if (parameters.Length != arguments.Length)
+                return arguments;
+            var converted = new object[arguments.Length];
+            for (int i = 0; i < arguments.Length; ++i)
+            {
+                object argument = arguments[i];
+                Type target = parameters[i].ParameterType;
+                if (argument != null && !target.IsInstanceOfType(argument) && argument is IConvertible && !target.IsEnum)
+                    argument = Convert.ChangeType(argument, target, CultureInfo.InvariantCulture);
+                converted[i] = argument;
+            }
+            return converted;
+        }
+
+        static string Judge(TestItem test, Exception e, object result)
+        {
+            bool expectsException = test.expectedException != null || test.expectedExceptionName != null;
+            if (e is SuccessException)
+                return null;
+            if (e is IgnoreException)
+                return "ignored";
+            if (expectsException)
+            {
+                if (e == null)
+                    return "expected " + (test.expectedException != null ? test.expectedException.FullName : test.expectedExceptionName) + " but nothing was thrown";
+                bool typeMatches = test.expectedException != null
+                    ? e.GetType() == test.expectedException
+                    : e.GetType().FullName == test.expectedExceptionName;
+                if (!typeMatches)
+                    return "expected " + (test.expectedException != null ? test.expectedException.FullName : test.expectedExceptionName) + " but got " + e;
+                if (test.expectedMessage != null && e.Message != test.expectedMessage)
+                    return "expected message \"" + test.expectedMessage + "\" but got \"" + e.Message + "\"";
+                return null;
+            }
+            if (e != null)
+                return e.ToString();
+            if (test.hasExpectedResult && !object.Equals(result, test.expectedResult))
+                return "expected result " + test.expectedResult + " but got " + result;
+            return null;
+        }
+    }
+}

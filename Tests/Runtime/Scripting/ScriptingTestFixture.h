@@ -1,0 +1,64 @@
+#pragma once
+
+// The shared runtime of the scripting host's tests. The runtime starts once per process, so one
+// global environment starts it over the fixture data folder (the C# fixtures of
+// Tests/Runtime/Scripting/Managed) and runs three assembly loads in turn: one whose engine API
+// is missing, one with a damaged script assembly, and the manager the tests then use, which
+// loads the fixture engine API and "Assembly-Fixture.dll". Console text and log entries are
+// recorded for the tests to inspect.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+
+namespace ScriptingTest
+{
+    struct LoggedEntry
+    {
+        std::string message;
+        std::string stackTrace;
+        int type;
+    };
+
+    struct StartupRecord
+    {
+        std::string consoleBeforeLoads;   // runtime start-up lines
+        std::string consoleMissingEngine; // the load without engine API
+        std::string consoleDamaged;       // the load with a damaged assembly
+        std::string consoleMain;          // the main load
+        int resultMissingEngine = -1;
+        int resultDamaged = -1;
+        int resultMain = -1;
+        std::vector<LoggedEntry> logMissingEngine;
+        std::vector<LoggedEntry> logDamaged;
+        std::vector<LoggedEntry> logMain;
+        bool started = false;
+    };
+
+    const StartupRecord& Startup();
+    MonoManager& Manager();
+    std::string FixtureDataFolder();
+
+    // Console text and log entries from the construction of a capture until it is destroyed.
+    class Capture
+    {
+    public:
+        Capture();
+        ~Capture();
+        const std::string& Console() const;
+        const std::vector<LoggedEntry>& Entries() const;
+        bool HasEntry(const std::string& message) const;
+        // The "(Filename: X Line: N)" console trailer of the entry whose console text contains message.
+        bool FindLocation(const std::string& message, std::string& file, int& line) const;
+    };
+
+    MonoClass* FixtureClass(const char* name);
+    MonoMethod* FixtureMethod(const char* className, const char* methodName, int parameterCount = -1);
+    // Reads a static string field of Fixtures.Calls ("Last").
+    std::string CallsLast();
+    void ResetCallsLast();
+}

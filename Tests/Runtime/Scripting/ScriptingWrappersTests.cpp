@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
+
+using namespace ScriptingTest;
+
+namespace
+{
+    template<class T>
+    T FieldOf(MonoObject* object, const char* name)
+    {
+        T value{};
+        MonoClass* objectClass = mono_class_from_name(Manager().GetEngineImage(), "OrvelEngine", "Object");
+        mono_field_get_value(object, mono_class_get_field_from_name(objectClass, name), &value);
+        return value;
+    }
+}
+
+TEST(ScriptingWrappers, OneWrapperPerObjectBoundToItsIDAndAddress)
+{
+    ASSERT_TRUE(HasWrapperFieldLayout());
+    GameObject* object = ProduceObject<GameObject>();
+    ASSERT_NE(nullptr, object);
+    MonoObject* wrapper = GetManagedWrapper(object);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_STREQ("GameObject", mono_class_get_name(mono_object_get_class(wrapper)));
+    EXPECT_EQ(object->GetInstanceID(), FieldOf<int>(wrapper, "m_InstanceID"));
+    EXPECT_EQ((void*)object, FieldOf<void*>(wrapper, "m_CachedPtr"));
+    EXPECT_EQ(object->GetInstanceID(), WrapperInstanceID(wrapper));
+    EXPECT_EQ(wrapper, GetManagedWrapper(object));
+    EXPECT_EQ(object, WrapperToNative<GameObject>(wrapper));
+
+    // Destroying the object empties the address; the ID stays, and the wrapper converts to null.
+    const int id = object->GetInstanceID();
+    DestroySingleObject(object);
+    EXPECT_EQ(nullptr, FieldOf<void*>(wrapper, "m_CachedPtr"));
+    EXPECT_EQ(id, FieldOf<int>(wrapper, "m_InstanceID"));
+    EXPECT_EQ(nullptr, WrapperToNative<GameObject>(wrapper));
+    EXPECT_EQ(nullptr, WrapperToNative<GameObject>(nullptr));
+    EXPECT_EQ(0, WrapperInstanceID(nullptr));
+}
+
+TEST(ScriptingWrappers, UnboundWrapperFindsItsObjectByIDWithAClassTest)
+{
+    GameObject* object = ProduceObject<GameObject>();
+    MonoObject* unbound = NewWrapperForClassID(ClassID(GameObject));
+    ASSERT_NE(nullptr, unbound);
+    EXPECT_EQ(nullptr, WrapperToNative<GameObject>(unbound)); // ID 0, no address
+    int id = object->GetInstanceID();
+    mono_field_set_value(unbound, mono_class_get_field_from_name(
+        mono_class_from_name(Manager().GetEngineImage(), "OrvelEngine", "Object"), "m_InstanceID"), &id);
+    EXPECT_EQ(object, WrapperToNative<GameObject>(unbound));
+    EXPECT_EQ(nullptr, WrapperToNative<Component>(unbound)); // not a component
+
+    // A second wrapper offered for a bound object gives back the first.
+    MonoObject* first = GetManagedWrapper(object);
+    EXPECT_EQ(first, AttachManagedWrapper(NewWrapperForClassID(ClassID(GameObject)), object));
+    DestroySingleObject(object);
+}
+
+TEST(ScriptingWrappers, StringConversions)
+{
+    EXPECT_EQ("", ManagedStringToStdString(nullptr));
+    const std::string ascii300(300, 'a');
+    const std::string mixed = "gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC";
+    for (const std::string& text : { std::string("short"), ascii300, mixed, std::string() })
+    {
+        MonoString* managed = StdStringToManagedString(text);
+        ASSERT_NE(nullptr, managed);
+        EXPECT_EQ(text, ManagedStringToStdString(managed));
+        EXPECT_EQ(ManagedStringToUTF8(managed), ManagedStringToStdString(managed));
+    }
+    EXPECT_EQ(3, mono_string_length(CStringToManagedString("abc")));
+    EXPECT_EQ(0, mono_string_length(CStringToManagedString("\xC3"))); // not UTF-8
+}
+
+TEST(ScriptingWrappers, ClassIDOfAManagedClassHierarchy)
+{
+    EXPECT_EQ(ClassID(MonoBehaviour), ClassIDForManagedClassHierarchy(FixtureClass("MyBehaviour")));
+    MonoImage* engine = Manager().GetEngineImage();
+    EXPECT_EQ(ClassID(MonoBehaviour), ClassIDForManagedClassHierarchy(mono_class_from_name(engine, "OrvelEngine", "ScriptableObject")));
+    EXPECT_EQ(ClassID(Transform), ClassIDForManagedClassHierarchy(mono_class_from_name(engine, "OrvelEngine", "Transform")));
+    EXPECT_EQ(-1, ClassIDForManagedClassHierarchy(FixtureClass("Calls")));
+}
