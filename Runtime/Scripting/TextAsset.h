@@ -26,8 +26,8 @@ public:
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     bool HasNoObjectReferences() const override { return true; }
 
-    // Stores the text. Unless skipCheck is set, a text the managed runtime does not accept as
-    // UTF-8 is kept with only its bytes 0 to 126 (bytes 127 to 255 are dropped). Always true.
+    // Stores the text. Unless skipCheck is set, a text that is not well-formed UTF-8 accepted by
+    // the managed runtime is kept with only its bytes 0 to 126 (127 to 255 are dropped). Always true.
     virtual bool SetScriptTextValidated(std::string_view text, bool skipCheck);
     // SetScriptTextValidated with the check.
     virtual bool SetScriptTextChecked(std::string_view text);
@@ -64,9 +64,9 @@ void TransferNamedObjectPart(NamedObject& object, TransferFunction& transfer)
     }
 }
 
-// True when the managed runtime accepts the bytes as UTF-8 text. Without a running runtime,
-// or on a thread that cannot be attached to it, the engine's own decoder (which rejects the same
-// malformed sequences) answers.
+// True when the bytes are well-formed UTF-8 that the managed runtime accepts as a string (the
+// runtime is asked on a thread attached for the call; without it, or with every attachment
+// slot taken, well-formed UTF-8 is accepted).
 bool IsTextAcceptedAsManagedString(std::string_view text);
 
 // The class-list entry of class 49.

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
@@ -152,11 +153,11 @@ TEST_F(MonoScriptTest, RefusedMessageMethodsAndTheirErrors)
           "Script error: OnTriggerEnter\nThis message parameter has to be of type: Collider\nThe message will be ignored." },
         { "CollisionAsInt", EngineMessageSlot("OnCollisionEnter"),
           "Script error: OnCollisionEnter\nThis message parameter has to be of type: Collision\nThe message will be ignored." },
-        { "PauseMessages", EngineMessageSlot("OnApplicationFocus"),
+        { "BadMessages", EngineMessageSlot("OnApplicationFocus"),
           "Script error: OnApplicationFocus\nThis message parameter has to be of type: \nThe message will be ignored." },
-        { "PauseMessages", EngineMessageSlot("OnApplicationQuit"),
+        { "BadMessages", EngineMessageSlot("OnApplicationQuit"),
           "Script error: OnApplicationQuit\nThe message may not have any parameters.\nThe message will be ignored." },
-        { "PauseMessages", EngineMessageSlot("OnLevelWasLoaded"),
+        { "BadMessages", EngineMessageSlot("OnLevelWasLoaded"),
           "Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\nThe message will be ignored." },
         { "WrongAudioFilter", kAudioFilterReadMethod, nullptr },
     };
@@ -182,8 +183,10 @@ TEST_F(MonoScriptTest, AcceptedMessageMethods)
     const Case cases[] = {
         { "TriggerAsComponent", EngineMessageSlot("OnTriggerEnter") },  // the sent Collider is a Component
         { "CollisionAsObject", EngineMessageSlot("OnCollisionEnter") },
-        { "PauseMessages", EngineMessageSlot("OnApplicationPause") },
-        { "PauseMessages", EngineMessageSlot("OnBecameVisible") },
+        { "GoodMessages", EngineMessageSlot("OnApplicationPause") },
+        { "GoodMessages", EngineMessageSlot("OnLevelWasLoaded") },
+        { "GoodMessages", EngineMessageSlot("OnBecameVisible") },
+        { "GoodMessages", EngineMessageSlot("OnControllerColliderHit") },  // any class
         { "ImageFilter", kRenderImageFilterMethod },
         { "AudioFilters", kAudioFilterReadMethod },
         { "Settings", kOnEnableMethod },
@@ -243,24 +246,44 @@ TEST_F(MonoScriptTest, TheRecordIsSharedAndOutlivesTheScript)
 }
 
 // A script read on the loading thread builds its record there, on a thread attached for the
-// build and detached again; the main thread's awake then keeps that record.
+// build (the script error it reports is logged while attached) and detached again; the main
+// thread's awake then keeps that record.
+namespace
+{
+    std::vector<bool> g_AttachedWhileLogging;
+
+    void RecordAttachment(const char* message, const char* stackTrace, LogType type)
+    {
+        (void)stackTrace;
+        (void)type;
+        if (std::string(message).find("Script error: ") == 0)
+            g_AttachedWhileLogging.push_back(IsThreadAttachedToRuntime());
+    }
+}
+
 TEST_F(MonoScriptTest, BuildOnTheLoadingThread)
 {
-    MonoScript* script = NewScript("PlainBehaviour");
+    MonoScript* script = NewScript("UpdateWithParameter");
     bool attachedBefore = true;
     bool attachedAfter = true;
+    g_AttachedWhileLogging.clear();
+    const LogEntryHandler previous = GetLogCallback();
+    SetLogCallback(&RecordAttachment, true);
     std::thread loader([&] {
         attachedBefore = IsThreadAttachedToRuntime();
         script->ThreadAwake();
         attachedAfter = IsThreadAttachedToRuntime();
     });
     loader.join();
+    SetLogCallback(previous, true);
+
     EXPECT_FALSE(attachedBefore);
+    EXPECT_EQ(g_AttachedWhileLogging, std::vector<bool>{ true });
     EXPECT_FALSE(attachedAfter);
     EXPECT_EQ(script->GetScriptKind(), kScriptTypeMonoBehaviourDerived);
     MonoScriptCache* built = script->RetainScriptCache();
     ASSERT_NE(built, nullptr);
-    EXPECT_NE(built->GetMethod(kUpdateMethod), nullptr);
+    EXPECT_EQ(built->klass, ScriptClass("UpdateWithParameter"));
 
     script->AwakeAfterLoad(AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded));
     EXPECT_EQ(script->GetScriptCache(), built);

@@ -45,6 +45,9 @@ TEST_F(TextAssetTest, SetTextsAreCheckedAsUTF8)
         { std::string("a\x7F" "b", 3), false, std::string("a\x7F" "b", 3) },  // valid: DEL stays
         { std::string("\xFF\x7F" "abc\x80", 6), false, "abc" },              // invalid: 127 and up go
         { std::string("nul\0inside", 10), false, std::string("nul\0inside", 10) },
+        { "ab\xC3(", false, "ab(" },                                        // lead byte without continuation
+        { "\xC0\xAF", false, "" },                                          // overlong '/'
+        { "caf\xC3", false, "caf" },                                         // cut off at the end
         { "", false, "" },
     };
     for (const Case& c : cases)

@@ -68,12 +68,18 @@ namespace ScriptFixtures
         void OnCollisionEnter(int collision) {}
     }
 
-    public class PauseMessages : MonoBehaviour
+    public class GoodMessages : MonoBehaviour
     {
         void OnApplicationPause(bool paused) {}
+        void OnLevelWasLoaded(int level) {}
+        void OnBecameVisible() {}
+        void OnControllerColliderHit(NotAScript hit) {}
+    }
+
+    public class BadMessages : MonoBehaviour
+    {
         void OnApplicationFocus(int focused) {}
         void OnApplicationQuit(bool quitting) {}
-        void OnBecameVisible() {}
         void OnLevelWasLoaded(int level, int extra) {}
     }
 
