@@ -113,9 +113,19 @@ namespace
         void ReportRuns(const std::vector<Run>& runs) override
         {
             ConsoleReporter::ReportRuns(runs);
+            // The fastest repetition: other work on the machine only ever adds time.
             for (const Run& run : runs)
-                if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                    m_Times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            {
+                if (run.run_type != Run::RT_Iteration || run.iterations <= 0)
+                    continue;
+                std::string name = run.benchmark_name();
+                const size_t repeats = name.find("/repeats:");
+                if (repeats != std::string::npos)
+                    name.erase(repeats);
+                auto found = m_Times.find(name);
+                if (found == m_Times.end() || run.GetAdjustedCPUTime() < found->second)
+                    m_Times[name] = run.GetAdjustedCPUTime();
+            }
         }
 
         bool Ratio(const char* slow, const char* fast, double& ratio) const
@@ -133,16 +143,18 @@ namespace
     };
 }
 
-BENCHMARK(MallocLifo64);
-BENCHMARK(TempLabelLifo64);
-BENCHMARK_CAPTURE(MallocPairs, mixed, 0);
-BENCHMARK_CAPTURE(DefaultLabelPairs, mixed, 0);
-BENCHMARK_CAPTURE(MallocPairs, 64, 64);
-BENCHMARK_CAPTURE(DefaultLabelPairs, 64, 64);
-BENCHMARK_CAPTURE(MallocPairs, 4096, 4096);
-BENCHMARK_CAPTURE(DefaultLabelPairs, 4096, 4096);
-BENCHMARK(MallocLifoMixed);
-BENCHMARK(DefaultLabelLifoMixed);
+// Each measurement is repeated; the ratios use the fastest repetition of each.
+const int kRepetitions = 5;
+BENCHMARK(MallocLifo64)->Repetitions(kRepetitions);
+BENCHMARK(TempLabelLifo64)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(MallocPairs, mixed, 0)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(DefaultLabelPairs, mixed, 0)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(MallocPairs, 64, 64)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(DefaultLabelPairs, 64, 64)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(MallocPairs, 4096, 4096)->Repetitions(kRepetitions);
+BENCHMARK_CAPTURE(DefaultLabelPairs, 4096, 4096)->Repetitions(kRepetitions);
+BENCHMARK(MallocLifoMixed)->Repetitions(kRepetitions);
+BENCHMARK(DefaultLabelLifoMixed)->Repetitions(kRepetitions);
 
 int main(int argc, char** argv)
 {

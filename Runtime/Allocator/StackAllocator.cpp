@@ -9,7 +9,7 @@
 StackAllocator::StackAllocator(size_t blockSize, const char* name, MemoryManager* manager)
     : BaseAllocator(name), m_Block(static_cast<char*>(LowLevelAllocator::Malloc(blockSize))),
       m_BlockEnd(m_Block != nullptr ? m_Block + blockSize : nullptr),
-      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_Top(nullptr), m_Cursor(m_Block), m_MarkedCount(0), m_UsedAndCount(0), m_Manager(manager),
+      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_Top(nullptr), m_Cursor(m_Block), m_MarkedCount(0), m_UsedAndCount(0), m_PeakWord(0), m_Manager(manager),
       m_Overflows(nullptr), m_HasQueued(false), m_Queued(nullptr), m_QueuedCount(0), m_QueuedCapacity(0)
 {
     m_ReservedBytes.store(m_BlockSize, std::memory_order_relaxed);

@@ -42,7 +42,7 @@ public:
     bool ContainsFromAnyThread(const void* p) const;
     bool IsInBlock(const void* p) const
     {
-        return static_cast<const char*>(p) >= m_Block && static_cast<const char*>(p) < m_BlockEnd;
+        return reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m_Block) < m_BlockSize;
     }
 
     // Owner thread, the inline paths of the memory manager: a bump inside the block, and the free
@@ -50,8 +50,9 @@ public:
     void* TryAllocateInBlock(size_t size, int alignment);
     bool TryFreeInBlock(void* p);
 
-    size_t GetUsedBytes() const override { return m_UsedAndCount.load(std::memory_order_relaxed) & kUsedMask; }
-    int GetAllocationCount() const override { return int(m_UsedAndCount.load(std::memory_order_relaxed) >> kCountShift); }
+    size_t GetUsedBytes() const override { return size_t(m_UsedAndCount.load(std::memory_order_relaxed) >> kUsedShift); }
+    int GetAllocationCount() const override { return int(m_UsedAndCount.load(std::memory_order_relaxed) & kCountMask); }
+    size_t GetPeakUsedBytes() const override { return size_t(m_PeakWord.load(std::memory_order_relaxed) >> kUsedShift); }
     size_t GetOverheadBytes() const override { return size_t(GetAllocationCount()) * kHeaderSize; }
 
     // Any thread: hands p to the owner, which frees it at its next allocation or free.
@@ -96,24 +97,24 @@ private:
     void ReleaseTop();
     void ReleaseFreedTops();
     void ReleaseOverflow(char* base);
-    // Used bytes (low 40 bits) and live allocations (high 24 bits) share one word, so that
-    // counting an allocation in or out is a single addition.
-    enum { kCountShift = 40 };
-    static const uint64_t kUsedMask = (uint64_t(1) << kCountShift) - 1;
+    // Used bytes (high 40 bits) and live allocations (low 24 bits) share one word, so that
+    // counting an allocation in or out is one addition and the peak test one comparison.
+    enum { kUsedShift = 24 };
+    static const uint64_t kCountMask = (uint64_t(1) << kUsedShift) - 1;
     // In-block requests are far below this; the bound keeps the fit test free of overflow.
     static const size_t kMaxInBlockRequest = size_t(1) << 30;
 
+    static uint64_t CountWord(size_t size) { return (uint64_t(size) << kUsedShift) + 1; }
     void CountIn(size_t size)
     {
-        const uint64_t word = m_UsedAndCount.load(std::memory_order_relaxed) + (uint64_t(size) | (uint64_t(1) << kCountShift));
+        const uint64_t word = m_UsedAndCount.load(std::memory_order_relaxed) + CountWord(size);
         m_UsedAndCount.store(word, std::memory_order_relaxed);
-        if ((word & kUsedMask) > m_PeakUsedBytes.load(std::memory_order_relaxed))
-            m_PeakUsedBytes.store(word & kUsedMask, std::memory_order_relaxed);
+        if (word > m_PeakWord.load(std::memory_order_relaxed))
+            m_PeakWord.store(word, std::memory_order_relaxed);
     }
     void CountOut(size_t size)
     {
-        m_UsedAndCount.store(m_UsedAndCount.load(std::memory_order_relaxed) - (uint64_t(size) | (uint64_t(1) << kCountShift)),
-            std::memory_order_relaxed);
+        m_UsedAndCount.store(m_UsedAndCount.load(std::memory_order_relaxed) - CountWord(size), std::memory_order_relaxed);
     }
     void LinkOverflow(OverflowLink* link);
     void UnlinkOverflow(OverflowLink* link);
@@ -128,6 +129,7 @@ private:
     char* m_Cursor;
     uint32_t m_MarkedCount;             // freed out of order, not yet reclaimed
     std::atomic<uint64_t> m_UsedAndCount;
+    std::atomic<uint64_t> m_PeakWord;   // highest value of m_UsedAndCount
     MemoryManager* m_Manager;
 
     mutable Mutex m_OverflowMutex;      // guards the overflow list against other threads' reads
@@ -172,13 +174,13 @@ inline void* StackAllocator::TryAllocateInBlock(size_t size, int alignment)
 
 inline bool StackAllocator::TryFreeInBlock(void* p)
 {
+    // Frees queued by other threads wait for the next allocation.
     char* const top = m_Top;
-    if (static_cast<char*>(p) < m_Block || static_cast<char*>(p) >= m_BlockEnd || top == nullptr)
-        return false;
-    Header* const header = GetHeader(p);
-    const size_t word = header->sizeAndFreed;
-    if (p == top)
+    const bool inBlock = reinterpret_cast<uintptr_t>(p) - reinterpret_cast<uintptr_t>(m_Block) < m_BlockSize;
+    if (__builtin_expect(p == top && inBlock, 1))
     {
+        Header* const header = GetHeader(p);
+        const size_t word = header->sizeAndFreed;
         char* const previous = header->PreviousTop();
         char* const base = header->Base();
         CountOut(word >> 1);
@@ -186,15 +188,18 @@ inline bool StackAllocator::TryFreeInBlock(void* p)
         m_Cursor = base;
         if (m_MarkedCount != 0)
             ReleaseFreedTops();
+        return true;
     }
-    else if ((word & 1) == 0)
+    if (!inBlock || top == nullptr)
+        return false;
+    Header* const header = GetHeader(p);
+    const size_t word = header->sizeAndFreed;
+    if ((word & 1) == 0)
     {
         CountOut(word >> 1);
         header->sizeAndFreed = word | 1;
         ++m_MarkedCount;
     }
-    if (__builtin_expect(m_HasQueued.load(std::memory_order_relaxed), 0))
-        FreeQueued();
     return true;
 }
 
