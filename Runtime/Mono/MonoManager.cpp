@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -66,6 +67,11 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     mono_set_assemblies_path(joined.empty() ? nullptr : joined.c_str());
     *g_PlatformAssemblyDirectories = searchPaths;
 
+    // The non-moving collector stops the world with signals: threads are suspended
+    // preemptively, as that collector expects, not by the cooperative scheme of the other one.
+    // The runtime takes this setting only from its environment, before it starts.
+    setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+
     mono_config_parse(nullptr);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));
     // Line numbers in managed stack traces come from the symbol files loaded beside each
@@ -88,8 +94,11 @@ void CleanupMonoRuntime()
 {
     if (!g_RuntimeInitialized)
         return;
+    int stackMarker = 0;
+    void* cookie = mono_threads_enter_gc_unsafe_region(&stackMarker);
     mono_runtime_set_shutting_down();
     mono_thread_cleanup();
+    mono_threads_exit_gc_unsafe_region(cookie, &stackMarker);
     mono_jit_cleanup(mono_get_root_domain());
     delete g_PlatformAssemblyDirectories;
     g_PlatformAssemblyDirectories = nullptr;

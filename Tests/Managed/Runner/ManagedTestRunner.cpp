@@ -11,7 +11,9 @@
 // kinds of the native function. Both end with "N passed, N failed" and a non-zero status on
 // any failure.
 
+#include <climits>
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -188,6 +190,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s --data <folder> (--check-internal-calls | --runner <dll> --tests <dll>)\n", argv[0]);
         return 2;
     }
+
+    // Assembly paths are joined to the data folder, which must therefore be absolute.
+    char resolved[PATH_MAX];
+    if (realpath(options.data.c_str(), resolved) != nullptr)
+        options.data = resolved;
 
     if (!ScriptingTest::StartRuntime(options.data, options.search))
     {

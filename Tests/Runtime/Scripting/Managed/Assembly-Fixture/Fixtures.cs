@@ -51,6 +51,8 @@ namespace Fixtures
         public static void ThrowPreset(string message, string trace) { throw new OrvelEngine.PresetTraceException(message, trace); }
         public int GetInstanceValue() { return InstanceValue; }
 
+        // Kept out of line, so the loop below pays for a real managed call.
+        [MethodImpl(MethodImplOptions.NoInlining)]
         public static void Empty() {}
 
         [MethodImpl(MethodImplOptions.InternalCall)]
