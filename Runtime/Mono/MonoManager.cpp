@@ -169,12 +169,14 @@ MonoManager::MonoManager(MemLabelId label)
 
 MonoManager::~MonoManager()
 {
-    if (g_ClassIDToVTable == m_ClassIDToVTable.data())
+    if (!m_ClassIDToVTable.empty() && g_ClassIDToVTable == m_ClassIDToVTable.data())
     {
         g_ClassIDToVTable = nullptr;
         g_ClassIDToVTableSize = 0;
     }
-    SetWrapperFieldLayout(nullptr);
+    // The wrapper layout belongs to the manager in service.
+    if (GetMonoManagerPtr() == this)
+        SetWrapperFieldLayout(nullptr);
 }
 
 template<class TransferFunction>
