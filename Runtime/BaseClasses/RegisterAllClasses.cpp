@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -21,7 +22,7 @@ void RegisterAllClasses()
     RegisterClass_Component();
     RegisterClass_LevelGameManager();
     RegisterClass_Transform();
-    RegisterClassCallbacks(ClassID(Behaviour), &RegisterClassWithoutCode<ClassID(Behaviour)>, nullptr, nullptr, nullptr);
+    RegisterClass_Behaviour();
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();
     RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);

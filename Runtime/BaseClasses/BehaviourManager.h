@@ -1,0 +1,200 @@
+#pragma once
+
+// The behaviour managers: per-frame passes over the behaviours that registered for them.
+//
+// Each manager keeps, per signed queue key (a script's execution order), a live list and a
+// pending list of intrusive ListNodes. Registration appends to the pending list; a pass first
+// integrates every pending list into its live list, then walks the keys in ascending order and,
+// per key, moves the live list into a temporary head and takes its nodes one at a time back onto
+// the live list before calling them. Behaviours may therefore register, unregister, disable or
+// destroy themselves and others from inside the calls: a node unlinked during the pass is never
+// reached, a node linked during the pass waits in a pending list for the next pass, and every
+// node that stays registered is called exactly once, in key order and, within a key, in the
+// order of integration.
+//
+// Registration and removal are constant-time and allocate nothing; only the first use of a new
+// queue key allocates its map entry and its two list heads. Main thread only.
+
+#include <cstdint>
+#include <map>
+
+class Behaviour;
+
+// An intrusive list link. While unlinked both links are null. Linking a node first unlinks it;
+// a node unlinks itself when destroyed. The node's owner owns it; a list owns only its head.
+template<class T>
+class ListNode
+{
+public:
+    explicit ListNode(T* owner = nullptr) : m_Prev(nullptr), m_Next(nullptr), m_Data(owner) {}
+    ~ListNode() { RemoveFromList(); }
+    ListNode(const ListNode&) = delete;
+    ListNode& operator=(const ListNode&) = delete;
+
+    bool IsInList() const { return m_Next != nullptr; }
+    void RemoveFromList()
+    {
+        if (m_Next == nullptr)
+            return;
+        m_Prev->m_Next = m_Next;
+        m_Next->m_Prev = m_Prev;
+        m_Prev = m_Next = nullptr;
+    }
+    // Links this node right before `before` (at the end of a list when `before` is its head).
+    void InsertBefore(ListNode& before)
+    {
+        RemoveFromList();
+        m_Prev = before.m_Prev;
+        m_Next = &before;
+        m_Prev->m_Next = this;
+        before.m_Prev = this;
+    }
+
+    T* GetData() const { return m_Data; }
+    void SetData(T* owner) { m_Data = owner; }
+    ListNode* GetNext() const { return m_Next; }
+    ListNode* GetPrev() const { return m_Prev; }
+
+private:
+    template<class> friend class List;
+    ListNode* m_Prev;
+    ListNode* m_Next;
+    T* m_Data;
+};
+
+// A circular list behind a sentinel head; an empty list's head points at itself.
+template<class T>
+class List
+{
+public:
+    typedef ListNode<T> Node;
+
+    List() : m_Head() { m_Head.m_Prev = m_Head.m_Next = &m_Head; }
+    // Detaches whatever is still linked (the nodes are not the list's to free).
+    ~List() { Reset(); }
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+
+    bool empty() const { return m_Head.m_Next == &m_Head; }
+    Node* front() const { return m_Head.m_Next; }
+    Node* end() { return &m_Head; }
+    void push_back(Node& node) { node.InsertBefore(m_Head); }
+
+    // Moves every node of `other` to the end of this list, keeping their order.
+    void append(List& other)
+    {
+        if (other.empty())
+            return;
+        Node* first = other.m_Head.m_Next;
+        Node* last = other.m_Head.m_Prev;
+        Node* tail = m_Head.m_Prev;
+        tail->m_Next = first;
+        first->m_Prev = tail;
+        last->m_Next = &m_Head;
+        m_Head.m_Prev = last;
+        other.m_Head.m_Prev = other.m_Head.m_Next = &other.m_Head;
+    }
+
+    // Unlinks every node (their links become null) and empties the list.
+    void Reset()
+    {
+        Node* node = m_Head.m_Next;
+        while (node != &m_Head && node != nullptr)
+        {
+            Node* next = node->m_Next;
+            node->m_Prev = node->m_Next = nullptr;
+            node = next;
+        }
+        m_Head.m_Prev = m_Head.m_Next = &m_Head;
+    }
+
+    int size() const
+    {
+        int count = 0;
+        for (const Node* node = m_Head.m_Next; node != &m_Head; node = node->m_Next)
+            ++count;
+        return count;
+    }
+
+private:
+    Node m_Head;
+};
+
+typedef ListNode<Behaviour> BehaviourListNode;
+typedef List<Behaviour> BehaviourList;
+
+class BaseBehaviourManager
+{
+public:
+    BaseBehaviourManager() {}
+    // Frees the list heads and map entries; behaviours still linked are detached, never freed.
+    virtual ~BaseBehaviourManager();
+    BaseBehaviourManager(const BaseBehaviourManager&) = delete;
+    BaseBehaviourManager& operator=(const BaseBehaviourManager&) = delete;
+
+    // The per-frame pass.
+    virtual void Update() = 0;
+
+    // Appends the node to the pending list of the key (created on first use); a node linked
+    // anywhere is moved, never linked twice. Removal is the behaviour's own: node.RemoveFromList().
+    void AddBehaviour(BehaviourListNode& node, int queueKey);
+
+    // Registered nodes (live and pending) over all keys; for diagnostics and tests.
+    int GetRegisteredCount() const;
+    bool IsEmpty() const { return GetRegisteredCount() == 0; }
+
+protected:
+    // The pass over every key, calling Method on each node's owner.
+    template<void (Behaviour::*Method)()>
+    void CommonUpdate();
+
+    // Moves every pending list to the end of its live list.
+    void IntegrateLists();
+
+    struct Lists
+    {
+        BehaviourList* live;
+        BehaviourList* pending;
+    };
+    typedef std::map<std::int32_t, Lists> Container;
+    Container m_Lists;
+};
+
+// Update() on every registered behaviour, once per frame.
+class BehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// FixedUpdate() on every registered behaviour, once in every fixed step.
+class FixedBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// LateUpdate() on every registered behaviour, once per frame after the BehaviourManager pass.
+class LateBehaviourManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// Update() on every registered behaviour, once per frame late in the frame.
+class UpdateManager : public BaseBehaviourManager
+{
+public:
+    void Update() override;
+};
+
+// The four managers, created by InitializeBehaviourManagers (or on first use) and destroyed by
+// CleanupBehaviourManagers, both in the order BehaviourManager, FixedBehaviourManager,
+// LateBehaviourManager, UpdateManager.
+BehaviourManager& GetBehaviourManager();
+FixedBehaviourManager& GetFixedBehaviourManager();
+LateBehaviourManager& GetLateBehaviourManager();
+UpdateManager& GetUpdateManager();
+
+void InitializeBehaviourManagers();
+void CleanupBehaviourManagers();

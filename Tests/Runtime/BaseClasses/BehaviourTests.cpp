@@ -1,0 +1,179 @@
+#include "Tests/Runtime/BaseClasses/BehaviourTestSupport.h"
+
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+
+using namespace ObjectModelTest;
+using namespace BehaviourTest;
+
+namespace
+{
+    typedef std::vector<std::string> Lines;
+
+    class BehaviourTest : public ObjectModelFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            for (GameObject* gameObject : m_Made)
+                DestroyGameObjectAndComponents(gameObject);
+            EXPECT_TRUE(GetBehaviourManager().IsEmpty());
+        }
+
+        // An active game object given one behaviour per (name, key), registered in that order.
+        std::vector<RecordingBehaviour*> ActiveObjectWith(const std::vector<std::pair<const char*, int> >& behaviours)
+        {
+            GameObject* gameObject = MakeGameObject("Holder");
+            m_Made.push_back(gameObject);
+            gameObject->Activate();
+            std::vector<RecordingBehaviour*> made;
+            for (const auto& entry : behaviours)
+                made.push_back(AttachRecordingBehaviour(*gameObject, entry.first, entry.second));
+            return made;
+        }
+
+        Lines RunUpdate()
+        {
+            Journal().clear();
+            GetBehaviourManager().Update();
+            return Journal();
+        }
+
+        std::vector<GameObject*> m_Made;
+    };
+}
+
+TEST_F(BehaviourTest, RegistrationFollowsEnabledFlagAndActiveState)
+{
+    GameObject* gameObject = MakeGameObject("Inactive");
+    m_Made.push_back(gameObject);
+    RecordingBehaviour* behaviour = AddRecordingBehaviour(*gameObject, "b");
+    behaviour->SetEnabled(false);
+    behaviour->SetEnabled(true);
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_EQ(0, behaviour->addCount);
+
+    gameObject->Activate();
+    EXPECT_TRUE(behaviour->IsAddedToManager());
+    EXPECT_TRUE(behaviour->IsInUpdateList());
+    behaviour->SetEnabled(true);    // the current value: nothing happens
+    EXPECT_EQ(1, behaviour->addCount);
+
+    behaviour->SetEnabled(false);
+    EXPECT_FALSE(behaviour->IsInUpdateList());
+    behaviour->SetEnabled(true);
+    EXPECT_EQ(2, behaviour->addCount);
+
+    gameObject->Deactivate(kNormalDeactivate);
+    EXPECT_FALSE(behaviour->IsAddedToManager());
+    EXPECT_FALSE(behaviour->IsInUpdateList());
+    EXPECT_EQ(2, behaviour->removeCount);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_TRUE(RunUpdate().empty());
+}
+
+TEST_F(BehaviourTest, PassRunsKeysAscendingAndEqualKeysInRegistrationOrder)
+{
+    EXPECT_TRUE(RunUpdate().empty());
+    ActiveObjectWith({ { "late", 100 }, { "a", 0 }, { "early", -50 }, { "b", 0 } });
+    EXPECT_EQ((Lines{ "update early", "update a", "update b", "update late" }), RunUpdate());
+    EXPECT_EQ((Lines{ "update early", "update a", "update b", "update late" }), RunUpdate());
+
+    Journal().clear();
+    GetLateBehaviourManager().Update();
+    GetFixedBehaviourManager().Update();
+    EXPECT_EQ((Lines{ "late early", "late a", "late b", "late late", "fixed early", "fixed a", "fixed b",
+        "fixed late" }), Journal());
+}
+
+TEST_F(BehaviourTest, DisablingALaterBehaviourInThePassSkipsItUntilTheNextPass)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "first", 0 }, { "second", 0 }, { "third", 0 } });
+    b[0]->onUpdate = [&](RecordingBehaviour&) {
+        b[1]->SetEnabled(false);
+        b[1]->SetEnabled(true);     // back, but only from the next pass on
+    };
+    EXPECT_EQ((Lines{ "update first", "update third" }), RunUpdate());
+    b[0]->onUpdate = nullptr;
+    EXPECT_EQ((Lines{ "update first", "update third", "update second" }), RunUpdate());
+
+    // Disabled before its turn and not re-enabled: gone for good.
+    b[0]->onUpdate = [&](RecordingBehaviour&) { b[2]->SetEnabled(false); };
+    EXPECT_EQ((Lines{ "update first", "update second" }), RunUpdate());
+    // Disabled after its call in the pass: the rest of the pass is unaffected.
+    b[0]->onUpdate = nullptr;
+    b[1]->onUpdate = [&](RecordingBehaviour&) { b[0]->SetEnabled(false); };
+    EXPECT_EQ((Lines{ "update first", "update second" }), RunUpdate());
+    EXPECT_EQ((Lines{ "update second" }), RunUpdate());
+}
+
+TEST_F(BehaviourTest, SelfToggleAndLaterKeysAddedInThePassWaitForTheNextPass)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "toggler", 0 }, { "other", 5 } });
+    GameObject* spare = MakeGameObject("Spare");
+    m_Made.push_back(spare);
+    RecordingBehaviour* added = AddRecordingBehaviour(*spare, "added", 10);
+    bool once = true;
+    b[0]->onUpdate = [&](RecordingBehaviour& self) {
+        if (!once)
+            return;
+        once = false;
+        self.SetEnabled(false);
+        self.SetEnabled(true);
+        spare->Activate();          // key 10 comes later in this very pass
+    };
+    EXPECT_EQ((Lines{ "update toggler", "update other" }), RunUpdate());
+    EXPECT_EQ((Lines{ "update toggler", "update other", "update added" }), RunUpdate());
+    EXPECT_TRUE(added->IsAddedToManager());
+}
+
+TEST_F(BehaviourTest, BehaviourDestroyedInThePassIsNotCalled)
+{
+    std::vector<RecordingBehaviour*> b = ActiveObjectWith({ { "killer", 0 }, { "victim", 0 }, { "after", 1 } });
+    GameObject* holder = m_Made.back();
+    b[0]->onUpdate = [&](RecordingBehaviour&) {
+        holder->EraseComponentEntry(holder->GetComponentIndex(b[1]));
+        DestroySingleObject(b[1]);
+    };
+    EXPECT_EQ((Lines{ "update killer", "update after" }), RunUpdate());
+    b[0]->onUpdate = nullptr;
+    EXPECT_EQ((Lines{ "update killer", "update after" }), RunUpdate());
+    EXPECT_EQ(2, GetBehaviourManager().GetRegisteredCount());
+}
+
+TEST_F(BehaviourTest, EnabledFlagIsOneByteAlignedToFourInTheStoredForm)
+{
+    GameObject* gameObject = MakeGameObject("Stored");
+    m_Made.push_back(gameObject);
+    RecordingBehaviour* behaviour = AddRecordingBehaviour(*gameObject, "stored");
+    behaviour->SetEnabled(false);
+
+    auto write = [&]() {
+        dynamic_array<UInt8> buffer(kMemSerialization);
+        MemoryCacheWriter writer(buffer);
+        BinaryWriteTransfer transfer(0);
+        transfer.SetCachedWriter(writer);
+        behaviour->TransferWrite(transfer);
+        EXPECT_TRUE(transfer.CompleteWriting());
+        return std::vector<UInt8>(buffer.begin(), buffer.end());
+    };
+    const std::vector<UInt8> disabled = write();
+    behaviour->SetEnabled(true);
+    const std::vector<UInt8> enabled = write();
+    // The game-object reference (file ID, path ID), then the flag and three padding bytes.
+    ASSERT_EQ(12u, disabled.size());
+    ASSERT_EQ(12u, enabled.size());
+    EXPECT_EQ((std::vector<UInt8>{ 0, 0, 0, 0 }), std::vector<UInt8>(disabled.begin() + 8, disabled.end()));
+    EXPECT_EQ((std::vector<UInt8>{ 1, 0, 0, 0 }), std::vector<UInt8>(enabled.begin() + 8, enabled.end()));
+
+    TypeTree tree;
+    TypeTreeTransfer typeTree(tree, 0, behaviour, sizeof(RecordingBehaviour));
+    behaviour->TransferTypeTree(typeTree);
+    EXPECT_STREQ("Behaviour", tree.m_Type.c_str());
+    ASSERT_EQ(2u, tree.m_Children.size());
+    const TypeTree& field = tree.m_Children.back();
+    EXPECT_STREQ("m_Enabled", field.m_Name.c_str());
+    EXPECT_STREQ("UInt8", field.m_Type.c_str());
+    EXPECT_EQ(1, field.m_ByteSize);
+    EXPECT_EQ(0x101u, field.m_MetaFlag & 0x101u);
+}
