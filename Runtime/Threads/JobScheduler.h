@@ -35,16 +35,18 @@ struct JobGroup
 {
     JobGroup() : state(-1), activeThreads(0), taken(0), count(0), jobs(kMemDynamicArray) {}
 
+    // The three counters sit on cache lines of their own: the submitting thread, the workers
+    // taking jobs and the threads finishing them write different ones.
     // -1 free; in use: 1 + the submitted jobs not yet finished.
-    volatile int32_t state;
+    alignas(64) volatile int32_t state;
     // Workers currently taking jobs from this group (under the scheduler lock).
     int32_t activeThreads;
     // Index of the next job to hand out.
-    volatile int32_t taken;
+    alignas(64) volatile int32_t taken;
     // Jobs submitted so far.
-    volatile int32_t count;
+    alignas(64) volatile int32_t count;
     // Sized to the number of jobs reserved by BeginGroup; room grows in steps of 256.
-    dynamic_array<JobInfo> jobs;
+    alignas(64) dynamic_array<JobInfo> jobs;
     // Signalled when the state reaches 0.
     Semaphore done;
 };
