@@ -38,6 +38,8 @@ namespace
         }
         bool ReadString(std::string* out)
         {
+            if (m_Cursor == m_End)
+                return false;
             const void* terminator = std::memchr(m_Cursor, 0, std::size_t(m_End - m_Cursor));
             if (terminator == nullptr)
                 return false;
