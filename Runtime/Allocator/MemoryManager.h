@@ -16,15 +16,16 @@
 //
 // Freeing asks the allocators which one owns the pointer, so memory obtained in one state is
 // freed correctly in a later one. A pointer that no allocator owns is never handed to the
-// system heap: it is reported once and left alone.
+// system heap: freeing it logs an error and leaves it alone (silently after shutdown).
 //
 // Global operator new and delete (all forms, including the nothrow and aligned ones) go through
 // the manager under kMemNewDelete for the whole process. operator new never returns null: when
 // memory runs out it reports and throws std::bad_alloc; the nothrow forms return null.
 //
 // Temporary memory (labels 89-176) is freed by the thread that allocated it, normally in reverse
-// order. A thread that frees a block it does not own (another thread's temporary block, say)
-// hands it to the owning thread's queue; the owner frees it at its next allocation or free.
+// order. A thread that frees another thread's temporary block hands it to the owner: a worker
+// frees it at its next temporary allocation or free, the main thread at its next allocation,
+// reallocation or free through a non-temporary label.
 //
 // Usage:
 //
