@@ -24,8 +24,8 @@
 //
 // Temporary memory (labels 89-176) is freed by the thread that allocated it, normally in reverse
 // order. A thread that frees another thread's temporary block hands it to the owner: a worker
-// frees it at its next temporary allocation or free, the main thread at its next allocation,
-// reallocation or free through a non-temporary label.
+// frees it at its next temporary allocation (or when it unregisters), the main thread at its
+// next allocation, reallocation or free through a non-temporary label.
 //
 // Usage:
 //

@@ -7,7 +7,7 @@
 //
 // One thread owns a stack allocator and is the only one to allocate and free in it without a lock.
 // Another thread that must free one of its blocks queues it (QueueFree); the owner frees queued
-// blocks at its next allocation or free and when it is destroyed.
+// blocks at its next allocation and when it is destroyed.
 //
 // Each allocation carries a header of three words directly before the user pointer: the user size
 // << 1 (bit 0: freed while not on top), the previous top, and the base address of the memory that
@@ -55,7 +55,7 @@ public:
     size_t GetPeakUsedBytes() const override { return size_t(m_PeakWord.load(std::memory_order_relaxed) >> kUsedShift); }
     size_t GetOverheadBytes() const override { return size_t(GetAllocationCount()) * kHeaderSize; }
 
-    // Any thread: hands p to the owner, which frees it at its next allocation or free.
+    // Any thread: hands p to the owner, which frees it at its next allocation.
     void QueueFree(void* p);
     bool HasQueuedFrees() const { return m_HasQueued.load(std::memory_order_acquire); }
     // Owner thread: frees what other threads queued.
