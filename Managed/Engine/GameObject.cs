@@ -118,6 +118,10 @@ namespace OrvelEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern Array GetComponentsInternal(Type type, bool useSearchTypeAsArrayReturnType, bool recursive, bool includeInactive);
 
+        // Adds the engine component or the script so named; a refusal is logged and gives null.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Component AddComponent(string className);
+
         public Component AddComponent(Type componentType)
         {
             return Internal_AddComponentWithType(componentType);
@@ -127,9 +131,6 @@ namespace OrvelEngine
         {
             return (T)AddComponent(typeof(T));
         }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Component AddComponent(string className);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern Component Internal_AddComponentWithType(Type componentType);

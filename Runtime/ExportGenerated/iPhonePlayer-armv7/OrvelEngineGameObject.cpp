@@ -1,8 +1,7 @@
 // Internal calls of OrvelEngine.GameObject.
 //
-// Creating game objects (they need the Transform class), primitives, adding components, path
-// search and the script messages join this table when the services they run on exist (until
-// then the runtime raises its missing-method exception).
+// Primitives, the older animation sampling and the script messages join this table when the
+// services they run on exist (until then the runtime raises its missing-method exception).
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineGameObject.h"
 
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -53,9 +55,10 @@ namespace
                 return componentClassID == type.classID;
             return IsDerivedFrom(componentClassID, type.classID);
         }
-        // Script classes match script components by their script's class; script components
-        // carry one only once their class is part of the engine.
-        return false;
+        if (componentClassID != ClassID(MonoBehaviour))
+            return false;
+        Component* component = gameObject.GetComponentPtrAtIndex(index);
+        return component != nullptr && IsComponentOfManagedClass(*component, type.scriptClass);
     }
 
     Component* FindComponent(GameObject& gameObject, const ComponentType& type)
@@ -294,6 +297,67 @@ static MonoArray* GameObject_CUSTOM_FindGameObjectsWithTag(MonoString* tag)
     return WrapperArray(GameObjectClass(), objects);
 }
 
+// The refusal text of a failed add is logged against the game object; the result is null.
+static MonoObject* AddedComponentOrLog(GameObject& gameObject, Component* component, const std::string& error)
+{
+    if (component == nullptr)
+    {
+        LogMessage(error.c_str(), 0, "", 0, LogModeLog, gameObject.GetInstanceID());
+        return nullptr;
+    }
+    return GetManagedWrapper(component);
+}
+
+static MonoObject* GameObject_CUSTOM_AddComponent(MonoObject* self, MonoString* className)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    std::string error;
+    Component* component = AddComponentByClassName(gameObject, ManagedStringToStdString(className), &error);
+    return AddedComponentOrLog(gameObject, component, error);
+}
+
+// An engine class is added by its class ID; any other class as a script component bound to the
+// script of that class (made for it when it has no script asset).
+static MonoObject* GameObject_CUSTOM_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* componentType)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    const ComponentType resolved = ResolveComponentType(componentType);
+    std::string error;
+    Component* component = nullptr;
+    if (resolved.classID >= 0)
+        component = AddComponent(gameObject, resolved.classID, nullptr, &error);
+    else if (resolved.scriptClass != nullptr)
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        Object* script = manager ? manager->FindScriptByClass(resolved.scriptClass) : nullptr;
+        if (script == nullptr)
+            script = CreateMonoScriptForClass(resolved.scriptClass);
+        component = AddComponent(gameObject, ClassID(MonoBehaviour), script, &error);
+    }
+    else
+        return nullptr;
+    return AddedComponentOrLog(gameObject, component, error);
+}
+
+// The managed object under construction becomes the new game object's wrapper.
+static void GameObject_CUSTOM_Internal_CreateGameObject(MonoObject* mono, MonoString* name)
+{
+    GameObject* gameObject;
+    if (name == nullptr)
+        gameObject = NewGameObjectWithTransform(nullptr);
+    else
+        gameObject = NewGameObjectWithTransform(ManagedStringToStdString(name).c_str());
+    if (gameObject != nullptr)
+        AttachManagedWrapper(mono, gameObject);
+}
+
+// A name or a "/"-separated path; a leading "/" starts at the roots.
+static MonoObject* GameObject_CUSTOM_Find(MonoString* name)
+{
+    Transform* found = FindTransformWithAbsolutePath(ManagedStringToStdString(name).c_str());
+    return found ? GetManagedWrapper(found->GetGameObjectPtr()) : nullptr;
+}
+
 static void GameObject_CUSTOM_StopAnimation(MonoObject* self)
 {
     ErrorStringObject("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", WrapperInstanceID(self));
@@ -320,6 +384,10 @@ static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::CompareTag", GameObject_CUSTOM_CompareTag),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::FindGameObjectWithTag", GameObject_CUSTOM_FindGameObjectWithTag),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::FindGameObjectsWithTag", GameObject_CUSTOM_FindGameObjectsWithTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::StopAnimation", GameObject_CUSTOM_StopAnimation),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Find", GameObject_CUSTOM_Find),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineGameObject, kOrvelEngineGameObject_Calls);

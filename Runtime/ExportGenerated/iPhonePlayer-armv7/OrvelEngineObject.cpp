@@ -1,14 +1,15 @@
 // Internal calls of OrvelEngine.Object.
 //
-// Cloning, instantiation, delayed and immediate destruction and the list of objects kept across
-// level loads need the engine's clone, delayed-call and level services; their calls join this
-// table when those services exist (until then the runtime raises its missing-method exception).
+// Cloning, instantiation, delayed destruction and the list of objects kept across level loads
+// need the engine's clone, delayed-call and level services; their calls join this table when
+// those services exist (until then the runtime raises its missing-method exception).
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -94,6 +95,15 @@ static ScriptingBool Object_CUSTOM_CompareBaseObjectsInternal(MonoObject* lhs, M
     return WrapperInstanceID(lhs) == WrapperInstanceID(rhs);
 }
 
+// Destroys at once with the engine's refusals; a null or dead object does nothing. Whether
+// assets may be destroyed is not decided here (the flag is accepted and unused).
+static void Object_CUSTOM_DestroyImmediate(MonoObject* obj, ScriptingBool allowDestroyingAssets)
+{
+    (void)allowDestroyingAssets;
+    if (Object* object = WrapperToObject(obj))
+        DestroyObjectWithChecks(object, false);
+}
+
 static MonoArray* Object_CUSTOM_FindObjectsOfType(MonoReflectionType* type)
 {
     return FindSceneObjectsOfType(type);
@@ -114,15 +124,12 @@ static void Object_Set_Custom_PropName(MonoObject* self, MonoString* value)
 // "name (OrvelEngine.Class)"; "null" when the engine object is gone.
 static MonoString* Object_CUSTOM_ToString(MonoObject* self)
 {
-    Object* object = WrapperToObject(self);
-    if (object == nullptr)
-        return CStringToManagedString("null");
-    std::string text = std::string(object->GetName()) + " (OrvelEngine." + object->GetClassName() + ")";
-    return StdStringToManagedString(text);
+    return StdStringToManagedString(ObjectToString(WrapperToObject(self)));
 }
 
 static const InternalCallEntry kOrvelEngineObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::CompareBaseObjectsInternal", Object_CUSTOM_CompareBaseObjectsInternal),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::get_name", Object_Get_Custom_PropName),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::set_name", Object_Set_Custom_PropName),
