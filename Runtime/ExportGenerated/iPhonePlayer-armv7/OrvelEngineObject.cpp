@@ -1,15 +1,17 @@
 // Internal calls of OrvelEngine.Object.
 //
-// Cloning, instantiation, delayed destruction and the list of objects kept across level loads
-// need the engine's clone, delayed-call and level services; their calls join this table when
-// those services exist (until then the runtime raises its missing-method exception).
+// The list of objects kept across level loads belongs to the level loading of the player; its
+// call joins this table with it (until then the runtime raises its missing-method exception).
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,6 +26,38 @@ namespace
     bool IsDeadWrapper(MonoObject* wrapper)
     {
         return wrapper == nullptr || WrapperToObject(wrapper) == nullptr;
+    }
+
+    void DisableBehaviours(GameObject& gameObject)
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            if (Behaviour* behaviour = DynamicCastByClassID<Behaviour>(gameObject.GetComponentPtrAtIndex(i)))
+                behaviour->SetEnabled(false);
+    }
+
+    // Scripts stop running at once when they destroy without delay: a behaviour is disabled, a
+    // game object has its own and its direct children's behaviours disabled. The destruction
+    // itself always waits for the delayed-call queue.
+    void DestroyFromManaged(SInt32 instanceID, float delay)
+    {
+        Object* object = PPtrDereference(instanceID);
+        if (object == nullptr)
+            return;
+        if (delay <= 0.0f)
+        {
+            if (Behaviour* behaviour = DynamicCastByClassID<Behaviour>(object))
+                behaviour->SetEnabled(false);
+            else if (GameObject* gameObject = DynamicCastByClassID<GameObject>(object))
+            {
+                DisableBehaviours(*gameObject);
+                if (Transform* transform = gameObject->QueryComponent<Transform>())
+                    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                        if (Transform* child = transform->GetChild(i))
+                            if (GameObject* childObject = child->GetGameObjectPtr())
+                                DisableBehaviours(*childObject);
+            }
+        }
+        DestroyObjectDelayed(object, delay);
     }
 
     // Objects of the requested managed type that scripts may see, sorted by instance ID.
@@ -95,6 +129,32 @@ static ScriptingBool Object_CUSTOM_CompareBaseObjectsInternal(MonoObject* lhs, M
     return WrapperInstanceID(lhs) == WrapperInstanceID(rhs);
 }
 
+// The clone of the whole game object of a component or game object; "(Clone)" follows the name.
+static MonoObject* Object_CUSTOM_Internal_CloneSingle(MonoObject* data)
+{
+    Object& source = *WrapperToNativeOrRaise<Object>(data);
+    return GetManagedWrapper(CloneObject(source));
+}
+
+static MonoObject* Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle(MonoObject* data, const float* pos, const float* rot)
+{
+    Object& source = *WrapperToNativeOrRaise<Object>(data);
+    const Vector3f position(pos[0], pos[1], pos[2]);
+    const Quaternionf rotation(rot[0], rot[1], rot[2], rot[3]);
+    return GetManagedWrapper(InstantiateObject(source, position, rotation));
+}
+
+// A null or dead object is no error.
+static void Object_CUSTOM_Destroy(MonoObject* obj, float t)
+{
+    DestroyFromManaged(WrapperInstanceID(obj), t);
+}
+
+static void Object_CUSTOM_DestroyObject(MonoObject* obj, float t)
+{
+    DestroyFromManaged(WrapperInstanceID(obj), t);
+}
+
 // Destroys at once with the engine's refusals; a null or dead object does nothing. Whether
 // assets may be destroyed is not decided here (the flag is accepted and unused).
 static void Object_CUSTOM_DestroyImmediate(MonoObject* obj, ScriptingBool allowDestroyingAssets)
@@ -129,10 +189,14 @@ static MonoString* Object_CUSTOM_ToString(MonoObject* self)
 
 static const InternalCallEntry kOrvelEngineObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::CompareBaseObjectsInternal", Object_CUSTOM_CompareBaseObjectsInternal),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::Internal_CloneSingle", Object_CUSTOM_Internal_CloneSingle),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::INTERNAL_CALL_Internal_InstantiateSingle", Object_CUSTOM_INTERNAL_CALL_Internal_InstantiateSingle),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::Destroy", Object_CUSTOM_Destroy),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::DestroyImmediate", Object_CUSTOM_DestroyImmediate),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::get_name", Object_Get_Custom_PropName),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::set_name", Object_Set_Custom_PropName),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::ToString", Object_CUSTOM_ToString),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineObject, kOrvelEngineObject_Calls);

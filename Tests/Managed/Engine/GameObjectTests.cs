@@ -106,6 +106,42 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void InstantiateClonesTheWholeGameObject()
+        {
+            GameObject crate = Make("Crate");
+            GameObject copy = (GameObject)Object.Instantiate(crate);
+            m_Made.Add(copy);
+            Assert.IsTrue(copy != crate);
+            Assert.AreEqual("Crate(Clone)", copy.name);
+            Assert.IsTrue(copy.transform != crate.transform);
+
+            Transform placed = (Transform)Object.Instantiate(crate.transform, new Vector3(1, 2, 3), new Quaternion(0, 0, 0, 1));
+            m_Made.Add(placed.gameObject);
+            Assert.AreEqual("Crate(Clone)", placed.gameObject.name, "a component's clone is its game object's clone's component");
+            Assert.AreSame(placed, placed.gameObject.transform);
+
+            Object.DestroyImmediate(crate);
+            Assert.Throws<NullReferenceException>(() => Object.Instantiate(crate), "a dead source is no source");
+        }
+
+        [Test]
+        public void DestroyWaitsForTheQueueAndIgnoresTheDead()
+        {
+            GameObject crate = Make("Crate");
+            Object.Destroy(crate);
+            Assert.IsTrue(crate != null, "the object lives until the delayed-call pass");
+            GameObject gone = Make("Gone");
+            Object.DestroyImmediate(gone);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Object.Destroy(gone);
+                Object.Destroy(null);
+                Object.DestroyObject(gone, 2.0f);
+                Assert.AreEqual(0, log.Entries.Count);
+            }
+        }
+
+        [Test]
         public void LiveGameObjectsCompareByIdentity()
         {
             GameObject first = Make("Same name");
