@@ -1,8 +1,11 @@
-// The internal calls behind text assets and the wrappers of engine objects, called through the
+// The internal calls behind text assets and the engine API's root classes, called through the
 // registered table with real wrappers: text and bytes, wrapper equality before and after the
-// engine object is destroyed, names, the scene-object search and the console writer.
+// engine object is destroyed, names, the scene-object search, the console writer and the
+// unhandled-exception handler's native half.
 
+#include <csignal>
 #include <cstring>
+#include <thread>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -162,4 +165,22 @@ TEST_F(TextAssetBindingTest, TheConsoleWriterPrintsTextAsItIs)
     write(mono_string_new(mono_domain_get(), "100% %s %d\n"));
     write(nullptr);
     EXPECT_EQ(capture.Console(), "100% %s %d\n");
+}
+
+// An unhandled managed exception ends the process when it reaches the handler on the main
+// thread; on another thread the handler returns.
+TEST(UnhandledExceptionHandlerBinding, EndsTheProcessOnlyOnTheMainThread)
+{
+    typedef void (*Handler)(MonoObject*, MonoObject*);
+    Handler handle = FindCall<Handler>("OrvelEngine.UnhandledExceptionHandler::HandleUnhandledException");
+    ASSERT_NE(handle, nullptr);
+    bool returned = false;
+    std::thread worker([&] {
+        handle(nullptr, nullptr);
+        returned = true;
+    });
+    worker.join();
+    EXPECT_TRUE(returned);
+
+    EXPECT_EXIT(handle(nullptr, nullptr), ::testing::KilledBySignal(SIGABRT), "");
 }
