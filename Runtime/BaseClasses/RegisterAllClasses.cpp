@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/EditorExtension.h"
@@ -77,7 +78,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
     RegisterClass_TagManager();
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(DelayedCallManager), &RegisterClassWithoutCode<ClassID(DelayedCallManager)>, nullptr, nullptr, nullptr);
+    RegisterClass_DelayedCallManager();
     RegisterClassCallbacks(ClassID(MonoManager), &RegisterClassWithoutCode<ClassID(MonoManager)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(PlayerSettings), &RegisterClassWithoutCode<ClassID(PlayerSettings)>, nullptr, nullptr, nullptr);
