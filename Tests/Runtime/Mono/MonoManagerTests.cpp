@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Utilities/File.h"
@@ -177,4 +178,29 @@ TEST(MonoManager, PlatformAssemblyIsADirectChildOfASearchPath)
     EXPECT_FALSE(IsPlatformAssembly("Other.dll"));
     EXPECT_TRUE(Contains(capture.Console(), "Platform assembly: " + managed + "/OrvelEngine.dll (this message is harmless)\n"));
     EXPECT_TRUE(Contains(capture.Console(), "Non platform assembly: Other.dll (this message is harmless)\n"));
+}
+
+TEST(MonoManager, ScriptSetLookupsDropDestroyedScripts)
+{
+    MonoManager& manager = Manager();
+    // The set is walked in ID order; run-time IDs count down, so the later script comes first.
+    MonoScript* script = CreateMonoScriptForClass(FixtureClass("MyBehaviour"));
+    MonoScript* gone = CreateMonoScriptForClass(FixtureClass("DerivedScript"));
+    ASSERT_NE(nullptr, gone);
+    ASSERT_NE(nullptr, script);
+    const SInt32 goneID = gone->GetInstanceID();
+    EXPECT_EQ(1u, manager.GetRegisteredScriptIDs().count(goneID));
+    DestroySingleObject(gone);
+
+    EXPECT_EQ(script, manager.FindScriptByClassName("MyBehaviour"));
+    // The walk went past the destroyed script's entry and erased it.
+    EXPECT_EQ(0u, manager.GetRegisteredScriptIDs().count(goneID));
+    EXPECT_EQ(nullptr, manager.FindScriptByClassName("mybehaviour")); // exact, case-sensitive
+    EXPECT_EQ(script, manager.FindScriptByFullName("MyBehaviour", "Fixtures", script->GetAssemblyName().c_str()));
+    EXPECT_EQ(nullptr, manager.FindScriptByFullName("MyBehaviour", "Other", script->GetAssemblyName().c_str()));
+    EXPECT_EQ(script, manager.FindScriptByClass(FixtureClass("MyBehaviour")));
+    EXPECT_EQ(nullptr, manager.FindScriptByClass(FixtureClass("Calls")));
+    DestroySingleObject(script);
+    EXPECT_EQ(nullptr, manager.FindScriptByClassName("MyBehaviour"));
+    EXPECT_TRUE(manager.GetRegisteredScriptIDs().empty());
 }
