@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
@@ -165,6 +167,55 @@ TEST_F(TextAssetBindingTest, TheConsoleWriterPrintsTextAsItIs)
     write(mono_string_new(mono_domain_get(), "100% %s %d\n"));
     write(nullptr);
     EXPECT_EQ(capture.Console(), "100% %s %d\n");
+}
+
+namespace
+{
+    struct LoggedCall
+    {
+        std::string message;
+        std::string file;
+        int line;
+        int mode;
+        int instanceID;
+    };
+    std::vector<LoggedCall> g_LoggedCalls;
+
+    void RecordLogCall(const std::string& message, std::string&, std::string&, int, std::string& file, int& line,
+        int mode, int instanceID)
+    {
+        g_LoggedCalls.push_back(LoggedCall{ message, file, line, mode, instanceID });
+    }
+}
+
+// Script log entries carry their level's mode, the binding's own location and the context.
+TEST_F(TextAssetBindingTest, DebugLogEntriesCarryModeLocationAndContext)
+{
+    typedef void (*Log)(SInt32, MonoString*, MonoObject*);
+    Log log = FindCall<Log>("OrvelEngine.Debug::Internal_Log");
+    ASSERT_NE(log, nullptr);
+    g_LoggedCalls.clear();
+    SetLogPreprocessCallback(&RecordLogCall);
+    MonoDomain* domain = mono_domain_get();
+    log(0, mono_string_new(domain, "plain"), nullptr);
+    log(1, mono_string_new(domain, "warned"), m_Wrapper);
+    log(2, mono_string_new(domain, "failed"), m_Wrapper);
+    log(7, mono_string_new(domain, "also failed"), nullptr);
+    SetLogPreprocessCallback(nullptr);
+
+    ASSERT_EQ(g_LoggedCalls.size(), 4u);
+    const int modes[4] = { 0x4400, 0x4200, 0x4100, 0x4100 };
+    const int contexts[4] = { 0, m_Asset->GetInstanceID(), m_Asset->GetInstanceID(), 0 };
+    const LogType types[4] = { LogType_Log, LogType_Warning, LogType_Error, LogType_Error };
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(g_LoggedCalls[i].mode, modes[i]) << i;
+        EXPECT_EQ(LogTypeFromMode(g_LoggedCalls[i].mode), types[i]) << i;
+        EXPECT_EQ(g_LoggedCalls[i].instanceID, contexts[i]) << i;
+        EXPECT_EQ(g_LoggedCalls[i].file, "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineDebug");
+        EXPECT_EQ(g_LoggedCalls[i].line, 54);
+    }
+    EXPECT_EQ(g_LoggedCalls[3].message, "also failed");
 }
 
 // An unhandled managed exception ends the process when it reaches the handler on the main
