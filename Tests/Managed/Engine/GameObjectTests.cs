@@ -147,7 +147,8 @@ namespace OrvelEngineTests
             GameObject first = Make("Same name");
             GameObject second = Make("Same name");
             Assert.IsTrue(first != second);
-            Assert.IsTrue(first == first);
+            GameObject alias = first;
+            Assert.IsTrue(first == alias);
             Assert.IsTrue(first.Equals(first));
             Assert.IsFalse(first.Equals(second));
             Assert.AreNotEqual(first.GetInstanceID(), second.GetInstanceID());
