@@ -86,3 +86,20 @@ TEST(ScriptingWrappers, ClassIDOfAManagedClassHierarchy)
     EXPECT_EQ(ClassID(Transform), ClassIDForManagedClassHierarchy(mono_class_from_name(engine, "OrvelEngine", "Transform")));
     EXPECT_EQ(-1, ClassIDForManagedClassHierarchy(FixtureClass("Calls")));
 }
+
+TEST(ScriptingWrappers, NativeValueKeepsOneWrapperThroughItsHandle)
+{
+    int value = 0;
+    std::uint32_t handle = 0;
+    MonoClass* holder = FixtureClass("ValueHolder");
+    MonoObject* wrapper = WrapperViaHandle(&value, handle, holder);
+    ASSERT_NE(nullptr, wrapper);
+    EXPECT_NE(0u, handle);
+    void* stored = nullptr;
+    mono_field_get_value(wrapper, mono_class_get_field_from_name(holder, "m_Ptr"), &stored);
+    EXPECT_EQ(&value, stored);
+    EXPECT_EQ(wrapper, WrapperViaHandle(&value, handle, holder));
+    EXPECT_EQ(nullptr, WrapperViaHandle(nullptr, handle, holder));
+
+    mono_gchandle_free(handle);
+}

@@ -95,6 +95,13 @@ namespace Fixtures
         }
     }
 
+    // A managed holder of one native value (its address in the first field).
+    public class ValueHolder
+    {
+        private IntPtr m_Ptr;
+        public IntPtr Pointer { get { return m_Ptr; } }
+    }
+
     public class NoDefaultConstructor
     {
         public int Value = 1;
