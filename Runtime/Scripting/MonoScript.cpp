@@ -133,12 +133,11 @@ namespace
     // The name the error gives for the parameter an engine message sends.
     std::string MessageParameterTypeName(const MessageIdentifier& message)
     {
-        if (message.scriptParamName != nullptr)
-            return message.scriptParamName;
         switch (message.parameterKind)
         {
             case kMessageKindCollision: return "Collision";
             case kMessageKindCollision2D: return "Collision2D";
+            case -1: return message.scriptParamName != nullptr ? message.scriptParamName : "";
             default: return ClassIDToString(message.parameterKind);
         }
     }
