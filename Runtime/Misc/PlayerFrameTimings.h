@@ -1,0 +1,25 @@
+#pragma once
+
+// Per-frame timing record: clock sums of the frame's phases, in ticks of the monotonic clock
+// (nanoseconds here), and the number of fixed steps of the last frame. The sums grow until a
+// frame is presented, which zeroes the record; the graphics device's present hook reads it.
+
+#include <cstdint>
+
+struct PlayerFrameTimings
+{
+    std::uint64_t fixedBehaviourTime;   // the scripts' FixedUpdate pass, over the frame's fixed steps
+    std::uint64_t physicsTime;          // the physics step, over the fixed steps
+    std::uint64_t behaviourTime;        // the scripts' Update and LateUpdate passes
+    std::uint64_t delayedCallTime;      // the timed delayed-call passes
+    std::uint64_t skinningTime;         // skinning of the skinned meshes
+    std::uint64_t animationTime;        // animation, in the fixed steps and in the frame
+    std::uint64_t renderTime;           // rendering, end-of-frame delayed calls, end of frame, presentation
+    std::int32_t fixedStepCount;        // fixed steps of the frame (stored, not summed)
+};
+
+const PlayerFrameTimings& GetPlayerFrameTimings();
+// Zeroes every field (done when a frame is presented).
+void ResetPlayerFrameTimings();
+// The monotonic clock the sums are measured with.
+std::uint64_t GetPlayerFrameTimingTicks();
