@@ -16,6 +16,21 @@
 // the program its registration runs, otherwise the classes register without code.
 void RegisterClass_TimeManager() __attribute__((weak));
 void RegisterClass_InputManager() __attribute__((weak));
+// The same holds for the assets of the scripting host and the master-server client.
+void RegisterClass_TextAsset() __attribute__((weak));
+void RegisterClass_MonoScript() __attribute__((weak));
+void RegisterClass_MasterServerInterface() __attribute__((weak));
+
+// Registers a class with its code when that code is linked into the program, otherwise as a
+// record without factory.
+#define REGISTER_CLASS_IF_LINKED(NAME)                                                              \
+    do {                                                                                            \
+        if (&RegisterClass_##NAME != nullptr)                                                       \
+            RegisterClass_##NAME();                                                                 \
+        else                                                                                        \
+            RegisterClassCallbacks(ClassID(NAME), &RegisterClassWithoutCode<ClassID(NAME)>, nullptr, \
+                nullptr, nullptr);                                                                  \
+    } while (0)
 
 void RegisterAllClasses()
 {
@@ -36,7 +51,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Mesh), &RegisterClassWithoutCode<ClassID(Mesh)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(TextAsset), &RegisterClassWithoutCode<ClassID(TextAsset)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(TextAsset);
     RegisterClassCallbacks(ClassID(Rigidbody), &RegisterClassWithoutCode<ClassID(Rigidbody)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Collider), &RegisterClassWithoutCode<ClassID(Collider)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(BoxCollider), &RegisterClassWithoutCode<ClassID(BoxCollider)>, nullptr, nullptr, nullptr);
@@ -46,7 +61,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Animation), &RegisterClassWithoutCode<ClassID(Animation)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MonoBehaviour), &RegisterClassWithoutCode<ClassID(MonoBehaviour)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MonoScript), &RegisterClassWithoutCode<ClassID(MonoScript)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MonoScript);
     RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);
     RegisterClass_NamedObject();
     RegisterClassCallbacks(ClassID(PhysicMaterial), &RegisterClassWithoutCode<ClassID(PhysicMaterial)>, nullptr, nullptr, nullptr);
@@ -64,15 +79,9 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
-    if (&RegisterClass_TimeManager != nullptr)
-        RegisterClass_TimeManager();
-    else
-        RegisterClassCallbacks(ClassID(TimeManager), &RegisterClassWithoutCode<ClassID(TimeManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(TimeManager);
     RegisterClassCallbacks(ClassID(AudioManager), &RegisterClassWithoutCode<ClassID(AudioManager)>, nullptr, nullptr, nullptr);
-    if (&RegisterClass_InputManager != nullptr)
-        RegisterClass_InputManager();
-    else
-        RegisterClassCallbacks(ClassID(InputManager), &RegisterClassWithoutCode<ClassID(InputManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(InputManager);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(QualitySettings), &RegisterClassWithoutCode<ClassID(QualitySettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
@@ -84,7 +93,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(PlayerSettings), &RegisterClassWithoutCode<ClassID(PlayerSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(BuildSettings), &RegisterClassWithoutCode<ClassID(BuildSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ResourceManager), &RegisterClassWithoutCode<ClassID(ResourceManager)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MasterServerInterface), &RegisterClassWithoutCode<ClassID(MasterServerInterface)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MasterServerInterface);
     RegisterClassCallbacks(ClassID(Animator), &RegisterClassWithoutCode<ClassID(Animator)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AudioListener), &RegisterClassWithoutCode<ClassID(AudioListener)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AudioSource), &RegisterClassWithoutCode<ClassID(AudioSource)>, nullptr, nullptr, nullptr);
