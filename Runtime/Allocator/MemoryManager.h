@@ -217,6 +217,9 @@ private:
     alignas(64) unsigned char m_Arena[kArenaSize];
 };
 
+// False in sanitizer builds, which keep the sanitizer's own global operator new and delete.
+bool IsGlobalNewDeleteRouted();
+
 // The process-wide manager, built on the first call (from static storage, without the heap).
 MemoryManager& GetMemoryManager();
 

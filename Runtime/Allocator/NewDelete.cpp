@@ -3,8 +3,8 @@
 // the installed new-handler (if any) gets its chance, and std::bad_alloc is thrown. The nothrow
 // forms return null instead.
 //
-// Builds with AddressSanitizer keep the sanitizer's own operators, which it needs to find
-// heap faults.
+// Builds with AddressSanitizer or ThreadSanitizer keep the sanitizer's own operators, which it
+// needs to find heap faults and races.
 
 #include <cstddef>
 #include <new>
@@ -16,10 +16,10 @@ namespace NewDeleteRouting
     extern const bool kGlobalNewDeleteRouted;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ORVEL_ROUTE_GLOBAL_NEW 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define ORVEL_ROUTE_GLOBAL_NEW 0
 #endif
 #endif
@@ -28,6 +28,11 @@ namespace NewDeleteRouting
 #endif
 
 const bool NewDeleteRouting::kGlobalNewDeleteRouted = ORVEL_ROUTE_GLOBAL_NEW != 0;
+
+bool IsGlobalNewDeleteRouted()
+{
+    return NewDeleteRouting::kGlobalNewDeleteRouted;
+}
 
 #if ORVEL_ROUTE_GLOBAL_NEW
 

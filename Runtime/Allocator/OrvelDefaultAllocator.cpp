@@ -286,11 +286,9 @@ inline void OrvelDefaultAllocator<LLAllocator>::AddStatistics(ThreadCache* cache
         Bump(cache->count, count);
         const ptrdiff_t pending = cache->used.load(std::memory_order_relaxed);
         if (pending > cache->peakUsed)
-        {
             cache->peakUsed = pending;
-            if (pending >= kFlushThreshold)
-                Flush(cache);
-        }
+        if (pending >= kFlushThreshold || pending <= -ptrdiff_t(kFlushThreshold))
+            Flush(cache);
         return;
     }
     OrvelDefaultAllocator* self = const_cast<OrvelDefaultAllocator*>(this);
@@ -348,7 +346,9 @@ namespace DefaultAllocatorCache
             cache->peakUsed = used;
             return used >= kFlushThreshold;
         }
-        return false;
+        // A thread that frees what others allocated folds too, so the totals the others see
+        // stay within a threshold per thread.
+        return __builtin_expect(used <= -ptrdiff_t(kFlushThreshold), 0);
     }
 }
 

@@ -10,11 +10,10 @@
 // aligned requests up to 16 KB): a free parks the block in the calling thread's cache and the next
 // allocation of that class takes it back, with no lock and no trip to the system heap. Parked
 // blocks stay in the index but lose their live mark, so Contains is false for them; they count
-// as reserved bytes. Statistics of cached operations are kept per thread and folded into the
-// allocator's totals every few hundred operations, when a block goes to or comes from the system
-// heap, and whenever the calling thread reads a statistic; reads also add what other threads
-// have not folded yet. The peak is exact for a single thread and a close lower bound across
-// threads.
+// as reserved bytes. Statistics are kept per thread and folded into the allocator's totals when
+// a thread's pending used bytes move 64 KB away from zero and whenever the calling thread reads
+// a statistic; reads also add what other threads have not folded yet. The peak is exact for a
+// single thread and within 64 KB per thread otherwise.
 //
 // Thread-safe: any thread may allocate and free any block.
 
@@ -47,6 +46,9 @@ public:
     size_t GetPeakUsedBytes() const override;
     size_t GetOverheadBytes() const override;
     int GetAllocationCount() const override;
+
+    // Bytes of the presence index's tables (part of the overhead and reserved bytes).
+    size_t GetIndexTableBytes() const { return m_Index.GetTableBytes(); }
 
     // Returns the calling thread's parked blocks to the system heap and folds its statistics.
     void ReleaseCurrentThreadCache();

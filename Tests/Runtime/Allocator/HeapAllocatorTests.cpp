@@ -19,8 +19,8 @@ typedef OrvelDefaultAllocator<LowLevelAllocator> DefaultAllocator;
 TEST(OrvelDefaultAllocator, BlockHeaderFooterAndStatistics)
 {
     DefaultAllocator allocator("test");
-    void* warmUp = allocator.Allocate(16, 16);   // creates the index tables of this area
-    const size_t overheadBefore = allocator.GetOverheadBytes();
+    void* warmUp = allocator.Allocate(16, 16);
+    const size_t overheadBefore = allocator.GetOverheadBytes() - allocator.GetIndexTableBytes();
     const size_t usedBefore = allocator.GetUsedBytes();
 
     unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(100, 16));
@@ -30,7 +30,7 @@ TEST(OrvelDefaultAllocator, BlockHeaderFooterAndStatistics)
     EXPECT_EQ(AllocationHeader::Load32(p + 100), 0xFDFDFDFDu);
     EXPECT_EQ(AllocationHeader::GetAllocatorIndex(p), allocator.GetAllocatorIndex());
     EXPECT_EQ(AllocationHeader::GetMark(p), 0xDFAu);
-    EXPECT_EQ(allocator.GetOverheadBytes(), overheadBefore + 27);
+    EXPECT_EQ(allocator.GetOverheadBytes() - allocator.GetIndexTableBytes(), overheadBefore + 27);
     EXPECT_EQ(allocator.GetUsedBytes(), usedBefore + 100);
     EXPECT_TRUE(allocator.Contains(p));
     EXPECT_FALSE(allocator.Contains(p + 16));

@@ -304,6 +304,8 @@ TEST(MemoryManager, TotalsCountTheHeapAllocatorsAndEveryThreadStack)
 
 TEST(GlobalNewDelete, OperatorNewGoesThroughTheManagerUnderNewDelete)
 {
+    if (!IsGlobalNewDeleteRouted())
+        GTEST_SKIP() << "sanitizer build: the sanitizer owns operator new";
     MemoryManager& manager = GetMemoryManager();
     void* p = ::operator new(0);
     BaseAllocator* owner = manager.FindAllocatorContaining(p);
@@ -330,6 +332,8 @@ TEST(GlobalNewDelete, OperatorNewGoesThroughTheManagerUnderNewDelete)
 
 TEST(GlobalNewDelete, ExhaustionThrowsAndTheNothrowFormsGiveNull)
 {
+    if (!IsGlobalNewDeleteRouted())
+        GTEST_SKIP() << "sanitizer build: the sanitizer owns operator new";
     volatile size_t hugeSize = size_t(1) << 46;   // not a constant the compiler could fold away
     const size_t huge = hugeSize;
     static void* volatile sink;
