@@ -59,7 +59,7 @@ namespace
     }
     GameObject* ChildGameObjectOf(Component& component, int index)
     {
-        Transform* child = static_cast<Transform&>(component).GetChild(index);
+        Transform* child = static_cast<Transform&>(component).GetOwnChild((size_t)index);
         return child != nullptr ? child->GetGameObjectPtr() : nullptr;
     }
 
@@ -138,11 +138,30 @@ void Transform::Reset()
 void Transform::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    if (mode & kDidLoadFromDisk)
+        BreakLoadedParentCycle();
     InvalidateWorldMatrices();
     if ((mode & kDidLoadFromDisk) == 0)
     {
         RecalculateScaleType();
         SendTransformChanged(kPositionChanged | kRotationChanged | kScaleChanged);
+    }
+}
+
+// A parent chain read from a file can loop (a transform that is its own ancestor); every walk
+// up or down the hierarchy would then never end. Such a transform is made a root.
+void Transform::BreakLoadedParentCycle()
+{
+    const int kMaxDepth = 1 << 16;
+    int depth = 0;
+    for (Transform* t = GetParent(); t != nullptr; t = t->GetParent())
+    {
+        if (t == this || ++depth > kMaxDepth)
+        {
+            ErrorStringObject("Transform hierarchy read from file loops back on itself; the transform is made a root", this);
+            m_Father = LazyPPtr<Transform>();
+            return;
+        }
     }
 }
 
@@ -307,7 +326,7 @@ void Transform::SendMessageToHierarchy(const MessageIdentifier& message, Message
     if (GameObject* gameObject = GetGameObjectPtr())
         gameObject->SendMessageAny(message, data);
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
+        if (Transform* child = GetOwnChild(i))
             child->SendMessageToHierarchy(message, data);
 }
 
@@ -756,7 +775,7 @@ void Transform::SendTransformChanged(UInt32 mask)
 
     // By index: a listener may change the hierarchy.
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
+        if (Transform* child = GetOwnChild(i))
             child->SendTransformChanged(mask | kPositionChanged);
 }
 
@@ -765,7 +784,7 @@ void Transform::InvalidateWorldMatrices()
     m_WorldMatrixValid = false;
     m_HasChanged = true;
     for (size_t i = 0; i < m_Children.size(); ++i)
-        if (Transform* child = m_Children[i].Resolve())
+        if (Transform* child = GetOwnChild(i))
             child->InvalidateWorldMatrices();
 }
 

@@ -62,6 +62,7 @@ public:
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void CheckConsistency() override;
+    void BreakLoadedParentCycle();
     void Reset() override;
     UInt32 GetSupportedMessages() override;
     void SupportedMessagesDidChange(int mask) override;
@@ -74,6 +75,13 @@ public:
     // Index of the child in the children array, or the child count when it is not one.
     int FindChild(const Transform* child);
     Transform* GetChild(int index) { return m_Children[index].Resolve(); }
+    // The child at index when it names this transform as its parent; null for a stale entry
+    // (a child list read from a file may disagree with the children's own parents).
+    Transform* GetOwnChild(size_t index)
+    {
+        Transform* child = m_Children[index].Resolve();
+        return child != nullptr && child->m_Father.GetInstanceID() == GetInstanceID() ? child : nullptr;
+    }
     int GetChildrenCount() const { return (int)m_Children.size(); }
     Transform& GetRoot();
     int GetDepth();

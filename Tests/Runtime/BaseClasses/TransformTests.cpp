@@ -327,6 +327,30 @@ TEST_F(TransformTests, CheckConsistencyRepairsValuesAndDropsForeignChildren)
     EXPECT_EQ(0, other->FindChild(foreign));
 }
 
+TEST_F(TransformTests, LoadedParentCycleIsBrokenInsteadOfWalkedForever)
+{
+    // As a corrupt file can store them: a and b name each other as parent and child.
+    Transform* a = Node("A");
+    Transform* b = Node("B");
+    a->SetParentInternal(b);
+    b->SetParentInternal(a);
+    a->GetChildrenInternal().push_back(LazyPPtr<Transform>(b));
+    b->GetChildrenInternal().push_back(LazyPPtr<Transform>(a));
+
+    ObjectModelTest::LogRecorder log;
+    a->AwakeAfterLoad(kDidLoadFromDisk);
+    b->AwakeAfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(1, log.CountContaining("loops back on itself"));
+    EXPECT_EQ(nullptr, a->GetParent());
+    EXPECT_EQ(a, b->GetParent());
+    EXPECT_EQ(a, &b->GetRoot());
+    // The stale entry in b's list is not followed.
+    EXPECT_EQ(nullptr, b->GetOwnChild(0));
+    EXPECT_EQ(b, a->GetOwnChild(0));
+    a->SetLocalPosition(Vector3f(1, 2, 3));
+    ExpectNear(Vector3f(1, 2, 3), b->GetPosition(), 0.0f);
+}
+
 TEST_F(TransformTests, BinaryFormStoresValuesAndLinksUnlessCopyingInMemory)
 {
     Transform* parent = Node("P");
