@@ -7,17 +7,12 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The delayed calls' entry point (owned by the delayed-call manager). Referenced weakly so the
-// engine core links without it; while it is absent a delayed destroy cannot be queued.
-typedef void DelayedCallFunction(Object* object, void* userData);
-typedef void DelayedCallCleanup(void* userData);
-int CallDelayed(DelayedCallFunction* callback, PPtr<Object> object, float delay, void* userData, float repeatRate,
-    DelayedCallCleanup* cleanup, int mode) __attribute__((weak));
 
 namespace
 {
@@ -274,12 +269,9 @@ Object* InstantiateObject(Object& source, const Vector3f& position, const Quater
 
 void DestroyObjectDelayed(Object* object, float delay)
 {
-    if (&CallDelayed == nullptr)
-    {
-        ErrorStringObject("DestroyObjectDelayed: delayed calls are not available in this program", object);
-        return;
-    }
-    CallDelayed(&DestroyDelayedCallback, PPtr<Object>(object), delay, nullptr, 0.0f, nullptr, 0x03);
+    // Without a delayed-call manager CallDelayed logs the refusal itself.
+    CallDelayed(&DestroyDelayedCallback, PPtr<Object>(object), delay, nullptr, 0.0f, nullptr,
+        DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kRunFixedFrameRate);
 }
 
 GameObject* DynamicCastToGameObject(Object* object)
