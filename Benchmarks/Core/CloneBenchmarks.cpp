@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Core/ObjectModelSetup.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/CloneObject.h"
@@ -21,24 +23,6 @@
 namespace
 {
     const int kGameObjectCount = 1000;
-
-    void InitializeObjectModel()
-    {
-        static bool initialized = false;
-        if (initialized)
-            return;
-        initialized = true;
-        Thread::RecordMainThread();
-        MemoryManager::RegisterThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-    }
 
     GameObject* BuildHierarchy()
     {
@@ -60,7 +44,7 @@ namespace
 
     void BM_CloneHierarchy(benchmark::State& state)
     {
-        InitializeObjectModel();
+        InitializeObjectModelOnce();
         GameObject* source = BuildHierarchy();
         for (auto _ : state)
         {

@@ -9,6 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Core/ObjectModelSetup.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,24 +28,6 @@
 
 namespace
 {
-    void InitializeObjectModel()
-    {
-        static bool initialized = false;
-        if (initialized)
-            return;
-        initialized = true;
-        Thread::RecordMainThread();
-        MemoryManager::RegisterThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-    }
-
     typedef google::dense_hash_map<SInt32, Object*, InstanceIDHash> BareMap;
 
     double SecondsSince(std::chrono::steady_clock::time_point start)
@@ -53,7 +37,7 @@ namespace
 
     void BM_InstanceIDLookup(benchmark::State& state)
     {
-        InitializeObjectModel();
+        InitializeObjectModelOnce();
         const int objectCount = 20000;
         std::vector<Object*> objects;
         std::vector<SInt32> keys;
@@ -105,7 +89,7 @@ namespace
 
     void BM_ProduceDestroy(benchmark::State& state)
     {
-        InitializeObjectModel();
+        InitializeObjectModelOnce();
         const int gameObjectCount = 100000;
         std::vector<GameObject*> gameObjects(gameObjectCount);
         std::vector<Component*> components(gameObjectCount);

@@ -11,6 +11,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Core/ObjectModelSetup.h"
+
 #include "Benchmarks/Core/MathBenchmarkReporter.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -26,31 +28,13 @@ namespace
 {
     const int kChainDepth = 40;
 
-    void InitializeObjectModel()
-    {
-        static bool initialized = false;
-        if (initialized)
-            return;
-        initialized = true;
-        Thread::RecordMainThread();
-        MemoryManager::RegisterThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-    }
-
     struct Chain
     {
         std::vector<Transform*> links;
 
         Chain()
         {
-            InitializeObjectModel();
+            InitializeObjectModelOnce();
             Transform* parent = nullptr;
             for (int i = 0; i < kChainDepth; ++i)
             {
