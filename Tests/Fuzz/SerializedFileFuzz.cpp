@@ -56,15 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         std::vector<SInt32> ids;
         file->GetAllLocalIDs(ids);
-        std::vector<Object*> objects;
+        std::vector<SInt32> loaded;
         for (SInt32 localID : ids)
         {
             const SInt32 instanceID = manager.GetInstanceIDFromPathAndLocalID("fuzz.assets", localID);
-            if (Object* object = PPtrDereference(instanceID))
-                objects.push_back(object);
+            if (PPtrDereference(instanceID) != nullptr)
+                loaded.push_back(instanceID);
         }
-        for (Object* object : objects)
-            DestroySingleObject(object);
+        // Destroying one object can take others with it (a game object its components), so
+        // each is looked up again before it is destroyed.
+        for (SInt32 instanceID : loaded)
+            DestroySingleObject(Object::IDToPointer(instanceID));
     }
     manager.UnloadStream("fuzz.assets");
     manager.RemoveFileMappings("fuzz.assets");
