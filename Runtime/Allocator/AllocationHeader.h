@@ -98,4 +98,16 @@ namespace AllocationHeader
         Store32(p + size, kFooter);
         return p;
     }
+
+    // After a block's raw memory was reallocated (and possibly moved): brings the kept user
+    // bytes to the user offset of the new raw block, which differs when the old block sat at
+    // another padding, and writes the header for the new size. Returns the user pointer.
+    inline void* SettleReallocatedBlock(void* newRaw, size_t oldUserOffset, size_t keptBytes, size_t size,
+        int alignment, int allocatorIndex)
+    {
+        void* newP = GetUserPointer(newRaw, alignment);
+        if (size_t(Bytes(newP) - Bytes(newRaw)) != oldUserOffset)
+            memmove(newP, Bytes(newRaw) + oldUserOffset, keptBytes);
+        return Write(newRaw, size, alignment, allocatorIndex);
+    }
 }

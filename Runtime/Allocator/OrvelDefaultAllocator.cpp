@@ -455,11 +455,8 @@ void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
     if (newRaw == nullptr)
         return nullptr;   // the old block is untouched
 
-    void* newP = AllocationHeader::GetUserPointer(newRaw, alignment);
-    const size_t newOffset = size_t(static_cast<char*>(newP) - static_cast<char*>(newRaw));
-    if (newOffset != oldOffset)
-        memmove(newP, static_cast<char*>(newRaw) + oldOffset, oldSize < size ? oldSize : size);
-    AllocationHeader::Write(newRaw, size, alignment, m_AllocatorIndex);
+    void* newP = AllocationHeader::SettleReallocatedBlock(newRaw, oldOffset, oldSize < size ? oldSize : size,
+        size, alignment, m_AllocatorIndex);
     if (newP != p)
     {
         m_Index.Clear(p);
