@@ -1,0 +1,6 @@
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+
+void UnloadUnusedAssets(bool includeMonoReferencedObjects)
+{
+    (void)includeMonoReferencedObjects;
+}
