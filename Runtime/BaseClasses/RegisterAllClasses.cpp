@@ -20,6 +20,11 @@ void RegisterClass_InputManager() __attribute__((weak));
 void RegisterClass_TextAsset() __attribute__((weak));
 void RegisterClass_MonoScript() __attribute__((weak));
 void RegisterClass_MasterServerInterface() __attribute__((weak));
+// The player runtime's settings managers, resource manager and preload data.
+void RegisterClass_PlayerSettings() __attribute__((weak));
+void RegisterClass_QualitySettings() __attribute__((weak));
+void RegisterClass_ResourceManager() __attribute__((weak));
+void RegisterClass_PreloadData() __attribute__((weak));
 
 // Registers a class with its code when that code is linked into the program, otherwise as a
 // record without factory.
@@ -72,7 +77,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(PreloadData), &RegisterClassWithoutCode<ClassID(PreloadData)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(PreloadData);
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(PhysicsManager), &RegisterClassWithoutCode<ClassID(PhysicsManager)>, nullptr, nullptr, nullptr);
@@ -83,16 +88,16 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(AudioManager), &RegisterClassWithoutCode<ClassID(AudioManager)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(InputManager);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(QualitySettings), &RegisterClassWithoutCode<ClassID(QualitySettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(QualitySettings);
     RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
     RegisterClass_TagManager();
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();
     RegisterClassCallbacks(ClassID(MonoManager), &RegisterClassWithoutCode<ClassID(MonoManager)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(PlayerSettings), &RegisterClassWithoutCode<ClassID(PlayerSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(PlayerSettings);
     RegisterClassCallbacks(ClassID(BuildSettings), &RegisterClassWithoutCode<ClassID(BuildSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(ResourceManager), &RegisterClassWithoutCode<ClassID(ResourceManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ResourceManager);
     REGISTER_CLASS_IF_LINKED(MasterServerInterface);
     RegisterClassCallbacks(ClassID(Animator), &RegisterClassWithoutCode<ClassID(Animator)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AudioListener), &RegisterClassWithoutCode<ClassID(AudioListener)>, nullptr, nullptr, nullptr);
