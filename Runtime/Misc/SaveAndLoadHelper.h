@@ -1,0 +1,45 @@
+#pragma once
+
+// Reading the global managers at start-up and integrating freshly loaded levels on the main
+// thread: the previous level's objects go (except those kept alive), the new level's managers
+// are installed, additively loaded levels merge their lightmaps, and scripts hear of the new
+// level. Also the unloading of an asset bundle's files.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class AwakeQueue;
+class Object;
+
+// The five slots read before the graphics device exists, in reading order.
+extern const int kPreloadedManagerSlots[5];
+
+// Error text, empty on success.
+std::string PreloadGlobalManagers(const std::string& file);
+// Error text, empty on success.
+std::string PlayerLoadGlobalManagers(const std::string& file);
+
+// Awakes the loaded managers and installs one manager per slot, producing defaults for the
+// slots the loaded objects leave empty.
+void LoadLevelManagers(AwakeQueue& queue);
+
+// The main-thread completion of a level load, per load mode.
+void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQueue& queue);
+void IntegrateLevelAdditive(const std::string& levelPath, AwakeQueue& queue);
+void IntegrateMainData(AwakeQueue& queue);
+
+// Destroys the previous level's objects and level managers; prints the time taken.
+void UnloadLevelObjects();
+
+// The serialized files an asset bundle holds; the asset-bundle class answers it through
+// SetAssetBundleFileListFunction. Returns false when the bundle has already been unloaded.
+typedef bool AssetBundleFileListFunction(Object& bundle, std::vector<std::string>& files);
+void SetAssetBundleFileListFunction(AssetBundleFileListFunction* function);
+void UnloadAssetBundleFiles(Object* bundle, bool unloadAllObjects);
+
+// Destroys every loaded object of a serialized file and forgets its object mappings.
+void UnloadAllObjectsOfFile(const std::string& path);
+
+// The four 32-bit state words of a generator seeded with seed.
+void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4]);
