@@ -1,0 +1,336 @@
+#include "Runtime/Misc/QualitySettings.h"
+
+#include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "Runtime/BaseClasses/ClassDescriptions.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+
+// The texture system and the level-of-detail manager live in libraries that the player links
+// but the runtime does not. Their entry points are referenced weakly under their own symbols
+// (the static Texture::SetAnisotropicFilteringMode and Texture::SetMipSkipLevels, the global
+// GetLODGroupManager and the manager's two setters, which take the manager as their first
+// argument), so the runtime links without them and a push whose receiver is not part of the
+// program is skipped.
+class LODGroupManager;
+void TextureSetAnisotropicFilteringMode(int mode, bool force)
+    __asm__("_ZN7Texture27SetAnisotropicFilteringModeEib") __attribute__((weak));
+void TextureSetMipSkipLevels(int levels, bool reloadTextures)
+    __asm__("_ZN7Texture16SetMipSkipLevelsEib") __attribute__((weak));
+LODGroupManager* GetLODGroupManager() __attribute__((weak));
+void LODGroupManagerSetLODBias(LODGroupManager* manager, float bias)
+    __asm__("_ZN15LODGroupManager10SetLODBiasEf") __attribute__((weak));
+void LODGroupManagerSetMaximumLOD(LODGroupManager* manager, int level)
+    __asm__("_ZN15LODGroupManager13SetMaximumLODEi") __attribute__((weak));
+
+const char* const kGraphicsQualityPreferenceKey = "OrvelGraphicsQuality";
+
+namespace
+{
+    template<class T>
+    T Clamp(T value, T lowest, T highest)
+    {
+        return value < lowest ? lowest : (value > highest ? highest : value);
+    }
+
+    void DefaultSetAnisotropicFilteringMode(int mode, bool force)
+    {
+        if (&TextureSetAnisotropicFilteringMode != nullptr)
+            TextureSetAnisotropicFilteringMode(mode, force);
+    }
+
+    void DefaultSetMipSkipLevels(int levels, bool reloadTextures)
+    {
+        if (&TextureSetMipSkipLevels != nullptr)
+            TextureSetMipSkipLevels(levels, reloadTextures);
+    }
+
+    LODGroupManager* LODManager()
+    {
+        return &GetLODGroupManager != nullptr ? GetLODGroupManager() : nullptr;
+    }
+
+    void DefaultSetLODBias(float bias)
+    {
+        LODGroupManager* manager = LODManager();
+        if (manager != nullptr && &LODGroupManagerSetLODBias != nullptr)
+            LODGroupManagerSetLODBias(manager, bias);
+    }
+
+    void DefaultSetMaximumLODLevel(int level)
+    {
+        LODGroupManager* manager = LODManager();
+        if (manager != nullptr && &LODGroupManagerSetMaximumLOD != nullptr)
+            LODGroupManagerSetMaximumLOD(manager, level);
+    }
+
+    const QualitySettings::ApplyTargets kDefaultApplyTargets = {
+        &DefaultSetAnisotropicFilteringMode,
+        &DefaultSetMipSkipLevels,
+        &DefaultSetLODBias,
+        &DefaultSetMaximumLODLevel,
+    };
+
+    const QualitySettings::ApplyTargets* g_ApplyTargets = &kDefaultApplyTargets;
+
+    // Multisample counts 0, 2, 4 or 8.
+    int RepairAntiAliasing(int samples)
+    {
+        if (samples <= 1)
+            return 0;
+        if (samples < 4)
+            return 2;
+        if (samples < 8)
+            return 4;
+        return 8;
+    }
+
+    // 1, 2 or 4.
+    int RepairOneTwoOrFour(int value)
+    {
+        value = Clamp(value, 1, 4);
+        return value == 3 ? 2 : value;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// QualitySetting
+
+template<class TransferFunction>
+void QualitySetting::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(2);
+    transfer.Transfer(name, "name", kDebugOnlyField);
+    transfer.Transfer(pixelLightCount, "pixelLightCount");
+    transfer.Transfer(shadows, "shadows");
+    transfer.Transfer(shadowResolution, "shadowResolution");
+    transfer.Transfer(shadowProjection, "shadowProjection");
+    transfer.Transfer(shadowCascades, "shadowCascades");
+    transfer.Transfer(shadowDistance, "shadowDistance");
+    transfer.Transfer(blendWeights, "blendWeights");
+    transfer.Transfer(textureQuality, "textureQuality");
+    transfer.Transfer(anisotropicTextures, "anisotropicTextures");
+    transfer.Transfer(antiAliasing, "antiAliasing");
+    transfer.Transfer(softParticles, "softParticles");
+    transfer.Transfer(softVegetation, "softVegetation", kDebugOnlyField | kHiddenField);
+    transfer.Align();
+    transfer.Transfer(vSyncCount, "vSyncCount");
+    transfer.Transfer(lodBias, "lodBias");
+    transfer.Transfer(maximumLODLevel, "maximumLODLevel");
+    transfer.Transfer(particleRaycastBudget, "particleRaycastBudget");
+    transfer.Align();
+}
+
+void QualitySetting::Repair()
+{
+    if (pixelLightCount < 0)
+        pixelLightCount = 0;
+    shadows = Clamp(shadows, 0, 2);
+    shadowResolution = Clamp(shadowResolution, 0, 3);
+    shadowProjection = Clamp(shadowProjection, 0, 1);
+    shadowCascades = RepairOneTwoOrFour(shadowCascades);
+    antiAliasing = RepairAntiAliasing(antiAliasing);
+    // NaN becomes 0 as well.
+    if (!(shadowDistance >= 0.0f))
+        shadowDistance = 0.0f;
+    blendWeights = RepairOneTwoOrFour(blendWeights);
+    textureQuality = Clamp(textureQuality, 0, 10);
+    anisotropicTextures = Clamp(anisotropicTextures, 0, 3);
+    vSyncCount = Clamp(vSyncCount, 0, 2);
+    if (!(lodBias > 0.0f))
+        lodBias = 0.0f;
+    maximumLODLevel = Clamp(maximumLODLevel, 0, 7);
+}
+
+// ---------------------------------------------------------------------------------------------
+// QualitySettings
+
+QualitySettings::QualitySettings(MemLabelId label)
+    : GlobalGameManager(label), m_CurrentQuality(0), m_StrippedMaximumLODLevel(0)
+{
+}
+
+QualitySettings::~QualitySettings() {}
+
+QualitySetting QualitySettings::MakeDefaultLevel(int index)
+{
+    QualitySetting level;
+    switch (index)
+    {
+    case kFast:
+        level.name = "Fast";
+        level.shadowDistance = 20.0f;
+        level.blendWeights = 2;
+        level.textureQuality = 0;
+        level.lodBias = 0.4f;
+        level.particleRaycastBudget = 16;
+        break;
+    case kSimple:
+        level.name = "Simple";
+        level.pixelLightCount = 1;
+        level.shadows = 1;
+        level.shadowDistance = 20.0f;
+        level.blendWeights = 2;
+        level.textureQuality = 0;
+        level.anisotropicTextures = 1;
+        level.lodBias = 0.7f;
+        level.particleRaycastBudget = 64;
+        break;
+    case kGood:
+        level.name = "Good";
+        level.pixelLightCount = 2;
+        level.shadows = 2;
+        level.shadowResolution = 1;
+        level.shadowCascades = 2;
+        level.shadowDistance = 40.0f;
+        level.blendWeights = 2;
+        level.textureQuality = 0;
+        level.anisotropicTextures = 1;
+        level.softVegetation = true;
+        level.vSyncCount = 1;
+        level.lodBias = 1.0f;
+        level.particleRaycastBudget = 256;
+        break;
+    case kBeautiful:
+        level.name = "Beautiful";
+        level.pixelLightCount = 3;
+        level.shadows = 2;
+        level.shadowResolution = 2;
+        level.shadowCascades = 2;
+        level.shadowDistance = 70.0f;
+        level.blendWeights = 4;
+        level.textureQuality = 0;
+        level.anisotropicTextures = 2;
+        level.antiAliasing = 2;
+        level.softParticles = true;
+        level.softVegetation = true;
+        level.vSyncCount = 1;
+        level.lodBias = 1.5f;
+        level.particleRaycastBudget = 1024;
+        break;
+    case kFantastic:
+        level.name = "Fantastic";
+        level.pixelLightCount = 4;
+        level.shadows = 2;
+        level.shadowResolution = 2;
+        level.shadowCascades = 4;
+        level.shadowDistance = 150.0f;
+        level.blendWeights = 4;
+        level.textureQuality = 0;
+        level.anisotropicTextures = 2;
+        level.antiAliasing = 2;
+        level.softParticles = true;
+        level.softVegetation = true;
+        level.vSyncCount = 1;
+        level.lodBias = 2.0f;
+        level.particleRaycastBudget = 4096;
+        break;
+    default:
+        break;
+    }
+    return level;
+}
+
+std::vector<QualitySetting> QualitySettings::MakeDefaultLevels()
+{
+    std::vector<QualitySetting> levels;
+    levels.reserve(kDefaultLevelCount);
+    for (int i = 0; i < kDefaultLevelCount; ++i)
+        levels.push_back(MakeDefaultLevel(i));
+    return levels;
+}
+
+int QualitySettings::ClampQualityIndex(int index, int levelCount)
+{
+    if (index < 0 || levelCount <= 0)
+        return 0;
+    return index > levelCount - 1 ? levelCount - 1 : index;
+}
+
+int QualitySettings::ComputeMaximumLODLevel(const QualitySetting& level, int strippedMaximumLODLevel)
+{
+    // The player always plays: levels stripped from the build are never selected.
+    return level.maximumLODLevel > strippedMaximumLODLevel ? level.maximumLODLevel : strippedMaximumLODLevel;
+}
+
+void QualitySettings::SetApplyTargets(const ApplyTargets* targets)
+{
+    g_ApplyTargets = targets != nullptr ? targets : &kDefaultApplyTargets;
+}
+
+void QualitySettings::Reset()
+{
+    Super::Reset();
+    m_QualitySettings = MakeDefaultLevels();
+    m_CurrentQuality = kGood;
+}
+
+template<class TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality", kDebugOnlyField);
+    transfer.Transfer(m_QualitySettings, "m_QualitySettings", kDebugOnlyField);
+    transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(QualitySettings)
+
+void QualitySettings::CheckConsistency()
+{
+    if (m_QualitySettings.empty())
+        m_QualitySettings.push_back(MakeDefaultLevel(kGood));
+    for (QualitySetting& level : m_QualitySettings)
+        level.Repair();
+    m_CurrentQuality = ClampQualityIndex(m_CurrentQuality, GetQualitySettingsCount());
+}
+
+void QualitySettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // Stored data always holds a level; a list that still reads empty is repaired here, as
+    // CheckConsistency would, before anything indexes it.
+    if (m_QualitySettings.empty())
+        m_QualitySettings.push_back(MakeDefaultLevel(kGood));
+    const int preferred = PlayerPrefs::GetInt(kGraphicsQualityPreferenceKey, m_CurrentQuality);
+    m_CurrentQuality = ClampQualityIndex(preferred, GetQualitySettingsCount());
+    ApplySettings();
+}
+
+const QualitySetting& QualitySettings::GetCurrent() const
+{
+    if (m_QualitySettings.empty())
+    {
+        static const QualitySetting kNoLevel;
+        return kNoLevel;
+    }
+    return m_QualitySettings[std::size_t(ClampQualityIndex(m_CurrentQuality, GetQualitySettingsCount()))];
+}
+
+void QualitySettings::ApplySettings()
+{
+    if (m_QualitySettings.empty())
+        return;
+    const QualitySetting& level = GetCurrent();
+    g_ApplyTargets->setAnisotropicFilteringMode(level.anisotropicTextures, false);
+    g_ApplyTargets->setMipSkipLevels(level.textureQuality, true);
+    g_ApplyTargets->setLODBias(level.lodBias);
+    g_ApplyTargets->setMaximumLODLevel(ComputeMaximumLODLevel(level, m_StrippedMaximumLODLevel));
+}
+
+Object* QualitySettings::CreateInstance(MemLabelId label, ObjectCreationMode mode)
+{
+    (void)mode;
+    return NewObjectWithLabel<QualitySettings>(label);
+}
+
+void QualitySettings::RegisterClassRecord()
+{
+    if (ClassIDToClassRecord(ClassID(GlobalGameManager)) == nullptr)
+        GlobalGameManager::RegisterClassRecord();
+    RegisterClassWithBases(ClassID(QualitySettings), int(sizeof(QualitySettings)), &QualitySettings::CreateInstance);
+}
+
+void RegisterClass_QualitySettings()
+{
+    RegisterClassCallbacks(ClassID(QualitySettings), &QualitySettings::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
