@@ -367,6 +367,21 @@ int PersistentManager::GetClassIDFromPathAndLocalID(const std::string& path, SIn
     return file->GetClassID(localID);
 }
 
+bool PersistentManager::GetStoredObjectsAtPath(const std::string& path, std::vector<SInt32>& localIDs, std::vector<int>& classIDs)
+{
+    localIDs.clear();
+    classIDs.clear();
+    Mutex::AutoLock lock(m_Mutex);
+    SerializedFile* file = FileForPath(path);
+    if (file == nullptr)
+        return false;
+    file->GetAllLocalIDs(localIDs);
+    classIDs.reserve(localIDs.size());
+    for (SInt32 localID : localIDs)
+        classIDs.push_back(file->GetClassID(localID));
+    return true;
+}
+
 bool PersistentManager::InstanceIDToFileAndLocalID(SInt32 instanceID, FileObjectID& out)
 {
     Mutex::AutoLock lock(m_Mutex);
@@ -794,6 +809,11 @@ void PersistentManager::IntegrateObject(SInt32 instanceID, Object* object)
 
 void PersistentManager::AllowIntegrationAndWait()
 {
+    AllowIntegrationAndWait(0.1);
+}
+
+void PersistentManager::AllowIntegrationAndWait(double pollSeconds)
+{
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         m_AllowIntegration = true;
@@ -809,7 +829,7 @@ void PersistentManager::AllowIntegrationAndWait()
         }
         if (empty)
             return;
-        Thread::Sleep(0.1);
+        Thread::Sleep(pollSeconds);
     }
 }
 

@@ -101,6 +101,9 @@ public:
     // --- Identity ---
     SInt32 GetInstanceIDFromPathAndLocalID(const std::string& path, SInt32 localID);
     int GetClassIDFromPathAndLocalID(const std::string& path, SInt32 localID);
+    // Under the main lock: the local IDs of the file's stored objects in file order, with the
+    // stored class ID of each (parallel arrays). False when the file cannot be opened.
+    bool GetStoredObjectsAtPath(const std::string& path, std::vector<SInt32>& localIDs, std::vector<int>& classIDs);
     // (file index, local ID) of an instance ID; false when it belongs to no file.
     bool InstanceIDToFileAndLocalID(SInt32 instanceID, FileObjectID& out);
     FileReference InstanceIDToFileReference(SInt32 instanceID);
@@ -127,6 +130,8 @@ public:
     int LoadFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
         bool preallocate, LoadProgress* progress);
     void AllowIntegrationAndWait();
+    // The same, testing for an empty list every pollSeconds.
+    void AllowIntegrationAndWait(double pollSeconds);
     void IntegrateWithinBudget(double seconds);
     void IntegrateAllThreaded();
     void MoveIntegrationListToAwakeQueue(AwakeQueue& queue);

@@ -1,0 +1,588 @@
+#include "Runtime/Misc/PreloadManager.h"
+
+#include <cstdio>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// The scripting host and the texture code are libraries this one does not link; they are
+// referenced weakly and their steps are skipped while they are not part of the program. The
+// texture upload is the static member Texture2D::UploadQueuedTextures(), named by its symbol so
+// that this file does not need the texture classes.
+extern "C" _MonoDomain* mono_domain_get() __attribute__((weak));
+std::uintptr_t AttachThreadToRuntime(_MonoDomain* domain) __attribute__((weak));
+bool DetachThreadFromRuntime() __attribute__((weak));
+void UploadQueuedTexturesOfTexture2D() __asm__("_ZN9Texture2D20UploadQueuedTexturesEv") __attribute__((weak));
+
+namespace
+{
+    const unsigned kPreloadThreadStackSize = 512 * 1024;
+    const int kPreloadThreadProcessor = 1;
+    // The thread's poll while the queue is empty.
+    const double kIdleSleepSeconds = 0.1;
+    // The thread's poll for the main-thread part when the semaphore gave no wake-up.
+    const double kHandoverPollSeconds = 0.001;
+    // How often the loading thread looks whether the main thread has integrated its objects.
+    const double kIntegrationPollSeconds = 0.002;
+
+    PreloadManager* gPreloadManager = nullptr;
+
+    void UploadQueuedTextures()
+    {
+        if (&UploadQueuedTexturesOfTexture2D != nullptr)
+            UploadQueuedTexturesOfTexture2D();
+    }
+
+    float LoadFloat(const float* value)
+    {
+        float result;
+        __atomic_load(value, &result, __ATOMIC_SEQ_CST);
+        return result;
+    }
+
+    void StoreFloat(float* value, float newValue)
+    {
+        __atomic_store(value, &newValue, __ATOMIC_SEQ_CST);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// PreloadManagerOperation
+
+PreloadManagerOperation::PreloadManagerOperation()
+    : m_Progress(0.0f), m_Priority(0), m_Done(0)
+{
+}
+
+PreloadManagerOperation::~PreloadManagerOperation()
+{
+}
+
+bool PreloadManagerOperation::IsDone()
+{
+    return AtomicLoad(&m_Done) != 0;
+}
+
+float PreloadManagerOperation::GetProgress()
+{
+    return LoadFloat(&m_Progress);
+}
+
+int PreloadManagerOperation::GetPriority()
+{
+    return AtomicLoad(&m_Priority);
+}
+
+void PreloadManagerOperation::SetPriority(int priority)
+{
+    AtomicStore(&m_Priority, priority);
+}
+
+void PreloadManagerOperation::Perform()
+{
+}
+
+void PreloadManagerOperation::IntegrateMainThread()
+{
+}
+
+bool PreloadManagerOperation::HasIntegrateMainThread()
+{
+    return false;
+}
+
+bool PreloadManagerOperation::MustCompleteNextFrame()
+{
+    return false;
+}
+
+void PreloadManagerOperation::SetProgress(float progress)
+{
+    StoreFloat(&m_Progress, progress);
+}
+
+void PreloadManagerOperation::MarkDone()
+{
+    StoreFloat(&m_Progress, 1.0f);
+    FullMemoryBarrier();
+    AtomicStore(&m_Done, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// PreloadLevelOperation
+
+PreloadLevelOperation::PreloadLevelOperation()
+    : m_AllowSceneActivation(true)
+    , m_LevelIndex(-1)
+    , m_MustCompleteNextFrame(false)
+    , m_LevelReadFailed(false)
+    , m_AwakeQueue(kMemSerialization)
+    , m_LoadingMode(kLoadLevel)
+{
+}
+
+PreloadLevelOperation::~PreloadLevelOperation()
+{
+}
+
+PreloadLevelOperation* PreloadLevelOperation::LoadLevel(const std::string& levelPath, const std::string& sharedAssetsPath,
+    int levelIndex, LoadingMode mode, bool mustCompleteNextFrame)
+{
+    PreloadLevelOperation* operation = new PreloadLevelOperation();
+    operation->m_LevelPath = levelPath;
+    operation->m_SharedAssetsPath = sharedAssetsPath;
+    operation->m_LevelIndex = levelIndex;
+    operation->m_LoadingMode = mode;
+    operation->m_MustCompleteNextFrame = mustCompleteNextFrame;
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+bool PreloadLevelOperation::GetAllowSceneActivation()
+{
+    return m_AllowSceneActivation.load();
+}
+
+void PreloadLevelOperation::SetAllowSceneActivation(bool allow)
+{
+    m_AllowSceneActivation.store(allow);
+}
+
+std::vector<SInt32> PreloadLevelOperation::SelectLevelObjects(const std::vector<SInt32>& localIDs,
+    const std::vector<int>& classIDs, LoadingMode mode)
+{
+    std::vector<SInt32> kept;
+    kept.reserve(localIDs.size());
+    for (std::size_t i = 0; i < localIDs.size() && i < classIDs.size(); ++i)
+    {
+        const int classID = classIDs[i];
+        if (IsDerivedFrom(classID, ClassID(GameManager)))
+        {
+            if (IsDerivedFrom(classID, ClassID(GlobalGameManager)))
+                continue;
+            if (mode == kLoadAdditiveLevel && classID != ClassID(LightmapSettings))
+                continue;
+        }
+        kept.push_back(localIDs[i]);
+    }
+    return kept;
+}
+
+void PreloadLevelOperation::Perform()
+{
+    // The procedural-texture system (absent from this player) would count a new load here.
+    PersistentManager* manager = GetPersistentManagerPtr();
+    if (manager == nullptr)
+    {
+        ErrorString("Cannot load a level before the persistent manager exists");
+        m_LevelReadFailed = true;
+        return;
+    }
+
+    // Object 1 of the shared-assets file lists the assets the level needs first.
+    if (!m_SharedAssetsPath.empty() && manager->GetClassIDFromPathAndLocalID(m_SharedAssetsPath, 1) == ClassID(PreloadData))
+    {
+        const SInt32 preloadID = manager->GetInstanceIDFromPathAndLocalID(m_SharedAssetsPath, 1);
+        PreloadData* preload = DynamicCastByClassID<PreloadData>(InstanceIDToObjectThreadSafe(preloadID));
+        if (preload != nullptr)
+        {
+            m_PreloadList.reserve(preload->m_Assets.size());
+            for (const PPtr<Object>& asset : preload->m_Assets)
+                if (asset.GetInstanceID() != 0)
+                    m_PreloadList.push_back(asset.GetInstanceID());
+        }
+    }
+
+    std::vector<SInt32> localIDs;
+    std::vector<int> classIDs;
+    if (!manager->GetStoredObjectsAtPath(m_LevelPath, localIDs, classIDs))
+    {
+        char text[512];
+        std::snprintf(text, sizeof(text), "Could not open the level file '%s'; the level was not loaded", m_LevelPath.c_str());
+        ErrorString(text);
+        m_LevelReadFailed = true;
+        return;
+    }
+    std::vector<SInt32> kept = SelectLevelObjects(localIDs, classIDs, m_LoadingMode);
+
+    LoadProgress progress;
+    progress.progress = GetProgressStorage();
+    progress.maximum = 0.9f;
+    progress.total = float(m_PreloadList.size() + kept.size());
+
+    manager->LoadObjectsThreaded(m_PreloadList.data(), int(m_PreloadList.size()), &progress);
+    if (!m_SharedAssetsPath.empty())
+        manager->LoadFileThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, &progress);
+    // The main thread registers and wakes the assets within its per-frame budget; the level's
+    // objects, which refer to them, are read afterwards.
+    manager->AllowIntegrationAndWait(kIntegrationPollSeconds);
+
+    std::vector<SInt32> instanceIDs(kept.size());
+    if (!kept.empty())
+    {
+        if (manager->LoadFileThreaded(m_LevelPath, kept.data(), instanceIDs.data(), int(kept.size()), true, &progress) != kLoadFileSuccess)
+        {
+            char text[512];
+            std::snprintf(text, sizeof(text), "Could not read the level file '%s'; the level was not loaded", m_LevelPath.c_str());
+            ErrorString(text);
+            m_LevelReadFailed = true;
+        }
+    }
+    manager->MoveIntegrationListToAwakeQueue(m_AwakeQueue);
+    SetProgress(0.9f);
+}
+
+void PreloadLevelOperation::IntegrateMainThread()
+{
+    UploadQueuedTextures();
+    if (m_LevelReadFailed)
+    {
+        // Whatever was read is registered and woken so that nothing leaks; the current level stays.
+        m_AwakeQueue.RegisterObjectInstanceIDs();
+        PersistentManager::AwakeQueueObjects(m_AwakeQueue);
+    }
+    else
+    {
+        switch (m_LoadingMode)
+        {
+        case kLoadLevel:
+            IntegrateLevelReplace(m_LevelIndex, m_LevelPath, m_AwakeQueue);
+            break;
+        case kLoadAdditiveLevel:
+            IntegrateLevelAdditive(m_LevelPath, m_AwakeQueue);
+            break;
+        case kLoadMainData:
+            IntegrateMainData(m_AwakeQueue);
+            break;
+        }
+    }
+    std::vector<SInt32>().swap(m_PreloadList);
+    m_AwakeQueue.ClearAll();
+    MarkDone();
+}
+
+// ---------------------------------------------------------------------------------------------
+// UnloadUnusedAssetsOperation
+
+UnloadUnusedAssetsOperation* UnloadUnusedAssetsOperation::Create()
+{
+    UnloadUnusedAssetsOperation* operation = new UnloadUnusedAssetsOperation();
+    GetPreloadManager().AddToQueue(operation);
+    return operation;
+}
+
+void UnloadUnusedAssetsOperation::IntegrateMainThread()
+{
+    UnloadUnusedAssets(true);
+    MarkDone();
+}
+
+// ---------------------------------------------------------------------------------------------
+// PreloadManager
+
+PreloadManager::PreloadManager()
+    : m_CurrentOperation(nullptr)
+    , m_WaitingOperation(nullptr)
+    , m_MainThreadPartDone(false)
+    , m_Stopping(false)
+    , m_ScriptingDomain(nullptr)
+{
+    m_Thread.SetName("OrvelPreload");
+}
+
+PreloadManager::~PreloadManager()
+{
+    Stop();
+}
+
+void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
+{
+    if (operation == nullptr)
+        return;
+    Mutex::AutoLock lock(m_QueueMutex);
+    operation->Retain();
+    m_Queue.push_back(operation);
+}
+
+int PreloadManager::GetQueuedOperationCount()
+{
+    Mutex::AutoLock lock(m_QueueMutex);
+    return int(m_Queue.size());
+}
+
+double PreloadManager::GetIntegrationBudget(int priorityClass)
+{
+    switch (priorityClass)
+    {
+    case Thread::kLowPriority: return 0.002;
+    case Thread::kBelowNormalPriority: return 0.004;
+    case Thread::kNormalPriority: return 0.010;
+    case Thread::kHighPriority: return 0.050;
+    default: return 0.004;
+    }
+}
+
+void PreloadManager::SetThreadPriority(int priorityClass)
+{
+    m_Thread.SetPriority(priorityClass);
+}
+
+int PreloadManager::GetThreadPriority() const
+{
+    return m_Thread.GetPriority();
+}
+
+void* PreloadManager::ThreadEntry(void* userData)
+{
+    static_cast<PreloadManager*>(userData)->Run();
+    return nullptr;
+}
+
+void PreloadManager::Run()
+{
+    const bool attached = m_ScriptingDomain != nullptr && &AttachThreadToRuntime != nullptr
+        && AttachThreadToRuntime(m_ScriptingDomain) != 0;
+    while (!m_Thread.IsQuitSignaled())
+    {
+        if (!ProcessSingleOperation())
+            Thread::Sleep(kIdleSleepSeconds);
+    }
+    if (attached && &DetachThreadFromRuntime != nullptr)
+        DetachThreadFromRuntime();
+}
+
+bool PreloadManager::ProcessSingleOperation()
+{
+    PreloadManagerOperation* operation = nullptr;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_Queue.empty())
+            return false;
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < m_Queue.size(); ++i)
+            if (m_Queue[i]->GetPriority() > m_Queue[best]->GetPriority())
+                best = i;
+        operation = m_Queue[best];
+        m_Queue.erase(m_Queue.begin() + std::ptrdiff_t(best));
+        m_CurrentOperation = operation;
+    }
+
+    m_IntegrationMutex.Lock();
+    operation->Perform();
+
+    if (operation->HasIntegrateMainThread())
+    {
+        m_MainThreadPartDone.store(false);
+        m_WaitingOperation.store(operation);
+        m_IntegrationMutex.Unlock();
+        // The semaphore only wakes this thread; the flag says whether the main-thread part has
+        // run. A failed wait (or a semaphore that could not be created) returns at once, and
+        // then the thread polls instead of finishing an operation that was never integrated.
+        m_Semaphore.Wait();
+        while (!m_MainThreadPartDone.load())
+            Thread::Sleep(kHandoverPollSeconds);
+        m_IntegrationMutex.Lock();
+    }
+
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        m_FinishedOperations.push_back(operation);
+        m_CurrentOperation = nullptr;
+    }
+    m_IntegrationMutex.Unlock();
+    return true;
+}
+
+void PreloadManager::UpdatePreloadingSingleStep(bool force)
+{
+    if (!m_Thread.IsRunning() && !m_Stopping.load())
+    {
+        bool hasWork;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            hasWork = !m_Queue.empty();
+        }
+        if (hasWork)
+        {
+            m_Thread.WaitForExit(false);
+            m_ScriptingDomain = &mono_domain_get != nullptr ? mono_domain_get() : nullptr;
+            m_Thread.SetPriority(Thread::kBelowNormalPriority);
+            m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
+        }
+    }
+
+    UploadQueuedTextures();
+    // The procedural-texture system (absent from this player) would integrate its load here.
+
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        manager->IntegrateWithinBudget(GetIntegrationBudget(m_Thread.GetPriority()));
+
+    PreloadManagerOperation* waiting = m_WaitingOperation.load();
+    if (waiting != nullptr && (force || waiting->GetAllowSceneActivation()))
+    {
+        m_WaitingOperation.store(nullptr);
+        waiting->IntegrateMainThread();
+        m_MainThreadPartDone.store(true);
+        m_Semaphore.Signal();
+    }
+
+    CompleteFinishedOperations();
+}
+
+void PreloadManager::CompleteFinishedOperations()
+{
+    std::vector<PreloadManagerOperation*> finished;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        finished.swap(m_FinishedOperations);
+    }
+    for (PreloadManagerOperation* operation : finished)
+    {
+        // Operations without a main-thread part are done once their thread part is.
+        if (!operation->IsDone())
+            operation->MarkDone();
+        operation->InvokeCoroutine();
+        operation->Release();
+    }
+}
+
+void PreloadManager::UpdatePreloading()
+{
+    bool mustComplete = false;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_CurrentOperation != nullptr && m_CurrentOperation->MustCompleteNextFrame())
+            mustComplete = true;
+        for (std::size_t i = 0; i < m_Queue.size() && !mustComplete; ++i)
+            mustComplete = m_Queue[i]->MustCompleteNextFrame();
+    }
+    if (mustComplete)
+        WaitForAllAsyncOperationsToComplete();
+    else
+        UpdatePreloadingSingleStep(false);
+}
+
+bool PreloadManager::IsBlockedOnSceneActivation()
+{
+    PreloadManagerOperation* waiting = m_WaitingOperation.load();
+    return waiting != nullptr && !waiting->GetAllowSceneActivation();
+}
+
+void PreloadManager::WaitForAllAsyncOperationsToComplete()
+{
+    while (IsLoading())
+    {
+        UpdatePreloadingSingleStep(false);
+        // The thread cannot go on until that operation allows its activation: waiting longer
+        // would never end.
+        if (IsBlockedOnSceneActivation())
+            break;
+        PersistentManager* manager = GetPersistentManagerPtr();
+        if (manager == nullptr || !manager->HasPendingIntegration())
+            Thread::Sleep(0.02);
+    }
+    // Operations the thread finished during the last step tell their owners now.
+    CompleteFinishedOperations();
+}
+
+bool PreloadManager::IsLoading()
+{
+    if (m_IntegrationMutex.IsLocked())
+        return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation != nullptr || !m_Queue.empty();
+}
+
+void PreloadManager::LockIntegration()
+{
+    while (!m_IntegrationMutex.TryLock())
+    {
+        UpdatePreloadingSingleStep(false);
+        Thread::Sleep(0.004);
+    }
+}
+
+void PreloadManager::UnlockIntegration()
+{
+    m_IntegrationMutex.Unlock();
+}
+
+void PreloadManager::Stop()
+{
+    m_Stopping.store(true);
+    if (m_Thread.IsRunning())
+    {
+        m_Thread.SignalQuit();
+        while (m_Thread.IsRunning())
+        {
+            UpdatePreloadingSingleStep(true);
+            Thread::Sleep(0.01);
+        }
+    }
+    m_Thread.WaitForExit(false);
+    CompleteFinishedOperations();
+    CancelQueuedOperations();
+    m_ScriptingDomain = nullptr;
+    m_Stopping.store(false);
+}
+
+void PreloadManager::CancelQueuedOperations()
+{
+    std::vector<PreloadManagerOperation*> queued;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        queued.swap(m_Queue);
+    }
+    for (PreloadManagerOperation* operation : queued)
+    {
+        operation->CleanupCoroutine();
+        operation->Release();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+PreloadManager& GetPreloadManager()
+{
+    if (gPreloadManager == nullptr)
+        gPreloadManager = new PreloadManager();
+    return *gPreloadManager;
+}
+
+PreloadManager* GetPreloadManagerPtr()
+{
+    return gPreloadManager;
+}
+
+void DestroyPreloadManager()
+{
+    PreloadManager* manager = gPreloadManager;
+    if (manager == nullptr)
+        return;
+    // Main-thread parts run while stopping may still reach the manager.
+    manager->Stop();
+    gPreloadManager = nullptr;
+    delete manager;
+}
+
+void StopPreloadManager()
+{
+    if (gPreloadManager != nullptr)
+        gPreloadManager->Stop();
+}
+
+void SetBackgroundLoadingPriority(int priorityClass)
+{
+    GetPreloadManager().SetThreadPriority(priorityClass);
+}
+
+int GetBackgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+// The preload queue: levels, preloaded assets and the unloading of unused assets run as
+// asynchronous operations, one at a time and highest priority first, on the "OrvelPreload"
+// thread. The thread reads files and creates objects (Perform); the main thread, once per frame,
+// integrates what the thread produced within the budget of the background-loading priority,
+// runs the operation's main-thread part (IntegrateMainThread) and then tells the operation's
+// owner that it is done. A synchronous load is the same operation, waited for at once.
+//
+// Handover: the thread holds the integration mutex while it works. When an operation has a
+// main-thread part, the thread publishes it as the waiting operation, releases the integration
+// mutex and blocks until the main thread reports that the part has run (a flag set after
+// IntegrateMainThread, with the semaphore as the wake-up). The thread never finishes an
+// operation whose main-thread part has not run, even when the semaphore could not be created or
+// a wait on it fails.
+//
+// Lock order: the integration mutex before the queue mutex. The main thread never holds the
+// queue mutex while it takes the integration mutex.
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/Thread.h"
+
+struct _MonoDomain;
+
+class PreloadManagerOperation : public AsyncOperation
+{
+public:
+    PreloadManagerOperation();
+    ~PreloadManagerOperation() override;
+
+    bool IsDone() override;
+    float GetProgress() override;
+    int GetPriority() override;
+    void SetPriority(int priority) override;
+
+    // The part run on the preload thread.
+    virtual void Perform();
+    // The part run on the main thread once Perform has returned (only when HasIntegrateMainThread).
+    virtual void IntegrateMainThread();
+    virtual bool HasIntegrateMainThread();
+    // True when the next frame must wait for every queued operation.
+    virtual bool MustCompleteNextFrame();
+
+protected:
+    void SetProgress(float progress);
+    // Progress 1, then the done flag (a reader that sees the flag also sees the progress).
+    void MarkDone();
+    // The progress value a loader updates from the preload thread.
+    float* GetProgressStorage() { return &m_Progress; }
+
+private:
+    friend class PreloadManager;
+
+    float m_Progress;
+    volatile SInt32 m_Priority;
+    volatile SInt32 m_Done;
+};
+
+class PreloadLevelOperation : public PreloadManagerOperation
+{
+public:
+    enum LoadingMode
+    {
+        kLoadLevel = 0,
+        kLoadAdditiveLevel = 1,
+        kLoadMainData = 2
+    };
+
+    // Creates the operation (reference count 1, owned by the caller) and queues it.
+    static PreloadLevelOperation* LoadLevel(const std::string& levelPath, const std::string& sharedAssetsPath,
+        int levelIndex, LoadingMode mode, bool mustCompleteNextFrame);
+
+    ~PreloadLevelOperation() override;
+
+    bool GetAllowSceneActivation() override;
+    void SetAllowSceneActivation(bool allow) override;
+
+    void Perform() override;
+    void IntegrateMainThread() override;
+    bool HasIntegrateMainThread() override { return true; }
+    bool MustCompleteNextFrame() override { return m_MustCompleteNextFrame; }
+
+    const std::string& GetLevelPath() const { return m_LevelPath; }
+    const std::string& GetSharedAssetsPath() const { return m_SharedAssetsPath; }
+    int GetLevelIndex() const { return m_LevelIndex; }
+    LoadingMode GetLoadingMode() const { return m_LoadingMode; }
+
+    // The stored objects of a level file that a load in the given mode reads: every object that
+    // is not a game manager, and the level game managers (never the global ones): all of them
+    // for a replacing load and main data, only LightmapSettings for an additive load. classIDs
+    // is parallel to localIDs; the kept local IDs are returned in file order.
+    static std::vector<SInt32> SelectLevelObjects(const std::vector<SInt32>& localIDs,
+        const std::vector<int>& classIDs, LoadingMode mode);
+
+private:
+    PreloadLevelOperation();
+
+    std::atomic<bool> m_AllowSceneActivation;
+    std::vector<SInt32> m_PreloadList;
+    int m_LevelIndex;
+    std::string m_LevelPath;
+    std::string m_SharedAssetsPath;
+    bool m_MustCompleteNextFrame;
+    bool m_LevelReadFailed;
+    AwakeQueue m_AwakeQueue;
+    LoadingMode m_LoadingMode;
+};
+
+class UnloadUnusedAssetsOperation : public PreloadManagerOperation
+{
+public:
+    // Creates one (reference count 1, owned by the caller) and queues it.
+    static UnloadUnusedAssetsOperation* Create();
+
+    void Perform() override {}
+    void IntegrateMainThread() override;
+    bool HasIntegrateMainThread() override { return true; }
+    bool MustCompleteNextFrame() override { return false; }
+
+private:
+    UnloadUnusedAssetsOperation() {}
+};
+
+class PreloadManager
+{
+public:
+    PreloadManager();
+    // Stops the thread and cancels what is still queued.
+    ~PreloadManager();
+
+    PreloadManager(const PreloadManager&) = delete;
+    PreloadManager& operator=(const PreloadManager&) = delete;
+
+    // Retains the operation and appends it to the queue. The thread polls; the next step starts
+    // it when it is not running.
+    void AddToQueue(PreloadManagerOperation* operation);
+
+    // The per-frame entry: waits for everything when a queued or current operation must
+    // complete next frame, otherwise one step.
+    void UpdatePreloading();
+    // One main-thread step; force runs a waiting main-thread part even when its operation does
+    // not allow scene activation.
+    void UpdatePreloadingSingleStep(bool force);
+    // Steps until nothing is loading. Returns early when the only work left is blocked behind an
+    // operation that does not allow scene activation: that operation stays pending.
+    void WaitForAllAsyncOperationsToComplete();
+
+    bool IsLoading();
+
+    // Excludes the preload thread: takes the integration mutex, stepping every 4 ms until it
+    // is free.
+    void LockIntegration();
+    void UnlockIntegration();
+
+    // Stops the thread (forcing a waiting main-thread part), completes what finished and cancels
+    // what is still queued: their clean-up callbacks run, their completion callbacks do not.
+    void Stop();
+
+    void SetThreadPriority(int priorityClass);
+    int GetThreadPriority() const;
+    bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+
+    // Main-thread integration budget per step, in seconds, for a priority class.
+    static double GetIntegrationBudget(int priorityClass);
+
+    // Counts for diagnostics and tests.
+    int GetQueuedOperationCount();
+    bool HasWaitingOperation() const { return m_WaitingOperation.load() != nullptr; }
+
+private:
+    static void* ThreadEntry(void* userData);
+    void Run();
+    // One pass of the thread's loop: false when the queue was empty.
+    bool ProcessSingleOperation();
+    void CompleteFinishedOperations();
+    void CancelQueuedOperations();
+    bool IsBlockedOnSceneActivation();
+
+    Thread m_Thread;
+    Semaphore m_Semaphore;
+    Mutex m_QueueMutex;
+    Mutex m_IntegrationMutex;
+    std::vector<PreloadManagerOperation*> m_Queue;               // in order of arrival
+    std::vector<PreloadManagerOperation*> m_FinishedOperations;
+    PreloadManagerOperation* m_CurrentOperation;
+    std::atomic<PreloadManagerOperation*> m_WaitingOperation;
+    std::atomic<bool> m_MainThreadPartDone;
+    std::atomic<bool> m_Stopping;
+    _MonoDomain* m_ScriptingDomain;
+};
+
+// The process-wide manager, created on first use.
+PreloadManager& GetPreloadManager();
+PreloadManager* GetPreloadManagerPtr();
+void DestroyPreloadManager();
+void StopPreloadManager();
+
+void SetBackgroundLoadingPriority(int priorityClass);
+int GetBackgroundLoadingPriority();
