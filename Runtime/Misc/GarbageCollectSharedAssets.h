@@ -1,8 +1,47 @@
 #pragma once
 
-// Unloading unused assets: finds every loaded object that nothing reachable from the scene,
-// the global managers or (when asked) the managed heap references, destroys it, and lets the
-// persistent manager drop the files no loaded object needs any more.
+// Unloading unused assets: finds every loaded object that nothing alive refers to and deletes
+// it, then lets the persistent manager drop the serialized files that hold no loaded objects.
+//
+// Liveness comes from a mark pass over the native reference graph, seeded from the scene (its
+// run-time components), objects marked to be kept (hide-flag value 4), asset bundles, the
+// managers of the manager context and, when the scripting host's heap census is linked, the
+// engine objects that managed code still holds. Game objects and transforms are walked
+// directly; every other class through its reference-remap transfer. Main thread only; the
+// object-registry lock is held only while the unused objects are deleted.
+//
+// Two lines are printed at the end through PrintConsole:
+//   "\nUnloading %d unused Assets to reduce memory usage. Loaded Objects now: %d.\n"
+//   "Total: %f ms (FindLiveObjects: %f ms CreateObjectMapping: %f ms MarkObjects: %f ms  DeleteObjects: %f ms)\n\n"
 
-// Runs a full collection on the main thread.
+#include <cstdint>
+
+// Runs a full collection. includeMonoReferencedObjects asks for the census of the managed heap;
+// it is skipped while the scripting host's census is not part of the program.
 void UnloadUnusedAssets(bool includeMonoReferencedObjects);
+
+// Instance IDs below this bound are indexed through a dense table, larger ones through a hash map.
+const std::int32_t kGarbageCollectorDenseTableLimit = 64000;
+
+// What the last collection saw and did (for diagnostics and tests).
+struct UnloadUnusedAssetsStatistics
+{
+    int loadedBefore = 0;           // objects in the instance-ID map at the start
+    int loadedAfterMarking = 0;     // ... after marking (differs when marking loaded objects)
+    int loadedAfter = 0;            // ... at the end
+    int recordCount = 0;            // records after the run-time game objects and transforms left
+    int rootCount = 0;
+    int candidateCount = 0;         // records left unmarked by the roots
+    bool usedDenseTable = false;    // positive IDs indexed through the dense table
+    int denseTableLength = 0;
+    int hashMapEntries = 0;
+    int deletedCount = 0;           // objects unregistered and deleted
+    bool ranManagedCensus = false;
+    float findLiveObjectsMs = 0.0f;
+    float createObjectMappingMs = 0.0f;
+    float markObjectsMs = 0.0f;
+    float deleteObjectsMs = 0.0f;
+    float totalMs = 0.0f;
+};
+
+const UnloadUnusedAssetsStatistics& GetLastUnloadUnusedAssetsStatistics();
