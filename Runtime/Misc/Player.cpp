@@ -1,52 +1,547 @@
 #include "Runtime/Misc/Player.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CursorState.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Messages.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+// Subsystems that live in libraries the player links beside the runtime (graphics device,
+// screen manager, shaders, render textures, GUI, text meshes, audio, the scripting runtime and
+// the application shell) are referenced weakly: a step whose owner is not part of the program
+// is skipped. Static operations of their classes are bound by the symbol of the class member,
+// so the reference resolves as soon as the class is linked.
+GfxDevice* GetGfxDevice() __attribute__((weak));
+ScreenManager* GetScreenManagerPtr() __attribute__((weak));
+void CreateScreenManager() __attribute__((weak));
+void DestroyScreenManager() __attribute__((weak));
+void TextMeshGeneratorFlush() __asm__("_ZN17TextMeshGenerator5FlushEv") __attribute__((weak));
+void GUIManagerInitGUIManager() __asm__("_ZN10GUIManager14InitGUIManagerEv") __attribute__((weak));
+void GUIManagerCleanupGUIManager() __asm__("_ZN10GUIManager17CleanupGUIManagerEv") __attribute__((weak));
+void InitializeTempRenderTexturePool() __attribute__((weak));
+void CleanupTempRenderTexturePool() __attribute__((weak));
+void DestroyAllTempRenderTextures() __attribute__((weak));
+Object* ShaderGetDefault() __asm__("_ZN6Shader10GetDefaultEv") __attribute__((weak));
+void CreateGlobalShaderState() __attribute__((weak));
+void CleanupGlobalShaderState() __attribute__((weak));
+void ForgetTemporaryRenderTexturesOfShaders() __attribute__((weak));
+void WaitForGPUToFinish() __attribute__((weak));
+void StopScreenCaptureThread() __attribute__((weak));
+void SetAudioPause(bool paused) __attribute__((weak));
+void CleanupMonoRuntime() __attribute__((weak));
+// The application shell.
+void* PostHardwareStatisticsReport() __attribute__((weak));
+void FreeHardwareStatisticsRequest(void* request) __attribute__((weak));
+void SynchronizeUserDefaults() __attribute__((weak));
+void ResetTouches() __attribute__((weak));
 
 const char* const kOrvelVersionText = "4.2.2f1 (0c3e5a7d9b21)";
 
 namespace
 {
-    PlayerLevelRecord gLevelRecord;
-    int gPause = kPlayerRunning;
+    // The start-up table lives in zero-initialised static storage, so registrations from the
+    // static initialisers of any source file find it ready.
+    struct InitCleanupPair
+    {
+        PlayerInitFunction* initialize;
+        PlayerCleanupFunction* cleanup;
+    };
+    InitCleanupPair gInitCleanupPairs[kMaxInitCleanupPairs];
+    int gInitCleanupPairCount;
+
+    bool gRuntimeInitialized;
+    bool gCleanupRegisteredAtExit;
+    bool gEngineGraphicsInitialized;
+
+    struct PlayerState
+    {
+        void* hardwareStatisticsRequest = nullptr;
+        int pause = kPlayerRunning;
+    };
+    PlayerState gPlayerState;
+
+    PlayerLevelRecord& LevelRecord()
+    {
+        static PlayerLevelRecord record;
+        return record;
+    }
+
+    // The object model's registry comes up with the runtime and goes after the last object.
+    const bool gObjectRegistryRegistered = RegisterInitCleanupPair(&InitializeObjectRegistry, &CleanupObjectRegistry);
+
+    void PlayerRuntimeCleanupAtExit() { PlayerRuntimeCleanup(); }
+
+    void SendToEveryActiveGameObject(const MessageIdentifier& message, MessagePayload payload)
+    {
+        SendMessageToEveryActiveGameObject(message, payload);
+    }
+
+    ScreenManager* Screen() { return &GetScreenManagerPtr != nullptr ? GetScreenManagerPtr() : nullptr; }
+
+    GameManager* GameManagerInSlot(int slot)
+    {
+        Object* manager = GetManagerFromContext(slot);
+        if (manager == nullptr || !manager->IsDerivedFrom(ClassID(GameManager)))
+            return nullptr;
+        return static_cast<GameManager*>(manager);
+    }
+
+    const UInt32 kKeepAliveMark = 1u << 17;
+
+    bool HasFlag(const Object& object, UInt32 bit) { return (object.GetFlagWord() & bit) != 0; }
+
+    // The live objects of a class, by instance ID: destroying one may destroy others, so each is
+    // looked up again before it goes.
+    std::vector<SInt32> LiveObjectIDs(int classID)
+    {
+        std::vector<SInt32> ids;
+        Object::FindAllDerivedObjects(classID, &ids, true);
+        return ids;
+    }
 }
 
-bool RegisterInitCleanupPair(PlayerInitFunction*, PlayerCleanupFunction*) { return false; }
-void RunRegisteredInitializers() {}
-void RunRegisteredCleanups() {}
-int GetRegisteredInitCleanupPairCount() { return 0; }
-void PlayerRuntimeInitialize() {}
-void PlayerRuntimeCleanup() {}
-bool IsPlayerRuntimeInitialized() { return false; }
-bool PlayerInitEngineNoGraphics(const std::string&, const std::string&) { return false; }
-void RegisterBuiltinResourceFiles(const std::string&) {}
-void InitializeEngine() {}
-void InitializeEngineGraphics() {}
-bool PlayerInitEngineGraphics() { return false; }
-void PlayerLoadFirstLevel() {}
-int GetPlayerPause() { return gPause; }
-void SetPlayerPause(int state) { gPause = state; }
-bool GetRunInBackground() { return false; }
-void SetRunInBackground(bool) {}
-bool NotifyPlayerQuit(bool) { return true; }
-bool PlayerCleanup(bool, bool) { return true; }
-void CleanupEngine() {}
-void DestroyAllObjects() {}
-bool IsStreamedLevelAvailable(const std::string&) { return false; }
-bool GetLevelPaths(const std::string&, int, std::string& levelPath, std::string& sharedAssetsPath, int& levelIndex)
+// --- The start-up table -----------------------------------------------------------------------
+
+bool RegisterInitCleanupPair(PlayerInitFunction* initialize, PlayerCleanupFunction* cleanup)
+{
+    if (gInitCleanupPairCount >= kMaxInitCleanupPairs)
+    {
+        ErrorString("Too many start-up and clean-up functions registered; the pair was not added.");
+        return false;
+    }
+    gInitCleanupPairs[gInitCleanupPairCount].initialize = initialize;
+    gInitCleanupPairs[gInitCleanupPairCount].cleanup = cleanup;
+    ++gInitCleanupPairCount;
+    return true;
+}
+
+void RunRegisteredInitializers()
+{
+    // The count is read each round: pairs an initialiser registers run as well.
+    for (int i = 0; i < gInitCleanupPairCount; ++i)
+        if (gInitCleanupPairs[i].initialize != nullptr)
+            gInitCleanupPairs[i].initialize();
+}
+
+void RunRegisteredCleanups()
+{
+    for (int i = gInitCleanupPairCount - 1; i >= 0; --i)
+        if (gInitCleanupPairs[i].cleanup != nullptr)
+            gInitCleanupPairs[i].cleanup();
+}
+
+int GetRegisteredInitCleanupPairCount() { return gInitCleanupPairCount; }
+
+// --- Process start-up and shutdown ---------------------------------------------------------
+
+void PlayerRuntimeInitialize()
+{
+    if (gRuntimeInitialized)
+        return;
+    (void)gObjectRegistryRegistered;
+    Thread::RecordMainThread();
+    gRuntimeInitialized = true;
+    MemoryManager::RegisterThread();
+    RunRegisteredInitializers();
+    if (!gCleanupRegisteredAtExit)
+    {
+        gCleanupRegisteredAtExit = true;
+        std::atexit(&PlayerRuntimeCleanupAtExit);
+    }
+}
+
+void PlayerRuntimeCleanup()
+{
+    if (!gRuntimeInitialized)
+        return;
+    gRuntimeInitialized = false;
+    RunRegisteredCleanups();
+    ClearDataFolder();
+    GetMemoryManager().ReleaseDeferredFreeList();
+    MemoryManager::UnregisterThread();
+}
+
+bool IsPlayerRuntimeInitialized() { return gRuntimeInitialized; }
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    if (!IsFileCreated(AppendPathName(dataFolder, "mainData").c_str()))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    if (GetPersistentManagerPtr() == nullptr)
+        InitPersistentManager();
+    SetDataFolder(dataFolder);
+    RegisterBuiltinResourceFiles(applicationFolder);
+    InitializeEngine();
+
+    const std::string error = PreloadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void RegisterBuiltinResourceFiles(const std::string& applicationFolder)
+{
+    PersistentManager& manager = GetPersistentManager();
+    manager.RemapPath("library/orvel default resources",
+        AppendPathName(applicationFolder, "Data/orvel default resources").c_str());
+    manager.RemapPath(ToLowerCopy("Resources/orvel_builtin_extra").c_str(), "Resources/orvel_builtin_extra");
+}
+
+void InitializeEngine()
+{
+    Thread::RecordMainThread();
+    InitializeObjectRegistry();
+    RegisterAllClasses();
+    // The class list names BuildSettings without code; the stored manager needs its factory.
+    ReplaceClassRegistration_BuildSettings();
+    InitializeClassRegistry();
+    AssignMessageIDs();
+    GetManagerContext().InitializeClassIDs();
+    if (&InitializeTempRenderTexturePool != nullptr)
+        InitializeTempRenderTexturePool();
+    if (&CreateScreenManager != nullptr)
+        CreateScreenManager();
+    if (&GUIManagerInitGUIManager != nullptr)
+        GUIManagerInitGUIManager();
+    CallClassInitializers();
+}
+
+void InitializeEngineGraphics()
+{
+    if (gEngineGraphicsInitialized)
+        return;
+    PrintConsole("Initialize engine version: %s\n", kOrvelVersionText);
+    CreateJobScheduler();
+    if (&CreateGlobalShaderState != nullptr)
+        CreateGlobalShaderState();
+    CallClassPostInitializers();
+    ResolveMessageHandlers();
+    GetBuiltinResourceManager().InitializeResources();
+    if (&ShaderGetDefault != nullptr)
+        ShaderGetDefault();
+    gEngineGraphicsInitialized = true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    InitializeEngineGraphics();
+    if (&PostHardwareStatisticsReport != nullptr && gPlayerState.hardwareStatisticsRequest == nullptr)
+        gPlayerState.hardwareStatisticsRequest = PostHardwareStatisticsReport();
+
+    const std::string error = PlayerLoadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    ResetPlayerLevelRecord(0);
+    {
+        AwakeQueue emptyQueue;
+        LoadLevelManagers(emptyQueue);
+    }
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("mainData", "sharedassets0.assets", 0,
+        PreloadLevelOperation::kLoadMainData, true);
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+    if (operation != nullptr)
+        operation->Release();
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime();
+}
+
+// --- Pause, background and quit ------------------------------------------------------------
+
+int GetPlayerPause() { return gPlayerState.pause; }
+
+void SetPlayerPause(int state)
+{
+    if (state == gPlayerState.pause)
+        return;
+    if (GetBuildSettings() == nullptr)
+        return;
+    if (&SetAudioPause != nullptr)
+        SetAudioPause(state != kPlayerRunning);
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTimeAfterPause();
+    if (state == kPlayerPaused)
+    {
+        if (ScreenManager* screen = Screen())
+        {
+            screen->SetCursorInsideWindow(false);
+            screen->SetActiveFlag(false);
+        }
+    }
+    gPlayerState.pause = state;
+    SendToEveryActiveGameObject(kApplicationPause, MessagePayload::FromBool(state == kPlayerPaused));
+}
+
+bool GetRunInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettings();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool on)
+{
+    if (PlayerSettings* settings = GetPlayerSettings())
+        settings->runInBackground = on;
+    if (on)
+        SetPlayerPause(kPlayerRunning);
+}
+
+bool NotifyPlayerQuit(bool force)
+{
+    if (GetPlayerSettings() == nullptr)
+        return true;
+    InputManager* input = GetInputManager();
+    if (input != nullptr)
+        input->SetShouldQuit(true);
+    SendToEveryActiveGameObject(kApplicationQuit, MessagePayload());
+    if (!force && (input == nullptr || !input->ShouldQuit()))
+        return false;
+
+    for (int slot : { int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface) })
+        if (GameManager* manager = GameManagerInSlot(slot))
+            manager->NetworkOnApplicationQuit();
+    if (ScreenManager* screen = Screen())
+    {
+        screen->SetCursorInsideWindow(false);
+        screen->SetActiveFlag(false);
+    }
+    StopPreloadManager();
+    return true;
+}
+
+bool PlayerCleanup(bool cleanupEngine, bool force)
+{
+    gPlayerState.pause = kPlayerPaused;
+    if (!NotifyPlayerQuit(force))
+    {
+        gPlayerState.pause = kPlayerRunning;
+        return false;
+    }
+    DestroyPreloadManager();
+    if (&SynchronizeUserDefaults != nullptr)
+        SynchronizeUserDefaults();
+    if (cleanupEngine)
+    {
+        CleanupEngine();
+        if (&CleanupMonoRuntime != nullptr)
+            CleanupMonoRuntime();
+    }
+    if (&ResetTouches != nullptr)
+        ResetTouches();
+    CleanupPersistentManager();
+    if (gPlayerState.hardwareStatisticsRequest != nullptr && &FreeHardwareStatisticsRequest != nullptr)
+        FreeHardwareStatisticsRequest(gPlayerState.hardwareStatisticsRequest);
+    gPlayerState.hardwareStatisticsRequest = nullptr;
+    return true;
+}
+
+void CleanupEngine()
+{
+    if (&GetGfxDevice != nullptr && GetGfxDevice() != nullptr && &WaitForGPUToFinish != nullptr)
+        WaitForGPUToFinish();
+    if (&TextMeshGeneratorFlush != nullptr)
+        TextMeshGeneratorFlush();
+    DestroyAllObjects();
+
+    CleanupMessageHandler();
+    CleanupAllClasses();
+    if (&CleanupGlobalShaderState != nullptr)
+        CleanupGlobalShaderState();
+    if (&CleanupTempRenderTexturePool != nullptr)
+        CleanupTempRenderTexturePool();
+    if (&GUIManagerCleanupGUIManager != nullptr)
+        GUIManagerCleanupGUIManager();
+    DestroyJobScheduler();
+    DestroyCursorState();
+    if (&DestroyScreenManager != nullptr)
+        DestroyScreenManager();
+}
+
+void DestroyAllObjects()
+{
+    // Game objects first, through the checked destruction that takes hierarchies down in order:
+    // those neither kept alive nor persistent, then every one that is not persistent.
+    for (SInt32 id : LiveObjectIDs(ClassID(GameObject)))
+    {
+        Object* object = Object::IDToPointerNoLock(id);
+        if (object != nullptr && !HasFlag(*object, kKeepAliveMark | UInt32(Object::kPersistentBit)))
+            DestroyObjectWithChecks(object);
+    }
+    for (SInt32 id : LiveObjectIDs(ClassID(GameObject)))
+    {
+        Object* object = Object::IDToPointerNoLock(id);
+        if (object != nullptr && !object->IsPersistent())
+            DestroyObjectWithChecks(object);
+    }
+
+    LockObjectRegistry();
+    if (&TextMeshGeneratorFlush != nullptr)
+        TextMeshGeneratorFlush();
+    if (&DestroyAllTempRenderTextures != nullptr)
+        DestroyAllTempRenderTextures();
+    if (&ForgetTemporaryRenderTexturesOfShaders != nullptr)
+        ForgetTemporaryRenderTexturesOfShaders();
+
+    const std::vector<SInt32> all = LiveObjectIDs(ClassID(Object));
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (SInt32 id : all)
+        {
+            Object* object = Object::IDToPointerNoLock(id);
+            if (object == nullptr || object->IsDerivedFrom(ClassID(GameManager)))
+                continue;
+            if (pass == 0 && HasFlag(*object, kKeepAliveMark))
+                continue;
+            DestroyObjectUnlocked(object);
+        }
+    }
+
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+    {
+        Object* manager = GetManagerFromContext(slot);
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+        DestroyObjectUnlocked(manager);
+        SetManagerInContext(slot, nullptr);
+    }
+
+    for (SInt32 id : LiveObjectIDs(ClassID(Object)))
+        if (Object* object = Object::IDToPointerNoLock(id))
+            DestroyObjectUnlocked(object);
+
+    if (&StopScreenCaptureThread != nullptr)
+        StopScreenCaptureThread();
+    UnlockObjectRegistry();
+}
+
+// --- Levels ----------------------------------------------------------------------------------
+
+bool IsStreamedLevelAvailable(const std::string& name)
+{
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr && manager->IsStreamLoaded("BuildPlayer-" + name);
+}
+
+bool GetLevelPaths(const std::string& name, int index, std::string& levelPath, std::string& sharedAssetsPath,
+    int& levelIndex)
 {
     levelPath.clear();
     sharedAssetsPath.clear();
     levelIndex = -1;
+
+    if (index == -1 && IsStreamedLevelAvailable(name))
+    {
+        levelPath = "BuildPlayer-" + name;
+        sharedAssetsPath = "BuildPlayer-" + name + ".sharedAssets";
+        LevelRecord().pendingLevelName = name;
+        return true;
+    }
+
+    BuildSettings* settings = GetBuildSettings();
+    if (index == -1)
+        index = settings != nullptr ? settings->GetLevelIndexByName(name) : -1;
+
+    const std::string fileName = settings != nullptr ? settings->GetLevelFileName(index) : std::string();
+    if (!fileName.empty() && IsFileCreated(PathToAbsolutePath(fileName).c_str()))
+    {
+        levelPath = fileName;
+        levelIndex = index;
+        char shared[64];
+        std::snprintf(shared, sizeof(shared), "sharedassets%d.assets", index);
+        sharedAssetsPath = shared;
+        return true;
+    }
+
+    std::string message = "Level '" + name + "' (" + std::to_string(index)
+        + ") couldn't be loaded because it has not been added to the build settings.\n"
+          "To add a level to the build settings use the menu File->Build Settings...";
+    ErrorString(message);
     return false;
 }
-void DontDestroyOnLoad(Object* object) { gLevelRecord.keepAlive.push_back(object ? object->GetInstanceID() : 0); }
-int GetLoadedLevelIndex() { return gLevelRecord.loadedLevelIndex; }
-std::string GetLoadedLevelName() { return std::string(); }
-int GetLevelCount() { return 0; }
-bool IsLoadingLevel() { return false; }
-PlayerLevelRecord& GetPlayerLevelRecord() { return gLevelRecord; }
+
+void DontDestroyOnLoad(Object* object)
+{
+    LevelRecord().keepAlive.push_back(object != nullptr ? object->GetInstanceID() : 0);
+}
+
+int GetLoadedLevelIndex() { return LevelRecord().loadedLevelIndex; }
+
+std::string GetLoadedLevelName()
+{
+    const PlayerLevelRecord& record = LevelRecord();
+    if (record.loadedLevelIndex >= 0)
+    {
+        BuildSettings* settings = GetBuildSettings();
+        return settings != nullptr ? settings->GetLevelName(record.loadedLevelIndex) : std::string();
+    }
+    if (record.loadedByName)
+        return record.loadedLevelName;
+    return std::string();
+}
+
+int GetLevelCount()
+{
+    BuildSettings* settings = GetBuildSettings();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+bool IsLoadingLevel()
+{
+    PreloadManager* manager = GetPreloadManagerPtr();
+    return manager != nullptr && manager->IsLoading();
+}
+
+PlayerLevelRecord& GetPlayerLevelRecord() { return LevelRecord(); }
+
 void ResetPlayerLevelRecord(int loadedLevelIndex)
 {
-    gLevelRecord = PlayerLevelRecord();
-    gLevelRecord.loadedLevelIndex = loadedLevelIndex;
+    PlayerLevelRecord& record = LevelRecord();
+    record.loadedLevelIndex = loadedLevelIndex;
+    record.keepAlive.clear();
+    record.loadedByName = false;
+    record.loadedLevelName.clear();
+    record.pendingLevelName.clear();
 }

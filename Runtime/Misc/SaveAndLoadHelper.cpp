@@ -1,26 +1,446 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
-const int kPreloadedManagerSlots[5] = { 0, 1, 11, 6, 12 };
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Messages.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+// Subsystems outside the runtime library, referenced weakly and skipped while absent. Static
+// operations of their classes are bound by the symbol of the class member, so the reference
+// resolves as soon as the class is linked.
+GfxDevice* GetGfxDevice() __attribute__((weak));
+void HideOnScreenKeyboard() __attribute__((weak));
+void UpdateAllRenderers() __attribute__((weak));
+void FullManagedGarbageCollection() __attribute__((weak));
+void TextMeshGeneratorFlush() __asm__("_ZN17TextMeshGenerator5FlushEv") __attribute__((weak));
+void RenderTextureReleaseAllSurfaces() __asm__("_ZN13RenderTexture18ReleaseAllSurfacesEv") __attribute__((weak));
+void ParticleSystemBeginUpdateAll() __asm__("_ZN14ParticleSystem14BeginUpdateAllEv") __attribute__((weak));
+void ParticleSystemEndUpdateAll() __asm__("_ZN14ParticleSystem12EndUpdateAllEv") __attribute__((weak));
+void ParticleEmitter2UpdateAll() __asm__("_ZN16ParticleEmitter29UpdateAllEv") __attribute__((weak));
+// The random generators of the physics code and of the particle code (generators 0 to 3).
+void SeedPhysicsRandomGenerator(const std::uint32_t state[4]) __attribute__((weak));
+void SeedParticleRandomGenerator(int generator, const std::uint32_t state[4]) __attribute__((weak));
+
+const int kPreloadedManagerSlots[5] = {
+    ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kBuildSettings,
+    ManagerContext::kGraphicsSettings, ManagerContext::kQualitySettings };
 
 namespace
 {
     AssetBundleFileListFunction* gBundleFileList = nullptr;
-}
 
-std::string PreloadGlobalManagers(const std::string&) { return std::string(); }
-std::string PlayerLoadGlobalManagers(const std::string&) { return std::string(); }
-void LoadLevelManagers(AwakeQueue&) {}
-void IntegrateLevelReplace(int, const std::string&, AwakeQueue&) {}
-void IntegrateLevelAdditive(const std::string&, AwakeQueue&) {}
-void IntegrateMainData(AwakeQueue&) {}
-void UnloadLevelObjects() {}
-void SetAssetBundleFileListFunction(AssetBundleFileListFunction* function) { gBundleFileList = function; }
-void UnloadAssetBundleFiles(Object*, bool) {}
-void UnloadAllObjectsOfFile(const std::string&) {}
+    const UInt32 kKeepAliveMark = 1u << 17;
+    const int kKeepAliveHideFlag = int(kKeepAliveMark >> Object::kHideFlagsShift);
+
+    const AwakeFromLoadMode kLoadedFromDiskThreaded = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
+
+    int SlotClassID(int slot) { return GetManagerContext().m_ManagerClassIDs[slot]; }
+
+    // A slot whose class has no code in this build holds no manager: the subsystem owning the
+    // class is not part of the program, so nothing can produce, load or need it.
+    bool SlotClassHasCode(int slot)
+    {
+        const int classID = SlotClassID(slot);
+        if (classID < 0)
+            return false;
+        const ClassRecord* record = ClassIDToClassRecord(classID);
+        return record != nullptr && record->factory != nullptr && !record->isAbstract;
+    }
+
+    Object* ProduceDefaultManager(int classID)
+    {
+        Object* manager = Object::Produce(classID, 0, kMemManager, kCreateObjectDefault);
+        if (manager == nullptr)
+            return nullptr;
+        manager->Reset();
+        manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        manager->SetName(ClassIDToString(classID));
+        return manager;
+    }
+
+    std::string Format(const char* format, int value)
+    {
+        char buffer[128];
+        std::snprintf(buffer, sizeof(buffer), format, value);
+        return buffer;
+    }
+
+    // Unloads the file of a level unless it is a stream the caller keeps, then wakes every
+    // loaded object.
+    void FinishLevelFile(const std::string& path, AwakeQueue& queue)
+    {
+        PersistentManager& manager = GetPersistentManager();
+        if (!manager.IsStreamLoaded(path))
+            manager.UnloadStream(path);
+        queue.AwakeAll(kLoadedFromDiskThreaded);
+    }
+
+    void AwakePhysicsManagerAfterLoad()
+    {
+        if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
+            physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    }
+
+    void RunDelayedCallsAfterLevelLoad()
+    {
+        if (DelayedCallManager* delayed = GetDelayedCallManager())
+            delayed->Update(DelayedCallManager::kAfterLoadingCompleted);
+    }
+
+    void ApplyQualitySettings()
+    {
+        if (QualitySettings* quality = GetQualitySettings())
+            quality->ApplySettings();
+    }
+
+    void CleanupAfterLevelReplace()
+    {
+        UnloadUnusedAssets(true);
+        if (&TextMeshGeneratorFlush != nullptr)
+            TextMeshGeneratorFlush();
+        if (&RenderTextureReleaseAllSurfaces != nullptr)
+            RenderTextureReleaseAllSurfaces();
+        if (&GetGfxDevice != nullptr)
+            if (GfxDevice* device = GetGfxDevice())
+                device->ForgetCachedState();
+        if (&FullManagedGarbageCollection != nullptr)
+            FullManagedGarbageCollection();
+        if (&ParticleSystemBeginUpdateAll != nullptr && &ParticleSystemEndUpdateAll != nullptr)
+        {
+            ParticleSystemBeginUpdateAll();
+            ParticleSystemEndUpdateAll();
+        }
+        if (&ParticleEmitter2UpdateAll != nullptr)
+            ParticleEmitter2UpdateAll();
+        if (&UpdateAllRenderers != nullptr)
+            UpdateAllRenderers();
+        AwakePhysicsManagerAfterLoad();
+        RunDelayedCallsAfterLevelLoad();
+        ApplyQualitySettings();
+    }
+
+    void ReseedRandomGenerators()
+    {
+        std::uint32_t words[4];
+        ComputeRandomSeedWords(1, words);
+        if (&SeedPhysicsRandomGenerator != nullptr)
+            SeedPhysicsRandomGenerator(words);
+        for (int generator = 0; generator < 4; ++generator)
+        {
+            ComputeRandomSeedWords(std::uint32_t(generator + 2), words);
+            if (&SeedParticleRandomGenerator != nullptr)
+                SeedParticleRandomGenerator(generator, words);
+        }
+    }
+
+    void DestroyLevelManagersInSlots()
+    {
+        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        {
+            Object* manager = GetManagerFromContext(slot);
+            if (manager != nullptr && manager->IsDerivedFrom(ClassID(LevelGameManager)))
+                DestroySingleObject(manager);
+        }
+    }
+}
 
 void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4])
 {
     out[0] = seed;
     for (int i = 1; i < 4; ++i)
         out[i] = out[i - 1] * 1812433253u + 1u;
+}
+
+std::string PreloadGlobalManagers(const std::string& file)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    for (int slot : kPreloadedManagerSlots)
+    {
+        if (!SlotClassHasCode(slot))
+            continue;
+        Object* manager = PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, slot + 1));
+        SetManagerInContext(slot, manager);
+        if (manager == nullptr || !manager->IsDerivedFrom(SlotClassID(slot)))
+            return Format("Could not preload global game manager #%i", slot);
+    }
+    return std::string();
+}
+
+std::string PlayerLoadGlobalManagers(const std::string& file)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        if (!SlotClassHasCode(slot))
+        {
+            SetManagerInContext(slot, nullptr);
+            continue;
+        }
+        const int slotClassID = SlotClassID(slot);
+        const int storedClassID = persistent.GetClassIDFromPathAndLocalID(file, slot + 1);
+        Object* manager = nullptr;
+        if (storedClassID != -1 && IsDerivedFrom(storedClassID, ClassID(GlobalGameManager)))
+        {
+            manager = PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, slot + 1));
+            if (manager == nullptr || !manager->IsDerivedFrom(slotClassID))
+                return Format("Could not load global game manager #%i\n", slot);
+        }
+        else
+        {
+            manager = ProduceDefaultManager(slotClassID);
+        }
+        SetManagerInContext(slot, manager);
+    }
+
+    // Every slot must now be served by exactly one live manager of its class.
+    std::string errors;
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        SetManagerInContext(slot, nullptr);
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        if (!SlotClassHasCode(slot))
+            continue;
+        std::vector<Object*> found;
+        Object::FindAllDerivedObjectPointers(SlotClassID(slot), &found, true);
+        found.erase(std::remove_if(found.begin(), found.end(),
+                        [](Object* object) { return !object->IsDerivedFrom(ClassID(GameManager)); }),
+            found.end());
+        if (found.size() == 1)
+            SetManagerInContext(slot, found[0]);
+        else if (slot < ManagerContext::kGlobalManagerCount)
+        {
+            errors += found.empty() ? " Missing " : " Too many instances of ";
+            errors += ClassIDToString(SlotClassID(slot));
+        }
+    }
+    if (!errors.empty())
+        return "PlayerLoadGlobalManagers: " + errors + "\n";
+
+    persistent.ReserveInstanceIDsAfterGlobalManagers();
+    ReserveLowInstanceIDs();
+    return std::string();
+}
+
+void LoadLevelManagers(AwakeQueue& queue)
+{
+    queue.AwakeCategoryByInstanceID(AwakeQueue::kManagersQueue, kLoadedFromDiskThreaded);
+    queue.Clear(AwakeQueue::kManagersQueue);
+
+    std::vector<Object*> managers;
+    Object::FindAllDerivedObjectPointers(ClassID(GameManager), &managers, false);
+    std::map<int, std::vector<Object*>> byClass;
+    for (Object* manager : managers)
+        byClass[manager->GetCachedClassID()].push_back(manager);
+
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+    {
+        SetManagerInContext(slot, nullptr);
+        if (!SlotClassHasCode(slot))
+            continue;
+        const int classID = SlotClassID(slot);
+        Object* manager = nullptr;
+        std::vector<Object*>& candidates = byClass[classID];
+        if (candidates.size() == 1)
+            manager = candidates[0];
+        else if (candidates.size() > 1)
+        {
+            ErrorString(std::string("Multiple managers are loaded of type: ") + ClassIDToString(classID));
+            manager = *std::min_element(candidates.begin(), candidates.end(), std::less<Object*>());
+        }
+        else
+            manager = ProduceDefaultManager(classID);
+        SetManagerInContext(slot, manager);
+    }
+}
+
+void UnloadLevelObjects()
+{
+    const auto start = std::chrono::steady_clock::now();
+
+    std::vector<SInt32> ids;
+    Object::FindAllDerivedObjects(ClassID(GameObject), &ids, true);
+    ids.erase(std::remove_if(ids.begin(), ids.end(),
+                  [](SInt32 id) {
+                      Object* object = Object::IDToPointerNoLock(id);
+                      return object == nullptr || (object->GetFlagWord() & (kKeepAliveMark | UInt32(Object::kPersistentBit))) != 0;
+                  }),
+        ids.end());
+
+    // Roots first: their destruction takes their children along.
+    for (SInt32 id : ids)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointerNoLock(id));
+        if (gameObject == nullptr)
+            continue;
+        Transform* transform = gameObject->QueryComponent<Transform>();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            DestroyObjectWithChecks(gameObject);
+    }
+    for (SInt32 id : ids)
+        if (Object* gameObject = Object::IDToPointerNoLock(id))
+            DestroyObjectWithChecks(gameObject);
+
+    DestroyLevelManagersInSlots();
+
+    if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
+        if (physics->IsDerivedFrom(ClassID(GameManager)))
+            static_cast<GameManager*>(physics)->ResetInterpolation();
+
+    const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    PrintConsole("UnloadTime: %f ms\n", milliseconds);
+}
+
+void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
+{
+    if (&HideOnScreenKeyboard != nullptr)
+        HideOnScreenKeyboard();
+
+    // Everything the kept objects reach through strong references survives the change.
+    PlayerLevelRecord& record = GetPlayerLevelRecord();
+    std::set<SInt32> keep;
+    for (std::size_t i = 0; i < record.keepAlive.size();)
+    {
+        Object* object = Object::IDToPointerNoLock(record.keepAlive[i]);
+        if (object == nullptr)
+        {
+            record.keepAlive[i] = record.keepAlive.back();
+            record.keepAlive.pop_back();
+            continue;
+        }
+        CollectReferencedObjects(*object, keep);
+        ++i;
+    }
+    std::vector<SInt32> marked;
+    for (SInt32 id : keep)
+    {
+        Object* object = Object::IDToPointerNoLock(id);
+        if (object == nullptr || (object->GetFlagWord() & kKeepAliveMark) != 0)
+            continue;
+        marked.push_back(id);
+        object->SetHideFlags(object->GetHideFlags() | kKeepAliveHideFlag);
+    }
+
+    UnloadLevelObjects();
+
+    for (SInt32 id : marked)
+        if (Object* object = Object::IDToPointerNoLock(id))
+            object->SetHideFlags(object->GetHideFlags() & ~kKeepAliveHideFlag);
+
+    record.loadedLevelIndex = levelIndex;
+    record.loadedByName = false;
+    if (levelIndex < 0)
+    {
+        record.loadedByName = true;
+        record.loadedLevelName = record.pendingLevelName;
+        record.pendingLevelName.clear();
+    }
+
+    queue.RegisterObjectInstanceIDs();
+    LoadLevelManagers(queue);
+    FinishLevelFile(levelPath, queue);
+    CleanupAfterLevelReplace();
+
+    MessagePayload payload = MessagePayload::FromInt(levelIndex);
+    SendMessageToEveryActiveGameObject(kLevelWasLoaded, payload);
+
+    ReseedRandomGenerators();
+    if (TimeManager* time = GetTimeManager())
+        time->DidFinishLoadingLevel();
+}
+
+void IntegrateLevelAdditive(const std::string& levelPath, AwakeQueue& queue)
+{
+    queue.RegisterObjectInstanceIDs();
+    FinishLevelFile(levelPath, queue);
+
+    // The only level manager an additive load reads is its LightmapSettings. Merging its
+    // lightmaps into the current settings belongs to the lightmap code; the loaded manager
+    // itself never replaces the current one.
+    const dynamic_array<AwakeQueue::Item>& managers = queue.GetItems(AwakeQueue::kManagersQueue);
+    for (const AwakeQueue::Item& item : managers)
+    {
+        if (item.classID != ClassID(LightmapSettings))
+            continue;
+        Object* loaded = Object::IDToPointerNoLock(item.instanceID);
+        if (loaded != nullptr && loaded != GetManagerFromContext(ManagerContext::kLightmapSettings))
+            DestroyObjectWithChecks(loaded);
+        break;
+    }
+}
+
+void IntegrateMainData(AwakeQueue& queue)
+{
+    DestroyLevelManagersInSlots();
+    queue.RegisterObjectInstanceIDs();
+    LoadLevelManagers(queue);
+    FinishLevelFile("mainData", queue);
+    AwakePhysicsManagerAfterLoad();
+    RunDelayedCallsAfterLevelLoad();
+    ApplyQualitySettings();
+}
+
+void UnloadAllObjectsOfFile(const std::string& path)
+{
+    PersistentManager& persistent = GetPersistentManager();
+    std::set<SInt32> ids;
+    persistent.GetLoadedInstanceIDsAtPath(path, ids);
+    {
+        ObjectRegistryAutoLock lock;
+        for (SInt32 id : ids)
+            if (Object* object = Object::IDToPointerNoLock(id))
+                DestroyObjectUnlocked(object);
+    }
+    persistent.RemoveFileMappings(path);
+}
+
+void SetAssetBundleFileListFunction(AssetBundleFileListFunction* function) { gBundleFileList = function; }
+
+void UnloadAssetBundleFiles(Object* bundle, bool unloadAllObjects)
+{
+    if (bundle == nullptr)
+        return;
+    PreloadManager& preload = GetPreloadManager();
+    preload.LockIntegration();
+
+    std::vector<std::string> files;
+    if (gBundleFileList == nullptr || !gBundleFileList(*bundle, files))
+    {
+        ErrorString("Resource file has already been unloaded.");
+        preload.UnlockIntegration();
+        return;
+    }
+    PersistentManager& persistent = GetPersistentManager();
+    for (const std::string& file : files)
+    {
+        if (unloadAllObjects)
+            UnloadAllObjectsOfFile(file);
+        else
+            persistent.RemoveFileMappings(file);
+    }
+    DestroySingleObject(bundle);
+    for (const std::string& file : files)
+        persistent.UnloadStream(file);
+
+    preload.UnlockIntegration();
 }
