@@ -37,6 +37,8 @@ struct QualitySetting
     // Brings every value into its range (the two bools and the ray budget are left alone).
     void Repair();
 
+    bool operator==(const QualitySetting& other) const = default;
+
     static const char* GetTypeString() { return "QualitySetting"; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
