@@ -1,11 +1,16 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cstring>
+
+// The start-up table belongs to the player's start-up code; it is referenced weakly so that
+// programs that use the table without the player's start-up still link.
+bool RegisterInitCleanupPair(PlayerInitFunction* initialize, PlayerCleanupFunction* cleanup) __attribute__((weak));
 
 const char* const kBuiltinResourcesPath = "Library/orvel default resources";
 
@@ -131,7 +136,9 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     key.localID = 0;
     key.instanceID = 0;
     auto found = std::lower_bound(m_Resources.begin(), m_Resources.end(), key, ResourceLess);
-    if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, key.name) != 0)
+    // The whole request must match: a name with an embedded zero byte is not its prefix.
+    if (found == m_Resources.end() || found->classID != classID || std::strcmp(found->name, key.name) != 0 ||
+        std::strlen(found->name) != name.size())
         return nullptr;
 
     Object* object = PPtrDereference(found->instanceID);
@@ -156,6 +163,10 @@ namespace
         static BuiltinResourceManager* instance = nullptr;
         return instance;
     }
+
+    // The table is created empty when the runtime comes up and destroyed when it goes.
+    const bool gBuiltinResourceManagerRegistered = &RegisterInitCleanupPair != nullptr &&
+        RegisterInitCleanupPair(&InitializeBuiltinResourceManager, &CleanupBuiltinResourceManager);
 }
 
 void InitializeBuiltinResourceManager()

@@ -45,7 +45,7 @@ namespace
         }
 
         // Loaded objects are destroyed at tear-down.
-        Object* Get(int classID, const char* name)
+        Object* Get(int classID, const std::string& name)
         {
             Object* object = table.GetResource(classID, name);
             for (const auto& resource : table.GetResources())
@@ -146,12 +146,13 @@ namespace
         const struct
         {
             int classID;
-            const char* name;
+            std::string name;
         } cases[] = {
             {ClassID(Shader), "Arial.ttf"},     // a name the table holds, under another class
             {ClassID(Font), "arial.ttf"},       // names are case-sensitive
             {ClassID(Texture), "Soft.psd"},     // the class must be the entry's own
             {ClassID(Font), "Arial"},
+            {ClassID(Font), std::string("Arial.ttf\0x", 11)},
             {ClassID(Font), ""},
             {ClassID(Mesh), "Zz-NotAResource.fbx"},
         };
