@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/BaseClasses/BehaviourTestSupport.h"
+#include "Tests/Runtime/Misc/ResourceTestSupport.h"
 
 namespace
 {
@@ -456,4 +457,58 @@ TEST_F(PlayerSettingsTest, PostInitializeSetsTheDefaultCursorWhenItResolves)
     EXPECT_EQ(cursor.defaultCursor.hotspotX, 2.0f);
     EXPECT_EQ(cursor.defaultCursor.hotspotY, 5.0f);
     DestroyCursorState();
+}
+
+namespace
+{
+    class PlayerSettingsFileTest : public ResourceTest::ResourceFixture
+    {
+    protected:
+        void TearDown() override
+        {
+            SetManagerInContext(ManagerContext::kPlayerSettings, nullptr);
+            DestroyCursorState();
+            ResourceFixture::TearDown();
+        }
+    };
+}
+
+TEST_F(PlayerSettingsFileTest, SettingsReadFromAGlobalManagersFileKeepTheirValuesAndCursor)
+{
+    factories.Asset<ClassID(Texture2D)>();
+    ResourceTest::StandInAsset* texture = ResourceTest::MakeAsset(ClassID(Texture2D), 7);
+    PlayerSettings* written = ProduceObject<PlayerSettings>();
+    written->defaultCursor.SetInstanceID(texture->GetInstanceID());
+    written->cursorHotspot = Vector2f(1.5f, 2.5f);
+    written->targetResolution = 1;
+    written->m_RenderingPath = 0;
+    written->runInBackground = true;
+    written->productName = "Groceries";
+    written->m_SupportedAspectRatios.aspect5by4 = false;
+    written->iPhoneBundleIdentifier = "com.example.bagging";
+    WriteAndForget("globalgamemanagers", "globalgamemanagers", {{written, 1}, {texture, 2}});
+
+    const SInt32 id = manager->GetInstanceIDFromPathAndLocalID("globalgamemanagers", 1);
+    Own(id);
+    PlayerSettings* read = DynamicCastByClassID<PlayerSettings>(PPtrDereference(id));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->targetResolution, 6);
+    EXPECT_EQ(read->m_RenderingPath, 0);
+    EXPECT_TRUE(read->runInBackground);
+    EXPECT_EQ(read->productName, "Groceries");
+    EXPECT_FALSE(read->m_SupportedAspectRatios.aspect5by4);
+    EXPECT_TRUE(read->m_SupportedAspectRatios.others);
+    EXPECT_EQ(read->iPhoneBundleIdentifier, "com.example.bagging");
+    EXPECT_EQ(read->accelerometerFrequency, 60);
+
+    // The cursor reference names the texture of the same file.
+    const SInt32 textureID = manager->GetInstanceIDFromPathAndLocalID("globalgamemanagers", 2);
+    Own(textureID);
+    EXPECT_EQ(read->defaultCursor.GetInstanceID(), textureID);
+    SetManagerInContext(ManagerContext::kPlayerSettings, read);
+    DestroyCursorState();
+    PlayerSettings::PostInitializeClass();
+    EXPECT_TRUE(GetCursorState().changed);
+    EXPECT_EQ(GetCursorState().defaultCursor.textureInstanceID, textureID);
+    EXPECT_EQ(GetCursorState().defaultCursor.hotspotX, 1.5f);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Runtime/BaseClasses/BehaviourTestSupport.h"
+#include "Tests/Runtime/Misc/ResourceTestSupport.h"
 
 namespace
 {
@@ -400,4 +401,58 @@ TEST_F(QualitySettingsTest, DefaultTargetsSkipSubsystemsThatAreNotLinked)
     settings.AwakeAfterLoad(kDidLoadFromDisk);
     EXPECT_TRUE(Pushed().empty());
     EXPECT_EQ(settings.GetCurrentIndex(), 3);
+}
+
+namespace
+{
+    class QualitySettingsFileTest : public ResourceTest::ResourceFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ResourceFixture::SetUp();
+            PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
+            QualitySettings::SetApplyTargets(&kRecordingTargets);
+            Pushed().clear();
+        }
+        void TearDown() override
+        {
+            QualitySettings::SetApplyTargets(nullptr);
+            PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
+            ResourceFixture::TearDown();
+        }
+        QualitySettings* Load(SInt32 localID)
+        {
+            const SInt32 id = manager->GetInstanceIDFromPathAndLocalID("globalgamemanagers", localID);
+            Own(id);
+            return DynamicCastByClassID<QualitySettings>(PPtrDereference(id));
+        }
+    };
+}
+
+TEST_F(QualitySettingsFileTest, LevelsReadFromAFileAreChosenAndApplied)
+{
+    QualitySettings* full = ProduceObject<QualitySettings>();
+    full->Reset();
+    full->m_CurrentQuality = 5;
+    full->m_StrippedMaximumLODLevel = 1;
+    // A file that somehow stores no level at all.
+    QualitySettings* empty = ProduceObject<QualitySettings>();
+    empty->m_CurrentQuality = 3;
+    WriteAndForget("globalgamemanagers", "globalgamemanagers", {{full, 1}, {empty, 2}});
+
+    PlayerPrefs::SetInt(kGraphicsQualityPreferenceKey, 4);
+    QualitySettings* read = Load(1);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->m_QualitySettings, QualitySettings::MakeDefaultLevels());
+    EXPECT_EQ(read->GetCurrentIndex(), 4) << "the preference wins over the stored level";
+    EXPECT_EQ(Pushed(), (std::vector<std::string>{"aniso 2", "mipskip 0 reload", "bias 1.50", "maxlod 1"}));
+
+    Pushed().clear();
+    QualitySettings* repaired = Load(2);
+    ASSERT_NE(repaired, nullptr);
+    ASSERT_EQ(repaired->GetQualitySettingsCount(), 1);
+    EXPECT_EQ(repaired->GetCurrent(), QualitySettings::MakeDefaultLevel(QualitySettings::kGood));
+    EXPECT_EQ(repaired->GetCurrentIndex(), 0);
+    EXPECT_EQ(Pushed(), (std::vector<std::string>{"aniso 1", "mipskip 0 reload", "bias 1.00", "maxlod 0"}));
 }
