@@ -4,10 +4,10 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 
-// The mesh, physics, shader and rendering subsystems own the operations that set a primitive
-// up. They are referenced weakly under their owners' names (static operations of the component
-// classes, taking the component), so the runtime links without those subsystems; a step whose
-// owner is not part of the program is skipped.
+// The mesh, physics, shader and rendering code owns the operations that set a primitive up.
+// They are referenced weakly under their owners' names, each taking the component it works on
+// (a static operation of the component's class links to the same symbol), so the runtime links
+// without that code; a step whose owner is not part of the program is skipped.
 namespace MeshFilter
 {
     // Stores the mesh reference and hands the mesh to the game object's renderers.
