@@ -42,6 +42,9 @@ GfxDevice* GetGfxDevice() __attribute__((weak));
 ScreenManager* GetScreenManagerPtr() __attribute__((weak));
 void CreateScreenManager() __attribute__((weak));
 void DestroyScreenManager() __attribute__((weak));
+// The screen manager's non-virtual active-flag setter, called on the object like the member.
+void ScreenManagerSetActiveFlag(ScreenManager* screen, bool active) __asm__("_ZN13ScreenManager13SetActiveFlagEb")
+    __attribute__((weak));
 void TextMeshGeneratorFlush() __asm__("_ZN17TextMeshGenerator5FlushEv") __attribute__((weak));
 void GUIManagerInitGUIManager() __asm__("_ZN10GUIManager14InitGUIManagerEv") __attribute__((weak));
 void GUIManagerCleanupGUIManager() __asm__("_ZN10GUIManager17CleanupGUIManagerEv") __attribute__((weak));
@@ -305,7 +308,8 @@ void SetPlayerPause(int state)
         if (ScreenManager* screen = Screen())
         {
             screen->SetCursorInsideWindow(false);
-            screen->SetActiveFlag(false);
+            if (&ScreenManagerSetActiveFlag != nullptr)
+                ScreenManagerSetActiveFlag(screen, false);
         }
     }
     gPlayerState.pause = state;
@@ -343,7 +347,8 @@ bool NotifyPlayerQuit(bool force)
     if (ScreenManager* screen = Screen())
     {
         screen->SetCursorInsideWindow(false);
-        screen->SetActiveFlag(false);
+        if (&ScreenManagerSetActiveFlag != nullptr)
+            ScreenManagerSetActiveFlag(screen, false);
     }
     StopPreloadManager();
     return true;

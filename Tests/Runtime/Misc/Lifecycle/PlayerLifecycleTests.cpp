@@ -1,0 +1,436 @@
+// The player's whole life in one process, driven the way the application shell drives it:
+// runtime initialisation, engine start-up without and with graphics on a written data folder,
+// the first level, frames, a replacing and an additive level load, a cancelled and a real
+// quit, engine clean-up and runtime clean-up. Start-up happens once per process, so the run is
+// one ordered test; start-ups that fail run in child processes (death tests).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Messages.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    using namespace LifecycleTest;
+
+    std::vector<std::string>& Journal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+
+    // Two start-up pairs registered while static data is initialised, as engine modules do.
+    void InitializeFirst() { Journal().push_back("init first"); }
+    void CleanupFirst() { Journal().push_back("cleanup first"); }
+    void InitializeSecond() { Journal().push_back("init second"); }
+    void CleanupSecond() { Journal().push_back("cleanup second"); }
+    const bool gFirstRegistered = RegisterInitCleanupPair(&InitializeFirst, &CleanupFirst);
+    const bool gSecondRegistered = RegisterInitCleanupPair(&InitializeSecond, &CleanupSecond);
+
+    // What the console and the log receive.
+    std::string& Console()
+    {
+        static std::string text;
+        return text;
+    }
+    void CaptureConsole(int, const char* format, va_list args)
+    {
+        char buffer[4096];
+        std::vsnprintf(buffer, sizeof(buffer), format, args);
+        Console() += buffer;
+    }
+    void ConsoleToStandardError(int, const char* format, va_list args) { std::vfprintf(stderr, format, args); }
+
+    std::vector<std::string>& LoggedErrors()
+    {
+        static std::vector<std::string> errors;
+        return errors;
+    }
+    void CaptureLog(const char* message, const char*, LogType type)
+    {
+        if (type == LogType_Error)
+            LoggedErrors().push_back(message);
+    }
+    bool LoggedErrorContaining(const std::string& text)
+    {
+        for (const std::string& error : LoggedErrors())
+            if (error.find(text) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    std::vector<UInt8> ReadFileBytes(const std::string& path)
+    {
+        std::vector<UInt8> bytes;
+        if (FILE* file = std::fopen(path.c_str(), "rb"))
+        {
+            UInt8 buffer[4096];
+            for (std::size_t n; (n = std::fread(buffer, 1, sizeof(buffer), file)) > 0;)
+                bytes.insert(bytes.end(), buffer, buffer + n);
+            std::fclose(file);
+        }
+        return bytes;
+    }
+
+    std::size_t Occurrences(const std::string& text, const std::string& part)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++count;
+        return count;
+    }
+
+    // A component that records the messages the player sends to game objects; it can cancel a
+    // quit as a script would.
+    const int kRecorderClassID = 213;
+    bool gCancelQuit = false;
+
+    class MessageRecorder : public Component
+    {
+    public:
+        explicit MessageRecorder(MemLabelId label) : Component(label) {}
+        int GetClassID() const override { return kRecorderClassID; }
+        std::vector<std::string> messages;
+    };
+
+    void RecordMessage(Object* receiver, int messageID, MessagePayload& data)
+    {
+        const std::string name = GetMessageHandler().MessageIDToName(messageID);
+        static_cast<MessageRecorder*>(receiver)->messages.push_back(name + " " + std::to_string(data.data));
+        if (name == "OnApplicationQuit" && gCancelQuit)
+            GetInputManager()->SetShouldQuit(false);
+    }
+    void RegisterRecorderClass()
+    {
+        RegisterClass(kRecorderClassID, ClassID(Component), "MessageRecorder", int(sizeof(MessageRecorder)), nullptr, false);
+    }
+    void InitializeRecorderClass()
+    {
+        RegisterMessageHandler(kRecorderClassID, kApplicationPause, &RecordMessage, kMessageKindBool);
+        RegisterMessageHandler(kRecorderClassID, kApplicationQuit, &RecordMessage, 0);
+        RegisterMessageHandler(kRecorderClassID, kLevelWasLoaded, &RecordMessage, kMessageKindInt);
+    }
+
+    MessageRecorder* AttachRecorder(GameObject& gameObject)
+    {
+        MessageRecorder* recorder = NewObjectWithLabel<MessageRecorder>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(recorder);
+        gameObject.AttachComponent(*recorder);
+        return recorder;
+    }
+
+    GameObject* FindGameObject(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+            if (name == object->GetName())
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
+    int CountLevelObjects(int buildIndex, int objectsPerLevel)
+    {
+        int count = 0;
+        for (int k = 0; k < objectsPerLevel; ++k)
+            count += FindGameObject(LevelObjectName(buildIndex, k)) != nullptr ? 1 : 0;
+        return count;
+    }
+
+    // Frames until the operation is done (bounded).
+    bool RunFramesUntilDone(AsyncOperation& operation)
+    {
+        for (int frame = 0; frame < 2000 && !operation.IsDone(); ++frame)
+        {
+            PlayerLoop();
+            Thread::Sleep(0.001);
+        }
+        return operation.IsDone();
+    }
+
+    // A failing start-up as the shell runs it: console lines on standard error, status 1.
+    void StartUpOrExit(const std::string& folder, void (*betweenStartUps)() = nullptr)
+    {
+        SetConsoleCallback(&ConsoleToStandardError);
+        PlayerRuntimeInitialize();
+        if (!PlayerInitEngineNoGraphics(folder, folder))
+            _exit(1);
+        if (betweenStartUps != nullptr)
+            betweenStartUps();
+        if (!PlayerInitEngineGraphics())
+            _exit(1);
+        _exit(0);
+    }
+
+    TestDataFolderOptions SmallFolder()
+    {
+        TestDataFolderOptions options;
+        options.objectsPerLevel = 8;
+        options.groupSize = 4;
+        return options;
+    }
+
+    class PlayerStartupFailure : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        TemporaryFolder folder;
+    };
+}
+
+TEST_F(PlayerStartupFailure, WithoutMainDataPrintsAndFails)
+{
+    EXPECT_EXIT(StartUpOrExit(folder.Path()), ::testing::ExitedWithCode(1),
+        "No mainData file was found, quitting player!\n");
+}
+
+TEST_F(PlayerStartupFailure, PreloadedSlotHoldingAnotherClassFails)
+{
+    TestDataFolderOptions options = SmallFolder();
+    options.slotClassOverrides[ManagerContext::kInputManager] = ClassID(TagManager);
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), options));
+    EXPECT_EXIT(StartUpOrExit(folder.Path()), ::testing::ExitedWithCode(1),
+        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n");
+}
+
+TEST_F(PlayerStartupFailure, LoadedSlotHoldingAnotherManagerFails)
+{
+    TestDataFolderOptions options = SmallFolder();
+    options.slotClassOverrides[ManagerContext::kTagManager] = ClassID(TimeManager);
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), options));
+    EXPECT_EXIT(StartUpOrExit(folder.Path()), ::testing::ExitedWithCode(1),
+        "PlayerInitEngineGraphics: Could not load global game manager #2\n");
+}
+
+TEST_F(PlayerStartupFailure, SecondLiveManagerOfASlotClassFails)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    EXPECT_EXIT(StartUpOrExit(folder.Path(), [] { ProduceObject<TimeManager>(kMemManager); }),
+        ::testing::ExitedWithCode(1),
+        "PlayerInitEngineGraphics: PlayerLoadGlobalManagers:  Too many instances of TimeManager\n");
+}
+
+// Slots whose class is registered without code (its subsystem is not part of this program) hold
+// no manager and raise no error; every slot whose class has code holds one. As subsystems land
+// their slots move from the first group to the second by themselves.
+TEST_F(PlayerStartupFailure, ManagerSlotIsFilledExactlyWhenItsClassHasCode)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    auto check = [] {
+        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        {
+            const bool hasCode = ClassHasCode(GetManagerContext().m_ManagerClassIDs[slot]);
+            if (hasCode != (GetManagerFromContext(slot) != nullptr))
+            {
+                std::fprintf(stderr, "slot %d: class has code %d, manager %p\n", slot, int(hasCode),
+                    (void*)GetManagerFromContext(slot));
+                _exit(2);
+            }
+        }
+        std::fprintf(stderr, "all slots agree\n");
+        _exit(0);
+    };
+    EXPECT_EXIT(
+        {
+            SetConsoleCallback(&ConsoleToStandardError);
+            PlayerRuntimeInitialize();
+            if (!PlayerInitEngineNoGraphics(folder.Path(), folder.Path()) || !PlayerInitEngineGraphics())
+                _exit(1);
+            PlayerLoadFirstLevel();
+            check();
+        },
+        ::testing::ExitedWithCode(0), "all slots agree");
+}
+
+TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
+{
+    ASSERT_TRUE(gFirstRegistered && gSecondRegistered);
+    TemporaryFolder folder;
+    TestDataFolderOptions options = SmallFolder();
+    // The delayed-call manager is left out of "mainData": start-up produces a default one.
+    options.slotClassOverrides[ManagerContext::kDelayedCallManager] = -1;
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), options));
+
+    SetConsoleCallback(&CaptureConsole);
+    SetLogCallback(&CaptureLog);
+    RegisterClassCallbacks(kRecorderClassID, &RegisterRecorderClass, &InitializeRecorderClass, nullptr, nullptr);
+
+    // --- Runtime initialisation: once, in registration order; the table has a hard capacity.
+    PlayerRuntimeInitialize();
+    PlayerRuntimeInitialize();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{ "init first", "init second" }));
+    while (RegisterInitCleanupPair(nullptr, nullptr)) {}
+    EXPECT_EQ(GetRegisteredInitCleanupPairCount(), int(kMaxInitCleanupPairs));
+    EXPECT_FALSE(LoggedErrors().empty());
+    LoggedErrors().clear();
+
+    // --- Engine without graphics: the preloaded managers come from "mainData".
+    ASSERT_TRUE(PlayerInitEngineNoGraphics(folder.Path(), folder.Path()));
+    ASSERT_NE(GetBuildSettings(), nullptr);
+    EXPECT_GT(GetBuildSettings()->GetInstanceID(), 0);
+    EXPECT_EQ(GetLevelCount(), 4);
+    ASSERT_NE(GetInputManager(), nullptr);
+    EXPECT_EQ(GetManagerFromContext(ManagerContext::kTimeManager), nullptr) << "not a preloaded slot";
+
+    // --- Engine with graphics: every global manager, one version banner.
+    ASSERT_TRUE(PlayerInitEngineGraphics());
+    InitializeEngineGraphics();
+    EXPECT_EQ(Occurrences(Console(), "Initialize engine version: 4.2.2f1 (0c3e5a7d9b21)\n"), 1u);
+    ASSERT_NE(GetTimeManager(), nullptr);
+    EXPECT_GT(GetTimeManager()->GetInstanceID(), 0) << "read from mainData";
+    ASSERT_NE(GetDelayedCallManager(), nullptr);
+    EXPECT_LT(GetDelayedCallManager()->GetInstanceID(), 0) << "produced as a default";
+    EXPECT_STREQ(GetDelayedCallManager()->GetName(), "DelayedCallManager");
+    EXPECT_EQ(GetManagerFromContext(ManagerContext::kNetworkManager), nullptr) << "slot without class";
+    EXPECT_FALSE(GetRunInBackground());
+
+    // --- Level paths: by name in the build settings, past the end, and a streamed level.
+    std::string levelPath, sharedPath;
+    int levelIndex = 0;
+    ASSERT_TRUE(GetLevelPaths("menu", -1, levelPath, sharedPath, levelIndex));
+    EXPECT_EQ(levelPath, "level2");
+    EXPECT_EQ(sharedPath, "sharedassets3.assets");
+    EXPECT_EQ(levelIndex, 3);
+    EXPECT_FALSE(GetLevelPaths("", 7, levelPath, sharedPath, levelIndex));
+    EXPECT_TRUE(levelPath.empty() && sharedPath.empty());
+    EXPECT_EQ(levelIndex, -1);
+    EXPECT_TRUE(LoggedErrorContaining("Level '' (7) couldn't be loaded because it has not been added to the build "
+                                      "settings.\nTo add a level to the build settings use the menu File->Build Settings..."));
+    {
+        static unsigned char block[102400];
+        const std::vector<UInt8> bytes = ReadFileBytes(folder / "level2");
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LE(bytes.size(), sizeof(block));
+        std::copy(bytes.begin(), bytes.end(), block);
+        unsigned char* blocks[1] = { block };
+        ASSERT_TRUE(GetPersistentManager().LoadFileFromMemory("BuildPlayer-Menu", blocks, 0, bytes.size()));
+        EXPECT_TRUE(IsStreamedLevelAvailable("Menu"));
+        ASSERT_TRUE(GetLevelPaths("Menu", -1, levelPath, sharedPath, levelIndex));
+        EXPECT_EQ(levelPath, "BuildPlayer-Menu");
+        EXPECT_EQ(sharedPath, "BuildPlayer-Menu.sharedAssets");
+        EXPECT_EQ(levelIndex, -1);
+        EXPECT_EQ(GetPlayerLevelRecord().pendingLevelName, "Menu");
+        GetPersistentManager().UnloadStream("BuildPlayer-Menu");
+        EXPECT_FALSE(IsStreamedLevelAvailable("Menu"));
+    }
+
+    // --- First level, then a replacing load of level 1 on the preload thread.
+    PlayerLoadFirstLevel();
+    EXPECT_EQ(GetLoadedLevelIndex(), 0);
+    EXPECT_EQ(GetLoadedLevelName(), "Start");
+    EXPECT_EQ(CountLevelObjects(0, options.objectsPerLevel), options.objectsPerLevel);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(PlayerLoop());
+
+    PreloadLevelOperation* replace = PreloadLevelOperation::LoadLevel("level0", "sharedassets1.assets", 1,
+        PreloadLevelOperation::kLoadLevel, false);
+    ASSERT_TRUE(RunFramesUntilDone(*replace));
+    replace->Release();
+    EXPECT_EQ(GetLoadedLevelIndex(), 1);
+    EXPECT_EQ(GetLoadedLevelName(), "Market");
+    EXPECT_EQ(CountLevelObjects(0, options.objectsPerLevel), 0);
+    EXPECT_EQ(CountLevelObjects(1, options.objectsPerLevel), options.objectsPerLevel);
+    EXPECT_NE(Console().find("UnloadTime: "), std::string::npos);
+
+    GameObject* keptRoot = FindGameObject(LevelObjectName(1, 0));
+    ASSERT_NE(keptRoot, nullptr);
+    ASSERT_TRUE(keptRoot->IsActive());
+    MessageRecorder* recorder = AttachRecorder(*keptRoot);
+    const SInt32 recorderID = recorder->GetInstanceID();
+    DontDestroyOnLoad(keptRoot);
+    DontDestroyOnLoad(nullptr);
+    GameObject* doomed = FindGameObject(LevelObjectName(1, 4));
+    ASSERT_NE(doomed, nullptr);
+    DontDestroyOnLoad(doomed);
+    DestroyObjectWithChecks(doomed);
+
+    // --- Pause: one notification per change; run-in-background resumes.
+    SetPlayerPause(kPlayerPaused);
+    SetPlayerPause(kPlayerPaused);
+    EXPECT_EQ(GetPlayerPause(), int(kPlayerPaused));
+    SetRunInBackground(true);
+    EXPECT_TRUE(GetRunInBackground());
+    EXPECT_EQ(GetPlayerPause(), int(kPlayerRunning));
+    EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnApplicationPause 1", "OnApplicationPause 0" }));
+    recorder->messages.clear();
+
+    // --- Replacing load of level 3: the kept hierarchy survives with what it references.
+    PreloadLevelOperation* menu = PreloadLevelOperation::LoadLevel("level2", "sharedassets3.assets", 3,
+        PreloadLevelOperation::kLoadLevel, false);
+    ASSERT_TRUE(RunFramesUntilDone(*menu));
+    menu->Release();
+    EXPECT_EQ(GetLoadedLevelIndex(), 3);
+    EXPECT_EQ(GetLoadedLevelName(), "Menu");
+    EXPECT_EQ(CountLevelObjects(3, options.objectsPerLevel), options.objectsPerLevel);
+    for (int k = 0; k < options.objectsPerLevel; ++k)
+        EXPECT_EQ(FindGameObject(LevelObjectName(1, k)) != nullptr, k < 4) << "level 1 object " << k;
+    ASSERT_EQ(Object::IDToPointer(recorderID), recorder);
+    EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnLevelWasLoaded 3" }));
+    EXPECT_EQ(keptRoot->GetFlagWord() & (1u << 17), 0u) << "keep-alive mark cleared";
+    EXPECT_EQ(FindGameObject(LevelObjectName(1, 1))->GetFlagWord() & (1u << 17), 0u);
+    EXPECT_EQ(GetPlayerLevelRecord().keepAlive, (std::vector<SInt32>{ keptRoot->GetInstanceID() }))
+        << "dead entries dropped";
+    recorder->messages.clear();
+
+    // --- Additive load of level 2: nothing is unloaded, the loaded level stays level 3.
+    PreloadLevelOperation* additive = PreloadLevelOperation::LoadLevel("level1", "sharedassets2.assets", 2,
+        PreloadLevelOperation::kLoadAdditiveLevel, false);
+    ASSERT_TRUE(RunFramesUntilDone(*additive));
+    additive->Release();
+    EXPECT_EQ(CountLevelObjects(3, options.objectsPerLevel), options.objectsPerLevel);
+    EXPECT_EQ(CountLevelObjects(2, options.objectsPerLevel), options.objectsPerLevel);
+    EXPECT_EQ(GetLoadedLevelIndex(), 3);
+    EXPECT_TRUE(recorder->messages.empty());
+
+    // --- A script cancels the quit: the player keeps running.
+    gCancelQuit = true;
+    EXPECT_FALSE(NotifyPlayerQuit(false));
+    ASSERT_NE(GetPreloadManagerPtr(), nullptr);
+    EXPECT_FALSE(PlayerCleanup(true, false));
+    EXPECT_EQ(GetPlayerPause(), int(kPlayerRunning));
+    EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnApplicationQuit 0", "OnApplicationQuit 0" }));
+    EXPECT_TRUE(PlayerLoop());
+
+    // --- Forced quit and engine clean-up: nothing is left.
+    EXPECT_TRUE(PlayerCleanup(true, true));
+    EXPECT_EQ(Object::FindAllDerivedObjects(ClassID(Object), nullptr, false), 0);
+    for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+        EXPECT_EQ(GetManagerFromContext(slot), nullptr) << "slot " << slot;
+    EXPECT_EQ(GetPersistentManagerPtr(), nullptr);
+    EXPECT_EQ(GetPreloadManagerPtr(), nullptr);
+
+    // --- Runtime clean-up: reverse order, once.
+    Journal().clear();
+    PlayerRuntimeCleanup();
+    PlayerRuntimeCleanup();
+    EXPECT_EQ(Journal(), (std::vector<std::string>{ "cleanup second", "cleanup first" }));
+    EXPECT_FALSE(IsPlayerRuntimeInitialized());
+    SetLogCallback(nullptr);
+    SetConsoleCallback(nullptr);
+}
