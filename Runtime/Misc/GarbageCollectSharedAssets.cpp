@@ -315,6 +315,8 @@ namespace
                 m_Stack.push_back(index);
         }
 
+        // Game objects and transforms are walked directly; an object that reports one of their
+        // class IDs without being one takes the generic path like every other class.
         void Traverse(const ObjectRecord& record)
         {
             Object* object = record.object;

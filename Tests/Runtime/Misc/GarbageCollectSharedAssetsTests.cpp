@@ -425,9 +425,27 @@ TEST_F(UnloadUnusedAssetsTest, ObjectsLoadedWhileMarkingAreReportedAndKept)
 TEST_F(UnloadUnusedAssetsTest, PrefabReadFromAFileIsUnloadedButStaysLoadable)
 {
     ASSERT_EQ(nullptr, GetPersistentManagerPtr());
-    TemporaryFolder folder;
-    SetDataFolder(folder.Path());
-    PersistentManager* manager = new PathNamePersistentManager(2);
+    // The loaded objects go before the manager and the data folder, whatever the outcome.
+    struct DataFolderScope
+    {
+        explicit DataFolderScope(std::vector<SInt32>& owned) : owned(owned)
+        {
+            SetDataFolder(folder.Path());
+            manager = new PathNamePersistentManager(2);
+        }
+        ~DataFolderScope()
+        {
+            for (std::size_t i = owned.size(); i-- > 0;)
+                DestroySingleObject(Object::IDToPointerNoLock(owned[i]));
+            owned.clear();
+            delete manager;
+            ClearDataFolder();
+        }
+        std::vector<SInt32>& owned;
+        TemporaryFolder folder;
+        PersistentManager* manager = nullptr;
+    } scope(m_Owned);
+    PersistentManager* manager = scope.manager;
     {
         GameObject* gameObject = ProduceObject<GameObject>();
         gameObject->Reset();
@@ -444,6 +462,8 @@ TEST_F(UnloadUnusedAssetsTest, PrefabReadFromAFileIsUnloadedButStaysLoadable)
     }
     const SInt32 prefabID = manager->GetInstanceIDFromPathAndLocalID("prefabs.assets", 1);
     const SInt32 transformID = manager->GetInstanceIDFromPathAndLocalID("prefabs.assets", 2);
+    m_Owned.push_back(transformID);
+    m_Owned.push_back(prefabID);
     GameObject* loaded = DynamicCastByClassID<GameObject>(PPtrDereference(prefabID));
     ASSERT_NE(nullptr, loaded);
     ASSERT_TRUE(loaded->IsPersistent());
@@ -465,11 +485,4 @@ TEST_F(UnloadUnusedAssetsTest, PrefabReadFromAFileIsUnloadedButStaysLoadable)
     GameObject* reloaded = DynamicCastByClassID<GameObject>(PPtrDereference(prefabID));
     ASSERT_NE(nullptr, reloaded);
     EXPECT_STREQ("Crate", reloaded->GetName());
-    m_Owned.push_back(transformID);
-    m_Owned.push_back(prefabID);
-    for (std::size_t i = m_Owned.size(); i-- > 0;)
-        DestroySingleObject(Object::IDToPointerNoLock(m_Owned[i]));
-    m_Owned.clear();
-    delete manager;
-    ClearDataFolder();
 }
