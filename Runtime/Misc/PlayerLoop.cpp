@@ -12,6 +12,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // The graphics device, the screen manager and the application shell are separate libraries that
@@ -194,9 +195,10 @@ bool PlayerLoop()
     if (time != nullptr)
         time->Update();
 
-    // Web streams, the preload manager's integration, renderer visibility messages, the
-    // temporary render-texture pool and the text-mesh cache belong to subsystems not part of
-    // this program yet.
+    // Web streams belong to a subsystem not part of this program yet.
+    GetPreloadManager().UpdatePreloading();
+    // Renderer visibility messages, the temporary render-texture pool and the text-mesh cache
+    // belong to subsystems not part of this program yet.
 
     InputManager* input = GetInputManager();
     if (input != nullptr)

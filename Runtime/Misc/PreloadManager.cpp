@@ -207,6 +207,9 @@ void PreloadLevelOperation::Perform()
         std::snprintf(text, sizeof(text), "Could not open the level file '%s'; the level was not loaded", m_LevelPath.c_str());
         ErrorString(text);
         m_LevelReadFailed = true;
+        // The preload list itself may have been read: it is integrated with the operation.
+        manager->MoveIntegrationListToAwakeQueue(m_AwakeQueue);
+        SetProgress(0.9f);
         return;
     }
     std::vector<SInt32> kept = SelectLevelObjects(localIDs, classIDs, m_LoadingMode);

@@ -170,6 +170,10 @@ public:
     // Main-thread integration budget per step, in seconds, for a priority class.
     static double GetIntegrationBudget(int priorityClass);
 
+    // Wakes the thread's handover wait without running a main-thread part: to the thread this
+    // looks like a failed or stray semaphore wait. Diagnostics and tests.
+    void WakePreloadThread() { m_Semaphore.Signal(); }
+
     // Counts for diagnostics and tests.
     int GetQueuedOperationCount();
     bool HasWaitingOperation() const { return m_WaitingOperation.load() != nullptr; }

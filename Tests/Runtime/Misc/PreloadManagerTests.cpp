@@ -1,0 +1,420 @@
+#include "Runtime/Misc/PreloadManager.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <pthread.h>
+#include <string>
+#include <vector>
+
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    // Written from both threads.
+    class Record
+    {
+    public:
+        void Add(const std::string& entry)
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Entries.push_back(entry);
+        }
+        std::vector<std::string> Get()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            return m_Entries;
+        }
+        void Clear()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Entries.clear();
+        }
+
+    private:
+        std::mutex m_Mutex;
+        std::vector<std::string> m_Entries;
+    };
+
+    Record& Calls()
+    {
+        static Record record;
+        return record;
+    }
+
+    // Records its two parts with the thread they ran on.
+    class RecordingOperation : public PreloadManagerOperation
+    {
+    public:
+        RecordingOperation(const std::string& name, int priority, bool hasMainThreadPart = true)
+            : m_Name(name), m_HasMainThreadPart(hasMainThreadPart)
+        {
+            SetPriority(priority);
+        }
+
+        void Perform() override
+        {
+            char threadName[32] = {};
+            pthread_getname_np(pthread_self(), threadName, sizeof(threadName));
+            Calls().Add("perform " + m_Name + (CurrentThreadIsMainThread() ? " main" : std::string(" on ") + threadName));
+            if (onPerform)
+                onPerform();
+        }
+        void IntegrateMainThread() override
+        {
+            Calls().Add("integrate " + m_Name + (CurrentThreadIsMainThread() ? " main" : " other"));
+        }
+        bool HasIntegrateMainThread() override { return m_HasMainThreadPart; }
+        bool MustCompleteNextFrame() override { return mustCompleteNextFrame; }
+        bool GetAllowSceneActivation() override { return allowActivation.load(); }
+        void SetAllowSceneActivation(bool allow) override { allowActivation.store(allow); }
+
+        std::function<void()> onPerform;
+        bool mustCompleteNextFrame = false;
+        std::atomic<bool> allowActivation{ true };
+
+    private:
+        std::string m_Name;
+        bool m_HasMainThreadPart;
+    };
+
+    void Completed(Object* object, void* userData)
+    {
+        Calls().Add(std::string("completed ") + static_cast<const char*>(userData) + " " + object->GetName());
+    }
+
+    void CleanedUp(void* userData)
+    {
+        Calls().Add(std::string("cleanup ") + static_cast<const char*>(userData));
+    }
+
+    std::vector<std::string> Entries(std::initializer_list<const char*> entries)
+    {
+        return std::vector<std::string>(entries.begin(), entries.end());
+    }
+
+    // The entries of one operation ("<what> <name> ..."), in order. The two threads interleave
+    // different operations' entries freely; one operation's entries are ordered.
+    std::vector<std::string> EntriesOf(const std::string& name)
+    {
+        std::vector<std::string> out;
+        for (const std::string& entry : Calls().Get())
+        {
+            const std::size_t space = entry.find(' ');
+            if (entry.compare(space + 1, name.size() + 1, name + " ") == 0 || entry.substr(space + 1) == name)
+                out.push_back(entry);
+        }
+        return out;
+    }
+
+    std::vector<std::string> Performed()
+    {
+        std::vector<std::string> out;
+        for (const std::string& entry : Calls().Get())
+            if (entry.rfind("perform ", 0) == 0)
+                out.push_back(entry);
+        return out;
+    }
+
+    // Steps the main thread until the condition holds; false after two seconds.
+    bool StepUntil(PreloadManager& manager, const std::function<bool()>& condition)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!condition())
+        {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            manager.UpdatePreloadingSingleStep(false);
+            Thread::Sleep(0.001);
+        }
+        return true;
+    }
+
+    class PreloadManagerTest : public ObjectModelTest::ObjectModelFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelFixture::SetUp();
+            Calls().Clear();
+            owner = ObjectModelTest::MakeGameObject("Owner");
+        }
+        void TearDown() override
+        {
+            manager.Stop();
+            for (RecordingOperation* operation : operations)
+                operation->Release();
+            DestroySingleObject(owner);
+        }
+
+        RecordingOperation* Make(const char* name, int priority = 0, bool hasMainThreadPart = true)
+        {
+            RecordingOperation* operation = new RecordingOperation(name, priority, hasMainThreadPart);
+            operations.push_back(operation);
+            return operation;
+        }
+        RecordingOperation* Queue(const char* name, int priority = 0, bool hasMainThreadPart = true)
+        {
+            RecordingOperation* operation = Make(name, priority, hasMainThreadPart);
+            operation->SetCoroutineCallback(&Completed, owner, const_cast<char*>(name), &CleanedUp);
+            manager.AddToQueue(operation);
+            return operation;
+        }
+
+        PreloadManager manager;
+        std::vector<RecordingOperation*> operations;
+        GameObject* owner = nullptr;
+    };
+}
+
+TEST(PreloadManagerBudget, FollowsThePriorityClass)
+{
+    const struct { int priorityClass; double seconds; } cases[] = {
+        { 0, 0.002 }, { 1, 0.004 }, { 2, 0.010 }, { 4, 0.050 }, { 3, 0.004 }, { -1, 0.004 }, { 9, 0.004 },
+    };
+    for (const auto& entry : cases)
+        EXPECT_DOUBLE_EQ(PreloadManager::GetIntegrationBudget(entry.priorityClass), entry.seconds) << entry.priorityClass;
+}
+
+TEST(PreloadLevelObjects, KeepsLevelObjectsAndOnlyTheManagersOfTheMode)
+{
+    ObjectModelTest::EnsureObjectModel();
+    const std::vector<SInt32> localIDs = { 1, 2, 3, 4, 5, 6 };
+    const std::vector<int> classIDs = { ClassID(TimeManager), ClassID(GameObject), ClassID(RenderSettings),
+        ClassID(Transform), ClassID(LightmapSettings), ClassID(InputManager) };
+    EXPECT_EQ(PreloadLevelOperation::SelectLevelObjects(localIDs, classIDs, PreloadLevelOperation::kLoadLevel),
+        (std::vector<SInt32>{ 2, 3, 4, 5 }));
+    EXPECT_EQ(PreloadLevelOperation::SelectLevelObjects(localIDs, classIDs, PreloadLevelOperation::kLoadMainData),
+        (std::vector<SInt32>{ 2, 3, 4, 5 }));
+    EXPECT_EQ(PreloadLevelOperation::SelectLevelObjects(localIDs, classIDs, PreloadLevelOperation::kLoadAdditiveLevel),
+        (std::vector<SInt32>{ 2, 4, 5 }));
+}
+
+TEST_F(PreloadManagerTest, EmptyQueueIsNotLoadingAndWaitReturnsAtOnce)
+{
+    EXPECT_FALSE(manager.IsLoading());
+    const auto start = std::chrono::steady_clock::now();
+    manager.WaitForAllAsyncOperationsToComplete();
+    manager.UpdatePreloading();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 0.015);
+    EXPECT_FALSE(manager.IsThreadRunning());
+}
+
+TEST_F(PreloadManagerTest, RunsHighestPriorityFirstAndEqualPrioritiesInArrivalOrder)
+{
+    manager.SetThreadPriority(Thread::kHighPriority);
+    Queue("a");
+    Queue("b");
+    RecordingOperation* urgent = Queue("urgent", 5);
+    Queue("c");
+    EXPECT_TRUE(manager.IsLoading());
+    EXPECT_EQ(urgent->GetRetainCount(), 2);
+
+    manager.WaitForAllAsyncOperationsToComplete();
+
+    // Starting the thread sets below-normal priority, whatever was asked for before.
+    EXPECT_EQ(manager.GetThreadPriority(), Thread::kBelowNormalPriority);
+    EXPECT_EQ(Performed(), Entries({ "perform urgent on OrvelPreload", "perform a on OrvelPreload",
+        "perform b on OrvelPreload", "perform c on OrvelPreload" }));
+    EXPECT_EQ(EntriesOf("a"), Entries({ "perform a on OrvelPreload", "integrate a main", "completed a Owner", "cleanup a" }));
+    for (RecordingOperation* operation : operations)
+    {
+        EXPECT_TRUE(operation->IsDone());
+        EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+        // The queue's reference is released once the owner is told.
+        EXPECT_EQ(operation->GetRetainCount(), 1);
+        EXPECT_FALSE(operation->HasCoroutineCallback());
+    }
+    EXPECT_FALSE(manager.IsLoading());
+}
+
+TEST_F(PreloadManagerTest, OperationWithoutMainThreadPartCompletesOnceOnTheMainThread)
+{
+    RecordingOperation* operation = Queue("plain", 0, false);
+    ASSERT_TRUE(StepUntil(manager, [&] { return operation->IsDone(); }));
+    for (int i = 0; i < 3; ++i)
+        manager.UpdatePreloadingSingleStep(false);
+    EXPECT_EQ(Calls().Get(), Entries({ "perform plain on OrvelPreload", "completed plain Owner", "cleanup plain" }));
+    EXPECT_EQ(operation->GetRetainCount(), 1);
+}
+
+TEST_F(PreloadManagerTest, MustCompleteNextFrameWaitsForEveryQueuedOperation)
+{
+    RecordingOperation* background = Queue("background");
+    RecordingOperation* urgent = Queue("urgent");
+    urgent->mustCompleteNextFrame = true;
+
+    manager.UpdatePreloading();
+
+    EXPECT_TRUE(background->IsDone());
+    EXPECT_TRUE(urgent->IsDone());
+    EXPECT_EQ(manager.GetQueuedOperationCount(), 0);
+    const std::vector<std::string> calls = Calls().Get();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "completed background Owner"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "completed urgent Owner"), 1);
+}
+
+TEST_F(PreloadManagerTest, DisallowedActivationHoldsTheThreadUntilAllowed)
+{
+    RecordingOperation* held = Queue("held");
+    held->allowActivation = false;
+    RecordingOperation* next = Queue("next");
+    next->mustCompleteNextFrame = true;
+
+    // The next frame must complete everything, but the held operation blocks the thread: the
+    // wait returns and leaves it pending instead of spinning forever.
+    manager.UpdatePreloading();
+    EXPECT_TRUE(manager.HasWaitingOperation());
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(next->IsDone());
+    EXPECT_TRUE(manager.IsLoading());
+
+    // A wake-up of the thread that did not come from the main-thread part (as after a failed
+    // semaphore wait) must not finish the operation.
+    manager.WakePreloadThread();
+    Thread::Sleep(0.02);
+    manager.UpdatePreloadingSingleStep(false);
+    EXPECT_TRUE(manager.HasWaitingOperation());
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_EQ(Calls().Get(), Entries({ "perform held on OrvelPreload" }));
+
+    held->allowActivation = true;
+    manager.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(next->IsDone());
+    EXPECT_EQ(Performed(), Entries({ "perform held on OrvelPreload", "perform next on OrvelPreload" }));
+    EXPECT_EQ(EntriesOf("held"), Entries({ "perform held on OrvelPreload", "integrate held main", "completed held Owner", "cleanup held" }));
+    EXPECT_EQ(EntriesOf("next"), Entries({ "perform next on OrvelPreload", "integrate next main", "completed next Owner", "cleanup next" }));
+}
+
+TEST_F(PreloadManagerTest, StoppingForcesTheWaitingPartAndCancelsQueuedOperations)
+{
+    RecordingOperation* held = Queue("held");
+    held->allowActivation = false;
+    ASSERT_TRUE(StepUntil(manager, [&] { return manager.HasWaitingOperation(); }));
+    RecordingOperation* queued = Queue("queued");
+
+    manager.Stop();
+
+    EXPECT_FALSE(manager.IsThreadRunning());
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_FALSE(queued->IsDone());
+    EXPECT_EQ(Calls().Get(), Entries({
+        "perform held on OrvelPreload", "integrate held main", "completed held Owner", "cleanup held",
+        "cleanup queued" }));
+    EXPECT_EQ(held->GetRetainCount(), 1);
+    EXPECT_EQ(queued->GetRetainCount(), 1);
+    EXPECT_FALSE(manager.IsLoading());
+}
+
+TEST_F(PreloadManagerTest, StoppingBeforeTheThreadStartedCancelsTheQueue)
+{
+    RecordingOperation* queued = Queue("queued");
+    manager.Stop();
+    EXPECT_EQ(Calls().Get(), Entries({ "cleanup queued" }));
+    EXPECT_EQ(queued->GetRetainCount(), 1);
+    EXPECT_FALSE(manager.IsThreadRunning());
+}
+
+TEST_F(PreloadManagerTest, LockIntegrationExcludesThePreloadThread)
+{
+    std::atomic<bool> locked{ false };
+    RecordingOperation* slow = Queue("slow", 0, false);
+    slow->onPerform = [&] {
+        Thread::Sleep(0.03);
+        // The main thread cannot have taken the lock while this thread works.
+        Calls().Add(locked.load() ? "lock held during perform" : "perform finished");
+    };
+    ASSERT_TRUE(StepUntil(manager, [&] { return !Calls().Get().empty(); }));
+    EXPECT_TRUE(manager.IsLoading());
+    manager.LockIntegration();
+    locked = true;
+    EXPECT_EQ(Calls().Get()[1], "perform finished");
+
+    // While the main thread holds it, a new operation waits.
+    RecordingOperation* later = Queue("later", 0, false);
+    Thread::Sleep(0.15);
+    EXPECT_FALSE(later->IsDone());
+    manager.UnlockIntegration();
+    ASSERT_TRUE(StepUntil(manager, [&] { return later->IsDone(); }));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preload data
+
+namespace
+{
+    class PreloadDataTest : public ObjectModelTest::ObjectModelFixture
+    {
+    protected:
+        void SetUp() override
+        {
+            ObjectModelFixture::SetUp();
+            SetDataFolder(folder.Path());
+            manager = new PathNamePersistentManager(2);
+        }
+        void TearDown() override
+        {
+            std::vector<Object*> objects;
+            Object::FindAllDerivedObjectPointers(ClassID(PreloadData), &objects, false);
+            for (Object* object : objects)
+                DestroySingleObject(object);
+            delete manager;
+            ClearDataFolder();
+        }
+
+        TemporaryFolder folder;
+        PersistentManager* manager = nullptr;
+    };
+
+    PreloadData* MakePreloadData(const char* name)
+    {
+        // The class list registers preload data with its code when that code is linked: this
+        // reference links it.
+        static void (*volatile registration)() = &RegisterClass_PreloadData;
+        (void)registration;
+        PreloadData* data = static_cast<PreloadData*>(Object::Produce(ClassID(PreloadData), 0, kMemBaseObject, kCreateObjectDefault));
+        if (data != nullptr)
+            data->SetName(name);
+        return data;
+    }
+}
+
+TEST_F(PreloadDataTest, StoresItsAssetListAndReadsItBack)
+{
+    PreloadData* list = MakePreloadData("list");
+    PreloadData* first = MakePreloadData("first");
+    PreloadData* second = MakePreloadData("second");
+    ASSERT_TRUE(list != nullptr && first != nullptr && second != nullptr);
+    list->m_Assets = { PPtr<Object>(second), PPtr<Object>(), PPtr<Object>(first) };
+    {
+        SerializedFileWriter writer("sharedassets0.assets");
+        ASSERT_TRUE(writer.AddObject(*list, 1));
+        ASSERT_TRUE(writer.AddObject(*first, 2));
+        ASSERT_TRUE(writer.AddObject(*second, 3));
+        ASSERT_TRUE(writer.WriteToFile("sharedassets0.assets"));
+    }
+    DestroySingleObject(list);
+    DestroySingleObject(first);
+    DestroySingleObject(second);
+
+    PreloadData* read = DynamicCastByClassID<PreloadData>(
+        PPtrDereference(manager->GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 1)));
+    ASSERT_NE(read, nullptr);
+    EXPECT_STREQ(read->GetName(), "list");
+    ASSERT_EQ(read->m_Assets.size(), 3u);
+    EXPECT_EQ(read->m_Assets[0].GetInstanceID(), manager->GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 3));
+    EXPECT_EQ(read->m_Assets[1].GetInstanceID(), 0);
+    EXPECT_EQ(read->m_Assets[2].GetInstanceID(), manager->GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 2));
+    EXPECT_STREQ(read->m_Assets[2]->GetName(), "first");
+    EXPECT_TRUE(read->HasNoObjectReferences());
+}
