@@ -178,6 +178,10 @@ IMPLEMENT_OBJECT_SERIALIZE(PlayerSettings)
 void PlayerSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // The loader does not repair what it reads; stored values are brought into range here
+    // before anything reads them.
+    if ((mode & kDidLoadFromDisk) != 0)
+        CheckConsistency();
     if (GetActiveColorSpace() == kUninitializedColorSpace)
         SetActiveColorSpace(GetDesiredColorSpace());
 }

@@ -63,8 +63,9 @@ public:
     explicit PlayerSettings(MemLabelId label);
     ~PlayerSettings() override;
 
-    // Sets the process-wide active colour space from GetDesiredColorSpace while it is still
-    // undetermined (-1); a colour space already decided stays.
+    // Data read from a file is first repaired (CheckConsistency). Then the process-wide active
+    // colour space is set from GetDesiredColorSpace while it is still undetermined (-1); a
+    // colour space already decided stays.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     // m_RenderingPath into 0..2 and m_ActiveColorSpace into 0..1, silently.
     void CheckConsistency() override;

@@ -287,9 +287,12 @@ void QualitySettings::CheckConsistency()
 void QualitySettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
-    // Stored data always holds a level; a list that still reads empty is repaired here, as
-    // CheckConsistency would, before anything indexes it.
-    if (m_QualitySettings.empty())
+    // The loader does not repair what it reads: data read from a file is repaired here before
+    // anything indexes it (a list read empty gets the "Good" level). An empty list made by code
+    // gets the same level.
+    if ((mode & kDidLoadFromDisk) != 0)
+        CheckConsistency();
+    else if (m_QualitySettings.empty())
         m_QualitySettings.push_back(MakeDefaultLevel(kGood));
     const int preferred = PlayerPrefs::GetInt(kGraphicsQualityPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = ClampQualityIndex(preferred, GetQualitySettingsCount());

@@ -66,14 +66,14 @@ public:
     explicit QualitySettings(MemLabelId label);
     ~QualitySettings() override;
 
-    // Takes the current level from the preference "OrvelGraphicsQuality" (the stored index when
-    // it is absent), then ApplySettings. A list read empty first gets the default "Good" level.
+    // Data read from a file is first repaired (CheckConsistency; a list read empty gets the
+    // default "Good" level). Then the current level is taken from the preference
+    // "OrvelGraphicsQuality" (the stored index when it is absent) and ApplySettings runs.
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     // Repairs every level and the current index silently; an empty list gets one "Good" level.
     void CheckConsistency() override;
     // The six default levels, current level 3.
     void Reset() override;
-    bool HasNoObjectReferences() const override { return true; }
 
     // Pushes the current level's anisotropic mode, mip skip (with a texture reload when it
     // changed), LOD bias and maximum LOD level to the texture system and the level-of-detail

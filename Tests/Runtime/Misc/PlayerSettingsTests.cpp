@@ -481,19 +481,28 @@ TEST_F(PlayerSettingsFileTest, SettingsReadFromAGlobalManagersFileKeepTheirValue
     written->defaultCursor.SetInstanceID(texture->GetInstanceID());
     written->cursorHotspot = Vector2f(1.5f, 2.5f);
     written->targetResolution = 1;
-    written->m_RenderingPath = 0;
+    written->m_RenderingPath = 9;
+    written->m_ActiveColorSpace = 7;
     written->runInBackground = true;
     written->productName = "Groceries";
     written->m_SupportedAspectRatios.aspect5by4 = false;
     written->iPhoneBundleIdentifier = "com.example.bagging";
     WriteAndForget("globalgamemanagers", "globalgamemanagers", {{written, 1}, {texture, 2}});
 
+    const int previousColorSpace = GetActiveColorSpace();
+    SetActiveColorSpace(kUninitializedColorSpace);
     const SInt32 id = manager->GetInstanceIDFromPathAndLocalID("globalgamemanagers", 1);
     Own(id);
     PlayerSettings* read = DynamicCastByClassID<PlayerSettings>(PPtrDereference(id));
+    const int loadedColorSpace = GetActiveColorSpace();
+    SetActiveColorSpace(previousColorSpace);
     ASSERT_NE(read, nullptr);
     EXPECT_EQ(read->targetResolution, 6);
-    EXPECT_EQ(read->m_RenderingPath, 0);
+    // Out-of-range stored values are repaired when loaded; without a graphics device the
+    // colour space decided at load is gamma.
+    EXPECT_EQ(read->m_RenderingPath, 2);
+    EXPECT_EQ(read->m_ActiveColorSpace, 1);
+    EXPECT_EQ(loadedColorSpace, 0);
     EXPECT_TRUE(read->runInBackground);
     EXPECT_EQ(read->productName, "Groceries");
     EXPECT_FALSE(read->m_SupportedAspectRatios.aspect5by4);

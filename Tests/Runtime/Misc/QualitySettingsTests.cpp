@@ -323,6 +323,13 @@ TEST_F(QualitySettingsTest, EmptyListIsRepairedToTheGoodLevel)
     fresh.ApplySettings();
     EXPECT_TRUE(Pushed().empty());
     EXPECT_EQ(fresh.GetCurrentShadowDistance(), QualitySetting().shadowDistance);
+
+    // An empty list made by code is given the same level when woken.
+    fresh.m_CurrentQuality = 3;
+    fresh.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    ASSERT_EQ(fresh.GetQualitySettingsCount(), 1);
+    EXPECT_EQ(fresh.GetCurrent().name, "Good");
+    EXPECT_EQ(fresh.GetCurrentIndex(), 0);
 }
 
 TEST_F(QualitySettingsTest, PreferenceSelectsTheLevelWithoutBeingWritten)
@@ -436,6 +443,8 @@ TEST_F(QualitySettingsFileTest, LevelsReadFromAFileAreChosenAndApplied)
     full->Reset();
     full->m_CurrentQuality = 5;
     full->m_StrippedMaximumLODLevel = 1;
+    full->m_QualitySettings[QualitySettings::kBeautiful].shadowCascades = 3; // repaired to 2 on load
+    full->m_QualitySettings[QualitySettings::kBeautiful].antiAliasing = 3;   // repaired to 2 on load
     // A file that somehow stores no level at all.
     QualitySettings* empty = ProduceObject<QualitySettings>();
     empty->m_CurrentQuality = 3;
