@@ -415,6 +415,16 @@ TEST_F(PlayerSettingsTest, ManagerIsFoundInItsSlotOnly)
     EXPECT_EQ(GetPlayerSettingsPtr(), nullptr);
 }
 
+TEST_F(PlayerSettingsTest, ClassListRegistersTheManagerWithItsCode)
+{
+    EXPECT_EQ(GetRegisterClassCallback(ClassID(PlayerSettings)), &PlayerSettings::RegisterClassRecord);
+    const ClassRecord* record = ClassIDToClassRecord(ClassID(PlayerSettings));
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name, "PlayerSettings");
+    EXPECT_EQ(record->factory, &PlayerSettings::CreateInstance);
+    EXPECT_EQ(GetSuperClassID(ClassID(PlayerSettings)), ClassID(GlobalGameManager));
+}
+
 TEST_F(PlayerSettingsTest, ClassInitializeRegistersTheWebScreenSizeRenames)
 {
     PlayerSettings::InitializeClass();

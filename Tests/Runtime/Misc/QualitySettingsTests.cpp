@@ -98,6 +98,16 @@ namespace
     }
 }
 
+TEST_F(QualitySettingsTest, ClassListRegistersTheManagerWithItsCode)
+{
+    EXPECT_EQ(GetRegisterClassCallback(ClassID(QualitySettings)), &QualitySettings::RegisterClassRecord);
+    const ClassRecord* record = ClassIDToClassRecord(ClassID(QualitySettings));
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->name, "QualitySettings");
+    EXPECT_EQ(record->factory, &QualitySettings::CreateInstance);
+    EXPECT_EQ(GetSuperClassID(ClassID(QualitySettings)), ClassID(GlobalGameManager));
+}
+
 TEST_F(QualitySettingsTest, ResetBuildsTheSixDefaultLevels)
 {
     QualitySettings& settings = *MakeReset();
