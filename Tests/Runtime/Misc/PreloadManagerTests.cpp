@@ -418,3 +418,93 @@ TEST_F(PreloadDataTest, StoresItsAssetListAndReadsItBack)
     EXPECT_STREQ(read->m_Assets[2]->GetName(), "first");
     EXPECT_TRUE(read->HasNoObjectReferences());
 }
+
+// ---------------------------------------------------------------------------------------------
+// A level read on the preload thread
+
+namespace
+{
+    class PreloadLevelTest : public PreloadDataTest
+    {
+    protected:
+        void TearDown() override
+        {
+            DestroyPreloadManager();
+            PreloadDataTest::TearDown();
+        }
+        bool Write(const std::string& path, const std::vector<std::pair<Object*, SInt32>>& objects)
+        {
+            SerializedFileWriter writer(path);
+            for (const auto& entry : objects)
+                if (!writer.AddObject(*entry.first, entry.second))
+                    return false;
+            const bool written = writer.WriteToFile(path);
+            for (const auto& entry : objects)
+                DestroySingleObject(entry.first);
+            return written;
+        }
+        SInt32 ID(const char* path, SInt32 localID) { return manager->GetInstanceIDFromPathAndLocalID(path, localID); }
+        // A level's objects are read into a fresh ID range and keep no file identity, so they
+        // are found by name among the registered objects.
+        static PreloadData* FindRegistered(const char* name)
+        {
+            std::vector<Object*> objects;
+            Object::FindAllDerivedObjectPointers(ClassID(PreloadData), &objects, false);
+            for (Object* object : objects)
+                if (std::string(object->GetName()) == name)
+                    return static_cast<PreloadData*>(object);
+            return nullptr;
+        }
+    };
+}
+
+TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivation)
+{
+    PreloadData* preload = MakePreloadData("preload");
+    PreloadData* needed = MakePreloadData("needed");
+    PreloadData* other = MakePreloadData("other");
+    ASSERT_TRUE(preload != nullptr && needed != nullptr && other != nullptr);
+    preload->m_Assets = { PPtr<Object>(needed) };
+    ASSERT_TRUE(Write("sharedassets1.assets", { { preload, 1 }, { needed, 2 }, { other, 3 } }));
+
+    PreloadData* levelObject = MakePreloadData("levelObject");
+    levelObject->m_Assets = { PPtr<Object>(ID("sharedassets1.assets", 2), 0) };
+    ASSERT_TRUE(Write("level1", { { levelObject, 5 } }));
+    ASSERT_EQ(Object::IDToPointer(ID("sharedassets1.assets", 2)), nullptr);
+
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level1", "sharedassets1.assets", 1,
+        PreloadLevelOperation::kLoadAdditiveLevel, false);
+    operation->SetAllowSceneActivation(false);
+    EXPECT_EQ(operation->GetLevelIndex(), 1);
+    PreloadManager& preloadManager = GetPreloadManager();
+    ASSERT_TRUE(StepUntil(preloadManager, [&] { return preloadManager.HasWaitingOperation(); }));
+
+    // The shared assets were integrated by the frames while the thread waited; the level's own
+    // objects wait for the operation's main-thread part.
+    for (SInt32 localID : { 1, 2, 3 })
+        EXPECT_NE(Object::IDToPointer(ID("sharedassets1.assets", localID)), nullptr) << localID;
+    EXPECT_FALSE(manager->HasPendingIntegration());
+    EXPECT_EQ(FindRegistered("levelObject"), nullptr);
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
+    EXPECT_FALSE(operation->IsDone());
+
+    operation->SetAllowSceneActivation(true);
+    ASSERT_TRUE(StepUntil(preloadManager, [&] { return operation->IsDone(); }));
+    EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
+    PreloadData* loaded = FindRegistered("levelObject");
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_EQ(loaded->m_Assets.size(), 1u);
+    EXPECT_STREQ(loaded->m_Assets[0]->GetName(), "needed");
+    operation->Release();
+}
+
+TEST_F(PreloadLevelTest, MissingLevelFileIsReportedAndCompletes)
+{
+    ObjectModelTest::LogRecorder log;
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level7", "", 7,
+        PreloadLevelOperation::kLoadLevel, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(log.CountContaining("Could not open the level file 'level7'"), 1);
+    operation->Release();
+}
