@@ -508,3 +508,22 @@ TEST_F(PreloadLevelTest, MissingLevelFileIsReportedAndCompletes)
     EXPECT_EQ(log.CountContaining("Could not open the level file 'level7'"), 1);
     operation->Release();
 }
+
+TEST_F(PreloadLevelTest, UnloadUnusedAssetsRunsOnTheMainThreadAndCompletes)
+{
+    PreloadData* unused = MakePreloadData("unused");
+    ASSERT_NE(unused, nullptr);
+    ASSERT_TRUE(Write("sharedassets2.assets", { { unused, 1 } }));
+    const SInt32 unusedID = ID("sharedassets2.assets", 1);
+    ASSERT_NE(PPtrDereference(unusedID), nullptr);
+
+    UnloadUnusedAssetsOperation* operation = UnloadUnusedAssetsOperation::Create();
+    EXPECT_FALSE(operation->MustCompleteNextFrame());
+    EXPECT_TRUE(operation->HasIntegrateMainThread());
+    GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+
+    EXPECT_TRUE(operation->IsDone());
+    // Nothing references the loaded asset: the collection unloaded it.
+    EXPECT_EQ(Object::IDToPointer(unusedID), nullptr);
+    operation->Release();
+}
