@@ -12,13 +12,8 @@
 
 #include <cstring>
 
-// The player settings decide the colour space once their class is part of the build.
-#if __has_include("Runtime/Misc/PlayerSettings.h")
+// The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
-#define ORVEL_GFX_HAS_PLAYER_SETTINGS 1
-#else
-#define ORVEL_GFX_HAS_PLAYER_SETTINGS 0
-#endif
 
 // Services of the shader subsystem. They live with the property sheets and the program compiler;
 // until those are linked in, the operations that need them leave the device untouched.
@@ -366,9 +361,7 @@ void InstallGfxDevice(GfxDevice* device)
 
 bool InitializeGraphicsDevice()
 {
-#if ORVEL_GFX_HAS_PLAYER_SETTINGS
-    PlayerSettings* settings = GetPlayerSettings();
-#endif
+    PlayerSettings* settings = GetPlayerSettingsPtr();
     GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
     GfxDevice* device = shell.createGfxDeviceForShell ? shell.createGfxDeviceForShell() : nullptr;
     InstallGfxDevice(device);
@@ -381,9 +374,7 @@ bool InitializeGraphicsDevice()
 
     const std::int32_t physicalMemoryMB = shell.getPhysicalMemoryMB ? shell.getPhysicalMemoryMB() : 0;
     GetGraphicsCaps().DeriveRenderPathCaps(physicalMemoryMB);
-#if ORVEL_GFX_HAS_PLAYER_SETTINGS
     if (settings != nullptr)
         SetActiveColorSpace(settings->GetDesiredColorSpace());
-#endif
     return true;
 }
