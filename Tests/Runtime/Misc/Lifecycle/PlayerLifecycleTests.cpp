@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -27,7 +28,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -48,7 +51,12 @@ namespace
     // Two start-up pairs registered while static data is initialised, as engine modules do.
     void InitializeFirst() { Journal().push_back("init first"); }
     void CleanupFirst() { Journal().push_back("cleanup first"); }
-    void InitializeSecond() { Journal().push_back("init second"); }
+    void InitializeThird() { Journal().push_back("init third"); }
+    void InitializeSecond()
+    {
+        Journal().push_back("init second");
+        RegisterInitCleanupPair(&InitializeThird, nullptr);
+    }
     void CleanupSecond() { Journal().push_back("cleanup second"); }
     const bool gFirstRegistered = RegisterInitCleanupPair(&InitializeFirst, &CleanupFirst);
     const bool gSecondRegistered = RegisterInitCleanupPair(&InitializeSecond, &CleanupSecond);
@@ -284,7 +292,7 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     // --- Runtime initialisation: once, in registration order; the table has a hard capacity.
     PlayerRuntimeInitialize();
     PlayerRuntimeInitialize();
-    EXPECT_EQ(Journal(), (std::vector<std::string>{ "init first", "init second" }));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{ "init first", "init second", "init third" }));
     while (RegisterInitCleanupPair(nullptr, nullptr)) {}
     EXPECT_EQ(GetRegisteredInitCleanupPairCount(), int(kMaxInitCleanupPairs));
     EXPECT_FALSE(LoggedErrors().empty());
@@ -408,10 +416,51 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     EXPECT_EQ(GetLoadedLevelIndex(), 3);
     EXPECT_TRUE(recorder->messages.empty());
 
+    // --- Files of a bundle: mappings dropped (objects stay) or every object destroyed.
+    {
+        const std::string shared2 = "sharedassets2.assets";
+        std::set<SInt32> loaded;
+        GetPersistentManager().GetLoadedInstanceIDsAtPath(shared2, loaded);
+        ASSERT_EQ(loaded.size(), 1u) << "the additive load read its shared assets";
+        const SInt32 assetID = *loaded.begin();
+        SetAssetBundleFileListFunction([](Object&, std::vector<std::string>& files) {
+            static bool handedOut = false;
+            if (handedOut)
+                return false;
+            handedOut = true;
+            files = { "sharedassets2.assets" };
+            return true;
+        });
+        PreloadData* bundle = ProduceObject<PreloadData>();
+        const SInt32 bundleID = bundle->GetInstanceID();
+        UnloadAssetBundleFiles(bundle, false);
+        EXPECT_EQ(Object::IDToPointer(bundleID), nullptr);
+        EXPECT_NE(Object::IDToPointer(assetID), nullptr);
+        loaded.clear();
+        GetPersistentManager().GetLoadedInstanceIDsAtPath(shared2, loaded);
+        EXPECT_TRUE(loaded.empty());
+        DestroySingleObject(Object::IDToPointer(assetID));
+
+        PreloadData* second = ProduceObject<PreloadData>();
+        UnloadAssetBundleFiles(second, true);
+        EXPECT_TRUE(LoggedErrorContaining("Resource file has already been unloaded."));
+        DestroySingleObject(second);
+        SetAssetBundleFileListFunction(nullptr);
+
+        const SInt32 shared0ID = GetPersistentManager().GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 1);
+        ASSERT_NE(PPtrDereference(shared0ID), nullptr);
+        UnloadAllObjectsOfFile("sharedassets0.assets");
+        EXPECT_EQ(Object::IDToPointer(shared0ID), nullptr);
+        loaded.clear();
+        GetPersistentManager().GetLoadedInstanceIDsAtPath("sharedassets0.assets", loaded);
+        EXPECT_TRUE(loaded.empty());
+    }
+
     // --- A script cancels the quit: the player keeps running.
     gCancelQuit = true;
     EXPECT_FALSE(NotifyPlayerQuit(false));
     ASSERT_NE(GetPreloadManagerPtr(), nullptr);
+    EXPECT_TRUE(GetPreloadManagerPtr()->IsThreadRunning());
     EXPECT_FALSE(PlayerCleanup(true, false));
     EXPECT_EQ(GetPlayerPause(), int(kPlayerRunning));
     EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnApplicationQuit 0", "OnApplicationQuit 0" }));
