@@ -49,6 +49,30 @@ const int kPreloadedManagerSlots[5] = {
 namespace
 {
     AssetBundleFileListFunction* gBundleFileList = nullptr;
+    LevelIntegrationTiming gLastIntegration;
+
+    double SecondsSince(std::chrono::steady_clock::time_point start)
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // Times one integration into the record.
+    class IntegrationTimer
+    {
+    public:
+        explicit IntegrationTimer(const AwakeQueue& queue) : m_Start(std::chrono::steady_clock::now())
+        {
+            gLastIntegration = LevelIntegrationTiming();
+            for (int category = 0; category < AwakeQueue::kMaxQueues; ++category)
+                gLastIntegration.objectCount += int(queue.GetCount(category));
+        }
+        ~IntegrationTimer() { gLastIntegration.integrateSeconds = SecondsSince(m_Start); }
+        IntegrationTimer(const IntegrationTimer&) = delete;
+        IntegrationTimer& operator=(const IntegrationTimer&) = delete;
+
+    private:
+        std::chrono::steady_clock::time_point m_Start;
+    };
 
     const UInt32 kKeepAliveMark = 1u << 17;
     const int kKeepAliveHideFlag = int(kKeepAliveMark >> Object::kHideFlagsShift);
@@ -93,7 +117,9 @@ namespace
         PersistentManager& manager = GetPersistentManager();
         if (!manager.IsStreamLoaded(path))
             manager.UnloadStream(path);
+        const auto start = std::chrono::steady_clock::now();
         queue.AwakeAll(kLoadedFromDiskThreaded);
+        gLastIntegration.awakeSeconds += SecondsSince(start);
     }
 
     void AwakePhysicsManagerAfterLoad()
@@ -164,6 +190,8 @@ namespace
         }
     }
 }
+
+const LevelIntegrationTiming& GetLastLevelIntegrationTiming() { return gLastIntegration; }
 
 void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4])
 {
@@ -313,6 +341,7 @@ void UnloadLevelObjects()
 
 void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
 {
+    IntegrationTimer timer(queue);
     if (&HideOnScreenKeyboard != nullptr)
         HideOnScreenKeyboard();
 
@@ -371,6 +400,7 @@ void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQu
 
 void IntegrateLevelAdditive(const std::string& levelPath, AwakeQueue& queue)
 {
+    IntegrationTimer timer(queue);
     queue.RegisterObjectInstanceIDs();
     FinishLevelFile(levelPath, queue);
 
@@ -391,6 +421,7 @@ void IntegrateLevelAdditive(const std::string& levelPath, AwakeQueue& queue)
 
 void IntegrateMainData(AwakeQueue& queue)
 {
+    IntegrationTimer timer(queue);
     DestroyLevelManagersInSlots();
     queue.RegisterObjectInstanceIDs();
     LoadLevelManagers(queue);

@@ -41,5 +41,15 @@ void UnloadAssetBundleFiles(Object* bundle, bool unloadAllObjects);
 // Destroys every loaded object of a serialized file and forgets its object mappings.
 void UnloadAllObjectsOfFile(const std::string& path);
 
+// Main-thread cost of the last level integration (any mode), for diagnostics and benchmarks:
+// the whole integration, and the part spent waking the loaded objects.
+struct LevelIntegrationTiming
+{
+    double integrateSeconds = 0.0;
+    double awakeSeconds = 0.0;
+    int objectCount = 0;
+};
+const LevelIntegrationTiming& GetLastLevelIntegrationTiming();
+
 // The four 32-bit state words of a generator seeded with seed.
 void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4]);
