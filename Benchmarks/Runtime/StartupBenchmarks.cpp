@@ -102,8 +102,9 @@ namespace
         {
             PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(LifecycleTest::LevelFileName(1),
                 LifecycleTest::SharedAssetsFileName(1), 1, PreloadLevelOperation::kLoadLevel, false);
+            const double budgetMs = PreloadManager::GetIntegrationBudget(GetPreloadManager().GetThreadPriority()) * 1000.0;
             double largest = 0.0, activation = 0.0, largestOther = 0.0, total = 0.0;
-            int frames = 0;
+            int frames = 0, overBudget = 0, largestOtherFrame = -1;
             while (!operation->IsDone() && frames < 1000000)
             {
                 const auto start = std::chrono::steady_clock::now();
@@ -115,7 +116,14 @@ namespace
                 if (operation->IsDone())
                     activation = ms;
                 else
-                    largestOther = std::max(largestOther, ms);
+                {
+                    if (ms > largestOther)
+                    {
+                        largestOther = ms;
+                        largestOtherFrame = frames;
+                    }
+                    overBudget += ms > budgetMs ? 1 : 0;
+                }
             }
             const bool done = operation->IsDone();
             operation->Release();
@@ -129,7 +137,9 @@ namespace
             state.counters["largest_frame_ms"] = largest;
             state.counters["activation_frame_ms"] = activation;
             state.counters["largest_other_frame_ms"] = largestOther;
-            state.counters["budget_ms"] = PreloadManager::GetIntegrationBudget(GetPreloadManager().GetThreadPriority()) * 1000.0;
+            state.counters["largest_other_frame_index"] = largestOtherFrame;
+            state.counters["other_frames_over_budget"] = overBudget;
+            state.counters["budget_ms"] = budgetMs;
             state.counters["objects"] = GetLastLevelIntegrationTiming().objectCount;
         }
     }
