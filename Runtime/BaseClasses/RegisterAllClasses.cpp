@@ -25,6 +25,8 @@ void RegisterClass_PlayerSettings() __attribute__((weak));
 void RegisterClass_QualitySettings() __attribute__((weak));
 void RegisterClass_ResourceManager() __attribute__((weak));
 void RegisterClass_PreloadData() __attribute__((weak));
+// The build settings of the serialization library.
+void RegisterClass_BuildSettings() __attribute__((weak));
 
 // Registers a class with its code when that code is linked into the program, otherwise as a
 // record without factory.
@@ -96,7 +98,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(MonoManager), &RegisterClassWithoutCode<ClassID(MonoManager)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PlayerSettings);
-    RegisterClassCallbacks(ClassID(BuildSettings), &RegisterClassWithoutCode<ClassID(BuildSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(BuildSettings);
     REGISTER_CLASS_IF_LINKED(ResourceManager);
     REGISTER_CLASS_IF_LINKED(MasterServerInterface);
     RegisterClassCallbacks(ClassID(Animator), &RegisterClassWithoutCode<ClassID(Animator)>, nullptr, nullptr, nullptr);

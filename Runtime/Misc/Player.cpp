@@ -228,8 +228,6 @@ void InitializeEngine()
     Thread::RecordMainThread();
     InitializeObjectRegistry();
     RegisterAllClasses();
-    // The class list names BuildSettings without code; the stored manager needs its factory.
-    ReplaceClassRegistration_BuildSettings();
     InitializeClassRegistry();
     AssignMessageIDs();
     GetManagerContext().InitializeClassIDs();

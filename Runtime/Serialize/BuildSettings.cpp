@@ -103,7 +103,7 @@ void BuildSettings::RegisterClassRecord()
     RegisterClassWithBases(ClassID(BuildSettings), int(sizeof(BuildSettings)), &BuildSettings::CreateInstance);
 }
 
-void ReplaceClassRegistration_BuildSettings()
+void RegisterClass_BuildSettings()
 {
     RegisterClassCallbacks(ClassID(BuildSettings), &BuildSettings::RegisterClassRecord, nullptr, nullptr, nullptr);
 }

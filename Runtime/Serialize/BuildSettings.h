@@ -57,6 +57,6 @@ private:
 
 inline BuildSettings* GetBuildSettingsPtr() { return GetBuildSettings(); }
 
-// The class's registration with its code. The engine's class list names BuildSettings without
-// code; start-up calls this after it so the stored manager can be produced.
-void ReplaceClassRegistration_BuildSettings();
+// The class's registration with its code; the engine's class list calls it when the
+// serialization library is part of the program.
+void RegisterClass_BuildSettings();

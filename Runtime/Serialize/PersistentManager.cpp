@@ -723,14 +723,8 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         SInt32 highest = 0;
         for (int i = 0; i < count; ++i)
             highest = localIDs[i] > highest ? localIDs[i] : highest;
-        // A range of a file that already has ID pairs would give its objects a second identity.
-        std::vector<SInt32> existing;
-        m_Remapper.GetInstanceIDsOfFile(fileIndex, existing);
-        if (existing.empty())
-        {
-            m_Remapper.PreallocateRange(fileIndex, highest);
-            usesRange = m_Remapper.GetPreallocatedFile() == fileIndex;
-        }
+        m_Remapper.PreallocateRange(fileIndex, highest);
+        usesRange = m_Remapper.GetPreallocatedFile() == fileIndex;
     }
     for (int i = 0; i < count; ++i)
     {
@@ -739,17 +733,32 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         id.localIdentifierInFile = localIDs[i];
         outInstanceIDs[i] = localIDs[i] < 0 ? 0 : m_Remapper.GetOrCreateInstanceID(id);
     }
+    // IDs from the range are new; the others (every ID without a range, and inside a range the
+    // objects of the file that were mentioned before, such as the global managers beside the first
+    // level in the main data file) may be loaded or on their way already.
     std::vector<SInt32> toRead(outInstanceIDs, outInstanceIDs + count);
-    if (!usesRange)
     {
+        std::vector<SInt32> known;
+        for (SInt32 id : toRead)
+            if (id != 0 && !m_Remapper.IsPreallocated(id))
+                known.push_back(id);
+        if (!known.empty())
         {
-            Mutex::AutoLock integration(m_IntegrationMutex);
+            {
+                Mutex::AutoLock integration(m_IntegrationMutex);
+                for (SInt32& id : known)
+                    if (m_IntegrationMap.count(id) != 0)
+                        id = 0;
+            }
+            {
+                ObjectRegistryAutoLock registry;
+                ZeroLoadedInstanceIDs(known.data(), int(known.size()));
+            }
+            std::unordered_set<SInt32> stillToRead(known.begin(), known.end());
             for (SInt32& id : toRead)
-                if (m_IntegrationMap.count(id) != 0)
+                if (id != 0 && !m_Remapper.IsPreallocated(id) && stillToRead.count(id) == 0)
                     id = 0;
         }
-        ObjectRegistryAutoLock registry;
-        ZeroLoadedInstanceIDs(toRead.data(), count);
     }
 
     PushActiveFile(fileIndex);
@@ -763,7 +772,7 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
             loading = m_LoadingSet.count(id) != 0 || m_IntegrationMap.count(id) != 0;
         }
         if (id != 0 && !loading)
-            ReadAndActivateThreaded(id, *file, localIDs[i], !usesRange);
+            ReadAndActivateThreaded(id, *file, localIDs[i], !m_Remapper.IsPreallocated(id));
         if (progress != nullptr)
             progress->ItemProcessed();
     }

@@ -8,12 +8,13 @@ SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
 {
     if (id.serializedFileIndex == -1)
         return 0;
-    if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
-        return m_RangeFirst + 2 * id.localIdentifierInFile;
-
+    // A pair that already has an ID keeps it, also inside a whole-file range: an object has one
+    // identity. The range serves the pairs that were never mentioned.
     auto found = m_SerializedObjectToInstanceID.find(id);
     if (found != m_SerializedObjectToInstanceID.end())
         return found->second;
+    if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
+        return m_RangeFirst + 2 * id.localIdentifierInFile;
     if (m_HighestInstanceID > INT_MAX - 2)
     {
         ErrorString("The persistent manager ran out of instance IDs");

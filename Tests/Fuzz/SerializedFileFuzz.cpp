@@ -29,8 +29,11 @@ namespace
         Thread::RecordMainThread();
         SetLogCallback(&Quiet, true);
         InitializeObjectRegistry();
+        // Fuzzed files may hold build settings: keep their class in the program so that the
+        // class list registers it with its code.
+        static void (*volatile keepBuildSettings)() = &RegisterClass_BuildSettings;
+        (void)keepBuildSettings;
         RegisterAllClasses();
-        ReplaceClassRegistration_BuildSettings();
         InitializeClassRegistry();
         GetManagerContext().InitializeClassIDs();
         CallClassInitializers();

@@ -74,6 +74,11 @@ TEST_F(PersistentManagerTest, RemapperHandsOutEvenIDsAndRanges)
     EXPECT_EQ(id.localIdentifierInFile, 5);
     EXPECT_EQ(remapper.GetOrCreateInstanceID({4, 1}), 122) << "other files continue after the range";
     remapper.ClearPreallocatedRange();
+    const SInt32 known = remapper.GetOrCreateInstanceID({3, 2});
+    remapper.PreallocateRange(3, 10);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 2}), known) << "a pair mentioned before keeps its one ID";
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 5}), remapper.GetPreallocatedFirstID() + 10);
+    remapper.ClearPreallocatedRange();
     EXPECT_FALSE(remapper.InstanceIDToFileAndLocalID(110, id));
     EXPECT_EQ(remapper.GetOrCreateInstanceID({-1, 3}), 0);
 }
@@ -153,6 +158,58 @@ TEST_F(PersistentManagerTest, ThreadedLoadIsIntegratedOneObjectPerFrameWithNoBud
         DestroyAll();
         manager->RemoveFileMappings("level.assets");
     }
+}
+
+// The main data file holds the global managers, loaded one by one at start-up, beside the first
+// level, which is then loaded as a whole file with a range.
+TEST_F(PersistentManagerTest, WholeFileRangeKeepsTheIdentityOfObjectsLoadedBefore)
+{
+    WriteChain();
+    const SInt32 knownID = manager->GetInstanceIDFromPathAndLocalID("level.assets", 3);
+    TestAsset* known = dynamic_cast<TestAsset*>(PPtr<Object>(knownID, 0).GetObject());
+    ASSERT_NE(known, nullptr);
+    ASSERT_TRUE(known->IsPersistent());
+    // Reading it mentioned the object it refers to, which gave that pair an ID too.
+    const SInt32 mentionedID = known->strong.GetInstanceID();
+    ASSERT_NE(mentionedID, 0);
+    const int before = TestAsset::Constructed();
+
+    LoaderJob job{manager, true};
+    Thread thread;
+    thread.Run(&LoadOnThread, &job);
+    for (int frames = 0; !job.done && frames < 10000; ++frames)
+    {
+        manager->IntegrateWithinBudget(1.0);
+        Thread::Sleep(0.001);
+    }
+    thread.WaitForExit();
+    ASSERT_EQ(job.result, kLoadFileSuccess);
+    EXPECT_EQ(manager->GetRemapper().GetPreallocatedFile(), -1) << "the range ends with the load";
+    EXPECT_EQ(TestAsset::Constructed() - before, 4) << "the object loaded before is not read a second time";
+
+    std::vector<Object*> loaded;
+    Object::FindAllDerivedObjectPointers(kTestAssetClassID, &loaded, false);
+    ASSERT_EQ(loaded.size(), 5u);
+    for (Object* object : loaded)
+    {
+        TestAsset* asset = static_cast<TestAsset*>(object);
+        SCOPED_TRACE(asset->text);
+        if (asset == known || asset->text == "item3")
+        {
+            EXPECT_EQ(asset->GetInstanceID(), asset == known ? knownID : mentionedID);
+            EXPECT_TRUE(asset->IsPersistent());
+        }
+        else
+        {
+            EXPECT_FALSE(asset->IsPersistent()) << "the rest of the file arrives as scene objects";
+        }
+        if (asset->text == "item1")
+        {
+            EXPECT_EQ(asset->strong.GetObject(), known) << "references reach the one object";
+        }
+    }
+    DestroyAll();
+    manager->RemoveFileMappings("level.assets");
 }
 
 TEST_F(PersistentManagerTest, LoadingThreadLookupsReadThroughTheIntegrationList)

@@ -141,7 +141,6 @@ namespace PersistentTest
         InitializeObjectRegistry();
         RegisterAllClasses();
         RegisterClassCallbacks(kTestAssetClassID, &RegisterTestAssetClass, nullptr, nullptr, nullptr);
-        ReplaceClassRegistration_BuildSettings();
         InitializeClassRegistry();
         GetManagerContext().InitializeClassIDs();
         CallClassInitializers();

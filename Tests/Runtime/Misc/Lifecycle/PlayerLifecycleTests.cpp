@@ -353,6 +353,13 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     EXPECT_EQ(GetLoadedLevelIndex(), 0);
     EXPECT_EQ(GetLoadedLevelName(), "Start");
     EXPECT_EQ(CountLevelObjects(0, options.objectsPerLevel), options.objectsPerLevel);
+    {
+        // Level 0 shares "mainData" with the global managers and still arrives as a live scene.
+        GameObject* first = FindGameObject(LevelObjectName(0, 0));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->IsActive());
+        EXPECT_FALSE(first->IsPersistent());
+    }
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_TRUE(PlayerLoop());
 
