@@ -19,6 +19,7 @@ void RegisterClass_InputManager() __attribute__((weak));
 // The same holds for the assets of the scripting host and the master-server client.
 void RegisterClass_TextAsset() __attribute__((weak));
 void RegisterClass_MonoScript() __attribute__((weak));
+void RegisterClass_MonoManager() __attribute__((weak));
 void RegisterClass_MasterServerInterface() __attribute__((weak));
 // The player runtime's settings managers, resource manager and preload data.
 void RegisterClass_PlayerSettings() __attribute__((weak));
@@ -95,7 +96,7 @@ void RegisterAllClasses()
     RegisterClass_TagManager();
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();
-    RegisterClassCallbacks(ClassID(MonoManager), &RegisterClassWithoutCode<ClassID(MonoManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MonoManager);
     RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PlayerSettings);
     REGISTER_CLASS_IF_LINKED(BuildSettings);

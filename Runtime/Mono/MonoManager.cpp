@@ -38,6 +38,12 @@ bool IsMonoRuntimeInitialized()
     return g_RuntimeInitialized;
 }
 
+void FullManagedGarbageCollection()
+{
+    if (g_RuntimeInitialized)
+        CollectAllManagedGarbage();
+}
+
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath)
 {
     if (g_RuntimeInitialized)

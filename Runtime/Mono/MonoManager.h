@@ -129,6 +129,9 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 // Process-wide shutdown; the runtime cannot be started again in the same process.
 void CleanupMonoRuntime();
 bool IsMonoRuntimeInitialized();
+// A full collection of the managed heap (the level loader asks for one after a level replaced the
+// scene); nothing while the runtime is not running.
+void FullManagedGarbageCollection();
 
 // Platform-code test for the runtime: the file's folder is one of the search paths.
 bool IsPlatformAssembly(const char* path);
