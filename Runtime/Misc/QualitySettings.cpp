@@ -150,82 +150,56 @@ QualitySettings::QualitySettings(MemLabelId label)
 
 QualitySettings::~QualitySettings() {}
 
+namespace
+{
+    // The six default levels, one row each, in index order.
+    struct DefaultLevelRow
+    {
+        const char* name;
+        int pixelLightCount, shadows, shadowResolution, shadowProjection, shadowCascades;
+        float shadowDistance;
+        int blendWeights, textureQuality, anisotropicTextures, antiAliasing;
+        bool softParticles, softVegetation;
+        int vSyncCount;
+        float lodBias;
+        int maximumLODLevel, particleRaycastBudget;
+    };
+
+    const DefaultLevelRow kDefaultLevels[QualitySettings::kDefaultLevelCount] = {
+        //            lights shadows res proj cascades distance blend texQ aniso AA  softP  softV  vSync bias  maxLOD budget
+        {"Fastest",   0,     0,      0,  1,   1,       15.0f,   1,    1,   0,    0,  false, false, 0,    0.3f, 0,     4},
+        {"Fast",      0,     0,      0,  1,   1,       20.0f,   2,    0,   0,    0,  false, false, 0,    0.4f, 0,     16},
+        {"Simple",    1,     1,      0,  1,   1,       20.0f,   2,    0,   1,    0,  false, false, 0,    0.7f, 0,     64},
+        {"Good",      2,     2,      1,  1,   2,       40.0f,   2,    0,   1,    0,  false, true,  1,    1.0f, 0,     256},
+        {"Beautiful", 3,     2,      2,  1,   2,       70.0f,   4,    0,   2,    2,  true,  true,  1,    1.5f, 0,     1024},
+        {"Fantastic", 4,     2,      2,  1,   4,       150.0f,  4,    0,   2,    2,  true,  true,  1,    2.0f, 0,     4096},
+    };
+}
+
 QualitySetting QualitySettings::MakeDefaultLevel(int index)
 {
+    // Out of range: a newly constructed record (the "Fastest" level).
     QualitySetting level;
-    switch (index)
-    {
-    case kFast:
-        level.name = "Fast";
-        level.shadowDistance = 20.0f;
-        level.blendWeights = 2;
-        level.textureQuality = 0;
-        level.lodBias = 0.4f;
-        level.particleRaycastBudget = 16;
-        break;
-    case kSimple:
-        level.name = "Simple";
-        level.pixelLightCount = 1;
-        level.shadows = 1;
-        level.shadowDistance = 20.0f;
-        level.blendWeights = 2;
-        level.textureQuality = 0;
-        level.anisotropicTextures = 1;
-        level.lodBias = 0.7f;
-        level.particleRaycastBudget = 64;
-        break;
-    case kGood:
-        level.name = "Good";
-        level.pixelLightCount = 2;
-        level.shadows = 2;
-        level.shadowResolution = 1;
-        level.shadowCascades = 2;
-        level.shadowDistance = 40.0f;
-        level.blendWeights = 2;
-        level.textureQuality = 0;
-        level.anisotropicTextures = 1;
-        level.softVegetation = true;
-        level.vSyncCount = 1;
-        level.lodBias = 1.0f;
-        level.particleRaycastBudget = 256;
-        break;
-    case kBeautiful:
-        level.name = "Beautiful";
-        level.pixelLightCount = 3;
-        level.shadows = 2;
-        level.shadowResolution = 2;
-        level.shadowCascades = 2;
-        level.shadowDistance = 70.0f;
-        level.blendWeights = 4;
-        level.textureQuality = 0;
-        level.anisotropicTextures = 2;
-        level.antiAliasing = 2;
-        level.softParticles = true;
-        level.softVegetation = true;
-        level.vSyncCount = 1;
-        level.lodBias = 1.5f;
-        level.particleRaycastBudget = 1024;
-        break;
-    case kFantastic:
-        level.name = "Fantastic";
-        level.pixelLightCount = 4;
-        level.shadows = 2;
-        level.shadowResolution = 2;
-        level.shadowCascades = 4;
-        level.shadowDistance = 150.0f;
-        level.blendWeights = 4;
-        level.textureQuality = 0;
-        level.anisotropicTextures = 2;
-        level.antiAliasing = 2;
-        level.softParticles = true;
-        level.softVegetation = true;
-        level.vSyncCount = 1;
-        level.lodBias = 2.0f;
-        level.particleRaycastBudget = 4096;
-        break;
-    default:
-        break;
-    }
+    if (index < 0 || index >= kDefaultLevelCount)
+        return level;
+    const DefaultLevelRow& row = kDefaultLevels[index];
+    level.name = row.name;
+    level.pixelLightCount = row.pixelLightCount;
+    level.shadows = row.shadows;
+    level.shadowResolution = row.shadowResolution;
+    level.shadowProjection = row.shadowProjection;
+    level.shadowCascades = row.shadowCascades;
+    level.shadowDistance = row.shadowDistance;
+    level.blendWeights = row.blendWeights;
+    level.textureQuality = row.textureQuality;
+    level.anisotropicTextures = row.anisotropicTextures;
+    level.antiAliasing = row.antiAliasing;
+    level.softParticles = row.softParticles;
+    level.softVegetation = row.softVegetation;
+    level.vSyncCount = row.vSyncCount;
+    level.lodBias = row.lodBias;
+    level.maximumLODLevel = row.maximumLODLevel;
+    level.particleRaycastBudget = row.particleRaycastBudget;
     return level;
 }
 

@@ -42,20 +42,27 @@ namespace
         &RecordAnisotropic, &RecordMipSkip, &RecordLODBias, &RecordMaximumLOD,
     };
 
-    class QualitySettingsTest : public ObjectModelTest::ObjectModelFixture
+    // For one test: no quality preference, and the pushed values recorded instead of sent.
+    struct RecordedApply
     {
-    protected:
-        void SetUp() override
+        RecordedApply()
         {
-            ObjectModelFixture::SetUp();
             PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
             QualitySettings::SetApplyTargets(&kRecordingTargets);
             Pushed().clear();
         }
-        void TearDown() override
+        ~RecordedApply()
         {
             QualitySettings::SetApplyTargets(nullptr);
             PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
+        }
+    };
+
+    class QualitySettingsTest : public ObjectModelTest::ObjectModelFixture
+    {
+    protected:
+        void TearDown() override
+        {
             for (Object* object : made)
                 DestroySingleObject(object);
         }
@@ -72,6 +79,7 @@ namespace
             settings->Reset();
             return settings;
         }
+        RecordedApply recorded;
         std::vector<Object*> made;
     };
 
@@ -114,47 +122,39 @@ TEST_F(QualitySettingsTest, ResetBuildsTheSixDefaultLevels)
     ASSERT_EQ(settings.GetQualitySettingsCount(), 6);
     EXPECT_EQ(settings.GetCurrentIndex(), 3);
 
-    struct Row
+    // One row per field, one column per level (Fastest to Fantastic).
+    const std::vector<std::string> names = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
+    struct Field
     {
         const char* name;
-        int pixelLights, shadows, shadowResolution, shadowProjection, cascades;
-        float shadowDistance;
-        int blendWeights, textureQuality, anisotropic, antiAliasing;
-        bool softParticles, softVegetation;
-        int vSync;
-        float lodBias;
-        int maximumLOD, raycastBudget;
+        double (*value)(const QualitySetting&);
+        double levels[6];
     };
-    const Row rows[] = {
-        {"Fastest", 0, 0, 0, 1, 1, 15.0f, 1, 1, 0, 0, false, false, 0, 0.3f, 0, 4},
-        {"Fast", 0, 0, 0, 1, 1, 20.0f, 2, 0, 0, 0, false, false, 0, 0.4f, 0, 16},
-        {"Simple", 1, 1, 0, 1, 1, 20.0f, 2, 0, 1, 0, false, false, 0, 0.7f, 0, 64},
-        {"Good", 2, 2, 1, 1, 2, 40.0f, 2, 0, 1, 0, false, true, 1, 1.0f, 0, 256},
-        {"Beautiful", 3, 2, 2, 1, 2, 70.0f, 4, 0, 2, 2, true, true, 1, 1.5f, 0, 1024},
-        {"Fantastic", 4, 2, 2, 1, 4, 150.0f, 4, 0, 2, 2, true, true, 1, 2.0f, 0, 4096},
+    const Field fields[] = {
+        {"pixelLightCount", [](const QualitySetting& l) { return double(l.pixelLightCount); }, {0, 0, 1, 2, 3, 4}},
+        {"shadows", [](const QualitySetting& l) { return double(l.shadows); }, {0, 0, 1, 2, 2, 2}},
+        {"shadowResolution", [](const QualitySetting& l) { return double(l.shadowResolution); }, {0, 0, 0, 1, 2, 2}},
+        {"shadowProjection", [](const QualitySetting& l) { return double(l.shadowProjection); }, {1, 1, 1, 1, 1, 1}},
+        {"shadowCascades", [](const QualitySetting& l) { return double(l.shadowCascades); }, {1, 1, 1, 2, 2, 4}},
+        {"shadowDistance", [](const QualitySetting& l) { return double(l.shadowDistance); }, {15, 20, 20, 40, 70, 150}},
+        {"blendWeights", [](const QualitySetting& l) { return double(l.blendWeights); }, {1, 2, 2, 2, 4, 4}},
+        {"textureQuality", [](const QualitySetting& l) { return double(l.textureQuality); }, {1, 0, 0, 0, 0, 0}},
+        {"anisotropicTextures", [](const QualitySetting& l) { return double(l.anisotropicTextures); }, {0, 0, 1, 1, 2, 2}},
+        {"antiAliasing", [](const QualitySetting& l) { return double(l.antiAliasing); }, {0, 0, 0, 0, 2, 2}},
+        {"softParticles", [](const QualitySetting& l) { return double(l.softParticles); }, {0, 0, 0, 0, 1, 1}},
+        {"softVegetation", [](const QualitySetting& l) { return double(l.softVegetation); }, {0, 0, 0, 1, 1, 1}},
+        {"vSyncCount", [](const QualitySetting& l) { return double(l.vSyncCount); }, {0, 0, 0, 1, 1, 1}},
+        {"lodBias", [](const QualitySetting& l) { return double(l.lodBias); }, {0.3f, 0.4f, 0.7f, 1.0f, 1.5f, 2.0f}},
+        {"maximumLODLevel", [](const QualitySetting& l) { return double(l.maximumLODLevel); }, {0, 0, 0, 0, 0, 0}},
+        {"particleRaycastBudget", [](const QualitySetting& l) { return double(l.particleRaycastBudget); },
+            {4, 16, 64, 256, 1024, 4096}},
     };
     for (int i = 0; i < 6; ++i)
     {
-        SCOPED_TRACE(i);
-        const Row& row = rows[i];
         const QualitySetting& level = settings.m_QualitySettings[std::size_t(i)];
-        EXPECT_EQ(level.name, row.name);
-        EXPECT_EQ(level.pixelLightCount, row.pixelLights);
-        EXPECT_EQ(level.shadows, row.shadows);
-        EXPECT_EQ(level.shadowResolution, row.shadowResolution);
-        EXPECT_EQ(level.shadowProjection, row.shadowProjection);
-        EXPECT_EQ(level.shadowCascades, row.cascades);
-        EXPECT_EQ(level.shadowDistance, row.shadowDistance);
-        EXPECT_EQ(level.blendWeights, row.blendWeights);
-        EXPECT_EQ(level.textureQuality, row.textureQuality);
-        EXPECT_EQ(level.anisotropicTextures, row.anisotropic);
-        EXPECT_EQ(level.antiAliasing, row.antiAliasing);
-        EXPECT_EQ(level.softParticles, row.softParticles);
-        EXPECT_EQ(level.softVegetation, row.softVegetation);
-        EXPECT_EQ(level.vSyncCount, row.vSync);
-        EXPECT_EQ(level.lodBias, row.lodBias);
-        EXPECT_EQ(level.maximumLODLevel, row.maximumLOD);
-        EXPECT_EQ(level.particleRaycastBudget, row.raycastBudget);
+        EXPECT_EQ(level.name, names[std::size_t(i)]);
+        for (const Field& field : fields)
+            EXPECT_EQ(field.value(level), field.levels[i]) << names[std::size_t(i)] << " " << field.name;
     }
     EXPECT_EQ(settings.GetCurrentShadowDistance(), 40.0f);
     EXPECT_EQ(settings.GetCurrent().name, "Good");
@@ -425,25 +425,13 @@ namespace
     class QualitySettingsFileTest : public ResourceTest::ResourceFixture
     {
     protected:
-        void SetUp() override
-        {
-            ResourceFixture::SetUp();
-            PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
-            QualitySettings::SetApplyTargets(&kRecordingTargets);
-            Pushed().clear();
-        }
-        void TearDown() override
-        {
-            QualitySettings::SetApplyTargets(nullptr);
-            PlayerPrefs::DeleteKey(kGraphicsQualityPreferenceKey);
-            ResourceFixture::TearDown();
-        }
         QualitySettings* Load(SInt32 localID)
         {
             const SInt32 id = manager->GetInstanceIDFromPathAndLocalID("globalgamemanagers", localID);
             Own(id);
             return DynamicCastByClassID<QualitySettings>(PPtrDereference(id));
         }
+        RecordedApply recorded;
     };
 }
 
