@@ -33,6 +33,14 @@ void liveness_from_root(_MonoObject* root, LivenessState* state) __attribute__((
 void liveness_state_free(LivenessState* state) __attribute__((weak));
 }
 SInt32 WrapperInstanceID(_MonoObject* wrapper) __attribute__((weak));
+// The script component's disable messages (OnDisable of scriptable-object scripts) belong to the
+// scripting host's script component; referenced weakly in the form of the other component
+// operations the runtime calls (a static operation taking the component), and skipped while the
+// script component is not part of the program.
+namespace MonoBehaviour
+{
+    bool CallDisableMessages(Component& behaviour) __attribute__((weak));
+}
 
 namespace
 {
@@ -233,10 +241,14 @@ namespace
                     unusedBehaviourIDs.push_back(record.object->GetInstanceID());
             }
 
-            // A script instance made by code runs its disable messages before it goes. The
-            // script component's code is not part of this build yet, so there is nothing to
-            // call; its IDs are collected for when it is.
-            (void)unusedBehaviourIDs;
+            // Script instances that go run their disable messages first, while everything they
+            // may touch still exists.
+            if (&MonoBehaviour::CallDisableMessages != nullptr)
+            {
+                for (SInt32 instanceID : unusedBehaviourIDs)
+                    if (Component* behaviour = dynamic_cast<Component*>(Object::IDToPointerNoLock(instanceID)))
+                        MonoBehaviour::CallDisableMessages(*behaviour);
+            }
 
             TempVector<Object*> objects;
             objects.reserve(unusedIDs.size());
@@ -283,11 +295,15 @@ namespace
         {
             // Run-time components belong to the scene; a script instance only while it sits on a
             // game object.
-            if (!record.persistent && ::IsDerivedFrom(record.classID, ClassID_Component))
+            if (!record.persistent)
             {
-                if (record.classID != ClassID_MonoBehaviour)
-                    return true;
-                if (static_cast<Component*>(record.object)->GetGameObjectInstanceID() != 0)
+                if (record.classID == ClassID_MonoBehaviour)
+                {
+                    const Component* behaviour = dynamic_cast<const Component*>(record.object);
+                    if (behaviour != nullptr && behaviour->GetGameObjectInstanceID() != 0)
+                        return true;
+                }
+                else if (::IsDerivedFrom(record.classID, ClassID_Component))
                     return true;
             }
             if (record.classID == ClassID_AssetBundle)
@@ -342,16 +358,17 @@ namespace
                 }
             }
 
-            // Script instances lead on into the managed heap.
+            PPtrRemapTransfer transfer(kGarbageCollectRemapFlags, false);
+            transfer.SetGenerateIDFunctor(&m_Functor);
+            object->TransferRemap(transfer);
+
+            // A script instance's own references come first, then the census goes on from its
+            // managed instance into the managed heap.
             if (record.classID == ClassID_MonoBehaviour && m_CensusState != nullptr)
             {
                 if (_MonoObject* instance = static_cast<_MonoObject*>(object->GetCachedScriptingObject()))
                     liveness_from_root(instance, m_CensusState);
             }
-
-            PPtrRemapTransfer transfer(kGarbageCollectRemapFlags, false);
-            transfer.SetGenerateIDFunctor(&m_Functor);
-            object->TransferRemap(transfer);
         }
 
         static bool IsManagedCensusLinked()
@@ -429,6 +446,7 @@ void UnloadUnusedAssets(bool includeMonoReferencedObjects)
     {
         GarbageCollectorState state;
 
+        const std::uint64_t beforeFind = ReadTicks();
         state.FindLiveObjects();
         const std::uint64_t afterFind = ReadTicks();
 
@@ -453,7 +471,7 @@ void UnloadUnusedAssets(bool includeMonoReferencedObjects)
         statistics.denseTableLength = state.GetDenseTableLength();
         statistics.hashMapEntries = state.GetHashMapEntries();
         statistics.ranManagedCensus = state.RanManagedCensus();
-        statistics.findLiveObjectsMs = ElapsedMilliseconds(start, afterFind);
+        statistics.findLiveObjectsMs = ElapsedMilliseconds(beforeFind, afterFind);
         statistics.createObjectMappingMs = ElapsedMilliseconds(afterFind, afterMapping);
         statistics.markObjectsMs = ElapsedMilliseconds(afterMapping, afterMark);
         statistics.deleteObjectsMs = ElapsedMilliseconds(beforeDelete, afterDelete);

@@ -22,6 +22,22 @@
 #include "Tests/Runtime/Utilities/LogCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
+// The script component's disable messages, which this build does not contain: here they record
+// which behaviour was asked and whether it was still registered then.
+namespace
+{
+    std::vector<std::pair<SInt32, bool>> g_DisableMessageCalls;
+}
+namespace MonoBehaviour
+{
+    bool CallDisableMessages(Component& behaviour)
+    {
+        const SInt32 id = behaviour.GetInstanceID();
+        g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
+        return true;
+    }
+}
+
 namespace
 {
     // Class IDs no engine class uses.
@@ -313,6 +329,7 @@ TEST_F(UnloadUnusedAssetsTest, ScriptInstancesAreRootsOnlyOnAGameObject)
     GameObject* scene = MakeGameObject(false, heldByAttached, ClassID(MonoBehaviour));
     const SInt32 looseID = MakeComponent(heldByLoose, ClassID(MonoBehaviour))->GetInstanceID();
     const SInt32 heldByLooseID = heldByLoose->GetInstanceID();
+    g_DisableMessageCalls.clear();
 
     UnloadUnusedAssets(true);
 
@@ -320,6 +337,8 @@ TEST_F(UnloadUnusedAssetsTest, ScriptInstancesAreRootsOnlyOnAGameObject)
     EXPECT_TRUE(Alive(heldByAttached->GetInstanceID()));
     EXPECT_FALSE(Alive(looseID));
     EXPECT_FALSE(Alive(heldByLooseID));
+    // Only the script instance that went was asked for its disable messages, while it was alive.
+    EXPECT_EQ((std::vector<std::pair<SInt32, bool>>{ { looseID, true } }), g_DisableMessageCalls);
 }
 
 TEST_F(UnloadUnusedAssetsTest, AssetBundlesAreRootsWhoseReferencesAreNotFollowed)
