@@ -55,9 +55,9 @@ Object* ShaderGetDefault() __asm__("_ZN6Shader10GetDefaultEv") __attribute__((we
 void CreateGlobalShaderState() __attribute__((weak));
 void CleanupGlobalShaderState() __attribute__((weak));
 void ForgetTemporaryRenderTexturesOfShaders() __attribute__((weak));
-void WaitForGPUToFinish() __attribute__((weak));
 void StopScreenCaptureThread() __attribute__((weak));
-void SetAudioPause(bool paused) __attribute__((weak));
+// The audio manager's pause switch, called on the manager of its slot like the member.
+void AudioManagerSetPause(Object* audio, bool paused) __asm__("_ZN12AudioManager8SetPauseEb") __attribute__((weak));
 void CleanupMonoRuntime() __attribute__((weak));
 // The application shell.
 void* PostHardwareStatisticsReport() __attribute__((weak));
@@ -297,8 +297,9 @@ void SetPlayerPause(int state)
         return;
     if (GetBuildSettings() == nullptr)
         return;
-    if (&SetAudioPause != nullptr)
-        SetAudioPause(state != kPlayerRunning);
+    if (&AudioManagerSetPause != nullptr)
+        if (Object* audio = GetManagerFromContext(ManagerContext::kAudioManager))
+            AudioManagerSetPause(audio, state != kPlayerRunning);
     if (TimeManager* time = GetTimeManager())
         time->ResetTimeAfterPause();
     if (state == kPlayerPaused)
@@ -336,7 +337,8 @@ bool NotifyPlayerQuit(bool force)
     if (input != nullptr)
         input->SetShouldQuit(true);
     SendToEveryActiveGameObject(kApplicationQuit, MessagePayload());
-    if (!force && (input == nullptr || !input->ShouldQuit()))
+    // Only a script clearing the flag cancels; without an input manager there is none to clear.
+    if (!force && input != nullptr && !input->ShouldQuit())
         return false;
 
     for (int slot : { int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface) })
@@ -380,8 +382,9 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
 
 void CleanupEngine()
 {
-    if (&GetGfxDevice != nullptr && GetGfxDevice() != nullptr && &WaitForGPUToFinish != nullptr)
-        WaitForGPUToFinish();
+    if (&GetGfxDevice != nullptr)
+        if (GfxDevice* device = GetGfxDevice())
+            device->WaitForGpu();
     if (&TextMeshGeneratorFlush != nullptr)
         TextMeshGeneratorFlush();
     DestroyAllObjects();

@@ -77,6 +77,15 @@ namespace
     const UInt32 kKeepAliveMark = 1u << 17;
     const int kKeepAliveHideFlag = int(kKeepAliveMark >> Object::kHideFlagsShift);
 
+    // The mark goes into the object's own flag word only: a game object's SetHideFlags hands its
+    // whole hide flags to its components, which would overwrite their own flags and clear marks
+    // they carried before the level change.
+    void SetKeepAliveMark(Object& object, bool on)
+    {
+        const int flags = object.GetHideFlags();
+        object.Object::SetHideFlags(on ? flags | kKeepAliveHideFlag : flags & ~kKeepAliveHideFlag);
+    }
+
     const AwakeFromLoadMode kLoadedFromDiskThreaded = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
 
     int SlotClassID(int slot) { return GetManagerContext().m_ManagerClassIDs[slot]; }
@@ -208,8 +217,12 @@ std::string PreloadGlobalManagers(const std::string& file)
         if (!SlotClassHasCode(slot))
             continue;
         Object* manager = PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, slot + 1));
+        // An object of another class never stays in the slot: its accessor would hand it out
+        // as the slot's class.
+        if (manager != nullptr && !manager->IsDerivedFrom(SlotClassID(slot)))
+            manager = nullptr;
         SetManagerInContext(slot, manager);
-        if (manager == nullptr || !manager->IsDerivedFrom(SlotClassID(slot)))
+        if (manager == nullptr)
             return Format("Could not preload global game manager #%i", slot);
     }
     return std::string();
@@ -265,8 +278,8 @@ std::string PlayerLoadGlobalManagers(const std::string& file)
     if (!errors.empty())
         return "PlayerLoadGlobalManagers: " + errors + "\n";
 
+    // File IDs from 10000 on, run-time IDs from -10000 down.
     persistent.ReserveInstanceIDsAfterGlobalManagers();
-    ReserveLowInstanceIDs();
     return std::string();
 }
 
@@ -367,14 +380,14 @@ void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQu
         if (object == nullptr || (object->GetFlagWord() & kKeepAliveMark) != 0)
             continue;
         marked.push_back(id);
-        object->SetHideFlags(object->GetHideFlags() | kKeepAliveHideFlag);
+        SetKeepAliveMark(*object, true);
     }
 
     UnloadLevelObjects();
 
     for (SInt32 id : marked)
         if (Object* object = Object::IDToPointerNoLock(id))
-            object->SetHideFlags(object->GetHideFlags() & ~kKeepAliveHideFlag);
+            SetKeepAliveMark(*object, false);
 
     record.loadedLevelIndex = levelIndex;
     record.loadedByName = false;
@@ -451,6 +464,7 @@ void UnloadAssetBundleFiles(Object* bundle, bool unloadAllObjects)
 {
     if (bundle == nullptr)
         return;
+    const SInt32 bundleID = bundle->GetInstanceID();
     PreloadManager& preload = GetPreloadManager();
     preload.LockIntegration();
 
@@ -469,7 +483,9 @@ void UnloadAssetBundleFiles(Object* bundle, bool unloadAllObjects)
         else
             persistent.RemoveFileMappings(file);
     }
-    DestroySingleObject(bundle);
+    // The bundle usually lives in one of its own files and may already be gone with them.
+    if (Object* alive = Object::IDToPointerNoLock(bundleID))
+        DestroySingleObject(alive);
     for (const std::string& file : files)
         persistent.UnloadStream(file);
 

@@ -26,6 +26,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -218,13 +219,24 @@ TEST_F(PlayerStartupFailure, WithoutMainDataPrintsAndFails)
         "No mainData file was found, quitting player!\n");
 }
 
+// The object of the wrong class is not left in the slot, where the slot's accessor would hand
+// it out as an input manager.
 TEST_F(PlayerStartupFailure, PreloadedSlotHoldingAnotherClassFails)
 {
     TestDataFolderOptions options = SmallFolder();
     options.slotClassOverrides[ManagerContext::kInputManager] = ClassID(TagManager);
     ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), options));
-    EXPECT_EXIT(StartUpOrExit(folder.Path()), ::testing::ExitedWithCode(1),
-        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n");
+    EXPECT_EXIT(
+        {
+            SetConsoleCallback(&ConsoleToStandardError);
+            PlayerRuntimeInitialize();
+            const bool started = PlayerInitEngineNoGraphics(folder.Path(), folder.Path());
+            std::fprintf(stderr, "input manager slot %s\n",
+                GetManagerFromContext(ManagerContext::kInputManager) == nullptr ? "empty" : "filled");
+            _exit(started ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(1),
+        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n.*input manager slot empty");
 }
 
 TEST_F(PlayerStartupFailure, LoadedSlotHoldingAnotherManagerFails)
@@ -300,6 +312,7 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
 
     // --- Engine without graphics: the preloaded managers come from "mainData".
     ASSERT_TRUE(PlayerInitEngineNoGraphics(folder.Path(), folder.Path()));
+    ASSERT_TRUE(InstallBuiltinTextureStandIn());
     ASSERT_NE(GetBuildSettings(), nullptr);
     EXPECT_GT(GetBuildSettings()->GetInstanceID(), 0);
     EXPECT_EQ(GetLevelCount(), 4);
@@ -317,6 +330,17 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     EXPECT_STREQ(GetDelayedCallManager()->GetName(), "DelayedCallManager");
     EXPECT_EQ(GetManagerFromContext(ManagerContext::kNetworkManager), nullptr) << "slot without class";
     EXPECT_FALSE(GetRunInBackground());
+    EXPECT_LE(GetRunTimeInstanceIDCounter(), -10000) << "low run-time IDs reserved";
+
+    // --- Built-in resources: looked up by name, read from the application folder's file.
+    {
+        Object* texture = GetBuiltinResourceManager().GetResource(ClassID(Texture2D), kBuiltinTextureName);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(static_cast<BuiltinTextureStandIn*>(texture)->number, kBuiltinTextureNumber);
+        EXPECT_EQ(texture->GetInstanceID(),
+            GetPersistentManager().GetInstanceIDFromPathAndLocalID(kBuiltinResourceFileName, kBuiltinTextureLocalID));
+        EXPECT_TRUE(texture->IsPersistent());
+    }
 
     // --- Level paths: by name in the build settings, past the end, and a streamed level.
     std::string levelPath, sharedPath;
@@ -371,6 +395,7 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     EXPECT_EQ(GetLoadedLevelName(), "Market");
     EXPECT_EQ(CountLevelObjects(0, options.objectsPerLevel), 0);
     EXPECT_EQ(CountLevelObjects(1, options.objectsPerLevel), options.objectsPerLevel);
+    EXPECT_GE(FindGameObject(LevelObjectName(1, 0))->GetInstanceID(), 10000) << "file IDs above the reserved range";
     EXPECT_NE(Console().find("UnloadTime: "), std::string::npos);
 
     GameObject* keptRoot = FindGameObject(LevelObjectName(1, 0));
@@ -378,6 +403,9 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     ASSERT_TRUE(keptRoot->IsActive());
     MessageRecorder* recorder = AttachRecorder(*keptRoot);
     const SInt32 recorderID = recorder->GetInstanceID();
+    // A component's own hide flags (here hide-in-inspector) outlast the keep-alive marking.
+    const int kHideInInspector = 2;
+    recorder->SetHideFlags(kHideInInspector);
     DontDestroyOnLoad(keptRoot);
     DontDestroyOnLoad(nullptr);
     GameObject* doomed = FindGameObject(LevelObjectName(1, 4));
@@ -408,6 +436,8 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     ASSERT_EQ(Object::IDToPointer(recorderID), recorder);
     EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnLevelWasLoaded 3" }));
     EXPECT_EQ(keptRoot->GetFlagWord() & (1u << 17), 0u) << "keep-alive mark cleared";
+    EXPECT_EQ(recorder->GetHideFlags(), kHideInInspector);
+    EXPECT_EQ(keptRoot->GetHideFlags(), 0);
     EXPECT_EQ(FindGameObject(LevelObjectName(1, 1))->GetFlagWord() & (1u << 17), 0u);
     EXPECT_EQ(GetPlayerLevelRecord().keepAlive, (std::vector<SInt32>{ keptRoot->GetInstanceID() }))
         << "dead entries dropped";
@@ -430,14 +460,16 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
         GetPersistentManager().GetLoadedInstanceIDsAtPath(shared2, loaded);
         ASSERT_EQ(loaded.size(), 1u) << "the additive load read its shared assets";
         const SInt32 assetID = *loaded.begin();
+        // Each bundle hands out its files once; afterwards it counts as unloaded.
+        static std::vector<std::string> bundleFiles;
         SetAssetBundleFileListFunction([](Object&, std::vector<std::string>& files) {
-            static bool handedOut = false;
-            if (handedOut)
+            if (bundleFiles.empty())
                 return false;
-            handedOut = true;
-            files = { "sharedassets2.assets" };
+            files.swap(bundleFiles);
+            bundleFiles.clear();
             return true;
         });
+        bundleFiles = { shared2 };
         PreloadData* bundle = ProduceObject<PreloadData>();
         const SInt32 bundleID = bundle->GetInstanceID();
         UnloadAssetBundleFiles(bundle, false);
@@ -447,6 +479,18 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
         GetPersistentManager().GetLoadedInstanceIDsAtPath(shared2, loaded);
         EXPECT_TRUE(loaded.empty());
         DestroySingleObject(Object::IDToPointer(assetID));
+
+        // A bundle that is itself an object of its file goes with the file's objects, once.
+        const std::string shared3 = "sharedassets3.assets";
+        const SInt32 inFileID = GetPersistentManager().GetInstanceIDFromPathAndLocalID(shared3, 1);
+        Object* inFile = PPtrDereference(inFileID);
+        ASSERT_NE(inFile, nullptr);
+        bundleFiles = { shared3 };
+        UnloadAssetBundleFiles(inFile, true);
+        EXPECT_EQ(Object::IDToPointer(inFileID), nullptr);
+        loaded.clear();
+        GetPersistentManager().GetLoadedInstanceIDsAtPath(shared3, loaded);
+        EXPECT_TRUE(loaded.empty());
 
         PreloadData* second = ProduceObject<PreloadData>();
         UnloadAssetBundleFiles(second, true);

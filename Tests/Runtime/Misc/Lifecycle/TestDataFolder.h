@@ -3,7 +3,15 @@
 //   "mainData"                 the global managers (manager of slot i at local ID i + 1, for
 //                              every slot whose class has code in this program) and level 0,
 //   "level0", "level1", ...    the levels 1, 2, ... of the build settings,
-//   "sharedassets<n>.assets"   each level's shared assets (a PreloadData at local ID 1).
+//   "sharedassets<n>.assets"   each level's shared assets (a PreloadData at local ID 1),
+//   "Data/orvel default resources"
+//                              the built-in resource file, registered as
+//                              "library/orvel default resources", holding the built-in
+//                              texture "Soft.psd" at its local ID (kBuiltinTextureLocalID).
+//                              Texture2D has no code in the runtime's programs: while it has
+//                              none, BuiltinTextureStandIn stands in for it (install it with
+//                              InstallBuiltinTextureStandIn in every process that writes or
+//                              reads the file, after the class registry is built).
 // Each level holds `objectsPerLevel` game objects with a Transform; every group of
 // `groupSize` objects is one root with the others as its children. Object k of level n is named
 // "Level<n> Object <k>".
@@ -29,6 +37,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadData.h"
@@ -36,6 +45,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 namespace LifecycleTest
 {
@@ -80,6 +90,55 @@ namespace LifecycleTest
     {
         const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
         return record != nullptr && record->factory != nullptr && !record->isAbstract;
+    }
+
+    // The built-in resource file as the engine registers it, where it lies below the
+    // application folder, and the resource written into it.
+    const char* const kBuiltinResourceFileName = "library/orvel default resources";
+    const char* const kBuiltinResourceFilePath = "Data/orvel default resources";
+    const char* const kBuiltinTextureName = "Soft.psd";
+    enum { kBuiltinTextureLocalID = 10001, kBuiltinTextureNumber = 4242 };
+
+    // A texture while Texture2D has no code: reports the class and stores one number.
+    class BuiltinTextureStandIn : public Object
+    {
+    public:
+        explicit BuiltinTextureStandIn(MemLabelId label) : Object(label) {}
+        int GetClassID() const override { return ClassID(Texture2D); }
+        void TransferWrite(BinaryWriteTransfer& transfer) override { transfer.Transfer(number, "number"); }
+        void TransferRead(BinaryReadTransfer& transfer) override { transfer.Transfer(number, "number"); }
+        SInt32 number = 0;
+    };
+
+    inline Object* CreateBuiltinTextureStandIn(MemLabelId label, ObjectCreationMode)
+    {
+        return NewObjectWithLabel<BuiltinTextureStandIn>(label);
+    }
+
+    // True when the stand-in is in place (false when Texture2D has code of its own or is not
+    // registered). The class table goes with the engine's clean-up, and the stand-in with it.
+    inline bool InstallBuiltinTextureStandIn()
+    {
+        ClassRecord* record = const_cast<ClassRecord*>(ClassIDToClassRecord(ClassID(Texture2D)));
+        if (record == nullptr || (record->factory != nullptr && record->factory != &CreateBuiltinTextureStandIn))
+            return false;
+        record->factory = &CreateBuiltinTextureStandIn;
+        return true;
+    }
+
+    inline bool WriteBuiltinResources()
+    {
+        if (!InstallBuiltinTextureStandIn())
+            return false;
+        BuiltinTextureStandIn* texture =
+            static_cast<BuiltinTextureStandIn*>(Object::Produce(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
+        if (texture == nullptr)
+            return false;
+        texture->number = kBuiltinTextureNumber;
+        if (!CreateDirectoryRecursive(PathToAbsolutePath("Data").c_str()))
+            return false;
+        SerializedFileWriter writer(kBuiltinResourceFileName);
+        return writer.AddObject(*texture, kBuiltinTextureLocalID) && writer.WriteToFile(kBuiltinResourceFilePath);
     }
 
     // Local IDs of a level's objects start here (above the global managers in "mainData").
@@ -151,7 +210,7 @@ namespace LifecycleTest
             AddLevelObjects(writer, level, options);
             ok = writer.WriteToFile(name) && ok;
         }
-        return ok;
+        return WriteBuiltinResources() && ok;
     }
 
     // Writes the folder from a child process; true when the child wrote every file.
