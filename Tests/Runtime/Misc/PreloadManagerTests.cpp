@@ -9,13 +9,16 @@
 #include <mutex>
 #include <pthread.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtility.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
@@ -87,14 +90,20 @@ namespace
         bool m_HasMainThreadPart;
     };
 
+    // Owners are told on the main thread only; an entry made elsewhere says so.
+    std::string OffMainThreadMark()
+    {
+        return CurrentThreadIsMainThread() ? std::string() : std::string(" off the main thread");
+    }
+
     void Completed(Object* object, void* userData)
     {
-        Calls().Add(std::string("completed ") + static_cast<const char*>(userData) + " " + object->GetName());
+        Calls().Add(std::string("completed ") + static_cast<const char*>(userData) + " " + object->GetName() + OffMainThreadMark());
     }
 
     void CleanedUp(void* userData)
     {
-        Calls().Add(std::string("cleanup ") + static_cast<const char*>(userData));
+        Calls().Add(std::string("cleanup ") + static_cast<const char*>(userData) + OffMainThreadMark());
     }
 
     std::vector<std::string> Entries(std::initializer_list<const char*> entries)
@@ -263,6 +272,25 @@ TEST_F(PreloadManagerTest, MustCompleteNextFrameWaitsForEveryQueuedOperation)
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "completed urgent Owner"), 1);
 }
 
+TEST_F(PreloadManagerTest, MustCompleteNextFrameCountsTheOperationAlreadyOnTheThread)
+{
+    std::atomic<bool> performing{ false };
+    RecordingOperation* urgent = Queue("urgent");
+    urgent->mustCompleteNextFrame = true;
+    urgent->onPerform = [&] {
+        performing = true;
+        Thread::Sleep(0.03);
+    };
+    // The thread has taken it off the queue: only the current operation says the frame must wait.
+    ASSERT_TRUE(StepUntil(manager, [&] { return performing.load(); }));
+    EXPECT_EQ(manager.GetQueuedOperationCount(), 0);
+
+    manager.UpdatePreloading();
+
+    EXPECT_TRUE(urgent->IsDone());
+    EXPECT_EQ(EntriesOf("urgent"), Entries({ "perform urgent on OrvelPreload", "integrate urgent main", "completed urgent Owner", "cleanup urgent" }));
+}
+
 TEST_F(PreloadManagerTest, DisallowedActivationHoldsTheThreadUntilAllowed)
 {
     RecordingOperation* held = Queue("held");
@@ -271,8 +299,23 @@ TEST_F(PreloadManagerTest, DisallowedActivationHoldsTheThreadUntilAllowed)
     next->mustCompleteNextFrame = true;
 
     // The next frame must complete everything, but the held operation blocks the thread: the
-    // wait returns and leaves it pending instead of spinning forever.
+    // wait returns and leaves it pending instead of spinning forever. Should it spin, a watchdog
+    // releases the held operation after two seconds so that the test fails instead of hanging.
+    std::atomic<bool> returned{ false };
+    std::atomic<bool> watchdogFired{ false };
+    std::thread watchdog([&] {
+        for (int i = 0; i < 200 && !returned.load(); ++i)
+            Thread::Sleep(0.01);
+        if (!returned.load())
+        {
+            watchdogFired = true;
+            held->allowActivation = true;
+        }
+    });
     manager.UpdatePreloading();
+    returned = true;
+    watchdog.join();
+    ASSERT_FALSE(watchdogFired.load()) << "the wait ended only because the held operation was released";
     EXPECT_TRUE(manager.HasWaitingOperation());
     EXPECT_FALSE(held->IsDone());
     EXPECT_FALSE(next->IsDone());
@@ -417,6 +460,52 @@ TEST_F(PreloadDataTest, StoresItsAssetListAndReadsItBack)
     EXPECT_EQ(read->m_Assets[2].GetInstanceID(), manager->GetInstanceIDFromPathAndLocalID("sharedassets0.assets", 2));
     EXPECT_STREQ(read->m_Assets[2]->GetName(), "first");
     EXPECT_TRUE(read->HasNoObjectReferences());
+}
+
+TEST_F(PreloadDataTest, StoredFormIsTheNameThenAVectorOfReferences)
+{
+    PreloadData* list = MakePreloadData("ab");
+    ASSERT_NE(list, nullptr);
+    list->m_Assets = { PPtr<Object>(1234, 0), PPtr<Object>() };
+
+    // Without ID conversion a reference is stored as its instance ID and a path ID of 0.
+    dynamic_array<UInt8> buffer(kMemSerialization);
+    MemoryCacheWriter writer(buffer);
+    BinaryWriteTransfer write(0);
+    write.SetCachedWriter(writer);
+    list->TransferWrite(write);
+    ASSERT_TRUE(write.CompleteWriting());
+    const std::vector<UInt8> expected = {
+        2, 0, 0, 0, 'a', 'b', 0, 0,       // "m_Name", aligned to 4
+        2, 0, 0, 0,                       // "m_Assets" count
+        0xD2, 0x04, 0, 0, 0, 0, 0, 0,     // file ID 1234, path ID 0
+        0, 0, 0, 0, 0, 0, 0, 0 };         // the empty reference
+    EXPECT_EQ(ToBytes(buffer), expected);
+
+    TypeTree tree;
+    TypeTreeTransfer typeTree(tree, 0, list, sizeof(PreloadData));
+    list->TransferTypeTree(typeTree);
+    EXPECT_EQ(tree.m_Name.View(), "Base");
+    EXPECT_EQ(tree.m_Type.View(), "PreloadData");
+    ASSERT_EQ(tree.m_Children.size(), 2u);
+    EXPECT_EQ(tree.m_Children.front().m_Name.View(), "m_Name");
+    const struct { const char* path; const char* type; } nodes[] = {
+        { "m_Name", "string" },
+        { "m_Assets", "vector" },
+        { "m_Assets/Array", "Array" },
+        { "m_Assets/Array/size", "SInt32" },
+        { "m_Assets/Array/data", "PPtr<Object>" },
+        { "m_Assets/Array/data/m_FileID", "SInt32" },
+        { "m_Assets/Array/data/m_PathID", "SInt32" },
+    };
+    for (const auto& node : nodes)
+    {
+        SCOPED_TRACE(node.path);
+        const TypeTree* found = FindTypeTreeNode(tree, node.path);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->m_Type.View(), node.type);
+    }
+    DestroySingleObject(list);
 }
 
 // ---------------------------------------------------------------------------------------------
