@@ -52,7 +52,7 @@ bool PlayerInitEngineGraphics();
 // Loads level 0 ("mainData") and waits for it.
 void PlayerLoadFirstLevel();
 
-// The version text of the engine and its banner's format.
+// The engine version text that graphics start-up prints in its banner.
 extern const char* const kOrvelVersionText;
 
 // --- Pause, background and quit ------------------------------------------------------------
