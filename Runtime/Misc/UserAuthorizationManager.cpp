@@ -16,7 +16,10 @@ namespace
 
 bool UserAuthorizationManager::UserAuthorizationManagerOperation::IsDone()
 {
-    return m_Manager.GetUserAuthorizationRequestMode() == 0;
+    // Done once it is no longer the pending request. While it is, this is the same as "no bits
+    // requested"; but an answered request must not look unanswered again when a later one starts
+    // (a coroutine yielding the old handle would never be resumed).
+    return m_Manager.m_PendingOperation != this;
 }
 
 UserAuthorizationManager::UserAuthorizationManager()

@@ -21,7 +21,7 @@ public:
         kMicrophone = 2
     };
 
-    // The request's operation: done once no request is pending.
+    // The request's operation: done once it is no longer the pending request.
     class UserAuthorizationManagerOperation : public AsyncOperation
     {
     public:

@@ -123,3 +123,19 @@ TEST_F(UserAuthorizationTest, RefusedReplyKeepsGrantsButCompletesTheRequest)
     EXPECT_EQ(Calls(), (std::vector<std::string>{ "completed refused Waiter", "cleanup refused" }));
     operation->Release();
 }
+
+TEST_F(UserAuthorizationTest, AnsweredRequestStaysDoneWhileALaterOneIsPending)
+{
+    AsyncOperation* first = manager.RequestUserAuthorization(4);
+    manager.ReplyToUserAuthorizationRequest(true, false);
+    ASSERT_TRUE(first->IsDone());
+
+    AsyncOperation* second = manager.RequestUserAuthorization(8);
+    EXPECT_FALSE(second->IsDone());
+    EXPECT_TRUE(first->IsDone());
+
+    manager.ReplyToUserAuthorizationRequest(false, false);
+    EXPECT_TRUE(second->IsDone());
+    first->Release();
+    second->Release();
+}
