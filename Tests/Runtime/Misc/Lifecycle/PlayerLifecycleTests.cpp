@@ -403,9 +403,10 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     ASSERT_TRUE(keptRoot->IsActive());
     MessageRecorder* recorder = AttachRecorder(*keptRoot);
     const SInt32 recorderID = recorder->GetInstanceID();
-    // A component's own hide flags (here hide-in-inspector) outlast the keep-alive marking.
-    const int kHideInInspector = 2;
-    recorder->SetHideFlags(kHideInInspector);
+    // A component's own hide flags outlast the keep-alive marking of its game object: here
+    // hide-in-inspector (2) and the keep-alive mark itself (4, bit 17), carried before the change.
+    const int kRecorderHideFlags = 2 | 4;
+    recorder->SetHideFlags(kRecorderHideFlags);
     DontDestroyOnLoad(keptRoot);
     DontDestroyOnLoad(nullptr);
     GameObject* doomed = FindGameObject(LevelObjectName(1, 4));
@@ -436,7 +437,7 @@ TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
     ASSERT_EQ(Object::IDToPointer(recorderID), recorder);
     EXPECT_EQ(recorder->messages, (std::vector<std::string>{ "OnLevelWasLoaded 3" }));
     EXPECT_EQ(keptRoot->GetFlagWord() & (1u << 17), 0u) << "keep-alive mark cleared";
-    EXPECT_EQ(recorder->GetHideFlags(), kHideInInspector);
+    EXPECT_EQ(recorder->GetHideFlags(), kRecorderHideFlags);
     EXPECT_EQ(keptRoot->GetHideFlags(), 0);
     EXPECT_EQ(FindGameObject(LevelObjectName(1, 1))->GetFlagWord() & (1u << 17), 0u);
     EXPECT_EQ(GetPlayerLevelRecord().keepAlive, (std::vector<SInt32>{ keptRoot->GetInstanceID() }))
