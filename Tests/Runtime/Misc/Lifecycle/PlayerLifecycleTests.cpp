@@ -239,6 +239,20 @@ TEST_F(PlayerStartupFailure, PreloadedSlotHoldingAnotherClassFails)
         "PlayerInitEngineNoGraphics settings: Could not preload global game manager #1\n.*input manager slot empty");
 }
 
+// A damaged "mainData" ends start-up with the preload line, not a crash.
+TEST_F(PlayerStartupFailure, TruncatedMainDataFails)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    const std::vector<UInt8> bytes = ReadFileBytes(folder / "mainData");
+    ASSERT_GT(bytes.size(), 64u);
+    FILE* file = std::fopen((folder / "mainData").c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size() / 2, file);
+    std::fclose(file);
+    EXPECT_EXIT(StartUpOrExit(folder.Path()), ::testing::ExitedWithCode(1),
+        "PlayerInitEngineNoGraphics settings: Could not preload global game manager #0\n");
+}
+
 TEST_F(PlayerStartupFailure, LoadedSlotHoldingAnotherManagerFails)
 {
     TestDataFolderOptions options = SmallFolder();
