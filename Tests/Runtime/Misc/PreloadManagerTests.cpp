@@ -381,12 +381,16 @@ TEST_F(PreloadManagerTest, LockIntegrationExcludesThePreloadThread)
     EXPECT_TRUE(manager.IsLoading());
     manager.LockIntegration();
     locked = true;
-    EXPECT_EQ(Calls().Get()[1], "perform finished");
+    const std::vector<std::string> afterLock = Calls().Get();
+    ASSERT_GE(afterLock.size(), 2u);
+    EXPECT_EQ(afterLock[1], "perform finished");
 
-    // While the main thread holds it, a new operation waits.
+    // While the main thread holds it, the thread does not perform a new operation (it picks it
+    // up within its 0.1 s poll and then waits for the lock).
     RecordingOperation* later = Queue("later", 0, false);
     Thread::Sleep(0.15);
-    EXPECT_FALSE(later->IsDone());
+    EXPECT_TRUE(EntriesOf("later").empty());
+    EXPECT_TRUE(manager.IsLoading());
     manager.UnlockIntegration();
     ASSERT_TRUE(StepUntil(manager, [&] { return later->IsDone(); }));
 }
