@@ -553,16 +553,23 @@ namespace
 
 TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivation)
 {
-    PreloadData* preload = MakePreloadData("preload");
+    // The level needs an asset of another file, which only the shared file's preload list names.
     PreloadData* needed = MakePreloadData("needed");
+    ASSERT_NE(needed, nullptr);
+    ASSERT_TRUE(Write("extra.assets", { { needed, 1 } }));
+    const SInt32 neededID = ID("extra.assets", 1);
+
+    PreloadData* preload = MakePreloadData("preload");
+    PreloadData* shared = MakePreloadData("shared");
     PreloadData* other = MakePreloadData("other");
-    ASSERT_TRUE(preload != nullptr && needed != nullptr && other != nullptr);
-    preload->m_Assets = { PPtr<Object>(needed) };
-    ASSERT_TRUE(Write("sharedassets1.assets", { { preload, 1 }, { needed, 2 }, { other, 3 } }));
+    ASSERT_TRUE(preload != nullptr && shared != nullptr && other != nullptr);
+    preload->m_Assets = { PPtr<Object>(neededID, 0) };
+    ASSERT_TRUE(Write("sharedassets1.assets", { { preload, 1 }, { shared, 2 }, { other, 3 } }));
 
     PreloadData* levelObject = MakePreloadData("levelObject");
-    levelObject->m_Assets = { PPtr<Object>(ID("sharedassets1.assets", 2), 0) };
+    levelObject->m_Assets = { PPtr<Object>(neededID, 0), PPtr<Object>(ID("sharedassets1.assets", 2), 0) };
     ASSERT_TRUE(Write("level1", { { levelObject, 5 } }));
+    ASSERT_EQ(Object::IDToPointer(neededID), nullptr);
     ASSERT_EQ(Object::IDToPointer(ID("sharedassets1.assets", 2)), nullptr);
 
     PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level1", "sharedassets1.assets", 1,
@@ -576,6 +583,7 @@ TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivatio
     // objects wait for the operation's main-thread part.
     for (SInt32 localID : { 1, 2, 3 })
         EXPECT_NE(Object::IDToPointer(ID("sharedassets1.assets", localID)), nullptr) << localID;
+    EXPECT_NE(Object::IDToPointer(neededID), nullptr);
     EXPECT_FALSE(manager->HasPendingIntegration());
     EXPECT_EQ(FindRegistered("levelObject"), nullptr);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
@@ -586,8 +594,9 @@ TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivatio
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
     PreloadData* loaded = FindRegistered("levelObject");
     ASSERT_NE(loaded, nullptr);
-    ASSERT_EQ(loaded->m_Assets.size(), 1u);
+    ASSERT_EQ(loaded->m_Assets.size(), 2u);
     EXPECT_STREQ(loaded->m_Assets[0]->GetName(), "needed");
+    EXPECT_STREQ(loaded->m_Assets[1]->GetName(), "shared");
     operation->Release();
 }
 
