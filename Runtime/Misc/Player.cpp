@@ -420,6 +420,13 @@ void DestroyAllObjects()
             DestroyObjectWithChecks(object);
     }
 
+    // The managers' file identities are dropped before the registry is locked: the persistent
+    // manager's lock comes before the registry's, as everywhere else.
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
+            if (Object* manager = GetManagerFromContext(slot))
+                persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
+
     LockObjectRegistry();
     if (&TextMeshGeneratorFlush != nullptr)
         TextMeshGeneratorFlush();
@@ -442,14 +449,11 @@ void DestroyAllObjects()
         }
     }
 
-    PersistentManager* persistent = GetPersistentManagerPtr();
     for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
     {
         Object* manager = GetManagerFromContext(slot);
         if (manager == nullptr)
             continue;
-        if (persistent != nullptr)
-            persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
         DestroyObjectUnlocked(manager);
         SetManagerInContext(slot, nullptr);
     }

@@ -294,6 +294,7 @@ PreloadManager::PreloadManager()
     , m_WaitingOperation(nullptr)
     , m_MainThreadPartDone(false)
     , m_Stopping(false)
+    , m_ThreadStartFailed(false)
     , m_ScriptingDomain(nullptr)
 {
     m_Thread.SetName("OrvelPreload");
@@ -417,6 +418,9 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
             m_ScriptingDomain = &mono_domain_get != nullptr ? mono_domain_get() : nullptr;
             m_Thread.SetPriority(Thread::kBelowNormalPriority);
             m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
+            // The thread runs until it is told to quit, so not running now means it never
+            // started (the thread layer has reported why); the next step tries again.
+            m_ThreadStartFailed = !m_Thread.IsRunning();
         }
     }
 
@@ -486,6 +490,13 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         // would never end.
         if (IsBlockedOnSceneActivation())
             break;
+        // Without its thread nothing queued can be performed: the loads stay queued for the
+        // frames to retry instead of holding the caller forever.
+        if (m_ThreadStartFailed && !m_Thread.IsRunning())
+        {
+            ErrorString("The loading thread could not be started; the queued loads stay pending.");
+            break;
+        }
         PersistentManager* manager = GetPersistentManagerPtr();
         if (manager == nullptr || !manager->HasPendingIntegration())
             Thread::Sleep(0.02);

@@ -197,6 +197,7 @@ private:
     std::atomic<PreloadManagerOperation*> m_WaitingOperation;
     std::atomic<bool> m_MainThreadPartDone;
     std::atomic<bool> m_Stopping;
+    bool m_ThreadStartFailed;   // the last attempt to start the thread failed (main thread)
     _MonoDomain* m_ScriptingDomain;
 };
 

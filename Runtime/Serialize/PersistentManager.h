@@ -20,6 +20,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/EngineString.h"
 
+#include <atomic>
 #include <list>
 #include <map>
 #include <set>
@@ -44,8 +45,9 @@ struct LoadProgress
     void ItemProcessed()
     {
         done = done + 1 > total ? total : done + 1;
+        // Other threads read the value while the loading thread writes it.
         if (progress != nullptr)
-            *progress = total == 0 ? 1.0f : done * maximum / total;
+            std::atomic_ref<float>(*progress).store(total == 0 ? 1.0f : done * maximum / total, std::memory_order_relaxed);
     }
 };
 

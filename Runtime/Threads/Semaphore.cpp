@@ -39,12 +39,23 @@ void Semaphore::Destroy()
 
 void Semaphore::Signal()
 {
+    // A semaphore that could not be made, or was released, is never touched.
+    if (!m_Created)
+    {
+        ReportSemaphoreFailure("post to", EINVAL);
+        return;
+    }
     if (sem_post(&m_Semaphore) != 0)
         ReportSemaphoreFailure("post to", errno);
 }
 
 void Semaphore::Wait()
 {
+    if (!m_Created)
+    {
+        ReportSemaphoreFailure("wait on", EINVAL);
+        return;
+    }
     int result;
     do
         result = sem_wait(&m_Semaphore);
@@ -55,6 +66,11 @@ void Semaphore::Wait()
 
 bool Semaphore::TryWait()
 {
+    if (!m_Created)
+    {
+        ReportSemaphoreFailure("wait on", EINVAL);
+        return false;
+    }
     int result;
     do
         result = sem_trywait(&m_Semaphore);

@@ -2,7 +2,8 @@
 
 // A counting semaphore with first-in-first-out waiters, created with a count of 0.
 // Failures of the system calls are logged as errors ("Failed to <verb> a semaphore (errno:<n>)")
-// and the call returns as if it had succeeded.
+// and the call returns as if it had succeeded. A semaphore that could not be created (or was
+// released) is never touched again: its calls report the failure with EINVAL and return at once.
 
 #include <semaphore.h>
 

@@ -38,6 +38,20 @@ namespace
         EXPECT_TRUE(console.GetLines().empty()) << console.GetText();
     }
 
+    TEST(Semaphore, ReleasedSemaphoreReportsInsteadOfWaiting)
+    {
+        ConsoleCapture console;
+        Semaphore semaphore;
+        semaphore.Signal();
+        semaphore.Destroy();
+        semaphore.Wait(); // must return at once
+        semaphore.Signal();
+        EXPECT_FALSE(semaphore.TryWait());
+        const std::string text = console.GetText();
+        EXPECT_NE(text.find("Failed to wait on a semaphore (errno:22)"), std::string::npos) << text;
+        EXPECT_NE(text.find("Failed to post to a semaphore (errno:22)"), std::string::npos) << text;
+    }
+
     // Lets the test see whether signals were left over in the lock's semaphore.
     class ObservedSemaphoreLock : public SemaphoreLock
     {
