@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <set>
 
@@ -25,6 +24,7 @@
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 // Subsystems outside the runtime library, referenced weakly and skipped while absent. Static
 // operations of their classes are bound by the symbol of the class member, so the reference
@@ -110,13 +110,6 @@ namespace
         manager->AwakeAfterLoad(kDefaultAwakeFromLoad);
         manager->SetName(ClassIDToString(classID));
         return manager;
-    }
-
-    std::string Format(const char* format, int value)
-    {
-        char buffer[128];
-        std::snprintf(buffer, sizeof(buffer), format, value);
-        return buffer;
     }
 
     // Unloads the file of a level unless it is a stream the caller keeps, then wakes every
@@ -223,7 +216,7 @@ std::string PreloadGlobalManagers(const std::string& file)
             manager = nullptr;
         SetManagerInContext(slot, manager);
         if (manager == nullptr)
-            return Format("Could not preload global game manager #%i", slot);
+            return FormatString("Could not preload global game manager #%i", slot).c_str();
     }
     return std::string();
 }
@@ -245,7 +238,7 @@ std::string PlayerLoadGlobalManagers(const std::string& file)
         {
             manager = PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, slot + 1));
             if (manager == nullptr || !manager->IsDerivedFrom(slotClassID))
-                return Format("Could not load global game manager #%i\n", slot);
+                return FormatString("Could not load global game manager #%i\n", slot).c_str();
         }
         else
         {
