@@ -124,6 +124,13 @@ public:
         kClassIDShift = 20,                            // bits 20-31
         kClassIDMask = 0xFFFu << kClassIDShift
     };
+    // Hide flag of value 4 (flag-word bit 17): the object survives level changes and the
+    // unloading of unused assets.
+    enum
+    {
+        kHideFlagDontUnload = 4,
+        kDontUnloadBit = kHideFlagDontUnload << kHideFlagsShift
+    };
 
     explicit Object(MemLabelId label);
 

@@ -1,4 +1,5 @@
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -10,6 +11,15 @@ GameManager::~GameManager()
     for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         if (context.m_Managers[slot] == this)
             SetManagerInContext(slot, nullptr);
+}
+
+GameManager* GetGameManagerInSlot(int slot)
+{
+    Object* manager = GetManagerFromContext(slot);
+    // The class is asked of the object itself: a manager made by code has no cached class ID.
+    if (manager == nullptr || !IsDerivedFrom(manager->GetClassID(), ClassID(GameManager)))
+        return nullptr;
+    return static_cast<GameManager*>(manager);
 }
 
 Object* GameManager::CreateInstance(MemLabelId label, ObjectCreationMode mode)

@@ -77,5 +77,9 @@ public:
     static void RegisterClassRecord();
 };
 
+// The game manager in a manager-context slot, or null when the slot is empty or holds an object
+// that is not a game manager.
+GameManager* GetGameManagerInSlot(int slot);
+
 void RegisterClass_GameManager();
 void RegisterClass_LevelGameManager();

@@ -46,7 +46,6 @@ namespace
 {
     // The flag word the transfer bodies see during the collector's reference pass.
     const UInt32 kGarbageCollectRemapFlags = 0x2002000;
-    const int kHideFlagDontUnload = 4;
     const int kNoRecord = -1;
 
     UnloadUnusedAssetsStatistics gLastStatistics;
@@ -308,7 +307,7 @@ namespace
             }
             if (record.classID == ClassID_AssetBundle)
                 return true;
-            return (record.object->GetHideFlags() & kHideFlagDontUnload) != 0;
+            return (record.object->GetHideFlags() & Object::kHideFlagDontUnload) != 0;
         }
 
         int FindRecord(SInt32 instanceID) const

@@ -108,16 +108,6 @@ namespace
 
     ScreenManager* Screen() { return &GetScreenManagerPtr != nullptr ? GetScreenManagerPtr() : nullptr; }
 
-    GameManager* GameManagerInSlot(int slot)
-    {
-        Object* manager = GetManagerFromContext(slot);
-        if (manager == nullptr || !manager->IsDerivedFrom(ClassID(GameManager)))
-            return nullptr;
-        return static_cast<GameManager*>(manager);
-    }
-
-    const UInt32 kKeepAliveMark = 1u << 17;
-
     bool HasFlag(const Object& object, UInt32 bit) { return (object.GetFlagWord() & bit) != 0; }
 
     // The live objects of a class, by instance ID: destroying one may destroy others, so each is
@@ -342,7 +332,7 @@ bool NotifyPlayerQuit(bool force)
         return false;
 
     for (int slot : { int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface) })
-        if (GameManager* manager = GameManagerInSlot(slot))
+        if (GameManager* manager = GetGameManagerInSlot(slot))
             manager->NetworkOnApplicationQuit();
     if (ScreenManager* screen = Screen())
     {
@@ -410,7 +400,7 @@ void DestroyAllObjects()
     for (SInt32 id : LiveObjectIDs(ClassID(GameObject)))
     {
         Object* object = Object::IDToPointerNoLock(id);
-        if (object != nullptr && !HasFlag(*object, kKeepAliveMark | UInt32(Object::kPersistentBit)))
+        if (object != nullptr && !HasFlag(*object, UInt32(Object::kDontUnloadBit) | UInt32(Object::kPersistentBit)))
             DestroyObjectWithChecks(object);
     }
     for (SInt32 id : LiveObjectIDs(ClassID(GameObject)))
@@ -443,7 +433,7 @@ void DestroyAllObjects()
             Object* object = Object::IDToPointerNoLock(id);
             if (object == nullptr || object->IsDerivedFrom(ClassID(GameManager)))
                 continue;
-            if (pass == 0 && HasFlag(*object, kKeepAliveMark))
+            if (pass == 0 && HasFlag(*object, UInt32(Object::kDontUnloadBit)))
                 continue;
             DestroyObjectUnlocked(object);
         }

@@ -40,15 +40,6 @@ namespace
         return &GetGfxDevice != nullptr ? GetGfxDevice() : nullptr;
     }
 
-    // The game manager in a context slot, or null.
-    GameManager* ManagerInSlot(int slot)
-    {
-        Object* manager = GetManagerFromContext(slot);
-        if (manager == nullptr || !IsDerivedFrom(manager->GetClassID(), ClassID(GameManager)))
-            return nullptr;
-        return static_cast<GameManager*>(manager);
-    }
-
     // Adds the time spent in its scope to one field of the timing record.
     class TimedScope
     {
@@ -206,7 +197,7 @@ bool PlayerLoop()
 
     RunDelayedCallsTimed(DelayedCallManager::kRunStartupFrame);
 
-    GameManager* physics = ManagerInSlot(ManagerContext::kPhysicsManager);
+    GameManager* physics = GetGameManagerInSlot(ManagerContext::kPhysicsManager);
     if (physics != nullptr && time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
         physics->SimulateZeroTime();
 
@@ -248,9 +239,9 @@ bool PlayerLoop()
 
     // Animation and animators: not part of this program yet.
 
-    if (GameManager* network = ManagerInSlot(ManagerContext::kNetworkManager))
+    if (GameManager* network = GetGameManagerInSlot(ManagerContext::kNetworkManager))
         network->NetworkUpdate();
-    if (GameManager* masterServer = ManagerInSlot(ManagerContext::kMasterServerInterface))
+    if (GameManager* masterServer = GetGameManagerInSlot(ManagerContext::kMasterServerInterface))
         masterServer->NetworkUpdate();
 
     // Particle jobs start here once particles are part of the program.

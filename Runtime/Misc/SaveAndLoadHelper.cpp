@@ -74,8 +74,6 @@ namespace
         std::chrono::steady_clock::time_point m_Start;
     };
 
-    const UInt32 kKeepAliveMark = 1u << 17;
-    const int kKeepAliveHideFlag = int(kKeepAliveMark >> Object::kHideFlagsShift);
 
     // The mark goes into the object's own flag word only: a game object's SetHideFlags hands its
     // whole hide flags to its components, which would overwrite their own flags and clear marks
@@ -83,7 +81,7 @@ namespace
     void SetKeepAliveMark(Object& object, bool on)
     {
         const int flags = object.GetHideFlags();
-        object.Object::SetHideFlags(on ? flags | kKeepAliveHideFlag : flags & ~kKeepAliveHideFlag);
+        object.Object::SetHideFlags(on ? flags | int(Object::kHideFlagDontUnload) : flags & ~int(Object::kHideFlagDontUnload));
     }
 
     const AwakeFromLoadMode kLoadedFromDiskThreaded = AwakeFromLoadMode(kDidLoadFromDisk | kDidLoadThreaded);
@@ -317,7 +315,7 @@ void UnloadLevelObjects()
     ids.erase(std::remove_if(ids.begin(), ids.end(),
                   [](SInt32 id) {
                       Object* object = Object::IDToPointerNoLock(id);
-                      return object == nullptr || (object->GetFlagWord() & (kKeepAliveMark | UInt32(Object::kPersistentBit))) != 0;
+                      return object == nullptr || (object->GetFlagWord() & (UInt32(Object::kDontUnloadBit) | UInt32(Object::kPersistentBit))) != 0;
                   }),
         ids.end());
 
@@ -337,9 +335,8 @@ void UnloadLevelObjects()
 
     DestroyLevelManagersInSlots();
 
-    if (Object* physics = GetManagerFromContext(ManagerContext::kPhysicsManager))
-        if (physics->IsDerivedFrom(ClassID(GameManager)))
-            static_cast<GameManager*>(physics)->ResetInterpolation();
+    if (GameManager* physics = GetGameManagerInSlot(ManagerContext::kPhysicsManager))
+        physics->ResetInterpolation();
 
     const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     PrintConsole("UnloadTime: %f ms\n", milliseconds);
@@ -370,7 +367,7 @@ void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQu
     for (SInt32 id : keep)
     {
         Object* object = Object::IDToPointerNoLock(id);
-        if (object == nullptr || (object->GetFlagWord() & kKeepAliveMark) != 0)
+        if (object == nullptr || (object->GetFlagWord() & UInt32(Object::kDontUnloadBit)) != 0)
             continue;
         marked.push_back(id);
         SetKeepAliveMark(*object, true);
