@@ -10,30 +10,40 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
-// The time and input managers live in the player runtime library. Their registration is
-// referenced weakly so the engine core links on its own: where the runtime's code is part of
-// the program its registration runs, otherwise the classes register without code.
-void RegisterClass_TimeManager() __attribute__((weak));
-void RegisterClass_InputManager() __attribute__((weak));
-// The same holds for the assets of the scripting host and the master-server client.
-void RegisterClass_TextAsset() __attribute__((weak));
-void RegisterClass_MonoScript() __attribute__((weak));
-void RegisterClass_MonoManager() __attribute__((weak));
-void RegisterClass_MasterServerInterface() __attribute__((weak));
-// The player runtime's settings managers, resource manager and preload data.
-void RegisterClass_PlayerSettings() __attribute__((weak));
-void RegisterClass_QualitySettings() __attribute__((weak));
-void RegisterClass_ResourceManager() __attribute__((weak));
-void RegisterClass_PreloadData() __attribute__((weak));
-// The build settings of the serialization library.
-void RegisterClass_BuildSettings() __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TextAsset);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
+
+// Classes whose code lives in libraries above the engine core (the player runtime, the scripting
+// host, serialization, networking) register through their owners' entry points: where the code is
+// part of the program its registration runs, otherwise the class registers without code.
 
 // Registers a class with its code when that code is linked into the program, otherwise as a
 // record without factory.
 #define REGISTER_CLASS_IF_LINKED(NAME)                                                              \
     do {                                                                                            \
-        if (&RegisterClass_##NAME != nullptr)                                                       \
+        if (ORVEL_ENTRY_BOUND(RegisterClass_##NAME))                                                       \
             RegisterClass_##NAME();                                                                 \
         else                                                                                        \
             RegisterClassCallbacks(ClassID(NAME), &RegisterClassWithoutCode<ClassID(NAME)>, nullptr, \

@@ -9,18 +9,21 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "External/tintcraft/Library/ShaderState.h"
+#include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 
 #include <cstring>
 
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
 
-// Services of the shader subsystem. They live with the property sheets and the program compiler;
-// until those are linked in, the operations that need them leave the device untouched.
-float ResolveFloatProperty(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties) __attribute__((weak));
-void ResolveVectorProperty(Vector4f& out, const ParserColorValue& value, const Tintcraft::PropertySheet* properties) __attribute__((weak));
-GpuProgram* CreateGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
-    Tintcraft::ShaderErrors& outErrors, void* outUsedProperties) __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(CreateGpuProgram);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveFloatProperty);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
+
+// The shader state's property resolution and the ES 2.0 program compiler are not always part of
+// the program; the operations that need them leave the device untouched while they are absent.
 
 const char* const kGfxDeviceInitializationFailedMessage = "   gfx device intialization failed\n";
 
@@ -142,7 +145,7 @@ void GfxDevice::ReservedIntegerHook(std::int32_t value)
 void GfxDevice::SetBlendStateFromProperty(const DeviceBlendState* state, const ParserFloatValue& alphaRef,
     const Tintcraft::PropertySheet* properties)
 {
-    if (ResolveFloatProperty == nullptr)
+    if (!ORVEL_ENTRY_BOUND(ResolveFloatProperty))
         return;
     SetBlendState(state, ResolveFloatProperty(alphaRef, properties));
 }
@@ -162,7 +165,7 @@ void GfxDevice::SetMaterialFromProperties(const ParserColorValue& ambient, const
     const ParserColorValue& specular, const ParserColorValue& emission, const ParserFloatValue& shininess,
     const Tintcraft::PropertySheet* properties)
 {
-    if (ResolveVectorProperty == nullptr || ResolveFloatProperty == nullptr)
+    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty) || !ORVEL_ENTRY_BOUND(ResolveFloatProperty))
         return;
     Vector4f a, d, s, e;
     ResolveVectorProperty(a, ambient, properties);
@@ -174,7 +177,7 @@ void GfxDevice::SetMaterialFromProperties(const ParserColorValue& ambient, const
 
 void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
 {
-    if (ResolveVectorProperty == nullptr)
+    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty))
         return;
     Vector4f c;
     ResolveVectorProperty(c, color, properties);
@@ -184,7 +187,7 @@ void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcr
 GpuProgram* GfxDevice::CompileGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
     Tintcraft::ShaderErrors& outErrors, void* outUsedProperties)
 {
-    if (CreateGpuProgram == nullptr)
+    if (!ORVEL_ENTRY_BOUND(CreateGpuProgram))
         return nullptr;
     return CreateGpuProgram(subProgram, source, outErrors, outUsedProperties);
 }
@@ -194,7 +197,7 @@ void GfxDevice::ReservedProgramHook() {}
 void GfxDevice::EnableFogFromProperties(std::int32_t mode, const ParserFloatValue& start, const ParserFloatValue& end,
     const ParserFloatValue& density, const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
 {
-    if (ResolveVectorProperty == nullptr || ResolveFloatProperty == nullptr)
+    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty) || !ORVEL_ENTRY_BOUND(ResolveFloatProperty))
         return;
     GfxFogParams params;
     params.mode = mode;

@@ -110,6 +110,11 @@ void ScreenManager::SetActiveFlag(bool active)
         SetCursorInsideWindow(false);
 }
 
+void ScreenManagerSetActiveFlag(ScreenManager& screen, bool active)
+{
+    screen.SetActiveFlag(active);
+}
+
 void ScreenManager::SetAllowedOrientation(std::int32_t orientationBit, bool allowed)
 {
     if (gOrientationRefresh)

@@ -3,6 +3,7 @@
 // full-screen requests applied once per frame, allowed orientations and cursor settings.
 // The platform's subclass overrides the marked operations.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <vector>
 
@@ -97,8 +98,10 @@ protected:
 // with ORVEL_NEW under kMemRenderer, as DestroyScreenManager frees under that label.
 typedef ScreenManager* (*ScreenManagerFactory)();
 ScreenManagerFactory SetScreenManagerFactory(ScreenManagerFactory factory);
-void CreateScreenManager();
-void DestroyScreenManager();
+ORVEL_ENTRY_POINT(ScreenManager, void, CreateScreenManager, ());
+ORVEL_ENTRY_POINT(ScreenManager, void, DestroyScreenManager, ());
 ScreenManager& GetScreenManager();
 ScreenManager& GetScreenManagerAlias();
-ScreenManager* GetScreenManagerPtr();
+ORVEL_ENTRY_POINT(ScreenManager, ScreenManager*, GetScreenManagerPtr, ());
+// The active-flag setter for callers below the screen manager's library.
+ORVEL_ENTRY_POINT(ScreenManager, void, ScreenManagerSetActiveFlag, (ScreenManager& screen, bool active));

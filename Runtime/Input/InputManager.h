@@ -11,6 +11,7 @@
 // Within a frame the platform layer writes key, mouse and joystick state, the player loop runs
 // ProcessInput once, scripts query, and InputEndFrame clears the per-frame state. Main thread only.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <bitset>
 #include <string>
 #include <vector>
@@ -162,4 +163,4 @@ private:
     bool m_ShouldQuit;
 };
 
-void RegisterClass_InputManager();
+ORVEL_ENTRY_POINT(InputManager, void, RegisterClass_InputManager, ());

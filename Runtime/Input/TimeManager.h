@@ -8,6 +8,7 @@
 //
 // Main thread only; other subsystems read the fields without locks during the frame.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 // 1/dt when dt > 1e-5, else 1.
@@ -102,4 +103,4 @@ private:
     float m_MaximumTimestep;
 };
 
-void RegisterClass_TimeManager();
+ORVEL_ENTRY_POINT(TimeManager, void, RegisterClass_TimeManager, ());

@@ -8,9 +8,8 @@
 #include <algorithm>
 #include <cstring>
 
-// The start-up table belongs to the player's start-up code; it is referenced weakly so that
-// programs that use the table without the player's start-up still link.
-bool RegisterInitCleanupPair(PlayerInitFunction* initialize, PlayerCleanupFunction* cleanup) __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterInitCleanupPair);
 
 const char* const kBuiltinResourcesPath = "Library/orvel default resources";
 
@@ -165,7 +164,7 @@ namespace
     }
 
     // The table is created empty when the runtime comes up and destroyed when it goes.
-    const bool gBuiltinResourceManagerRegistered = &RegisterInitCleanupPair != nullptr &&
+    const bool gBuiltinResourceManagerRegistered = ORVEL_ENTRY_BOUND(RegisterInitCleanupPair) &&
         RegisterInitCleanupPair(&InitializeBuiltinResourceManager, &CleanupBuiltinResourceManager);
 }
 

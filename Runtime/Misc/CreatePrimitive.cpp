@@ -3,27 +3,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Shaders/Material.h"
 
-// The mesh, physics, shader and rendering code owns the operations that set a primitive up.
-// They are referenced weakly under their owners' names, each taking the component it works on
-// (a static operation of the component's class links to the same symbol), so the runtime links
-// without that code; a step whose owner is not part of the program is skipped.
-namespace MeshFilter
-{
-    // Stores the mesh reference and hands the mesh to the game object's renderers.
-    void SetSharedMesh(Component& filter, SInt32 meshInstanceID) __attribute__((weak));
-}
-namespace CapsuleCollider
-{
-    void SetHeight(Component& collider, float height) __attribute__((weak));
-}
-namespace Renderer
-{
-    // Stores a material at an existing index of the renderer's material list.
-    void SetMaterialAt(Component& renderer, SInt32 materialInstanceID, int index) __attribute__((weak));
-}
-// The material made once for the "Diffuse" shader, or null.
-Object* GetDefaultDiffuseMaterial() __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(CapsuleColliderSetHeight);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetDefaultDiffuseMaterial);
+ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterSetSharedMesh);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialAt);
 
 namespace
 {
@@ -69,15 +58,15 @@ GameObject* CreatePrimitive(int type)
     if (Component* filter = gameObject->QueryComponentDerivedFrom(ClassID(MeshFilter)))
     {
         Object* mesh = GetBuiltinResourceManager().GetResource(ClassID(Mesh), primitive.meshName);
-        if (&MeshFilter::SetSharedMesh != nullptr)
-            MeshFilter::SetSharedMesh(*filter, mesh != nullptr ? mesh->GetInstanceID() : 0);
+        if (ORVEL_ENTRY_BOUND(MeshFilterSetSharedMesh))
+            MeshFilterSetSharedMesh(*filter, mesh != nullptr ? mesh->GetInstanceID() : 0);
     }
 
     if (primitive.adjustment == kCapsuleHeight)
     {
         Component* capsule = gameObject->QueryComponentDerivedFrom(ClassID(CapsuleCollider));
-        if (capsule != nullptr && &CapsuleCollider::SetHeight != nullptr)
-            CapsuleCollider::SetHeight(*capsule, kPrimitiveCapsuleHeight);
+        if (capsule != nullptr && ORVEL_ENTRY_BOUND(CapsuleColliderSetHeight))
+            CapsuleColliderSetHeight(*capsule, kPrimitiveCapsuleHeight);
     }
     else if (primitive.adjustment == kRefitCollider)
     {
@@ -87,9 +76,9 @@ GameObject* CreatePrimitive(int type)
 
     if (Component* renderer = gameObject->QueryComponentDerivedFrom(ClassID(Renderer)))
     {
-        Object* material = &GetDefaultDiffuseMaterial != nullptr ? GetDefaultDiffuseMaterial() : nullptr;
-        if (&Renderer::SetMaterialAt != nullptr)
-            Renderer::SetMaterialAt(*renderer, material != nullptr ? material->GetInstanceID() : 0, 0);
+        Object* material = ORVEL_ENTRY_BOUND(GetDefaultDiffuseMaterial) ? GetDefaultDiffuseMaterial() : nullptr;
+        if (ORVEL_ENTRY_BOUND(RendererSetMaterialAt))
+            RendererSetMaterialAt(*renderer, material != nullptr ? material->GetInstanceID() : 0, 0);
     }
 
     return gameObject;

@@ -16,31 +16,17 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Utility.h"
+#include "orvel/orvel_liveness.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 
-// The census of the managed heap is compiled into the managed runtime by the scripting host;
-// the wrapper's instance ID is read by the scripting host. The runtime library links neither,
-// so both are referenced weakly and the census is skipped while they are absent.
-struct _MonoClass;
-struct _MonoObject;
-struct LivenessState;
-typedef void (*LivenessReportCallback)(_MonoObject** objects, int count, void* userData);
-
-extern "C" {
-LivenessState* liveness_state_new(_MonoClass* filter, int capacity, LivenessReportCallback callback,
-    void* userData) __attribute__((weak));
-void liveness_from_statics(LivenessState* state) __attribute__((weak));
-void liveness_from_root(_MonoObject* root, LivenessState* state) __attribute__((weak));
-void liveness_state_free(LivenessState* state) __attribute__((weak));
-}
-SInt32 WrapperInstanceID(_MonoObject* wrapper) __attribute__((weak));
-// The script component's disable messages (OnDisable of scriptable-object scripts) belong to the
-// scripting host's script component; referenced weakly in the form of the other component
-// operations the runtime calls (a static operation taking the component), and skipped while the
-// script component is not part of the program.
-namespace MonoBehaviour
-{
-    bool CallDisableMessages(Component& behaviour) __attribute__((weak));
-}
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourCallDisableMessages);
+ORVEL_ENTRY_POINT_WEAK_BINDING(WrapperInstanceID);
+ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_from_root);
+ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_from_statics);
+ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_free);
+ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_new);
 
 namespace
 {
@@ -242,11 +228,11 @@ namespace
 
             // Script instances that go run their disable messages first, while everything they
             // may touch still exists.
-            if (&MonoBehaviour::CallDisableMessages != nullptr)
+            if (ORVEL_ENTRY_BOUND(MonoBehaviourCallDisableMessages))
             {
                 for (SInt32 instanceID : unusedBehaviourIDs)
                     if (Component* behaviour = dynamic_cast<Component*>(Object::IDToPointerNoLock(instanceID)))
-                        MonoBehaviour::CallDisableMessages(*behaviour);
+                        MonoBehaviourCallDisableMessages(*behaviour);
             }
 
             TempVector<Object*> objects;
@@ -372,9 +358,9 @@ namespace
 
         static bool IsManagedCensusLinked()
         {
-            return &liveness_state_new != nullptr && &liveness_from_statics != nullptr &&
-                &liveness_from_root != nullptr && &liveness_state_free != nullptr &&
-                &WrapperInstanceID != nullptr;
+            return ORVEL_ENTRY_BOUND(liveness_state_new) && ORVEL_ENTRY_BOUND(liveness_from_statics) &&
+                ORVEL_ENTRY_BOUND(liveness_from_root) && ORVEL_ENTRY_BOUND(liveness_state_free) &&
+                ORVEL_ENTRY_BOUND(WrapperInstanceID);
         }
 
         static void ReportManagedObjects(_MonoObject** objects, int count, void* userData)

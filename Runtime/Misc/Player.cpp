@@ -32,38 +32,42 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "Classes/OrvelAppController/Orientation.h"
+#include "PlatformDependent/iOS/HardwareStatistics.h"
+#include "PlatformDependent/iOS/UserDefaults.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/ScreenCapture.h"
 
-// Subsystems that live in libraries the player links beside the runtime (graphics device,
-// screen manager, shaders, render textures, GUI, text meshes, audio, the scripting runtime and
-// the application shell) are referenced weakly: a step whose owner is not part of the program
-// is skipped. Static operations of their classes are bound by the symbol of the class member,
-// so the reference resolves as soon as the class is linked.
-GfxDevice* GetGfxDevice() __attribute__((weak));
-ScreenManager* GetScreenManagerPtr() __attribute__((weak));
-void CreateScreenManager() __attribute__((weak));
-void DestroyScreenManager() __attribute__((weak));
-// The screen manager's non-virtual active-flag setter, called on the object like the member.
-void ScreenManagerSetActiveFlag(ScreenManager* screen, bool active) __asm__("_ZN13ScreenManager13SetActiveFlagEb")
-    __attribute__((weak));
-void TextMeshGeneratorFlush() __asm__("_ZN17TextMeshGenerator5FlushEv") __attribute__((weak));
-void GUIManagerInitGUIManager() __asm__("_ZN10GUIManager14InitGUIManagerEv") __attribute__((weak));
-void GUIManagerCleanupGUIManager() __asm__("_ZN10GUIManager17CleanupGUIManagerEv") __attribute__((weak));
-void InitializeTempRenderTexturePool() __attribute__((weak));
-void CleanupTempRenderTexturePool() __attribute__((weak));
-void DestroyAllTempRenderTextures() __attribute__((weak));
-Object* ShaderGetDefault() __asm__("_ZN6Shader10GetDefaultEv") __attribute__((weak));
-void CreateGlobalShaderState() __attribute__((weak));
-void CleanupGlobalShaderState() __attribute__((weak));
-void ForgetTemporaryRenderTexturesOfShaders() __attribute__((weak));
-void StopScreenCaptureThread() __attribute__((weak));
-// The audio manager's pause switch, called on the manager of its slot like the member.
-void AudioManagerSetPause(Object* audio, bool paused) __asm__("_ZN12AudioManager8SetPauseEb") __attribute__((weak));
-void CleanupMonoRuntime() __attribute__((weak));
-// The application shell.
-void* PostHardwareStatisticsReport() __attribute__((weak));
-void FreeHardwareStatisticsRequest(void* request) __attribute__((weak));
-void SynchronizeUserDefaults() __attribute__((weak));
-void ResetTouches() __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerSetPause);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupGlobalShaderState);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupMonoRuntime);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupTempRenderTexturePool);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CreateGlobalShaderState);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CreateScreenManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DestroyAllTempRenderTextures);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DestroyScreenManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ForgetTemporaryRenderTexturesOfShaders);
+ORVEL_ENTRY_POINT_WEAK_BINDING(FreeHardwareStatisticsRequest);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerCleanupGUIManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerInitGUIManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
+ORVEL_ENTRY_POINT_WEAK_BINDING(InitializeTempRenderTexturePool);
+ORVEL_ENTRY_POINT_WEAK_BINDING(PostHardwareStatisticsReport);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ResetTouches);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ScreenManagerSetActiveFlag);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderGetDefault);
+ORVEL_ENTRY_POINT_WEAK_BINDING(StopOrientationNotifications);
+ORVEL_ENTRY_POINT_WEAK_BINDING(StopScreenCaptureThread);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SynchronizeUserDefaults);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
 
 const char* const kOrvelVersionText = "4.2.2f1 (0c3e5a7d9b21)";
 
@@ -106,7 +110,7 @@ namespace
         SendMessageToEveryActiveGameObject(message, payload);
     }
 
-    ScreenManager* Screen() { return &GetScreenManagerPtr != nullptr ? GetScreenManagerPtr() : nullptr; }
+    ScreenManager* Screen() { return ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr; }
 
     bool HasFlag(const Object& object, UInt32 bit) { return (object.GetFlagWord() & bit) != 0; }
 
@@ -221,11 +225,11 @@ void InitializeEngine()
     InitializeClassRegistry();
     AssignMessageIDs();
     GetManagerContext().InitializeClassIDs();
-    if (&InitializeTempRenderTexturePool != nullptr)
+    if (ORVEL_ENTRY_BOUND(InitializeTempRenderTexturePool))
         InitializeTempRenderTexturePool();
-    if (&CreateScreenManager != nullptr)
+    if (ORVEL_ENTRY_BOUND(CreateScreenManager))
         CreateScreenManager();
-    if (&GUIManagerInitGUIManager != nullptr)
+    if (ORVEL_ENTRY_BOUND(GUIManagerInitGUIManager))
         GUIManagerInitGUIManager();
     CallClassInitializers();
 }
@@ -236,12 +240,12 @@ void InitializeEngineGraphics()
         return;
     PrintConsole("Initialize engine version: %s\n", kOrvelVersionText);
     CreateJobScheduler();
-    if (&CreateGlobalShaderState != nullptr)
+    if (ORVEL_ENTRY_BOUND(CreateGlobalShaderState))
         CreateGlobalShaderState();
     CallClassPostInitializers();
     ResolveMessageHandlers();
     GetBuiltinResourceManager().InitializeResources();
-    if (&ShaderGetDefault != nullptr)
+    if (ORVEL_ENTRY_BOUND(ShaderGetDefault))
         ShaderGetDefault();
     gEngineGraphicsInitialized = true;
 }
@@ -249,7 +253,7 @@ void InitializeEngineGraphics()
 bool PlayerInitEngineGraphics()
 {
     InitializeEngineGraphics();
-    if (&PostHardwareStatisticsReport != nullptr && gPlayerState.hardwareStatisticsRequest == nullptr)
+    if (ORVEL_ENTRY_BOUND(PostHardwareStatisticsReport) && gPlayerState.hardwareStatisticsRequest == nullptr)
         gPlayerState.hardwareStatisticsRequest = PostHardwareStatisticsReport();
 
     const std::string error = PlayerLoadGlobalManagers("mainData");
@@ -287,9 +291,9 @@ void SetPlayerPause(int state)
         return;
     if (GetBuildSettings() == nullptr)
         return;
-    if (&AudioManagerSetPause != nullptr)
-        if (Object* audio = GetManagerFromContext(ManagerContext::kAudioManager))
-            AudioManagerSetPause(audio, state != kPlayerRunning);
+    if (ORVEL_ENTRY_BOUND(AudioManagerSetPause))
+        if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+            AudioManagerSetPause(*audio, state != kPlayerRunning);
     if (TimeManager* time = GetTimeManager())
         time->ResetTimeAfterPause();
     if (state == kPlayerPaused)
@@ -297,8 +301,8 @@ void SetPlayerPause(int state)
         if (ScreenManager* screen = Screen())
         {
             screen->SetCursorInsideWindow(false);
-            if (&ScreenManagerSetActiveFlag != nullptr)
-                ScreenManagerSetActiveFlag(screen, false);
+            if (ORVEL_ENTRY_BOUND(ScreenManagerSetActiveFlag))
+                ScreenManagerSetActiveFlag(*screen, false);
         }
     }
     gPlayerState.pause = state;
@@ -337,8 +341,8 @@ bool NotifyPlayerQuit(bool force)
     if (ScreenManager* screen = Screen())
     {
         screen->SetCursorInsideWindow(false);
-        if (&ScreenManagerSetActiveFlag != nullptr)
-            ScreenManagerSetActiveFlag(screen, false);
+        if (ORVEL_ENTRY_BOUND(ScreenManagerSetActiveFlag))
+            ScreenManagerSetActiveFlag(*screen, false);
     }
     StopPreloadManager();
     return true;
@@ -353,18 +357,20 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         return false;
     }
     DestroyPreloadManager();
-    if (&SynchronizeUserDefaults != nullptr)
+    if (ORVEL_ENTRY_BOUND(SynchronizeUserDefaults))
         SynchronizeUserDefaults();
     if (cleanupEngine)
     {
         CleanupEngine();
-        if (&CleanupMonoRuntime != nullptr)
+        if (ORVEL_ENTRY_BOUND(CleanupMonoRuntime))
             CleanupMonoRuntime();
     }
-    if (&ResetTouches != nullptr)
+    if (ORVEL_ENTRY_BOUND(ResetTouches))
         ResetTouches();
+    if (ORVEL_ENTRY_BOUND(StopOrientationNotifications))
+        StopOrientationNotifications();
     CleanupPersistentManager();
-    if (gPlayerState.hardwareStatisticsRequest != nullptr && &FreeHardwareStatisticsRequest != nullptr)
+    if (gPlayerState.hardwareStatisticsRequest != nullptr && ORVEL_ENTRY_BOUND(FreeHardwareStatisticsRequest))
         FreeHardwareStatisticsRequest(gPlayerState.hardwareStatisticsRequest);
     gPlayerState.hardwareStatisticsRequest = nullptr;
     return true;
@@ -372,24 +378,24 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
 
 void CleanupEngine()
 {
-    if (&GetGfxDevice != nullptr)
+    if (ORVEL_ENTRY_BOUND(GetGfxDevice))
         if (GfxDevice* device = GetGfxDevice())
             device->WaitForGpu();
-    if (&TextMeshGeneratorFlush != nullptr)
+    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
         TextMeshGeneratorFlush();
     DestroyAllObjects();
 
     CleanupMessageHandler();
     CleanupAllClasses();
-    if (&CleanupGlobalShaderState != nullptr)
+    if (ORVEL_ENTRY_BOUND(CleanupGlobalShaderState))
         CleanupGlobalShaderState();
-    if (&CleanupTempRenderTexturePool != nullptr)
+    if (ORVEL_ENTRY_BOUND(CleanupTempRenderTexturePool))
         CleanupTempRenderTexturePool();
-    if (&GUIManagerCleanupGUIManager != nullptr)
+    if (ORVEL_ENTRY_BOUND(GUIManagerCleanupGUIManager))
         GUIManagerCleanupGUIManager();
     DestroyJobScheduler();
     DestroyCursorState();
-    if (&DestroyScreenManager != nullptr)
+    if (ORVEL_ENTRY_BOUND(DestroyScreenManager))
         DestroyScreenManager();
 }
 
@@ -418,11 +424,11 @@ void DestroyAllObjects()
                 persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
 
     LockObjectRegistry();
-    if (&TextMeshGeneratorFlush != nullptr)
+    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
         TextMeshGeneratorFlush();
-    if (&DestroyAllTempRenderTextures != nullptr)
+    if (ORVEL_ENTRY_BOUND(DestroyAllTempRenderTextures))
         DestroyAllTempRenderTextures();
-    if (&ForgetTemporaryRenderTexturesOfShaders != nullptr)
+    if (ORVEL_ENTRY_BOUND(ForgetTemporaryRenderTexturesOfShaders))
         ForgetTemporaryRenderTexturesOfShaders();
 
     const std::vector<SInt32> all = LiveObjectIDs(ClassID(Object));
@@ -452,7 +458,7 @@ void DestroyAllObjects()
         if (Object* object = Object::IDToPointerNoLock(id))
             DestroyObjectUnlocked(object);
 
-    if (&StopScreenCaptureThread != nullptr)
+    if (ORVEL_ENTRY_BOUND(StopScreenCaptureThread))
         StopScreenCaptureThread();
     UnlockObjectRegistry();
 }

@@ -3,28 +3,66 @@
 #include <cmath>
 #include <ctime>
 
+#include "Classes/OrvelAppController/FrameDriver.h"
+#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
+#include "PlatformDependent/iOS/NativeMessages.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/NavMesh/INavMeshManager.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Scripting/SendMouseEvents.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The graphics device, the screen manager and the application shell are separate libraries that
-// the player links; they are referenced weakly so the runtime links without them, and a step
-// whose owner is not part of the program is skipped. Their objects are reached through virtual
-// calls only.
-GfxDevice* GetGfxDevice() __attribute__((weak));
-ScreenManager* GetScreenManagerPtr() __attribute__((weak));
-void SendQueuedMessages() __attribute__((weak));
-void DeliverQueuedScriptEvents() __attribute__((weak));
-void SetShellFrameInterval(int fps) __attribute__((weak));
-void UpdateAllRenderers() __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimationManagerUpdate);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerFixedUpdateFirstPass);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerFixedUpdateSecondPass);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerUpdateFirstPass);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerUpdateSecondPass);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerFixedUpdate);
+ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerUpdate);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DeliverQueuedScriptEvents);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DoSendMouseEvents);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerDidGUIUseMouse);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerDoGUIEvents);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerRepaint);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GarbageCollectTempRenderTextures);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleEmitterUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemBeginUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemEndUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureIntegrateFinished);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RenderCameras);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneClearFrame);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneSendVisibilityChanges);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SendQueuedMessages);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SetShellFrameInterval);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorGarbageCollect);
+ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateAllRenderers);
+ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateWebStreams);
 
 namespace
 {
@@ -37,7 +75,7 @@ namespace
 
     GfxDevice* Device()
     {
-        return &GetGfxDevice != nullptr ? GetGfxDevice() : nullptr;
+        return ORVEL_ENTRY_BOUND(GetGfxDevice) ? GetGfxDevice() : nullptr;
     }
 
     // Adds the time spent in its scope to one field of the timing record.
@@ -97,7 +135,7 @@ bool IsInsidePlayerLoop()
 void SetTargetFrameRate(int fps)
 {
     gTargetFrameRate = fps;
-    if (&SetShellFrameInterval != nullptr)
+    if (ORVEL_ENTRY_BOUND(SetShellFrameInterval))
         SetShellFrameInterval(fps);
 }
 
@@ -108,7 +146,7 @@ int GetTargetFrameRate()
 
 void UpdateCursorInsideWindow()
 {
-    if (&GetScreenManagerPtr == nullptr)
+    if (!ORVEL_ENTRY_BOUND(GetScreenManagerPtr))
         return;
     ScreenManager* screen = GetScreenManagerPtr();
     InputManager* input = GetInputManager();
@@ -149,8 +187,10 @@ void RenderPlayerFrame(bool presentNow)
         device->OnDeviceUnusable();
         return;
     }
-    // Camera rendering and the GUI repaint belong to the rendering and GUI code, which are not
-    // part of this program yet.
+    if (ORVEL_ENTRY_BOUND(RenderCameras))
+        RenderCameras();
+    if (ORVEL_ENTRY_BOUND(GUIManagerRepaint))
+        GUIManagerRepaint();
     gFramePending = true;
     if (presentNow)
     {
@@ -169,7 +209,8 @@ bool PlayerLoop()
     }
     gInsideLoop = true;
 
-    // Procedural textures: integrating finished work belongs to that system (absent here).
+    if (ORVEL_ENTRY_BOUND(ProceduralTextureIntegrateFinished))
+        ProceduralTextureIntegrateFinished();
 
     UpdateCursorInsideWindow();
 
@@ -186,10 +227,15 @@ bool PlayerLoop()
     if (time != nullptr)
         time->Update();
 
-    // Web streams belong to a subsystem not part of this program yet.
+    if (ORVEL_ENTRY_BOUND(UpdateWebStreams))
+        UpdateWebStreams();
     GetPreloadManager().UpdatePreloading();
-    // Renderer visibility messages, the temporary render-texture pool and the text-mesh cache
-    // belong to subsystems not part of this program yet.
+    if (ORVEL_ENTRY_BOUND(RendererSceneSendVisibilityChanges))
+        RendererSceneSendVisibilityChanges();
+    if (ORVEL_ENTRY_BOUND(GarbageCollectTempRenderTextures))
+        GarbageCollectTempRenderTextures();
+    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorGarbageCollect))
+        TextMeshGeneratorGarbageCollect();
 
     InputManager* input = GetInputManager();
     if (input != nullptr)
@@ -201,22 +247,32 @@ bool PlayerLoop()
     if (physics != nullptr && time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
         physics->SimulateZeroTime();
 
+    GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager);
     int fixedSteps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
         if (fixedSteps == 0 && physics != nullptr)
             physics->BeginFixedSteps();
-        // Audio's fixed update: the audio manager is not part of this program yet.
+        if (audio != nullptr && ORVEL_ENTRY_BOUND(AudioManagerFixedUpdate))
+            AudioManagerFixedUpdate(*audio);
         {
             TimedScope timed(gTimings.fixedBehaviourTime);
             GetFixedBehaviourManager().Update();
         }
-        // The animator's fixed passes and the animation manager are not part of this program yet.
+        if (ORVEL_ENTRY_BOUND(AnimatorManagerFixedUpdateFirstPass))
+            AnimatorManagerFixedUpdateFirstPass();
+        if (ORVEL_ENTRY_BOUND(AnimationManagerUpdate))
+        {
+            TimedScope timed(gTimings.animationTime);
+            AnimationManagerUpdate();
+        }
         if (physics != nullptr)
         {
             TimedScope timed(gTimings.physicsTime);
             physics->FixedUpdate();
         }
+        if (ORVEL_ENTRY_BOUND(AnimatorManagerFixedUpdateSecondPass))
+            AnimatorManagerFixedUpdateSecondPass();
         RunDelayedCallsTimed(DelayedCallManager::kRunFixedFrameRate);
         ++fixedSteps;
     }
@@ -227,9 +283,16 @@ bool PlayerLoop()
 
     const bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
 
-    // The GUI manager's queued events and the managed mouse-event dispatch (when the build
-    // settings use mouse events) belong to the GUI and the managed engine API; the navigation
-    // manager's update to navigation. None is part of this program yet.
+    if (ORVEL_ENTRY_BOUND(GUIManagerDoGUIEvents))
+        GUIManagerDoGUIEvents();
+    const BuildSettings* buildSettings = GetBuildSettings();
+    if (buildSettings != nullptr && buildSettings->usesOnMouseEvents && ORVEL_ENTRY_BOUND(DoSendMouseEvents))
+    {
+        const bool guiUsedMouse = ORVEL_ENTRY_BOUND(GUIManagerDidGUIUseMouse) && GUIManagerDidGUIUseMouse();
+        DoSendMouseEvents(guiUsedMouse ? 1 : 0, 1);
+    }
+    if (INavMeshManager* navigation = GetNavMeshManager())
+        navigation->Update();
 
     {
         TimedScope timed(gTimings.behaviourTime);
@@ -237,14 +300,23 @@ bool PlayerLoop()
     }
     RunDelayedCallsTimed(DelayedCallManager::kRunDynamicFrameRate);
 
-    // Animation and animators: not part of this program yet.
+    {
+        TimedScope timed(gTimings.animationTime);
+        if (ORVEL_ENTRY_BOUND(AnimatorManagerUpdateFirstPass))
+            AnimatorManagerUpdateFirstPass();
+        if (ORVEL_ENTRY_BOUND(AnimationManagerUpdate))
+            AnimationManagerUpdate();
+    }
+    if (ORVEL_ENTRY_BOUND(AnimatorManagerUpdateSecondPass))
+        AnimatorManagerUpdateSecondPass();
 
     if (GameManager* network = GetGameManagerInSlot(ManagerContext::kNetworkManager))
         network->NetworkUpdate();
     if (GameManager* masterServer = GetGameManagerInSlot(ManagerContext::kMasterServerInterface))
         masterServer->NetworkUpdate();
 
-    // Particle jobs start here once particles are part of the program.
+    if (ORVEL_ENTRY_BOUND(ParticleSystemBeginUpdateAll))
+        ParticleSystemBeginUpdateAll();
 
     {
         TimedScope timed(gTimings.behaviourTime);
@@ -252,21 +324,30 @@ bool PlayerLoop()
     }
     RunDelayedCallsTimed(DelayedCallManager::kRunDynamicFrameRate);
 
-    // Audio update, the older particle emitters: not part of this program yet.
-    if (device != nullptr && device->IsDeviceUsable() && physics != nullptr)
+    if (audio != nullptr && ORVEL_ENTRY_BOUND(AudioManagerUpdate))
+        AudioManagerUpdate(*audio);
+    if (ORVEL_ENTRY_BOUND(ParticleEmitterUpdateAll))
+        ParticleEmitterUpdateAll();
+    const bool deviceUsable = device != nullptr && device->IsDeviceUsable();
+    if (deviceUsable && physics != nullptr)
         physics->SimulateClothScenes();
-    // End of the particle jobs: not part of this program yet.
-    if (&UpdateAllRenderers != nullptr)
+    if (ORVEL_ENTRY_BOUND(ParticleSystemEndUpdateAll))
+        ParticleSystemEndUpdateAll();
+    if (ORVEL_ENTRY_BOUND(UpdateAllRenderers))
         UpdateAllRenderers();
-    // Skinning of the skinned meshes (when the device is usable) belongs to the mesh code, not
-    // part of this program yet.
-    if (&SendQueuedMessages != nullptr)
+    if (deviceUsable && ORVEL_ENTRY_BOUND(SkinnedMeshRendererUpdateAll))
+    {
+        TimedScope timed(gTimings.skinningTime);
+        SkinnedMeshRendererUpdateAll(true);
+    }
+    if (ORVEL_ENTRY_BOUND(SendQueuedMessages))
         SendQueuedMessages();
 
     GetUpdateManager().Update();
 
-    // Rendering is timed up to the presentation, which hands the record to the device's present
-    // hook and then zeroes it.
+    // Rendering is timed up to the presentation: the device's present hook reads the record while
+    // it presents and the presentation zeroes it, so the present's own time cannot be part of the
+    // record it reports.
     const std::uint64_t renderStart = GetPlayerFrameTimingTicks();
     RenderPlayerFrame(false);
     RunDelayedCalls(DelayedCallManager::kEndOfFrame);
@@ -275,11 +356,11 @@ bool PlayerLoop()
     gTimings.renderTime += GetPlayerFrameTimingTicks() - renderStart;
     PresentPlayerFrameIfNeeded(presentsImmediately ? 1 : 0);
 
-    // Clearing the renderer scene's per-frame list belongs to the rendering code.
+    if (ORVEL_ENTRY_BOUND(RendererSceneClearFrame))
+        RendererSceneClearFrame();
 
-    if (&GetScreenManagerPtr != nullptr)
-        if (ScreenManager* screen = GetScreenManagerPtr())
-            screen->Update();
+    if (ScreenManager* screen = ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr)
+        screen->Update();
 
     if (input != nullptr)
         input->InputEndFrame();
@@ -289,7 +370,7 @@ bool PlayerLoop()
     if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
         input->ResetInput();
 
-    if (&DeliverQueuedScriptEvents != nullptr)
+    if (ORVEL_ENTRY_BOUND(DeliverQueuedScriptEvents))
         DeliverQueuedScriptEvents();
 
     if (presentsImmediately && device != nullptr)

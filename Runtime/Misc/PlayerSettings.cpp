@@ -7,17 +7,17 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 
-// The graphics device is a separate library that the player links; its presence and its
-// capability record are referenced weakly so the runtime links without it.
-bool HasGfxDevice() __attribute__((weak));
-GraphicsCaps& GetGraphicsCaps() __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGraphicsCaps);
+ORVEL_ENTRY_POINT_WEAK_BINDING(HasGfxDevice);
 
 namespace
 {
     bool DeviceSupportsSRGB()
     {
-        if (&HasGfxDevice == nullptr || &GetGraphicsCaps == nullptr || !HasGfxDevice())
+        if (!ORVEL_ENTRY_BOUND(HasGfxDevice) || !ORVEL_ENTRY_BOUND(GetGraphicsCaps) || !HasGfxDevice())
             return false;
         return GetGraphicsCaps().hasSRGBReadWrite;
     }

@@ -12,6 +12,7 @@
 // public members carry the names of the stored fields; many are kept only so that data written
 // for other platforms reads and writes unchanged.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -169,4 +170,4 @@ public:
 // The manager in context slot 0, or null before the global managers are loaded.
 PlayerSettings* GetPlayerSettingsPtr();
 
-void RegisterClass_PlayerSettings();
+ORVEL_ENTRY_POINT(PlayerSettings, void, RegisterClass_PlayerSettings, ());

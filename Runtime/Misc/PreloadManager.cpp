@@ -10,16 +10,20 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/Texture2D.h"
 
-// The scripting host and the texture code are libraries this one does not link; they are
-// referenced weakly and their steps are skipped while they are not part of the program. The
-// texture upload is the static member Texture2D::UploadQueuedTextures(), named by its symbol so
-// that this file does not need the texture classes.
-extern "C" _MonoDomain* mono_domain_get() __attribute__((weak));
-std::uintptr_t AttachThreadToRuntime(_MonoDomain* domain) __attribute__((weak));
-bool DetachThreadFromRuntime() __attribute__((weak));
-void UploadQueuedTexturesOfTexture2D() __asm__("_ZN9Texture2D20UploadQueuedTexturesEv") __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(AttachThreadToRuntime);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DetachThreadFromRuntime);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentScriptingDomain);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureBeginLoad);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureUpdateLoad);
+ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DUploadQueuedTextures);
 
+// The scripting host and the texture code are libraries this one does not link; their steps are
+// skipped while they are not part of the program.
 namespace
 {
     const unsigned kPreloadThreadStackSize = 512 * 1024;
@@ -35,8 +39,8 @@ namespace
 
     void UploadQueuedTextures()
     {
-        if (&UploadQueuedTexturesOfTexture2D != nullptr)
-            UploadQueuedTexturesOfTexture2D();
+        if (ORVEL_ENTRY_BOUND(Texture2DUploadQueuedTextures))
+            Texture2DUploadQueuedTextures();
     }
 
     float LoadFloat(const float* value)
@@ -176,7 +180,8 @@ std::vector<SInt32> PreloadLevelOperation::SelectLevelObjects(const std::vector<
 
 void PreloadLevelOperation::Perform()
 {
-    // The procedural-texture system (absent from this player) would count a new load here.
+    if (ORVEL_ENTRY_BOUND(ProceduralTextureBeginLoad))
+        ProceduralTextureBeginLoad();
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
@@ -350,14 +355,14 @@ void* PreloadManager::ThreadEntry(void* userData)
 
 void PreloadManager::Run()
 {
-    const bool attached = m_ScriptingDomain != nullptr && &AttachThreadToRuntime != nullptr
+    const bool attached = m_ScriptingDomain != nullptr && ORVEL_ENTRY_BOUND(AttachThreadToRuntime)
         && AttachThreadToRuntime(m_ScriptingDomain) != 0;
     while (!m_Thread.IsQuitSignaled())
     {
         if (!ProcessSingleOperation())
             Thread::Sleep(kIdleSleepSeconds);
     }
-    if (attached && &DetachThreadFromRuntime != nullptr)
+    if (attached && ORVEL_ENTRY_BOUND(DetachThreadFromRuntime))
         DetachThreadFromRuntime();
 }
 
@@ -415,7 +420,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         if (hasWork)
         {
             m_Thread.WaitForExit(false);
-            m_ScriptingDomain = &mono_domain_get != nullptr ? mono_domain_get() : nullptr;
+            m_ScriptingDomain = ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr;
             m_Thread.SetPriority(Thread::kBelowNormalPriority);
             m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
             // The thread runs until it is told to quit, so not running now means it never
@@ -425,7 +430,8 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
     }
 
     UploadQueuedTextures();
-    // The procedural-texture system (absent from this player) would integrate its load here.
+    if (ORVEL_ENTRY_BOUND(ProceduralTextureUpdateLoad))
+        ProceduralTextureUpdateLoad(force);
 
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->IntegrateWithinBudget(GetIntegrationBudget(m_Thread.GetPriority()));

@@ -3,23 +3,15 @@
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Textures/Texture.h"
 
-// The texture system and the level-of-detail manager live in libraries that the player links
-// but the runtime does not. Their entry points are referenced weakly under their own symbols
-// (the static Texture::SetAnisotropicFilteringMode and Texture::SetMipSkipLevels, the global
-// GetLODGroupManager and the manager's two setters, which take the manager as their first
-// argument), so the runtime links without them and a push whose receiver is not part of the
-// program is skipped.
-class LODGroupManager;
-void TextureSetAnisotropicFilteringMode(int mode, bool force)
-    __asm__("_ZN7Texture27SetAnisotropicFilteringModeEib") __attribute__((weak));
-void TextureSetMipSkipLevels(int levels, bool reloadTextures)
-    __asm__("_ZN7Texture16SetMipSkipLevelsEib") __attribute__((weak));
-LODGroupManager* GetLODGroupManager() __attribute__((weak));
-void LODGroupManagerSetLODBias(LODGroupManager* manager, float bias)
-    __asm__("_ZN15LODGroupManager10SetLODBiasEf") __attribute__((weak));
-void LODGroupManagerSetMaximumLOD(LODGroupManager* manager, int level)
-    __asm__("_ZN15LODGroupManager13SetMaximumLODEi") __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetLODGroupManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(LODGroupManagerSetLODBias);
+ORVEL_ENTRY_POINT_WEAK_BINDING(LODGroupManagerSetMaximumLOD);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextureSetAnisotropicFilteringMode);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextureSetMipSkipLevels);
 
 const char* const kGraphicsQualityPreferenceKey = "OrvelGraphicsQuality";
 
@@ -33,33 +25,33 @@ namespace
 
     void DefaultSetAnisotropicFilteringMode(int mode, bool force)
     {
-        if (&TextureSetAnisotropicFilteringMode != nullptr)
+        if (ORVEL_ENTRY_BOUND(TextureSetAnisotropicFilteringMode))
             TextureSetAnisotropicFilteringMode(mode, force);
     }
 
     void DefaultSetMipSkipLevels(int levels, bool reloadTextures)
     {
-        if (&TextureSetMipSkipLevels != nullptr)
+        if (ORVEL_ENTRY_BOUND(TextureSetMipSkipLevels))
             TextureSetMipSkipLevels(levels, reloadTextures);
     }
 
     LODGroupManager* LODManager()
     {
-        return &GetLODGroupManager != nullptr ? GetLODGroupManager() : nullptr;
+        return ORVEL_ENTRY_BOUND(GetLODGroupManager) ? GetLODGroupManager() : nullptr;
     }
 
     void DefaultSetLODBias(float bias)
     {
         LODGroupManager* manager = LODManager();
-        if (manager != nullptr && &LODGroupManagerSetLODBias != nullptr)
-            LODGroupManagerSetLODBias(manager, bias);
+        if (manager != nullptr && ORVEL_ENTRY_BOUND(LODGroupManagerSetLODBias))
+            LODGroupManagerSetLODBias(*manager, bias);
     }
 
     void DefaultSetMaximumLODLevel(int level)
     {
         LODGroupManager* manager = LODManager();
-        if (manager != nullptr && &LODGroupManagerSetMaximumLOD != nullptr)
-            LODGroupManagerSetMaximumLOD(manager, level);
+        if (manager != nullptr && ORVEL_ENTRY_BOUND(LODGroupManagerSetMaximumLOD))
+            LODGroupManagerSetMaximumLOD(*manager, level);
     }
 
     const QualitySettings::ApplyTargets kDefaultApplyTargets = {

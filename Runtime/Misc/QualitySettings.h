@@ -7,6 +7,7 @@
 // the texture system and the level-of-detail manager; every other value is read on demand, from
 // the current level, by the subsystem that needs it.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 #include <vector>
 
@@ -120,4 +121,4 @@ public:
 // The preference that holds the user's chosen level (read only).
 extern const char* const kGraphicsQualityPreferenceKey;
 
-void RegisterClass_QualitySettings();
+ORVEL_ENTRY_POINT(QualitySettings, void, RegisterClass_QualitySettings, ());

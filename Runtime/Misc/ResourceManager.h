@@ -5,6 +5,7 @@
 // loading a resource brings its dependencies in with it. Loaded with the global managers and
 // read-only at run time; it sits in manager-context slot 13.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -72,4 +73,4 @@ private:
 };
 
 // Registers ResourceManager (class 147) with its code.
-void RegisterClass_ResourceManager();
+ORVEL_ENTRY_POINT(ResourceManager, void, RegisterClass_ResourceManager, ());

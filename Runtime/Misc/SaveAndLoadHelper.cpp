@@ -25,22 +25,27 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Classes/UI/Keyboard.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
-// Subsystems outside the runtime library, referenced weakly and skipped while absent. Static
-// operations of their classes are bound by the symbol of the class member, so the reference
-// resolves as soon as the class is linked.
-GfxDevice* GetGfxDevice() __attribute__((weak));
-void HideOnScreenKeyboard() __attribute__((weak));
-void UpdateAllRenderers() __attribute__((weak));
-void FullManagedGarbageCollection() __attribute__((weak));
-void TextMeshGeneratorFlush() __asm__("_ZN17TextMeshGenerator5FlushEv") __attribute__((weak));
-void RenderTextureReleaseAllSurfaces() __asm__("_ZN13RenderTexture18ReleaseAllSurfacesEv") __attribute__((weak));
-void ParticleSystemBeginUpdateAll() __asm__("_ZN14ParticleSystem14BeginUpdateAllEv") __attribute__((weak));
-void ParticleSystemEndUpdateAll() __asm__("_ZN14ParticleSystem12EndUpdateAllEv") __attribute__((weak));
-void ParticleEmitter2UpdateAll() __asm__("_ZN16ParticleEmitter29UpdateAllEv") __attribute__((weak));
-// The random generators of the physics code and of the particle code (generators 0 to 3).
-void SeedPhysicsRandomGenerator(const std::uint32_t state[4]) __attribute__((weak));
-void SeedParticleRandomGenerator(int generator, const std::uint32_t state[4]) __attribute__((weak));
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(FullManagedGarbageCollection);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
+ORVEL_ENTRY_POINT_WEAK_BINDING(HideOnScreenKeyboard);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleEmitterUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemBeginUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemEndUpdateAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RenderTextureReleaseAllSurfaces);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SeedParticleRandomGenerator);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SeedPhysicsRandomGenerator);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
+ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateAllRenderers);
 
 const int kPreloadedManagerSlots[5] = {
     ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kBuildSettings,
@@ -143,23 +148,23 @@ namespace
     void CleanupAfterLevelReplace()
     {
         UnloadUnusedAssets(true);
-        if (&TextMeshGeneratorFlush != nullptr)
+        if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
             TextMeshGeneratorFlush();
-        if (&RenderTextureReleaseAllSurfaces != nullptr)
+        if (ORVEL_ENTRY_BOUND(RenderTextureReleaseAllSurfaces))
             RenderTextureReleaseAllSurfaces();
-        if (&GetGfxDevice != nullptr)
+        if (ORVEL_ENTRY_BOUND(GetGfxDevice))
             if (GfxDevice* device = GetGfxDevice())
                 device->ForgetCachedState();
-        if (&FullManagedGarbageCollection != nullptr)
+        if (ORVEL_ENTRY_BOUND(FullManagedGarbageCollection))
             FullManagedGarbageCollection();
-        if (&ParticleSystemBeginUpdateAll != nullptr && &ParticleSystemEndUpdateAll != nullptr)
+        if (ORVEL_ENTRY_BOUND(ParticleSystemBeginUpdateAll) && ORVEL_ENTRY_BOUND(ParticleSystemEndUpdateAll))
         {
             ParticleSystemBeginUpdateAll();
             ParticleSystemEndUpdateAll();
         }
-        if (&ParticleEmitter2UpdateAll != nullptr)
-            ParticleEmitter2UpdateAll();
-        if (&UpdateAllRenderers != nullptr)
+        if (ORVEL_ENTRY_BOUND(ParticleEmitterUpdateAll))
+            ParticleEmitterUpdateAll();
+        if (ORVEL_ENTRY_BOUND(UpdateAllRenderers))
             UpdateAllRenderers();
         AwakePhysicsManagerAfterLoad();
         RunDelayedCallsAfterLevelLoad();
@@ -170,12 +175,12 @@ namespace
     {
         std::uint32_t words[4];
         ComputeRandomSeedWords(1, words);
-        if (&SeedPhysicsRandomGenerator != nullptr)
+        if (ORVEL_ENTRY_BOUND(SeedPhysicsRandomGenerator))
             SeedPhysicsRandomGenerator(words);
         for (int generator = 0; generator < 4; ++generator)
         {
             ComputeRandomSeedWords(std::uint32_t(generator + 2), words);
-            if (&SeedParticleRandomGenerator != nullptr)
+            if (ORVEL_ENTRY_BOUND(SeedParticleRandomGenerator))
                 SeedParticleRandomGenerator(generator, words);
         }
     }
@@ -345,7 +350,7 @@ void UnloadLevelObjects()
 void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
 {
     IntegrationTimer timer(queue);
-    if (&HideOnScreenKeyboard != nullptr)
+    if (ORVEL_ENTRY_BOUND(HideOnScreenKeyboard))
         HideOnScreenKeyboard();
 
     // Everything the kept objects reach through strong references survives the change.

@@ -6,6 +6,7 @@
 // lists through the client's own query peer. Results reach game code as messages to every
 // active game object.
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -123,4 +124,4 @@ inline MasterServerInterface* GetMasterServerInterfacePtr()
     return ManagerContextDetail::ManagerInSlot<MasterServerInterface>(ManagerContext::kMasterServerInterface);
 }
 
-void RegisterClass_MasterServerInterface();
+ORVEL_ENTRY_POINT(MasterServerInterface, void, RegisterClass_MasterServerInterface, ());

@@ -116,3 +116,8 @@ ScriptingThreadAttachScope::~ScriptingThreadAttachScope()
     if (m_OwnsSlot)
         DetachThreadFromRuntime();
 }
+
+_MonoDomain* GetCurrentScriptingDomain()
+{
+    return mono_domain_get();
+}

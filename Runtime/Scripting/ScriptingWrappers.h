@@ -9,6 +9,7 @@
 // the object's class ID and bound under the object-registry lock, and kept alive by a pinned
 // handle until the object is destroyed (its address field is cleared then; the ID stays).
 
+#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <string>
 
@@ -28,7 +29,7 @@ int GetWrapperInstanceIDOffset();
 int GetWrapperNativePointerOffset();
 
 // The wrapper's instance ID; 0 for null.
-SInt32 WrapperInstanceID(_MonoObject* wrapper);
+ORVEL_ENTRY_POINT(ScriptingWrappers, SInt32, WrapperInstanceID, (_MonoObject* wrapper));
 // The wrapper's native address field; null for null.
 Object* WrapperNativePointer(_MonoObject* wrapper);
 // The native object: the address field when set, else the object of its instance ID (loaded

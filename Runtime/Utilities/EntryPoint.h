@@ -9,10 +9,18 @@
 //     // Runtime/Audio/AudioManager.h
 //     ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerSetPause, (GameManager& audio, bool paused));
 //
-// Callers include that header and call the function once ORVEL_ENTRY_BOUND says it is there:
+// A caller that may be linked without the owner binds the entry point weakly, once per source
+// file, after its includes, and calls it once ORVEL_ENTRY_BOUND says it is there:
 //
+//     ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerSetPause);
+//     ...
 //     if (ORVEL_ENTRY_BOUND(AudioManagerSetPause))
 //         AudioManagerSetPause(*audio, true);
+//
+// ORVEL_ENTRY_BOUND only compiles where the weak binding is written, so a file cannot test an
+// entry point it binds strongly (whose test would always be true, and whose absence would be a
+// link error). Callers in the owner's own library, and tests that define an entry point as a
+// test double, call it plainly.
 //
 // The owner includes the same header and defines the function. C linkage is what makes the form
 // checked: a definition whose parameters or result differ from the declaration is a "conflicting
@@ -23,25 +31,24 @@
 // Member operations of a class that does not exist yet are free functions taking the object (a
 // reference to the base class that does exist), never mangled member symbols.
 //
-// The declaration carries the weak binding, so a program that does not link the owner still links
-// and sees a null address. The owner's definition inherits it; that costs nothing once linked, and
-// a duplicate definition would still be found by the owner's own tests. The alternative, a table of
-// function pointers that each owner fills at registration, lost because a table cannot be checked
-// against the owner's definition by the compiler and needs an order of registration.
+// The weak binding is a property of the caller's reference, not of the declaration, so the owner's
+// definition stays strong: a duplicate definition is a link error, and a program that refers to the
+// owner strongly (its own library, its tests) pulls the owner's code in from the static library as
+// usual. A weakly bound caller does not pull it in: the player links every library whole. The
+// alternative, a table of function pointers that each owner fills at registration, lost because a
+// table cannot be checked against the owner's definition by the compiler and needs an order of
+// registration.
 //
-// Every declaration also leaves a record (owner, name, bound or not) in one process-wide list, so the
-// binding test can list what is still unbound. Records are made by the static initialisers of the
-// translation units that include the header; reading the list is for tests and diagnostics only.
+// Every weak binding also leaves a record (owner, name, bound or not) in one process-wide list, so
+// the binding test can list what is still unbound. Records are made by the static initialisers of
+// the translation units that bind weakly; reading the list is for tests and diagnostics only.
 
 #include <cstddef>
-
-// The one place where the weak binding is written.
-#define ORVEL_ENTRY_POINT_WEAK_BINDING __attribute__((weak))
 
 struct EntryPointRecord
 {
     // Adds the record to the process-wide list; called by the static initialiser of the inline
-    // record each ORVEL_ENTRY_POINT leaves.
+    // record each weak binding leaves.
     EntryPointRecord(const char* owner, const char* name, void (*address)());
 
     EntryPointRecord(const EntryPointRecord&) = delete;
@@ -56,9 +63,19 @@ struct EntryPointRecord
 // The first record of the list (most recently registered first); null before any registration.
 const EntryPointRecord* GetFirstEntryPointRecord();
 
-#define ORVEL_ENTRY_POINT(OWNER, RESULT, NAME, PARAMETERS)                                    \
-    extern "C" ORVEL_ENTRY_POINT_WEAK_BINDING RESULT NAME PARAMETERS;                          \
-    inline EntryPointRecord gEntryPointRecord_##NAME{#OWNER, #NAME, reinterpret_cast<void (*)()>(&NAME)}
+#define ORVEL_ENTRY_POINT_STRINGIZE(TEXT) #TEXT
 
-// True when the entry point's owner is part of the program.
-#define ORVEL_ENTRY_BOUND(NAME) (&NAME != nullptr)
+// Declares an entry point of OWNER (in the owner's header).
+#define ORVEL_ENTRY_POINT(OWNER, RESULT, NAME, PARAMETERS)                                    \
+    extern "C" RESULT NAME PARAMETERS;                                                        \
+    inline constexpr char kEntryPointOwner_##NAME[] = #OWNER
+
+// Binds an entry point weakly in the calling source file: the one place where the weak binding
+// is written.
+#define ORVEL_ENTRY_POINT_WEAK_BINDING(NAME)                                                  \
+    _Pragma(ORVEL_ENTRY_POINT_STRINGIZE(weak NAME))                                           \
+    inline EntryPointRecord gEntryPointRecord_##NAME{kEntryPointOwner_##NAME, #NAME,          \
+        reinterpret_cast<void (*)()>(&NAME)}
+
+// True when the entry point's owner is part of the program (only where it is bound weakly).
+#define ORVEL_ENTRY_BOUND(NAME) (sizeof(gEntryPointRecord_##NAME) != 0 && &NAME != nullptr)

@@ -9,6 +9,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -21,9 +23,6 @@
 
 #include <cstddef>
 #include <cstdint>
-
-void RegisterClass_TimeManager();
-void RegisterClass_InputManager();
 
 namespace
 {

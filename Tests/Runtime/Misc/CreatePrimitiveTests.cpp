@@ -1,6 +1,10 @@
 #include "Runtime/Misc/CreatePrimitive.h"
 
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Misc/ResourceTestSupport.h"
 
 #include <climits>
@@ -9,27 +13,20 @@ using ResourceTest::Journal;
 
 // The entry points of the mesh, physics, rendering and material code, which this build does not
 // contain: here they record their calls, so the tests see what the primitive asks of them.
-namespace MeshFilter
+void MeshFilterSetSharedMesh(Component& filter, int meshInstanceID)
 {
-    void SetSharedMesh(Component& filter, SInt32 meshInstanceID)
-    {
-        Journal().push_back(std::string("set mesh ") + filter.GetClassName() + " " + std::to_string(meshInstanceID));
-    }
+    Journal().push_back(std::string("set mesh ") + filter.GetClassName() + " " + std::to_string(meshInstanceID));
 }
-namespace CapsuleCollider
+
+void CapsuleColliderSetHeight(Component& collider, float height)
 {
-    void SetHeight(Component& collider, float height)
-    {
-        Journal().push_back(std::string("set height ") + collider.GetClassName() + " " + std::to_string(height));
-    }
+    Journal().push_back(std::string("set height ") + collider.GetClassName() + " " + std::to_string(height));
 }
-namespace Renderer
+
+void RendererSetMaterialAt(Component& renderer, int materialInstanceID, int index)
 {
-    void SetMaterialAt(Component& renderer, SInt32 materialInstanceID, int index)
-    {
-        Journal().push_back(std::string("set material ") + renderer.GetClassName() + " " +
-            std::to_string(materialInstanceID) + " at " + std::to_string(index));
-    }
+    Journal().push_back(std::string("set material ") + renderer.GetClassName() + " " +
+        std::to_string(materialInstanceID) + " at " + std::to_string(index));
 }
 
 namespace

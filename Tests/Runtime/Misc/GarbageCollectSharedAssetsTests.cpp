@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
 #include "Tests/Runtime/Utilities/LogCapture.h"
@@ -28,14 +29,11 @@ namespace
 {
     std::vector<std::pair<SInt32, bool>> g_DisableMessageCalls;
 }
-namespace MonoBehaviour
+bool MonoBehaviourCallDisableMessages(Component& behaviour)
 {
-    bool CallDisableMessages(Component& behaviour)
-    {
-        const SInt32 id = behaviour.GetInstanceID();
-        g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
-        return true;
-    }
+    const SInt32 id = behaviour.GetInstanceID();
+    g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
+    return true;
 }
 
 namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The immediate-mode GUI manager.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerInitGUIManager, ());
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerCleanupGUIManager, ());
+// Once per frame, before the scripts' Update: delivers the queued input events to OnGUI.
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerDoGUIEvents, ());
+// Whether the GUI used the mouse in its last event pass.
+ORVEL_ENTRY_POINT(GUIManager, bool, GUIManagerDidGUIUseMouse, ());
+// The repaint event, after the cameras have rendered.
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerRepaint, ());

@@ -1,0 +1,8 @@
+#pragma once
+// Mesh filters: the mesh a filter component hands its renderer.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+class Component;
+
+ORVEL_ENTRY_POINT(MeshFilter, void, MeshFilterSetSharedMesh, (Component& filter, int meshInstanceID));

@@ -1,0 +1,13 @@
+#pragma once
+// Procedural textures: generation runs beside loading and finished work is integrated on the
+// main thread.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+// Once per frame, at the start of the frame: integrates finished generation work.
+ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralTextureIntegrateFinished, ());
+// The loading thread starts a new load (the system's load counter goes up by one).
+ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralTextureBeginLoad, ());
+// Each loading step on the main thread: updates the generation work that belongs to the
+// current load, if any (`force` while loading must finish).
+ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralTextureUpdateLoad, (bool force));
