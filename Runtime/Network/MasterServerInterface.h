@@ -17,6 +17,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 class RakPeerInterface;
+struct ifaddrs;
 struct MessageIdentifier;
 struct MessagePayload;
 
@@ -85,11 +86,15 @@ public:
     // The dotted IPv4 texts of the up interfaces, loopback left out, at most 10, each written
     // NUL-padded into a 16-byte slot whose last byte is always 0.
     static std::vector<char> GetInternalAddressSlots();
+    // The same slots from a given interface list (the system's, or one a test builds).
+    static std::vector<char> AddressSlotsOfInterfaces(const ifaddrs* list);
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
 
 private:
+    // RegisterHost past its guards (pending registration, 2-second spacing).
+    void SendRegistration(const std::string& gameType, const std::string& gameName, const std::string& comment);
     void ResolveAddress();
     void ConnectQueryPeer();
     bool EnsureHostConnection();
