@@ -80,7 +80,9 @@ public:
     static void SetDefaultMasterServerHost(const char* host);
 
     // Host-list parsing of a query reply (the bytes after the message identifier). False when
-    // the table could not be read; rows read before the fault are kept.
+    // the table could not be read (also when its rows would hold far more memory than its
+    // bytes: no row is then read); rows read before a fault are kept. A row with a number that
+    // is not finite or does not fit in 32 bits is skipped as malformed.
     static bool ParseHostList(const unsigned char* data, unsigned length, const std::string& gameType,
         std::vector<HostData>& out);
     // The dotted IPv4 texts of the up interfaces, loopback left out, at most 10, each written
