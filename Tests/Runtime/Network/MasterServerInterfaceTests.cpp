@@ -458,16 +458,22 @@ namespace
         EXPECT_FALSE(console.Contains("malformed"));
     }
 
+    // The most columns a table may have, and 64 rows of empty cells.
+    Table WideEmptyTable(Table::ColumnType type)
+    {
+        Table wide;
+        for (int i = 0; i < TableSerializer::kMaxColumns; ++i)
+            wide.AddColumn(std::to_string(i).c_str(), type);
+        for (unsigned id = 0; id < 64; ++id)
+            wide.AddRow(id);
+        return wide;
+    }
+
     // 1024 columns of empty cells cost a bit each to send and a whole cell each to hold: such a
     // table is refused before any row is read, while a real host list of many rows is read.
     TEST(MasterServerHostList, TablesThatWouldHoldFarMoreThanTheirPacketAreRefused)
     {
-        Table wide;
-        for (int i = 0; i < TableSerializer::kMaxColumns; ++i)
-            wide.AddColumn(std::to_string(i).c_str(), Table::NUMERIC);
-        for (unsigned id = 0; id < 64; ++id)
-            wide.AddRow(id);
-        const std::vector<unsigned char> wideBytes = Serialized(wide);
+        const std::vector<unsigned char> wideBytes = Serialized(WideEmptyTable(Table::NUMERIC));
         const std::size_t held = 64 * (sizeof(Table::Row) + TableSerializer::kMaxColumns * sizeof(Table::Cell));
         ASSERT_GT(held, wideBytes.size() * TableSerializer::kMaxBytesHeldPerStreamByte) << "the case must be oversized";
         Table read;
@@ -500,12 +506,7 @@ namespace
 
     TEST_F(MasterServerTest, AnOversizedHostListReplyIsAFailureNotAList)
     {
-        Table wide;
-        for (int i = 0; i < TableSerializer::kMaxColumns; ++i)
-            wide.AddColumn(std::to_string(i).c_str(), Table::STRING);
-        for (unsigned id = 0; id < 64; ++id)
-            wide.AddRow(id);
-        std::vector<unsigned char> bytes = Serialized(wide);
+        std::vector<unsigned char> bytes = Serialized(WideEmptyTable(Table::STRING));
         bytes.insert(bytes.begin(), 78);
         Packet packet = MakePacket(bytes);
         ConsoleCapture console;
@@ -602,30 +603,20 @@ namespace
         };
         std::vector<Entry> entries;
 
-        void Add(const char* name, const char* dotted, unsigned flags)
+        // family AF_INET with a dotted address, AF_INET6, or AF_UNSPEC for no address at all.
+        void Add(const char* name, int family, unsigned flags, const char* dotted = nullptr)
         {
             Entry entry{};
             entry.name = name;
-            entry.address4.sin_family = AF_INET;
-            inet_pton(AF_INET, dotted, &entry.address4.sin_addr);
             entry.node.ifa_flags = flags;
+            if (family == AF_INET)
+            {
+                entry.address4.sin_family = AF_INET;
+                inet_pton(AF_INET, dotted, &entry.address4.sin_addr);
+            }
+            else if (family == AF_INET6)
+                entry.address6.sin6_family = AF_INET6;
             entries.push_back(entry);
-        }
-        void AddIPv6(const char* name)
-        {
-            Entry entry{};
-            entry.name = name;
-            entry.address6.sin6_family = AF_INET6;
-            entry.node.ifa_flags = IFF_UP;
-            entries.push_back(entry);
-        }
-        void AddWithoutAddress(const char* name)
-        {
-            Entry entry{};
-            entry.name = name;
-            entry.node.ifa_flags = IFF_UP;
-            entries.push_back(entry);
-            entries.back().node.ifa_addr = nullptr;
         }
         // Links the entries once they no longer move.
         const ifaddrs* List()
@@ -658,21 +649,21 @@ namespace
     TEST(MasterServerHostList, AddressSlotsOfTheUpIPv4InterfacesWithoutLoopback)
     {
         FakeInterfaces interfaces;
-        interfaces.Add("lo", "127.0.0.1", IFF_UP | IFF_LOOPBACK);
-        interfaces.Add("eth0", "192.168.1.20", IFF_UP);
-        interfaces.Add("eth1", "10.1.2.3", 0);  // down
-        interfaces.AddIPv6("eth0");
-        interfaces.AddWithoutAddress("tun0");
-        interfaces.Add("wlan0", "255.255.255.255", IFF_UP);  // the longest text fills 15 bytes
+        interfaces.Add("lo", AF_INET, IFF_UP | IFF_LOOPBACK, "127.0.0.1");
+        interfaces.Add("eth0", AF_INET, IFF_UP, "192.168.1.20");
+        interfaces.Add("eth1", AF_INET, 0, "10.1.2.3");  // down
+        interfaces.Add("eth0", AF_INET6, IFF_UP);
+        interfaces.Add("tun0", AF_UNSPEC, IFF_UP);
+        interfaces.Add("wlan0", AF_INET, IFF_UP, "255.255.255.255");  // the longest text fills 15 bytes
         std::vector<char> slots = MasterServerInterface::AddressSlotsOfInterfaces(interfaces.List());
         ASSERT_EQ(32u, slots.size());
         EXPECT_EQ((std::vector<std::string>{"192.168.1.20", "255.255.255.255"}), SlotTexts(slots));
         EXPECT_EQ(0, slots[12]) << "short texts are padded with NULs";
 
         FakeInterfaces many;
-        many.Add("lo", "127.0.0.1", IFF_UP | IFF_LOOPBACK);
+        many.Add("lo", AF_INET, IFF_UP | IFF_LOOPBACK, "127.0.0.1");
         for (int i = 0; i < 12; ++i)
-            many.Add(("eth" + std::to_string(i)).c_str(), ("10.0.0." + std::to_string(i + 1)).c_str(), IFF_UP);
+            many.Add(("eth" + std::to_string(i)).c_str(), AF_INET, IFF_UP, ("10.0.0." + std::to_string(i + 1)).c_str());
         slots = MasterServerInterface::AddressSlotsOfInterfaces(many.List());
         const std::vector<std::string> texts = SlotTexts(slots);
         ASSERT_EQ(10u, texts.size());
