@@ -120,6 +120,7 @@ void TableSerializer::SerializeTable(const Table* table, RakNet::BitStream* out)
 bool TableSerializer::DeserializeTable(RakNet::BitStream* in, Table* out)
 {
     out->Clear();
+    const std::uint64_t streamBytes = (in->GetNumberOfUnreadBits() + 7) / 8;
     std::uint16_t columnCount;
     if (!in->Read(columnCount) || columnCount > kMaxColumns)
         return false;
@@ -134,6 +135,9 @@ bool TableSerializer::DeserializeTable(RakNet::BitStream* in, Table* out)
     // A repeated column name gives one column: a stream written by SerializeTable has none.
     std::uint32_t rowCount;
     if (!in->Read(rowCount))
+        return false;
+    const std::uint64_t bytesPerRow = sizeof(Table::Row) + (std::uint64_t)out->GetColumnCount() * sizeof(Table::Cell);
+    if ((std::uint64_t)rowCount * bytesPerRow > streamBytes * kMaxBytesHeldPerStreamByte)
         return false;
     const unsigned int rowBits = 32 + out->GetColumnCount();  // identifier and one flag per cell
     for (std::uint32_t r = 0; r < rowCount; ++r)

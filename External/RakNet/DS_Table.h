@@ -2,8 +2,10 @@
 
 // A table of rows of cells, the unit the lightweight database stores and sends: named, typed
 // columns and rows keyed by a 32-bit row identifier. TableSerializer writes and reads tables
-// and cells in bit streams; reading checks every count against the bits left, so a hostile
-// stream cannot make it allocate more than the stream's own size suggests.
+// and cells in bit streams; reading checks every count against the bits left, and charges the
+// cells a table's rows will hold against a small multiple of the stream's size, so a hostile
+// stream cannot make it allocate more than its own size suggests (an empty cell costs one bit
+// to send but a whole Cell to hold).
 
 #include <cstdint>
 #include <string>
@@ -69,9 +71,14 @@ class TableSerializer
 {
 public:
     enum { kMaxColumnNameLength = 256, kMaxColumns = 1024 };
+    // Bytes of rows and cells a table read from a stream may hold per byte of that stream.
+    // A host list whose rows carry their cells' values needs well under half of it.
+    enum { kMaxBytesHeldPerStreamByte = 16 };
 
     static void SerializeTable(const DataStructures::Table* table, RakNet::BitStream* out);
-    // False on a malformed or truncated stream; the table then holds what was read before.
+    // False on a malformed or truncated stream, or one whose rows would hold more than
+    // kMaxBytesHeldPerStreamByte times the stream's size; the table then holds what was read
+    // before (no row of an oversized table is read).
     static bool DeserializeTable(RakNet::BitStream* in, DataStructures::Table* out);
     static bool DeserializeTable(const unsigned char* data, unsigned int length, DataStructures::Table* out);
 

@@ -4,9 +4,11 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "External/tintcraft/Library/ShaderState.h"
@@ -122,6 +124,14 @@ void GfxDevice::LinkVBO(VBOListNode& node)
     node.next = m_VBOList;
     m_VBOList->prev->next = &node;
     m_VBOList->prev = &node;
+}
+
+void GfxDevice::RecreateVertexBuffers(DynamicVBO* dynamicVBO)
+{
+    for (VBOListNode* node = m_VBOList->next; node != m_VBOList; node = node->next)
+        node->vbo->Recreate();
+    if (dynamicVBO != nullptr)
+        dynamicVBO->Recreate();
 }
 
 void GfxDevice::UnlinkVBO(VBOListNode& node)

@@ -382,6 +382,9 @@ public:
     void LinkVBO(VBOListNode& node);
     static void UnlinkVBO(VBOListNode& node);
     const VBOListNode& GetVBOList() const { return *m_VBOList; }
+    // After a context loss: Recreate on every listed buffer in list order, then on the dynamic
+    // buffer when there is one.
+    void RecreateVertexBuffers(DynamicVBO* dynamicVBO);
 
     static const int kShaderTypeCount = 6;
 

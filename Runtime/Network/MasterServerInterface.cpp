@@ -1,6 +1,8 @@
 #include "Runtime/Network/MasterServerInterface.h"
 
 #include <arpa/inet.h>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ifaddrs.h>
@@ -51,7 +53,24 @@ namespace
         va_end(args);
         return buffer;
     }
+    // A cell this host built from its own integers.
     int CellInt(const DataStructures::Table::Cell& cell) { return cell.isEmpty ? 0 : (int)cell.i; }
+
+    // A numeric cell from the network as a 32-bit integer (fractions dropped toward zero; an
+    // empty cell is 0). False for a value that is not finite or does not fit.
+    bool ReadIntCell(const DataStructures::Table::Cell& cell, SInt32& out)
+    {
+        if (cell.isEmpty)
+        {
+            out = 0;
+            return true;
+        }
+        const double value = std::trunc(cell.i);
+        if (!std::isfinite(value) || value < (double)INT32_MIN || value > (double)INT32_MAX)
+            return false;
+        out = (SInt32)value;
+        return true;
+    }
 }
 
 void MasterServerInterface::SetClock(ClockFunction clock) { g_Clock = clock ? clock : &DefaultClock; }
@@ -196,6 +215,12 @@ void MasterServerInterface::RegisterHost(const std::string& gameType, const std:
         return;
     if (m_LastSendTime > Now() - 2)
         return;
+    SendRegistration(gameType, gameName, comment);
+}
+
+void MasterServerInterface::SendRegistration(const std::string& gameType, const std::string& gameName,
+    const std::string& comment)
+{
     if (gameType.empty())
     {
         ErrorString("Empty game type given during host registration, aborting");
@@ -246,15 +271,22 @@ void MasterServerInterface::SendRowUpdate(bool hasRowId)
 
 std::vector<char> MasterServerInterface::GetInternalAddressSlots()
 {
-    std::vector<char> slots;
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
     {
         std::fprintf(stderr, "Error getting interface addresses");
-        return slots;
+        return std::vector<char>();
     }
+    std::vector<char> slots = AddressSlotsOfInterfaces(list);
+    freeifaddrs(list);
+    return slots;
+}
+
+std::vector<char> MasterServerInterface::AddressSlotsOfInterfaces(const ifaddrs* list)
+{
+    std::vector<char> slots;
     int count = 0;
-    for (ifaddrs* entry = list; entry != nullptr && count < kMaxInternalAddresses; entry = entry->ifa_next)
+    for (const ifaddrs* entry = list; entry != nullptr && count < kMaxInternalAddresses; entry = entry->ifa_next)
     {
         if (entry->ifa_addr == nullptr || entry->ifa_addr->sa_family != AF_INET || (entry->ifa_flags & IFF_UP) == 0)
             continue;
@@ -270,7 +302,6 @@ std::vector<char> MasterServerInterface::GetInternalAddressSlots()
         slots.insert(slots.end(), text, text + kAddressSlotSize);
         ++count;
     }
-    freeifaddrs(list);
     return slots;
 }
 
@@ -367,25 +398,24 @@ bool MasterServerInterface::ParseHostList(const unsigned char* data, unsigned le
         }
         const DataStructures::Table::Cell* cells = row.cells.data();
         const bool hasComment = row.cells.size() > kLastColumn && !cells[12].isEmpty;
-        if (cells[5].isEmpty || !hasComment || cells[9].isEmpty || cells[9].c.empty() || CellInt(cells[10]) == 0)
+        HostData host;
+        SInt32 password = 0;
+        const bool numbersFit = ReadIntCell(cells[4], host.useNat) && ReadIntCell(cells[6], host.connectedPlayers) &&
+            ReadIntCell(cells[7], host.playerLimit) && ReadIntCell(cells[8], password) && ReadIntCell(cells[10], host.port);
+        if (!numbersFit || cells[5].isEmpty || !hasComment || cells[9].isEmpty || cells[9].c.empty() || host.port == 0)
         {
             ErrorString("Received malformed data in the host list from the master server\n");
             continue;
         }
-        HostData host;
-        host.useNat = CellInt(cells[4]);
         host.gameType = gameType;
         host.gameName = cells[5].c;
-        host.connectedPlayers = CellInt(cells[6]);
-        host.playerLimit = CellInt(cells[7]);
-        host.passwordProtected = CellInt(cells[8]) != 0;
+        host.passwordProtected = password != 0;
         const std::string& ip = cells[9].c;
         if (ip.size() % kAddressSlotSize != 0)
             ErrorString(Format("Malformed data inside IP information packet. Size was %u", (unsigned)ip.size()));
         else
             for (std::size_t slot = 0; slot < ip.size() && ip[slot] != 0; slot += kAddressSlotSize)
                 host.IP.push_back(std::string(ip.data() + slot, strnlen(ip.data() + slot, kAddressSlotSize)));
-        host.port = CellInt(cells[10]);
         host.guid = cells[11].isEmpty ? std::string() : cells[11].c;
         host.comment = cells[12].c;
         out.push_back(host);
@@ -452,8 +482,11 @@ void MasterServerInterface::ProcessPacket(const Packet* packet)
         NetLog(level, 1, Format("Connected to master server at %s", from.c_str()));
         if (m_PendingRegister)
         {
+            // The registration that waited for this connection passed the 2-second spacing when
+            // it was asked for; a re-registration after a redirect or a lost connection may come
+            // within 2 s of the last send and must not be dropped by it.
             m_PendingRegister = false;
-            RegisterHost(m_GameType, m_GameName, m_Comment);
+            SendRegistration(m_GameType, m_GameName, m_Comment);
         }
         if (m_PendingQuery)
         {

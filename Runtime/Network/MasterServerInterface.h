@@ -18,6 +18,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 
 class RakPeerInterface;
+struct ifaddrs;
 struct MessageIdentifier;
 struct MessagePayload;
 
@@ -80,17 +81,23 @@ public:
     static void SetDefaultMasterServerHost(const char* host);
 
     // Host-list parsing of a query reply (the bytes after the message identifier). False when
-    // the table could not be read; rows read before the fault are kept.
+    // the table could not be read (also when its rows would hold far more memory than its
+    // bytes: no row is then read); rows read before a fault are kept. A row with a number that
+    // is not finite or does not fit in 32 bits is skipped as malformed.
     static bool ParseHostList(const unsigned char* data, unsigned length, const std::string& gameType,
         std::vector<HostData>& out);
     // The dotted IPv4 texts of the up interfaces, loopback left out, at most 10, each written
     // NUL-padded into a 16-byte slot whose last byte is always 0.
     static std::vector<char> GetInternalAddressSlots();
+    // The same slots from a given interface list (the system's, or one a test builds).
+    static std::vector<char> AddressSlotsOfInterfaces(const ifaddrs* list);
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
 
 private:
+    // RegisterHost past its guards (pending registration, 2-second spacing).
+    void SendRegistration(const std::string& gameType, const std::string& gameName, const std::string& comment);
     void ResolveAddress();
     void ConnectQueryPeer();
     bool EnsureHostConnection();

@@ -19,10 +19,12 @@ int NetworkManager::GetConnectionCount() const { return m_Peer->NumberOfConnecti
 
 void NetworkManager::SetFacilitatorAddress(const SystemAddress& address)
 {
+    // Whether to reconnect is decided by the connection as it was, before it is closed.
+    const bool wasConnected = m_Peer->IsConnected(m_FacilitatorAddress);
     m_Peer->CloseConnection(m_FacilitatorAddress, true, 0, LOW_PRIORITY);
     m_PreviousFacilitatorAddress = m_FacilitatorAddress;
     m_FacilitatorAddress = address;
-    if (m_Peer->IsConnected(m_PreviousFacilitatorAddress))
+    if (wasConnected)
         if (!m_Peer->Connect(address.ToString(false), address.port, nullptr, 0, 0, 12, 500, 0))
             ErrorString("Internal problem connecting to new facilitator address");
 }

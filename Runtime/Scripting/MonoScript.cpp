@@ -67,15 +67,47 @@ namespace
                                              : IsClassNamed(result, "System.Collections", "IEnumerator");
     }
 
-    // OnAudioFilterRead (float[] data, int channels).
-    bool IsAudioFilterSignature(const std::vector<ParameterType>& parameters)
+    void LogParameterCountError(const char* name, int count, const Object* script)
     {
+        char message[512];
+        std::snprintf(message, sizeof(message), "Script error: %s.\nThe function must have exactly %i parameters.\n%s",
+            name, count, "The function will be ignored.");
+        LogScriptError(message, script);
+    }
+
+    void LogParameterTypeError(const char* name, const char* const* expectedNames, int count, const Object* script)
+    {
+        std::string text = std::string("Script error: ") + name + ".\nThe function parameters have to be of type: ";
+        for (int e = 0; e < count; ++e)
+        {
+            if (e != 0)
+                text += " and ";
+            text += expectedNames[e];
+        }
+        text += ".\nThe function will be ignored.";
+        LogScriptError(text, script);
+    }
+
+    // OnAudioFilterRead (float[] data, int channels), exactly: the mixer passes a float array and
+    // an int, so no wider parameter type (not even System.Object) is accepted. A refusal reports
+    // the same script errors as the other checked message functions.
+    bool CheckAudioFilterSignature(const ScriptingMethod* method, const std::vector<ParameterType>& parameters,
+        const Object* script)
+    {
+        static const char* const kExpectedNames[2] = { "Single[]", "Int32" };
+        const char* name = MethodName(method);
         if (parameters.size() != 2)
+        {
+            LogParameterCountError(name, 2, script);
             return false;
+        }
         MonoClass* data = parameters[0].klass;
-        return data != nullptr && mono_class_get_rank(data) == 1 &&
+        const bool exact = data != nullptr && mono_class_get_rank(data) == 1 &&
             IsClassNamed(mono_class_get_element_class(data), "System", "Single") &&
             IsClassNamed(parameters[1].klass, "System", "Int32");
+        if (!exact)
+            LogParameterTypeError(name, kExpectedNames, 2, script);
+        return exact;
     }
 
     // The checks of the 20 common messages: a refused method leaves its slot empty.
@@ -108,7 +140,7 @@ namespace
                 return ValidateMessageMethodParameters(method, expected, names, 1, script) ? method : nullptr;
             }
             case kAudioFilterReadMethod:
-                return IsAudioFilterSignature(parameters) ? method : nullptr;
+                return CheckAudioFilterSignature(method, parameters, script) ? method : nullptr;
             default:
                 break;
         }
@@ -240,10 +272,7 @@ bool ValidateMessageMethodParameters(ScriptingMethod* method, MonoClass* const* 
     GetParameterTypes(method, parameters);
     if ((int)parameters.size() != count)
     {
-        char message[512];
-        std::snprintf(message, sizeof(message), "Script error: %s.\nThe function must have exactly %i parameters.\n%s",
-            name, count, "The function will be ignored.");
-        LogScriptError(message, script);
+        LogParameterCountError(name, count, script);
         return false;
     }
     for (int k = 0; k < count; ++k)
@@ -251,15 +280,10 @@ bool ValidateMessageMethodParameters(ScriptingMethod* method, MonoClass* const* 
         MonoClass* parameter = parameters[k].klass;
         if (IsSystemObject(parameter) || IsManagedSubclass(expected[k], parameter))
             continue;
-        std::string text = std::string("Script error: ") + name + ".\nThe function parameters have to be of type: ";
+        std::vector<const char*> names(count);
         for (int e = 0; e < count; ++e)
-        {
-            if (e != 0)
-                text += " and ";
-            text += expected[e] != nullptr ? mono_class_get_name(expected[e]) : expectedNames[e];
-        }
-        text += ".\nThe function will be ignored.";
-        LogScriptError(text, script);
+            names[e] = expected[e] != nullptr ? mono_class_get_name(expected[e]) : expectedNames[e];
+        LogParameterTypeError(name, names.data(), count, script);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the master-server client as packets from the master server, and to
-// the host-list parser directly.
+// the host-list parser directly. The seeds (seeds/MasterServerPacketFuzz, written and checked by
+// the host-list tests) are host-list replies, so mutations start inside the rows.
 
 #include <cstddef>
 #include <cstdint>

@@ -1004,10 +1004,11 @@ void GfxDeviceGLES20::PrepareDrawCall(bool) {}
 
 void GfxDeviceGLES20::RecreateResources()
 {
-    // Vertex buffers, textures, shaders, render textures and generated programs re-create
-    // themselves through their own subsystems; here the device forgets what the lost context held.
-    if (m_DynamicVBO)
-        m_DynamicVBO->Recreate();
+    RecreateVertexBuffers(m_DynamicVBO);
+    // Not built yet: reloading every texture, reloading every shader and releasing the surfaces
+    // of every render texture come with the texture, shader and render-texture code; freeing the
+    // generated fixed-function shaders and programs comes with the fixed-function emulation, and
+    // clearing the framebuffer cache with the render-surface code. Nothing of theirs is rebuilt.
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     ForgetCachedState();

@@ -1,10 +1,12 @@
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Math/MatrixKernels.h"
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 using namespace gltest;
@@ -438,4 +440,61 @@ TEST_F(GfxDeviceGLES20Test, OperationsOfLaterWorkLeaveGLAlone)
     EXPECT_EQ(Device().CreateColorSurface(11, 8, 8, 1, 1, 2, 0, 0), nullptr);
     EXPECT_FALSE(Device().HasBoundProgram());
     EXPECT_EQ(calls.Count(), 0u);
+}
+
+namespace
+{
+// Buffers that record their rebuilds, in the order they happen.
+class RecordingVBO : public VBO
+{
+public:
+    RecordingVBO(std::vector<std::string>& log, const char* name) : m_Log(log), m_Name(name) {}
+    void Recreate() override { m_Log.push_back(m_Name); }
+
+private:
+    std::vector<std::string>& m_Log;
+    std::string m_Name;
+};
+
+class RecordingDynamicVBO : public DynamicVBO
+{
+public:
+    explicit RecordingDynamicVBO(std::vector<std::string>& log) : m_Log(log) {}
+    bool GetChunk(std::uint32_t, std::uint32_t, std::uint32_t, DynamicRenderMode, void**, void**) override { return false; }
+    void ReleaseChunk(std::uint32_t, std::uint32_t) override {}
+    void DrawChunk(const VertexChannelBindings&) override {}
+    void Recreate() override { m_Log.push_back("dynamic"); }
+
+private:
+    std::vector<std::string>& m_Log;
+};
+} // namespace
+
+// After a lost context every listed vertex buffer rebuilds, in list order, then the dynamic one;
+// a deleted buffer has left the list. The device forgets its framebuffer names and cached state.
+TEST_F(GfxDeviceGLES20Test, RecreateResourcesRebuildsTheListedVertexBuffers)
+{
+    std::vector<std::string> log;
+    RecordingVBO first(log, "first"), second(log, "second");
+    Device().LinkVBO(second.GetListNode());
+    {
+        RecordingVBO gone(log, "gone");
+        Device().LinkVBO(gone.GetListNode());
+    }
+    Device().LinkVBO(first.GetListNode());
+
+    RecordingDynamicVBO dynamic(log);
+    Device().RecreateVertexBuffers(&dynamic);
+    EXPECT_EQ(log, (std::vector<std::string>{ "second", "first", "dynamic" }));
+
+    log.clear();
+    Device().CopyFramebufferToTexture(nullptr, nullptr, 0, 0, 0, 0);
+    ASSERT_NE(Device().GetState().spareFramebuffer, 0u);
+    Device().SetDepthState(Device().CreateDepthState(GfxDepthState()));
+    ASSERT_NE(Device().GetState().depthFunc, -1);
+    Device().RecreateResources();
+    EXPECT_EQ(log, (std::vector<std::string>{ "second", "first" }));
+    EXPECT_EQ(Device().GetState().spareFramebuffer, 0u);
+    EXPECT_EQ(Device().GetState().resolveFramebuffer, 0u);
+    EXPECT_EQ(Device().GetState().depthFunc, -1);
 }

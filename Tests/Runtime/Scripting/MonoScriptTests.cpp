@@ -159,7 +159,12 @@ TEST_F(MonoScriptTest, RefusedMessageMethodsAndTheirErrors)
           "Script error: OnApplicationQuit\nThe message may not have any parameters.\nThe message will be ignored." },
         { "BadMessages", EngineMessageSlot("OnLevelWasLoaded"),
           "Script error: OnLevelWasLoaded\nThe message must have 0 or 1 parameters.\nThe message will be ignored." },
-        { "WrongAudioFilter", kAudioFilterReadMethod, nullptr },
+        { "WrongAudioFilter", kAudioFilterReadMethod,
+          "Script error: OnAudioFilterRead.\nThe function parameters have to be of type: Single[] and Int32.\nThe function will be ignored." },
+        { "AudioFilterOfObjects", kAudioFilterReadMethod,
+          "Script error: OnAudioFilterRead.\nThe function parameters have to be of type: Single[] and Int32.\nThe function will be ignored." },
+        { "AudioFilterWithOneParameter", kAudioFilterReadMethod,
+          "Script error: OnAudioFilterRead.\nThe function must have exactly 2 parameters.\nThe function will be ignored." },
     };
     for (const Case& c : cases)
     {
@@ -167,8 +172,6 @@ TEST_F(MonoScriptTest, RefusedMessageMethodsAndTheirErrors)
         MonoScript* script = BuiltScript(c.className);
         ASSERT_NE(script->GetScriptCache(), nullptr);
         EXPECT_EQ(script->GetScriptCache()->GetMethod(c.slot), nullptr) << c.className << " slot " << c.slot;
-        if (c.error == nullptr)
-            continue;
         int count = 0;
         for (const ScriptingTest::LoggedEntry& entry : capture.Entries())
             count += entry.message == c.error;

@@ -108,6 +108,16 @@ namespace ScriptFixtures
         void OnAudioFilterRead(double[] data, int channels) {}
     }
 
+    public class AudioFilterOfObjects : MonoBehaviour
+    {
+        void OnAudioFilterRead(object data, object channels) {}
+    }
+
+    public class AudioFilterWithOneParameter : MonoBehaviour
+    {
+        void OnAudioFilterRead(float[] data) {}
+    }
+
     public class Settings : ScriptableObject
     {
         void OnEnable() {}
