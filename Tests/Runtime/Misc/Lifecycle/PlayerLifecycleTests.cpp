@@ -199,6 +199,17 @@ namespace
         _exit(0);
     }
 
+    // A whole start-up up to the first level, in a child process; a failed start-up ends it
+    // with status 1.
+    void StartUpToFirstLevelOrExit(const std::string& folder)
+    {
+        SetConsoleCallback(&ConsoleToStandardError);
+        PlayerRuntimeInitialize();
+        if (!PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics())
+            _exit(1);
+        PlayerLoadFirstLevel();
+    }
+
     TestDataFolderOptions SmallFolder()
     {
         TestDataFolderOptions options;
@@ -440,11 +451,7 @@ TEST_F(PlayerStartupFailure, ManagerSlotIsFilledExactlyWhenItsClassHasCode)
     };
     EXPECT_EXIT(
         {
-            SetConsoleCallback(&ConsoleToStandardError);
-            PlayerRuntimeInitialize();
-            if (!PlayerInitEngineNoGraphics(folder.Path(), folder.Path()) || !PlayerInitEngineGraphics())
-                _exit(1);
-            PlayerLoadFirstLevel();
+            StartUpToFirstLevelOrExit(folder.Path());
             check();
         },
         ::testing::ExitedWithCode(0), "all slots agree");
@@ -505,11 +512,7 @@ TEST_F(PlayerInChildProcess, TeardownDestroysInItsOrder)
     ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
     EXPECT_EXIT(
         {
-            SetConsoleCallback(&ConsoleToStandardError);
-            PlayerRuntimeInitialize();
-            if (!PlayerInitEngineNoGraphics(folder.Path(), folder.Path()) || !PlayerInitEngineGraphics())
-                _exit(1);
-            PlayerLoadFirstLevel();
+            StartUpToFirstLevelOrExit(folder.Path());
             BuildTeardownSet();
             AttachTeardownRecorder();
             if (!PlayerCleanup(true, true))
