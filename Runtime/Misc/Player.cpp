@@ -194,8 +194,15 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("No mainData file was found, quitting player!\n");
         return false;
     }
-    if (GetPersistentManagerPtr() == nullptr)
-        InitPersistentManager();
+    // Start-up owns the persistent manager it creates. One left from earlier would carry file
+    // identities and loaded streams this start-up knows nothing of, so it is refused, not reused.
+    if (GetPersistentManagerPtr() != nullptr)
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: a persistent manager already exists; "
+                     "the engine is started only once, after the previous one was cleaned up\n");
+        return false;
+    }
+    InitPersistentManager();
     SetDataFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);
     InitializeEngine();
@@ -454,9 +461,14 @@ void DestroyAllObjects()
         SetManagerInContext(slot, nullptr);
     }
 
+    // What is left (managers no slot holds), then the player settings of slot 0, which the
+    // others may still read while they go.
     for (SInt32 id : LiveObjectIDs(ClassID(Object)))
         if (Object* object = Object::IDToPointerNoLock(id))
-            DestroyObjectUnlocked(object);
+            if (object != GetManagerFromContext(ManagerContext::kPlayerSettings))
+                DestroyObjectUnlocked(object);
+    DestroyObjectUnlocked(GetManagerFromContext(ManagerContext::kPlayerSettings));
+    SetManagerInContext(ManagerContext::kPlayerSettings, nullptr);
 
     if (ORVEL_ENTRY_BOUND(StopScreenCaptureThread))
         StopScreenCaptureThread();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -301,8 +302,16 @@ UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
     PrintConsole("Begin MonoManager ReloadAssembly\n");
     const auto start = std::chrono::steady_clock::now();
 
-    // The loading thread may run script code of its own: it is drained by the preload manager
-    // before the caches below are rebuilt (the player runtime does this before reloading).
+    // The loading thread may run script code of its own (a script asset builds its cache
+    // there): every queued load completes, then the thread stops, before the wrappers and caches
+    // below go. A later load starts the thread again. Without a preload manager nothing was
+    // ever queued.
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+    {
+        preload->WaitForAllAsyncOperationsToComplete();
+        StopPreloadManager();
+    }
+
     if (HasLoadedAssemblies())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 

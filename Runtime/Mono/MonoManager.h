@@ -62,7 +62,8 @@ public:
     void AfterLoad(AwakeFromLoadMode mode);
     // One bit per entry of the assembly list: 0 always, 1 never, others when the file exists.
     std::vector<bool> BuildLoadableAssemblyMask() const;
-    // 0 success, 1 success with a requested assembly missing, 2 failure.
+    // 0 success, 1 success with a requested assembly missing, 2 failure. First completes every
+    // queued asynchronous load and stops the loading thread.
     UInt8 ReloadAssembly(const std::vector<bool>& mask);
 
     // ScriptingManager

@@ -135,6 +135,30 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void DontDestroyOnLoadListsLiveObjectsOnly()
+        {
+            OrvelEngine.GameObject kept = new OrvelEngine.GameObject("Kept");
+            try
+            {
+                int before = EngineProbe.KeptAcrossLevelLoads().Length;
+                Object.DontDestroyOnLoad(null);
+                Object.DontDestroyOnLoad(DeadWrapper(-999998));
+                Assert.AreEqual(before, EngineProbe.KeptAcrossLevelLoads().Length, "null and dead objects are ignored");
+
+                Object.DontDestroyOnLoad(kept);
+                Object.DontDestroyOnLoad(kept);
+                int[] listed = EngineProbe.KeptAcrossLevelLoads();
+                Assert.AreEqual(before + 2, listed.Length, "an object listed twice stays listed twice");
+                Assert.AreEqual(kept.GetInstanceID(), listed[before]);
+                Assert.AreEqual(kept.GetInstanceID(), listed[before + 1]);
+            }
+            finally
+            {
+                Object.DestroyImmediate(kept);
+            }
+        }
+
+        [Test]
         public void FindObjectsOfTypeGivesAnArrayOfTheRequestedType()
         {
             Array found = OrvelEngine.GameObject.FindObjectsOfType(typeof(OrvelEngine.GameObject));

@@ -10,8 +10,12 @@
 // engine API assembly: the method must exist, be an internal call, and have the parameter
 // kinds of the native function. Both end with "N passed, N failed" and a non-zero status on
 // any failure.
+//
+// For the tests alone the runner registers probes, internal calls of the test class
+// OrvelEngineTests.EngineProbe that read engine state no engine API shows to scripts.
 
 #include <climits>
+#include <cstdint>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -20,6 +24,7 @@
 #include <vector>
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -172,6 +177,21 @@ namespace
         return failed == 0 ? 0 : 1;
     }
 
+    MonoArray* Probe_KeptAcrossLevelLoads()
+    {
+        const std::vector<std::int32_t>& kept = GetPlayerLevelRecord().keepAlive;
+        MonoArray* array = mono_array_new(mono_domain_get(), mono_get_int32_class(), kept.size());
+        for (size_t i = 0; i < kept.size(); ++i)
+            mono_array_set(array, std::int32_t, i, kept[i]);
+        return array;
+    }
+
+    void RegisterProbes()
+    {
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::KeptAcrossLevelLoads",
+            reinterpret_cast<const void*>(&Probe_KeptAcrossLevelLoads));
+    }
+
     MonoAssembly* OpenAssembly(const std::string& path)
     {
         MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
@@ -201,6 +221,7 @@ int main(int argc, char** argv)
         std::printf("FAIL the managed runtime did not start\n0 passed, 1 failed\n");
         return 1;
     }
+    RegisterProbes();
     std::vector<std::string> names = { "OrvelEngine.dll", "" };
     names.insert(names.end(), options.assemblies.begin(), options.assemblies.end());
     MonoManager* manager = ScriptingTest::CreateMonoManager(names);

@@ -70,6 +70,22 @@ TEST(MonoManager, LoadResultsAndTheirMessages)
         EXPECT_EQ(std::string::npos, entry.message.find("failed!")) << entry.message;
 }
 
+// Loads queued before a reload are seen through first, on the loading thread and then on the
+// main thread, before the reload reaches the assemblies; then the loading thread stops.
+TEST(MonoManager, ReloadCompletesQueuedLoadsThenStopsTheLoadingThread)
+{
+    for (const StartupRecord::QueuedLoad& load : Startup().queuedLoads)
+    {
+        EXPECT_TRUE(load.performedOnLoadingThread);
+        EXPECT_TRUE(load.integrated);
+        EXPECT_TRUE(load.done) << "completed, not cancelled";
+        EXPECT_TRUE(load.reloadBegun);
+        EXPECT_FALSE(load.assembliesReported) << "the reload went on to the assemblies before the load completed";
+    }
+    EXPECT_FALSE(Startup().preloadThreadRunningAfterReload);
+    EXPECT_EQ(0, Startup().preloadQueueAfterReload);
+}
+
 TEST(MonoManager, LoadableMaskSkipsIndexOneAndAbsentFiles)
 {
     MonoManager& manager = Manager();

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
@@ -44,6 +46,41 @@ namespace ScriptingTest
             g_Entries.clear();
         }
 
+        bool CapturedConsoleHas(const std::string& text)
+        {
+            std::lock_guard<std::mutex> lock(g_CaptureMutex);
+            return g_Console.find(text) != std::string::npos;
+        }
+
+        bool CapturedLogHasPart(const std::string& text)
+        {
+            std::lock_guard<std::mutex> lock(g_CaptureMutex);
+            for (const LoggedEntry& entry : g_Entries)
+                if (entry.message.find(text) != std::string::npos)
+                    return true;
+            return false;
+        }
+
+        // A load with a part on each thread that notes what it saw into its record.
+        class RecordingLoad : public PreloadManagerOperation
+        {
+        public:
+            explicit RecordingLoad(StartupRecord::QueuedLoad& record) : m_Record(record) {}
+
+            void Perform() override { m_Record.performedOnLoadingThread = !Thread::CurrentThreadIsMainThread(); }
+            bool HasIntegrateMainThread() override { return true; }
+            void IntegrateMainThread() override
+            {
+                m_Record.integrated = true;
+                m_Record.reloadBegun = CapturedConsoleHas("Begin MonoManager ReloadAssembly\n");
+                m_Record.assembliesReported = CapturedLogHasPart("Loading script assembly");
+                MarkDone();
+            }
+
+        private:
+            StartupRecord::QueuedLoad& m_Record;
+        };
+
         class Environment : public ::testing::Environment
         {
         public:
@@ -62,8 +99,21 @@ namespace ScriptingTest
                 const char junk[] = "MZ this is not an assembly";
                 WriteBytesToFile(junk, sizeof(junk), damaged);
 
+                RecordingLoad* loads[2];
+                for (int i = 0; i < 2; ++i)
+                {
+                    loads[i] = new RecordingLoad(g_Startup.queuedLoads[i]);
+                    GetPreloadManager().AddToQueue(loads[i]);
+                }
                 MonoManager* missing = CreateMonoManager({ "NoSuchEngine.dll" });
                 g_Startup.resultMissingEngine = missing->ReloadAssembly(missing->BuildLoadableAssemblyMask());
+                for (int i = 0; i < 2; ++i)
+                {
+                    g_Startup.queuedLoads[i].done = loads[i]->IsDone();
+                    loads[i]->Release();
+                }
+                g_Startup.preloadThreadRunningAfterReload = GetPreloadManager().IsThreadRunning();
+                g_Startup.preloadQueueAfterReload = GetPreloadManager().GetQueuedOperationCount();
                 Drain(g_Startup.consoleMissingEngine, g_Startup.logMissingEngine);
                 DestroySingleObject(missing);
 
@@ -83,6 +133,7 @@ namespace ScriptingTest
                 if (g_Manager != nullptr)
                     DestroySingleObject(g_Manager);
                 g_Manager = nullptr;
+                DestroyPreloadManager();
                 CleanupMonoRuntime();
                 SetLogCallback(nullptr);
                 SetConsoleCallback(nullptr);

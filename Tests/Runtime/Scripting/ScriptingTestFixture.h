@@ -4,8 +4,9 @@
 // global environment starts it over the fixture data folder (the C# fixtures of
 // Tests/Runtime/Scripting/Managed) and runs three assembly loads in turn: one whose engine API
 // is missing, one with a damaged script assembly, and the manager the tests then use, which
-// loads the fixture engine API and "Assembly-Fixture.dll". Console text and log entries are
-// recorded for the tests to inspect.
+// loads the fixture engine API and "Assembly-Fixture.dll". Two asynchronous loads are queued
+// before the first reload, which must see them through before it starts. Console text and log
+// entries are recorded for the tests to inspect.
 
 #include <string>
 #include <vector>
@@ -37,6 +38,21 @@ namespace ScriptingTest
         std::vector<LoggedEntry> logDamaged;
         std::vector<LoggedEntry> logMain;
         bool started = false;
+
+        // Two loads queued before the first reload, as the loading thread would still hold them.
+        struct QueuedLoad
+        {
+            bool performedOnLoadingThread = false;
+            bool integrated = false;
+            bool done = false;
+            // At the load's main-thread part: whether the reload had begun, and whether it had
+            // already reported the assemblies it could not load.
+            bool reloadBegun = false;
+            bool assembliesReported = false;
+        };
+        QueuedLoad queuedLoads[2];
+        bool preloadThreadRunningAfterReload = true;
+        int preloadQueueAfterReload = -1;
     };
 
     const StartupRecord& Startup();

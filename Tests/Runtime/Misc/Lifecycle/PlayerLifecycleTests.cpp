@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -197,6 +199,17 @@ namespace
         _exit(0);
     }
 
+    // A whole start-up up to the first level, in a child process; a failed start-up ends it
+    // with status 1.
+    void StartUpToFirstLevelOrExit(const std::string& folder)
+    {
+        SetConsoleCallback(&ConsoleToStandardError);
+        PlayerRuntimeInitialize();
+        if (!PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics())
+            _exit(1);
+        PlayerLoadFirstLevel();
+    }
+
     TestDataFolderOptions SmallFolder()
     {
         TestDataFolderOptions options;
@@ -211,6 +224,152 @@ namespace
         void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
         TemporaryFolder folder;
     };
+
+    // A whole start-up in a child process, for checks that need a fresh process of their own.
+    using PlayerInChildProcess = PlayerStartupFailure;
+
+    // --- The teardown recorder ------------------------------------------------------------
+    // Every live object gets a will-destroy event before the engine is cleaned up; the event
+    // appends the object's instance ID, so the journal is the order in which the objects went.
+    // What each object was (class, flags, manager slot) is noted when the event is attached.
+
+    // Where an object belongs in the teardown; objects must go in non-decreasing phase order.
+    enum TeardownPhase
+    {
+        kPhaseComponent = -1,             // goes with its game object; not ordered on its own
+        kPhaseSceneGameObject = 0,        // neither kept nor persistent
+        kPhaseKeptGameObject = 1,         // kept (bit 17), not persistent
+        kPhaseOtherObject = 2,            // not a manager, not kept (persistent game objects too)
+        kPhaseKeptOtherObject = 3,        // not a manager, kept
+        kPhaseSlotManagers = 4,           // slot 21 in phase 4 ... slot 1 in phase 24
+        kPhaseUnslottedManager = 4 + 21,  // a manager that no slot holds
+        kPhasePlayerSettings = 4 + 22     // the manager of slot 0, last of all
+    };
+
+    struct TeardownSubject
+    {
+        std::string description;
+        int phase = 0;
+    };
+
+    std::map<SInt32, TeardownSubject>& TeardownSubjects()
+    {
+        static std::map<SInt32, TeardownSubject> subjects;
+        return subjects;
+    }
+
+    std::vector<SInt32>& TeardownJournal()
+    {
+        static std::vector<SInt32> journal;
+        return journal;
+    }
+
+    void RecordDestruction(void*, Object* sender, int eventCode)
+    {
+        if (eventCode == kWillDestroyEvent)
+            TeardownJournal().push_back(sender->GetInstanceID());
+    }
+
+    int TeardownPhaseOf(Object& object)
+    {
+        for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
+            if (GetManagerFromContext(slot) == &object)
+                return slot == 0 ? int(kPhasePlayerSettings) : int(kPhaseSlotManagers) + (21 - slot);
+        if (object.IsDerivedFrom(ClassID(GameManager)))
+            return kPhaseUnslottedManager;
+        if (object.IsDerivedFrom(ClassID(Component)))
+            return kPhaseComponent;
+        const bool kept = (object.GetFlagWord() & UInt32(Object::kDontUnloadBit)) != 0;
+        if (object.IsDerivedFrom(ClassID(GameObject)) && !object.IsPersistent())
+            return kept ? kPhaseKeptGameObject : kPhaseSceneGameObject;
+        return kept ? kPhaseKeptOtherObject : kPhaseOtherObject;
+    }
+
+    void AttachTeardownRecorder()
+    {
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(Object), &objects, true);
+        for (Object* object : objects)
+        {
+            TeardownSubject& subject = TeardownSubjects()[object->GetInstanceID()];
+            subject.phase = TeardownPhaseOf(*object);
+            subject.description = std::string(object->GetClassName()) + " " + std::to_string(object->GetInstanceID())
+                + " '" + object->GetName() + "' phase " + std::to_string(subject.phase);
+            object->AddEvent(&RecordDestruction, nullptr);
+        }
+        TeardownJournal().reserve(objects.size() * 2);
+    }
+
+    // Empty when the journal keeps the order; otherwise why not, with the journal.
+    std::string CheckTeardownJournal()
+    {
+        const std::vector<SInt32>& journal = TeardownJournal();
+        std::string problems;
+        std::set<SInt32> seen;
+        std::set<int> phases;
+        int lastPhase = kPhaseSceneGameObject;
+        for (std::size_t i = 0; i < journal.size(); ++i)
+        {
+            auto subject = TeardownSubjects().find(journal[i]);
+            if (subject == TeardownSubjects().end())
+            {
+                problems += "object " + std::to_string(journal[i]) + " was not live before the teardown\n";
+                continue;
+            }
+            if (!seen.insert(journal[i]).second)
+                problems += subject->second.description + " destroyed twice\n";
+            const int phase = subject->second.phase;
+            if (phase == kPhaseComponent)
+                continue;
+            phases.insert(phase);
+            if (phase < lastPhase)
+                problems += subject->second.description + " destroyed after an object of phase " + std::to_string(lastPhase) + "\n";
+            lastPhase = std::max(lastPhase, phase);
+        }
+        if (seen.size() != TeardownSubjects().size())
+            problems += std::to_string(TeardownSubjects().size() - seen.size()) + " objects were never destroyed\n";
+        if (journal.empty() || TeardownSubjects()[journal.back()].phase != kPhasePlayerSettings)
+            problems += "the player settings did not go last\n";
+        // The set must hold every kind, or the order above proves little.
+        for (int phase : { int(kPhaseSceneGameObject), int(kPhaseKeptGameObject), int(kPhaseOtherObject),
+                 int(kPhaseKeptOtherObject), int(kPhaseUnslottedManager), int(kPhasePlayerSettings) })
+            if (phases.count(phase) == 0)
+                problems += "no object of phase " + std::to_string(phase) + " in the set\n";
+        int slotManagers = 0;
+        for (int phase : phases)
+            slotManagers += phase >= kPhaseSlotManagers && phase < kPhaseUnslottedManager ? 1 : 0;
+        if (slotManagers < 2)
+            problems += "fewer than two slot managers in the set\n";
+        if (!problems.empty())
+            for (SInt32 id : journal)
+                problems += "  " + TeardownSubjects()[id].description + "\n";
+        return problems;
+    }
+
+    // Beside the first level: kept and persistent game objects, objects that are no game
+    // objects (kept and not), and a manager that no slot holds, with an ID above every other.
+    void BuildTeardownSet()
+    {
+        GameObject* kept = NewGameObjectWithTransform("Kept");
+        kept->SetHideFlags(Object::kHideFlagDontUnload);
+        GameObject* keptChild = NewGameObjectWithTransform("Kept Child");
+        keptChild->QueryComponent<Transform>()->SetParent(kept->QueryComponent<Transform>());
+        keptChild->SetHideFlags(Object::kHideFlagDontUnload);
+
+        GameObject* stored = NewGameObjectWithTransform("Stored");
+        stored->SetIsPersistent(true);
+        stored->QueryComponent<Transform>()->SetIsPersistent(true);
+        GameObject* storedKept = NewGameObjectWithTransform("Stored Kept");
+        storedKept->SetIsPersistent(true);
+        storedKept->SetHideFlags(Object::kHideFlagDontUnload);
+
+        ProduceObject<PreloadData>()->SetName("Plain Asset");
+        PreloadData* keptAsset = ProduceObject<PreloadData>();
+        keptAsset->SetName("Kept Asset");
+        keptAsset->SetHideFlags(Object::kHideFlagDontUnload);
+
+        Object::Produce(ClassID(TimeManager), 0x7FFFFFF0, kMemManager, kCreateObjectDefault);
+    }
 }
 
 TEST_F(PlayerStartupFailure, WithoutMainDataPrintsAndFails)
@@ -292,14 +451,80 @@ TEST_F(PlayerStartupFailure, ManagerSlotIsFilledExactlyWhenItsClassHasCode)
     };
     EXPECT_EXIT(
         {
-            SetConsoleCallback(&ConsoleToStandardError);
-            PlayerRuntimeInitialize();
-            if (!PlayerInitEngineNoGraphics(folder.Path(), folder.Path()) || !PlayerInitEngineGraphics())
-                _exit(1);
-            PlayerLoadFirstLevel();
+            StartUpToFirstLevelOrExit(folder.Path());
             check();
         },
         ::testing::ExitedWithCode(0), "all slots agree");
+}
+
+// Start-up makes its own persistent manager; without "mainData" it makes none.
+TEST_F(PlayerInChildProcess, StartUpCreatesItsOwnPersistentManager)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    EXPECT_EXIT(
+        {
+            SetConsoleCallback(&ConsoleToStandardError);
+            PlayerRuntimeInitialize();
+            TemporaryFolder empty;
+            const bool withoutMainData = PlayerInitEngineNoGraphics(empty.Path(), empty.Path());
+            std::fprintf(stderr, "without mainData: %s, manager %s\n", withoutMainData ? "started" : "refused",
+                GetPersistentManagerPtr() == nullptr ? "none" : "made");
+            const bool started = PlayerInitEngineNoGraphics(folder.Path(), folder.Path());
+            PersistentManager* manager = GetPersistentManagerPtr();
+            FileObjectID identity;
+            const bool ownsSettings = manager != nullptr && GetBuildSettings() != nullptr
+                && manager->InstanceIDToFileAndLocalID(GetBuildSettings()->GetInstanceID(), identity);
+            std::fprintf(stderr, "with mainData: %s, manager %s\n", started ? "started" : "refused",
+                ownsSettings ? "holds the build settings" : "missing");
+            _exit(started ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0),
+        "without mainData: refused, manager none\n.*with mainData: started, manager holds the build settings\n");
+}
+
+// A persistent manager left from before is neither reused nor replaced: start-up refuses with
+// its console line, starts nothing and leaves that manager as it was.
+TEST_F(PlayerStartupFailure, ExistingPersistentManagerIsRefused)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    EXPECT_EXIT(
+        {
+            SetConsoleCallback(&ConsoleToStandardError);
+            PlayerRuntimeInitialize();
+            InitPersistentManager();
+            PersistentManager* earlier = GetPersistentManagerPtr();
+            const bool started = PlayerInitEngineNoGraphics(folder.Path(), folder.Path());
+            std::fprintf(stderr, "manager %s, build settings %s\n",
+                GetPersistentManagerPtr() == earlier ? "kept" : "changed",
+                GetBuildSettings() == nullptr ? "absent" : "loaded");
+            _exit(started ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(1),
+        "PlayerInitEngineNoGraphics: a persistent manager already exists; the engine is started only once, "
+        "after the previous one was cleaned up\n.*manager kept, build settings absent\n");
+}
+
+// The engine's clean-up destroys in phases: scene game objects, kept game objects, the other
+// objects (kept ones last), the slot managers from slot 21 down to 1, what is left, and the
+// player settings last of all.
+TEST_F(PlayerInChildProcess, TeardownDestroysInItsOrder)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    EXPECT_EXIT(
+        {
+            StartUpToFirstLevelOrExit(folder.Path());
+            BuildTeardownSet();
+            AttachTeardownRecorder();
+            if (!PlayerCleanup(true, true))
+                _exit(1);
+            const std::string problems = CheckTeardownJournal();
+            std::fprintf(stderr, "%s", problems.c_str());
+            if (!problems.empty())
+                _exit(2);
+            std::fprintf(stderr, "teardown order holds for %d objects\n", int(TeardownJournal().size()));
+            _exit(0);
+        },
+        ::testing::ExitedWithCode(0), "teardown order holds for [0-9]+ objects\n");
 }
 
 TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
