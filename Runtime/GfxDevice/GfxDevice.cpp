@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
+#include <ctime>
 
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
@@ -377,4 +378,11 @@ bool InitializeGraphicsDevice()
     if (settings != nullptr)
         SetActiveColorSpace(settings->GetDesiredColorSpace());
     return true;
+}
+
+std::uint64_t ReadHostClockTicks()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::uint64_t(now.tv_sec) * 1000000000ull + std::uint64_t(now.tv_nsec);
 }

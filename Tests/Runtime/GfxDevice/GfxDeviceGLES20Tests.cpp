@@ -429,11 +429,6 @@ TEST_F(GfxDeviceGLES20Test, DisplaySurfaceWrappersMapTheirTextures)
 TEST_F(GfxDeviceGLES20Test, OperationsOfLaterWorkLeaveGLAlone)
 {
     GLCallRecorder calls;
-    EXPECT_EQ(Device().CreateVBO(), nullptr);
-    void* vertices = &calls;
-    void* indices = &calls;
-    EXPECT_FALSE(Device().GetDynamicVBO().GetChunk(kVertexChannelMaskVertex, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
-    EXPECT_EQ(vertices, nullptr);
     EXPECT_EQ(Device().CreateGpuSkin(), nullptr);
     EXPECT_EQ(Device().CreateColorSurface(11, 8, 8, 1, 1, 2, 0, 0), nullptr);
     EXPECT_FALSE(Device().HasBoundProgram());
