@@ -29,6 +29,20 @@ const std::int32_t kDynamicComponents[kVertexChannelCount] = { 3, 3, 4, 2, 2, 4 
 const GLenum kDynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT };
 } // namespace
 
+void FillQuadIndices(std::uint16_t* out, std::uint32_t quadCount)
+{
+    for (std::uint32_t q = 0; q < quadCount; ++q, out += 6)
+    {
+        const std::uint16_t a = std::uint16_t(q * 4);
+        out[0] = std::uint16_t(a + 1);
+        out[1] = std::uint16_t(a + 2);
+        out[2] = a;
+        out[3] = std::uint16_t(a + 2);
+        out[4] = std::uint16_t(a + 3);
+        out[5] = a;
+    }
+}
+
 // ------------------------------------------------------------------------------------------------
 // DynamicChunkStream
 
@@ -410,17 +424,7 @@ GLuint DynamicGLES2VBO::GetQuadIndexBuffer()
     if (m_QuadIndices == nullptr)
     {
         m_QuadIndices = static_cast<std::uint16_t*>(ORVEL_MALLOC(kMemVertexData, kQuadCount * 12));
-        for (std::uint32_t q = 0; q < kQuadCount; ++q)
-        {
-            const std::uint16_t a = std::uint16_t(q * 4);
-            std::uint16_t* out = m_QuadIndices + q * 6;
-            out[0] = std::uint16_t(a + 1);
-            out[1] = std::uint16_t(a + 2);
-            out[2] = a;
-            out[3] = std::uint16_t(a + 2);
-            out[4] = std::uint16_t(a + 3);
-            out[5] = a;
-        }
+        FillQuadIndices(m_QuadIndices, kQuadCount);
     }
     if (m_QuadIndexBuffer == 0)
     {

@@ -19,6 +19,9 @@
 
 class GfxDeviceGLES20;
 
+// Quad q (vertices 4q .. 4q+3) as two triangles: 4q+1, 4q+2, 4q, 4q+2, 4q+3, 4q (six per quad).
+void FillQuadIndices(std::uint16_t* out, std::uint32_t quadCount);
+
 // A ring of GL buffers of one target.
 class DynamicChunkStream
 {

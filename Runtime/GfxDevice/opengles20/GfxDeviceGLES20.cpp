@@ -96,20 +96,9 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_DynamicVBO(nullptr)
     , m_FixedFunctionPrograms(ORVEL_NEW(FixedFunctionProgramCache, kMemGfxDevice)())
 {
-    // The quad pattern of immediate geometry: 4q+1, 4q+2, 4q, 4q+2, 4q+3, 4q.
     ImmediateState& imm = m_State.immediate;
     imm.quadIndices.resize(2048 * 6);
-    for (std::uint32_t q = 0; q < 2048; ++q)
-    {
-        std::uint16_t* out = imm.quadIndices.data() + q * 6;
-        const std::uint16_t a = std::uint16_t(q * 4);
-        out[0] = std::uint16_t(a + 1);
-        out[1] = std::uint16_t(a + 2);
-        out[2] = a;
-        out[3] = std::uint16_t(a + 2);
-        out[4] = std::uint16_t(a + 3);
-        out[5] = a;
-    }
+    FillQuadIndices(imm.quadIndices.data(), 2048);
     imm.quadIndexBuffer = 0;
     imm.topology = 0;
     std::memset(&imm.current, 0, sizeof(imm.current));
