@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 
 #include <cstring>
+#include <ctime>
 
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
@@ -390,4 +391,11 @@ bool InitializeGraphicsDevice()
     if (settings != nullptr)
         SetActiveColorSpace(settings->GetDesiredColorSpace());
     return true;
+}
+
+std::uint64_t ReadHostClockTicks()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::uint64_t(now.tv_sec) * 1000000000ull + std::uint64_t(now.tv_nsec);
 }

@@ -420,5 +420,8 @@ void InstallGfxDevice(GfxDevice* device);
 // false; the shell then stops start-up.
 bool InitializeGraphicsDevice();
 
+// The host clock that times draws and batches (monotonic nanoseconds here).
+std::uint64_t ReadHostClockTicks();
+
 // The text the shell prints when InitializeGraphicsDevice fails.
 extern const char* const kGfxDeviceInitializationFailedMessage;

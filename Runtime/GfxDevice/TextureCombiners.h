@@ -134,3 +134,11 @@ struct TextureBinding
     ParserVectorValue constantColor;        // four literal zeros unless the source gives one
     bool hasConstantColor = false;          // read by the ES 1.1 device only
 };
+
+// The texture stages of a fixed-function pass, as a device keeps them (CreateTextureStageSetup).
+// The bindings array belongs to the pass; the set-up only points at it.
+struct TextureStageSetup
+{
+    std::int32_t count;
+    const TextureBinding* bindings;
+};

@@ -88,3 +88,8 @@ int FastPropertyName::GetUserNameCount()
 {
     return s_Names ? int(s_Names->userNames.size()) : 0;
 }
+
+std::int32_t FastPropertyNameIntern(const char* name)
+{
+    return FastPropertyName::Intern(name);
+}

@@ -8,6 +8,8 @@
 //   anything else             a user name, numbered from 0 in the order names are first interned
 // The intern table is process-wide (main thread only) and lives until Cleanup.
 
+#include "Runtime/Utilities/EntryPoint.h"
+
 #include <cstdint>
 #include <string>
 
@@ -61,3 +63,7 @@ struct FastPropertyName
         return std::int32_t((std::uint32_t(tag) << 30) | (std::uint32_t(builtinIndex) & kBuiltinIndexMask));
     }
 };
+
+// FastPropertyName::Intern for the graphics device, which sits below this subsystem (program
+// parameter tables bind uniforms to property names by ID).
+ORVEL_ENTRY_POINT(FastPropertyName, std::int32_t, FastPropertyNameIntern, (const char* name));

@@ -3,9 +3,15 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles20/DynamicVBOGLES20.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VertexAttributesGLES20.h"
@@ -14,6 +20,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -47,23 +55,6 @@ GLenum CompareToGL(std::int32_t code) { return Translate(kCompareFunctionGL, kFu
 GLenum BlendToGL(std::int32_t code) { return Translate(kBlendModeGL, kBlendCount, code, GL_ONE); }
 GLenum BlendOpToGL(std::int32_t code) { return Translate(kBlendOpGL, kBlendOpCount, code, GL_FUNC_ADD); }
 GLenum StencilOpToGL(std::int32_t code) { return Translate(kStencilOpGL, kStencilOpCount, code, GL_KEEP); }
-
-// The dynamic vertex buffer of the ES 2.0 device arrives with the vertex-buffer code; until then
-// it hands out no chunks, so callers draw nothing.
-class UnavailableDynamicVBO : public DynamicVBO
-{
-public:
-    bool GetChunk(std::uint32_t, std::uint32_t, std::uint32_t, DynamicRenderMode, void** outVertices, void** outIndices) override
-    {
-        if (outVertices)
-            *outVertices = nullptr;
-        if (outIndices)
-            *outIndices = nullptr;
-        return false;
-    }
-    void ReleaseChunk(std::uint32_t, std::uint32_t) override {}
-    void DrawChunk(const VertexChannelBindings&) override {}
-};
 
 void CopyColor(Vector4f& out, const float* rgba)
 {
@@ -103,7 +94,15 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     , m_CurrAlphaRef(0.0f)
     , m_CurrStencilRef(0)
     , m_DynamicVBO(nullptr)
+    , m_FixedFunctionPrograms(ORVEL_NEW(FixedFunctionProgramCache, kMemGfxDevice)())
 {
+    ImmediateState& imm = m_State.immediate;
+    imm.quadIndices.resize(2048 * 6);
+    FillQuadIndices(imm.quadIndices.data(), 2048);
+    imm.quadIndexBuffer = 0;
+    imm.topology = 0;
+    std::memset(&imm.current, 0, sizeof(imm.current));
+
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     m_State.enabledVertexAttribs = 0;
@@ -128,6 +127,13 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 {
     ORVEL_DELETE(m_DynamicVBO, kMemGfxDevice);
     m_DynamicVBO = nullptr;
+    ORVEL_DELETE(m_FixedFunctionPrograms, kMemGfxDevice);
+    m_FixedFunctionPrograms = nullptr;
+    if (m_State.immediate.quadIndexBuffer != 0)
+    {
+        UnregisterGpuAllocation(GetGLBufferMemoryID(m_State.immediate.quadIndexBuffer));
+        GLES_CALL(glDeleteBuffers, 1, &m_State.immediate.quadIndexBuffer);
+    }
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -196,6 +202,7 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.boundProgram = nullptr;
     s.boundProperties = nullptr;
     s.activeProgram = -1;
+    s.immediate.vertices.clear();
 
     // Every cached GL value is unknown now, so the current state objects must be applied again
     // in full: forget them too, or a later Set* of the same object would send nothing.
@@ -750,18 +757,116 @@ void GfxDeviceGLES20::GetScissorRect(std::int32_t* outValues) const
 // ------------------------------------------------------------------------------------------------
 // Texture units and programs
 
-// Not built yet: texture-stage set-ups come with the texture-unit code (no set-up is made).
-TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t, const TextureBinding*) { return nullptr; }
-// Not built yet: texture-stage set-ups come with the texture-unit code.
-void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup) { setup = nullptr; }
-// Not built yet: texture-stage set-ups come with the texture-unit code.
-void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup*, const Tintcraft::PropertySheet*) {}
-// Not built yet: texture binding comes with the texture-unit code.
-void GfxDeviceGLES20::SetTexture(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, float) {}
+TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings)
+{
+    // Each stage takes a texture-coordinate attribute after position, colour and normal.
+    if (count < 0 || count + 3 >= GetGraphicsCaps().maxVertexAttribs)
+        return nullptr;
+    TextureStageSetup* setup = ORVEL_NEW(TextureStageSetup, kMemGfxDevice);
+    setup->count = count;
+    setup->bindings = bindings;
+    return setup;
+}
+
+void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup)
+{
+    ORVEL_DELETE(setup, kMemGfxDevice);
+    setup = nullptr;
+}
+
+// The device's part of applying a fixed-function pass's stages: the stage count, the combiner
+// words and the fixed-function mode. Each stage's texture environment (its texture, matrix and
+// constant colour, resolved against the property sheet) is applied by the shader subsystem's
+// texture-environment code, which ends in SetTexture and SetTexMatrix.
+void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet*)
+{
+    DeviceStateGLES20& s = m_State;
+    const std::int32_t count = setup ? std::min(setup->count, std::min(GetGraphicsCaps().maxTexImageUnits,
+                                                    std::int32_t(kMaxSupportedTextureUnitsGLES)))
+                                     : 0;
+    s.textureCount = std::max(count, 0);
+    for (int i = 0; i < s.textureCount; ++i)
+    {
+        s.textures[i].colorCombiner = std::int32_t(setup->bindings[i].colorCombiner);
+        s.textures[i].alphaCombiner = std::int32_t(setup->bindings[i].alphaCombiner);
+    }
+    for (int i = s.textureCount; i < kMaxSupportedTextureUnitsGLES; ++i)
+    {
+        s.needsPositionMask &= ~(1u << i);
+        s.needsNormalMask &= ~(1u << i);
+    }
+    s.boundProgram = nullptr;
+    if (s.activeTextureUnit != 0)
+    {
+        GLES_CALL(glActiveTexture, GL_TEXTURE0);
+        s.activeTextureUnit = 0;
+    }
+}
+
+void GfxDeviceGLES20::SetTexture(std::int32_t, std::int32_t unit, std::int32_t, std::int32_t textureID,
+    std::int32_t dimension, float)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Texture unit %d does not exist", unit);
+        ErrorString(message);
+        return;
+    }
+    const GLuint name = TextureIdMap::Query(textureID);
+    if (name == 0)
+        return;
+    DeviceStateGLES20& s = m_State;
+    // The unit is made active even when it already holds the texture: code that binds on the
+    // active unit next (sampler settings, uploads) must find this unit there.
+    if (s.activeTextureUnit != unit)
+    {
+        GLES_CALL(glActiveTexture, GL_TEXTURE0 + GLenum(unit));
+        s.activeTextureUnit = unit;
+    }
+    TextureUnitStateGLES20& state = s.textures[unit];
+    if (unit < s.textureCount && state.glName == std::int32_t(name))
+        return;
+    if (dimension == 4)
+        GLES_CALL(glBindTexture, GL_TEXTURE_CUBE_MAP, name);
+    else if (dimension == 2)
+        GLES_CALL(glBindTexture, GL_TEXTURE_2D, name);
+    s.textureCount = std::max(s.textureCount, unit + 1);
+    state.glName = std::int32_t(name);
+    state.dimension = dimension;
+    if (state.texGen == -1)
+        state.texGen = kTexGenNone;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
+{
+    const TextureUnitStateGLES20& state = m_State.textures[unit];
+    const std::uint32_t bit = 1u << unit;
+    m_State.needsPositionMask = state.needsPosition ? (m_State.needsPositionMask | bit) : (m_State.needsPositionMask & ~bit);
+    m_State.needsNormalMask = state.needsNormal ? (m_State.needsNormalMask | bit) : (m_State.needsNormalMask & ~bit);
+}
 // Not built yet: sampler parameters come with the texture-unit code.
 void GfxDeviceGLES20::SetSamplerParams(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t) {}
-// Not built yet: texture matrices come with the texture-unit code.
-void GfxDeviceGLES20::SetTexMatrix(std::int32_t, std::int32_t, std::int32_t, bool, const float*) {}
+void GfxDeviceGLES20::SetTexMatrix(std::int32_t unit, std::int32_t dimension, std::int32_t texGen, bool isIdentity,
+    const float matrix[16])
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+        return;
+    TextureUnitStateGLES20& state = m_State.textures[unit];
+    state.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    state.needsNormal = texGen == kTexGenSphereMap || texGen == kTexGenCubeReflect || texGen == kTexGenCubeNormal;
+    state.texGen = texGen;
+    state.isIdentity = isIdentity || matrix == nullptr;
+    if (state.isIdentity)
+        state.matrix.SetIdentity();
+    else
+        state.matrix = Matrix4x4f(matrix);
+    const Matrix4x4f& m = state.matrix;
+    state.isProjective = dimension == 2 && !state.isIdentity &&
+        (m.Get(3, 0) != 0.0f || m.Get(3, 1) != 0.0f || m.Get(3, 2) != 0.0f || m.Get(3, 3) != 1.0f);
+    UpdateTexGenMasks(unit);
+}
 // Not built yet: property blocks need the material property block of the shader subsystem.
 void GfxDeviceGLES20::SetMaterialPropertyBlock(const MaterialPropertyBlock*) {}
 // Not built yet: program binding comes with the GLSL program code (no program is bound).
@@ -821,15 +926,30 @@ std::uint32_t GfxDeviceGLES20::LookupGLTexture(std::int32_t textureID)
 // ------------------------------------------------------------------------------------------------
 // Vertex buffers and GPU skinning
 
-// Not built yet: vertex buffers come with the vertex-buffer code (no buffer is made).
-VBO* GfxDeviceGLES20::CreateVBO() { return nullptr; }
-// Not built yet: vertex buffers come with the vertex-buffer code.
-void GfxDeviceGLES20::DeleteVBO(VBO*) {}
+VBO* GfxDeviceGLES20::CreateVBO()
+{
+    GLES2VBO* vbo = ORVEL_NEW(GLES2VBO, kMemGfxDevice)(*this);
+    LinkVBO(vbo->GetListNode());
+    return vbo;
+}
+
+void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnlinkVBO(vbo->GetListNode());
+    ORVEL_DELETE(vbo, kMemGfxDevice);
+}
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
 {
+    return GetDynamicVBOGLES20();
+}
+
+DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicVBOGLES20()
+{
     if (m_DynamicVBO == nullptr)
-        m_DynamicVBO = ORVEL_NEW(UnavailableDynamicVBO, kMemGfxDevice)();
+        m_DynamicVBO = ORVEL_NEW(DynamicGLES2VBO, kMemGfxDevice)(*this);
     return *m_DynamicVBO;
 }
 
@@ -946,20 +1066,259 @@ void GfxDeviceGLES20::WaitForGpu()
 // ------------------------------------------------------------------------------------------------
 // Immediate-mode geometry
 
-// Not built yet: immediate-mode geometry comes with the drawing code.
-void GfxDeviceGLES20::ImmVertex(float, float, float) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmNormal(float, float, float) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmColor(float, float, float, float) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmTexCoordAll(float, float, float) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmTexCoord(std::int32_t, float, float, float) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmBegin(std::int32_t) {}
-// Not built yet: immediate-mode geometry.
-void GfxDeviceGLES20::ImmEnd() {}
+void GfxDeviceGLES20::ImmBegin(std::int32_t topology)
+{
+    m_State.immediate.topology = topology;
+    m_State.immediate.vertices.clear();
+}
+
+void GfxDeviceGLES20::ImmVertex(float x, float y, float z)
+{
+    ImmediateState& imm = m_State.immediate;
+    const std::size_t n = imm.vertices.size();
+    // Split at a primitive boundary before the batch outgrows the quad index buffer.
+    if (n > 2043 && (imm.topology == 0 ? n % 3 == 0 : n % 4 == 0))
+    {
+        const std::int32_t topology = imm.topology;
+        ImmediateVertex carry[2];
+        const bool strip = topology == 1;
+        if (strip)
+        {
+            carry[0] = imm.vertices[n - 2];
+            carry[1] = imm.vertices[n - 1];
+        }
+        ImmEnd();
+        ImmBegin(topology);
+        // A strip goes on from its last edge, so the triangles across the split are drawn.
+        if (strip)
+        {
+            imm.vertices.push_back(carry[0]);
+            imm.vertices.push_back(carry[1]);
+        }
+    }
+    imm.current.position[0] = x;
+    imm.current.position[1] = y;
+    imm.current.position[2] = z;
+    imm.vertices.push_back(imm.current);
+}
+
+void GfxDeviceGLES20::ImmNormal(float x, float y, float z)
+{
+    float* normal = m_State.immediate.current.normal;
+    normal[0] = x;
+    normal[1] = y;
+    normal[2] = z;
+}
+
+void GfxDeviceGLES20::ImmColor(float r, float g, float b, float a)
+{
+    const float rgba[4] = { r, g, b, a };
+    for (int i = 0; i < 4; ++i)
+        m_State.immediate.current.color[i] = std::uint8_t(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+}
+
+void GfxDeviceGLES20::ImmTexCoordAll(float x, float y, float z)
+{
+    const int units = std::min(GetGraphicsCaps().maxTexCoords, kMaxSupportedTextureUnitsGLES);
+    for (int i = 0; i < units; ++i)
+    {
+        float* t = m_State.immediate.current.texCoords[i];
+        t[0] = x;
+        t[1] = y;
+        t[2] = z;
+    }
+}
+
+void GfxDeviceGLES20::ImmTexCoord(std::int32_t unit, float x, float y, float z)
+{
+    if (unit < 0 || unit >= kMaxSupportedTextureUnitsGLES)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    float* t = m_State.immediate.current.texCoords[unit];
+    t[0] = x;
+    t[1] = y;
+    t[2] = z;
+}
+
+void GfxDeviceGLES20::ImmEnd()
+{
+    ImmediateState& imm = m_State.immediate;
+    if (imm.vertices.empty())
+        return;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const GLsizei n = GLsizei(imm.vertices.size());
+    GLenum mode = 0;
+    GLsizei primitives = 0;
+    switch (imm.topology)
+    {
+        case 0: mode = GL_TRIANGLES; primitives = n / 3; break;
+        case 1: mode = GL_TRIANGLE_STRIP; primitives = n > 2 ? n - 2 : 0; break;
+        case 2: mode = GL_TRIANGLES; primitives = 2 * (n / 4); break;
+        case 3: mode = GL_LINES; primitives = n / 2; break;
+        default: imm.vertices.clear(); return; // nothing to draw for other topologies
+    }
+
+    ResetVertexAttributes(m_State.enabledVertexAttribs);
+
+    const std::uint32_t bytes = std::uint32_t(imm.vertices.size() * sizeof(ImmediateVertex));
+    DynamicGLES2VBO& dynamic = GetDynamicVBOGLES20();
+    void* area = dynamic.AcquireDynamicScratch(GL_ARRAY_BUFFER, bytes, false);
+    if (area == nullptr)
+    {
+        imm.vertices.clear();
+        return;
+    }
+    std::memcpy(area, imm.vertices.data(), bytes);
+    const GLuint vertexBuffer = dynamic.CommitDynamicScratch(bytes, false);
+    const std::uint8_t* base = vertexBuffer != 0 ? nullptr : static_cast<const std::uint8_t*>(area);
+
+    if (imm.topology == 2 && imm.quadIndexBuffer == 0)
+    {
+        GLES_CALL(glGenBuffers, 1, &imm.quadIndexBuffer);
+        GLES_CALL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, imm.quadIndexBuffer);
+        GLES_CALL(glBufferData, GL_ELEMENT_ARRAY_BUFFER, 6144 * 2, imm.quadIndices.data(), GL_STATIC_DRAW);
+        RegisterGpuAllocation(GetGLBufferMemoryID(imm.quadIndexBuffer), 6144 * 2, nullptr, __FILE__, __LINE__);
+    }
+    GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, vertexBuffer);
+    GLES_CALL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, imm.topology == 2 ? imm.quadIndexBuffer : 0);
+
+    const GLsizei stride = GLsizei(sizeof(ImmediateVertex));
+    std::uint32_t& enabled = m_State.enabledVertexAttribs;
+    const auto attribute = [&](GLuint location, GLint components, GLenum type, GLboolean normalized, std::size_t offset) {
+        GLES_CALL(glEnableVertexAttribArray, location);
+        GLES_CALL(glVertexAttribPointer, location, components, type, normalized, stride, base + offset);
+        enabled |= 1u << location;
+    };
+    attribute(0, 3, GL_FLOAT, GL_FALSE, offsetof(ImmediateVertex, position));
+    attribute(2, 3, GL_FLOAT, GL_FALSE, offsetof(ImmediateVertex, normal));
+    attribute(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(ImmediateVertex, color));
+    for (int unit = 0; unit < std::min(caps.maxTexImageUnits, kMaxSupportedTextureUnitsGLES); ++unit)
+    {
+        if (3 + unit < caps.maxVertexAttribs)
+            attribute(GLuint(3 + unit), 3, GL_FLOAT, GL_FALSE, offsetof(ImmediateVertex, texCoords) + std::size_t(unit) * 12);
+    }
+
+    // Immediate vertices always carry their colour.
+    m_State.hasVertexColor = true;
+    PrepareDrawCall(true);
+    const std::uint64_t start = ReadHostClockTicks();
+    if (imm.topology == 2)
+        GLES_CALL(glDrawElements, mode, 6 * (n / 4), GL_UNSIGNED_SHORT, nullptr);
+    else
+        GLES_CALL(glDrawArrays, mode, 0, n);
+    const std::uint64_t end = ReadHostClockTicks();
+
+    GfxDeviceStats::Counters& stats = m_Stats.counters;
+    stats.drawCalls += 1;
+    stats.triangles += primitives;
+    stats.primitives += primitives;
+    stats.vertices += n;
+    stats.drawTime += end - start;
+
+    GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, 0);
+    GLES_CALL(glBindBuffer, GL_ELEMENT_ARRAY_BUFFER, 0);
+    ResetVertexAttributes(m_State.enabledVertexAttribs);
+    imm.vertices.clear();
+}
+
+namespace
+{
+// Dodecahedron corners on four rings around z (top to bottom), five corners each, 72 degrees apart;
+// the rings start at 0, 0, 36 and 36 degrees. Radii and heights are in units of the circumradius.
+const float kRingHeight[4] = { 0.795f, 0.188f, -0.188f, -0.795f };
+const float kRingRadius[4] = { 0.607f, 0.982f, 0.982f, 0.607f };
+const float kRingStart[4] = { 0.0f, 0.0f, 36.0f, 36.0f };
+
+// The twelve faces as corner indices (ring * 5 + position), in one winding: the top face, five
+// faces around each middle ring, the bottom face.
+struct DodecahedronFaces
+{
+    int faces[12][5];
+    DodecahedronFaces()
+    {
+        const int top[5] = { 0, 1, 2, 3, 4 };
+        const int bottom[5] = { 19, 18, 17, 16, 15 };
+        for (int k = 0; k < 5; ++k)
+        {
+            faces[0][k] = top[k];
+            faces[11][k] = bottom[k];
+        }
+        for (int i = 0; i < 5; ++i)
+        {
+            const int next = (i + 1) % 5;
+            const int upper[5] = { next, i, 5 + i, 10 + i, 5 + next };
+            const int lower[5] = { 5 + next, 10 + i, 15 + i, 15 + next, 10 + next };
+            for (int k = 0; k < 5; ++k)
+            {
+                faces[1 + i][k] = upper[k];
+                faces[6 + i][k] = lower[k];
+            }
+        }
+    }
+};
+const DodecahedronFaces kDodecahedronFaces;
+} // namespace
+
+void GfxDeviceGLES20::DrawImmediateShape(float x, float y, float z, float size, std::int32_t kind)
+{
+    if (kind != 0 && kind != 1)
+    {
+        ErrorString("Unknown ImmediateShape");
+        return;
+    }
+    ImmNormal(0.0f, 0.0f, 0.0f);
+    if (kind == 0)
+    {
+        const float s = size;
+        const float X = x, Y = y, Z = z;
+        const float corners[24][3] = {
+            { X + s, Y - s, Z - s }, { X - s, Y - s, Z - s }, { X - s, Y + s, Z - s }, { X + s, Y + s, Z - s },
+            { X - s, Y - s, Z + s }, { X + s, Y - s, Z + s }, { X + s, Y + s, Z + s }, { X - s, Y + s, Z + s },
+            { X - s, Y + s, Z - s }, { X - s, Y - s, Z - s }, { X - s, Y - s, Z + s }, { X - s, Y + s, Z + s },
+            { X + s, Y - s, Z - s }, { X + s, Y + s, Z - s }, { X + s, Y + s, Z + s }, { X + s, Y - s, Z + s },
+            { X - s, Y - s, Z - s }, { X + s, Y - s, Z - s }, { X + s, Y - s, Z + s }, { X - s, Y - s, Z + s },
+            { X + s, Y + s, Z - s }, { X - s, Y + s, Z - s }, { X - s, Y + s, Z + s }, { X + s, Y + s, Z + s },
+        };
+        ImmBegin(2);
+        for (const float* c : corners)
+            ImmVertex(c[0], c[1], c[2]);
+        ImmEnd();
+        return;
+    }
+
+    const float R = 1.258408f * size;
+    float corners[20][3];
+    for (int ring = 0; ring < 4; ++ring)
+    {
+        for (int i = 0; i < 5; ++i)
+        {
+            const float angle = (kRingStart[ring] + 72.0f * float(i)) * (3.14159265358979323846f / 180.0f);
+            // Three decimals, as the shape was specified.
+            const float cx = std::round(std::cos(angle) * kRingRadius[ring] * 1000.0f) / 1000.0f;
+            const float cy = std::round(std::sin(angle) * kRingRadius[ring] * 1000.0f) / 1000.0f;
+            float* c = corners[ring * 5 + i];
+            c[0] = x + cx * R;
+            c[1] = y + cy * R;
+            c[2] = z + kRingHeight[ring] * R;
+        }
+    }
+    ImmBegin(0);
+    for (const int* face : kDodecahedronFaces.faces)
+    {
+        for (int t = 1; t < 4; ++t)
+        {
+            const float* a = corners[face[0]];
+            const float* b = corners[face[t]];
+            const float* c = corners[face[t + 1]];
+            ImmVertex(a[0], a[1], a[2]);
+            ImmVertex(b[0], b[1], b[2]);
+            ImmVertex(c[0], c[1], c[2]);
+        }
+    }
+    ImmEnd();
+}
 
 // ------------------------------------------------------------------------------------------------
 // Read-back and draw preparation
@@ -996,8 +1355,238 @@ void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfac
     // Not built yet: the copy itself comes with the render-surface code.
 }
 
-// Not built yet: draw preparation comes with the drawing code.
-void GfxDeviceGLES20::PrepareDrawCall(bool) {}
+namespace
+{
+// The upper-left 3x3 of m multiplied by scale, the rest unchanged.
+Matrix4x4f ScaleUpper3x3(const Matrix4x4f& m, float scale)
+{
+    Matrix4x4f out = m;
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            out.Get(row, column) *= scale;
+    return out;
+}
+
+float FirstColumnLength(const Matrix4x4f& m)
+{
+    const Vector3f x = m.GetAxisX();
+    return std::sqrt(x.x * x.x + x.y * x.y + x.z * x.z);
+}
+
+void SendMatrix(const BuiltinParamIndices& params, int index, const Matrix4x4f& m)
+{
+    const GLint location = params.mat[index].location;
+    if (location >= 0)
+        GLES_CALL(glUniformMatrix4fv, location, 1, GL_FALSE, m.GetPtr());
+}
+} // namespace
+
+void GfxDeviceGLES20::SendPerDrawUniforms(const BuiltinParamIndices& params, UniformValueCache& cache)
+{
+    DeviceStateGLES20& s = m_State;
+    const Matrix4x4f& worldView = s.worldViewMatrix;
+    const bool rescale = s.normalization == 1;
+    const float scaleW = m_BuiltinParamValues.objectScale.w;
+    const BuiltinParamIndices::MatrixParamData* mat = params.mat;
+
+    if (mat[kShaderMatMVP].location >= 0)
+    {
+        Matrix4x4f mvp;
+        MultiplyMatrices4x4(&m_BuiltinParamValues.matrices[kShaderMatProj], &worldView, &mvp);
+        SendMatrix(params, kShaderMatMVP, mvp);
+    }
+    SendMatrix(params, kShaderMatMV, worldView);
+    if (mat[kShaderMatTransMV].location >= 0)
+    {
+        Matrix4x4f transposed;
+        TransposeMatrix4x4(&worldView, &transposed);
+        SendMatrix(params, kShaderMatTransMV, transposed);
+    }
+    if (mat[kShaderMatInvTransMV].location >= 0)
+    {
+        const Matrix4x4f scaled = rescale ? ScaleUpper3x3(worldView, scaleW) : worldView;
+        Matrix4x4f inverse;
+        InvertMatrix4x4Affine(scaled, inverse);
+        inverse.Transpose();
+        SendMatrix(params, kShaderMatInvTransMV, inverse);
+    }
+    SendMatrix(params, kShaderMatObject2World, s.worldMatrix);
+    if (mat[kShaderMatWorld2Object].location >= 0)
+    {
+        const Matrix4x4f scaled = rescale ? ScaleUpper3x3(s.worldMatrix, scaleW) : s.worldMatrix;
+        Matrix4x4f inverse;
+        InvertMatrix4x4Affine(scaled, inverse);
+        SendMatrix(params, kShaderMatWorld2Object, inverse);
+    }
+    if (mat[kShaderMatNormalMatrix].location >= 0)
+    {
+        const float scale = rescale ? scaleW : 1.0f;
+        float normal[9];
+        for (int column = 0; column < 3; ++column)
+            for (int row = 0; row < 3; ++row)
+                normal[column * 3 + row] = worldView.Get(row, column) * scale;
+        GLES_CALL(glUniformMatrix3fv, mat[kShaderMatNormalMatrix].location, 1, GL_FALSE, normal);
+    }
+    const BuiltinParamIndices::MatrixParamData& objectScale = mat[kShaderInstanceObjectScale];
+    if (objectScale.location >= 0)
+        cache.SetVector(objectScale.location, m_BuiltinParamValues.objectScale.GetPtr(), std::clamp<int>(objectScale.rows, 1, 4));
+
+    for (int unit = 0; unit < kMaxSupportedTextureUnitsGLES; ++unit)
+    {
+        const int index = kShaderMatTexture0 + unit;
+        if (mat[index].location < 0)
+            continue;
+        const TextureUnitStateGLES20& state = s.textures[unit];
+        if (unit >= s.textureCount)
+        {
+            SendMatrix(params, index, Matrix4x4f::identity);
+            continue;
+        }
+        Matrix4x4f result;
+        switch (state.texGen)
+        {
+            case -1:
+            case kTexGenNone:
+            case kTexGenObject:
+                result = state.isIdentity ? Matrix4x4f::identity : state.matrix;
+                break;
+            case kTexGenSphereMap:
+            {
+                Matrix4x4f w = worldView;
+                w.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+                const float length = FirstColumnLength(w);
+                const float scale = length > 0.0f ? 0.5f / length : 0.0f;
+                Matrix4x4f sphere = Matrix4x4f::identity;
+                sphere.Get(0, 0) = scale;
+                sphere.Get(1, 1) = scale;
+                sphere.Get(2, 2) = 0.0f;
+                sphere.SetPosition(Vector3f(0.5f, 0.5f, 0.0f));
+                Matrix4x4f sw;
+                MultiplyMatrices4x4(&sphere, &w, &sw);
+                MultiplyMatrices4x4(&state.matrix, &sw, &result);
+                break;
+            }
+            case kTexGenEyeLinear:
+                MultiplyMatrices4x4(&state.matrix, &worldView, &result);
+                break;
+            case kTexGenCubeReflect:
+            case kTexGenCubeNormal:
+            {
+                const float length = FirstColumnLength(s.worldMatrix);
+                result = ScaleUpper3x3(worldView, length > 0.0f ? 1.0f / length : 1.0f);
+                result.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+                break;
+            }
+            default:
+            {
+                char message[48];
+                std::snprintf(message, sizeof(message), "Unknown TexGen mode %d", state.texGen);
+                ErrorString(message);
+                result = Matrix4x4f::identity;
+                break;
+            }
+        }
+        SendMatrix(params, index, result);
+    }
+}
+
+void GfxDeviceGLES20::PrepareDrawCall(bool)
+{
+    DeviceStateGLES20& s = m_State;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    Vector4f* vectors = m_BuiltinParamValues.vectors;
+
+    if (s.transformDirty & 3)
+    {
+        MultiplyMatrices4x4(&m_BuiltinParamValues.matrices[kShaderMatView], &s.worldMatrix, &s.worldViewMatrix);
+        s.transformDirty &= ~3u;
+    }
+    if (s.lighting)
+    {
+        vectors[kShaderVecFFMatEmission] = s.matEmissive;
+        vectors[kShaderVecFFMatAmbient] = s.matAmbient;
+        vectors[kShaderVecFFMatDiffuse] = s.matDiffuse;
+        vectors[kShaderVecFFMatSpecular] = s.matSpecular;
+        vectors[kShaderVecFFMatShininess] = Vector4f(s.matShininess, s.matShininess, s.matShininess, s.matShininess);
+    }
+    const GfxFogParams& fog = m_FogParams;
+    if (fog.mode > kFogDisabled)
+    {
+        vectors[kShaderVecFFFogColor] = fog.color;
+        float z = 0.0f, w = 0.0f;
+        const float range = fog.end - fog.start;
+        if (fog.mode == kFogLinear && std::fabs(range) > 0.0001f)
+        {
+            z = -1.0f / range;
+            w = fog.end / range;
+        }
+        vectors[kShaderVecFFFogParams] = Vector4f(fog.density * 1.2011224f, fog.density * 1.4426950f, z, w);
+    }
+    vectors[kShaderVecFFAlphaTestRef] = Vector4f(s.alphaValue, s.alphaValue, s.alphaValue, s.alphaValue);
+
+    if (s.boundProgram != nullptr)
+    {
+        // GLSL programs of shaders are never bound by this device yet (BindPrograms binds none):
+        // their uniforms and fog variants come with the shader programs.
+        return;
+    }
+
+    vectors[kShaderVecFFColor] = s.color;
+    for (int i = 0; i < s.textureCount && i < kMaxSupportedTextureUnitsGLES; ++i)
+        vectors[kShaderVecFFTextureEnvColor0 + i] = s.textures[i].constantColor;
+
+    FixedFunctionState key;
+    if (s.lighting)
+    {
+        key.lightingEnabled = true;
+        key.lightCount = std::uint8_t(std::clamp(s.lightCount, 0, 8));
+        bool onlyDirectional = true;
+        for (int i = 0; i < key.lightCount; ++i)
+        {
+            key.SetLightType(i, s.lightTypes[i]);
+            onlyDirectional &= s.lightTypes[i] == kLightDirectional;
+        }
+        key.onlyDirectionalLights = onlyDirectional;
+        key.specularEnabled = s.separateSpecular;
+        if (s.colorMaterial == 1)
+            key.colorMaterialEmission = true;
+        else if (s.colorMaterial == 2)
+            key.colorMaterialAmbientDiffuse = true;
+        else if (s.colorMaterial != 0)
+            ErrorString("Unsupported color material mode");
+    }
+    else
+    {
+        key.specularEnabled = false;
+    }
+    key.useUniformColor = !s.hasVertexColor;
+    key.texUnitCount = std::clamp(s.textureCount, 0, kMaxSupportedTextureUnitsGLES);
+    for (int i = 0; i < key.texUnitCount; ++i)
+    {
+        const TextureUnitStateGLES20& unit = s.textures[i];
+        key.texUnitCube[i] = unit.dimension == 4;
+        key.texUnitColorCombiner[i] = TextureCombiner(unit.colorCombiner);
+        key.texUnitAlphaCombiner[i] = TextureCombiner(unit.alphaCombiner);
+        key.texUnitTexGen[i] = unit.texGen < 0 ? kTexGenNone : unit.texGen;
+        if (!unit.isIdentity || unit.texGen > 0)
+            key.texUnitMatrix |= 1u << (2 * i);
+        if (unit.isProjective)
+            key.texUnitMatrix |= 1u << (2 * i + 1);
+    }
+    key.fogMode = std::int8_t(fog.mode > kFogDisabled ? fog.mode : 0);
+    if (!caps.hasAlphaTestQCOM)
+    {
+        const std::int32_t func = s.alphaFunc;
+        key.alphaTest = std::int8_t(func == -1 || func == kFuncDisabled || func == kFuncNever || func == kFuncAlways ? 0 : func);
+    }
+
+    FixedFunctionProgramGLES20* program = m_FixedFunctionPrograms->GetFixedFunctionProgram(key);
+    ApplyFixedFunctionProgramUniforms(*this, *program, s.boundProperties);
+    const BuiltinParamIndices& params = program->GetParams().GetBuiltinParams();
+    m_BuiltinParamIndices[kGpuProgramVertex] = &params;
+    if (program->GetGLProgram() != 0)
+        SendPerDrawUniforms(params, program->GetValueCache());
+}
 
 // ------------------------------------------------------------------------------------------------
 // Device resources
@@ -1005,10 +1594,13 @@ void GfxDeviceGLES20::PrepareDrawCall(bool) {}
 void GfxDeviceGLES20::RecreateResources()
 {
     RecreateVertexBuffers(m_DynamicVBO);
+    // The generated fixed-function programs died with the context: forget them (their GL names
+    // are not deleted) and stop pointing at the freed program's parameter table.
+    m_FixedFunctionPrograms->Clear(false);
+    m_BuiltinParamIndices[kGpuProgramVertex] = &m_DefaultParamIndices;
     // Not built yet: reloading every texture, reloading every shader and releasing the surfaces
-    // of every render texture come with the texture, shader and render-texture code; freeing the
-    // generated fixed-function shaders and programs comes with the fixed-function emulation, and
-    // clearing the framebuffer cache with the render-surface code. Nothing of theirs is rebuilt.
+    // of every render texture come with the texture, shader and render-texture code, and clearing
+    // the framebuffer cache with the render-surface code. Nothing of theirs is rebuilt.
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     ForgetCachedState();

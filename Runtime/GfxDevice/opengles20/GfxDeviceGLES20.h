@@ -7,8 +7,13 @@
 #include "Runtime/GfxDevice/GLDispatch.h"
 
 #include <map>
+#include <vector>
 
 struct GraphicsCaps;
+class DynamicGLES2VBO;
+class FixedFunctionProgramCache;
+class UniformValueCache;
+struct TextureStageSetup;
 
 // Texture-unit state the fixed-function emulation needs, per unit.
 struct TextureUnitStateGLES20
@@ -29,6 +34,26 @@ struct TextureUnitStateGLES20
 };
 
 const int kMaxSupportedTextureUnitsGLES = 8;
+
+// One vertex of immediate-mode geometry, in the layout it is drawn with (stride 124).
+struct ImmediateVertex
+{
+    float position[3];
+    float normal[3];
+    std::uint8_t color[4];
+    float texCoords[8][3];
+};
+static_assert(sizeof(ImmediateVertex) == 124, "immediate vertex layout");
+
+// Vertices collected between ImmBegin and ImmEnd.
+struct ImmediateState
+{
+    std::vector<ImmediateVertex> vertices;
+    ImmediateVertex current;
+    std::int32_t topology; // 0 triangles, 1 triangle strip, 2 quads, 3 lines
+    std::vector<std::uint16_t> quadIndices; // 2048 quads, built once
+    GLuint quadIndexBuffer;
+};
 
 // The shadow of GL state and of the emulated fixed-function state. Every value that can be
 // unknown uses -1 (or -1.0) for it, so the next setter always sends its GL call.
@@ -81,6 +106,8 @@ struct DeviceStateGLES20
     std::uint32_t transformDirty; // bit 0 world, bit 1 view, bit 2 projection
 
     std::uint32_t enabledVertexAttribs; // bit per generic attribute enabled in GL
+
+    ImmediateState immediate;
 };
 
 class GfxDeviceGLES20 : public GfxDevice
@@ -223,6 +250,17 @@ public:
     void EnsureSpareFramebuffer();
     void EnsureResolveFramebuffer();
 
+    // Used by the vertex buffers of this device.
+    std::uint32_t& GetEnabledVertexAttribs() { return m_State.enabledVertexAttribs; }
+    void SetHasVertexColor(bool hasColor) { m_State.hasVertexColor = hasColor; }
+    DynamicGLES2VBO& GetDynamicVBOGLES20();
+    FixedFunctionProgramCache& GetFixedFunctionProgramCache() { return *m_FixedFunctionPrograms; }
+    // Sends the per-draw matrices and the object scale to the current program, whose built-in
+    // table and uniform cache are given (draw preparation does it for every program it makes current).
+    void SendPerDrawUniforms(const BuiltinParamIndices& params, UniformValueCache& cache);
+    // Draws a cube (kind 0) or a dodecahedron (kind 1) around the point with immediate geometry.
+    void DrawImmediateShape(float x, float y, float z, float size, std::int32_t kind);
+
     const DeviceStateGLES20& GetState() const { return m_State; }
     DeviceStateGLES20& GetState() { return m_State; }
     const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
@@ -234,6 +272,7 @@ public:
 
 private:
     void ApplyFrontFace();
+    void UpdateTexGenMasks(int unit);
 
     DeviceStateGLES20 m_State;
 
@@ -253,7 +292,8 @@ private:
     float m_CurrAlphaRef;
     std::int32_t m_CurrStencilRef;
 
-    DynamicVBO* m_DynamicVBO;
+    DynamicGLES2VBO* m_DynamicVBO;
+    FixedFunctionProgramCache* m_FixedFunctionPrograms;
 };
 
 // Probes the current context into the capability record, then builds the device.

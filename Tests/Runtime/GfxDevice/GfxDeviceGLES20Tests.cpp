@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionProgramGLES20.h"
 #include "Runtime/Math/MatrixKernels.h"
 
 #include <cmath>
@@ -431,11 +432,6 @@ TEST_F(GfxDeviceGLES20Test, DisplaySurfaceWrappersMapTheirTextures)
 TEST_F(GfxDeviceGLES20Test, OperationsOfLaterWorkLeaveGLAlone)
 {
     GLCallRecorder calls;
-    EXPECT_EQ(Device().CreateVBO(), nullptr);
-    void* vertices = &calls;
-    void* indices = &calls;
-    EXPECT_FALSE(Device().GetDynamicVBO().GetChunk(kVertexChannelMaskVertex, 4, 6, kDrawIndexedTriangles, &vertices, &indices));
-    EXPECT_EQ(vertices, nullptr);
     EXPECT_EQ(Device().CreateGpuSkin(), nullptr);
     EXPECT_EQ(Device().CreateColorSurface(11, 8, 8, 1, 1, 2, 0, 0), nullptr);
     EXPECT_FALSE(Device().HasBoundProgram());
@@ -450,6 +446,16 @@ class RecordingVBO : public VBO
 public:
     RecordingVBO(std::vector<std::string>& log, const char* name) : m_Log(log), m_Name(name) {}
     void Recreate() override { m_Log.push_back(m_Name); }
+    void UpdateVertexData(const VertexBufferData&) override {}
+    void UpdateIndexData(const IndexBufferData&) override {}
+    void Draw(const VertexChannelBindings&, std::uint32_t, std::uint32_t, std::int32_t, std::uint32_t,
+        std::uint32_t) override {}
+    void DrawWithIndices(const VertexChannelBindings&, const std::uint16_t*, std::uint32_t, std::int32_t,
+        std::uint32_t, std::uint32_t, std::uint32_t) override {}
+    bool MapVertexStream(VertexStreamData&, std::uint32_t) override { return false; }
+    void UnmapVertexStream(std::uint32_t) override {}
+    bool IsVertexBufferLost() const override { return false; }
+    void Cleanup() override {}
 
 private:
     std::vector<std::string>& m_Log;
@@ -497,4 +503,15 @@ TEST_F(GfxDeviceGLES20Test, RecreateResourcesRebuildsTheListedVertexBuffers)
     EXPECT_EQ(Device().GetState().spareFramebuffer, 0u);
     EXPECT_EQ(Device().GetState().resolveFramebuffer, 0u);
     EXPECT_EQ(Device().GetState().depthFunc, -1);
+}
+
+// The generated fixed-function programs belong to the lost context: recreating forgets them.
+TEST_F(GfxDeviceGLES20Test, RecreateResourcesForgetsTheGeneratedFixedFunctionPrograms)
+{
+    FixedFunctionState key;
+    ASSERT_NE(Device().GetFixedFunctionProgramCache().GetFixedFunctionProgram(key), nullptr);
+    ASSERT_EQ(Device().GetFixedFunctionProgramCache().GetProgramCount(), 1u);
+    Device().RecreateResources();
+    EXPECT_EQ(Device().GetFixedFunctionProgramCache().GetProgramCount(), 0u);
+    EXPECT_EQ(Device().GetFixedFunctionProgramCache().GetVertexShaderCount(), 0u);
 }

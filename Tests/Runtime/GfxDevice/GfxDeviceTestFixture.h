@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace gltest
 {
@@ -55,6 +56,33 @@ private:
     static inline ConsoleCapture* s_Active = nullptr;
     ConsoleCallback m_Previous = nullptr;
     std::string m_Text;
+};
+
+// Collects the messages logged (errors, warnings) while it lives.
+class LogMessages
+{
+public:
+    LogMessages() { m_Previous = GetLogCallback(); s_Active = this; SetLogCallback(&Hook, true); }
+    ~LogMessages() { SetLogCallback(m_Previous); s_Active = nullptr; }
+    std::size_t Count() const { return m_Messages.size(); }
+    bool Contains(const std::string& part) const
+    {
+        for (const std::string& m : m_Messages)
+            if (m.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+    const std::vector<std::string>& Messages() const { return m_Messages; }
+
+private:
+    static void Hook(const char* message, const char*, LogType)
+    {
+        if (s_Active)
+            s_Active->m_Messages.push_back(message ? message : "");
+    }
+    static inline LogMessages* s_Active = nullptr;
+    LogEntryHandler m_Previous = nullptr;
+    std::vector<std::string> m_Messages;
 };
 
 class GLContextTest : public ::testing::Test
