@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // The graphics device, the screen manager and the application shell are separate libraries that
@@ -294,6 +295,10 @@ bool PlayerLoop()
 
     if (presentsImmediately && device != nullptr)
         device->ClearDrawStats();
+
+    // Native records that managed finalisers gave up since the last frame.
+    if (ORVEL_ENTRY_BOUND(RunMainThreadReleases))
+        RunMainThreadReleases();
 
     gInsideLoop = false;
     return true;

@@ -1,7 +1,4 @@
 // Internal calls of OrvelEngine.Object.
-//
-// The list of objects kept across level loads belongs to the level loading of the player; its
-// call joins this table with it (until then the runtime raises its missing-method exception).
 
 #include <algorithm>
 #include <string>
@@ -14,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -181,6 +179,14 @@ static void Object_Set_Custom_PropName(MonoObject* self, MonoString* value)
     object.SetName(ManagedStringToStdString(value).c_str());
 }
 
+// Adds the object to the list kept across level loads (the same object may be listed twice); a
+// null or dead object does nothing.
+static void Object_CUSTOM_DontDestroyOnLoad(MonoObject* target)
+{
+    if (Object* object = WrapperToObject(target))
+        DontDestroyOnLoad(object);
+}
+
 // "name (OrvelEngine.Class)"; "null" when the engine object is gone.
 static MonoString* Object_CUSTOM_ToString(MonoObject* self)
 {
@@ -196,6 +202,7 @@ static const InternalCallEntry kOrvelEngineObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::FindObjectsOfType", Object_CUSTOM_FindObjectsOfType),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::get_name", Object_Get_Custom_PropName),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::set_name", Object_Set_Custom_PropName),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Object::DontDestroyOnLoad", Object_CUSTOM_DontDestroyOnLoad),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::DestroyObject", Object_CUSTOM_DestroyObject),
     ORVEL_INTERNAL_CALL("OrvelEngine.Object::ToString", Object_CUSTOM_ToString),
 };
