@@ -123,7 +123,7 @@ TEST_F(ScriptingServicesTest, EngineClassesThatAreNotBehaviours)
     EXPECT_TRUE(IsEngineAssemblyNonBehaviourClass(Manager().GetEngineClass("Transform")));
     EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(Manager().GetEngineClass("MonoBehaviour")));
     EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(FixtureClass("MyBehaviour")));
-    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(FixtureClass("Calls")), "another assembly");
+    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(FixtureClass("Calls"))) << "another assembly";
     EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(nullptr));
 }
 
