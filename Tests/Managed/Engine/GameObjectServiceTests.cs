@@ -9,25 +9,8 @@ namespace OrvelEngineTests
     // The object-model services that need no script component: cached component accessors,
     // primitives, objects kept across level loads and the older animation members.
     [TestFixture]
-    public class GameObjectServiceTests
+    public class GameObjectServiceTests : MadeObjectsFixture
     {
-        readonly List<GameObject> m_Made = new List<GameObject>();
-
-        GameObject Keep(GameObject made)
-        {
-            if ((object)made != null)
-                m_Made.Add(made);
-            return made;
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject made in m_Made)
-                Object.DestroyImmediate(made);
-            m_Made.Clear();
-        }
-
         [Test]
         public void CachedAccessorsFindOnlyTheirKind()
         {

@@ -1,6 +1,7 @@
 using System;
 using NUnit.Framework;
 using OrvelEngine;
+using static OrvelEngineTests.ValueAsserts;
 
 namespace OrvelEngineTests
 {
@@ -8,23 +9,6 @@ namespace OrvelEngineTests
     [TestFixture]
     public class RotationTests
     {
-        static Vector3 V(float x, float y, float z) { return new Vector3(x, y, z); }
-
-        static void AreNear(Vector3 expected, Vector3 actual, float tolerance = 1e-4f)
-        {
-            Assert.AreEqual(expected.x, actual.x, tolerance, "x of " + actual);
-            Assert.AreEqual(expected.y, actual.y, tolerance, "y of " + actual);
-            Assert.AreEqual(expected.z, actual.z, tolerance, "z of " + actual);
-        }
-
-        static void AreNear(Quaternion expected, Quaternion actual, float tolerance = 1e-5f)
-        {
-            Assert.AreEqual(expected.x, actual.x, tolerance, "x of " + actual);
-            Assert.AreEqual(expected.y, actual.y, tolerance, "y of " + actual);
-            Assert.AreEqual(expected.z, actual.z, tolerance, "z of " + actual);
-            Assert.AreEqual(expected.w, actual.w, tolerance, "w of " + actual);
-        }
-
         [TestCase(90f, 0f, 0f, 0f, 0f, 1f, 0f, -1f, 0f)]
         [TestCase(0f, 90f, 0f, 0f, 0f, 1f, 1f, 0f, 0f)]
         [TestCase(0f, 0f, 90f, 1f, 0f, 0f, 0f, 1f, 0f)]
@@ -147,8 +131,6 @@ namespace OrvelEngineTests
             Assert.IsNull(typeof(Quaternion).GetMethod("op_Equality"));
             Assert.IsTrue(typeof(Quaternion).GetMethod("op_Inequality").IsSpecialName);
         }
-
-        static int Bits(float f) { return BitConverter.ToInt32(BitConverter.GetBytes(f), 0); }
 
         [Test]
         public void QuaternionEqualsAndHash()

@@ -1,6 +1,7 @@
 using System;
 using NUnit.Framework;
 using OrvelEngine;
+using static OrvelEngineTests.ValueAsserts;
 using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
@@ -9,9 +10,6 @@ namespace OrvelEngineTests
     [TestFixture]
     public class ShapeAndColorTests
     {
-        static Vector3 V(float x, float y, float z) { return new Vector3(x, y, z); }
-        static int Bits(float f) { return BitConverter.ToInt32(BitConverter.GetBytes(f), 0); }
-
         [TestCase(1f, 0.5f, 0f, 1f, 255, 127, 0, 255)]
         [TestCase(2f, -1f, 0.999f, 1f, 255, 0, 254, 255)]
         [TestCase(0f, 0.0039f, 0.00393f, 0f, 0, 0, 1, 0)]

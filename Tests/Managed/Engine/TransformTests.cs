@@ -2,45 +2,21 @@ using System;
 using System.Collections.Generic;
 using NUnit.Framework;
 using OrvelEngine;
+using static OrvelEngineTests.ValueAsserts;
 using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
     // Transform scenarios on real game objects.
     [TestFixture]
-    public class TransformTests
+    public class TransformTests : MadeObjectsFixture
     {
-        readonly List<GameObject> m_Made = new List<GameObject>();
-
         Transform Make(string name, Transform parent = null)
         {
-            GameObject made = new GameObject(name);
-            m_Made.Add(made);
+            GameObject made = Keep(new GameObject(name));
             if (parent != null)
                 made.transform.parent = parent;
             return made.transform;
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject made in m_Made)
-                Object.DestroyImmediate(made);
-            m_Made.Clear();
-        }
-
-        static Vector3 V(float x, float y, float z) { return new Vector3(x, y, z); }
-
-        static void AreNear(Vector3 expected, Vector3 actual, float tolerance = 1e-4f)
-        {
-            Assert.AreEqual(expected.x, actual.x, tolerance, "x of " + actual);
-            Assert.AreEqual(expected.y, actual.y, tolerance, "y of " + actual);
-            Assert.AreEqual(expected.z, actual.z, tolerance, "z of " + actual);
-        }
-
-        static void SameTurn(Quaternion expected, Quaternion actual)
-        {
-            Assert.AreEqual(1f, Math.Abs(Quaternion.Dot(expected, actual)), 1e-4f, "expected " + expected + ", got " + actual);
         }
 
         [Test]

@@ -3,6 +3,7 @@ using System.Globalization;
 using System.Threading;
 using NUnit.Framework;
 using OrvelEngine;
+using static OrvelEngineTests.ValueAsserts;
 
 namespace OrvelEngineTests
 {
@@ -10,15 +11,6 @@ namespace OrvelEngineTests
     [TestFixture]
     public class VectorTests
     {
-        static Vector3 V(float x, float y, float z) { return new Vector3(x, y, z); }
-
-        static void AreNear(Vector3 expected, Vector3 actual, float tolerance = 1e-5f)
-        {
-            Assert.AreEqual(expected.x, actual.x, tolerance, "x of " + actual);
-            Assert.AreEqual(expected.y, actual.y, tolerance, "y of " + actual);
-            Assert.AreEqual(expected.z, actual.z, tolerance, "z of " + actual);
-        }
-
         [TestCase(0f, 0f, 0f, 0f, 0f)]
         [TestCase(1e-6f, 0f, 0f, 0f, 0f)]
         [TestCase(1e-5f, 0f, 0f, 0f, 0f)]
@@ -67,8 +59,6 @@ namespace OrvelEngineTests
             Assert.IsFalse(V(1f, 2f, 3f).Equals(new Vector4(1f, 2f, 3f, 0f)), "another type");
             Assert.IsFalse(V(1f, 2f, 3f).Equals(null));
         }
-
-        static int Bits(float f) { return BitConverter.ToInt32(BitConverter.GetBytes(f), 0); }
 
         [Test]
         public void HashesCombineTheBitPatterns()

@@ -28,16 +28,6 @@ using namespace ScriptingTest;
 
 namespace
 {
-    template<class Function>
-    Function FindCall(const char* name)
-    {
-        for (const InternalCallEntry* call : GetAllInternalCalls())
-            if (std::strcmp(call->name, name) == 0)
-                return reinterpret_cast<Function>(const_cast<void*>(call->function));
-        ADD_FAILURE() << name << " is not registered";
-        return nullptr;
-    }
-
     class BindingConversionTest : public ::testing::Test
     {
     protected:
@@ -76,7 +66,7 @@ TEST_F(BindingConversionTest, SeedingFillsTheFourWordsAndTheStartUpSeedIsTheWall
 TEST_F(BindingConversionTest, IntRangesComputeInUnsignedArithmetic)
 {
     typedef std::int32_t (*RangeInt)(std::int32_t, std::int32_t);
-    RangeInt range = FindCall<RangeInt>("OrvelEngine.Random::RandomRangeInt");
+    RangeInt range = ScriptingTest::FindInternalCall<RangeInt>("OrvelEngine.Random::RandomRangeInt");
     ASSERT_NE(nullptr, range);
     SeedScriptRandom(5);
     const ScriptRandomState before = GetScriptRandomState();
@@ -98,10 +88,10 @@ TEST_F(BindingConversionTest, QuaternionCallsAddOnlyTheirGuards)
     typedef void (*Blend)(const Quaternionf*, const Quaternionf*, float, Quaternionf*);
     typedef void (*AngleAxis)(float, const Vector3f*, Quaternionf*);
     typedef void (*Look)(const Vector3f*, const Vector3f*, Quaternionf*);
-    Blend lerp = FindCall<Blend>("OrvelEngine.Quaternion::INTERNAL_CALL_Lerp");
-    Blend slerp = FindCall<Blend>("OrvelEngine.Quaternion::INTERNAL_CALL_Slerp");
-    AngleAxis angleAxis = FindCall<AngleAxis>("OrvelEngine.Quaternion::INTERNAL_CALL_AngleAxis");
-    Look look = FindCall<Look>("OrvelEngine.Quaternion::INTERNAL_CALL_LookRotation");
+    Blend lerp = ScriptingTest::FindInternalCall<Blend>("OrvelEngine.Quaternion::INTERNAL_CALL_Lerp");
+    Blend slerp = ScriptingTest::FindInternalCall<Blend>("OrvelEngine.Quaternion::INTERNAL_CALL_Slerp");
+    AngleAxis angleAxis = ScriptingTest::FindInternalCall<AngleAxis>("OrvelEngine.Quaternion::INTERNAL_CALL_AngleAxis");
+    Look look = ScriptingTest::FindInternalCall<Look>("OrvelEngine.Quaternion::INTERNAL_CALL_LookRotation");
     ASSERT_TRUE(lerp && slerp && angleAxis && look);
 
     const Quaternionf zero(0, 0, 0, 0);
@@ -135,10 +125,10 @@ TEST_F(BindingConversionTest, QuaternionCallsAddOnlyTheirGuards)
 TEST_F(BindingConversionTest, RectOffsetCleanupFreesOnlyItsOwnRecordOnce)
 {
     typedef void (*Holder)(MonoObject*);
-    Holder init = FindCall<Holder>("OrvelEngine.RectOffset::Init");
-    Holder cleanup = FindCall<Holder>("OrvelEngine.RectOffset::Cleanup");
+    Holder init = ScriptingTest::FindInternalCall<Holder>("OrvelEngine.RectOffset::Init");
+    Holder cleanup = ScriptingTest::FindInternalCall<Holder>("OrvelEngine.RectOffset::Cleanup");
     typedef std::int32_t (*Getter)(MonoObject*);
-    Getter left = FindCall<Getter>("OrvelEngine.RectOffset::get_left");
+    Getter left = ScriptingTest::FindInternalCall<Getter>("OrvelEngine.RectOffset::get_left");
     ASSERT_TRUE(init && cleanup && left);
     MonoClass* holderClass = Manager().GetEngineClass("RectOffset");
     ASSERT_NE(nullptr, holderClass);
@@ -174,7 +164,7 @@ TEST_F(BindingConversionTest, RectOffsetCleanupFreesOnlyItsOwnRecordOnce)
 TEST_F(BindingConversionTest, DontDestroyOnLoadListsLiveObjectsOnly)
 {
     typedef void (*Keep)(MonoObject*);
-    Keep keep = FindCall<Keep>("OrvelEngine.Object::DontDestroyOnLoad");
+    Keep keep = ScriptingTest::FindInternalCall<Keep>("OrvelEngine.Object::DontDestroyOnLoad");
     ASSERT_NE(nullptr, keep);
     GameObject* kept = NewGameObjectWithTransform("Kept");
     GameObject* gone = NewGameObjectWithTransform("Gone");
