@@ -4,10 +4,37 @@ using System.Runtime.CompilerServices;
 namespace OrvelEngine
 {
     // A part of a game object. Members that need the game object raise OrvelException "The
-    // component is not attached to any game object!" when there is none. The cached accessors of
-    // the component kinds (rigidbody, renderer, collider, ...) are declared beside their classes.
+    // component is not attached to any game object!" when there is none.
+    //
+    // The cached accessors return the game object's component of their kind or null. Their
+    // managed type is Component until the kind's own class joins this assembly; its file then
+    // narrows the type (the native side already answers with the component's own wrapper).
     public partial class Component : Object
     {
+        public extern Component rigidbody
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component renderer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component guiTexture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component collider
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         public Transform transform
         {
             get { return InternalGetTransform(); }

@@ -3,8 +3,13 @@ using System.Runtime.CompilerServices;
 
 namespace OrvelEngine
 {
-    // The node of the scene: a named, tagged, layered list of components. The cached accessors
-    // of the component kinds (camera, renderer, audio, ...) are declared beside their classes.
+    // The node of the scene: a named, tagged, layered list of components.
+    //
+    // The cached accessors return the component of their kind or null (transform, camera, light
+    // and animation of exactly that class, the others of that class or a derived one). Their
+    // managed type is Component until the kind's own class joins this assembly; light,
+    // constantForce, guiText, networkView, hingeJoint and particleEmitter name classes this
+    // engine does not have and are always null.
     public sealed partial class GameObject : Object
     {
         public GameObject(string name)
@@ -36,6 +41,96 @@ namespace OrvelEngine
         }
 
         public extern Transform transform
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component rigidbody
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component camera
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component light
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component animation
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component constantForce
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component renderer
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component audio
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component guiText
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component networkView
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component guiElement
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component guiTexture
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component collider
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component hingeJoint
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component particleEmitter
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public extern Component particleSystem
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -262,7 +357,16 @@ namespace OrvelEngine
             BroadcastMessage(methodName, null, options);
         }
 
+        // Puts the hierarchy into the clip's pose at the time, without an animation component.
+        // The clip is an AnimationClip; while animation playback is not part of the engine the
+        // call checks both objects and does nothing else.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void SampleAnimation(Object clip, float time);
+
         // The older animation members only report that they are gone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void PlayAnimation(Object animation);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void StopAnimation();
     }

@@ -31,6 +31,7 @@
 #include "Runtime/Scripting/SendMouseEvents.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -56,6 +57,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemEndUpdateAll);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureIntegrateFinished);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RenderCameras);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneClearFrame);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RunMainThreadReleases);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneSendVisibilityChanges);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SendQueuedMessages);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SetShellFrameInterval);
@@ -375,6 +377,10 @@ bool PlayerLoop()
 
     if (presentsImmediately && device != nullptr)
         device->ClearDrawStats();
+
+    // Native records that managed finalisers gave up since the last frame.
+    if (ORVEL_ENTRY_BOUND(RunMainThreadReleases))
+        RunMainThreadReleases();
 
     gInsideLoop = false;
     return true;

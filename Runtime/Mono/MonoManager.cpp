@@ -10,12 +10,14 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/ScriptingValueTypeLayouts.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -107,6 +109,8 @@ void CleanupMonoRuntime()
     mono_thread_cleanup();
     mono_threads_exit_gc_unsafe_region(cookie, &stackMarker);
     mono_jit_cleanup(mono_get_root_domain());
+    // What the finalisers of the shutdown posted.
+    RunMainThreadReleases();
     delete g_PlatformAssemblyDirectories;
     g_PlatformAssemblyDirectories = nullptr;
     g_RuntimeInitialized = false;
@@ -356,6 +360,15 @@ UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
 
     RebuildClassTables();
     SetupCommonClasses();
+    // Native code reads the value types by address: a layout that differs from the engine's
+    // records would corrupt every value silently.
+    if (!CheckManagedValueTypeLayouts(m_CommonClasses))
+    {
+        for (MonoImage*& image : m_AssemblyImages)
+            image = nullptr;
+        ClearClassTablesAndHandles();
+        return kAssemblyLoadFailed;
+    }
     if (Object::FindAllDerivedObjects(ClassID(MonoBehaviour), nullptr, false) != 0)
         AssertString("Object::FindAllDerivedObjects (ClassID(MonoBehaviour), NULL) != 0");
     if (Object::FindAllDerivedObjects(ClassID(MonoScript), nullptr, false) != 0)

@@ -3,8 +3,10 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -86,6 +88,32 @@ Object* WrapperNativePointer(MonoObject* wrapper)
     if (wrapper == nullptr || g_NativePointerOffset < 0)
         return nullptr;
     return FieldAt<Object*>(wrapper, g_NativePointerOffset);
+}
+
+Object* WrapperNativePointerUnchecked(MonoObject* wrapper)
+{
+    return g_NativePointerOffset >= 0 ? FieldAt<Object*>(wrapper, g_NativePointerOffset) : nullptr;
+}
+
+void SetWrapperNativePointer(MonoObject* wrapper, Object* object)
+{
+    if (wrapper != nullptr && g_NativePointerOffset >= 0)
+        FieldAt<Object*>(wrapper, g_NativePointerOffset) = object;
+}
+
+void SetWrapperInstanceID(MonoObject* wrapper, SInt32 instanceID)
+{
+    if (wrapper != nullptr && g_InstanceIDOffset >= 0)
+        FieldAt<SInt32>(wrapper, g_InstanceIDOffset) = instanceID;
+}
+
+bool CompareWrappedObjects(MonoObject* lhs, MonoObject* rhs)
+{
+    const bool leftDead = WrapperToObject(lhs) == nullptr;
+    const bool rightDead = WrapperToObject(rhs) == nullptr;
+    if (leftDead || rightDead)
+        return leftDead && rightDead;
+    return WrapperInstanceID(lhs) == WrapperInstanceID(rhs);
 }
 
 Object* WrapperToObject(MonoObject* wrapper)
@@ -177,6 +205,66 @@ MonoObject* GetManagedWrapper(Object* object)
     return AttachManagedWrapper(wrapper, object);
 }
 
+MonoObject* ManagedWrapperForInstanceID(SInt32 instanceID)
+{
+    if (instanceID == 0)
+        return nullptr;
+    return GetManagedWrapper(PPtrDereference(instanceID));
+}
+
+MonoObject* ManagedWrapperForInstanceIDThreadSafe(SInt32 instanceID, bool threadSafe)
+{
+    if (!threadSafe)
+        return ManagedWrapperForInstanceID(instanceID);
+    if (instanceID == 0)
+        return nullptr;
+    {
+        // Recursive: GetManagedWrapper binds under the same lock.
+        ObjectRegistryAutoLock lock;
+        if (Object* object = Object::IDToPointerNoLock(instanceID))
+            return GetManagedWrapper(object);
+    }
+    return GetManagedWrapper(LoadPersistentObject(instanceID));
+}
+
+namespace
+{
+    // Offset of the first instance field of the holder's class, remembered for the last class
+    // asked about on each thread (a holder's calls come in runs of one class).
+    int FirstInstanceFieldOffset(MonoClass* klass)
+    {
+        thread_local MonoClass* s_Class = nullptr;
+        thread_local int s_Offset = -1;
+        if (klass == s_Class)
+            return s_Offset;
+        int offset = -1;
+        void* iterator = nullptr;
+        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        {
+            if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
+                continue;
+            offset = (int)mono_field_get_offset(field);
+            break;
+        }
+        s_Class = klass;
+        s_Offset = offset;
+        return offset;
+    }
+}
+
+void* NativeValuePointer(MonoObject* holder)
+{
+    const int offset = FirstInstanceFieldOffset(mono_object_get_class(holder));
+    return offset >= 0 ? FieldAt<void*>(holder, offset) : nullptr;
+}
+
+void SetNativeValuePointer(MonoObject* holder, void* value)
+{
+    const int offset = FirstInstanceFieldOffset(mono_object_get_class(holder));
+    if (offset >= 0)
+        FieldAt<void*>(holder, offset) = value;
+}
+
 MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass* klass)
 {
     if (nativeValue == nullptr)
@@ -188,47 +276,82 @@ MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass
     MonoObject* wrapper = NewManagedObject(klass);
     if (wrapper == nullptr)
         return nullptr;
-    // The native value's address is the first field, right after the object header.
-    void* iterator = nullptr;
-    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
-    {
-        if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
-            continue;
-        FieldAt<void*>(wrapper, (int)mono_field_get_offset(field)) = nativeValue;
-        break;
-    }
+    SetNativeValuePointer(wrapper, nativeValue);
     handle = NewPinnedHandle(wrapper);
     return wrapper;
 }
 
+bool IsUTF16Ascii(const std::uint16_t* units, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (units[i] >= 128)
+            return false;
+    return true;
+}
+
+bool CopyUTF16Ascii(char* destination, const std::uint16_t* units, int count)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        if (units[i] >= 128)
+            return false;
+        destination[i] = (char)units[i];
+    }
+    return true;
+}
+
+int ManagedStringLength(MonoString* text)
+{
+    return text != nullptr ? mono_string_length(text) : 0;
+}
+
+namespace
+{
+    // Calls sink(bytes, length) with the string's UTF-8 text: short ASCII strings are narrowed
+    // on the stack, the rest through the runtime's conversion (heap, freed after the sink).
+    template<class Sink>
+    void WithUTF8(MonoString* text, Sink sink)
+    {
+        if (text == nullptr)
+        {
+            sink("", 0);
+            return;
+        }
+        const int length = mono_string_length(text);
+        const std::uint16_t* units = reinterpret_cast<const std::uint16_t*>(mono_string_chars(text));
+        if (length <= kShortASCIIStringUnits)
+        {
+            char buffer[kShortASCIIStringUnits];
+            if (CopyUTF16Ascii(buffer, units, length))
+            {
+                sink(buffer, (size_t)length);
+                return;
+            }
+        }
+        MonoError error;
+        char* utf8 = mono_string_to_utf8_checked(text, &error);
+        if (!mono_error_ok(&error))
+        {
+            mono_error_cleanup(&error);
+            sink("", 0);
+            return;
+        }
+        sink(utf8 ? utf8 : "", utf8 ? std::strlen(utf8) : 0);
+        mono_free(utf8);
+    }
+}
+
 std::string ManagedStringToStdString(MonoString* text)
 {
-    if (text == nullptr)
-        return std::string();
-    const int length = mono_string_length(text);
-    const mono_unichar2* units = mono_string_chars(text);
-    if (length <= 256)
-    {
-        bool ascii = true;
-        for (int i = 0; i < length && ascii; ++i)
-            ascii = units[i] < 128;
-        if (ascii)
-        {
-            std::string result((size_t)length, '\0');
-            for (int i = 0; i < length; ++i)
-                result[i] = (char)units[i];
-            return result;
-        }
-    }
-    MonoError error;
-    char* utf8 = mono_string_to_utf8_checked(text, &error);
-    if (!mono_error_ok(&error))
-    {
-        mono_error_cleanup(&error);
-        return std::string();
-    }
-    std::string result(utf8 ? utf8 : "");
-    mono_free(utf8);
+    std::string result;
+    WithUTF8(text, [&](const char* bytes, size_t length) { result.assign(bytes, length); });
+    return result;
+}
+
+EngineString ManagedStringToEngineString(MonoString* text)
+{
+    EngineString result;
+    WithUTF8(text, [&](const char* bytes, size_t length) { result.assign(std::string_view(bytes, length)); });
     return result;
 }
 
@@ -242,13 +365,77 @@ MonoString* CStringToManagedString(const char* text)
     return result ? result : mono_string_new(domain, "");
 }
 
-MonoString* StdStringToManagedString(const std::string& text)
+MonoString* CStringToManagedStringWithLength(const char* text, size_t byteLength)
 {
     MonoDomain* domain = mono_domain_get();
     if (domain == nullptr)
         return nullptr;
-    MonoString* result = mono_string_new_len(domain, text.data(), (unsigned)text.size());
+    MonoString* result = text != nullptr ? mono_string_new_len(domain, text, (unsigned)byteLength) : nullptr;
     return result ? result : mono_string_new(domain, "");
+}
+
+MonoString* UTF16ToManagedString(const std::uint16_t* units, int count)
+{
+    MonoDomain* domain = mono_domain_get();
+    if (domain == nullptr)
+        return nullptr;
+    MonoString* result = units != nullptr && count >= 0 ? mono_string_new_utf16(domain, units, count) : nullptr;
+    return result ? result : mono_string_new(domain, "");
+}
+
+MonoString* StdStringToManagedString(const std::string& text)
+{
+    return CStringToManagedStringWithLength(text.data(), text.size());
+}
+
+int ManagedStringToTag(MonoString* name)
+{
+    MonoException* refusal = nullptr;
+    int tag;
+    {
+        const std::string text = ManagedStringToStdString(name);
+        tag = StringToTag(text);
+        if (tag < 0)
+            refusal = CreateManagedException("OrvelEngine", "OrvelException", "Tag: %s is not defined!", text.c_str());
+    }
+    // Raised only once the engine string is gone.
+    if (refusal != nullptr)
+        RaiseManagedException(refusal);
+    return tag;
+}
+
+bool IsBoxedTrue(MonoObject* object)
+{
+    if (object == nullptr)
+        return false;
+    MonoClass* klass = mono_object_get_class(object);
+    if (mono_type_get_type(mono_class_get_type(klass)) != MONO_TYPE_BOOLEAN)
+        return false;
+    return *static_cast<const MonoBoolean*>(mono_object_unbox(object)) != 0;
+}
+
+MonoClassField* GetListElementType(int typeCode, MonoType* type)
+{
+    if (typeCode != MONO_TYPE_GENERICINST || type == nullptr)
+        return nullptr;
+    MonoClass* klass = mono_class_from_mono_type(type);
+    if (klass == nullptr || std::strcmp(mono_class_get_name(klass), "List`1") != 0 ||
+        mono_class_get_image(klass) != mono_get_corlib())
+        return nullptr;
+    void* iterator = nullptr;
+    mono_class_get_fields(klass, &iterator);
+    return mono_class_get_fields(klass, &iterator);
+}
+
+bool IsEngineAssemblyNonBehaviourClass(MonoClass* klass)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    if (klass == nullptr || manager == nullptr || manager->GetEngineImage() == nullptr)
+        return false;
+    if (mono_class_get_image(klass) != manager->GetEngineImage())
+        return false;
+    MonoClass* behaviour = manager->GetCommonClasses().monoBehaviour;
+    return behaviour == nullptr || !IsManagedSubclass(klass, behaviour);
 }
 
 int ClassIDForManagedClassHierarchy(MonoClass* klass)

@@ -66,6 +66,19 @@ void Thread::Run(EntryFunction entry, void* userData, unsigned stackSize, int pr
         usedAttributes = &attributes;
     }
 
+    // A new thread inherits its creator's scheduling, so the creator's priority is the thread's
+    // default. Asking the new thread itself would race with its exit: a short entry can be over
+    // before the call, and the query then fails.
+    {
+        int policy = SCHED_OTHER;
+        sched_param param;
+        std::memset(&param, 0, sizeof(param));
+        if (pthread_getschedparam(pthread_self(), &policy, &param) == 0)
+            m_DefaultPriority = param.sched_priority;
+        else
+            ErrorString("pthread_getschedparam(pthread_self(), &policy, &param)");
+    }
+
     int result = pthread_create(&m_Thread, usedAttributes, ThreadMain, this);
     if (usedAttributes)
         pthread_attr_destroy(usedAttributes);
@@ -80,14 +93,6 @@ void Thread::Run(EntryFunction entry, void* userData, unsigned stackSize, int pr
         return;
     }
     m_HasHandle = true;
-
-    int policy = SCHED_OTHER;
-    sched_param param;
-    std::memset(&param, 0, sizeof(param));
-    if (pthread_getschedparam(m_Thread, &policy, &param) == 0)
-        m_DefaultPriority = param.sched_priority;
-    else
-        ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
 
     m_Processor = processor;
 
@@ -164,8 +169,14 @@ void Thread::ApplyPriority(int priorityClass)
     int policy = SCHED_OTHER;
     sched_param param;
     std::memset(&param, 0, sizeof(param));
-    if (pthread_getschedparam(m_Thread, &policy, &param) != 0)
+    const int queried = pthread_getschedparam(m_Thread, &policy, &param);
+    if (queried == ESRCH)
+        return; // the entry has already returned: there is nothing left to schedule
+    if (queried != 0)
+    {
         ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
+        return;
+    }
 
     int minPriority = sched_get_priority_min(policy);
     int maxPriority = sched_get_priority_max(policy);
@@ -173,7 +184,8 @@ void Thread::ApplyPriority(int priorityClass)
     if (target != param.sched_priority)
     {
         param.sched_priority = target;
-        if (pthread_setschedparam(m_Thread, policy, &param) != 0)
+        const int applied = pthread_setschedparam(m_Thread, policy, &param);
+        if (applied != 0 && applied != ESRCH)
             ErrorString("pthread_setschedparam(m_Thread, policy, &param)");
     }
 }

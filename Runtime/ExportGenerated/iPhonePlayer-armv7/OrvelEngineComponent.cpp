@@ -2,8 +2,7 @@
 // game object. A component without one raises OrvelException "The component is not attached
 // to any game object!".
 //
-// The script messages join this table when script components exist (until then the runtime
-// raises its missing-method exception).
+// The script messages (SendMessage, BroadcastMessage) join this table with the script component.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
@@ -27,7 +26,27 @@ namespace
 static MonoObject* Component_CUSTOM_InternalGetTransform(MonoObject* self)
 {
     GameObject& gameObject = GetGameObjectOrRaise(self);
-    return GetManagedWrapper(gameObject.QueryComponentExactClassID(ClassID(Transform)));
+    return GameObjectBindings::CachedComponent(gameObject, ClassID(Transform));
+}
+
+static MonoObject* Component_Get_Custom_PropRigidbody(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(GetGameObjectOrRaise(self), ClassID(Rigidbody));
+}
+
+static MonoObject* Component_Get_Custom_PropRenderer(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(GetGameObjectOrRaise(self), ClassID(Renderer));
+}
+
+static MonoObject* Component_Get_Custom_PropGuiTexture(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(GetGameObjectOrRaise(self), ClassID(GUITexture));
+}
+
+static MonoObject* Component_Get_Custom_PropCollider(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(GetGameObjectOrRaise(self), ClassID(Collider));
 }
 
 static MonoObject* Component_CUSTOM_InternalGetGameObject(MonoObject* self)
@@ -49,11 +68,15 @@ static MonoString* Component_Get_Custom_PropTag(MonoObject* self)
 static void Component_Set_Custom_PropTag(MonoObject* self, MonoString* value)
 {
     GameObject& gameObject = GetGameObjectOrRaise(self);
-    gameObject.SetTag((UInt16)GameObjectBindings::ManagedStringToTag(value));
+    gameObject.SetTag((UInt16)ManagedStringToTag(value));
 }
 
 static const InternalCallEntry kOrvelEngineComponent_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::InternalGetTransform", Component_CUSTOM_InternalGetTransform),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_rigidbody", Component_Get_Custom_PropRigidbody),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_renderer", Component_Get_Custom_PropRenderer),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_guiTexture", Component_Get_Custom_PropGuiTexture),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_collider", Component_Get_Custom_PropCollider),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::InternalGetGameObject", Component_CUSTOM_InternalGetGameObject),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::GetComponent", Component_CUSTOM_GetComponent),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_tag", Component_Get_Custom_PropTag),

@@ -1,7 +1,8 @@
 // Internal calls of OrvelEngine.GameObject.
 //
-// Primitives, the older animation sampling and the script messages join this table when the
-// services they run on exist (until then the runtime raises its missing-method exception).
+// The script messages (SendMessage, SendMessageUpwards, BroadcastMessage) join this table with
+// the script component. Sampling a clip belongs to animation playback: while that subsystem is
+// not part of the program the call converts its arguments and then does nothing.
 
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineGameObject.h"
 
@@ -12,6 +13,9 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/SampleAnimation.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -22,8 +26,23 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(AnimationClipGetWrapMode);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SampleAnimation);
+
 namespace
 {
+    // Class IDs of components this system never registers: their accessors always find nothing.
+    enum
+    {
+        kLightClassID = 108,
+        kConstantForceClassID = 75,
+        kGUITextClassID = 132,
+        kNetworkViewClassID = 148,
+        kHingeJointClassID = 59,
+        kParticleEmitterClassID = 88
+    };
+
     // What a System.Type stands for when components are searched.
     struct ComponentType
     {
@@ -135,21 +154,18 @@ namespace GameObjectBindings
         return StdStringToManagedString(name);
     }
 
-    int ManagedStringToTag(MonoString* name)
+    MonoObject* CachedComponent(GameObject& gameObject, int classID)
     {
-        MonoException* refusal = nullptr;
-        int tag;
-        {
-            const std::string text = ManagedStringToStdString(name);
-            tag = StringToTag(text);
-            if (tag < 0)
-                refusal = CreateManagedException("OrvelEngine", "OrvelException", "Tag: %s is not defined!", text.c_str());
-        }
-        // Raised only once the engine string is gone.
-        if (refusal != nullptr)
-            RaiseManagedException(refusal);
-        return tag;
+        const bool exact = classID == ClassID(Transform) || classID == ClassID(Camera) || classID == kLightClassID ||
+            classID == ClassID(Animation);
+        return ComponentWrapper(gameObject, classID, exact);
     }
+}
+
+// Types 0..5 give the named object with the components whose classes exist; others null.
+static MonoObject* GameObject_CUSTOM_CreatePrimitive(SInt32 type)
+{
+    return GetManagedWrapper(CreatePrimitive(type));
 }
 
 static MonoObject* GameObject_CUSTOM_GetComponent(MonoObject* self, MonoReflectionType* type)
@@ -210,8 +226,82 @@ static MonoArray* GameObject_CUSTOM_GetComponentsInternal(MonoObject* self, Mono
 
 static MonoObject* GameObject_Get_Custom_PropTransform(MonoObject* self)
 {
-    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
-    return ComponentWrapper(gameObject, ClassID(Transform), true);
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Transform));
+}
+
+static MonoObject* GameObject_Get_Custom_PropRigidbody(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Rigidbody));
+}
+
+static MonoObject* GameObject_Get_Custom_PropCamera(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Camera));
+}
+
+static MonoObject* GameObject_Get_Custom_PropLight(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kLightClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropAnimation(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Animation));
+}
+
+static MonoObject* GameObject_Get_Custom_PropConstantForce(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kConstantForceClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropRenderer(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Renderer));
+}
+
+static MonoObject* GameObject_Get_Custom_PropAudio(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(AudioSource));
+}
+
+static MonoObject* GameObject_Get_Custom_PropGuiText(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kGUITextClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropNetworkView(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kNetworkViewClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropGuiElement(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(GUIElement));
+}
+
+static MonoObject* GameObject_Get_Custom_PropGuiTexture(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(GUITexture));
+}
+
+static MonoObject* GameObject_Get_Custom_PropCollider(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(Collider));
+}
+
+static MonoObject* GameObject_Get_Custom_PropHingeJoint(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kHingeJointClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropParticleEmitter(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), kParticleEmitterClassID);
+}
+
+static MonoObject* GameObject_Get_Custom_PropParticleSystem(MonoObject* self)
+{
+    return GameObjectBindings::CachedComponent(*WrapperToNativeOrRaise<GameObject>(self), ClassID(ParticleSystem));
 }
 
 static SInt32 GameObject_Get_Custom_PropLayer(MonoObject* self)
@@ -270,25 +360,25 @@ static MonoString* GameObject_Get_Custom_PropTag(MonoObject* self)
 static void GameObject_Set_Custom_PropTag(MonoObject* self, MonoString* value)
 {
     GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
-    gameObject.SetTag((UInt16)GameObjectBindings::ManagedStringToTag(value));
+    gameObject.SetTag((UInt16)ManagedStringToTag(value));
 }
 
 // The tag is checked before the object: an undefined tag is the error even on a dead object.
 static ScriptingBool GameObject_CUSTOM_CompareTag(MonoObject* self, MonoString* tag)
 {
-    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    const int number = ManagedStringToTag(tag);
     return WrapperToNativeOrRaise<GameObject>(self)->GetTag() == number ? 1 : 0;
 }
 
 static MonoObject* GameObject_CUSTOM_FindGameObjectWithTag(MonoString* tag)
 {
-    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    const int number = ManagedStringToTag(tag);
     return GetManagedWrapper(FindGameObjectWithTag((UInt16)number));
 }
 
 static MonoArray* GameObject_CUSTOM_FindGameObjectsWithTag(MonoString* tag)
 {
-    const int number = GameObjectBindings::ManagedStringToTag(tag);
+    const int number = ManagedStringToTag(tag);
     // One scratch list for every call, emptied at the start of each.
     static std::vector<GameObject*> s_Found;
     s_Found.clear();
@@ -358,12 +448,29 @@ static MonoObject* GameObject_CUSTOM_Find(MonoString* name)
     return found ? GetManagedWrapper(found->GetGameObjectPtr()) : nullptr;
 }
 
+// Both wrappers are converted first (null or dead raises); the clip is sampled with its own wrap
+// mode by animation playback when it is part of the program, and nothing happens otherwise.
+static void GameObject_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* clip, float time)
+{
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    Object& animationClip = *WrapperToNativeOrRaise<Object>(clip);
+    if (ORVEL_ENTRY_BOUND(SampleAnimation) && ORVEL_ENTRY_BOUND(AnimationClipGetWrapMode))
+        SampleAnimation(gameObject, animationClip, time, AnimationClipGetWrapMode(animationClip));
+}
+
+static void GameObject_CUSTOM_PlayAnimation(MonoObject* self, MonoObject* animation)
+{
+    (void)animation;
+    ErrorStringObject("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();", WrapperInstanceID(self));
+}
+
 static void GameObject_CUSTOM_StopAnimation(MonoObject* self)
 {
     ErrorStringObject("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", WrapperInstanceID(self));
 }
 
 static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::CreatePrimitive", GameObject_CUSTOM_CreatePrimitive),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponentByName", GameObject_CUSTOM_GetComponentByName),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_isStatic", GameObject_Get_Custom_PropIsStatic),
@@ -371,13 +478,28 @@ static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_isStaticBatchable", GameObject_Get_Custom_PropIsStaticBatchable),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponentsInternal", GameObject_CUSTOM_GetComponentsInternal),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_transform", GameObject_Get_Custom_PropTransform),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_rigidbody", GameObject_Get_Custom_PropRigidbody),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_camera", GameObject_Get_Custom_PropCamera),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_light", GameObject_Get_Custom_PropLight),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_animation", GameObject_Get_Custom_PropAnimation),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_constantForce", GameObject_Get_Custom_PropConstantForce),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_renderer", GameObject_Get_Custom_PropRenderer),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_audio", GameObject_Get_Custom_PropAudio),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_guiText", GameObject_Get_Custom_PropGuiText),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_networkView", GameObject_Get_Custom_PropNetworkView),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_guiElement", GameObject_Get_Custom_PropGuiElement),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_guiTexture", GameObject_Get_Custom_PropGuiTexture),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_collider", GameObject_Get_Custom_PropCollider),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_hingeJoint", GameObject_Get_Custom_PropHingeJoint),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_particleEmitter", GameObject_Get_Custom_PropParticleEmitter),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_particleSystem", GameObject_Get_Custom_PropParticleSystem),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_layer", GameObject_Get_Custom_PropLayer),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_layer", GameObject_Set_Custom_PropLayer),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_active", GameObject_Get_Custom_PropActive),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_active", GameObject_Set_Custom_PropActive),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_activeSelf", GameObject_Get_Custom_PropActiveSelf),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_activeInHierarchy", GameObject_Get_Custom_PropActiveInHierarchy),
-    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SetActive", GameObject_CUSTOM_SetActive),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SetActiveRecursively", GameObject_CUSTOM_SetActiveRecursively),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::get_tag", GameObject_Get_Custom_PropTag),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::set_tag", GameObject_Set_Custom_PropTag),
@@ -387,6 +509,8 @@ static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SampleAnimation", GameObject_CUSTOM_SampleAnimation),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::PlayAnimation", GameObject_CUSTOM_PlayAnimation),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::StopAnimation", GameObject_CUSTOM_StopAnimation),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Find", GameObject_CUSTOM_Find),
 };

@@ -16,6 +16,8 @@ namespace GameObjectBindings
     // Transform, Camera and Animation; script classes equal or derived), as its wrapper or null.
     _MonoObject* ComponentOfSystemType(GameObject& gameObject, _MonoReflectionType* type);
     _MonoString* GetTag(GameObject& gameObject);
-    // The tag number of a defined tag; raises OrvelException "Tag: %s is not defined!" otherwise.
-    int ManagedStringToTag(_MonoString* name);
+    // The cached accessors' search: the first component of exactly that class for Transform,
+    // Camera, Light and Animation (4, 20, 108, 111), of that class or a derived one for the
+    // others; its wrapper or null, never an exception.
+    _MonoObject* CachedComponent(GameObject& gameObject, int classID);
 }

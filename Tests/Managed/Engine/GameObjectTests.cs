@@ -9,23 +9,11 @@ namespace OrvelEngineTests
     // Game objects made and destroyed by scripts, their components and their wrappers. The
     // runner loads no tag manager, so no tag is defined here.
     [TestFixture]
-    public class GameObjectTests
+    public class GameObjectTests : MadeObjectsFixture
     {
-        readonly List<GameObject> m_Made = new List<GameObject>();
-
         GameObject Make(string name)
         {
-            GameObject made = name == null ? new GameObject() : new GameObject(name);
-            m_Made.Add(made);
-            return made;
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject made in m_Made)
-                Object.DestroyImmediate(made);
-            m_Made.Clear();
+            return Keep(name == null ? new GameObject() : new GameObject(name));
         }
 
         [Test]
@@ -110,13 +98,13 @@ namespace OrvelEngineTests
         {
             GameObject crate = Make("Crate");
             GameObject copy = (GameObject)Object.Instantiate(crate);
-            m_Made.Add(copy);
+            Keep(copy);
             Assert.IsTrue(copy != crate);
             Assert.AreEqual("Crate(Clone)", copy.name);
             Assert.IsTrue(copy.transform != crate.transform);
 
             Transform placed = (Transform)Object.Instantiate(crate.transform, new Vector3(1, 2, 3), new Quaternion(0, 0, 0, 1));
-            m_Made.Add(placed.gameObject);
+            Keep(placed.gameObject);
             Assert.AreEqual("Crate(Clone)", placed.gameObject.name, "a component's clone is its game object's clone's component");
             Assert.AreSame(placed, placed.gameObject.transform);
 

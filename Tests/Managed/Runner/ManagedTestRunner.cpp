@@ -2,14 +2,17 @@
 //
 //   orvel_managed_test_runner --data <data folder> [--search <folder>]... [--assembly <file.dll>]...
 //       --runner <OrvelTestRunner.dll> --tests <tests.dll> [--filter <text>]
-//   orvel_managed_test_runner --data <data folder> --check-internal-calls
+//   orvel_managed_test_runner --data <data folder> --check-internal-calls [--waiting <list file>]
 //
 // The first form starts the runtime over <data>/Managed, loads the engine API (and the listed
 // assemblies) through MonoManager, then hands the test assembly to the NUnit fixture runner. The
 // second form holds every registered internal call against the extern declarations of the
 // engine API assembly: the method must exist, be an internal call, and have the parameter
-// kinds of the native function. Both end with "N passed, N failed" and a non-zero status on
-// any failure.
+// kinds of the native function. With a waiting list it also holds every internal call the
+// assembly declares against the registered ones: a declared call must be registered or listed
+// (one "Owner Namespace.Class::Method" line, the owner being the subsystem that will bind it), and
+// a listed call must not be registered (the list only shrinks). Both forms end with
+// "N passed, N failed" and a non-zero status on any failure.
 //
 // For the tests alone the runner registers probes, internal calls of the test class
 // OrvelEngineTests.EngineProbe that read engine state no engine API shows to scripts.
@@ -20,6 +23,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -40,6 +46,7 @@ namespace
         std::string runner;
         std::string tests;
         std::string filter;
+        std::string waiting;
         bool checkInternalCalls = false;
     };
 
@@ -61,6 +68,7 @@ namespace
             if (arg == "--runner" && next(options.runner)) continue;
             if (arg == "--tests" && next(options.tests)) continue;
             if (arg == "--filter" && next(options.filter)) continue;
+            if (arg == "--waiting" && next(options.waiting)) continue;
             if (arg == "--check-internal-calls") { options.checkInternalCalls = true; continue; }
             std::fprintf(stderr, "unknown or incomplete option: %s\n", arg.c_str());
             return false;
@@ -152,7 +160,95 @@ namespace
         return 0;
     }
 
-    int CheckAllInternalCalls(MonoImage* engine)
+    // Every method of the image implemented as an internal call, as "Namespace.Class::Method".
+    std::set<std::string> DeclaredInternalCalls(MonoImage* image)
+    {
+        std::set<std::string> declared;
+        const int rows = mono_image_get_table_rows(image, MONO_TABLE_TYPEDEF);
+        for (int row = 1; row < rows; ++row)
+        {
+            MonoClass* klass = mono_class_get(image, MONO_TOKEN_TYPE_DEF | (uint32_t)(row + 1));
+            if (klass == nullptr)
+                continue;
+            std::string fullName;
+            for (MonoClass* outer = klass; outer != nullptr; outer = mono_class_get_nesting_type(outer))
+            {
+                fullName = std::string(mono_class_get_name(outer)) + (fullName.empty() ? "" : "/" + fullName);
+                if (mono_class_get_nesting_type(outer) == nullptr && *mono_class_get_namespace(outer) != '\0')
+                    fullName = std::string(mono_class_get_namespace(outer)) + "." + fullName;
+            }
+            void* iterator = nullptr;
+            while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+            {
+                uint32_t implementationFlags = 0;
+                mono_method_get_flags(method, &implementationFlags);
+                if (implementationFlags & MONO_METHOD_IMPL_ATTR_INTERNAL_CALL)
+                    declared.insert(fullName + "::" + mono_method_get_name(method));
+            }
+        }
+        return declared;
+    }
+
+    // The waiting list: "Owner Namespace.Class::Method" per line; '#' starts a comment.
+    bool ReadWaitingList(const std::string& path, std::set<std::string>& names)
+    {
+        std::ifstream file(path);
+        if (!file)
+            return false;
+        std::string line;
+        while (std::getline(file, line))
+        {
+            const size_t hash = line.find('#');
+            if (hash != std::string::npos)
+                line.resize(hash);
+            std::istringstream fields(line);
+            std::string owner, name;
+            if (fields >> owner >> name)
+                names.insert(name);
+        }
+        return true;
+    }
+
+    int CheckDeclaredInternalCalls(MonoImage* engine, const std::string& waitingPath, int& passed)
+    {
+        std::set<std::string> waiting;
+        if (!ReadWaitingList(waitingPath, waiting))
+        {
+            std::printf("FAIL cannot read the waiting list %s\n", waitingPath.c_str());
+            return 1;
+        }
+        std::set<std::string> registered;
+        for (const InternalCallEntry* call : GetAllInternalCalls())
+            registered.insert(call->name);
+        int failed = 0;
+        const std::set<std::string> declared = DeclaredInternalCalls(engine);
+        for (const std::string& name : declared)
+        {
+            const bool isRegistered = registered.count(name) != 0;
+            const bool isWaiting = waiting.count(name) != 0;
+            if (!isRegistered && !isWaiting)
+            {
+                std::printf("FAIL %s: declared, neither registered nor waiting for its owner\n", name.c_str());
+                ++failed;
+            }
+            else if (isRegistered && isWaiting)
+            {
+                std::printf("FAIL %s: registered, so its line leaves the waiting list\n", name.c_str());
+                ++failed;
+            }
+            else
+                ++passed;
+        }
+        for (const std::string& name : waiting)
+            if (registered.count(name) == 0 && declared.count(name) == 0)
+            {
+                std::printf("FAIL %s: waiting, but the assembly does not declare it\n", name.c_str());
+                ++failed;
+            }
+        return failed;
+    }
+
+    int CheckAllInternalCalls(MonoImage* engine, const std::string& waitingPath)
     {
         int passed = 0;
         int failed = 0;
@@ -172,6 +268,8 @@ namespace
             else
                 ++failed;
         }
+        if (!waitingPath.empty())
+            failed += CheckDeclaredInternalCalls(engine, waitingPath, passed);
         std::printf("%d internal-call groups\n", (int)GetInternalCallGroups().size());
         std::printf("%d passed, %d failed\n", passed, failed);
         return failed == 0 ? 0 : 1;
@@ -234,7 +332,7 @@ int main(int argc, char** argv)
 
     int status = 0;
     if (options.checkInternalCalls)
-        status = CheckAllInternalCalls(manager->GetEngineImage());
+        status = CheckAllInternalCalls(manager->GetEngineImage(), options.waiting);
     else
     {
         MonoAssembly* runner = OpenAssembly(options.runner);

@@ -8,10 +8,13 @@
 // before the first reload, which must see them through before it starts. Console text and log
 // entries are recorded for the tests to inspect.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -71,6 +74,17 @@ namespace ScriptingTest
         // The "(Filename: X Line: N)" console trailer of the entry whose console text contains message.
         bool FindLocation(const std::string& message, std::string& file, int& line) const;
     };
+
+    // The native function registered under the internal-call name; a test failure when none is.
+    template<class Function>
+    Function FindInternalCall(const char* name)
+    {
+        for (const InternalCallEntry* call : GetAllInternalCalls())
+            if (std::strcmp(call->name, name) == 0)
+                return reinterpret_cast<Function>(const_cast<void*>(call->function));
+        ADD_FAILURE() << name << " is not registered";
+        return nullptr;
+    }
 
     MonoClass* FixtureClass(const char* name);
     MonoMethod* FixtureMethod(const char* className, const char* methodName, int parameterCount = -1);

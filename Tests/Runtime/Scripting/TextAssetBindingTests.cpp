@@ -21,15 +21,6 @@
 
 namespace
 {
-    template<class Function>
-    Function FindCall(const char* name)
-    {
-        for (const InternalCallEntry* call : GetAllInternalCalls())
-            if (std::strcmp(call->name, name) == 0)
-                return reinterpret_cast<Function>(const_cast<void*>(call->function));
-        return nullptr;
-    }
-
     typedef MonoString* (*StringGetter)(MonoObject*);
     typedef MonoArray* (*ArrayGetter)(MonoObject*);
     typedef ScriptingBool (*Comparison)(MonoObject*, MonoObject*);
@@ -67,8 +58,8 @@ namespace
 
 TEST_F(TextAssetBindingTest, TextEndsAtTheFirstZeroByteButBytesKeepEverything)
 {
-    StringGetter getText = FindCall<StringGetter>("OrvelEngine.TextAsset::get_text");
-    ArrayGetter getBytes = FindCall<ArrayGetter>("OrvelEngine.TextAsset::get_bytes");
+    StringGetter getText = ScriptingTest::FindInternalCall<StringGetter>("OrvelEngine.TextAsset::get_text");
+    ArrayGetter getBytes = ScriptingTest::FindInternalCall<ArrayGetter>("OrvelEngine.TextAsset::get_bytes");
     ASSERT_NE(getText, nullptr);
     ASSERT_NE(getBytes, nullptr);
 
@@ -88,8 +79,8 @@ TEST_F(TextAssetBindingTest, TextEndsAtTheFirstZeroByteButBytesKeepEverything)
 
 TEST_F(TextAssetBindingTest, DestroyedObjectsCompareEqualToNull)
 {
-    Comparison compare = FindCall<Comparison>("OrvelEngine.Object::CompareBaseObjectsInternal");
-    StringGetter toString = FindCall<StringGetter>("OrvelEngine.Object::ToString");
+    Comparison compare = ScriptingTest::FindInternalCall<Comparison>("OrvelEngine.Object::CompareBaseObjectsInternal");
+    StringGetter toString = ScriptingTest::FindInternalCall<StringGetter>("OrvelEngine.Object::ToString");
     ASSERT_NE(compare, nullptr);
     ASSERT_NE(toString, nullptr);
 
@@ -119,9 +110,9 @@ TEST_F(TextAssetBindingTest, DestroyedObjectsCompareEqualToNull)
 
 TEST_F(TextAssetBindingTest, NamesThroughTheWrapper)
 {
-    StringGetter getName = FindCall<StringGetter>("OrvelEngine.Object::get_name");
+    StringGetter getName = ScriptingTest::FindInternalCall<StringGetter>("OrvelEngine.Object::get_name");
     typedef void (*StringSetter)(MonoObject*, MonoString*);
-    StringSetter setName = FindCall<StringSetter>("OrvelEngine.Object::set_name");
+    StringSetter setName = ScriptingTest::FindInternalCall<StringSetter>("OrvelEngine.Object::set_name");
     ASSERT_NE(getName, nullptr);
     ASSERT_NE(setName, nullptr);
     setName(m_Wrapper, mono_string_new(mono_domain_get(), "\xC3\xA9tiquette"));
@@ -132,7 +123,7 @@ TEST_F(TextAssetBindingTest, NamesThroughTheWrapper)
 // The scene-object search leaves out objects that are not saved and objects stored in files.
 TEST_F(TextAssetBindingTest, FindObjectsOfTypeFilters)
 {
-    TypeSearch find = FindCall<TypeSearch>("OrvelEngine.Object::FindObjectsOfType");
+    TypeSearch find = ScriptingTest::FindInternalCall<TypeSearch>("OrvelEngine.Object::FindObjectsOfType");
     ASSERT_NE(find, nullptr);
     MonoClass* objectClass = ScriptingTest::Manager().GetCommonClasses().engineObject;
     ASSERT_NE(objectClass, nullptr);
@@ -161,7 +152,7 @@ TEST_F(TextAssetBindingTest, FindObjectsOfTypeFilters)
 
 TEST_F(TextAssetBindingTest, TheConsoleWriterPrintsTextAsItIs)
 {
-    Writer write = FindCall<Writer>("OrvelEngine.OrvelLogWriter::WriteStringToOrvelLog");
+    Writer write = ScriptingTest::FindInternalCall<Writer>("OrvelEngine.OrvelLogWriter::WriteStringToOrvelLog");
     ASSERT_NE(write, nullptr);
     ScriptingTest::Capture capture;
     write(mono_string_new(mono_domain_get(), "100% %s %d\n"));
@@ -192,7 +183,7 @@ namespace
 TEST_F(TextAssetBindingTest, DebugLogEntriesCarryModeLocationAndContext)
 {
     typedef void (*Log)(SInt32, MonoString*, MonoObject*);
-    Log log = FindCall<Log>("OrvelEngine.Debug::Internal_Log");
+    Log log = ScriptingTest::FindInternalCall<Log>("OrvelEngine.Debug::Internal_Log");
     ASSERT_NE(log, nullptr);
     g_LoggedCalls.clear();
     SetLogPreprocessCallback(&RecordLogCall);
@@ -223,7 +214,7 @@ TEST_F(TextAssetBindingTest, DebugLogEntriesCarryModeLocationAndContext)
 TEST(UnhandledExceptionHandlerBinding, EndsTheProcessOnlyOnTheMainThread)
 {
     typedef void (*Handler)(MonoObject*, MonoObject*);
-    Handler handle = FindCall<Handler>("OrvelEngine.UnhandledExceptionHandler::HandleUnhandledException");
+    Handler handle = ScriptingTest::FindInternalCall<Handler>("OrvelEngine.UnhandledExceptionHandler::HandleUnhandledException");
     ASSERT_NE(handle, nullptr);
     bool returned = false;
     std::thread worker([&] {

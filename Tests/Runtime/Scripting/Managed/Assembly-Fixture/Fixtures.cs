@@ -113,3 +113,25 @@ namespace Fixtures
         public ThrowingConstructor() { throw new InvalidOperationException("constructor failed"); }
     }
 }
+
+namespace Fixtures
+{
+    // Rect offsets that are made and dropped at once, then collected with their finalisers run
+    // (on the runtime's finaliser thread).
+    public static class RectOffsets
+    {
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static void Make(int count)
+        {
+            for (int i = 0; i < count; ++i)
+                new OrvelEngine.RectOffset();
+        }
+
+        public static void MakeGarbageAndCollect(int count)
+        {
+            Make(count);
+            GC.Collect();
+            GC.WaitForPendingFinalizers();
+        }
+    }
+}

@@ -24,6 +24,19 @@ namespace OrvelEngine
     public class GameObject : Object {}
     public class Transform : Component {}
 
+    // An engine-record holder like the engine API's: the record's address first, made by the real
+    // Init and released by the real Cleanup from the finaliser.
+    public sealed class RectOffset
+    {
+        internal IntPtr m_Ptr;
+        public RectOffset() { Init(); }
+        ~RectOffset() { Cleanup(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        private extern void Init();
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        private extern void Cleanup();
+    }
+
     public class OrvelException : Exception
     {
         public OrvelException(string message) : base(message) {}

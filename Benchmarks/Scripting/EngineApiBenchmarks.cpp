@@ -1,0 +1,150 @@
+// The engine API's hottest crossings, measured from C# loops inside the engine's runtime:
+//   - reading and writing transform.position (an internal call with a Vector3 by reference on a
+//     live transform), against an empty internal call taking one Vector3 by reference;
+//   - Quaternion.Euler (an internal call into the engine's Euler conversion) against the
+//     managed Quaternion * Vector3;
+// ns per call each, and the managed bytes allocated per million calls of each (0 expected).
+// The engine API is the build's OrvelEngine.dll; the loops are EngineBenchmarks.dll beside this
+// program.
+
+#include <benchmark/benchmark.h>
+
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <unistd.h>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+
+namespace
+{
+    void EmptyByReference(const float* value) { benchmark::DoNotOptimize(value); }
+
+    MonoManager* g_Manager = nullptr;
+    MonoImage* g_Loops = nullptr;
+    MonoObject* g_Transform = nullptr;
+    std::map<std::string, double> g_NsPerCall;
+
+    std::string BuildFolder()
+    {
+        char path[PATH_MAX] = {};
+        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        std::string exe(path, length > 0 ? (size_t)length : 0);
+        std::string build = exe.substr(0, exe.rfind('/'));
+        return build.substr(0, build.rfind('/'));
+    }
+
+    bool Start()
+    {
+        if (g_Loops != nullptr)
+            return true;
+        const std::string build = BuildFolder();
+        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+            return false;
+        mono_add_internal_call("EngineBenchmarks.Loops::EmptyByReference", reinterpret_cast<const void*>(&EmptyByReference));
+        g_Manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
+        if (g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+            return false;
+        MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/EngineBenchmarks.dll").c_str());
+        if (loops == nullptr)
+            return false;
+        g_Loops = mono_assembly_get_image(loops);
+        GameObject* crate = NewGameObjectWithTransform("Crate");
+        g_Transform = crate ? GetManagedWrapper(crate->QueryComponent<Transform>()) : nullptr;
+        return g_Transform != nullptr;
+    }
+
+    MonoMethod* Method(const char* name, int parameters)
+    {
+        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "Loops");
+        return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    bool Invoke(MonoMethod* method, void** arguments, MonoObject** result)
+    {
+        MonoObject* thrown = nullptr;
+        *result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
+        if (thrown != nullptr)
+            LogManagedException(thrown);
+        return thrown == nullptr;
+    }
+
+    void RunLoop(benchmark::State& state, const char* loop, bool takesTransform)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the engine assemblies unavailable");
+            return;
+        }
+        MonoMethod* method = Method(loop, takesTransform ? 2 : 1);
+        if (method == nullptr)
+        {
+            state.SkipWithError("loop missing");
+            return;
+        }
+        int count = 1 << 18;
+        for (auto _ : state)
+        {
+            void* withTransform[2] = { g_Transform, &count };
+            void* plain[1] = { &count };
+            MonoObject* result = nullptr;
+            if (!Invoke(method, takesTransform ? withTransform : plain, &result))
+            {
+                state.SkipWithError("the loop raised");
+                return;
+            }
+            benchmark::DoNotOptimize(result);
+        }
+        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        void* bytesArguments[2] = { mono_string_new(mono_domain_get(), loop), g_Transform };
+        MonoObject* bytes = nullptr;
+        if (Invoke(Method("BytesPerMillion", 2), bytesArguments, &bytes) && bytes != nullptr)
+            state.counters["bytes_per_million"] = (double)*static_cast<std::int64_t*>(mono_object_unbox(bytes));
+    }
+
+    void BM_ReadTransformPosition(benchmark::State& state) { RunLoop(state, "ReadPosition", true); }
+    void BM_WriteTransformPosition(benchmark::State& state) { RunLoop(state, "WritePosition", true); }
+    void BM_EmptyInternalCallVector3ByReference(benchmark::State& state) { RunLoop(state, "EmptyCallByReference", false); }
+    void BM_QuaternionEuler(benchmark::State& state) { RunLoop(state, "Euler", false); }
+    void BM_QuaternionTimesVector3(benchmark::State& state) { RunLoop(state, "RotatePoint", false); }
+
+    class Reporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns(runs);
+            for (const Run& run : runs)
+            {
+                auto ns = run.counters.find("ns_per_call");
+                if (ns != run.counters.end())
+                    g_NsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
+            }
+        }
+    };
+}
+
+BENCHMARK(BM_ReadTransformPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteTransformPosition)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyInternalCallVector3ByReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuaternionEuler)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QuaternionTimesVector3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    Reporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const auto& entry : g_NsPerCall)
+        std::printf("%s: %.2f ns per call\n", entry.first.c_str(), entry.second);
+    benchmark::Shutdown();
+    return 0;
+}

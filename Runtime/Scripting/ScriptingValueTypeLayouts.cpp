@@ -1,0 +1,112 @@
+#include "Runtime/Scripting/ScriptingValueTypeLayouts.h"
+
+#include <cstdint>
+
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Math/SkinningKernels.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+namespace
+{
+    constexpr std::size_t kVector2Offsets[] = { offsetof(Vector2f, x), offsetof(Vector2f, y) };
+    constexpr std::size_t kVector3Offsets[] = { offsetof(Vector3f, x), offsetof(Vector3f, y), offsetof(Vector3f, z) };
+    constexpr std::size_t kVector4Offsets[] = { offsetof(Vector4f, x), offsetof(Vector4f, y), offsetof(Vector4f, z), offsetof(Vector4f, w) };
+    constexpr std::size_t kQuaternionOffsets[] = { offsetof(Quaternionf, x), offsetof(Quaternionf, y), offsetof(Quaternionf, z),
+        offsetof(Quaternionf, w) };
+    constexpr std::size_t kRectOffsets[] = { offsetof(Rectf, x), offsetof(Rectf, y), offsetof(Rectf, width), offsetof(Rectf, height) };
+    constexpr std::size_t kColorOffsets[] = { offsetof(ColorRGBAf, r), offsetof(ColorRGBAf, g), offsetof(ColorRGBAf, b),
+        offsetof(ColorRGBAf, a) };
+    constexpr std::size_t kColor32Offsets[] = { offsetof(ColorRGBA, r), offsetof(ColorRGBA, g), offsetof(ColorRGBA, b),
+        offsetof(ColorRGBA, a) };
+    constexpr std::size_t kBoundsOffsets[] = { offsetof(AABB, m_Center), offsetof(AABB, m_Extent) };
+    // Sixteen floats column by column: managed m00, m10, m20, m30, m01, ...
+    constexpr std::size_t kMatrixOffsets[] = { 0, 4, 8, 12, 16, 20, 24, 28, 32, 36, 40, 44, 48, 52, 56, 60 };
+    static_assert(sizeof(Matrix4x4f) == 64, "the matrix is sixteen floats");
+    constexpr std::size_t kBoneWeightOffsets[] = {
+        offsetof(BoneInfluence, weight) + 0, offsetof(BoneInfluence, weight) + 4, offsetof(BoneInfluence, weight) + 8,
+        offsetof(BoneInfluence, weight) + 12, offsetof(BoneInfluence, boneIndex) + 0, offsetof(BoneInfluence, boneIndex) + 4,
+        offsetof(BoneInfluence, boneIndex) + 8, offsetof(BoneInfluence, boneIndex) + 12 };
+
+    template<std::size_t N>
+    constexpr ValueTypeRecordLayout Record(const char* name, std::size_t size, const std::size_t (&offsets)[N])
+    {
+        return ValueTypeRecordLayout{ name, size, offsets, (int)N };
+    }
+}
+
+bool ManagedValueTypeMatchesRecord(MonoClass* klass, const ValueTypeRecordLayout& record, std::string* error)
+{
+    auto fail = [&](const std::string& why) {
+        if (error != nullptr)
+            *error = std::string("OrvelEngine.") + record.name + " does not have the engine's layout: " + why;
+        return false;
+    };
+    if (klass == nullptr || !mono_class_is_valuetype(klass))
+        return fail("it is not a value type");
+    std::uint32_t alignment = 0;
+    const int size = mono_class_value_size(klass, &alignment);
+    if (size != (int)record.size)
+        return fail(std::to_string(size) + " bytes instead of " + std::to_string(record.size));
+    // Instance-field offsets of a value type count the boxed object's header.
+    const int header = (int)sizeof(MonoObject);
+    int index = 0;
+    void* iterator = nullptr;
+    while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+    {
+        if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
+            continue;
+        if (index >= record.fieldCount)
+            return fail("more than " + std::to_string(record.fieldCount) + " fields");
+        const int offset = (int)mono_field_get_offset(field) - header;
+        if (offset != (int)record.offsets[index])
+            return fail(std::string("field ") + mono_field_get_name(field) + " at " + std::to_string(offset) + " instead of " +
+                std::to_string(record.offsets[index]));
+        ++index;
+    }
+    if (index != record.fieldCount)
+        return fail(std::to_string(index) + " fields instead of " + std::to_string(record.fieldCount));
+    return true;
+}
+
+bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes)
+{
+    struct Entry
+    {
+        MonoClass* klass;
+        ValueTypeRecordLayout record;
+    };
+    const Entry entries[] = {
+        { classes.vector2, Record("Vector2", sizeof(Vector2f), kVector2Offsets) },
+        { classes.vector3, Record("Vector3", sizeof(Vector3f), kVector3Offsets) },
+        { classes.vector4, Record("Vector4", sizeof(Vector4f), kVector4Offsets) },
+        { classes.quaternion, Record("Quaternion", sizeof(Quaternionf), kQuaternionOffsets) },
+        { classes.matrix4x4, Record("Matrix4x4", sizeof(Matrix4x4f), kMatrixOffsets) },
+        { classes.rect, Record("Rect", sizeof(Rectf), kRectOffsets) },
+        { classes.color, Record("Color", sizeof(ColorRGBAf), kColorOffsets) },
+        { classes.color32, Record("Color32", sizeof(ColorRGBA), kColor32Offsets) },
+        { classes.bounds, Record("Bounds", sizeof(AABB), kBoundsOffsets) },
+        { classes.boneWeight, Record("BoneWeight", sizeof(BoneInfluence), kBoneWeightOffsets) },
+    };
+    bool matches = true;
+    for (const Entry& entry : entries)
+    {
+        if (entry.klass == nullptr)
+            continue;
+        std::string error;
+        if (!ManagedValueTypeMatchesRecord(entry.klass, entry.record, &error))
+        {
+            ErrorString(error);
+            matches = false;
+        }
+    }
+    return matches;
+}

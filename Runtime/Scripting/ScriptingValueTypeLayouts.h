@@ -1,0 +1,28 @@
+#pragma once
+
+// The engine API's value types cross internal calls by address: native code reads a managed
+// Vector3 as a Vector3f, a Bounds as an AABB, a BoneWeight as a BoneInfluence. Their managed
+// layouts are therefore held against the engine's records once the assemblies load: the same
+// value size, the same number of instance fields and each field at the record's offset. A
+// mismatch fails the load instead of corrupting values silently.
+
+#include <cstddef>
+#include <string>
+
+struct _MonoClass;
+struct CommonScriptingClasses;
+
+struct ValueTypeRecordLayout
+{
+    const char* name;              // the managed class, for the message
+    std::size_t size;              // sizeof the engine record
+    const std::size_t* offsets;    // the record's field offsets in the managed declaration order
+    int fieldCount;
+};
+
+// True when the class has the record's layout; otherwise false with the reason in *error.
+bool ManagedValueTypeMatchesRecord(_MonoClass* klass, const ValueTypeRecordLayout& record, std::string* error);
+
+// Every value type of the common handles that the engine reads by address; a class the loaded
+// assemblies do not have is not checked. Logs each mismatch as an error.
+bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes);

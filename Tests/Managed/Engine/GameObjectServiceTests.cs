@@ -1,0 +1,110 @@
+using System;
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace OrvelEngineTests
+{
+    // The object-model services that need no script component: cached component accessors,
+    // primitives, objects kept across level loads and the older animation members.
+    [TestFixture]
+    public class GameObjectServiceTests : MadeObjectsFixture
+    {
+        [Test]
+        public void CachedAccessorsFindOnlyTheirKind()
+        {
+            GameObject crate = Keep(new GameObject("Crate"));
+            Assert.AreSame(crate.transform, crate.transform.transform);
+            // This engine registers none of these component classes yet (and never light,
+            // constant force, GUI text, network view, hinge joint or particle emitter).
+            Component[] kinds = {
+                crate.rigidbody, crate.camera, crate.light, crate.animation, crate.constantForce, crate.renderer,
+                crate.audio, crate.guiText, crate.networkView, crate.guiElement, crate.guiTexture, crate.collider,
+                crate.hingeJoint, crate.particleEmitter, crate.particleSystem,
+                crate.transform.rigidbody, crate.transform.renderer, crate.transform.guiTexture, crate.transform.collider };
+            foreach (Component kind in kinds)
+                Assert.IsNull((object)kind);
+        }
+
+        [Test]
+        public void AccessorsOfADeadObjectRaise()
+        {
+            GameObject crate = new GameObject("Crate");
+            Transform transform = crate.transform;
+            Object.DestroyImmediate(crate);
+            Assert.Throws<NullReferenceException>(() => { Component c = crate.rigidbody; });
+            Assert.Throws<NullReferenceException>(() => { Component c = crate.light; });
+            Assert.Throws<NullReferenceException>(() => { Component c = transform.collider; });
+        }
+
+        [TestCase(PrimitiveType.Sphere, "Sphere")]
+        [TestCase(PrimitiveType.Capsule, "Capsule")]
+        [TestCase(PrimitiveType.Cylinder, "Cylinder")]
+        [TestCase(PrimitiveType.Cube, "Cube")]
+        [TestCase(PrimitiveType.Plane, "Plane")]
+        [TestCase(PrimitiveType.Quad, "Quad")]
+        public void PrimitivesAreNamedAfterTheirShape(PrimitiveType type, string name)
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                GameObject primitive = Keep(GameObject.CreatePrimitive(type));
+                Assert.IsNotNull((object)primitive);
+                Assert.AreEqual(name, primitive.name);
+                Assert.IsTrue(primitive.activeInHierarchy);
+                Assert.IsNotNull((object)primitive.transform);
+                // The mesh filter, collider and renderer classes are not part of this engine
+                // yet: each is reported and left off.
+                Assert.AreEqual(1, primitive.GetComponents(typeof(Component)).Length);
+                Assert.AreEqual(3, log.Entries.Count);
+            }
+        }
+
+        [TestCase(6)]
+        [TestCase(-1)]
+        [TestCase(int.MaxValue)]
+        public void OtherPrimitiveValuesCreateNothing(int type)
+        {
+            int before = Object.FindObjectsOfType(typeof(GameObject)).Length;
+            Assert.IsNull((object)GameObject.CreatePrimitive((PrimitiveType)type));
+            Assert.AreEqual(before, Object.FindObjectsOfType(typeof(GameObject)).Length);
+        }
+
+        [Test]
+        public void DontDestroyOnLoadIgnoresNullAndTheDead()
+        {
+            GameObject kept = Keep(new GameObject("Kept"));
+            GameObject gone = new GameObject("Gone");
+            Object.DestroyImmediate(gone);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Object.DontDestroyOnLoad(null);
+                Object.DontDestroyOnLoad(gone);
+                Object.DontDestroyOnLoad(kept);
+                Object.DontDestroyOnLoad(kept.transform);
+                Assert.AreEqual(0, log.Entries.Count);
+            }
+            Assert.IsTrue(kept != null);
+        }
+
+        [Test]
+        public void SamplingChecksItsObjectsAndTheOlderMembersOnlyReport()
+        {
+            GameObject crate = Keep(new GameObject("Crate"));
+            GameObject notAClip = Keep(new GameObject("Not a clip"));
+            Assert.Throws<NullReferenceException>(() => crate.SampleAnimation(null, 0f));
+            GameObject dead = new GameObject("Dead");
+            Object.DestroyImmediate(dead);
+            Assert.Throws<NullReferenceException>(() => dead.SampleAnimation(notAClip, 0f));
+            using (LogRecorder log = new LogRecorder())
+            {
+                crate.SampleAnimation(notAClip, 1f);
+                Assert.AreEqual(0, log.Entries.Count, "without animation playback sampling does nothing");
+                crate.PlayAnimation(null);
+                Assert.IsTrue(log.Has("gameObject.PlayAnimation(); is not supported anymore. Use animation.Stop();", LogType.Error));
+                dead.StopAnimation();
+                Assert.IsTrue(log.Has("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", LogType.Error));
+            }
+        }
+    }
+}
