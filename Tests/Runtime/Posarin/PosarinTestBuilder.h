@@ -53,3 +53,83 @@ inline posarin::SkeletonPose* BuildSkeletonPose(ConstantBlock& block, const std:
 }
 
 } // namespace posarin_test
+
+#include "Runtime/Posarin/Clip.h"
+
+namespace posarin_test
+{
+
+inline posarin::ValueArrayConstant* BuildValueConstant(ConstantBlock& block, const std::vector<posarin::ValueConstant>& values)
+{
+    posarin::ValueArrayConstant* constant = block.New<posarin::ValueArrayConstant>();
+    block.Array(constant->m_Count, constant->m_ValueArray, values);
+    return constant;
+}
+
+// count float values with IDs 1000 + i in slots 0 ... count - 1.
+inline posarin::ValueArrayConstant* BuildFloatBinding(ConstantBlock& block, UInt32 count)
+{
+    std::vector<posarin::ValueConstant> values;
+    for (UInt32 i = 0; i < count; ++i)
+        values.push_back({1000 + i, 0, posarin::kFloatType, i});
+    return BuildValueConstant(block, values);
+}
+
+struct StreamKey
+{
+    SInt32 curve;
+    float c0, c1, c2, c3;
+};
+struct StreamFrame
+{
+    float time;
+    std::vector<StreamKey> keys;
+};
+
+inline std::vector<UInt32> EncodeStream(const std::vector<StreamFrame>& frames)
+{
+    std::vector<UInt32> words;
+    auto push = [&words](auto value) {
+        UInt32 word;
+        std::memcpy(&word, &value, 4);
+        words.push_back(word);
+    };
+    for (const StreamFrame& frame : frames)
+    {
+        push(frame.time);
+        push(static_cast<SInt32>(frame.keys.size()));
+        for (const StreamKey& key : frame.keys)
+        {
+            push(key.curve);
+            push(key.c0);
+            push(key.c1);
+            push(key.c2);
+            push(key.c3);
+        }
+    }
+    return words;
+}
+
+inline posarin::Clip* BuildStreamedClip(ConstantBlock& block, UInt32 curveCount, const std::vector<StreamFrame>& frames)
+{
+    posarin::Clip* clip = block.New<posarin::Clip>();
+    block.Array(clip->m_StreamedClip.dataSize, clip->m_StreamedClip.data, EncodeStream(frames));
+    clip->m_StreamedClip.curveCount = curveCount;
+    ConstantBlock::Link(clip->m_Binding, BuildFloatBinding(block, curveCount));
+    return clip;
+}
+
+inline posarin::Clip* BuildDenseClip(ConstantBlock& block, SInt32 frameCount, UInt32 curveCount, float rate, float begin,
+    const std::vector<float>& samples)
+{
+    posarin::Clip* clip = block.New<posarin::Clip>();
+    clip->m_DenseClip.m_FrameCount = frameCount;
+    clip->m_DenseClip.m_CurveCount = curveCount;
+    clip->m_DenseClip.m_SampleRate = rate;
+    clip->m_DenseClip.m_BeginTime = begin;
+    block.Array(clip->m_DenseClip.m_SampleArraySize, clip->m_DenseClip.m_SampleArray, samples);
+    ConstantBlock::Link(clip->m_Binding, BuildFloatBinding(block, curveCount));
+    return clip;
+}
+
+} // namespace posarin_test
