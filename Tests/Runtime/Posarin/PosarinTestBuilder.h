@@ -133,3 +133,127 @@ inline posarin::Clip* BuildDenseClip(ConstantBlock& block, SInt32 frameCount, UI
 }
 
 } // namespace posarin_test
+
+#include "Runtime/Posarin/BlendTree.h"
+
+#include <cmath>
+
+namespace posarin_test
+{
+
+struct TreeNode
+{
+    UInt32 type = posarin::kBlend1d;
+    UInt32 parameterX = 0, parameterY = 0;
+    std::vector<UInt32> children;
+    std::vector<float> thresholds;        // 1D
+    std::vector<posarin::float2> positions;  // 2D
+    SInt32 clip = -1;
+    float duration = 1;
+    float cycleOffset = 0;
+    bool mirror = false;
+};
+
+inline TreeNode Leaf(SInt32 clip, float duration = 1, bool mirror = false, float cycleOffset = 0)
+{
+    TreeNode node;
+    node.clip = clip;
+    node.duration = duration;
+    node.mirror = mirror;
+    node.cycleOffset = cycleOffset;
+    return node;
+}
+
+// 2D data from child positions: magnitudes, pair vectors and scales for the blend type, every
+// child a neighbour of every other.
+inline posarin::Blend2dDataConstant* Build2dData(ConstantBlock& block, UInt32 type, const std::vector<posarin::float2>& positions)
+{
+    using posarin::float2;
+    posarin::Blend2dDataConstant* data = block.New<posarin::Blend2dDataConstant>();
+    const std::size_t n = positions.size();
+    std::vector<float> magnitudes(n);
+    for (std::size_t i = 0; i < n; ++i)
+        magnitudes[i] = std::sqrt(positions[i].x * positions[i].x + positions[i].y * positions[i].y);
+    std::vector<float2> pairs(n * n);
+    std::vector<float> scales(n * n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+        {
+            const float2& a = positions[i];
+            const float2& b = positions[j];
+            if (type == posarin::kBlendFreeformDirectional2d)
+            {
+                float angle = 0;
+                if (magnitudes[i] > 0 && magnitudes[j] > 0)
+                {
+                    angle = std::acos(posarin::clamp((a.x * b.x + a.y * b.y) / (magnitudes[i] * magnitudes[j]), -1.f, 1.f));
+                    if (a.x * b.y - a.y * b.x < 0)
+                        angle = -angle;
+                }
+                const float averageInverse = magnitudes[i] + magnitudes[j] > 0 ? 2.f / (magnitudes[i] + magnitudes[j]) : 0;
+                pairs[i + j * n] = float2{angle, (magnitudes[j] - magnitudes[i]) * averageInverse};
+                scales[i + j * n] = averageInverse;
+            }
+            else
+            {
+                const float2 v{b.x - a.x, b.y - a.y};
+                pairs[i + j * n] = v;
+                const float squared = v.x * v.x + v.y * v.y;
+                scales[i + j * n] = squared > 0 ? 1.f / squared : 0;
+            }
+        }
+    block.Array(data->m_ChildPositionCount, data->m_ChildPositionArray, positions);
+    block.Array(data->m_ChildMagnitudeCount, data->m_ChildMagnitudeArray, magnitudes);
+    block.Array(data->m_ChildPairVectorCount, data->m_ChildPairVectorArray, pairs);
+    block.Array(data->m_ChildPairAvgMagInvCount, data->m_ChildPairAvgMagInvArray, scales);
+    posarin::MotionNeighborList* lists = block.New<posarin::MotionNeighborList>(n);
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        std::vector<UInt32> others;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i)
+                others.push_back(static_cast<UInt32>(j));
+        block.Array(lists[i].m_Count, lists[i].m_NeighborArray, others);
+    }
+    data->m_ChildNeighborListCount = static_cast<UInt32>(n);
+    if (n > 0)
+        ConstantBlock::Link(data->m_ChildNeighborListArray, lists);
+    return data;
+}
+
+inline posarin::BlendTreeConstant* BuildBlendTree(ConstantBlock& block, const std::vector<TreeNode>& nodes,
+    const posarin::ValueArrayConstant* parameters)
+{
+    posarin::BlendTreeConstant* tree = block.New<posarin::BlendTreeConstant>();
+    tree->m_NodeCount = static_cast<UInt32>(nodes.size());
+    OffsetPtr<posarin::BlendTreeNodeConstant>* links = block.New<OffsetPtr<posarin::BlendTreeNodeConstant>>(nodes.size());
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+    {
+        const TreeNode& spec = nodes[i];
+        posarin::BlendTreeNodeConstant* node = block.New<posarin::BlendTreeNodeConstant>();
+        node->m_BlendType = spec.type;
+        node->m_BlendEventID = spec.parameterX;
+        node->m_BlendEventYID = spec.parameterY;
+        block.Array(node->m_ChildCount, node->m_ChildIndices, spec.children);
+        if (!spec.thresholds.empty())
+        {
+            posarin::Blend1dDataConstant* data = block.New<posarin::Blend1dDataConstant>();
+            block.Array(data->m_ChildCount, data->m_ChildThresholdArray, spec.thresholds);
+            ConstantBlock::Link(node->m_Blend1dData, data);
+        }
+        if (!spec.positions.empty())
+            ConstantBlock::Link(node->m_Blend2dData, Build2dData(block, spec.type, spec.positions));
+        node->m_ClipID = spec.clip;
+        node->m_Duration = spec.duration;
+        node->m_CycleOffset = spec.cycleOffset;
+        node->m_Mirror = spec.mirror;
+        ConstantBlock::Link(links[i], node);
+    }
+    if (!nodes.empty())
+        ConstantBlock::Link(tree->m_NodeArray, links);
+    if (parameters)
+        ConstantBlock::Link(tree->m_BlendEventArrayConstant, parameters);
+    return tree;
+}
+
+} // namespace posarin_test
