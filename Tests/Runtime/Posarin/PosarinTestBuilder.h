@@ -257,3 +257,113 @@ inline posarin::BlendTreeConstant* BuildBlendTree(ConstantBlock& block, const st
 }
 
 } // namespace posarin_test
+
+#include "Runtime/Posarin/StateMachine.h"
+
+namespace posarin_test
+{
+
+struct ConditionSpec
+{
+    UInt32 mode;
+    UInt32 id = 0;
+    float threshold = 0;
+    float exitTime = 0;
+};
+struct TransitionSpec
+{
+    std::vector<ConditionSpec> conditions;
+    UInt32 destination = 0;
+    float duration = 0.25f;
+    float offset = 0;
+    bool atomic = false;
+};
+struct StateSpec
+{
+    std::vector<TransitionSpec> transitions;
+    std::vector<const posarin::BlendTreeConstant*> trees;
+    std::vector<SInt32> treePerSet;                 // -1: no motion in that set
+    std::vector<std::vector<UInt32>> clipsPerSet;   // clip IDs of each motion set's clip list
+    std::vector<UInt32> firstSlotPerSet;
+    float speed = 1;
+    float cycleOffset = 0;
+    bool flag = false;
+    bool mirror = false;
+};
+
+inline posarin::TransitionConstant* BuildTransition(ConstantBlock& block, const TransitionSpec& spec)
+{
+    posarin::TransitionConstant* transition = block.New<posarin::TransitionConstant>();
+    transition->m_ConditionConstantCount = static_cast<UInt32>(spec.conditions.size());
+    if (!spec.conditions.empty())
+    {
+        OffsetPtr<posarin::ConditionConstant>* links = block.New<OffsetPtr<posarin::ConditionConstant>>(spec.conditions.size());
+        for (std::size_t i = 0; i < spec.conditions.size(); ++i)
+        {
+            posarin::ConditionConstant* condition = block.New<posarin::ConditionConstant>();
+            condition->m_ConditionMode = spec.conditions[i].mode;
+            condition->m_EventID = spec.conditions[i].id;
+            condition->m_EventThreshold = spec.conditions[i].threshold;
+            condition->m_ExitTime = spec.conditions[i].exitTime;
+            ConstantBlock::Link(links[i], condition);
+        }
+        ConstantBlock::Link(transition->m_ConditionConstantArray, links);
+    }
+    transition->m_DestinationState = spec.destination;
+    transition->m_TransitionDuration = spec.duration;
+    transition->m_TransitionOffset = spec.offset;
+    transition->m_Atomic = spec.atomic;
+    return transition;
+}
+
+template<class T, class Spec, class Make>
+void LinkList(ConstantBlock& block, UInt32& count, OffsetPtr<OffsetPtr<T>>& link, const std::vector<Spec>& specs, Make make)
+{
+    count = static_cast<UInt32>(specs.size());
+    if (specs.empty())
+        return;
+    OffsetPtr<T>* links = block.New<OffsetPtr<T>>(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        ConstantBlock::Link(links[i], make(specs[i]));
+    ConstantBlock::Link(link, links);
+}
+
+inline posarin::StateMachineConstant* BuildStateMachine(ConstantBlock& block, const std::vector<StateSpec>& states,
+    const std::vector<TransitionSpec>& anyState, UInt32 defaultState, UInt32 motionSets)
+{
+    using namespace posarin;
+    StateMachineConstant* machine = block.New<StateMachineConstant>();
+    auto makeTransition = [&block](const TransitionSpec& spec) { return BuildTransition(block, spec); };
+    LinkList(block, machine->m_StateConstantCount, machine->m_StateConstantArray, states, [&](const StateSpec& spec) {
+        StateConstant* state = block.New<StateConstant>();
+        LinkList(block, state->m_TransitionConstantCount, state->m_TransitionConstantArray, spec.transitions, makeTransition);
+        state->m_MotionSetCount = motionSets;
+        std::vector<SInt32> treePerSet = spec.treePerSet;
+        treePerSet.resize(motionSets, -1);
+        UInt32 ignored = 0;
+        block.Array(ignored, state->m_BlendTreeConstantIndexArray, treePerSet);
+        LeafInfoConstant* lists = block.New<LeafInfoConstant>(motionSets);
+        for (UInt32 i = 0; i < motionSets; ++i)
+        {
+            if (i < spec.clipsPerSet.size())
+                block.Array(lists[i].m_Count, lists[i].m_IDArray, spec.clipsPerSet[i]);
+            lists[i].m_IndexOffset = i < spec.firstSlotPerSet.size() ? spec.firstSlotPerSet[i] : 0;
+        }
+        if (motionSets > 0)
+            ConstantBlock::Link(state->m_LeafInfoArray, lists);
+        LinkList(block, state->m_BlendTreeCount, state->m_BlendTreeConstantArray, spec.trees,
+            [](const BlendTreeConstant* tree) { return tree; });
+        state->m_Speed = spec.speed;
+        state->m_CycleOffset = spec.cycleOffset;
+        state->m_IKOnFeet = spec.flag;
+        state->m_Mirror = spec.mirror;
+        return state;
+    });
+    LinkList(block, machine->m_AnyStateTransitionConstantCount, machine->m_AnyStateTransitionConstantArray, anyState,
+        makeTransition);
+    machine->m_DefaultState = defaultState;
+    machine->m_MotionSetCount = motionSets;
+    return machine;
+}
+
+} // namespace posarin_test
