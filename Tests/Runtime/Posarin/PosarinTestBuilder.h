@@ -367,3 +367,117 @@ inline posarin::StateMachineConstant* BuildStateMachine(ConstantBlock& block, co
 }
 
 } // namespace posarin_test
+
+#include "Runtime/Posarin/Human.h"
+
+namespace posarin_test
+{
+
+// The 24-bone test human: node 0 is the avatar root, node 1 the hips; a T-pose with Y up and the
+// right side on +x; swing-then-twist axes whose twist axis runs along each bone; three finger
+// phalanges per hand.
+struct TestHuman
+{
+    posarin::Human* human = nullptr;
+    posarin::Skeleton* skeleton = nullptr;
+    posarin::SkeletonPose* reference = nullptr;
+};
+
+struct TestHumanOptions
+{
+    bool chest = true;
+    bool neck = true;
+    bool shoulders = true;
+    bool eyes = true;
+};
+
+inline TestHuman BuildTestHuman(ConstantBlock& block, const TestHumanOptions& options = {})
+{
+    using namespace posarin;
+    struct NodeSpec { int bone; SInt32 parent; float4 t; int axis; };  // axis: 0 along x, 1 along -y, 2 along +y, 3 along -x
+    std::vector<NodeSpec> nodes = {
+        {-1, -1, float4(0, 0, 0, 0), -1},
+        {kHips, 0, float4(0, 1, 0, 0), 2},
+        {kLeftUpperLeg, 1, float4(-0.1f, -0.05f, 0, 0), 1}, {kLeftLowerLeg, 2, float4(0, -0.45f, 0, 0), 1},
+        {kLeftFoot, 3, float4(0, -0.45f, 0, 0), 1}, {kLeftToes, 4, float4(0, -0.05f, 0.15f, 0), 1},
+        {kRightUpperLeg, 1, float4(0.1f, -0.05f, 0, 0), 1}, {kRightLowerLeg, 6, float4(0, -0.45f, 0, 0), 1},
+        {kRightFoot, 7, float4(0, -0.45f, 0, 0), 1}, {kRightToes, 8, float4(0, -0.05f, 0.15f, 0), 1},
+        {kSpine, 1, float4(0, 0.1f, 0, 0), 2}, {kChest, 10, float4(0, 0.2f, 0, 0), 2},
+        {kNeck, 11, float4(0, 0.25f, 0, 0), 2}, {kHead, 12, float4(0, 0.1f, 0, 0), 2},
+        {kLeftEye, 13, float4(-0.03f, 0.08f, 0.08f, 0), 0}, {kRightEye, 13, float4(0.03f, 0.08f, 0.08f, 0), 0},
+        {kJaw, 13, float4(0, 0, 0.05f, 0), 2},
+        {kLeftShoulder, 11, float4(-0.05f, 0.2f, 0, 0), 3}, {kLeftUpperArm, 17, float4(-0.1f, 0, 0, 0), 3},
+        {kLeftLowerArm, 18, float4(-0.3f, 0, 0, 0), 3}, {kLeftHand, 19, float4(-0.25f, 0, 0, 0), 3},
+        {kRightShoulder, 11, float4(0.05f, 0.2f, 0, 0), 0}, {kRightUpperArm, 21, float4(0.1f, 0, 0, 0), 0},
+        {kRightLowerArm, 22, float4(0.3f, 0, 0, 0), 0}, {kRightHand, 23, float4(0.25f, 0, 0, 0), 0},
+        {-1, 20, float4(-0.05f, 0, 0, 0), 3}, {-1, 25, float4(-0.03f, 0, 0, 0), 3}, {-1, 26, float4(-0.02f, 0, 0, 0), 3},
+        {-1, 24, float4(0.05f, 0, 0, 0), 0}, {-1, 28, float4(0.03f, 0, 0, 0), 0}, {-1, 29, float4(0.02f, 0, 0, 0), 0},
+    };
+    const float4 frames[4] = {quatIdentity(), AxisAngle(0, 0, 1, -90), AxisAngle(0, 0, 1, 90), AxisAngle(0, 0, 1, 180)};
+    std::vector<Axes> axes;
+    for (int a = 0; a < 4; ++a)
+    {
+        Axes ax = MakeAxes(1);
+        ax.m_PreQ = ax.m_PostQ = frames[a];
+        ax.m_LimitMin = float4(-1.2f, -0.8f, -1.5f, 0);
+        ax.m_LimitMax = float4(1.2f, 0.8f, 1.5f, 0);
+        ax.m_Length = 0.1f;
+        axes.push_back(ax);
+    }
+    std::vector<SInt32> parents, axesIds;
+    std::vector<xform> transforms;
+    for (const NodeSpec& node : nodes)
+    {
+        parents.push_back(node.parent);
+        axesIds.push_back(node.axis);
+        xform x;
+        x.t = node.t;
+        transforms.push_back(x);
+    }
+    TestHuman result;
+    result.skeleton = BuildSkeleton(block, parents, {}, axesIds, axes);
+    result.reference = BuildSkeletonPose(block, transforms);
+    Human* human = block.New<Human>();
+    ConstantBlock::Link(human->m_Skeleton, result.skeleton);
+    ConstantBlock::Link(human->m_SkeletonPose, result.reference);
+    for (SInt32& index : human->m_HumanBoneIndex)
+        index = -1;
+    for (std::size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].bone >= 0)
+            human->m_HumanBoneIndex[nodes[i].bone] = static_cast<SInt32>(i);
+    if (!options.chest)
+        human->m_HumanBoneIndex[kChest] = -1;
+    if (!options.neck)
+        human->m_HumanBoneIndex[kNeck] = -1;
+    if (!options.shoulders)
+        human->m_HumanBoneIndex[kLeftShoulder] = human->m_HumanBoneIndex[kRightShoulder] = -1;
+    if (!options.eyes)
+        human->m_HumanBoneIndex[kLeftEye] = human->m_HumanBoneIndex[kRightEye] = -1;
+    const float masses[kHumanBoneCount] = {0.145f, 0.12f, 0.12f, 0.05f, 0.05f, 0.01f, 0.01f, 0.12f, 0.12f, 0.01f, 0.08f,
+        0.01f, 0.01f, 0.03f, 0.03f, 0.02f, 0.02f, 0.005f, 0.005f, 0.002f, 0.002f, 0, 0, 0};
+    for (int b = 0; b < kHumanBoneCount; ++b)
+        human->m_HumanBoneMass[b] = masses[b];
+    Hand* left = block.New<Hand>();
+    Hand* right = block.New<Hand>();
+    for (int i = 0; i < kHandBoneCount; ++i)
+        left->m_HandBoneIndex[i] = right->m_HandBoneIndex[i] = -1;
+    for (int k = 0; k < 3; ++k)
+    {
+        left->m_HandBoneIndex[3 + k] = 25 + k;   // index finger
+        right->m_HandBoneIndex[3 + k] = 28 + k;
+    }
+    ConstantBlock::Link(human->m_LeftHand, left);
+    ConstantBlock::Link(human->m_RightHand, right);
+    human->m_HasLeftHand = human->m_HasRightHand = true;
+    human->m_Scale = 1;
+    human->m_ArmStretch = 0.05f;
+    human->m_LegStretch = 0.05f;
+    // The reference body frame.
+    posarin::SkeletonPose* globalPose = BuildSkeletonPose(block, transforms);
+    SkeletonPoseComputeGlobal(result.skeleton, result.reference, globalPose);
+    human->m_RootX = HumanBodyX(human, globalPose);
+    result.human = human;
+    return result;
+}
+
+} // namespace posarin_test
