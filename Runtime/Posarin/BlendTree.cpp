@@ -1,5 +1,7 @@
 #include "Runtime/Posarin/BlendTree.h"
 
+#include "Runtime/Posarin/RecordAllocation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -16,18 +18,6 @@ inline bool AtOrigin(const float2& p) { return p.x == 0 && p.y == 0; }
 inline float Length(const float2& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
 
 const BlendTreeNodeConstant& Node(const BlendTreeConstant* tree, UInt32 index) { return *tree->m_NodeArray[index].Get(); }
-
-template<class T>
-bool AllocateArray(T*& array, UInt32 count, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return true;
-    array = allocator.ConstructArray<T>(count);
-    if (array == nullptr)
-        return false;
-    std::memset(static_cast<void*>(array), 0, sizeof(T) * count);
-    return true;
-}
 
 // The node's 2D data matches its children, so the weight functions stay inside it.
 bool Data2dFits(const Blend2dDataConstant* data, UInt32 children)
@@ -55,7 +45,7 @@ BlendTreeMemory* CreateBlendTreeMemory(const BlendTreeConstant* tree, memory::Al
         if (array == nullptr || !memory->m_BlendValueArray.Set(array))
         {
             DestroyValueArray(array, allocator);
-            allocator.Deallocate(memory);
+            DestroyBlendTreeMemory(memory, allocator);
             return nullptr;
         }
     }
@@ -104,8 +94,10 @@ BlendTreeWorkspace* CreateBlendTreeWorkspace(const BlendTreeConstant* tree, memo
         return nullptr;
     const UInt32 count = tree->m_NodeCount;
     workspace->m_NodeCount = count;
-    if (!AllocateArray(workspace->m_NodeWeights, count, allocator) || !AllocateArray(workspace->m_ChildWeights, count, allocator) ||
-        !AllocateArray(workspace->m_NodeWords, count, allocator) || !AllocateArray(workspace->m_Scratch, count, allocator))
+    if (!AllocateScratchArray(workspace->m_NodeWeights, count, allocator) ||
+        !AllocateScratchArray(workspace->m_ChildWeights, count, allocator) ||
+        !AllocateScratchArray(workspace->m_NodeWords, count, allocator) ||
+        !AllocateScratchArray(workspace->m_Scratch, count, allocator))
     {
         DestroyBlendTreeWorkspace(workspace, allocator);
         return nullptr;

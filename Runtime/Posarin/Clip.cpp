@@ -1,5 +1,7 @@
 #include "Runtime/Posarin/Clip.h"
 
+#include "Runtime/Posarin/RecordAllocation.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -114,22 +116,10 @@ ClipMemory* CreateClipMemory(const Clip* clip, memory::Allocator& allocator)
     memory->m_StreamedClipMemory.m_CacheCount = clip->m_StreamedClip.curveCount;
     memory->m_StreamedClipMemory.m_CursorTime = -std::numeric_limits<float>::infinity();
     memory->m_StreamedClipMemory.m_CursorOffset = 0;
-    bool ok = true;
-    if (memory->m_PairCount > 0)
-    {
-        ClipCurvePair* pairs = allocator.ConstructArray<ClipCurvePair>(memory->m_PairCount);
-        ok = pairs != nullptr && memory->m_Pairs.Set(pairs);
-        if (!ok)
-            allocator.Deallocate(pairs);
-    }
-    if (ok && memory->m_StreamedClipMemory.m_CacheCount > 0)
-    {
-        StreamedCacheEntry* caches = allocator.ConstructArray<StreamedCacheEntry>(memory->m_StreamedClipMemory.m_CacheCount);
-        ok = caches != nullptr && memory->m_StreamedClipMemory.m_Caches.Set(caches);
-        if (!ok)
-            allocator.Deallocate(caches);
-    }
-    if (!ok)
+    // The cache starts zeroed: a curve whose first key was not read yet gives 0.
+    if (!AllocateLinkedArray(memory->m_Pairs, memory->m_PairCount, alignof(ClipCurvePair), allocator, false) ||
+        !AllocateLinkedArray(memory->m_StreamedClipMemory.m_Caches, memory->m_StreamedClipMemory.m_CacheCount,
+            alignof(StreamedCacheEntry), allocator, false))
     {
         DestroyClipMemory(memory, allocator);
         return nullptr;
@@ -155,7 +145,7 @@ ClipOutput* CreateClipOutput(const Clip* clip, memory::Allocator& allocator)
     if (values == nullptr || !output->m_Values.Set(values))
     {
         DestroyValueArray(values, allocator);
-        allocator.Deallocate(output);
+        DestroyClipOutput(output, allocator);
         return nullptr;
     }
     return output;

@@ -63,6 +63,14 @@ private:
     std::size_t m_Size;
 };
 
+// A stored flag is one byte holding 0 or 1; any other byte is not a bool.
+bool ValidFlag(const bool& flag)
+{
+    UInt8 byte;
+    std::memcpy(&byte, &flag, 1);
+    return byte <= 1;
+}
+
 bool CheckValues(const ConstantBounds& bounds, const ValueArrayConstant* constant)
 {
     if (!bounds.Holds(constant))
@@ -122,6 +130,8 @@ bool CheckTree(const ConstantBounds& bounds, const BlendTreeConstant* tree)
             return bounds.Refuse("tree node outside the block");
         if (node->m_ChildCount > tree->m_NodeCount)
             return bounds.Refuse("more children than nodes");
+        if (!ValidFlag(node->m_Mirror))
+            return bounds.Refuse("flag byte not 0 or 1");
         const UInt32* children = bounds.Follow(node->m_ChildIndices, node->m_ChildCount, false, ok);
         if (!ok)
             return bounds.Refuse("tree children outside the block");
@@ -165,6 +175,8 @@ bool CheckTransition(const ConstantBounds& bounds, const TransitionConstant* tra
         return bounds.Refuse("conditions outside the block");
     if (transition->m_DestinationState >= stateCount)
         return bounds.Refuse("destination state outside the states");
+    if (!ValidFlag(transition->m_Atomic))
+        return bounds.Refuse("flag byte not 0 or 1");
     return true;
 }
 
@@ -189,6 +201,8 @@ bool CheckTransitions(const ConstantBounds& bounds, const OffsetPtr<OffsetPtr<Tr
 
 bool CheckState(const ConstantBounds& bounds, const StateConstant* state, UInt32 stateCount)
 {
+    if (!ValidFlag(state->m_IKOnFeet) || !ValidFlag(state->m_Mirror))
+        return bounds.Refuse("flag byte not 0 or 1");
     if (!CheckTransitions(bounds, state->m_TransitionConstantArray, state->m_TransitionConstantCount, stateCount))
         return false;
     bool ok = true;
@@ -319,6 +333,8 @@ bool CheckHuman(const void* block, std::size_t size, const Human* human)
         return bounds.Refuse("reference pose outside the block");
     if (reference->m_Count < skeleton->m_Count)
         return bounds.Refuse("reference pose smaller than the skeleton");
+    if (!ValidFlag(human->m_HasLeftHand) || !ValidFlag(human->m_HasRightHand))
+        return bounds.Refuse("flag byte not 0 or 1");
     static const int kRequired[] = {kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftFoot, kRightFoot,
         kSpine, kHead, kLeftUpperArm, kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand};
     for (int bone : kRequired)

@@ -1,5 +1,7 @@
 #include "Runtime/Posarin/Skeleton.h"
 
+#include "Runtime/Posarin/RecordAllocation.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -22,15 +24,10 @@ SkeletonPose* CreateSkeletonPose(const Skeleton* skeleton, memory::Allocator& al
     if (pose == nullptr)
         return nullptr;
     pose->m_Count = skeleton ? skeleton->m_Count : 0;
-    if (pose->m_Count > 0)
+    if (!AllocateLinkedArray(pose->m_X, pose->m_Count, 16, allocator, false))
     {
-        xform* array = allocator.ConstructArray<xform>(pose->m_Count, 16);
-        if (array == nullptr || !pose->m_X.Set(array))
-        {
-            allocator.Deallocate(array);
-            allocator.Deallocate(pose);
-            return nullptr;
-        }
+        DestroySkeletonPose(pose, allocator);
+        return nullptr;
     }
     return pose;
 }
@@ -49,17 +46,13 @@ SkeletonMask* CreateSkeletonMask(UInt32 count, const SkeletonMaskElement* elemen
     if (mask == nullptr)
         return nullptr;
     mask->m_Count = count;
-    if (count > 0)
+    if (!AllocateLinkedArray(mask->m_Data, count, alignof(SkeletonMaskElement), allocator, false))
     {
-        SkeletonMaskElement* array = allocator.ConstructArray<SkeletonMaskElement>(count);
-        if (array == nullptr || !mask->m_Data.Set(array))
-        {
-            allocator.Deallocate(array);
-            allocator.Deallocate(mask);
-            return nullptr;
-        }
-        std::memcpy(array, elements, sizeof(SkeletonMaskElement) * count);
+        DestroySkeletonMask(mask, allocator);
+        return nullptr;
     }
+    if (count > 0)
+        std::memcpy(mask->m_Data.Get(), elements, sizeof(SkeletonMaskElement) * count);
     return mask;
 }
 

@@ -1,5 +1,7 @@
 #include "Runtime/Posarin/StateMachine.h"
 
+#include "Runtime/Posarin/RecordAllocation.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,18 +32,6 @@ const BlendTreeConstant* TreeOf(const StateConstant* state, UInt32 motionSet)
     return state->m_BlendTreeConstantArray[index].Get();
 }
 
-template<class T>
-bool AllocateZeroed(T*& array, UInt32 count, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return true;
-    array = allocator.ConstructArray<T>(count);
-    if (array == nullptr)
-        return false;
-    std::memset(static_cast<void*>(array), 0, sizeof(T) * count);
-    return true;
-}
-
 MotionSetOutput* CreateMotionSetOutput(UInt32 capacity, memory::Allocator& allocator);
 void DestroyMotionSetOutput(MotionSetOutput* output, memory::Allocator& allocator)
 {
@@ -59,9 +49,9 @@ MotionSetOutput* CreateMotionSetOutput(UInt32 capacity, memory::Allocator& alloc
     MotionSetOutput* output = allocator.Construct<MotionSetOutput>();
     if (output == nullptr)
         return nullptr;
-    if (!AllocateZeroed(output->m_ClipSlot, capacity, allocator) || !AllocateZeroed(output->m_Weight, capacity, allocator) ||
-        !AllocateZeroed(output->m_Reverse, capacity, allocator) || !AllocateZeroed(output->m_Mirror, capacity, allocator) ||
-        !AllocateZeroed(output->m_CycleOffset, capacity, allocator))
+    if (!AllocateScratchArray(output->m_ClipSlot, capacity, allocator) || !AllocateScratchArray(output->m_Weight, capacity, allocator) ||
+        !AllocateScratchArray(output->m_Reverse, capacity, allocator) || !AllocateScratchArray(output->m_Mirror, capacity, allocator) ||
+        !AllocateScratchArray(output->m_CycleOffset, capacity, allocator))
     {
         DestroyMotionSetOutput(output, allocator);
         return nullptr;
@@ -72,7 +62,7 @@ MotionSetOutput* CreateMotionSetOutput(UInt32 capacity, memory::Allocator& alloc
 
 bool CreateStateOutput(StateOutput& output, UInt32 motionSets, UInt32 capacity, memory::Allocator& allocator)
 {
-    if (!AllocateZeroed(output.m_MotionSetOutputs, motionSets, allocator))
+    if (!AllocateScratchArray(output.m_MotionSetOutputs, motionSets, allocator))
         return false;
     for (UInt32 i = 0; i < motionSets; ++i)
         if ((output.m_MotionSetOutputs[i] = CreateMotionSetOutput(capacity, allocator)) == nullptr)
@@ -227,30 +217,10 @@ StateMachineMemory* CreateStateMachineMemory(const StateMachineConstant* constan
     memory->m_MotionSetCount = constant->m_MotionSetCount;
     memory->m_StateMemoryCount = constant->m_StateConstantCount;
     memory->m_CurrentStateIndex = constant->m_DefaultState;
-    bool ok = true;
-    if (memory->m_MotionSetCount > 0)
-    {
-        float* weights = allocator.ConstructArray<float>(memory->m_MotionSetCount);
-        ok = weights && memory->m_MotionSetAutoWeightArray.Set(weights);
-        if (ok)
-            std::fill(weights, weights + memory->m_MotionSetCount, 0.f);
-        else
-            allocator.Deallocate(weights);
-    }
-    if (ok && memory->m_StateMemoryCount > 0)
-    {
-        OffsetPtr<StateMemory>* states = allocator.ConstructArray<OffsetPtr<StateMemory>>(memory->m_StateMemoryCount);
-        ok = states && memory->m_StateMemoryArray.Set(states);
-        if (!ok)
-            allocator.Deallocate(states);
-        for (UInt32 i = 0; ok && i < memory->m_StateMemoryCount; ++i)
-        {
-            StateMemory* state = allocator.Construct<StateMemory>();
-            ok = state && states[i].Set(state);
-            if (!ok)
-                allocator.Deallocate(state);
-        }
-    }
+    bool ok = AllocateLinkedArray(memory->m_MotionSetAutoWeightArray, memory->m_MotionSetCount, alignof(float), allocator, true) &&
+        AllocateLinkedArray(memory->m_StateMemoryArray, memory->m_StateMemoryCount, alignof(OffsetPtr<StateMemory>), allocator, false);
+    for (UInt32 i = 0; ok && i < memory->m_StateMemoryCount; ++i)
+        ok = LinkRecord(memory->m_StateMemoryArray[i], allocator.Construct<StateMemory>(), allocator);
     if (!ok)
     {
         DestroyStateMachineMemory(memory, allocator);
@@ -279,10 +249,10 @@ StateWorkspace* CreateStateWorkspace(const StateConstant* state, UInt32 leafCapa
     workspace->m_TransitionWordCount = state->m_TransitionConstantCount;
     workspace->m_MotionSetCount = state->m_MotionSetCount;
     const UInt32 sets = state->m_MotionSetCount;
-    bool ok = AllocateZeroed(workspace->m_TransitionWords, workspace->m_TransitionWordCount, allocator) &&
-        AllocateZeroed(workspace->m_BlendTreeMemory, sets, allocator) &&
-        AllocateZeroed(workspace->m_BlendTreeOutput, sets, allocator) &&
-        AllocateZeroed(workspace->m_BlendTreeWorkspace, sets, allocator);
+    bool ok = AllocateScratchArray(workspace->m_TransitionWords, workspace->m_TransitionWordCount, allocator) &&
+        AllocateScratchArray(workspace->m_BlendTreeMemory, sets, allocator) &&
+        AllocateScratchArray(workspace->m_BlendTreeOutput, sets, allocator) &&
+        AllocateScratchArray(workspace->m_BlendTreeWorkspace, sets, allocator);
     for (UInt32 i = 0; ok && i < workspace->m_TransitionWordCount; ++i)
     {
         const TransitionConstant* transition = state->m_TransitionConstantArray[i].Get();
@@ -333,8 +303,8 @@ StateMachineWorkspace* CreateStateMachineWorkspace(const StateMachineConstant* c
         return nullptr;
     workspace->m_StateCount = constant->m_StateConstantCount;
     workspace->m_AnyStateWordCount = constant->m_AnyStateTransitionConstantCount;
-    bool ok = AllocateZeroed(workspace->m_StateWorkspace, workspace->m_StateCount, allocator) &&
-        AllocateZeroed(workspace->m_AnyStateWords, workspace->m_AnyStateWordCount, allocator);
+    bool ok = AllocateScratchArray(workspace->m_StateWorkspace, workspace->m_StateCount, allocator) &&
+        AllocateScratchArray(workspace->m_AnyStateWords, workspace->m_AnyStateWordCount, allocator);
     for (UInt32 i = 0; ok && i < workspace->m_AnyStateWordCount; ++i)
     {
         const TransitionConstant* transition = constant->m_AnyStateTransitionConstantArray[i].Get();

@@ -1,5 +1,7 @@
 #include "Runtime/Posarin/ValueArray.h"
 
+#include "Runtime/Posarin/RecordAllocation.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,21 +10,6 @@ namespace posarin
 
 namespace
 {
-template<class T>
-bool AllocatePool(OffsetPtr<T>& pool, UInt32 count, std::size_t alignment, memory::Allocator& allocator)
-{
-    if (count == 0)
-        return true;
-    T* array = allocator.ConstructArray<T>(count, alignment);
-    if (array == nullptr || !pool.Set(array))
-    {
-        allocator.Deallocate(array);
-        return false;
-    }
-    std::memset(static_cast<void*>(array), 0, sizeof(T) * count);
-    return true;
-}
-
 template<class T>
 void CopyPool(const OffsetPtr<T>& source, UInt32 sourceCount, OffsetPtr<T>& destination, UInt32 destinationCount)
 {
@@ -97,10 +84,10 @@ ValueArray* CreateValueArray(const ValueArrayConstant* constant, memory::Allocat
             default: break;
         }
     }
-    if (!AllocatePool(values->m_BoolValues, values->m_BoolCount, 1, allocator) ||
-        !AllocatePool(values->m_IntValues, values->m_IntCount, 4, allocator) ||
-        !AllocatePool(values->m_FloatValues, values->m_FloatCount, 4, allocator) ||
-        !AllocatePool(values->m_VectorValues, values->m_VectorCount, 16, allocator))
+    if (!AllocateLinkedArray(values->m_BoolValues, values->m_BoolCount, 1, allocator, true) ||
+        !AllocateLinkedArray(values->m_IntValues, values->m_IntCount, 4, allocator, true) ||
+        !AllocateLinkedArray(values->m_FloatValues, values->m_FloatCount, 4, allocator, true) ||
+        !AllocateLinkedArray(values->m_VectorValues, values->m_VectorCount, 16, allocator, true))
     {
         DestroyValueArray(values, allocator);
         return nullptr;

@@ -35,7 +35,7 @@ void ExpectRefusals(Build build, Check check, const std::vector<std::pair<const 
         c.second(root);
         LogCapture log;
         EXPECT_FALSE(check(block.Data(), block.Size(), root)) << c.first;
-        EXPECT_TRUE(log.Contains(c.first)) << c.first;
+        EXPECT_GT(log.CountContaining(c.first), 0u) << c.first;
     }
 }
 
@@ -137,6 +137,9 @@ TEST(PosarinConstantChecks, RefusalTable)
             {"tree child not after its parent", [](StateMachineConstant* r) {
                  r->m_StateConstantArray[0]->m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ChildIndices[0] = 0;
              }},
+            {"flag byte not 0 or 1", [](StateMachineConstant* r) {
+                 std::memset(&r->m_StateConstantArray[1]->m_Mirror, 4, 1);
+             }},
             {"conditions outside the block", [](StateMachineConstant* r) {
                  r->m_StateConstantArray[0]->m_TransitionConstantArray[0]->m_ConditionConstantCount = 0x40000000;
              }},
@@ -146,6 +149,7 @@ TEST(PosarinConstantChecks, RefusalTable)
     ExpectRefusals<Human>(human, CheckHuman,
         {
             {"required bone absent", [](Human* r) { r->m_HumanBoneIndex[kHead] = -1; }},
+            {"flag byte not 0 or 1", [](Human* r) { std::memset(&r->m_HasRightHand, 2, 1); }},
             {"required bone absent", [](Human* r) { r->m_HumanBoneIndex[kLeftFoot] = -1; }},
             {"bone index outside the skeleton", [](Human* r) { r->m_HumanBoneIndex[kJaw] = 31; }},
             {"finger index outside the skeleton", [](Human* r) { r->m_LeftHand->m_HandBoneIndex[0] = 99; }},

@@ -5,6 +5,7 @@
 #include "Runtime/Animation/PosarinAllocator.h"
 #include "Runtime/Posarin/Xform.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -225,36 +226,6 @@ private:
     posarin::memory::InPlaceAllocator* m_Near;
     posarin::memory::InPlaceAllocator* m_Far;
     unsigned m_Next = 0;
-};
-
-// Records every log entry while alive.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        Messages().clear();
-        m_Previous = GetLogCallback();
-        SetLogCallback(&LogCapture::Record, true);
-    }
-    ~LogCapture() { SetLogCallback(m_Previous, false); }
-    const std::vector<std::string>& GetMessages() const { return Messages(); }
-    bool Contains(const std::string& text) const
-    {
-        for (const std::string& message : Messages())
-            if (message.find(text) != std::string::npos)
-                return true;
-        return false;
-    }
-
-private:
-    static std::vector<std::string>& Messages()
-    {
-        static std::vector<std::string> messages;
-        return messages;
-    }
-    static void Record(const char* message, const char*, LogType) { Messages().push_back(message); }
-    LogEntryHandler m_Previous;
 };
 
 inline float4 AxisAngle(float x, float y, float z, float degrees)

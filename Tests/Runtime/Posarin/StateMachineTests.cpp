@@ -59,6 +59,16 @@ struct Machine
     void SetBool(UInt32 slot, bool value) { parameters->m_BoolValues[slot] = value; }
 };
 
+// A 1D tree over the Blend parameter between two leaves at thresholds 0 and 1.
+const BlendTreeConstant* OneDimensional(Machine& machine, const TreeNode& low, const TreeNode& high)
+{
+    TreeNode root;
+    root.parameterX = kBlend;
+    root.children = {1, 2};
+    root.thresholds = {0, 1};
+    return BuildBlendTree(machine.block, {root, low, high}, BuildValueConstant(machine.block, {{kBlend, 0, kFloatType, 0}}));
+}
+
 StateSpec Looping(Machine& machine, SInt32 clip, float duration, std::vector<TransitionSpec> transitions = {})
 {
     StateSpec state;
@@ -329,13 +339,8 @@ TEST(PosarinStateMachine, AutoWeightsDurationsSpeedAndForcedTime)
 TEST(PosarinStateMachine, NegativeAndZeroSpeed)
 {
     Machine machine;
-    TreeNode root;
-    root.parameterX = kBlend;
-    root.children = {1, 2};
-    root.thresholds = {0, 1};
-    const ValueArrayConstant* treeValues = BuildValueConstant(machine.block, {{kBlend, 0, kFloatType, 0}});
     StateSpec backwards;
-    backwards.trees = {BuildBlendTree(machine.block, {root, Leaf(5, 1), Leaf(6, -1, true)}, treeValues)};
+    backwards.trees = {OneDimensional(machine, Leaf(5, 1), Leaf(6, -1, true))};
     backwards.treePerSet = {0};
     backwards.clipsPerSet = {{5, 6}};
     backwards.speed = -1;
@@ -375,13 +380,8 @@ TEST(PosarinStateMachine, NegativeAndZeroSpeed)
 TEST(PosarinStateMachine, LeafWithAClipOutsideTheListDropsTheRest)
 {
     Machine machine;
-    TreeNode root;
-    root.parameterX = kBlend;
-    root.children = {1, 2};
-    root.thresholds = {0, 1};
-    const ValueArrayConstant* treeValues = BuildValueConstant(machine.block, {{kBlend, 0, kFloatType, 0}});
     StateSpec state;
-    state.trees = {BuildBlendTree(machine.block, {root, Leaf(9, 1), Leaf(6, 1)}, treeValues)};
+    state.trees = {OneDimensional(machine, Leaf(9, 1), Leaf(6, 1))};
     state.treePerSet = {0};
     state.clipsPerSet = {{6}};
     machine.Build({state});
