@@ -432,6 +432,44 @@ bool NxScene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorSt
     return true;
 }
 
+void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Scene->reportInvalid("NxMaterial::loadFromDesc: material descriptor invalid");
+        return;
+    }
+    m_Desc = desc;
+}
+
+void NxMaterial::setDynamicFriction(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0)
+        return m_Scene->reportInvalid("NxMaterial::setDynamicFriction: value must be finite and not negative");
+    m_Desc.dynamicFriction = value;
+}
+
+void NxMaterial::setStaticFriction(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0)
+        return m_Scene->reportInvalid("NxMaterial::setStaticFriction: value must be finite and not negative");
+    m_Desc.staticFriction = value;
+}
+
+void NxMaterial::setRestitution(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0 || value > 1)
+        return m_Scene->reportInvalid("NxMaterial::setRestitution: value must lie in 0..1");
+    m_Desc.restitution = value;
+}
+
+void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)
+{
+    if (!direction.isFinite())
+        return m_Scene->reportInvalid("NxMaterial::setDirOfAnisotropy: direction not finite");
+    m_Desc.dirOfAnisotropy = direction;
+}
+
 void NxScene::flushCaches()
 {
     // Bullet keeps no per-scene caches that outlive a step; nothing to flush.
