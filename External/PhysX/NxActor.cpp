@@ -109,6 +109,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
         m_Mass = b.mass > 0 ? b.mass : 1.0f;
         m_Inertia = b.massSpaceInertia.magnitudeSquared() > 0 ? b.massSpaceInertia : NxVec3(1, 1, 1);
         m_MassLocalPose = b.massLocalPose;
+        m_MassLocalPose.M.toQuat(m_MassLocalRotation);
         m_LinearDamping = b.linearDamping;
         m_AngularDamping = b.angularDamping;
         m_MaxAngularVelocity = b.maxAngularVelocity;
@@ -162,13 +163,32 @@ NxMat34 NxActor::getGlobalPose() const
     return FromBullet(m_Bullet->body.getWorldTransform()) * inverse;
 }
 
-NxVec3 NxActor::getGlobalPosition() const { return getGlobalPose().t; }
+void NxActor::getGlobalPositionAndOrientation(NxVec3& position, NxQuat& rotation) const
+{
+    // actor = body * mass^-1: rotation body * conj(mass), position body.origin - R_actor * mass.t.
+    const btTransform& world = m_Bullet->body.getWorldTransform();
+    btQuaternion bodyRotation;
+    world.getBasis().getRotation(bodyRotation);
+    const btQuaternion actorRotation = bodyRotation * ToBullet(m_MassLocalRotation).inverse();
+    const btVector3 offset = btMatrix3x3(actorRotation) * ToBullet(m_MassLocalPose.t);
+    position = FromBullet(world.getOrigin() - offset);
+    rotation = FromBullet(actorRotation);
+}
+
+NxVec3 NxActor::getGlobalPosition() const
+{
+    NxVec3 position;
+    NxQuat rotation;
+    getGlobalPositionAndOrientation(position, rotation);
+    return position;
+}
 
 NxQuat NxActor::getGlobalOrientationQuat() const
 {
-    NxQuat q;
-    getGlobalPose().M.toQuat(q);
-    return q;
+    NxVec3 position;
+    NxQuat rotation;
+    getGlobalPositionAndOrientation(position, rotation);
+    return rotation;
 }
 
 NxVec3 NxActor::getCMassGlobalPosition() const { return FromBullet(m_Bullet->body.getCenterOfMassPosition()); }
@@ -316,6 +336,7 @@ void NxActor::shapesChanged()
         {
             const NxMat34 pose = getGlobalPose();
             m_MassLocalPose = m_Shapes[0]->getLocalPose();
+            m_MassLocalPose.M.toQuat(m_MassLocalRotation);
             body.setCenterOfMassTransform(ToBullet(pose * m_MassLocalPose));
         }
         target = m_Shapes[0]->getBullet()->shape.get();
@@ -326,6 +347,7 @@ void NxActor::shapesChanged()
         {
             const NxMat34 pose = getGlobalPose();
             m_MassLocalPose.id();
+            m_MassLocalRotation.id();
             body.setCenterOfMassTransform(ToBullet(pose));
         }
         NxMat34 toMassFrame;
@@ -438,6 +460,7 @@ void NxActor::setCenterOfMassFrame(const NxMat34& massLocalPose)
     const NxMat34 pose = getGlobalPose();
     const btVector3 oldCentre = body.getCenterOfMassPosition();
     m_MassLocalPose = massLocalPose;
+    m_MassLocalPose.M.toQuat(m_MassLocalRotation);
     body.setCenterOfMassTransform(ToBullet(pose * m_MassLocalPose));
     // The new centre moves with the rigid motion of the old one.
     const btVector3 offset = body.getCenterOfMassPosition() - oldCentre;

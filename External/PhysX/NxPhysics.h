@@ -207,6 +207,7 @@ public:
     NxScene& getScene() const { return *m_Scene; }
     void loadFromDesc(const NxMaterialDesc& desc);
     void saveToDesc(NxMaterialDesc& desc) const { desc = m_Desc; }
+    const NxMaterialDesc& getDesc() const { return m_Desc; }
     void setDynamicFriction(NxReal value);
     NxReal getDynamicFriction() const { return m_Desc.dynamicFriction; }
     void setStaticFriction(NxReal value);
@@ -540,6 +541,8 @@ public:
     NxMat34 getGlobalPose() const;
     NxVec3 getGlobalPosition() const;
     NxQuat getGlobalOrientationQuat() const;
+    // Both at once, for the engine's write-back of every awake body after each step.
+    void getGlobalPositionAndOrientation(NxVec3& position, NxQuat& rotation) const;
     // Kinematic actors: the pose the next simulate moves them to.
     void moveGlobalPose(const NxMat34& pose);
     void moveGlobalPosition(const NxVec3& position);
@@ -643,6 +646,7 @@ private:
     NxReal m_Mass;
     NxVec3 m_Inertia;
     NxMat34 m_MassLocalPose;
+    NxQuat m_MassLocalRotation;  // the rotation of m_MassLocalPose, kept for the pose getters
     NxReal m_LinearDamping;
     NxReal m_AngularDamping;
     NxReal m_MaxAngularVelocity;

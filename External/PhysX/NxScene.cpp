@@ -32,18 +32,16 @@ namespace
     }
 
     // The shape's material; the scene's default for an index that holds none.
-    NxMaterialDesc MaterialOf(const NxShape* shape)
+    const NxMaterialDesc& MaterialOf(const NxShape* shape)
     {
-        NxMaterialDesc desc;
+        static const NxMaterialDesc kNone;
         if (shape == nullptr)
-            return desc;
+            return kNone;
         NxScene& scene = shape->getActor().getScene();
-        NxMaterial* material = scene.getMaterialFromIndex(shape->getMaterial());
+        const NxMaterial* material = scene.getMaterialFromIndex(shape->getMaterial());
         if (material == nullptr)
             material = scene.getMaterialFromIndex(0);
-        if (material != nullptr)
-            material->saveToDesc(desc);
-        return desc;
+        return material != nullptr ? material->getDesc() : kNone;
     }
 
     // Bullet calls this for every contact point it adds or refreshes, with the two child shapes.
@@ -52,8 +50,8 @@ namespace
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
-        const NxMaterialDesc a = MaterialOf(ShapeOf(wrapper0->getCollisionShape()));
-        const NxMaterialDesc b = MaterialOf(ShapeOf(wrapper1->getCollisionShape()));
+        const NxMaterialDesc& a = MaterialOf(ShapeOf(wrapper0->getCollisionShape()));
+        const NxMaterialDesc& b = MaterialOf(ShapeOf(wrapper1->getCollisionShape()));
 
         const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
         const NxCombineMode restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
@@ -64,6 +62,13 @@ namespace
             point.m_combinedFriction = 0;
             return true;
         }
+        const float dynamicFriction = Combine(frictionMode, a.dynamicFriction, b.dynamicFriction);
+        const float staticFriction = Combine(frictionMode, a.staticFriction, b.staticFriction);
+        if (dynamicFriction == staticFriction)
+        {
+            point.m_combinedFriction = dynamicFriction;
+            return true;
+        }
         // Sliding speed at the point decides between the static and the dynamic coefficient.
         btVector3 relative(0, 0, 0);
         if (const btRigidBody* body = btRigidBody::upcast(wrapper0->getCollisionObject()))
@@ -72,8 +77,7 @@ namespace
             relative -= body->getVelocityInLocalPoint(point.getPositionWorldOnB() - body->getCenterOfMassPosition());
         const btVector3 tangential = relative - point.m_normalWorldOnB * relative.dot(point.m_normalWorldOnB);
         const bool sliding = tangential.length2() > kStaticFrictionSpeed * kStaticFrictionSpeed;
-        point.m_combinedFriction = sliding ? Combine(frictionMode, a.dynamicFriction, b.dynamicFriction)
-                                           : Combine(frictionMode, a.staticFriction, b.staticFriction);
+        point.m_combinedFriction = sliding ? dynamicFriction : staticFriction;
         return true;
     }
 

@@ -431,8 +431,12 @@ void PhysicsManager::WriteBackBodies()
             if (actor != nullptr && !actor->isSleeping() && !body.IsTransformDriven())
             {
                 if (Transform* transform = TransformOf(body))
-                    transform->SetPositionAndRotationForPhysics(FromNx(actor->getGlobalPosition()),
-                        FromNx(actor->getGlobalOrientationQuat()));
+                {
+                    NxVec3 position;
+                    NxQuat rotation;
+                    actor->getGlobalPositionAndOrientation(position, rotation);
+                    transform->SetPositionAndRotationForPhysics(FromNx(position), FromNx(rotation));
+                }
             }
             node = next;
         }

@@ -172,11 +172,14 @@ public:
     // Saves every physic material's kit descriptor and releases its kit material.
     static void SaveAndReleaseMaterials(std::vector<PhysicMaterialSave>* saved);
 
+    // The write-back of one fixed step: awake bodies' poses into their transforms, parents first
+    // (FixedUpdate runs it with the colliders' transform messages off; public for measurement).
+    void WriteBackBodies();
+
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
 
 private:
-    void WriteBackBodies();
 
     Vector3f m_Gravity;
     bool m_RaycastsHitTriggers;

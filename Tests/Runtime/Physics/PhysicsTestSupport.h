@@ -31,6 +31,7 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Physics/PhysicsEngineStartup.h"
 
 namespace PhysicsTest
 {
@@ -64,36 +65,7 @@ namespace PhysicsTest
         LogEntryHandler m_Previous;
     };
 
-    // Engine start-up as far as physics needs it, once per process. The engine's class list
-    // registers the physics classes without code while their registration is not in it; the
-    // physics registrations then replace those records (the "already registered" notes are
-    // expected and swallowed).
-    inline void EnsurePhysicsEngine()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        Thread::RecordMainThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        {
-            LogRecorder swallow;
-            RegisterClass_Rigidbody();
-            RegisterClass_PhysicsManager();
-            RegisterClass_Collider();
-            RegisterClass_BoxCollider();
-            RegisterClass_PhysicMaterial();
-            RegisterClass_SphereCollider();
-            RegisterClass_CapsuleCollider();
-        }
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-    }
+    inline void EnsurePhysicsEngine() { PhysicsStartup::EnsurePhysicsEngine(); }
 
     inline double& Clock()
     {
