@@ -3,19 +3,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 
 // The mesh, physics, shader and rendering code owns the operations that set a primitive up.
 // They are referenced weakly under their owners' names, each taking the component it works on
 // (a static operation of the component's class links to the same symbol), so the runtime links
-// without that code; a step whose owner is not part of the program is skipped.
+// without that code; a step whose owner is not part of the program is skipped. The capsule's
+// height goes through the physics code's entry point (CapsuleCollider.h).
 namespace MeshFilter
 {
     // Stores the mesh reference and hands the mesh to the game object's renderers.
     void SetSharedMesh(Component& filter, SInt32 meshInstanceID) __attribute__((weak));
-}
-namespace CapsuleCollider
-{
-    void SetHeight(Component& collider, float height) __attribute__((weak));
 }
 namespace Renderer
 {
@@ -76,8 +74,8 @@ GameObject* CreatePrimitive(int type)
     if (primitive.adjustment == kCapsuleHeight)
     {
         Component* capsule = gameObject->QueryComponentDerivedFrom(ClassID(CapsuleCollider));
-        if (capsule != nullptr && &CapsuleCollider::SetHeight != nullptr)
-            CapsuleCollider::SetHeight(*capsule, kPrimitiveCapsuleHeight);
+        if (capsule != nullptr && ORVEL_ENTRY_BOUND(CapsuleColliderSetHeight))
+            CapsuleColliderSetHeight(*capsule, kPrimitiveCapsuleHeight);
     }
     else if (primitive.adjustment == kRefitCollider)
     {

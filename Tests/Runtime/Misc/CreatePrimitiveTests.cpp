@@ -1,6 +1,7 @@
 #include "Runtime/Misc/CreatePrimitive.h"
 
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Physics/CapsuleCollider.h"
 #include "Tests/Runtime/Misc/ResourceTestSupport.h"
 
 #include <climits>
@@ -16,12 +17,9 @@ namespace MeshFilter
         Journal().push_back(std::string("set mesh ") + filter.GetClassName() + " " + std::to_string(meshInstanceID));
     }
 }
-namespace CapsuleCollider
+void CapsuleColliderSetHeight(Component& collider, float height)
 {
-    void SetHeight(Component& collider, float height)
-    {
-        Journal().push_back(std::string("set height ") + collider.GetClassName() + " " + std::to_string(height));
-    }
+    Journal().push_back(std::string("set height ") + collider.GetClassName() + " " + std::to_string(height));
 }
 namespace Renderer
 {
