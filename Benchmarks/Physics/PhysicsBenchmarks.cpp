@@ -189,45 +189,30 @@ namespace
         return Seconds(start) * 1000.0 / steps;
     }
 
-    void BinOfBoxesAndSpheres(benchmark::State& state)
+    // The layout stepped through the manager, then on Bullet directly: ms per step of each.
+    void CompareWithBullet(benchmark::State& state, const BinLayout& layout, int steps)
     {
-        const BinLayout layout = MakeBin(1000);
         double engine = 0, raw = 0;
         for (auto _ : state)
         {
             {
                 EngineScene scene(layout);
-                engine = MillisecondsPerStep(scene, 300);
+                engine = MillisecondsPerStep(scene, steps);
             }
             {
                 RawScene scene(layout);
-                raw = MillisecondsPerStep(scene, 300);
+                raw = MillisecondsPerStep(scene, steps);
             }
         }
         state.counters["manager_ms_per_step"] = engine;
         state.counters["bullet_ms_per_step"] = raw;
         state.counters["ratio"] = engine / raw;
     }
+
+    void BinOfBoxesAndSpheres(benchmark::State& state) { CompareWithBullet(state, MakeBin(1000), 300); }
     BENCHMARK(BinOfBoxesAndSpheres)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-    void LatticeOnAFloor(benchmark::State& state)
-    {
-        const BinLayout layout = MakeLattice();
-        double engine = 0, raw = 0;
-        for (auto _ : state)
-        {
-            {
-                EngineScene scene(layout);
-                engine = MillisecondsPerStep(scene, 600);
-            }
-            {
-                RawScene scene(layout);
-                raw = MillisecondsPerStep(scene, 600);
-            }
-        }
-        state.counters["manager_ms_per_step"] = engine;
-        state.counters["bullet_ms_per_step"] = raw;
-    }
+    void LatticeOnAFloor(benchmark::State& state) { CompareWithBullet(state, MakeLattice(), 600); }
     BENCHMARK(LatticeOnAFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
 
     void WriteBack(benchmark::State& state)

@@ -5,9 +5,6 @@
 
 #include <cmath>
 
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 
 using namespace PhysicsTest;
 
@@ -16,27 +13,11 @@ namespace
     using ColliderTest = PhysicsFixture;
 
     template<class T>
-    std::vector<UInt8> Write(T& object)
-    {
-        dynamic_array<UInt8> buffer(kMemSerialization);
-        MemoryCacheWriter writer(buffer);
-        BinaryWriteTransfer transfer;
-        transfer.SetCachedWriter(writer);
-        object.TransferWrite(transfer);
-        EXPECT_TRUE(transfer.CompleteWriting());
-        return std::vector<UInt8>(buffer.begin(), buffer.end());
-    }
-
-    template<class T>
     std::vector<UInt8> RoundTrip(T& object)
     {
         const std::vector<UInt8> bytes = Write(object);
         T* copy = ProduceObject<T>();
-        MemoryCacheReader reader(bytes.data(), bytes.size());
-        BinaryReadTransfer transfer;
-        transfer.SetCachedReader(reader, 0, bytes.size());
-        copy->TransferRead(transfer);
-        EXPECT_EQ(bytes.size(), transfer.EndReading());
+        Read(*copy, bytes);
         const std::vector<UInt8> again = Write(*copy);
         DestroySingleObject(copy);
         EXPECT_EQ(bytes, again);

@@ -6,9 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 
 #include "External/PhysX/NxPhysics.h"
@@ -17,28 +14,6 @@ using namespace PhysicsTest;
 
 namespace
 {
-    template<class T>
-    std::vector<UInt8> Write(T& object)
-    {
-        dynamic_array<UInt8> buffer(kMemSerialization);
-        MemoryCacheWriter writer(buffer);
-        BinaryWriteTransfer transfer;
-        transfer.SetCachedWriter(writer);
-        object.TransferWrite(transfer);
-        EXPECT_TRUE(transfer.CompleteWriting());
-        return std::vector<UInt8>(buffer.begin(), buffer.end());
-    }
-
-    template<class T>
-    void Read(T& object, const std::vector<UInt8>& bytes)
-    {
-        MemoryCacheReader reader(bytes.data(), bytes.size());
-        BinaryReadTransfer transfer;
-        transfer.SetCachedReader(reader, 0, bytes.size());
-        object.TransferRead(transfer);
-        EXPECT_EQ(bytes.size(), transfer.EndReading());
-    }
-
     bool RenameRegistered(const char* type, const char* oldName, const char* newName)
     {
         const auto& renames = TransferNameConversions::Get().m_FieldRenames;

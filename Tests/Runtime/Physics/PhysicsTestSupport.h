@@ -29,6 +29,9 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Physics/PhysicsEngineStartup.h"
@@ -66,6 +69,30 @@ namespace PhysicsTest
     };
 
     inline void EnsurePhysicsEngine() { PhysicsStartup::EnsurePhysicsEngine(); }
+
+    // An object's stored form through its binary write transfer.
+    template<class T>
+    std::vector<UInt8> Write(T& object)
+    {
+        dynamic_array<UInt8> buffer(kMemSerialization);
+        MemoryCacheWriter writer(buffer);
+        BinaryWriteTransfer transfer;
+        transfer.SetCachedWriter(writer);
+        object.TransferWrite(transfer);
+        EXPECT_TRUE(transfer.CompleteWriting());
+        return std::vector<UInt8>(buffer.begin(), buffer.end());
+    }
+
+    // Reads the stored form into the object; every byte must be consumed.
+    template<class T>
+    void Read(T& object, const std::vector<UInt8>& bytes)
+    {
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer;
+        transfer.SetCachedReader(reader, 0, bytes.size());
+        object.TransferRead(transfer);
+        EXPECT_EQ(bytes.size(), transfer.EndReading());
+    }
 
     inline double& Clock()
     {

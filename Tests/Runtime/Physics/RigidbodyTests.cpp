@@ -5,9 +5,6 @@
 
 #include <cmath>
 
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 
 using namespace PhysicsTest;
 
@@ -196,12 +193,7 @@ namespace
         body.SetInterpolation(2);
         body.SetConstraints(0xFF);
         body.SetCollisionDetectionMode(1);
-        dynamic_array<UInt8> buffer(kMemSerialization);
-        MemoryCacheWriter writer(buffer);
-        BinaryWriteTransfer write;
-        write.SetCachedWriter(writer);
-        body.TransferWrite(write);
-        ASSERT_TRUE(write.CompleteWriting());
+        const std::vector<UInt8> buffer = Write(body);
         // Game-object reference, three floats, two bools and a byte, alignment, two ints.
         ASSERT_EQ(8u + 12u + 3u + 1u + 8u, buffer.size());
         std::int32_t constraints;
@@ -209,20 +201,11 @@ namespace
         EXPECT_EQ(0x7E, constraints);
 
         Rigidbody* copy = ProduceObject<Rigidbody>();
-        MemoryCacheReader reader(buffer.data(), buffer.size());
-        BinaryReadTransfer read;
-        read.SetCachedReader(reader, 0, buffer.size());
-        copy->TransferRead(read);
+        Read(*copy, buffer);
         EXPECT_EQ(2.5f, copy->GetMass());
         EXPECT_EQ(2, copy->GetInterpolation());
         EXPECT_FALSE(copy->GetUseGravity());
-        dynamic_array<UInt8> again(kMemSerialization);
-        MemoryCacheWriter againWriter(again);
-        BinaryWriteTransfer writeAgain;
-        writeAgain.SetCachedWriter(againWriter);
-        copy->TransferWrite(writeAgain);
-        ASSERT_TRUE(writeAgain.CompleteWriting());
-        EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), again.begin(), again.end()));
+        EXPECT_EQ(buffer, Write(*copy));
         DestroySingleObject(copy);
     }
 
