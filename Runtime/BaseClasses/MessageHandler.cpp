@@ -238,7 +238,18 @@ void MessageHandler::ResolveCallbacks()
 
     // 5. The registrations are spent.
     m_Registrations.clear();
+    m_ResolvedSupportedMessages = m_SupportedMessages;
     m_Resolved = true;
+}
+
+void MessageHandler::SetMessageHandled(int classID, int messageID, bool handled)
+{
+    if ((unsigned)classID >= (unsigned)m_ClassCount || (unsigned)messageID >= (unsigned)m_MessageCount)
+        return;
+    const size_t bit = (size_t)classID + (size_t)m_ClassCount * (size_t)messageID;
+    const std::uint32_t mask = 1u << (bit & 31);
+    std::uint32_t& word = m_SupportedMessages[bit >> 5];
+    word = handled ? (word & ~mask) | (m_ResolvedSupportedMessages[bit >> 5] & mask) : (word & ~mask);
 }
 
 bool MessageHandler::WillReact(Object* receiver, int classID, int messageID) const

@@ -90,6 +90,11 @@ public:
     }
     bool WillReact(Object* receiver, int classID, int messageID) const;
 
+    // Switches a class's handling of one message off, or back to what resolving gave it. The
+    // physics write-back silences the colliders' transform-change handling this way while it
+    // moves transforms, instead of every handler testing a flag on each of those messages.
+    void SetMessageHandled(int classID, int messageID, bool handled);
+
     const MessageIdentifier& GetMessageIdentifier(int messageID) const { return m_Messages[messageID]; }
     const char* MessageIDToName(int messageID) const;
     int MessageNameToIndex(const char* name) const;
@@ -100,6 +105,7 @@ private:
     int GetLargestComponentClassID();
 
     std::vector<std::uint32_t> m_SupportedMessages;
+    std::vector<std::uint32_t> m_ResolvedSupportedMessages;
     std::vector<ClassMessageTable> m_Forwarders;
     std::vector<ClassMessageTable> m_Registrations;
     std::vector<MessageIdentifier> m_Messages;

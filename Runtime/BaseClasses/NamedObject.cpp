@@ -39,6 +39,12 @@ void NamedObject::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(NamedObject)
 
+// Derived assets run the NamedObject part of their bodies through these.
+template void NamedObject::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+template void NamedObject::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+template void NamedObject::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+template void NamedObject::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
+
 Object* NamedObject::CreateInstance(MemLabelId label, ObjectCreationMode mode)
 {
     (void)label;

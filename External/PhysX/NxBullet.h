@@ -1,0 +1,60 @@
+#pragma once
+
+// The Bullet objects behind the layer's scenes, actors and shapes, and the conversions between the
+// kit's value types and Bullet's. Only the layer's own sources include this header.
+
+#include "External/PhysX/NxPhysics.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <memory>
+
+inline btVector3 ToBullet(const NxVec3& v) { return btVector3(v.x, v.y, v.z); }
+inline NxVec3 FromBullet(const btVector3& v) { return NxVec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBullet(const NxQuat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline NxQuat FromBullet(const btQuaternion& q) { return NxQuat(q.x(), q.y(), q.z(), q.w()); }
+inline btMatrix3x3 ToBullet(const NxMat33& m)
+{
+    return btMatrix3x3(m.r[0].x, m.r[0].y, m.r[0].z, m.r[1].x, m.r[1].y, m.r[1].z, m.r[2].x, m.r[2].y, m.r[2].z);
+}
+inline NxMat33 FromBullet(const btMatrix3x3& m)
+{
+    NxMat33 out;
+    for (int i = 0; i < 3; ++i)
+        out.r[i] = FromBullet(m.getRow(i));
+    return out;
+}
+inline btTransform ToBullet(const NxMat34& m) { return btTransform(ToBullet(m.M), ToBullet(m.t)); }
+inline NxMat34 FromBullet(const btTransform& t) { return NxMat34(FromBullet(t.getBasis()), FromBullet(t.getOrigin())); }
+
+// Asks the scene's group table before Bullet makes a broad-phase pair.
+struct NxPairFilter : public btOverlapFilterCallback
+{
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct NxSceneBullet
+{
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    NxPairFilter filter;
+};
+
+struct NxShapeBullet
+{
+    std::unique_ptr<btCollisionShape> shape;
+};
+
+struct NxActorBullet
+{
+    btEmptyShape empty;
+    btRigidBody body{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &empty)};
+    std::unique_ptr<btCompoundShape> compound;
+    bool inWorld = false;
+};
+
+// Bullet's world gravity flag of a body and the layer's custom material callback flag.
+void NxInstallBulletCallbacks();

@@ -1,0 +1,480 @@
+// Scenes: one Bullet discrete dynamics world each, the material table, the group tables, the
+// step and the callbacks through which Bullet asks the kit's rules (pair filtering, child-shape
+// filtering, material combining).
+
+#include "External/PhysX/NxBullet.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
+#include <algorithm>
+
+namespace
+{
+    NxShape* ShapeOf(const btCollisionShape* shape)
+    {
+        return shape != nullptr ? static_cast<NxShape*>(shape->getUserPointer()) : nullptr;
+    }
+
+    // Below this sliding speed at a contact point the static coefficient holds, above it the
+    // dynamic one: Bullet's solver has a single friction coefficient per point.
+    const float kStaticFrictionSpeed = 0.01f;
+
+    float Combine(NxCombineMode mode, float a, float b)
+    {
+        switch (mode)
+        {
+            case NX_CM_MIN: return std::min(a, b);
+            case NX_CM_MULTIPLY: return a * b;
+            case NX_CM_MAX: return std::max(a, b);
+            default: return (a + b) * 0.5f;
+        }
+    }
+
+    // The shape's material; the scene's default for an index that holds none.
+    const NxMaterialDesc& MaterialOf(const NxShape* shape)
+    {
+        static const NxMaterialDesc kNone;
+        if (shape == nullptr)
+            return kNone;
+        NxScene& scene = shape->getActor().getScene();
+        const NxMaterial* material = scene.getMaterialFromIndex(shape->getMaterial());
+        if (material == nullptr)
+            material = scene.getMaterialFromIndex(0);
+        return material != nullptr ? material->getDesc() : kNone;
+    }
+
+    // Bullet calls this for every contact point it adds or refreshes, with the two child shapes.
+    // The combined coefficients follow the kit: each pair of values is combined by the larger of
+    // the two materials' modes; a material that disables friction gives the point none.
+    bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
+        const btCollisionObjectWrapper* wrapper1, int, int)
+    {
+        const NxMaterialDesc& a = MaterialOf(ShapeOf(wrapper0->getCollisionShape()));
+        const NxMaterialDesc& b = MaterialOf(ShapeOf(wrapper1->getCollisionShape()));
+
+        const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
+        const NxCombineMode restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
+        point.m_combinedRestitution = Combine(restitutionMode, a.restitution, b.restitution);
+
+        if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
+        {
+            point.m_combinedFriction = 0;
+            return true;
+        }
+        const float dynamicFriction = Combine(frictionMode, a.dynamicFriction, b.dynamicFriction);
+        const float staticFriction = Combine(frictionMode, a.staticFriction, b.staticFriction);
+        if (dynamicFriction == staticFriction)
+        {
+            point.m_combinedFriction = dynamicFriction;
+            return true;
+        }
+        // Sliding speed at the point decides between the static and the dynamic coefficient.
+        btVector3 relative(0, 0, 0);
+        if (const btRigidBody* body = btRigidBody::upcast(wrapper0->getCollisionObject()))
+            relative += body->getVelocityInLocalPoint(point.getPositionWorldOnA() - body->getCenterOfMassPosition());
+        if (const btRigidBody* body = btRigidBody::upcast(wrapper1->getCollisionObject()))
+            relative -= body->getVelocityInLocalPoint(point.getPositionWorldOnB() - body->getCenterOfMassPosition());
+        const btVector3 tangential = relative - point.m_normalWorldOnB * relative.dot(point.m_normalWorldOnB);
+        const bool sliding = tangential.length2() > kStaticFrictionSpeed * kStaticFrictionSpeed;
+        point.m_combinedFriction = sliding ? dynamicFriction : staticFriction;
+        return true;
+    }
+
+    // Compound children: Bullet asks per child pair; triggers never collide, the groups decide.
+    bool ChildShapesCollide(const btCollisionShape* bulletShape0, const btCollisionShape* bulletShape1)
+    {
+        const NxShape* shape0 = ShapeOf(bulletShape0);
+        const NxShape* shape1 = ShapeOf(bulletShape1);
+        if (shape0 == nullptr || shape1 == nullptr)
+            return true;
+        if (shape0->isTrigger() || shape1->isTrigger() || shape0->getFlag(NX_SF_DISABLE_COLLISION) ||
+            shape1->getFlag(NX_SF_DISABLE_COLLISION))
+            return false;
+        return shape0->getActor().getScene().getGroupCollisionFlag(shape0->getGroup(), shape1->getGroup());
+    }
+}
+
+void NxInstallBulletCallbacks()
+{
+    gContactAddedCallback = &CombineMaterials;
+    gCompoundChildShapePairCallback = &ChildShapesCollide;
+    // The kit's sleep interval: a body below its thresholds for this long goes to sleep.
+    gDeactivationTime = NX_SLEEP_INTERVAL;
+}
+
+bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
+{
+    const btCollisionObject* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
+    const btCollisionObject* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
+    const NxActor* actor0 = static_cast<const NxActor*>(object0->getUserPointer());
+    const NxActor* actor1 = static_cast<const NxActor*>(object1->getUserPointer());
+    if (actor0 == nullptr || actor1 == nullptr || actor0 == actor1)
+        return false;
+    // Pairs without a body Bullet moves (static or kinematic on both sides) give no contacts.
+    if (object0->isStaticOrKinematicObject() && object1->isStaticOrKinematicObject())
+        return false;
+    if (actor0->readActorFlag(NX_AF_DISABLE_COLLISION) || actor1->readActorFlag(NX_AF_DISABLE_COLLISION))
+        return false;
+    return actor0->getScene().groupsCollide(actor0->getCollisionGroupMask(), actor1->getCollisionGroupMask());
+}
+
+NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
+    : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_Bullet(nullptr)
+{
+    m_Bullet = sdk.allocate<NxSceneBullet>();
+    for (NxU32& row : m_GroupCollision)
+        row = 0xFFFFFFFFu;
+    for (auto& row : m_ActorGroupPairs)
+        for (NxU32& flags : row)
+            flags = 0;
+    btDiscreteDynamicsWorld& world = m_Bullet->world;
+    world.getPairCache()->setOverlapFilterCallback(&m_Bullet->filter);
+    world.setGravity(ToBullet(desc.gravity));
+    // Pose synchronisation through motion states is never used.
+    world.setSynchronizeAllMotionStates(false);
+    applySolverParameters();
+
+    // Index 0 is the scene's default material.
+    NxMaterial* defaultMaterial = sdk.allocate<NxMaterial>(NxMaterial(*this, 0));
+    NxMaterialDesc defaults;
+    defaults.dynamicFriction = 0.5f;
+    defaults.staticFriction = 0.5f;
+    defaultMaterial->m_Desc = defaults;
+    m_Materials.push_back(defaultMaterial);
+}
+
+NxScene::~NxScene()
+{
+    while (!m_Actors.empty())
+        releaseActor(*m_Actors.back());
+    for (NxMaterial* material : m_Materials)
+        m_SDK->deallocate(material);
+    m_SDK->deallocate(m_Bullet);
+}
+
+void NxScene::applySolverParameters()
+{
+    btContactSolverInfo& info = m_Bullet->world.getSolverInfo();
+    info.m_linearSlop = m_SDK->getParameter(NX_SKIN_WIDTH);
+    info.m_restitutionVelocityThreshold = -m_SDK->getParameter(NX_BOUNCE_THRESHOLD);
+    info.m_numIterations = (int)m_LastIterations;
+}
+
+void NxScene::reportInvalid(const char* what) const
+{
+    m_SDK->report(NXE_INVALID_PARAMETER, what, __FILE__, __LINE__);
+}
+
+void NxScene::setGravity(const NxVec3& gravity)
+{
+    if (!gravity.isFinite())
+    {
+        reportInvalid("NxScene::setGravity: value not finite");
+        return;
+    }
+    m_Desc.gravity = gravity;
+    // Bullet gives every body without its gravity-off flag the new gravity.
+    m_Bullet->world.setGravity(ToBullet(gravity));
+}
+
+void NxScene::setTiming(NxReal maxTimestep, NxU32 maxIter, NxTimeStepMethod method)
+{
+    if (!NxMath_isFinite(maxTimestep) || maxTimestep <= 0 || maxIter == 0)
+    {
+        reportInvalid("NxScene::setTiming: invalid timing");
+        return;
+    }
+    m_Desc.maxTimestep = maxTimestep;
+    m_Desc.maxIter = maxIter;
+    m_Desc.timeStepMethod = method;
+}
+
+void NxScene::getTiming(NxReal& maxTimestep, NxU32& maxIter, NxTimeStepMethod& method) const
+{
+    maxTimestep = m_Desc.maxTimestep;
+    maxIter = m_Desc.maxIter;
+    method = m_Desc.timeStepMethod;
+}
+
+NxActor* NxScene::createActor(const NxActorDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        reportInvalid("NxScene::createActor: actor descriptor invalid");
+        return nullptr;
+    }
+    for (const NxShapeDesc* shape : desc.shapes)
+    {
+        if (getMaterialFromIndex(shape->materialIndex) == nullptr)
+        {
+            reportInvalid("NxScene::createActor: shape material does not exist");
+            return nullptr;
+        }
+    }
+    NxActor* actor = m_SDK->allocate<NxActor>(*this, desc);
+    if (actor == nullptr)
+        return nullptr;
+    m_Actors.push_back(actor);
+    for (const NxShapeDesc* shape : desc.shapes)
+        actor->createShape(*shape);
+    if (actor->isDynamic() && desc.body->mass == 0 && !desc.shapes.empty())
+        actor->updateMassFromShapes(desc.density > 0 ? desc.density : 1.0f, 0);
+    return actor;
+}
+
+void NxScene::releaseActor(NxActor& actor)
+{
+    auto it = std::find(m_Actors.begin(), m_Actors.end(), &actor);
+    if (it == m_Actors.end())
+    {
+        m_SDK->report(NXE_INVALID_OPERATION, "NxScene::releaseActor: actor does not belong to this scene", __FILE__, __LINE__);
+        return;
+    }
+    m_Actors.erase(it);
+    m_SDK->deallocate(&actor);
+}
+
+NxU32 NxScene::getNbStaticShapes() const
+{
+    NxU32 count = 0;
+    for (const NxActor* actor : m_Actors)
+        if (!actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+NxU32 NxScene::getNbDynamicShapes() const
+{
+    NxU32 count = 0;
+    for (const NxActor* actor : m_Actors)
+        if (actor->isDynamic())
+            count += actor->getNbShapes();
+    return count;
+}
+
+NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        reportInvalid("NxScene::createMaterial: material descriptor invalid");
+        return nullptr;
+    }
+    // The lowest free index from 1 on; index 0 is the default material.
+    NxMaterialIndex index = 1;
+    while (index < m_Materials.size() && m_Materials[index] != nullptr)
+        ++index;
+    if (index == 0xFFFF)
+    {
+        m_SDK->report(NXE_OUT_OF_MEMORY, "NxScene::createMaterial: no material index left", __FILE__, __LINE__);
+        return nullptr;
+    }
+    NxMaterial* material = m_SDK->allocate<NxMaterial>(NxMaterial(*this, index));
+    if (material == nullptr)
+        return nullptr;
+    material->m_Desc = desc;
+    if (index == m_Materials.size())
+        m_Materials.push_back(material);
+    else
+        m_Materials[index] = material;
+    return material;
+}
+
+void NxScene::releaseMaterial(NxMaterial& material)
+{
+    const NxMaterialIndex index = material.getMaterialIndex();
+    if (index == 0 || index >= m_Materials.size() || m_Materials[index] != &material)
+    {
+        m_SDK->report(NXE_INVALID_OPERATION, "NxScene::releaseMaterial: not a releasable material of this scene", __FILE__, __LINE__);
+        return;
+    }
+    m_Materials[index] = nullptr;
+    while (m_Materials.size() > 1 && m_Materials.back() == nullptr)
+        m_Materials.pop_back();
+    m_SDK->deallocate(&material);
+}
+
+NxMaterial* NxScene::getMaterialFromIndex(NxMaterialIndex index) const
+{
+    return index < m_Materials.size() ? m_Materials[index] : nullptr;
+}
+
+NxU32 NxScene::getNbMaterials() const
+{
+    NxU32 count = 0;
+    for (const NxMaterial* material : m_Materials)
+        count += material != nullptr;
+    return count;
+}
+
+void NxScene::setGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2, bool enable)
+{
+    if (group1 >= 32 || group2 >= 32)
+    {
+        reportInvalid("NxScene::setGroupCollisionFlag: group out of range");
+        return;
+    }
+    const NxU32 before1 = m_GroupCollision[group1];
+    const NxU32 before2 = m_GroupCollision[group2];
+    if (enable)
+    {
+        m_GroupCollision[group1] |= 1u << group2;
+        m_GroupCollision[group2] |= 1u << group1;
+    }
+    else
+    {
+        m_GroupCollision[group1] &= ~(1u << group2);
+        m_GroupCollision[group2] &= ~(1u << group1);
+    }
+    // Bullet asks its filter only when a pair appears: existing pairs are dropped so that the
+    // broad phase finds them again under the new table.
+    if (before1 != m_GroupCollision[group1] || before2 != m_GroupCollision[group2])
+        dropAllPairs();
+}
+
+bool NxScene::getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup group2) const
+{
+    if (group1 >= 32 || group2 >= 32)
+        return false;
+    return (m_GroupCollision[group1] >> group2) & 1u;
+}
+
+bool NxScene::groupsCollide(NxU32 maskA, NxU32 maskB) const
+{
+    while (maskA != 0)
+    {
+        const int group = __builtin_ctz(maskA);
+        if (m_GroupCollision[group] & maskB)
+            return true;
+        maskA &= maskA - 1;
+    }
+    return false;
+}
+
+void NxScene::dropAllPairs()
+{
+    for (NxActor* actor : m_Actors)
+        actor->refreshPairs();
+}
+
+void NxScene::setActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2, NxU32 flags)
+{
+    if (group1 < 3 && group2 < 3)
+    {
+        m_ActorGroupPairs[group1][group2] = flags;
+        m_ActorGroupPairs[group2][group1] = flags;
+        return;
+    }
+    const NxU32 key = (NxU32)std::min(group1, group2) << 16 | std::max(group1, group2);
+    for (auto& entry : m_ExtraActorGroupPairs)
+    {
+        if (entry.first == key)
+        {
+            entry.second = flags;
+            return;
+        }
+    }
+    m_ExtraActorGroupPairs.emplace_back(key, flags);
+}
+
+NxU32 NxScene::getActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2) const
+{
+    if (group1 < 3 && group2 < 3)
+        return m_ActorGroupPairs[group1][group2];
+    const NxU32 key = (NxU32)std::min(group1, group2) << 16 | std::max(group1, group2);
+    for (const auto& entry : m_ExtraActorGroupPairs)
+        if (entry.first == key)
+            return entry.second;
+    return 0;
+}
+
+void NxScene::simulate(NxReal elapsedTime)
+{
+    if (!NxMath_isFinite(elapsedTime) || elapsedTime < 0)
+    {
+        reportInvalid("NxScene::simulate: elapsed time not finite or negative");
+        return;
+    }
+    btDiscreteDynamicsWorld& world = m_Bullet->world;
+    if (elapsedTime == 0)
+    {
+        // Bullet's stepSimulation(0) does nothing; the kit's zero step still detects contacts.
+        world.performDiscreteCollisionDetection();
+        return;
+    }
+
+    // Solver iterations are per body in the kit and per world in Bullet: the step uses the largest
+    // count among the bodies that are awake.
+    NxU32 iterations = 0;
+    for (NxActor* actor : m_Actors)
+    {
+        if (!actor->isDynamic())
+            continue;
+        actor->beforeStep(elapsedTime);
+        if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
+            iterations = std::max(iterations, actor->getSolverIterationCount());
+    }
+    if (iterations != 0)
+        m_LastIterations = iterations;
+    world.getSolverInfo().m_numIterations = (int)m_LastIterations;
+
+    // Exactly one step of elapsedTime: no sub-steps, no interpolation.
+    world.stepSimulation(elapsedTime, 0, elapsedTime);
+
+    for (NxActor* actor : m_Actors)
+        if (actor->isDynamic())
+            actor->afterStep();
+    ++m_StepCount;
+}
+
+bool NxScene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorState)
+{
+    (void)status;
+    (void)block;
+    if (errorState != nullptr)
+        *errorState = 0;
+    return true;
+}
+
+void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
+{
+    if (!desc.isValid())
+    {
+        m_Scene->reportInvalid("NxMaterial::loadFromDesc: material descriptor invalid");
+        return;
+    }
+    m_Desc = desc;
+}
+
+void NxMaterial::setDynamicFriction(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0)
+        return m_Scene->reportInvalid("NxMaterial::setDynamicFriction: value must be finite and not negative");
+    m_Desc.dynamicFriction = value;
+}
+
+void NxMaterial::setStaticFriction(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0)
+        return m_Scene->reportInvalid("NxMaterial::setStaticFriction: value must be finite and not negative");
+    m_Desc.staticFriction = value;
+}
+
+void NxMaterial::setRestitution(NxReal value)
+{
+    if (!NxMath_isFinite(value) || value < 0 || value > 1)
+        return m_Scene->reportInvalid("NxMaterial::setRestitution: value must lie in 0..1");
+    m_Desc.restitution = value;
+}
+
+void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)
+{
+    if (!direction.isFinite())
+        return m_Scene->reportInvalid("NxMaterial::setDirOfAnisotropy: direction not finite");
+    m_Desc.dirOfAnisotropy = direction;
+}
+
+void NxScene::flushCaches()
+{
+    // Bullet keeps no per-scene caches that outlive a step; nothing to flush.
+}

@@ -1,0 +1,207 @@
+// Shapes: the kit's boxes, spheres and capsules as Bullet convex shapes.
+//
+// Boxes keep their exact half extents: Bullet's box margin (the rounding of its corners) lies
+// inside the half extents given, and Bullet shrinks the margin for thin boxes, so a box with a
+// zero half extent is a legal flat box. Spheres and capsules are their margin in Bullet, which is
+// exact. The kit capsule lies along its local Y axis with height the cylinder between the caps,
+// as Bullet's.
+//
+// Per-shape skin widths are kept for the engine to read; Bullet's solver leaves one penetration
+// (the scene's skin width) for every contact.
+
+#include "External/PhysX/NxBullet.h"
+
+namespace
+{
+    std::unique_ptr<btCollisionShape> MakeBulletShape(NxShape& shape)
+    {
+        std::unique_ptr<btCollisionShape> made;
+        if (NxBoxShape* box = shape.isBox())
+            made.reset(new btBoxShape(ToBullet(box->getDimensions())));
+        else if (NxSphereShape* sphere = shape.isSphere())
+            made.reset(new btSphereShape(sphere->getRadius()));
+        else if (NxCapsuleShape* capsule = shape.isCapsule())
+            made.reset(new btCapsuleShape(capsule->getRadius(), capsule->getHeight()));
+        if (made)
+            made->setUserPointer(&shape);
+        return made;
+    }
+}
+
+NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc)
+    : m_Actor(&actor)
+    , m_Type(desc.getType())
+    , m_LocalPose(desc.localPose)
+    , m_Flags(desc.shapeFlags)
+    , m_Group(desc.group)
+    , m_Material(desc.materialIndex)
+    , m_SkinWidth(desc.skinWidth)
+    , m_CCDSkeleton(desc.ccdSkeleton)
+    , m_Bullet(nullptr)
+{
+    userData = desc.userData;
+    m_Bullet = actor.getScene().getPhysicsSDK().allocate<NxShapeBullet>();
+    actor.getScene().getPhysicsSDK().addSkeletonReference(m_CCDSkeleton, 1);
+}
+
+NxShape::~NxShape()
+{
+    NxPhysicsSDK& sdk = m_Actor->getScene().getPhysicsSDK();
+    sdk.addSkeletonReference(m_CCDSkeleton, -1);
+    sdk.deallocate(m_Bullet);
+}
+
+NxBoxShape::NxBoxShape(NxActor& actor, const NxBoxShapeDesc& desc) : NxShape(actor, desc), m_Dimensions(desc.dimensions)
+{
+    m_Bullet->shape = MakeBulletShape(*this);
+}
+
+NxSphereShape::NxSphereShape(NxActor& actor, const NxSphereShapeDesc& desc) : NxShape(actor, desc), m_Radius(desc.radius)
+{
+    m_Bullet->shape = MakeBulletShape(*this);
+}
+
+NxCapsuleShape::NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc)
+    : NxShape(actor, desc), m_Radius(desc.radius), m_Height(desc.height)
+{
+    m_Bullet->shape = MakeBulletShape(*this);
+}
+
+void NxShape::dimensionsChanged()
+{
+    // The actor lets go of the old Bullet shape before it is freed.
+    std::unique_ptr<btCollisionShape> old = std::move(m_Bullet->shape);
+    m_Bullet->shape = MakeBulletShape(*this);
+    m_Actor->shapesChanged();
+}
+
+void NxShape::setFlag(NxShapeFlag flag, bool value)
+{
+    const NxU32 before = m_Flags;
+    m_Flags = value ? (m_Flags | flag) : (m_Flags & ~(NxU32)flag);
+    if ((before ^ m_Flags) & (NX_TRIGGER_ENABLE | NX_SF_DISABLE_COLLISION))
+    {
+        m_Actor->shapesChanged();
+        m_Actor->refreshPairs();
+    }
+}
+
+void NxShape::setGroup(NxCollisionGroup group)
+{
+    if (group >= 32)
+    {
+        m_Actor->getScene().reportInvalid("NxShape::setGroup: group out of range");
+        return;
+    }
+    if (group == m_Group)
+        return;
+    m_Group = group;
+    m_Actor->shapesChanged();
+    m_Actor->refreshPairs();
+}
+
+void NxShape::setMaterial(NxMaterialIndex index)
+{
+    if (m_Actor->getScene().getMaterialFromIndex(index) == nullptr)
+    {
+        m_Actor->getScene().reportInvalid("NxShape::setMaterial: material index does not exist");
+        return;
+    }
+    m_Material = index;
+}
+
+void NxShape::setSkinWidth(NxReal skinWidth)
+{
+    if (!(skinWidth == -1.0f || (NxMath_isFinite(skinWidth) && skinWidth >= 0)))
+    {
+        m_Actor->getScene().reportInvalid("NxShape::setSkinWidth: skin width must be -1 or not negative");
+        return;
+    }
+    m_SkinWidth = skinWidth;
+}
+
+void NxShape::setLocalPose(const NxMat34& pose)
+{
+    if (!pose.isFinite())
+    {
+        m_Actor->getScene().reportInvalid("NxShape::setLocalPose: pose not finite");
+        return;
+    }
+    m_LocalPose = pose;
+    m_Actor->shapesChanged();
+}
+
+void NxShape::setLocalPosition(const NxVec3& position)
+{
+    NxMat34 pose = m_LocalPose;
+    pose.t = position;
+    setLocalPose(pose);
+}
+
+void NxShape::setGlobalPose(const NxMat34& pose)
+{
+    if (!pose.isFinite())
+    {
+        m_Actor->getScene().reportInvalid("NxShape::setGlobalPose: pose not finite");
+        return;
+    }
+    NxMat34 toActor;
+    m_Actor->getGlobalPose().getInverseRT(toActor);
+    setLocalPose(toActor * pose);
+}
+
+NxMat34 NxShape::getGlobalPose() const { return m_Actor->getGlobalPose() * m_LocalPose; }
+
+void NxShape::getWorldBounds(NxBounds3& bounds) const
+{
+    btVector3 low, high;
+    m_Bullet->shape->getAabb(ToBullet(getGlobalPose()), low, high);
+    bounds.min = FromBullet(low);
+    bounds.max = FromBullet(high);
+}
+
+void NxShape::setCCDSkeleton(NxCCDSkeleton* skeleton)
+{
+    NxPhysicsSDK& sdk = m_Actor->getScene().getPhysicsSDK();
+    sdk.addSkeletonReference(m_CCDSkeleton, -1);
+    m_CCDSkeleton = skeleton;
+    sdk.addSkeletonReference(m_CCDSkeleton, 1);
+    m_Actor->shapesChanged();
+}
+
+void NxBoxShape::setDimensions(const NxVec3& halfExtents)
+{
+    if (!halfExtents.isFinite() || halfExtents.x < 0 || halfExtents.y < 0 || halfExtents.z < 0)
+    {
+        m_Actor->getScene().reportInvalid("NxBoxShape::setDimensions: half extents must be finite and not negative");
+        return;
+    }
+    m_Dimensions = halfExtents;
+    dimensionsChanged();
+}
+
+void NxSphereShape::setRadius(NxReal radius)
+{
+    if (!NxMath_isFinite(radius) || radius < 0)
+    {
+        m_Actor->getScene().reportInvalid("NxSphereShape::setRadius: radius must be finite and not negative");
+        return;
+    }
+    m_Radius = radius;
+    dimensionsChanged();
+}
+
+void NxCapsuleShape::setDimensions(NxReal radius, NxReal height)
+{
+    if (!NxMath_isFinite(radius) || radius < 0 || !NxMath_isFinite(height) || height < 0)
+    {
+        m_Actor->getScene().reportInvalid("NxCapsuleShape::setDimensions: dimensions must be finite and not negative");
+        return;
+    }
+    m_Radius = radius;
+    m_Height = height;
+    dimensionsChanged();
+}
+
+void NxCapsuleShape::setRadius(NxReal radius) { setDimensions(radius, m_Height); }
+void NxCapsuleShape::setHeight(NxReal height) { setDimensions(m_Radius, height); }

@@ -1,0 +1,343 @@
+// The physics kit layer on its own: the kit's observable results over Bullet.
+
+#include "External/PhysX/NxPhysics.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+    class RecordingStream : public NxUserOutputStream
+    {
+    public:
+        void reportError(NxErrorCode code, const char* message, const char*, int) override
+        {
+            errors.push_back(std::to_string(code) + " " + message);
+        }
+        NxAssertResponse reportAssertViolation(const char*, const char*, int) override { return NX_AR_CONTINUE; }
+        void print(const char*) override {}
+        std::vector<std::string> errors;
+    };
+
+    class PhysXLayer : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, &stream);
+            ASSERT_NE(sdk, nullptr);
+            NxSceneDesc desc;
+            desc.gravity.set(0, -9.81f, 0);
+            desc.flags = NX_SF_DISABLE_SCENE_MUTEX;
+            scene = sdk->createScene(desc);
+            ASSERT_NE(scene, nullptr);
+            sdk->setParameter(NX_SKIN_WIDTH, 0.01f);
+        }
+        void TearDown() override { sdk->release(); }
+
+        NxActor* StaticBox(const NxVec3& position, const NxVec3& halfExtents, NxCollisionGroup group = 0)
+        {
+            NxBoxShapeDesc box;
+            box.dimensions = halfExtents;
+            box.group = group;
+            NxActorDesc actor;
+            actor.globalPose.t = position;
+            actor.shapes.push_back(&box);
+            return scene->createActor(actor);
+        }
+        NxActor* DynamicBox(const NxVec3& position, const NxVec3& halfExtents, NxCollisionGroup group = 0,
+            NxMaterialIndex material = 0)
+        {
+            NxBoxShapeDesc box;
+            box.dimensions = halfExtents;
+            box.group = group;
+            box.materialIndex = material;
+            NxBodyDesc body;
+            body.mass = 1;
+            body.solverIterationCount = 6;
+            NxActorDesc actor;
+            actor.globalPose.t = position;
+            actor.body = &body;
+            actor.shapes.push_back(&box);
+            NxActor* made = scene->createActor(actor);
+            if (made)
+                made->updateMassFromShapes(0, 1);
+            return made;
+        }
+        void Run(int steps, float dt = 0.02f)
+        {
+            for (int i = 0; i < steps; ++i)
+            {
+                scene->simulate(dt);
+                scene->flushStream();
+                scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+            }
+        }
+
+        RecordingStream stream;
+        NxPhysicsSDK* sdk = nullptr;
+        NxScene* scene = nullptr;
+    };
+
+    TEST(PhysXLayerStart, RefusesWrongVersionAndTheTestSwitch)
+    {
+        NxSDKCreateError error = NXCE_NO_ERROR;
+        EXPECT_EQ(nullptr, NxCreatePhysicsSDK(0x02070000, nullptr, nullptr, NxPhysicsSDKDesc(), &error));
+        EXPECT_EQ(NXCE_WRONG_VERSION, error);
+        NxSetStartFailureForTesting(true);
+        EXPECT_EQ(nullptr, NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr, NxPhysicsSDKDesc(), &error));
+        EXPECT_EQ(NXCE_PHYSX_NOT_FOUND, error);
+        NxSetStartFailureForTesting(false);
+        NxPhysicsSDK* sdk = NxCreatePhysicsSDK(NX_PHYSICS_SDK_VERSION, nullptr, nullptr, NxPhysicsSDKDesc(), &error);
+        ASSERT_NE(nullptr, sdk);
+        EXPECT_EQ(sdk, NxGetPhysicsSDK());
+        sdk->release();
+        EXPECT_EQ(nullptr, NxGetPhysicsSDK());
+    }
+
+    TEST_F(PhysXLayer, BoxDroppedOnStaticBoxRestsWithinSkinWidthAndSleeps)
+    {
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2));
+        NxActor* box = DynamicBox(NxVec3(0, 5, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_NE(box, nullptr);
+        Run(150);
+        EXPECT_NEAR(0.5f, box->getGlobalPosition().y, 0.02f);
+        Run(50);
+        EXPECT_TRUE(box->isSleeping());
+        EXPECT_EQ(0.0f, box->getWakeUpCounter());
+    }
+
+    // With gravity off, one step of dt from rest: the kit's meaning of each force mode.
+    TEST_F(PhysXLayer, ForceModesChangeVelocityAsTheKitDefinesThem)
+    {
+        const float dt = 0.02f, mass = 4.0f, force = 2.0f;
+        struct Case { NxForceMode mode; float expected; };
+        const Case cases[] = {
+            {NX_FORCE, force * dt / mass}, {NX_ACCELERATION, force * dt}, {NX_IMPULSE, force / mass},
+            {NX_VELOCITY_CHANGE, force}, {NX_SMOOTH_IMPULSE, force / mass}, {NX_SMOOTH_VELOCITY_CHANGE, force}};
+        for (const Case& c : cases)
+        {
+            NxActor* box = DynamicBox(NxVec3(0, 10, 0), NxVec3(0.5f, 0.5f, 0.5f));
+            box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+            box->setAngularDamping(0);
+            box->setMass(mass);
+            box->setMassSpaceInertiaTensor(NxVec3(2, 3, 5));
+            box->addForce(NxVec3(force, 0, 0), c.mode);
+            box->addTorque(NxVec3(0, 0, force), c.mode);
+            Run(1, dt);
+            EXPECT_NEAR(c.expected, box->getLinearVelocity().x, 1e-5f) << "mode " << c.mode;
+            const float expectedSpin = c.mode == NX_ACCELERATION || c.mode == NX_VELOCITY_CHANGE ||
+                    c.mode == NX_SMOOTH_VELOCITY_CHANGE
+                ? c.expected
+                : c.expected * mass / 5.0f;
+            EXPECT_NEAR(expectedSpin, box->getAngularVelocity().z, 1e-5f) << "mode " << c.mode;
+            scene->releaseActor(*box);
+        }
+    }
+
+    TEST_F(PhysXLayer, GroupTableChangeDropsExistingPairs)
+    {
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2), 1);
+        NxActor* box = DynamicBox(NxVec3(0, 0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 3);
+        Run(20);
+        EXPECT_NEAR(0.5f, box->getGlobalPosition().y, 0.02f);
+        scene->setGroupCollisionFlag(3, 1, false);
+        EXPECT_FALSE(scene->getGroupCollisionFlag(1, 3));
+        box->wakeUp();
+        Run(20);
+        EXPECT_LT(box->getGlobalPosition().y, 0.0f) << "the resting pair must be dropped at once";
+        // Back on: a fresh box on the floor rests again.
+        scene->setGroupCollisionFlag(1, 3, true);
+        NxActor* second = DynamicBox(NxVec3(1, 0.6f, 1), NxVec3(0.25f, 0.25f, 0.25f), 3);
+        Run(30);
+        EXPECT_NEAR(0.25f, second->getGlobalPosition().y, 0.02f);
+    }
+
+    TEST_F(PhysXLayer, ShapeGroupChangeAppliesToExistingPairs)
+    {
+        scene->setGroupCollisionFlag(5, 0, false);
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(2, 0.5f, 2), 0);
+        NxActor* box = DynamicBox(NxVec3(0, 0.5f, 0), NxVec3(0.5f, 0.5f, 0.5f), 0);
+        Run(20);
+        box->getShapes()[0]->setGroup(5);
+        box->wakeUp();
+        Run(20);
+        EXPECT_LT(box->getGlobalPosition().y, 0.0f);
+    }
+
+    TEST_F(PhysXLayer, RestitutionCombinesByTheStrongerMode)
+    {
+        NxMaterialDesc bouncy;
+        bouncy.restitution = 1.0f;
+        bouncy.restitutionCombineMode = NX_CM_MAX;
+        NxMaterial* material = scene->createMaterial(bouncy);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(1, material->getMaterialIndex());
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(4, 0.5f, 4));
+        NxActor* dull = DynamicBox(NxVec3(-2, 2, 0), NxVec3(0.25f, 0.25f, 0.25f), 0, 0);
+        NxActor* bouncing = DynamicBox(NxVec3(2, 2, 0), NxVec3(0.25f, 0.25f, 0.25f), 0, material->getMaterialIndex());
+        float highestDull = 0, highestBounce = 0;
+        bool landed = false;
+        for (int i = 0; i < 100; ++i)
+        {
+            Run(1);
+            if (bouncing->getLinearVelocity().y > 0.5f)
+                landed = true;
+            if (landed)
+            {
+                highestBounce = std::fmax(highestBounce, bouncing->getGlobalPosition().y);
+                highestDull = std::fmax(highestDull, dull->getGlobalPosition().y);
+            }
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_GT(highestBounce, 1.2f);
+        EXPECT_LT(highestDull, 0.35f);
+    }
+
+    TEST_F(PhysXLayer, MaterialIndicesAreReusedAfterRelease)
+    {
+        NxMaterialDesc desc;
+        NxMaterial* a = scene->createMaterial(desc);
+        NxMaterial* b = scene->createMaterial(desc);
+        EXPECT_EQ(1, a->getMaterialIndex());
+        EXPECT_EQ(2, b->getMaterialIndex());
+        scene->releaseMaterial(*a);
+        EXPECT_EQ(nullptr, scene->getMaterialFromIndex(1));
+        EXPECT_EQ(1, scene->createMaterial(desc)->getMaterialIndex());
+        desc.restitution = 1.5f;
+        EXPECT_EQ(nullptr, scene->createMaterial(desc));
+    }
+
+    TEST_F(PhysXLayer, ActorPoseStaysApartFromTheCentreOfMass)
+    {
+        NxBoxShapeDesc left, right;
+        left.dimensions.set(0.5f, 0.5f, 0.5f);
+        left.localPose.t.set(-1, 0, 0);
+        right.dimensions.set(0.5f, 0.5f, 0.5f);
+        right.localPose.t.set(3, 0, 0);
+        NxBodyDesc body;
+        body.mass = 2;
+        NxActorDesc desc;
+        desc.body = &body;
+        desc.globalPose.t.set(10, 20, 30);
+        desc.shapes = {&left, &right};
+        NxActor* actor = scene->createActor(desc);
+        ASSERT_NE(actor, nullptr);
+        ASSERT_TRUE(actor->updateMassFromShapes(0, 2));
+        EXPECT_NEAR(1.0f, actor->getCMassLocalPose().t.x, 1e-5f);
+        const NxVec3 position = actor->getGlobalPosition();
+        EXPECT_NEAR(10.0f, position.x, 1e-5f);
+        EXPECT_NEAR(20.0f, position.y, 1e-5f);
+        EXPECT_NEAR(11.0f, actor->getCMassGlobalPosition().x, 1e-5f);
+        EXPECT_NEAR(13.0f, actor->getShapes()[1]->getGlobalPose().t.x, 1e-5f);
+        // Principal inertia: the long axis (x) has the smallest moment.
+        const NxVec3 inertia = actor->getMassSpaceInertiaTensor();
+        EXPECT_GT(inertia.y, inertia.x);
+        // A trigger shape adds nothing to the mass properties.
+        actor->getShapes()[1]->setFlag(NX_TRIGGER_ENABLE, true);
+        actor->updateMassFromShapes(0, 2);
+        EXPECT_NEAR(-1.0f, actor->getCMassLocalPose().t.x, 1e-5f);
+    }
+
+    TEST_F(PhysXLayer, FrozenAxesHoldAfterAnOffCentreHit)
+    {
+        NxActor* box = DynamicBox(NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        box->raiseBodyFlag((NxBodyFlag)(NX_BF_FROZEN_POS_Z | NX_BF_FROZEN_ROT_X | NX_BF_FROZEN_ROT_Y));
+        box->addForceAtPos(NxVec3(3, 2, 5), NxVec3(0.3f, 1.4f, 0.2f), NX_IMPULSE);
+        Run(50);
+        const NxQuat q = box->getGlobalOrientationQuat();
+        EXPECT_EQ(0.0f, box->getGlobalPosition().z);
+        EXPECT_NEAR(0.0f, q.x, 1e-6f);
+        EXPECT_NEAR(0.0f, q.y, 1e-6f);
+        EXPECT_GT(std::fabs(q.z), 0.01f) << "rotation about z stays free";
+        EXPECT_GT(box->getGlobalPosition().x, 1.0f);
+    }
+
+    TEST_F(PhysXLayer, ZeroTimeStepMovesNothing)
+    {
+        NxActor* box = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        box->setLinearVelocity(NxVec3(1, 2, 3));
+        for (int i = 0; i < 10; ++i)
+            scene->simulate(0);
+        EXPECT_EQ(3.0f, box->getGlobalPosition().y);
+        EXPECT_EQ(0.0f, box->getGlobalPosition().x);
+        EXPECT_EQ(0u, scene->getStepCount());
+    }
+
+    TEST_F(PhysXLayer, NonFiniteValuesAreRefusedAndChangeNothing)
+    {
+        NxActor* box = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        const float nan = std::nanf("");
+        const float inf = INFINITY;
+        box->setLinearVelocity(NxVec3(nan, 0, 0));
+        box->addForce(NxVec3(0, inf, 0));
+        box->setGlobalPosition(NxVec3(0, nan, 0));
+        box->setMass(inf);
+        box->getShapes()[0]->isBox()->setDimensions(NxVec3(nan, 1, 1));
+        scene->setGravity(NxVec3(0, -inf, 0));
+        EXPECT_EQ(6u, stream.errors.size());
+        Run(1);
+        EXPECT_TRUE(box->getGlobalPose().isFinite());
+        EXPECT_EQ(1.0f, box->getMass());
+        EXPECT_EQ(0.5f, box->getShapes()[0]->isBox()->getDimensions().x);
+    }
+
+    TEST_F(PhysXLayer, KinematicActorFollowsItsTargetAndPushes)
+    {
+        NxActor* platform = DynamicBox(NxVec3(0, 0, 0), NxVec3(1, 0.1f, 1));
+        platform->raiseBodyFlag(NX_BF_KINEMATIC);
+        NxActor* rider = DynamicBox(NxVec3(0, 0.35f, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        for (int i = 1; i <= 25; ++i)
+        {
+            platform->moveGlobalPosition(NxVec3(0, 0.02f * i, 0));
+            Run(1);
+        }
+        EXPECT_NEAR(0.5f, platform->getGlobalPosition().y, 1e-5f);
+        EXPECT_GT(rider->getGlobalPosition().y, 0.75f);
+        platform->addForce(NxVec3(0, 1000, 0), NX_IMPULSE);
+        Run(1);
+        EXPECT_NEAR(0.5f, platform->getGlobalPosition().y, 1e-5f);
+    }
+
+    TEST_F(PhysXLayer, SolverIterationsAreTheLargestAmongAwakeBodies)
+    {
+        NxActor* a = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        NxActor* b = DynamicBox(NxVec3(3, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        a->setSolverIterationCount(3);
+        b->setSolverIterationCount(11);
+        Run(1);
+        EXPECT_EQ(11u, scene->getLastSolverIterationCount());
+        b->putToSleep();
+        Run(1);
+        EXPECT_EQ(3u, scene->getLastSolverIterationCount());
+    }
+
+    TEST_F(PhysXLayer, WakeCounterCountsDownToSleep)
+    {
+        NxActor* box = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        box->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        box->wakeUp(1.0f);
+        EXPECT_NEAR(1.0f, box->getWakeUpCounter(), 1e-6f);
+        Run(45);
+        EXPECT_FALSE(box->isSleeping());
+        Run(10);
+        EXPECT_TRUE(box->isSleeping());
+        box->setLinearVelocity(NxVec3(1, 0, 0));
+        EXPECT_FALSE(box->isSleeping());
+    }
+
+    TEST_F(PhysXLayer, FlatBoxIsLegal)
+    {
+        StaticBox(NxVec3(0, 0, 0), NxVec3(2, 0, 2));
+        NxActor* box = DynamicBox(NxVec3(0, 1, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        Run(100);
+        EXPECT_NEAR(0.5f, box->getGlobalPosition().y, 0.02f);
+        NxBounds3 bounds;
+        box->getShapes()[0]->getWorldBounds(bounds);
+        EXPECT_NEAR(1.0f, bounds.max.x - bounds.min.x, 1e-3f);
+    }
+}
