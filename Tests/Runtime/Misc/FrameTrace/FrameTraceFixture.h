@@ -180,19 +180,17 @@ namespace FrameTrace
     }
     inline double ReadClock() { return Clock(); }
 
-    class FrameTraceFixture : public gltest::GLES20DeviceTest
+    class FrameTraceFixture : public gltest::GLContextTest
     {
     protected:
         void SetUp() override
         {
             ObjectModelTest::EnsureObjectModel();
-            // The base installs the plain device; this fixture installs the recording one.
             gltest::GLContextTest::SetUp();
             if (HasFatalFailure())
                 return;
             InitGLES20Caps(GetGraphicsCaps());
             device = ORVEL_NEW(RecordingDevice, kMemGfxDevice)();
-            m_Device = device;
             InstallGfxDevice(device);
 
             SetScreenManagerFactory([]() -> ScreenManager* { return ORVEL_NEW(RecordingScreen, kMemRenderer)(); });
@@ -243,6 +241,11 @@ namespace FrameTrace
 
         void TearDown() override
         {
+            if (device == nullptr)
+            {
+                gltest::GLContextTest::TearDown();
+                return;
+            }
             WatchInput(nullptr);
             Doubles() = Settings();
             ObjectModelTest::DestroyGameObjectAndComponents(holder);
@@ -263,7 +266,10 @@ namespace FrameTrace
             TimeManager::SetRealtimeSource(nullptr);
             DestroyScreenManager();
             SetScreenManagerFactory(nullptr);
-            GLES20DeviceTest::TearDown();
+            InstallGfxDevice(nullptr);
+            ORVEL_DELETE(device, kMemGfxDevice);
+            device = nullptr;
+            gltest::GLContextTest::TearDown();
         }
 
         TraceBehaviour* Attach(const char* name, int passes)

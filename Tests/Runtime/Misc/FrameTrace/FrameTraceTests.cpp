@@ -200,6 +200,8 @@ namespace
         return text;
     }
 
+    void PrintTo(const FrameCase& frameCase, std::ostream* out) { *out << frameCase.name; }
+
     Shape With(std::function<void(Shape&)> change)
     {
         Shape shape;
