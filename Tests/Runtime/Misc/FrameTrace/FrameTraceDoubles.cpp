@@ -1,0 +1,204 @@
+// Strong definitions of the entry points the player loop (and the preload step it runs) calls,
+// each recording its name and arguments into the frame trace. Including the owners' headers
+// makes the compiler check every definition against the declaration the loop was built with.
+
+#include "Tests/Runtime/Misc/FrameTrace/FrameTrace.h"
+
+#include "Classes/OrvelAppController/FrameDriver.h"
+#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
+#include "PlatformDependent/iOS/NativeMessages.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Animation/AnimatorManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Scripting/SendMouseEvents.h"
+#include "Runtime/Textures/ProceduralTexture.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/Texture2D.h"
+
+namespace FrameTrace
+{
+    namespace
+    {
+        struct ProbeState
+        {
+            InputManager* input = nullptr;
+            float fedJoystick = 0.0f;
+            float combinedJoystick = 0.0f;
+            bool typed = false;
+            bool keyHeld = false;
+            int frameCounter = 0;
+        };
+        ProbeState gProbe;
+
+        void TakeBaseline()
+        {
+            gProbe.frameCounter = GetPlayerFrameCounter();
+            if (gProbe.input == nullptr)
+                return;
+            gProbe.combinedJoystick = gProbe.input->GetJoystickAxis(0, 0);
+            gProbe.typed = !gProbe.input->GetInputString().empty();
+            gProbe.keyHeld = gProbe.input->GetKey(kProbeKey);
+        }
+
+        const char* Flag(bool value) { return value ? "true" : "false"; }
+    }
+
+    Lines& Trace()
+    {
+        static Lines trace;
+        return trace;
+    }
+
+    void Probe()
+    {
+        const int counter = GetPlayerFrameCounter();
+        if (gProbe.input != nullptr)
+        {
+            InputManager& input = *gProbe.input;
+            const float combined = input.GetJoystickAxis(0, 0);
+            if (combined != gProbe.combinedJoystick && combined == gProbe.fedJoystick)
+                Trace().push_back("InputManager.ProcessInput");
+            if (gProbe.typed && input.GetInputString().empty())
+                Trace().push_back("InputManager.InputEndFrame");
+            if (counter != gProbe.frameCounter)
+                Trace().push_back("frame counter +" + std::to_string(counter - gProbe.frameCounter));
+            if (gProbe.keyHeld && !input.GetKey(kProbeKey))
+                Trace().push_back("InputManager.ResetInput");
+        }
+        else if (counter != gProbe.frameCounter)
+        {
+            Trace().push_back("frame counter +" + std::to_string(counter - gProbe.frameCounter));
+        }
+        TakeBaseline();
+    }
+
+    void Step(const std::string& name)
+    {
+        Probe();
+        Trace().push_back(name);
+    }
+
+    void WatchInput(InputManager* input)
+    {
+        gProbe = ProbeState();
+        gProbe.input = input;
+        TakeBaseline();
+    }
+
+    void FeedInput()
+    {
+        if (gProbe.input != nullptr)
+        {
+            // A value the combined row does not hold yet, different every frame.
+            const float combined = gProbe.input->GetJoystickAxis(0, 0);
+            float next = gProbe.fedJoystick;
+            do
+                next = next >= 0.875f ? 0.125f : next + 0.125f;
+            while (next == combined);
+            gProbe.fedJoystick = next;
+            gProbe.input->SetJoystickAxis(1, 0, gProbe.fedJoystick);
+            gProbe.input->SetInputString("typed");
+            if (!gProbe.input->GetKey(kProbeKey))
+                gProbe.input->SetKeyState(kProbeKey, true);
+        }
+        TakeBaseline();
+    }
+
+    void Spin(std::uint64_t ticks)
+    {
+        const std::uint64_t start = GetPlayerFrameTimingTicks();
+        while (GetPlayerFrameTimingTicks() - start < ticks)
+        {
+        }
+    }
+
+    Settings& Doubles()
+    {
+        static Settings settings;
+        return settings;
+    }
+
+    std::string NameOf(GameManager& manager)
+    {
+        RecordingManager* recording = dynamic_cast<RecordingManager*>(&manager);
+        return recording != nullptr ? recording->TraceName() : std::string("?");
+    }
+}
+
+using FrameTrace::Step;
+
+extern "C" void ProceduralTextureIntegrateFinished() { Step("ProceduralTextureIntegrateFinished"); }
+extern "C" void ProceduralTextureUpdateLoad(bool force)
+{
+    Step(std::string("ProceduralTextureUpdateLoad(") + (force ? "true" : "false") + ")");
+}
+extern "C" void Texture2DUploadQueuedTextures() { Step("Texture2DUploadQueuedTextures"); }
+extern "C" void UpdateWebStreams() { Step("UpdateWebStreams"); }
+extern "C" void RendererSceneSendVisibilityChanges() { Step("RendererSceneSendVisibilityChanges"); }
+extern "C" void GarbageCollectTempRenderTextures() { Step("GarbageCollectTempRenderTextures"); }
+extern "C" void TextMeshGeneratorGarbageCollect() { Step("TextMeshGeneratorGarbageCollect"); }
+
+extern "C" void AudioManagerFixedUpdate(GameManager& audio)
+{
+    Step("AudioManagerFixedUpdate(" + FrameTrace::NameOf(audio) + ")");
+}
+extern "C" void AudioManagerUpdate(GameManager& audio) { Step("AudioManagerUpdate(" + FrameTrace::NameOf(audio) + ")"); }
+
+extern "C" void AnimatorManagerFixedUpdateFirstPass() { Step("AnimatorManagerFixedUpdateFirstPass"); }
+extern "C" void AnimatorManagerFixedUpdateSecondPass() { Step("AnimatorManagerFixedUpdateSecondPass"); }
+extern "C" void AnimatorManagerUpdateFirstPass() { Step("AnimatorManagerUpdateFirstPass"); }
+extern "C" void AnimatorManagerUpdateSecondPass() { Step("AnimatorManagerUpdateSecondPass"); }
+extern "C" void AnimationManagerUpdate()
+{
+    Step("AnimationManagerUpdate");
+    FrameTrace::Spin(FrameTrace::kStepTicks);
+}
+
+extern "C" void GUIManagerDoGUIEvents()
+{
+    Step("GUIManagerDoGUIEvents");
+    const int set = FrameTrace::Doubles().guiSetsTextFieldInput;
+    if (set >= 0 && GetInputManager() != nullptr)
+        GetInputManager()->SetTextFieldInput(set == 1);
+}
+extern "C" bool GUIManagerDidGUIUseMouse()
+{
+    Step("GUIManagerDidGUIUseMouse");
+    return FrameTrace::Doubles().guiUsedMouse;
+}
+extern "C" void GUIManagerRepaint() { Step("GUIManagerRepaint"); }
+extern "C" void DoSendMouseEvents(int guiUsedMouse, int mode)
+{
+    Step("DoSendMouseEvents(" + std::to_string(guiUsedMouse) + ", " + std::to_string(mode) + ")");
+}
+
+extern "C" void ParticleSystemBeginUpdateAll() { Step("ParticleSystemBeginUpdateAll"); }
+extern "C" void ParticleSystemEndUpdateAll() { Step("ParticleSystemEndUpdateAll"); }
+extern "C" void ParticleEmitterUpdateAll() { Step("ParticleEmitterUpdateAll"); }
+extern "C" void UpdateAllRenderers() { Step("UpdateAllRenderers"); }
+extern "C" void SkinnedMeshRendererUpdateAll(bool playerLoopMode)
+{
+    Step(std::string("SkinnedMeshRendererUpdateAll(") + FrameTrace::Flag(playerLoopMode) + ")");
+    FrameTrace::Spin(FrameTrace::kStepTicks);
+}
+extern "C" void SendQueuedMessages() { Step("SendQueuedMessages"); }
+extern "C" void RenderCameras()
+{
+    Step("RenderCameras");
+    FrameTrace::Spin(FrameTrace::Doubles().renderCamerasTicks);
+    if (FrameTrace::Doubles().onRenderCameras)
+        FrameTrace::Doubles().onRenderCameras();
+}
+extern "C" void RendererSceneClearFrame() { Step("RendererSceneClearFrame"); }
+extern "C" void DeliverQueuedScriptEvents() { Step("DeliverQueuedScriptEvents"); }
+extern "C" void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
