@@ -1,0 +1,9 @@
+#pragma once
+// Screen captures asked for by scripts, taken from the bound framebuffer at present.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+// A capture is waiting for the next present.
+ORVEL_ENTRY_POINT(ScreenCapture, bool, IsScreenshotRequested, ());
+// Takes the waiting capture from the bound framebuffer, if there is one.
+ORVEL_ENTRY_POINT(ScreenCapture, void, CaptureScreenshotIfRequested, ());
