@@ -21,10 +21,6 @@ struct SurfaceFixture
         surface = OrvelRenderingSurface();
         surface.layer = view.layer();
         surface.context = context.get();
-        request.use32bitColor = true;
-        request.use24bitDepth = true;
-        request.renderW = 384;
-        request.renderH = 576;
         RecreateSurface(surface, request, 640, 960);
     }
     ~SurfaceFixture()
@@ -37,7 +33,7 @@ struct SurfaceFixture
     UIView view{ CGRect{ {}, { 320, 480 } }, true };
     std::unique_ptr<EAGLContext> context;
     OrvelRenderingSurface surface = {};
-    SurfaceRequest request;
+    const SurfaceRequest request{ true, true, 0, 384, 576 };
 };
 
 void BM_UnchangedSurfaceRecreate(benchmark::State& state)

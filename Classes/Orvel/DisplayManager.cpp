@@ -112,12 +112,7 @@ void DisplayConnection::recreateSurface(bool use32bitColor, bool use24bitDepth, 
         return;
     const CGSize size = PixelSizeOfView(*m_View, m_Screen->scale());
     m_ScreenSize = size;
-    SurfaceRequest request;
-    request.use32bitColor = use32bitColor;
-    request.use24bitDepth = use24bitDepth;
-    request.msaaSamples = msaaSamples;
-    request.renderW = renderW;
-    request.renderH = renderH;
+    const SurfaceRequest request{ use32bitColor, use24bitDepth, msaaSamples, renderW, renderH };
     RecreateSurface(m_Surface, request, static_cast<std::uint32_t>(size.width), static_cast<std::uint32_t>(size.height));
 }
 
@@ -276,28 +271,31 @@ namespace
     }
 }
 
+namespace
+{
+    // The ensured surface's system size, or its rendering size.
+    bool GetDisplaySize(UIScreen* screen, bool renderingSize, int* width, int* height)
+    {
+        DisplayConnection* connection = EnsuredConnection(screen);
+        if (!connection)
+            return false;
+        const OrvelRenderingSurface& surface = connection->surface();
+        if (width)
+            *width = static_cast<int>(renderingSize ? surface.targetW : surface.systemW);
+        if (height)
+            *height = static_cast<int>(renderingSize ? surface.targetH : surface.systemH);
+        return true;
+    }
+}
+
 bool GetDisplaySystemResolution(UIScreen* screen, int* width, int* height)
 {
-    DisplayConnection* connection = EnsuredConnection(screen);
-    if (!connection)
-        return false;
-    if (width)
-        *width = static_cast<int>(connection->surface().systemW);
-    if (height)
-        *height = static_cast<int>(connection->surface().systemH);
-    return true;
+    return GetDisplaySize(screen, false, width, height);
 }
 
 bool GetDisplayRenderingResolution(UIScreen* screen, int* width, int* height)
 {
-    DisplayConnection* connection = EnsuredConnection(screen);
-    if (!connection)
-        return false;
-    if (width)
-        *width = static_cast<int>(connection->surface().targetW);
-    if (height)
-        *height = static_cast<int>(connection->surface().targetH);
-    return true;
+    return GetDisplaySize(screen, true, width, height);
 }
 
 bool GetDisplayRenderingBuffers(UIScreen* screen, RenderSurfaceHandle* color, RenderSurfaceHandle* depth)

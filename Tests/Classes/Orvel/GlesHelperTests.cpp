@@ -49,13 +49,7 @@ protected:
 
     SurfaceRebuild Recreate(bool color32, bool depth24, int samples, int w, int h)
     {
-        SurfaceRequest request;
-        request.use32bitColor = color32;
-        request.use24bitDepth = depth24;
-        request.msaaSamples = samples;
-        request.renderW = w;
-        request.renderH = h;
-        return RecreateSurface(m_Surface, request, 640, 960);
+        return RecreateSurface(m_Surface, SurfaceRequest{ color32, depth24, samples, w, h }, 640, 960);
     }
 
     static GLint Attachment(GLuint framebuffer, GLenum attachment, GLenum what)
@@ -305,15 +299,7 @@ TEST(SurfaceDecision, Table)
         bool multisample;
         bool system, target, depth, buffers;
     };
-    auto request = [](bool c32, bool d24, int samples, int w, int h) {
-        SurfaceRequest r;
-        r.use32bitColor = c32;
-        r.use24bitDepth = d24;
-        r.msaaSamples = samples;
-        r.renderW = w;
-        r.renderH = h;
-        return r;
-    };
+    auto request = [](bool c32, bool d24, int samples, int w, int h) { return SurfaceRequest{ c32, d24, samples, w, h }; };
     const OrvelRenderingSurface empty = {};
     const Case cases[] = {
         { "first build", &empty, request(true, false, 0, -1, -1), 640, 960, false, true, true, true, true },
