@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -118,4 +119,14 @@ void BM_WriteAndRenameSameBytes(benchmark::State& state)
 BENCHMARK(BM_WriteAndRenameSameBytes)->Unit(benchmark::kMicrosecond);
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The scratch store goes with the run.
+    const std::string folder = ScratchFolder();
+    if (folder.rfind("/tmp/orvel-bench-prefs-", 0) == 0)
+        std::filesystem::remove_all(folder);
+    return 0;
+}

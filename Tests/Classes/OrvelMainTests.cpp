@@ -3,6 +3,8 @@
 #include "Classes/OrvelMain.h"
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/ShellFlags.h"
+#include "Classes/ShellServices.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "PlatformDependent/iOS/ConsoleHook.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -202,4 +204,17 @@ TEST(ProcessEntry, RegistrationLineGoesToTheSystemLog)
     for (const std::string& line : log.Lines())
         found |= line.rfind("-> registered mono modules 0x", 0) == 0 && line.back() == '\n';
     EXPECT_TRUE(found) << log.Text();
+}
+
+TEST(ShellServices, TheGraphicsDeviceAsksTheDeviceFactsThroughTheShell)
+{
+    GfxDeviceShellServices& services = GetGfxDeviceShellServices();
+    const GfxDeviceShellServices saved = services;
+    InstallGfxDeviceShellServices();
+    ASSERT_NE(services.getDeviceGeneration, nullptr);
+    EXPECT_EQ(services.getDeviceGeneration(), 8); // the built-in profile's phone
+    EXPECT_TRUE(services.compareSystemVersion("6.0", "7.0"));
+    EXPECT_GT(services.getPhysicalMemoryMB(), 0);
+    EXPECT_FALSE(services.mainSurfaceNeedsMSAAResolve(1)); // no multisampled main surface
+    services = saved;
 }
