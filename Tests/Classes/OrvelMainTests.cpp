@@ -1,5 +1,6 @@
 #include "Tests/External/iOS/IOSKitTestSupport.h"
 
+#include "Classes/Orvel/DisplayManager.h"
 #include "Classes/OrvelMain.h"
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/ShellFlags.h"
@@ -8,8 +9,12 @@
 #include "PlatformDependent/iOS/ConsoleHook.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingManager.h"
+#include "External/iOS/UIScreen.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -188,22 +193,26 @@ TEST(ProcessEntry, ManagedCallsThroughInternalResolveExactlyTheTablesNames)
     EXPECT_EQ(call("CallProgramFunction"), -1);
 }
 
+// main's steps start the player runtime for the rest of the process, so they run in a child.
+static bool MainStepsLogTheRegistration()
+{
+    std::vector<std::string> lines;
+    SetNSLogCaptureForTesting([&](const std::string& line) { lines.push_back(line); });
+    static int loops = 0;
+    const char* arguments[] = { "orvel-player" };
+    const int status = OrvelMain(1, const_cast<char**>(arguments), [](int, char**) { ++loops; return 7; });
+    bool found = false;
+    for (const std::string& line : lines)
+        found |= line.rfind("-> registered mono modules 0x", 0) == 0 && line.back() == '\n';
+    return status == 0 && loops == 1 && found;
+}
+
 TEST(ProcessEntry, RegistrationLineGoesToTheSystemLog)
 {
-    SystemLogCapture log;
-    const ConsoleCallback saved = GetConsoleCallback();
-    const char* arguments[] = { "orvel-player" };
-    static int loops = 0;
-    testing::internal::CaptureStdout();
-    const int status = OrvelMain(1, const_cast<char**>(arguments), [](int, char**) { ++loops; return 7; });
-    testing::internal::GetCapturedStdout();
-    SetConsoleCallback(saved);
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(loops, 1);
-    bool found = false;
-    for (const std::string& line : log.Lines())
-        found |= line.rfind("-> registered mono modules 0x", 0) == 0 && line.back() == '\n';
-    EXPECT_TRUE(found) << log.Text();
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    EXPECT_EQ(InChildWithStandardOutput(null, &MainStepsLogTheRegistration), 0);
+    close(null);
 }
 
 TEST(ShellServices, TheGraphicsDeviceAsksTheDeviceFactsThroughTheShell)
@@ -218,3 +227,45 @@ TEST(ShellServices, TheGraphicsDeviceAsksTheDeviceFactsThroughTheShell)
     EXPECT_FALSE(services.mainSurfaceNeedsMSAAResolve(1)); // no multisampled main surface
     services = saved;
 }
+
+#ifdef ORVEL_SHELL_SCRIPTING_DATA
+// Scripts learn the screens through OrvelEngine.Display: the list is sent on connect and disconnect,
+// with the available screens in the platform's order.
+TEST(DisplayList, ScriptsReceiveTheAvailableScreensInThePlatformsOrder)
+{
+    ScriptingTest::InitializeEngineClasses();
+    const std::string data = ORVEL_SHELL_SCRIPTING_DATA;
+    testing::internal::CaptureStdout();
+    SetDataFolder(data);
+    const bool started = InitializeMonoRuntime({ data + "/Managed" }, data + "/Managed");
+    MonoManager* manager = started ? ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Displays.dll" }) : nullptr;
+    const int loaded = manager ? manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) : -1;
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started);
+    ASSERT_NE(loaded, kAssemblyLoadFailed);
+
+    MonoClass* display = manager->FindManagedClass("OrvelEngine", "Display");
+    ASSERT_NE(display, nullptr);
+    auto ask = [&](const char* name, int argument = -1) -> long long {
+        MonoMethod* method = mono_class_get_method_from_name(display, name, argument < 0 ? 0 : 1);
+        void* arguments[] = { &argument };
+        MonoObject* result = mono_runtime_invoke(method, nullptr, argument < 0 ? nullptr : arguments, nullptr);
+        return name[4] == 'A' ? *static_cast<long long*>(mono_object_unbox(result)) : *static_cast<int*>(mono_object_unbox(result));
+    };
+
+    UIScreen::resetScreensForTesting();
+    DisplayManager::Instance();
+    UIScreen* external = UIScreen::connectScreenForTesting(ScreenProfile{ 1280, 720, 1, {} });
+    EXPECT_EQ(ask("Recreations"), 1);
+    ASSERT_EQ(ask("LastCount"), 2);
+    EXPECT_EQ(ask("LastAt", 0), reinterpret_cast<long long>(UIScreen::mainScreen()));
+    EXPECT_EQ(ask("LastAt", 1), reinterpret_cast<long long>(external));
+    UIScreen::disconnectScreenForTesting(external);
+    EXPECT_EQ(ask("Recreations"), 2);
+    EXPECT_EQ(ask("LastCount"), 1);
+
+    DisplayManager::DestroyForTesting();
+    UIScreen::resetScreensForTesting();
+    DestroySingleObject(manager);
+}
+#endif
