@@ -36,7 +36,9 @@ struct SurfaceFixture
     const SurfaceRequest request{ true, true, 0, 384, 576 };
 };
 
-void BM_UnchangedSurfaceRecreate(benchmark::State& state)
+// Runs `request` once per iteration on a built surface and reports the GL calls per request.
+template <typename Request>
+void MeasureSurfaceRequests(benchmark::State& state, Request request)
 {
     SurfaceFixture fixture;
     if (!fixture.context)
@@ -46,29 +48,26 @@ void BM_UnchangedSurfaceRecreate(benchmark::State& state)
     }
     const std::uint64_t before = GetGLCallCount();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RecreateSurface(fixture.surface, fixture.request, 640, 960));
+        request(fixture);
     state.counters["GLCallsPerRequest"] =
         static_cast<double>(GetGLCallCount() - before) / static_cast<double>(state.iterations());
+}
+
+void BM_UnchangedSurfaceRecreate(benchmark::State& state)
+{
+    MeasureSurfaceRequests(state, [](SurfaceFixture& fixture) {
+        benchmark::DoNotOptimize(RecreateSurface(fixture.surface, fixture.request, 640, 960));
+    });
 }
 BENCHMARK(BM_UnchangedSurfaceRecreate);
 
 void BM_FullSurfaceRebuild(benchmark::State& state)
 {
-    SurfaceFixture fixture;
-    if (!fixture.context)
-    {
-        state.SkipWithError("no OpenGL ES 2.0 context");
-        return;
-    }
-    const std::uint64_t before = GetGLCallCount();
-    for (auto _ : state)
-    {
+    MeasureSurfaceRequests(state, [](SurfaceFixture& fixture) {
         DestroyWholeSurface(fixture.surface);
         RecreateSurface(fixture.surface, fixture.request, 640, 960);
         glFinish(); // the driver's work is part of a rebuild
-    }
-    state.counters["GLCallsPerRequest"] =
-        static_cast<double>(GetGLCallCount() - before) / static_cast<double>(state.iterations());
+    });
 }
 BENCHMARK(BM_FullSurfaceRebuild)->Unit(benchmark::kMicrosecond);
 } // namespace
