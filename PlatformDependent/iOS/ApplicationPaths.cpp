@@ -2,17 +2,12 @@
 
 #include <cstdlib>
 #include <unistd.h>
+#include "External/iOS/NSBundle.h"
 #include "Runtime/Threads/Mutex.h"
 
 namespace
 {
     Mutex s_PathsMutex;
-
-    std::string& BundlePathStorage()
-    {
-        static std::string path;
-        return path;
-    }
 
     std::string& HomePathStorage()
     {
@@ -36,19 +31,6 @@ namespace
         return folder + "/" + name;
     }
 
-    std::string ExecutableFolder()
-    {
-        char buffer[4096];
-        ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
-        if (length <= 0)
-            return std::string();
-        std::string path(buffer, static_cast<size_t>(length));
-        size_t slash = path.rfind('/');
-        if (slash == std::string::npos)
-            return std::string();
-        return slash == 0 ? std::string("/") : path.substr(0, slash);
-    }
-
     std::string DefaultHomeFolder()
     {
         const char* dataHome = getenv("XDG_DATA_HOME");
@@ -61,20 +43,10 @@ namespace
     }
 }
 
-void SetBundlePath(const std::string& path)
-{
-    Mutex::AutoLock lock(s_PathsMutex);
-    BundlePathStorage() = path.empty() ? path : StripTrailingSlashes(path);
-}
+// The bundle is the platform's main bundle.
+void SetBundlePath(const std::string& path) { NSBundle::mainBundle().setBundlePath(path); }
 
-std::string GetBundlePath()
-{
-    Mutex::AutoLock lock(s_PathsMutex);
-    std::string& path = BundlePathStorage();
-    if (path.empty())
-        path = ExecutableFolder();
-    return path;
-}
+std::string GetBundlePath() { return NSBundle::mainBundle().bundlePath(); }
 
 std::string GetApplicationContentsPath()
 {

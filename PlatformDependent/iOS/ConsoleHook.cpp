@@ -1,11 +1,11 @@
 #include "PlatformDependent/iOS/ConsoleHook.h"
 
-#include <syslog.h>
+#include "External/iOS/NSLog.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 void ConsoleToSystemLog(int /*level*/, const char* format, va_list args)
 {
-    vsyslog(LOG_USER | LOG_NOTICE, format, args);
+    NSLogv(format, args);
 }
 
 bool InstallConsoleHookUnlessFile(FILE* stream)

@@ -5,7 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-// Console hook that formats the text into the system log; the level is ignored.
+// Console hook that hands the text to the platform's system log (NSLogv); the level is ignored.
 void ConsoleToSystemLog(int level, const char* format, va_list args);
 
 // Installs ConsoleToSystemLog as the console hook when the stream is not a file (its position

@@ -1,72 +1,112 @@
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 
-#include <map>
-#include <variant>
+#include "External/iOS/NSBundle.h"
+#include "External/iOS/NSUserDefaults.h"
+#include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-    typedef std::variant<int, std::string> PrefValue;
+    Mutex s_StoreMutex;
 
-    Mutex s_PrefsMutex;
-
-    std::map<std::string, PrefValue>& GetStore()
+    // The standard store, given its file in the library folder on first use (unless its owner or a
+    // test gave it one already).
+    NSUserDefaults& Store()
     {
-        static std::map<std::string, PrefValue> store;
-        return store;
+        Mutex::AutoLock lock(s_StoreMutex);
+        static bool placed = false;
+        if (!placed)
+        {
+            placed = true;
+            if (NSUserDefaults::standardStorePath().empty())
+            {
+                const std::string library = GetLibraryPath();
+                std::string name = NSBundle::mainBundle().bundleIdentifier();
+                if (name.empty() || name.find('/') != std::string::npos || name[0] == '.')
+                    name = "orvel-player";
+                if (!library.empty())
+                    NSUserDefaults::setStandardStorePath(library + "/Preferences/" + name + ".json");
+            }
+        }
+        return NSUserDefaults::standardUserDefaults();
     }
+}
+
+std::string PlayerPrefs::EscapeKey(const std::string& key)
+{
+    std::string escaped = key;
+    for (char& c : escaped)
+        if (c == '@')
+            c = '_';
+    return escaped;
+}
+
+std::string PlayerPrefs::GetStorePath()
+{
+    Store();
+    return NSUserDefaults::standardStorePath();
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    GetStore()[key] = value;
-    return true;
+    return Store().setString(EscapeKey(key), value);
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    auto found = GetStore().find(key);
-    if (found == GetStore().end())
-        return defaultValue;
-    if (const std::string* text = std::get_if<std::string>(&found->second))
-        return *text;
-    return defaultValue;
+    std::string value;
+    return Store().stringForKey(EscapeKey(key), value) ? value : defaultValue;
 }
 
 bool PlayerPrefs::SetInt(const std::string& key, int value)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    GetStore()[key] = value;
-    return true;
+    return Store().setInteger(EscapeKey(key), value);
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    auto found = GetStore().find(key);
-    if (found == GetStore().end())
-        return defaultValue;
-    if (const int* number = std::get_if<int>(&found->second))
-        return *number;
+    std::int64_t value = 0;
+    return Store().integerForKey(EscapeKey(key), value) ? static_cast<int>(static_cast<std::uint32_t>(value)) : defaultValue;
+}
+
+bool PlayerPrefs::SetFloat(const std::string& key, float value)
+{
+    return Store().setFloat(EscapeKey(key), value);
+}
+
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue)
+{
+    NSUserDefaults& store = Store();
+    const std::string escaped = EscapeKey(key);
+    double number = 0;
+    if (store.floatForKey(escaped, number))
+        return static_cast<float>(number);
+    std::int64_t integer = 0;
+    if (store.integerForKey(escaped, integer))
+        return static_cast<float>(integer);
     return defaultValue;
 }
 
 bool PlayerPrefs::HasKey(const std::string& key)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    return GetStore().count(key) != 0;
+    return Store().kindForKey(EscapeKey(key)) != NSUserDefaults::kNone;
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key)
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    GetStore().erase(key);
+    Store().removeObjectForKey(EscapeKey(key));
 }
 
 void PlayerPrefs::DeleteAll()
 {
-    Mutex::AutoLock lock(s_PrefsMutex);
-    GetStore().clear();
+    Store().removeAllObjects();
+}
+
+bool PlayerPrefs::Sync()
+{
+    if (Store().synchronize())
+        return true;
+    ErrorString("PlayerPrefs: the preferences could not be saved to \"" + NSUserDefaults::standardStorePath() + "\"");
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "PlatformDependent/iOS/ConsoleHook.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -72,7 +73,12 @@ namespace
     class PlayerPrefsTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { PlayerPrefs::DeleteAll(); }
+        // An in-memory store: nothing of the user's own preferences is read or written.
+        void SetUp() override
+        {
+            NSUserDefaults::setStandardStorePath("");
+            PlayerPrefs::DeleteAll();
+        }
         void TearDown() override { PlayerPrefs::DeleteAll(); }
     };
 

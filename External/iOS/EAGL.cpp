@@ -1,0 +1,201 @@
+#include "External/iOS/EAGL.h"
+
+#include "External/iOS/NSLog.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
+#include <cmath>
+
+const char* const kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
+const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
+
+namespace
+{
+EGLDisplay Display()
+{
+    static EGLDisplay display = [] {
+        EGLDisplay d = EGL_NO_DISPLAY;
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay)
+            d = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (d == EGL_NO_DISPLAY || !eglInitialize(d, &major, &minor))
+        {
+            NSLog("EAGL: no surfaceless EGL display is available");
+            return EGL_NO_DISPLAY;
+        }
+        return d;
+    }();
+    return display;
+}
+
+thread_local EAGLContext* t_CurrentContext = nullptr;
+} // namespace
+
+EAGLSharegroup::~EAGLSharegroup()
+{
+    for (auto& entry : m_LayerStorage)
+        entry.second->ForgetStorage();
+}
+
+std::unique_ptr<EAGLContext> EAGLContext::create(EAGLRenderingAPI api, std::shared_ptr<EAGLSharegroup> sharegroup)
+{
+    const EGLDisplay display = Display();
+    if (display == EGL_NO_DISPLAY || (api != kEAGLRenderingAPIOpenGLES1 && api != kEAGLRenderingAPIOpenGLES2) ||
+        !eglBindAPI(EGL_OPENGL_ES_API))
+        return nullptr;
+    EGLContext share = EGL_NO_CONTEXT;
+    if (sharegroup && !sharegroup->m_Contexts.empty())
+        share = static_cast<EGLContext>(sharegroup->m_Contexts.front()->m_EGLContext);
+    const EGLint attributes[] = { EGL_CONTEXT_CLIENT_VERSION, static_cast<EGLint>(api), EGL_NONE };
+    const EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    std::unique_ptr<EAGLContext> result(new EAGLContext());
+    result->m_API = api;
+    result->m_EGLContext = context;
+    result->m_Sharegroup = sharegroup ? std::move(sharegroup) : std::make_shared<EAGLSharegroup>();
+    result->m_Sharegroup->m_Contexts.push_back(result.get());
+    return result;
+}
+
+EAGLContext::~EAGLContext()
+{
+    if (t_CurrentContext == this)
+        setCurrentContext(nullptr);
+    std::vector<EAGLContext*>& contexts = m_Sharegroup->m_Contexts;
+    contexts.erase(std::remove(contexts.begin(), contexts.end(), this), contexts.end());
+    if (contexts.empty())
+    {
+        // The group's GL objects go with its last context: the layers lose their storage.
+        std::map<GLuint, CAEAGLLayer*> layers;
+        layers.swap(m_Sharegroup->m_LayerStorage);
+        for (auto& entry : layers)
+            entry.second->ForgetStorage();
+    }
+    eglDestroyContext(Display(), static_cast<EGLContext>(m_EGLContext));
+}
+
+bool EAGLContext::setCurrentContext(EAGLContext* context)
+{
+    const EGLDisplay display = Display();
+    if (display == EGL_NO_DISPLAY)
+        return false;
+    const EGLContext egl = context ? static_cast<EGLContext>(context->m_EGLContext) : EGL_NO_CONTEXT;
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, egl))
+        return false;
+    t_CurrentContext = context;
+    return true;
+}
+
+EAGLContext* EAGLContext::currentContext() { return t_CurrentContext; }
+
+bool EAGLContext::renderbufferStorage(GLenum target, CAEAGLLayer* layer)
+{
+    if (t_CurrentContext != this || target != GL_RENDERBUFFER)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    if (bound == 0)
+        return false;
+    const GLuint renderbuffer = static_cast<GLuint>(bound);
+    auto held = m_Sharegroup->m_LayerStorage.find(renderbuffer);
+    if (held != m_Sharegroup->m_LayerStorage.end())
+    {
+        CAEAGLLayer* holder = held->second;
+        m_Sharegroup->m_LayerStorage.erase(held);
+        holder->ForgetStorage();
+    }
+    if (!layer)
+        return true;
+
+    const int width = static_cast<int>(std::lround(layer->bounds().size.width * layer->contentsScale()));
+    const int height = static_cast<int>(std::lround(layer->bounds().size.height * layer->contentsScale()));
+    if (width <= 0 || height <= 0)
+        return false;
+    layer->ReleaseStorage(); // a layer has one storage at a time
+    const GLenum format = layer->colorFormat() == kEAGLColorFormatRGB565 ? GL_RGB565 : GL_RGBA8_OES;
+    glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    layer->m_StorageGroup = m_Sharegroup;
+    layer->m_StorageRenderbuffer = renderbuffer;
+    layer->m_StorageWidth = width;
+    layer->m_StorageHeight = height;
+    m_Sharegroup->m_LayerStorage[renderbuffer] = layer;
+    return true;
+}
+
+bool EAGLContext::presentRenderbuffer(GLenum target)
+{
+    if (t_CurrentContext != this || target != GL_RENDERBUFFER)
+        return false;
+    GLint bound = 0;
+    glGetIntegerv(GL_RENDERBUFFER_BINDING, &bound);
+    auto held = m_Sharegroup->m_LayerStorage.find(static_cast<GLuint>(bound));
+    if (bound == 0 || held == m_Sharegroup->m_LayerStorage.end())
+        return false;
+    CAEAGLLayer& layer = *held->second;
+
+    // Read the renderbuffer through a framebuffer of our own, leaving the caller's binding as it was.
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.m_StorageRenderbuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+    {
+        layer.m_ImageWidth = layer.m_StorageWidth;
+        layer.m_ImageHeight = layer.m_StorageHeight;
+        layer.m_Image.assign(static_cast<size_t>(layer.m_ImageWidth) * layer.m_ImageHeight * 4, 0);
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, layer.m_ImageWidth, layer.m_ImageHeight, GL_RGBA, GL_UNSIGNED_BYTE, layer.m_Image.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    if (!complete)
+        return false;
+    ++layer.m_PresentCount;
+    return true;
+}
+
+CAEAGLLayer::~CAEAGLLayer() { ReleaseStorage(); }
+
+void CAEAGLLayer::ReleaseStorage()
+{
+    if (m_StorageGroup)
+        m_StorageGroup->m_LayerStorage.erase(m_StorageRenderbuffer);
+    m_StorageGroup.reset();
+    m_StorageRenderbuffer = 0;
+    m_StorageWidth = m_StorageHeight = 0;
+}
+
+void CAEAGLLayer::ForgetStorage()
+{
+    m_StorageGroup.reset();
+    m_StorageRenderbuffer = 0;
+    m_StorageWidth = m_StorageHeight = 0;
+}
+
+void CAEAGLLayer::setDrawableProperties(bool retainedBacking, const std::string& colorFormat)
+{
+    m_RetainedBacking = retainedBacking;
+    m_ColorFormat = colorFormat == kEAGLColorFormatRGB565 ? kEAGLColorFormatRGB565 : kEAGLColorFormatRGBA8;
+}
+
+std::uint32_t CAEAGLLayer::pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_ImageWidth || y >= m_ImageHeight)
+        return 0;
+    const std::uint8_t* p = &m_Image[(static_cast<size_t>(y) * m_ImageWidth + x) * 4];
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}

@@ -1,0 +1,135 @@
+#pragma once
+// GL contexts and the GL layer, over EGL.
+//
+// An EAGLContext is a surfaceless EGL context of OpenGL ES 2 or 1 on the machine's driver; contexts
+// made with the same share group share their GL objects (EGL's share context). Contexts draw only
+// into framebuffer objects: the layer's storage is a renderbuffer that renderbufferStorage gives
+// the layer's size in pixels (bounds x contentsScale) and colour format. presentRenderbuffer reads
+// the presented renderbuffer back into the layer's image, which stays readable until the next
+// present, and counts the presents: this is how tests see what reached the "screen".
+//
+// The current context is per thread, as on the platform. GL calls made here are the layer's own,
+// not the engine's, so they do not go through the engine's counted GL dispatch.
+
+#include "External/iOS/CGGeometry.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum EAGLRenderingAPI
+{
+    kEAGLRenderingAPIOpenGLES1 = 1,
+    kEAGLRenderingAPIOpenGLES2 = 2
+};
+
+extern const char* const kEAGLColorFormatRGBA8;  // "EAGLColorFormatRGBA8"
+extern const char* const kEAGLColorFormatRGB565; // "EAGLColorFormatRGB565"
+
+class CAEAGLLayer;
+class EAGLContext;
+
+// The contexts that share GL objects, and the layers whose storage lives in them.
+class EAGLSharegroup
+{
+public:
+    ~EAGLSharegroup();
+
+private:
+    friend class EAGLContext;
+    friend class CAEAGLLayer;
+    std::vector<EAGLContext*> m_Contexts;
+    std::map<GLuint, CAEAGLLayer*> m_LayerStorage; // renderbuffer name -> layer
+};
+
+class EAGLContext
+{
+public:
+    // Null when the driver gives no context of that API.
+    static std::unique_ptr<EAGLContext> create(EAGLRenderingAPI api, std::shared_ptr<EAGLSharegroup> sharegroup = nullptr);
+    ~EAGLContext();
+    EAGLContext(const EAGLContext&) = delete;
+    EAGLContext& operator=(const EAGLContext&) = delete;
+
+    EAGLRenderingAPI API() const { return m_API; }
+    const std::shared_ptr<EAGLSharegroup>& sharegroup() const { return m_Sharegroup; }
+
+    // Makes the context current on this thread (null: none). False when EGL refuses.
+    static bool setCurrentContext(EAGLContext* context);
+    static EAGLContext* currentContext();
+
+    // Gives the renderbuffer bound to `target` the layer's storage (this context must be current);
+    // a null layer takes the storage away from the layer holding it. False without a bound
+    // renderbuffer or with a layer of no size.
+    bool renderbufferStorage(GLenum target, CAEAGLLayer* layer);
+    // Shows the bound renderbuffer: its layer's image becomes its pixels. False when the bound
+    // renderbuffer is no layer's storage.
+    bool presentRenderbuffer(GLenum target);
+
+private:
+    EAGLContext() = default;
+
+    EAGLRenderingAPI m_API = kEAGLRenderingAPIOpenGLES2;
+    std::shared_ptr<EAGLSharegroup> m_Sharegroup;
+    void* m_EGLContext = nullptr;
+};
+
+class CAEAGLLayer
+{
+public:
+    CAEAGLLayer() = default;
+    ~CAEAGLLayer();
+    CAEAGLLayer(const CAEAGLLayer&) = delete;
+    CAEAGLLayer& operator=(const CAEAGLLayer&) = delete;
+
+    CGRect bounds() const { return m_Bounds; }
+    void setBounds(const CGRect& bounds) { m_Bounds = bounds; }
+    float contentsScale() const { return m_ContentsScale; }
+    void setContentsScale(float scale) { m_ContentsScale = scale; }
+    bool isOpaque() const { return m_Opaque; }
+    void setOpaque(bool opaque) { m_Opaque = opaque; }
+    // Drawable properties: retained backing and colour format (kEAGLColorFormat...).
+    void setDrawableProperties(bool retainedBacking, const std::string& colorFormat);
+    bool retainedBacking() const { return m_RetainedBacking; }
+    const std::string& colorFormat() const { return m_ColorFormat; }
+
+    // Storage: the renderbuffer holding the layer's pixels (0 none) and its size in pixels.
+    GLuint storageRenderbuffer() const { return m_StorageRenderbuffer; }
+    int storageWidth() const { return m_StorageWidth; }
+    int storageHeight() const { return m_StorageHeight; }
+
+    // What the last present showed: RGBA bytes, rows from the bottom, and how many presents so far.
+    int presentCount() const { return m_PresentCount; }
+    int imageWidth() const { return m_ImageWidth; }
+    int imageHeight() const { return m_ImageHeight; }
+    const std::vector<std::uint8_t>& image() const { return m_Image; }
+    // RGBA of the pixel (x, y from the bottom left) of the last present; zero outside.
+    std::uint32_t pixel(int x, int y) const;
+
+private:
+    friend class EAGLContext;
+    friend class EAGLSharegroup;
+    void ReleaseStorage();
+    // The storage is gone with its share group's last context (no GL call).
+    void ForgetStorage();
+
+    CGRect m_Bounds;
+    float m_ContentsScale = 1;
+    bool m_Opaque = false;
+    bool m_RetainedBacking = false;
+    std::string m_ColorFormat = kEAGLColorFormatRGBA8;
+
+    std::shared_ptr<EAGLSharegroup> m_StorageGroup;
+    GLuint m_StorageRenderbuffer = 0;
+    int m_StorageWidth = 0;
+    int m_StorageHeight = 0;
+
+    int m_PresentCount = 0;
+    int m_ImageWidth = 0;
+    int m_ImageHeight = 0;
+    std::vector<std::uint8_t> m_Image;
+};

@@ -1,0 +1,79 @@
+#include "External/iOS/UIView.h"
+
+#include "External/iOS/EAGL.h"
+#include "External/iOS/UIApplication.h"
+
+#include <algorithm>
+
+UIView::UIView(const CGRect& frame, bool glLayer) : m_Frame(frame)
+{
+    if (glLayer)
+        m_Layer = std::make_unique<CAEAGLLayer>();
+    SyncLayer();
+}
+
+UIView::~UIView()
+{
+    removeFromSuperview();
+    for (UIView* child : m_Subviews)
+        child->m_Superview = nullptr;
+}
+
+CGRect UIView::bounds() const
+{
+    CGRect rect;
+    rect.size = m_Frame.size;
+    return rect;
+}
+
+void UIView::setFrame(const CGRect& frame)
+{
+    m_Frame = frame;
+    SyncLayer();
+}
+
+void UIView::setContentScaleFactor(float scale)
+{
+    m_ContentScale = scale > 0 ? scale : 1;
+    SyncLayer();
+}
+
+void UIView::SyncLayer()
+{
+    if (!m_Layer)
+        return;
+    m_Layer->setBounds(bounds());
+    m_Layer->setContentsScale(m_ContentScale);
+}
+
+void UIView::addSubview(UIView* view)
+{
+    if (!view || view == this)
+        return;
+    view->removeFromSuperview();
+    view->m_Superview = this;
+    m_Subviews.push_back(view);
+}
+
+void UIView::removeFromSuperview()
+{
+    if (!m_Superview)
+        return;
+    std::vector<UIView*>& siblings = m_Superview->m_Subviews;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    m_Superview = nullptr;
+}
+
+UIWindow::~UIWindow()
+{
+    if (UIApplication::sharedApplication().keyWindow() == this)
+        UIApplication::sharedApplication().setKeyWindow(nullptr);
+}
+
+void UIWindow::makeKeyAndVisible()
+{
+    m_Visible = true;
+    UIApplication::sharedApplication().setKeyWindow(this);
+}
+
+bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().keyWindow() == this; }

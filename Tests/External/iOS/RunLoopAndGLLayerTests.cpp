@@ -1,0 +1,124 @@
+#include "External/iOS/EAGL.h"
+#include "External/iOS/NSRunLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+// The main run loop on a hand-moved clock.
+class RunLoopTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        NSRunLoop& loop = NSRunLoop::mainRunLoop();
+        loop.resetForTesting();
+        loop.setClockForTesting([this] { return m_Time; }, [this](double t) { m_Time = t; });
+    }
+    void TearDown() override
+    {
+        NSRunLoop::mainRunLoop().resetForTesting();
+        NSRunLoop::mainRunLoop().setClockForTesting(nullptr, nullptr);
+    }
+
+    double m_Time = 100;
+};
+} // namespace
+
+TEST_F(RunLoopTest, TimersAndTasksRunOnlyInTheirModes)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    std::vector<std::string> calls;
+    loop.performAfterDelay(0.5, [&] { calls.push_back("default"); });
+    loop.performAfterDelay(0.5, [&] { calls.push_back("tracking"); }, { UITrackingRunLoopMode });
+    loop.performAfterDelay(0.5, [&] { calls.push_back("common"); }, { NSRunLoopCommonModes });
+
+    // Nothing is due yet: the run waits out its time (the clock moves) and times out.
+    EXPECT_EQ(loop.runInMode(UITrackingRunLoopMode, 0.1, true), kCFRunLoopRunTimedOut);
+    EXPECT_DOUBLE_EQ(m_Time, 100.1);
+    EXPECT_TRUE(calls.empty());
+    // Timers fire but do not end a run that returns after a source; the run ends when the mode
+    // has nothing left that could run.
+    EXPECT_EQ(loop.runInMode(UITrackingRunLoopMode, 1, true), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls, (std::vector<std::string>{ "tracking", "common" }));
+    EXPECT_DOUBLE_EQ(m_Time, 100.5);
+    loop.performAfterDelay(10, [&] { calls.push_back("later"); });
+    EXPECT_EQ(loop.runInMode(NSDefaultRunLoopMode, 0, false), kCFRunLoopRunTimedOut);
+    EXPECT_EQ(calls.back(), "default");
+    EXPECT_EQ(loop.runInMode(NSDefaultRunLoopMode, 20, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls.back(), "later");
+}
+
+TEST_F(RunLoopTest, APostedTaskIsAHandledSource)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    int runs = 0;
+    std::thread poster([&] { loop.performInModes([&] { ++runs; }, { NSRunLoopCommonModes }); });
+    poster.join();
+    EXPECT_EQ(loop.runInMode(UITrackingRunLoopMode, 0.001, true), kCFRunLoopRunHandledSource);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_Time, 100); // no waiting for a source already there
+}
+
+TEST_F(RunLoopTest, RepeatingTimersUntilInvalidated)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    int fires = 0;
+    auto timer = loop.scheduleTimer(1.0 / 60, true, [&](NSTimer& t) {
+        if (++fires == 3)
+            t.invalidate();
+    });
+    EXPECT_EQ(loop.runInMode(NSDefaultRunLoopMode, 1, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(fires, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_NEAR(m_Time, 100 + 3.0 / 60, 1e-9);
+}
+
+TEST(GLLayer, StorageFollowsTheLayerAndPresentsAreReadable)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    layer.setBounds(CGRect{ {}, { 10, 6 } });
+    layer.setContentsScale(2);
+    layer.setDrawableProperties(false, kEAGLColorFormatRGB565);
+
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    EXPECT_FALSE(context->renderbufferStorage(GL_RENDERBUFFER, &layer)); // nothing bound
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, &layer));
+    EXPECT_EQ(layer.storageWidth(), 20);
+    EXPECT_EQ(layer.storageHeight(), 12);
+    GLint format = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+    EXPECT_EQ(format, GL_RGB565);
+
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer.presentCount(), 1);
+    EXPECT_EQ(layer.pixel(19, 11), 0x00FF00FFu);
+    EXPECT_EQ(layer.pixel(20, 0), 0u); // outside
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    EXPECT_EQ(static_cast<GLuint>(bound), framebuffer); // the caller's binding is kept
+
+    // Taking the storage away: the renderbuffer is no longer presentable.
+    EXPECT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, nullptr));
+    EXPECT_EQ(layer.storageRenderbuffer(), 0u);
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(layer.pixel(19, 11), 0x00FF00FFu); // the last image stays readable
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    context.reset();
+    EXPECT_EQ(EAGLContext::currentContext(), nullptr);
+}
