@@ -38,16 +38,30 @@ void UnlockObjectRegistry()
     g_ObjectRegistryLock.Unlock();
 }
 
-void Object::InitializeInstanceIDMap()
+InstanceIDMap* Object::NewInstanceIDMap()
 {
-    if (ms_IDToPointer != nullptr)
-        return;
-    // The map grows when more than half of its buckets are in use, so room for 65536 objects
-    // gives the 131072 buckets it starts with.
-    InstanceIDMap* map = ORVEL_NEW(InstanceIDMap, kMemSTL)(kInstanceIDMapInitialBuckets / 2);
+    InstanceIDMap* map = ORVEL_NEW(InstanceIDMap, kMemSTL)(kInstanceIDMapSizingHint);
     map->set_empty_key(kInstanceIDMapEmptyKey);
     map->set_deleted_key(kInstanceIDMapDeletedKey);
-    ms_IDToPointer = map;
+    return map;
+}
+
+void Object::EraseFromInstanceIDMap(InstanceIDMap& map, SInt32 instanceID)
+{
+    if (map.erase(instanceID) == 0)
+        return;
+    // An erase makes the table consider shrinking at the next insert, and with few objects left
+    // it would halve itself down to 32 buckets, so the next level load would grow it again step
+    // by step. Setting the growth factor again clears that pending consideration (it recomputes
+    // the thresholds). A minimum load factor of 0 would forbid shrinking as well, but then every
+    // rehash that purges erased keys doubles the table, which grows without bound under churn.
+    map.max_load_factor(map.max_load_factor());
+}
+
+void Object::InitializeInstanceIDMap()
+{
+    if (ms_IDToPointer == nullptr)
+        ms_IDToPointer = NewInstanceIDMap();
 }
 
 void Object::CleanupInstanceIDMap()
@@ -131,7 +145,7 @@ void Object::UnregisterInstanceID(Object* object)
     }
 
     if (ms_IDToPointer != nullptr)
-        ms_IDToPointer->erase(object->m_InstanceID);
+        EraseFromInstanceIDMap(*ms_IDToPointer, object->m_InstanceID);
     object->m_InstanceID = 0;
 }
 

@@ -85,6 +85,13 @@ enum
     kInstanceIDMapEmptyKey = -1,
     kInstanceIDMapDeletedKey = -2,
     kInstanceIDMapInitialBuckets = 131072,
+    // The map holds this many objects before it first grows (half of its buckets are in use).
+    kInstanceIDMapObjectsBeforeGrowth = kInstanceIDMapInitialBuckets / 2,
+    // What to ask the map's constructor for: sparsehash sizes a new table so that the expected
+    // count stays strictly below half of its buckets, while an insert grows it only once more
+    // than half would be in use. Asking for kInstanceIDMapObjectsBeforeGrowth would give twice
+    // the buckets; one object fewer gives exactly kInstanceIDMapInitialBuckets.
+    kInstanceIDMapSizingHint = kInstanceIDMapObjectsBeforeGrowth - 1,
     kFirstRunTimeInstanceIDCounter = -10,
     kReservedLowInstanceIDCounter = -10000
 };
@@ -226,6 +233,12 @@ public:
     // Creates the map (131072 buckets) when it does not exist yet. Registration creates it on
     // first use as well, so start-up may call it or not.
     static void InitializeInstanceIDMap();
+    // A new, empty map as start-up makes it (buckets, keys), under kMemSTL; the caller frees it
+    // with ORVEL_DELETE(map, kMemSTL).
+    static InstanceIDMap* NewInstanceIDMap();
+    // Erases instanceID from map without letting the map shrink: its buckets follow the peak
+    // number of objects and never fall below the initial 131072.
+    static void EraseFromInstanceIDMap(InstanceIDMap& map, SInt32 instanceID);
     // Frees the map at process exit; no object may be registered any more.
     static void CleanupInstanceIDMap();
 
