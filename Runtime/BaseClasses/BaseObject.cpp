@@ -446,11 +446,14 @@ void DestroyObjectByInstanceID(SInt32 instanceID)
 {
     if (instanceID == 0)
         return;
+    // The file identity goes first, whether the object is loaded or not, so that nothing loads
+    // it again under this ID; the persistent manager leaves a loaded object that is not
+    // persistent alone.
+    PersistentManagerMakeObjectUnpersistent(instanceID, 0);
     Object* object = Object::IDToPointerNoLock(instanceID);
     if (object == nullptr)
         return;
-    if (object->IsPersistent())
-        MakeObjectUnpersistent(object);
+    object->SetIsPersistent(false);
     ObjectRegistryAutoLock lock;
     DestroyObjectUnlocked(object);
 }

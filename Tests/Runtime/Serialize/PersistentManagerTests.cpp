@@ -326,3 +326,27 @@ TEST_F(PersistentManagerTest, DestroyedObjectsLoseTheirFileIdentity)
     EXPECT_TRUE(manager->ReloadFromDisk(second));
     EXPECT_EQ(second->text, "item1");
 }
+
+// Destroying by instance ID drops the file identity whether the object is loaded or not, so a
+// later dereference of the ID never reads the object back.
+TEST_F(PersistentManagerTest, DestroyByInstanceIDDropsTheFileIdentityOfLoadedAndUnloadedObjects)
+{
+    WriteChain(2);
+    TestAsset* loaded = Load("level.assets", 1);
+    ASSERT_NE(loaded, nullptr);
+    const SInt32 loadedID = loaded->GetInstanceID();
+    const SInt32 unloadedID = manager->GetInstanceIDFromPathAndLocalID("level.assets", 2);
+    ASSERT_EQ(Object::IDToPointer(unloadedID), nullptr);
+    ASSERT_TRUE(IsObjectLoadedOrLoadable(unloadedID));
+
+    for (SInt32 id : { loadedID, unloadedID })
+    {
+        SCOPED_TRACE(id == loadedID ? "loaded" : "not loaded");
+        DestroyObjectByInstanceID(id);
+        FileObjectID fileID;
+        EXPECT_FALSE(manager->InstanceIDToFileAndLocalID(id, fileID));
+        EXPECT_EQ(PPtrDereference(id), nullptr);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        EXPECT_FALSE(IsObjectLoadedOrLoadable(id));
+    }
+}
