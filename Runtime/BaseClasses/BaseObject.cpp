@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Serialize/FileReference.h"
@@ -16,6 +17,7 @@ namespace
     Mutex g_ObjectRegistryLock;
     SInt32 g_NextInstanceID = kFirstRunTimeInstanceIDCounter;
     bool g_ImmediateDestroyForbidden = false;
+    std::atomic<ScriptingWrapperUnbind*> g_ScriptingWrapperUnbind(nullptr);
 
     InstanceIDMap& GetOrCreateMap()
     {
@@ -280,17 +282,24 @@ void Object::InvokeEvent(int eventCode)
 // ---------------------------------------------------------------------------------------------
 // Managed wrapper
 
-void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+void SetScriptingWrapperUnbind(ScriptingWrapperUnbind* unbind)
 {
-    // The pinned garbage-collector handle and the wrapper's cached native pointer belong to the
-    // scripting host; until it runs in this process the binding is the pointer alone.
-    if (wrapper != nullptr)
+    g_ScriptingWrapperUnbind.store(unbind, std::memory_order_release);
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedHandle)
+{
+    if (m_CachedScriptingObject != nullptr)
     {
-        m_CachedScriptingObject = wrapper;
-        return;
+        ScriptingObjectPtr bound = m_CachedScriptingObject;
+        const UInt32 handle = m_WrapperHandle;
+        m_CachedScriptingObject = nullptr;
+        m_WrapperHandle = 0;
+        if (ScriptingWrapperUnbind* unbind = g_ScriptingWrapperUnbind.load(std::memory_order_acquire))
+            unbind(bound, this, handle);
     }
-    m_CachedScriptingObject = nullptr;
-    m_WrapperHandle = 0;
+    m_CachedScriptingObject = wrapper;
+    m_WrapperHandle = wrapper != nullptr ? pinnedHandle : 0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -224,7 +224,11 @@ public:
     void InvokeEvent(int eventCode);
 
     // --- Managed wrapper ---
-    void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
+    // With a wrapper: binds it together with the pinned handle the scripting host took for it;
+    // the object owns the handle from here on (a wrapper already bound is unbound first). With
+    // null: when a wrapper is bound, the host clears the wrapper's native pointer and frees the
+    // handle, and both fields are cleared. The destructor unbinds.
+    void SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedHandle = 0);
     ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
     UInt32 GetScriptingObjectHandle() const { return m_WrapperHandle; }
 
@@ -266,6 +270,13 @@ private:
 
     static InstanceIDMap* ms_IDToPointer;
 };
+
+// The scripting host's half of unbinding a wrapper: clear the wrapper's native pointer when it
+// still names object, then free the pinned handle. The object model sits below the host and
+// cannot call it, so the host installs this before it binds its first wrapper; no handle can
+// exist before that.
+typedef void ScriptingWrapperUnbind(ScriptingObjectPtr wrapper, Object* object, UInt32 pinnedHandle);
+void SetScriptingWrapperUnbind(ScriptingWrapperUnbind* unbind);
 
 // Process start-up initializer of the object registry: the instance-ID map (131072 buckets)
 // and the event-node pool, in that order. Cleanup frees them after the last object is gone.
