@@ -83,6 +83,33 @@ TEST_F(PersistentManagerTest, RemapperHandsOutEvenIDsAndRanges)
     EXPECT_EQ(remapper.GetOrCreateInstanceID({-1, 3}), 0);
 }
 
+// A range covers the requested local IDs only. A reference read during the load to a local ID
+// above the requested maximum (or a negative one) would get an ID past the range, which the next
+// new pair would be handed as well; such pairs get their own map entry instead.
+TEST_F(PersistentManagerTest, LocalIDsOutsideARangeGetIDsOfTheirOwn)
+{
+    Remapper remapper;
+    remapper.RaiseHighestInstanceID(98);
+    remapper.PreallocateRange(3, 10);   // IDs 100 .. 120
+    const SInt32 beyond = remapper.GetOrCreateInstanceID({3, 11});
+    const SInt32 negative = remapper.GetOrCreateInstanceID({3, -4});
+    const SInt32 next = remapper.GetOrCreateInstanceID({4, 1});
+    EXPECT_EQ(beyond, 122) << "outside the range: the next ID after it, with a map entry";
+    EXPECT_EQ(negative, 124);
+    EXPECT_EQ(next, 126) << "no two pairs share an ID";
+    EXPECT_EQ(remapper.GetPairCount(), 3u);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 11}), beyond) << "the entry keeps the pair's one ID";
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 10}), 120) << "the highest requested local ID is still in the range";
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 0}), 100);
+    FileObjectID id;
+    ASSERT_TRUE(remapper.InstanceIDToFileAndLocalID(beyond, id));
+    EXPECT_EQ(id.serializedFileIndex, 3);
+    EXPECT_EQ(id.localIdentifierInFile, 11);
+    remapper.ClearPreallocatedRange();
+    ASSERT_TRUE(remapper.InstanceIDToFileAndLocalID(negative, id));
+    EXPECT_EQ(id.localIdentifierInFile, -4);
+}
+
 TEST_F(PersistentManagerTest, ReferencesConvertRelativeToTheActiveFile)
 {
     const SInt32 own = manager->GetInstanceIDFromPathAndLocalID("writer.assets", 4);
