@@ -49,7 +49,7 @@ namespace
         }
         std::shuffle(keys.begin(), keys.end(), std::mt19937(7));
 
-        BareMap bare(kInstanceIDMapInitialBuckets / 2);
+        BareMap bare(kInstanceIDMapSizingHint);   // the registry map's 131072 buckets
         bare.set_empty_key(kInstanceIDMapEmptyKey);
         bare.set_deleted_key(kInstanceIDMapDeletedKey);
         for (const auto& entry : *Object::GetInstanceIDMap())

@@ -110,7 +110,7 @@ namespace MemoryManagerDetail
 MemoryManager::MemoryManager()
     : m_TempAllocator(nullptr), m_FallbackAllocator(nullptr), m_Allocators(), m_ThreadStackAllocators(),
       m_NumAllocators(0), m_IsInitializedMainThread(false), m_IsDeactivated(false), m_HasDeferredFrees(false),
-      m_DeferredFreeList(nullptr), m_LabelAllocators(), m_DefaultKindAllocators(), m_TempTableIndex(-1), m_TempFastIndex(TLSAllocatorDetail::kMaxThreadAllocators),
+      m_DeferredFreeList(nullptr), m_LabelAllocators(), m_DefaultKindAllocators(), m_TempTableIndex(-1), m_TempGeneration(0), m_TempFastIndex(TLSAllocatorDetail::kMaxThreadAllocators),
       m_MainStackAllocator(nullptr), m_MainThread(CurrentThreadTag()), m_ArenaUsed(0)
 {
     void* place = AllocateInArena(sizeof(DynamicHeapAllocator), alignof(DynamicHeapAllocator));
@@ -123,6 +123,12 @@ MemoryManager::~MemoryManager()
 {
     if (m_IsInitializedMainThread && !m_IsDeactivated)
         ShutdownMainThread();
+    // Stack allocators of threads that never unregistered go with the manager they belong to.
+    for (StackAllocator*& slot : m_ThreadStackAllocators)
+    {
+        delete slot;
+        slot = nullptr;
+    }
     m_FallbackAllocator->~DynamicHeapAllocator();
 }
 
@@ -165,8 +171,11 @@ void MemoryManager::InitializeMainThreadAllocators()
 {
     m_TempAllocator = NewInArena<TLSAllocator>("ALLOC_TEMP_THREAD");
     m_TempTableIndex = m_TempAllocator->GetTableIndex();
+    m_TempGeneration = m_TempAllocator->GetGeneration();
     if (m_TempTableIndex < TLSAllocatorDetail::kMaxThreadAllocators)
         m_TempFastIndex = m_TempTableIndex;
+    if (this == MemoryManagerDetail::g_MemoryManager)
+        TLSAllocatorDetail::g_ProcessTempGeneration.store(m_TempGeneration, std::memory_order_relaxed);
     m_Allocators[m_NumAllocators++] = m_TempAllocator;
 
     DefaultAllocator* defaultAllocator = NewInArena<DefaultAllocator>("ALLOC_DEFAULT");
@@ -219,7 +228,7 @@ StackAllocator* MemoryManager::GetCurrentThreadStackAllocator() const
 {
     if (m_TempTableIndex < 0 || m_TempTableIndex >= TLSAllocatorDetail::kMaxThreadAllocators)
         return nullptr;
-    return TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex];
+    return TLSAllocatorDetail::GetEntryAllocator(m_TempTableIndex, m_TempGeneration);
 }
 
 void MemoryManager::ThreadInitialize()
@@ -240,7 +249,7 @@ void MemoryManager::ThreadInitialize()
         return;
     m_TempAllocator->SetThreadAllocator(stack);
     if (this == MemoryManagerDetail::g_MemoryManager)
-        TLSAllocatorDetail::t_ProcessStackAllocator = stack;
+        TLSAllocatorDetail::t_ProcessStackAllocator = TLSAllocatorDetail::ThreadAllocatorEntry{ stack, m_TempGeneration };
     if (IsMainThread())
         m_MainStackAllocator = stack;
 
@@ -273,9 +282,7 @@ void MemoryManager::ThreadCleanup()
                 if (slot == stack)
                     slot = nullptr;
         }
-        TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex] = nullptr;
-        if (TLSAllocatorDetail::t_ProcessStackAllocator == stack)
-            TLSAllocatorDetail::t_ProcessStackAllocator = nullptr;
+        ClearCurrentThreadEntries(stack);
         delete stack;
     }
     if (!m_IsDeactivated)
@@ -284,6 +291,14 @@ void MemoryManager::ThreadCleanup()
             if (allocator != nullptr)
                 static_cast<DefaultAllocator*>(allocator)->ReleaseCurrentThreadCache();
     }
+}
+
+void MemoryManager::ClearCurrentThreadEntries(StackAllocator* stack)
+{
+    if (GetCurrentThreadStackAllocator() == stack)
+        TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex] = TLSAllocatorDetail::ThreadAllocatorEntry{};
+    if (TLSAllocatorDetail::t_ProcessStackAllocator.allocator == stack)
+        TLSAllocatorDetail::t_ProcessStackAllocator = TLSAllocatorDetail::ThreadAllocatorEntry{};
 }
 
 void MemoryManager::RegisterThread()
@@ -308,15 +323,16 @@ void MemoryManager::ShutdownMainThread()
                 if (slot == m_MainStackAllocator)
                     slot = nullptr;
         }
-        TLSAllocatorDetail::t_ThreadAllocators[m_TempTableIndex] = nullptr;
-        if (TLSAllocatorDetail::t_ProcessStackAllocator == m_MainStackAllocator)
-            TLSAllocatorDetail::t_ProcessStackAllocator = nullptr;
+        ClearCurrentThreadEntries(m_MainStackAllocator);
         delete m_MainStackAllocator;
         m_MainStackAllocator = nullptr;
     }
 
-    // From here on the fallback allocator serves every label.
+    // From here on the fallback allocator serves every label, also to the threads still
+    // registered: their entries stay for freeing, but no inline path takes new memory there.
     m_TempFastIndex = TLSAllocatorDetail::kMaxThreadAllocators;
+    if (this == MemoryManagerDetail::g_MemoryManager)
+        TLSAllocatorDetail::g_ProcessTempGeneration.store(0, std::memory_order_relaxed);
     for (BaseAllocator*& entry : m_LabelAllocators)
         entry = m_FallbackAllocator;
     m_IsDeactivated = true;
@@ -483,7 +499,10 @@ BaseAllocator* MemoryManager::FindOwner(const void* p, StackAllocator** otherThr
     *otherThreadStack = nullptr;
     if (BaseAllocator* allocator = FindAllocatorContaining(p))
         return allocator;
+    // The calling thread's own stack, which after shutdown is no longer behind any label.
     StackAllocator* own = GetCurrentThreadStackAllocator();
+    if (own != nullptr && own->Contains(p))
+        return own;
     Mutex::AutoLock lock(m_ThreadSlotsMutex);
     for (StackAllocator* stack : m_ThreadStackAllocators)
     {

@@ -23,7 +23,8 @@
 // memory runs out it reports and throws std::bad_alloc; the nothrow forms return null.
 //
 // Temporary memory (labels 89-176) is freed by the thread that allocated it, normally in reverse
-// order. A thread that frees another thread's temporary block hands it to the owner: a worker
+// order. After the main thread's shutdown every thread, registered or not, gets new temporary
+// memory from "ALLOC_FALLBACK" too; blocks of a thread's stack allocator are still freed there. A thread that frees another thread's temporary block hands it to the owner: a worker
 // frees it at its next temporary allocation (or when it unregisters), the main thread at its
 // next allocation, reallocation or free through a non-temporary label.
 //
@@ -101,6 +102,8 @@ public:
     // thread. Only the fallback allocator serves until that thread calls ThreadInitialize().
     // The process-wide manager is GetMemoryManager().
     MemoryManager();
+    // Shuts down when still running, and frees the stack allocators of threads that never
+    // unregistered (no thread may use the manager any more).
     ~MemoryManager();
 
     MemoryManager(const MemoryManager&) = delete;
@@ -184,6 +187,8 @@ private:
     T* NewInArena(const char* name);
     void InitializeMainThreadAllocators();
     void ShutdownMainThread();
+    // Empties the calling thread's table entries that name stack.
+    void ClearCurrentThreadEntries(StackAllocator* stack);
     bool TryFreeInHeapAllocators(void* p);
     BaseAllocator* FindOwner(const void* p, StackAllocator** otherThreadStack);
     void FreeOrQueue(void* p, MemLabelId label);
@@ -207,7 +212,10 @@ private:
     BaseAllocator* m_LabelAllocators[kMemLabelCount];
     // The default-kind allocators, for the per-thread clean-up of their caches.
     BaseAllocator* m_DefaultKindAllocators[4];
+    // The temporary allocator's table index and generation; both stay after shutdown, so that the
+    // threads' stack allocators of this manager are still found when they unregister.
     int m_TempTableIndex;
+    uint32_t m_TempGeneration;
     // The temporary allocator's table index while running, else the table's always-empty entry.
     int m_TempFastIndex;
     StackAllocator* m_MainStackAllocator;
@@ -247,7 +255,7 @@ inline void* MemoryManager::Allocate(size_t size, int alignment, MemLabelId labe
         const int rounded = RoundUpMemoryAlignment(alignment);
         if (IsTempLabel(label))
         {
-            if (StackAllocator* stack = TLSAllocatorDetail::t_ThreadAllocators[m_TempFastIndex])
+            if (StackAllocator* stack = TLSAllocatorDetail::GetEntryAllocator(m_TempFastIndex, m_TempGeneration))
             {
                 if (void* p = stack->TryAllocateInBlock(size, rounded))
                     return p;
@@ -267,7 +275,7 @@ inline void MemoryManager::Deallocate(void* p, MemLabelId label)
 {
     if (IsTempLabel(label))
     {
-        StackAllocator* stack = TLSAllocatorDetail::t_ThreadAllocators[m_TempFastIndex];
+        StackAllocator* stack = TLSAllocatorDetail::GetEntryAllocator(m_TempFastIndex, m_TempGeneration);
         if (stack != nullptr && stack->TryFreeInBlock(p))
             return;
     }
@@ -289,7 +297,7 @@ inline void* LabeledMalloc(size_t size, int alignment, MemLabelId label, int opt
 {
     if (IsTempLabel(label) && alignment <= kMaxMemoryAlignment)
     {
-        if (StackAllocator* stack = TLSAllocatorDetail::t_ProcessStackAllocator)
+        if (StackAllocator* stack = TLSAllocatorDetail::GetProcessStackAllocator())
         {
             if (void* p = stack->TryAllocateInBlock(size, RoundUpMemoryAlignment(alignment)))
                 return p;
@@ -312,7 +320,7 @@ inline void LabeledFree(void* p, MemLabelId label)
 {
     if (IsTempLabel(label))
     {
-        StackAllocator* stack = TLSAllocatorDetail::t_ProcessStackAllocator;
+        StackAllocator* stack = TLSAllocatorDetail::GetProcessStackAllocator();
         if (stack != nullptr && stack->TryFreeInBlock(p))
             return;
     }

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "Runtime/BaseClasses/EventManager.h"
 #include "Runtime/Serialize/FileReference.h"
@@ -16,6 +17,7 @@ namespace
     Mutex g_ObjectRegistryLock;
     SInt32 g_NextInstanceID = kFirstRunTimeInstanceIDCounter;
     bool g_ImmediateDestroyForbidden = false;
+    std::atomic<ScriptingWrapperUnbind*> g_ScriptingWrapperUnbind(nullptr);
 
     InstanceIDMap& GetOrCreateMap()
     {
@@ -38,16 +40,30 @@ void UnlockObjectRegistry()
     g_ObjectRegistryLock.Unlock();
 }
 
-void Object::InitializeInstanceIDMap()
+InstanceIDMap* Object::NewInstanceIDMap()
 {
-    if (ms_IDToPointer != nullptr)
-        return;
-    // The map grows when more than half of its buckets are in use, so room for 65536 objects
-    // gives the 131072 buckets it starts with.
-    InstanceIDMap* map = ORVEL_NEW(InstanceIDMap, kMemSTL)(kInstanceIDMapInitialBuckets / 2);
+    InstanceIDMap* map = ORVEL_NEW(InstanceIDMap, kMemSTL)(kInstanceIDMapSizingHint);
     map->set_empty_key(kInstanceIDMapEmptyKey);
     map->set_deleted_key(kInstanceIDMapDeletedKey);
-    ms_IDToPointer = map;
+    return map;
+}
+
+void Object::EraseFromInstanceIDMap(InstanceIDMap& map, SInt32 instanceID)
+{
+    if (map.erase(instanceID) == 0)
+        return;
+    // An erase makes the table consider shrinking at the next insert, and with few objects left
+    // it would halve itself down to 32 buckets, so the next level load would grow it again step
+    // by step. Setting the growth factor again clears that pending consideration (it recomputes
+    // the thresholds). A minimum load factor of 0 would forbid shrinking as well, but then every
+    // rehash that purges erased keys doubles the table, which grows without bound under churn.
+    map.max_load_factor(map.max_load_factor());
+}
+
+void Object::InitializeInstanceIDMap()
+{
+    if (ms_IDToPointer == nullptr)
+        ms_IDToPointer = NewInstanceIDMap();
 }
 
 void Object::CleanupInstanceIDMap()
@@ -131,7 +147,7 @@ void Object::UnregisterInstanceID(Object* object)
     }
 
     if (ms_IDToPointer != nullptr)
-        ms_IDToPointer->erase(object->m_InstanceID);
+        EraseFromInstanceIDMap(*ms_IDToPointer, object->m_InstanceID);
     object->m_InstanceID = 0;
 }
 
@@ -266,17 +282,24 @@ void Object::InvokeEvent(int eventCode)
 // ---------------------------------------------------------------------------------------------
 // Managed wrapper
 
-void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper)
+void SetScriptingWrapperUnbind(ScriptingWrapperUnbind* unbind)
 {
-    // The pinned garbage-collector handle and the wrapper's cached native pointer belong to the
-    // scripting host; until it runs in this process the binding is the pointer alone.
-    if (wrapper != nullptr)
+    g_ScriptingWrapperUnbind.store(unbind, std::memory_order_release);
+}
+
+void Object::SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedHandle)
+{
+    if (m_CachedScriptingObject != nullptr)
     {
-        m_CachedScriptingObject = wrapper;
-        return;
+        ScriptingObjectPtr bound = m_CachedScriptingObject;
+        const UInt32 handle = m_WrapperHandle;
+        m_CachedScriptingObject = nullptr;
+        m_WrapperHandle = 0;
+        if (ScriptingWrapperUnbind* unbind = g_ScriptingWrapperUnbind.load(std::memory_order_acquire))
+            unbind(bound, this, handle);
     }
-    m_CachedScriptingObject = nullptr;
-    m_WrapperHandle = 0;
+    m_CachedScriptingObject = wrapper;
+    m_WrapperHandle = wrapper != nullptr ? pinnedHandle : 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -432,11 +455,14 @@ void DestroyObjectByInstanceID(SInt32 instanceID)
 {
     if (instanceID == 0)
         return;
+    // The file identity goes first, whether the object is loaded or not, so that nothing loads
+    // it again under this ID; the persistent manager leaves a loaded object that is not
+    // persistent alone.
+    PersistentManagerMakeObjectUnpersistent(instanceID, 0);
     Object* object = Object::IDToPointerNoLock(instanceID);
     if (object == nullptr)
         return;
-    if (object->IsPersistent())
-        MakeObjectUnpersistent(object);
+    object->SetIsPersistent(false);
     ObjectRegistryAutoLock lock;
     DestroyObjectUnlocked(object);
 }

@@ -85,6 +85,13 @@ enum
     kInstanceIDMapEmptyKey = -1,
     kInstanceIDMapDeletedKey = -2,
     kInstanceIDMapInitialBuckets = 131072,
+    // The map holds this many objects before it first grows (half of its buckets are in use).
+    kInstanceIDMapObjectsBeforeGrowth = kInstanceIDMapInitialBuckets / 2,
+    // What to ask the map's constructor for: sparsehash sizes a new table so that the expected
+    // count stays strictly below half of its buckets, while an insert grows it only once more
+    // than half would be in use. Asking for kInstanceIDMapObjectsBeforeGrowth would give twice
+    // the buckets; one object fewer gives exactly kInstanceIDMapInitialBuckets.
+    kInstanceIDMapSizingHint = kInstanceIDMapObjectsBeforeGrowth - 1,
     kFirstRunTimeInstanceIDCounter = -10,
     kReservedLowInstanceIDCounter = -10000
 };
@@ -217,7 +224,11 @@ public:
     void InvokeEvent(int eventCode);
 
     // --- Managed wrapper ---
-    void SetCachedScriptingObject(ScriptingObjectPtr wrapper);
+    // With a wrapper: binds it together with the pinned handle the scripting host took for it;
+    // the object owns the handle from here on (a wrapper already bound is unbound first). With
+    // null: when a wrapper is bound, the host clears the wrapper's native pointer and frees the
+    // handle, and both fields are cleared. The destructor unbinds.
+    void SetCachedScriptingObject(ScriptingObjectPtr wrapper, UInt32 pinnedHandle = 0);
     ScriptingObjectPtr GetCachedScriptingObject() const { return m_CachedScriptingObject; }
     UInt32 GetScriptingObjectHandle() const { return m_WrapperHandle; }
 
@@ -226,6 +237,12 @@ public:
     // Creates the map (131072 buckets) when it does not exist yet. Registration creates it on
     // first use as well, so start-up may call it or not.
     static void InitializeInstanceIDMap();
+    // A new, empty map as start-up makes it (buckets, keys), under kMemSTL; the caller frees it
+    // with ORVEL_DELETE(map, kMemSTL).
+    static InstanceIDMap* NewInstanceIDMap();
+    // Erases instanceID from map without letting the map shrink: its buckets follow the peak
+    // number of objects and never fall below the initial 131072.
+    static void EraseFromInstanceIDMap(InstanceIDMap& map, SInt32 instanceID);
     // Frees the map at process exit; no object may be registered any more.
     static void CleanupInstanceIDMap();
 
@@ -253,6 +270,13 @@ private:
 
     static InstanceIDMap* ms_IDToPointer;
 };
+
+// The scripting host's half of unbinding a wrapper: clear the wrapper's native pointer when it
+// still names object, then free the pinned handle. The object model sits below the host and
+// cannot call it, so the host installs this before it binds its first wrapper; no handle can
+// exist before that.
+typedef void ScriptingWrapperUnbind(ScriptingObjectPtr wrapper, Object* object, UInt32 pinnedHandle);
+void SetScriptingWrapperUnbind(ScriptingWrapperUnbind* unbind);
 
 // Process start-up initializer of the object registry: the instance-ID map (131072 buckets)
 // and the event-node pool, in that order. Cleanup frees them after the last object is gone.

@@ -246,9 +246,10 @@ void InputAxis::Transfer(TransferFunction& transfer)
         transfer.Transfer(snap, "snap");
         transfer.Transfer(invert, "invert");
         transfer.Align();
-        transfer.Transfer(type, "type", kDebugOnlyField);
-        transfer.Transfer(axis, "axis");
-        transfer.Transfer(joyNum, "joyNum");
+        // Stored as "int", not "SInt32": the same four bytes under the name readers compare.
+        transfer.TransferWithTypeString(type, "type", "int", kDebugOnlyField);
+        transfer.TransferWithTypeString(axis, "axis", "int");
+        transfer.TransferWithTypeString(joyNum, "joyNum", "int");
     }
 }
 

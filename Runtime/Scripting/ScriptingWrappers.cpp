@@ -1,14 +1,13 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
-#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -16,21 +15,22 @@ namespace
     int g_InstanceIDOffset = -1;
     int g_NativePointerOffset = -1;
 
-    // Pinned handles of bound wrappers, by engine object.
-    Mutex g_HandleMutex;
-    std::unordered_map<Object*, std::uint32_t>& WrapperHandles()
-    {
-        static std::unordered_map<Object*, std::uint32_t> handles;
-        return handles;
-    }
-
     template<class T>
     T& FieldAt(MonoObject* wrapper, int offset)
     {
         return *reinterpret_cast<T*>(reinterpret_cast<char*>(wrapper) + offset);
     }
 
-    void OnWrappedObjectDestroyed(void* userData, Object* sender, int eventCode);
+    // Run by the object when it unbinds its wrapper (on release and in its destructor): the
+    // object itself holds the pinned handle, so nothing here is keyed by an address that a
+    // later object could be given.
+    void UnbindWrapper(void* boundWrapper, Object* object, std::uint32_t pinnedHandle)
+    {
+        MonoObject* wrapper = static_cast<MonoObject*>(boundWrapper);
+        if (wrapper != nullptr && g_NativePointerOffset >= 0 && FieldAt<Object*>(wrapper, g_NativePointerOffset) == object)
+            FieldAt<Object*>(wrapper, g_NativePointerOffset) = nullptr;
+        FreeManagedHandle(pinnedHandle);
+    }
 }
 
 void SetWrapperFieldLayout(MonoClass* engineObjectClass)
@@ -123,20 +123,11 @@ Object* WrapperToObject(MonoObject* wrapper)
     return wrapper ? PPtrDereference(WrapperInstanceID(wrapper)) : nullptr;
 }
 
-namespace
-{
-    void OnWrappedObjectDestroyed(void* userData, Object* sender, int eventCode)
-    {
-        (void)userData;
-        if (eventCode == kWillDestroyEvent)
-            ReleaseManagedWrapper(sender);
-    }
-}
-
 MonoObject* AttachManagedWrapper(MonoObject* wrapper, Object* object)
 {
     if (wrapper == nullptr || object == nullptr)
         return nullptr;
+    SetScriptingWrapperUnbind(&UnbindWrapper);
     ObjectRegistryAutoLock lock;
     if (MonoObject* bound = static_cast<MonoObject*>(object->GetCachedScriptingObject()))
         return bound;
@@ -145,49 +136,23 @@ MonoObject* AttachManagedWrapper(MonoObject* wrapper, Object* object)
         FieldAt<SInt32>(wrapper, g_InstanceIDOffset) = object->GetInstanceID();
         FieldAt<Object*>(wrapper, g_NativePointerOffset) = object;
     }
-    {
-        Mutex::AutoLock handles(g_HandleMutex);
-        WrapperHandles()[object] = NewPinnedHandle(wrapper);
-    }
-    object->SetCachedScriptingObject(wrapper);
-    object->AddEvent(&OnWrappedObjectDestroyed, nullptr);
+    object->SetCachedScriptingObject(wrapper, NewPinnedHandle(wrapper));
     return wrapper;
 }
 
 void ReleaseManagedWrapper(Object* object)
 {
-    if (object == nullptr)
-        return;
-    MonoObject* wrapper = static_cast<MonoObject*>(object->GetCachedScriptingObject());
-    if (wrapper != nullptr && g_NativePointerOffset >= 0 && FieldAt<Object*>(wrapper, g_NativePointerOffset) == object)
-        FieldAt<Object*>(wrapper, g_NativePointerOffset) = nullptr;
-    std::uint32_t handle = 0;
-    {
-        Mutex::AutoLock handles(g_HandleMutex);
-        auto found = WrapperHandles().find(object);
-        if (found != WrapperHandles().end())
-        {
-            handle = found->second;
-            WrapperHandles().erase(found);
-        }
-    }
-    FreeManagedHandle(handle);
-    if (object->HasEvent(&OnWrappedObjectDestroyed, nullptr))
-        object->RemoveEvent(&OnWrappedObjectDestroyed, nullptr);
-    if (wrapper != nullptr)
+    if (object != nullptr)
         object->SetCachedScriptingObject(nullptr);
 }
 
 void ReleaseAllManagedWrappers()
 {
     std::vector<Object*> objects;
-    {
-        Mutex::AutoLock handles(g_HandleMutex);
-        for (auto& entry : WrapperHandles())
-            objects.push_back(entry.first);
-    }
+    Object::FindAllDerivedObjectPointers(ClassID(Object), &objects, false);
     for (Object* object : objects)
-        ReleaseManagedWrapper(object);
+        if (object->GetCachedScriptingObject() != nullptr)
+            ReleaseManagedWrapper(object);
 }
 
 MonoObject* GetManagedWrapper(Object* object)

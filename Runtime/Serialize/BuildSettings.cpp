@@ -86,7 +86,7 @@ int BuildSettings::GetLevelIndexByName(const std::string& name) const
 UInt32 BuildSettings::GetClassHash(int classID) const
 {
     auto it = std::lower_bound(runtimeClassHashes.begin(), runtimeClassHashes.end(), classID,
-        [](const std::pair<SInt32, UInt32>& entry, int id) { return entry.first < id; });
+        [](const ClassHashEntry& entry, int id) { return entry.first < id; });
     if (it == runtimeClassHashes.end() || it->first != classID)
         return 0;
     return it->second;

@@ -12,6 +12,29 @@
 #include <utility>
 #include <vector>
 
+// One entry of the stored class-hash map: a "pair" of "first" (the class ID, stored as "int")
+// and "second" (the hash, "UInt32"). A std::pair would name its key "SInt32".
+struct ClassHashEntry
+{
+    SInt32 first;
+    UInt32 second;
+
+    static const char* GetTypeString() { return "pair"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(first, "first", "int");
+        transfer.Transfer(second, "second");
+    }
+
+    bool operator<(const ClassHashEntry& other) const
+    {
+        return first != other.first ? first < other.first : second < other.second;
+    }
+    bool operator==(const ClassHashEntry& other) const = default;
+};
+
 class BuildSettings : public GlobalGameManager
 {
 public:
@@ -43,7 +66,7 @@ public:
     static void RegisterClassRecord();
 
     std::vector<std::string> levels;
-    std::vector<std::pair<SInt32, UInt32>> runtimeClassHashes;
+    std::vector<ClassHashEntry> runtimeClassHashes;
     bool enableDynamicBatching = true;
     bool isDebugBuild = true;
     bool usesOnMouseEvents = true;

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <climits>
+#include <cstdint>
 
 SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
 {
@@ -14,7 +15,13 @@ SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
     if (found != m_SerializedObjectToInstanceID.end())
         return found->second;
     if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
-        return m_RangeFirst + 2 * id.localIdentifierInFile;
+    {
+        // Only the requested local IDs lie in the range: first + 2n for any other n would be an
+        // ID below the range or one handed out after it, so those pairs get a map entry.
+        const std::int64_t rangeID = std::int64_t(m_RangeFirst) + 2 * std::int64_t(id.localIdentifierInFile);
+        if (rangeID >= m_RangeFirst && rangeID <= m_RangeLast)
+            return SInt32(rangeID);
+    }
     if (m_HighestInstanceID > INT_MAX - 2)
     {
         ErrorString("The persistent manager ran out of instance IDs");

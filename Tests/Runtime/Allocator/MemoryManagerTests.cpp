@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -12,6 +13,7 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
+#include "Runtime/Allocator/TLSAllocator.h"
 #include "Tests/Runtime/Allocator/AllocatorTestUtilities.h"
 
 namespace
@@ -297,6 +299,127 @@ TEST(MemoryManager, TotalsCountTheHeapAllocatorsAndEveryThreadStack)
     manager->Deallocate(b, kMemTexture);
     manager->Deallocate(a, kMemDefault);
     EXPECT_EQ(manager->GetTotalUsedBytes(), before);
+}
+
+// Each manager's temporary allocator takes a per-thread table index and gives it back when it
+// goes, so a process may build any number of managers in turn (the table has 32 entries).
+TEST(MemoryManager, ManagersBuiltInTurnEachServeTemporaryLabelsFromTheThreadStack)
+{
+    const int takenBefore = TLSAllocatorDetail::GetTakenTableIndexCount();
+    for (int i = 0; i < 3 * TLSAllocatorDetail::kMaxThreadAllocators; ++i)
+    {
+        std::unique_ptr<MemoryManager> manager = MakeManager(true);
+        ASSERT_LT(manager->GetTempAllocator()->GetTableIndex(), TLSAllocatorDetail::kMaxThreadAllocators) << "manager " << i;
+        void* p = manager->Allocate(64, 16, kMemTempAlloc);
+        ASSERT_EQ(OwnerName(*manager, p), "ALLOC_TEMP_THREAD") << "manager " << i;
+        manager->Deallocate(p, kMemTempAlloc);
+        EXPECT_EQ(TLSAllocatorDetail::GetTakenTableIndexCount(), takenBefore + 1);
+    }
+    EXPECT_EQ(TLSAllocatorDetail::GetTakenTableIndexCount(), takenBefore);
+}
+
+// A worker that stays registered with a manager that shut down: it gets the fallback for every
+// label, still frees its old temporary blocks in its own stack, and its entry in the per-thread
+// table is stale for the next manager that takes the same index.
+TEST(MemoryManager, WorkerOfAShutDownManagerGetsTheFallbackAndItsEntryIsStaleForTheNextManager)
+{
+    std::unique_ptr<MemoryManager> first = MakeManager(true);
+    const int index = first->GetTempAllocator()->GetTableIndex();
+    std::unique_ptr<MemoryManager> second;
+    std::atomic<int> step(0);
+    auto waitFor = [&](int value) { while (step != value) std::this_thread::yield(); };
+
+    bool oldBlockInOwnStack = false, fallbackServedTemp = false, fallbackServedDefault = false;
+    size_t usedAfterFrees = 1;
+    bool staleForSecond = false, secondServesFromDefault = false, secondHasOwnStack = false;
+    std::thread worker([&] {
+        first->ThreadInitialize();
+        StackAllocator* firstStack = first->GetCurrentThreadStackAllocator();
+        void* old = first->Allocate(100, 16, kMemFileTemp);
+        oldBlockInOwnStack = firstStack != nullptr && firstStack->Contains(old);
+        step = 1;
+        waitFor(2);   // the main thread shut the first manager down
+
+        void* temp = first->Allocate(48, 16, kMemFileTemp);
+        void* plain = first->Allocate(48, 16, kMemDefault);
+        fallbackServedTemp = first->GetFallbackAllocator()->Contains(temp);
+        fallbackServedDefault = first->GetFallbackAllocator()->Contains(plain);
+        first->Deallocate(temp, kMemFileTemp);
+        first->Deallocate(plain, kMemDefault);
+        first->Deallocate(old, kMemFileTemp);
+        usedAfterFrees = firstStack->GetUsedBytes();
+        step = 3;
+        waitFor(4);   // the second manager exists, on the same table index
+
+        staleForSecond = second->GetCurrentThreadStackAllocator() == nullptr;
+        secondServesFromDefault = std::string(second->GetAllocator(kMemTempAlloc)->GetName()) == "ALLOC_DEFAULT";
+        second->ThreadInitialize();
+        StackAllocator* secondStack = second->GetCurrentThreadStackAllocator();
+        void* fresh = second->Allocate(64, 16, kMemTempAlloc);
+        secondHasOwnStack = secondStack != nullptr && secondStack != firstStack && secondStack->Contains(fresh);
+        second->Deallocate(fresh, kMemTempAlloc);
+        second->ThreadCleanup();
+    });
+    waitFor(1);
+    first->ThreadCleanup();
+    ASSERT_TRUE(first->IsDeactivated());
+    step = 2;
+    waitFor(3);
+    second = MakeManager(true);
+    EXPECT_EQ(second->GetTempAllocator()->GetTableIndex(), index) << "the index was given back and taken again";
+    step = 4;
+    worker.join();
+
+    EXPECT_TRUE(oldBlockInOwnStack);
+    EXPECT_TRUE(fallbackServedTemp);
+    EXPECT_TRUE(fallbackServedDefault);
+    EXPECT_EQ(usedAfterFrees, 0u);
+    EXPECT_TRUE(staleForSecond);
+    EXPECT_TRUE(secondServesFromDefault);
+    EXPECT_TRUE(secondHasOwnStack);
+}
+
+namespace
+{
+    // Exits with 0 when, after the main thread shut the process-wide manager down, a worker that
+    // stays registered gets new temporary memory from the fallback through the inline paths and
+    // still frees its earlier block in its own stack.
+    void CheckWorkerAfterProcessShutdownAndExit()
+    {
+        MemoryManager::RegisterThread();
+        MemoryManager& manager = GetMemoryManager();
+        std::atomic<int> step(0);
+        bool ok = true;
+        std::thread worker([&] {
+            MemoryManager::RegisterThread();
+            StackAllocator* stack = manager.GetCurrentThreadStackAllocator();
+            void* before = ORVEL_MALLOC(kMemTempAlloc, 64);
+            ok = ok && stack != nullptr && stack->Contains(before);
+            step = 1;
+            while (step != 2)
+                std::this_thread::yield();
+            void* after = ORVEL_MALLOC(kMemTempAlloc, 64);
+            ok = ok && manager.GetFallbackAllocator()->Contains(after) && !stack->Contains(after);
+            ORVEL_FREE(kMemTempAlloc, after);
+            ORVEL_FREE(kMemTempAlloc, before);
+            ok = ok && stack->GetUsedBytes() == 0;
+            MemoryManager::UnregisterThread();
+        });
+        while (step != 1)
+            std::this_thread::yield();
+        MemoryManager::UnregisterThread();
+        ok = ok && manager.IsDeactivated();
+        step = 2;
+        worker.join();
+        std::_Exit(ok ? 0 : 1);
+    }
+}
+
+// In a fresh process, since it shuts the process-wide manager down.
+TEST(MemoryManager, RegisteredWorkerGetsTheFallbackAfterTheProcessManagerShutsDown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(CheckWorkerAfterProcessShutdownAndExit(), ::testing::ExitedWithCode(0), "");
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -82,12 +82,48 @@ TEST_F(BaseObjectTest, MapHasTheEngineKeysBucketsAndHash)
     ASSERT_NE(nullptr, map);
     EXPECT_EQ(-1, map->empty_key());
     EXPECT_EQ(-2, map->deleted_key());
-    EXPECT_GE(map->bucket_count(), 131072u);
+    EXPECT_EQ(131072u, map->bucket_count()) << "the live map never shrinks below its initial buckets";
     // Jenkins' 32-bit mix of a few keys (the hash the map is built with).
     InstanceIDHash hash;
     EXPECT_EQ(0x6b4ed927u, (UInt32)hash(0));
     EXPECT_EQ(0xb48681b6u, (UInt32)hash(1));
     EXPECT_EQ(0x8a5e3b9bu, (UInt32)hash(-12));
+}
+
+// A map as start-up builds it: 131072 buckets, which hold 65536 objects; the 65537th grows it.
+TEST(InstanceIDMap, StartsWith131072BucketsAndGrowsAfterThe65536thObject)
+{
+    InstanceIDMap* map = Object::NewInstanceIDMap();
+    EXPECT_EQ(131072u, map->bucket_count());
+    EXPECT_EQ(kInstanceIDMapEmptyKey, map->empty_key());
+    EXPECT_EQ(kInstanceIDMapDeletedKey, map->deleted_key());
+    for (SInt32 i = 1; i <= 65536; ++i)
+        (*map)[-2 * i - 10] = nullptr;
+    EXPECT_EQ(65536u, map->size());
+    EXPECT_EQ(131072u, map->bucket_count()) << "grew before it held more than 65536 objects";
+    (*map)[-2 * 65537 - 10] = nullptr;
+    EXPECT_EQ(262144u, map->bucket_count());
+    ORVEL_DELETE(map, kMemSTL);
+}
+
+// Objects come and go all the time: the map keeps its buckets instead of shrinking to a few
+// dozen after the first destruction and growing again through every power of two, and churn of
+// new IDs (they are never reused) does not make it grow either.
+TEST(InstanceIDMap, ErasingNeverShrinksTheMapNorDoesChurnGrowIt)
+{
+    InstanceIDMap* map = Object::NewInstanceIDMap();
+    SInt32 next = -12;
+    for (int round = 0; round < 300000; ++round)
+    {
+        (*map)[next] = nullptr;
+        Object::EraseFromInstanceIDMap(*map, next);
+        next -= 2;
+        ASSERT_EQ(131072u, map->bucket_count()) << "after " << round + 1 << " objects came and went";
+    }
+    EXPECT_EQ(0u, map->size());
+    Object::EraseFromInstanceIDMap(*map, 4);   // not in the map: nothing happens
+    EXPECT_EQ(131072u, map->bucket_count());
+    ORVEL_DELETE(map, kMemSTL);
 }
 
 TEST_F(BaseObjectTest, RegisteredObjectsAreFoundUntilDestroyed)

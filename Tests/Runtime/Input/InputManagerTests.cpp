@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtility.h"
 
 namespace
 {
@@ -209,6 +210,39 @@ namespace
         input.Reset();
         EXPECT_EQ(15u, input.GetAxes().size());
         EXPECT_EQ("", input.GetCompositionString());
+    }
+
+    // One stored axis: seven key and name strings, three floats, two bools, alignment, then
+    // type, axis and joyNum stored as "int" (not "SInt32"); everything under m_Axes inherits
+    // its 0x800.
+    TEST(InputManager, StoredAxisTypeTree)
+    {
+        InputManager input(kMemManager);
+        TypeTree tree;
+        TypeTreeTransfer transfer(tree, 0, &input, sizeof(input));
+        input.TransferTypeTree(transfer);
+        const TypeTree* axis = FindTypeTreeNode(tree, "m_Axes/Array/data");
+        ASSERT_NE(axis, nullptr);
+        std::string expected = "data InputAxis -1 0x8800 v3\n";
+        for (const char* name : { "m_Name", "descriptiveName", "descriptiveNegativeName", "negativeButton",
+                                  "positiveButton", "altNegativeButton", "altPositiveButton" })
+        {
+            expected += std::string("  ") + name + " string -1 0x8800\n"
+                "    Array Array -1 0x4801 array\n"
+                "      size SInt32 4 0x801\n"
+                "      data char 1 0x801\n";
+        }
+        expected +=
+            "  gravity float 4 0x800\n"
+            "  dead float 4 0x800\n"
+            "  sensitivity float 4 0x800\n"
+            "  snap bool 1 0x800\n"
+            "  invert bool 1 0x4800\n"
+            "  type int 4 0x800\n"
+            "  axis int 4 0x800\n"
+            "  joyNum int 4 0x800\n";
+        EXPECT_EQ(TypeTreeShape(*axis), expected);
+        EXPECT_EQ(FindTypeTreeNode(tree, "m_Axes")->m_Type.View(), "vector");
     }
 
     TEST(InputManager, StoredAxesRoundTripThroughKeyNames)

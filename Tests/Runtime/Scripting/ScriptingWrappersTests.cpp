@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -60,6 +63,50 @@ TEST(ScriptingWrappers, UnboundWrapperFindsItsObjectByIDWithAClassTest)
     MonoObject* first = GetManagedWrapper(object);
     EXPECT_EQ(first, AttachManagedWrapper(NewWrapperForClassID(ClassID(GameObject)), object));
     DestroySingleObject(object);
+}
+
+// The object holds its wrapper's pinned handle and frees it when it goes, also when it dies
+// without ever being registered; a later object given the same memory starts unbound.
+TEST(ScriptingWrappers, ObjectOwnsThePinnedHandleOfItsWrapper)
+{
+    GameObject* object = ProduceObject<GameObject>();
+    MonoObject* wrapper = GetManagedWrapper(object);
+    const std::uint32_t handle = object->GetScriptingObjectHandle();
+    ASSERT_NE(0u, handle);
+    EXPECT_EQ(wrapper, mono_gchandle_get_target(handle));
+    DestroySingleObject(object);
+    EXPECT_EQ(nullptr, mono_gchandle_get_target(handle));
+
+    // Made for the loading thread and freed without registration: no destroy event reaches it.
+    Object* loose = Object::Produce(ClassID(GameObject), 2000000000, kMemBaseObject, kCreateObjectFromNonMainThread);
+    ASSERT_NE(nullptr, loose);
+    MonoObject* looseWrapper = AttachManagedWrapper(NewWrapperForClassID(ClassID(GameObject)), loose);
+    const std::uint32_t looseHandle = loose->GetScriptingObjectHandle();
+    ASSERT_NE(0u, looseHandle);
+    void* const looseAddress = loose;
+    DeleteObjectMemory(loose);
+    EXPECT_EQ(nullptr, mono_gchandle_get_target(looseHandle));
+    EXPECT_EQ(nullptr, FieldOf<void*>(looseWrapper, "m_CachedPtr"));
+
+    // The allocator hands the freed block out again; its new object has no wrapper or handle.
+    std::vector<GameObject*> made;
+    GameObject* reused = nullptr;
+    for (int i = 0; i < 64 && reused == nullptr; ++i)
+    {
+        made.push_back(ProduceObject<GameObject>());
+        if (static_cast<void*>(made.back()) == looseAddress)
+            reused = made.back();
+    }
+    ASSERT_NE(nullptr, reused) << "the freed block was not handed out again";
+    EXPECT_EQ(nullptr, reused->GetCachedScriptingObject());
+    EXPECT_EQ(0u, reused->GetScriptingObjectHandle());
+    ReleaseAllManagedWrappers();
+    MonoObject* fresh = GetManagedWrapper(reused);
+    ASSERT_NE(nullptr, fresh);
+    EXPECT_NE(looseWrapper, fresh);
+    EXPECT_EQ(fresh, mono_gchandle_get_target(reused->GetScriptingObjectHandle()));
+    for (GameObject* gameObject : made)
+        DestroySingleObject(gameObject);
 }
 
 TEST(ScriptingWrappers, StringConversions)

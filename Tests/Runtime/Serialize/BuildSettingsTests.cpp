@@ -76,3 +76,21 @@ TEST_F(BuildSettingsTest, StoredFormKeepsFieldsAndSortsClassHashes)
     EXPECT_EQ(read.GetClassHash(55), 0u);
     DestroySingleObject(&read);
 }
+
+// The stored class-hash map names its class IDs "int" (and its hashes "UInt32"): readers compare
+// these names, so "SInt32" would be another type.
+TEST_F(BuildSettingsTest, ClassHashMapTypeTree)
+{
+    BuildSettings& settings = *Make();
+    TypeTree tree;
+    BuildTypeTree(settings, tree);
+    const TypeTree* hashes = FindTypeTreeNode(tree, "runtimeClassHashes");
+    ASSERT_NE(hashes, nullptr);
+    EXPECT_EQ(TypeTreeShape(*hashes),
+        "runtimeClassHashes map -1 0x0\n"
+        "  Array Array -1 0x0 array\n"
+        "    size SInt32 4 0x0\n"
+        "    data pair 8 0x0\n"
+        "      first int 4 0x0\n"
+        "      second UInt32 4 0x0\n");
+}

@@ -83,6 +83,33 @@ TEST_F(PersistentManagerTest, RemapperHandsOutEvenIDsAndRanges)
     EXPECT_EQ(remapper.GetOrCreateInstanceID({-1, 3}), 0);
 }
 
+// A range covers the requested local IDs only. A reference read during the load to a local ID
+// above the requested maximum (or a negative one) would get an ID past the range, which the next
+// new pair would be handed as well; such pairs get their own map entry instead.
+TEST_F(PersistentManagerTest, LocalIDsOutsideARangeGetIDsOfTheirOwn)
+{
+    Remapper remapper;
+    remapper.RaiseHighestInstanceID(98);
+    remapper.PreallocateRange(3, 10);   // IDs 100 .. 120
+    const SInt32 beyond = remapper.GetOrCreateInstanceID({3, 11});
+    const SInt32 negative = remapper.GetOrCreateInstanceID({3, -4});
+    const SInt32 next = remapper.GetOrCreateInstanceID({4, 1});
+    EXPECT_EQ(beyond, 122) << "outside the range: the next ID after it, with a map entry";
+    EXPECT_EQ(negative, 124);
+    EXPECT_EQ(next, 126) << "no two pairs share an ID";
+    EXPECT_EQ(remapper.GetPairCount(), 3u);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 11}), beyond) << "the entry keeps the pair's one ID";
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 10}), 120) << "the highest requested local ID is still in the range";
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 0}), 100);
+    FileObjectID id;
+    ASSERT_TRUE(remapper.InstanceIDToFileAndLocalID(beyond, id));
+    EXPECT_EQ(id.serializedFileIndex, 3);
+    EXPECT_EQ(id.localIdentifierInFile, 11);
+    remapper.ClearPreallocatedRange();
+    ASSERT_TRUE(remapper.InstanceIDToFileAndLocalID(negative, id));
+    EXPECT_EQ(id.localIdentifierInFile, -4);
+}
+
 TEST_F(PersistentManagerTest, ReferencesConvertRelativeToTheActiveFile)
 {
     const SInt32 own = manager->GetInstanceIDFromPathAndLocalID("writer.assets", 4);
@@ -325,4 +352,28 @@ TEST_F(PersistentManagerTest, DestroyedObjectsLoseTheirFileIdentity)
     second->text = "changed";
     EXPECT_TRUE(manager->ReloadFromDisk(second));
     EXPECT_EQ(second->text, "item1");
+}
+
+// Destroying by instance ID drops the file identity whether the object is loaded or not, so a
+// later dereference of the ID never reads the object back.
+TEST_F(PersistentManagerTest, DestroyByInstanceIDDropsTheFileIdentityOfLoadedAndUnloadedObjects)
+{
+    WriteChain(2);
+    TestAsset* loaded = Load("level.assets", 1);
+    ASSERT_NE(loaded, nullptr);
+    const SInt32 loadedID = loaded->GetInstanceID();
+    const SInt32 unloadedID = manager->GetInstanceIDFromPathAndLocalID("level.assets", 2);
+    ASSERT_EQ(Object::IDToPointer(unloadedID), nullptr);
+    ASSERT_TRUE(IsObjectLoadedOrLoadable(unloadedID));
+
+    for (SInt32 id : { loadedID, unloadedID })
+    {
+        SCOPED_TRACE(id == loadedID ? "loaded" : "not loaded");
+        DestroyObjectByInstanceID(id);
+        FileObjectID fileID;
+        EXPECT_FALSE(manager->InstanceIDToFileAndLocalID(id, fileID));
+        EXPECT_EQ(PPtrDereference(id), nullptr);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+        EXPECT_FALSE(IsObjectLoadedOrLoadable(id));
+    }
 }

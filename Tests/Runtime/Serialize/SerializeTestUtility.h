@@ -4,11 +4,13 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -56,4 +58,23 @@ template<class T>
 inline std::size_t ReadFromBuffer(T& object, const dynamic_array<UInt8>& buffer, UInt32 flags = 0)
 {
     return ReadFromBytes(object, buffer.data(), buffer.size(), flags);
+}
+
+// A type tree as the stored format sees it, one line per node: indentation, field name, type
+// name, byte size and meta flags, then " array" and " v<version>" where they apply. Indices and
+// byte offsets are left out: they depend on the enclosing class and the in-memory layout.
+inline std::string TypeTreeShape(const TypeTree& node, int depth = 0)
+{
+    char numbers[48];
+    std::snprintf(numbers, sizeof(numbers), " %d 0x%x", int(node.m_ByteSize), unsigned(node.m_MetaFlag));
+    std::string out(std::size_t(depth) * 2, ' ');
+    out += std::string(node.m_Name.View()) + " " + std::string(node.m_Type.View()) + numbers;
+    if (node.m_IsArray != 0)
+        out += " array";
+    if (node.m_Version != 1)
+        out += " v" + std::to_string(node.m_Version);
+    out += "\n";
+    for (const TypeTree& child : node.m_Children)
+        out += TypeTreeShape(child, depth + 1);
+    return out;
 }
