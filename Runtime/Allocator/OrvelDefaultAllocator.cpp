@@ -316,7 +316,10 @@ void* OrvelDefaultAllocator<LLAllocator>::AllocateFromSystem(size_t size, int al
         LLAllocator::Free(raw);
         return nullptr;
     }
-    AddStatistics(cache, ptrdiff_t(size), ptrdiff_t(AllocationHeader::GetOverhead(alignment)), ptrdiff_t(rawSize), 1);
+    // Reserved bytes count the block as the header layout sizes it (size + alignment + 11),
+    // whatever the size class rounded the raw block up to.
+    const ptrdiff_t overhead = ptrdiff_t(AllocationHeader::GetOverhead(alignment));
+    AddStatistics(cache, ptrdiff_t(size), overhead, ptrdiff_t(size) + overhead, 1);
     return p;
 }
 
@@ -335,9 +338,12 @@ namespace DefaultAllocatorCache
         return rawSize;
     }
 
-    // Statistics of a cached allocation (+1) or free (-1); true when they should be folded.
-    inline bool CountCached(ThreadCache* cache, ptrdiff_t size, ptrdiff_t direction)
+    // Statistics of a cached allocation (+1) or free (-1) of a block of class c; true when they
+    // should be folded. A live block counts size + 27 reserved bytes, a parked one the raw size
+    // it holds.
+    inline bool CountCached(ThreadCache* cache, ptrdiff_t size, int c, ptrdiff_t direction)
     {
+        Bump(cache->reserved, direction * (size + kBlockOverhead - ptrdiff_t(GetClassRawSize(c))));
         const ptrdiff_t used = cache->used.load(std::memory_order_relaxed) + direction * size;
         cache->used.store(used, std::memory_order_relaxed);
         cache->count.store(cache->count.load(std::memory_order_relaxed) + direction, std::memory_order_relaxed);
@@ -371,7 +377,7 @@ void* OrvelDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
             AllocationHeader::Store32(p - 8, uint32_t(size << 1) | 1u);
             AllocationHeader::Store16(p - 2, kCachedLiveMarkWord);
             AllocationHeader::Store32(p + size, AllocationHeader::kFooter);
-            if (CountCached(cache, ptrdiff_t(size), 1))
+            if (CountCached(cache, ptrdiff_t(size), c, 1))
                 Flush(cache);
             return p;
         }
@@ -380,13 +386,11 @@ void* OrvelDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
 }
 
 template<class LLAllocator>
-void OrvelDefaultAllocator<LLAllocator>::ReleaseBlock(void* p, ThreadCache* cache)
+void OrvelDefaultAllocator<LLAllocator>::ReleaseBlock(void* p)
 {
     void* raw = AllocationHeader::GetRaw(p);
-    const size_t rawSize = LLAllocator::GetSize(raw);
     m_Index.Clear(p);
     LLAllocator::Free(raw);
-    AddStatistics(cache, 0, 0, -ptrdiff_t(rawSize), 0);
 }
 
 template<class LLAllocator>
@@ -407,14 +411,15 @@ bool OrvelDefaultAllocator<LLAllocator>::TryDeallocate(void* p)
             memcpy(p, &cache->heads[c], sizeof(void*));
             cache->heads[c] = p;
             ++cache->counts[c];
-            if (CountCached(cache, ptrdiff_t(size), -1))
+            if (CountCached(cache, ptrdiff_t(size), c, -1))
                 Flush(cache);
             return true;
         }
     }
     const int alignment = AllocationHeader::GetAlignment(p);
-    AddStatistics(cache, -ptrdiff_t(size), -ptrdiff_t(AllocationHeader::GetOverhead(alignment)), 0, -1);
-    ReleaseBlock(p, cache);
+    const ptrdiff_t overhead = ptrdiff_t(AllocationHeader::GetOverhead(alignment));
+    AddStatistics(cache, -ptrdiff_t(size), -overhead, -(ptrdiff_t(size) + overhead), -1);
+    ReleaseBlock(p);
     return true;
 }
 
@@ -445,7 +450,6 @@ void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
         return moved;
     }
     void* raw = AllocationHeader::GetRaw(p);
-    const size_t oldRawSize = LLAllocator::GetSize(raw);
     const size_t oldOffset = size_t(static_cast<char*>(p) - static_cast<char*>(raw));
 
     const bool cacheable = alignment == kCachedAlignment && size <= kMaxCachedSize;
@@ -463,9 +467,10 @@ void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
         m_Index.Set(newP);
     }
     ThreadCache* cache = GetThreadCache();
-    AddStatistics(cache, ptrdiff_t(size) - ptrdiff_t(oldSize),
-        ptrdiff_t(AllocationHeader::GetOverhead(alignment)) - ptrdiff_t(AllocationHeader::GetOverhead(oldAlignment)),
-        ptrdiff_t(rawSize) - ptrdiff_t(oldRawSize), 0);
+    const ptrdiff_t overheadChange = ptrdiff_t(AllocationHeader::GetOverhead(alignment))
+        - ptrdiff_t(AllocationHeader::GetOverhead(oldAlignment));
+    AddStatistics(cache, ptrdiff_t(size) - ptrdiff_t(oldSize), overheadChange,
+        ptrdiff_t(size) - ptrdiff_t(oldSize) + overheadChange, 0);
     return newP;
 }
 
@@ -508,7 +513,8 @@ size_t OrvelDefaultAllocator<LLAllocator>::GetReservedBytes() const
     ptrdiff_t reserved = ptrdiff_t(m_ReservedBytes.load(std::memory_order_relaxed));
     for (ThreadCache* c = m_Caches; c != nullptr; c = c->next)
         reserved += c->reserved.load(std::memory_order_relaxed);
-    return (reserved > 0 ? size_t(reserved) : 0) + m_Index.GetTableBytes();
+    // The index tables are overhead, not reserved block memory.
+    return reserved > 0 ? size_t(reserved) : 0;
 }
 
 template<class LLAllocator>

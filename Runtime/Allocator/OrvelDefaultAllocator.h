@@ -9,8 +9,10 @@
 // Each thread keeps a small cache of this allocator's freed blocks, by size class (16-byte
 // aligned requests up to 16 KB): a free parks the block in the calling thread's cache and the next
 // allocation of that class takes it back, with no lock and no trip to the system heap. Parked
-// blocks stay in the index but lose their live mark, so Contains is false for them; they count
-// as reserved bytes. Statistics are kept per thread and folded into the allocator's totals when
+// blocks stay in the index but lose their live mark, so Contains is false for them. Reserved
+// bytes count a live block as size + alignment + 11 (user data, header, padding and footer: 127
+// for 100 bytes at 16), whatever its size class rounded the raw block up to, and a parked block
+// as the raw block it holds; the index tables are overhead. Statistics are kept per thread and folded into the allocator's totals when
 // a thread's pending used bytes move 64 KB away from zero and whenever the calling thread reads
 // a statistic; reads also add what other threads have not folded yet. The peak is exact for a
 // single thread and within 64 KB per thread otherwise.
@@ -47,7 +49,7 @@ public:
     size_t GetOverheadBytes() const override;
     int GetAllocationCount() const override;
 
-    // Bytes of the presence index's tables (part of the overhead and reserved bytes).
+    // Bytes of the presence index's tables (part of the overhead bytes, not of the reserved ones).
     size_t GetIndexTableBytes() const { return m_Index.GetTableBytes(); }
 
     // Returns the calling thread's parked blocks to the system heap and folds its statistics.
@@ -65,7 +67,7 @@ private:
     ThreadCache* CreateThreadCache() const;
     void Flush(ThreadCache* cache) const;
     void AddStatistics(ThreadCache* cache, ptrdiff_t used, ptrdiff_t overhead, ptrdiff_t reserved, ptrdiff_t count) const;
-    void ReleaseBlock(void* p, ThreadCache* cache);
+    void ReleaseBlock(void* p);
     void ReleaseCachedBlocks(ThreadCache* cache, bool allocatorAlive);
     void* AllocateFromSystem(size_t size, int alignment, ThreadCache* cache);
 

@@ -32,8 +32,6 @@ namespace
     const double kIdleSleepSeconds = 0.1;
     // The thread's poll for the main-thread part when the semaphore gave no wake-up.
     const double kHandoverPollSeconds = 0.001;
-    // How often the loading thread looks whether the main thread has integrated its objects.
-    const double kIntegrationPollSeconds = 0.002;
 
     PreloadManager* gPreloadManager = nullptr;
 
@@ -224,12 +222,13 @@ void PreloadLevelOperation::Perform()
     progress.maximum = 0.9f;
     progress.total = float(m_PreloadList.size() + kept.size());
 
+    // The preload list, the shared assets and the level's objects all stay in the integration
+    // list and go into the operation's one awake queue below, so the main thread wakes them
+    // together by category (managers, assets, bodies, game objects, scripts), not one by one in
+    // file order while the level is still being read.
     manager->LoadObjectsThreaded(m_PreloadList.data(), int(m_PreloadList.size()), &progress);
     if (!m_SharedAssetsPath.empty())
         manager->LoadFileThreaded(m_SharedAssetsPath, nullptr, nullptr, -1, false, &progress);
-    // The main thread registers and wakes the assets within its per-frame budget; the level's
-    // objects, which refer to them, are read afterwards.
-    manager->AllowIntegrationAndWait(kIntegrationPollSeconds);
 
     std::vector<SInt32> instanceIDs(kept.size());
     if (!kept.empty())

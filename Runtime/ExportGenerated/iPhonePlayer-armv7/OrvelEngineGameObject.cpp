@@ -174,7 +174,8 @@ static MonoObject* GameObject_CUSTOM_GetComponent(MonoObject* self, MonoReflecti
     return GameObjectBindings::ComponentOfSystemType(gameObject, type);
 }
 
-// An engine class by name, else the first script component of the named script class.
+// An engine class by name. The fallback to the first script component of the named script
+// class is not built yet (script components are not built): any other name gives null.
 static MonoObject* GameObject_CUSTOM_GetComponentByName(MonoObject* self, MonoString* type)
 {
     GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);

@@ -22,6 +22,7 @@ TEST(OrvelDefaultAllocator, BlockHeaderFooterAndStatistics)
     void* warmUp = allocator.Allocate(16, 16);
     const size_t overheadBefore = allocator.GetOverheadBytes() - allocator.GetIndexTableBytes();
     const size_t usedBefore = allocator.GetUsedBytes();
+    const size_t reservedBefore = allocator.GetReservedBytes();
 
     unsigned char* p = static_cast<unsigned char*>(allocator.Allocate(100, 16));
     ASSERT_NE(p, nullptr);
@@ -32,6 +33,9 @@ TEST(OrvelDefaultAllocator, BlockHeaderFooterAndStatistics)
     EXPECT_EQ(AllocationHeader::GetMark(p), 0xDFAu);
     EXPECT_EQ(allocator.GetOverheadBytes() - allocator.GetIndexTableBytes(), overheadBefore + 27);
     EXPECT_EQ(allocator.GetUsedBytes(), usedBefore + 100);
+    // Size + header + padding: 100 + 16 + 11, the index tables being overhead.
+    EXPECT_EQ(allocator.GetReservedBytes(), reservedBefore + 127);
+    EXPECT_EQ(reservedBefore, 16u + 27u) << "the warm-up block alone";
     EXPECT_TRUE(allocator.Contains(p));
     EXPECT_FALSE(allocator.Contains(p + 16));
 
@@ -83,9 +87,9 @@ TEST(OrvelDefaultAllocator, FreedBlocksAreReusedAndReturnedWhenTheThreadEnds)
     allocator.ReleaseCurrentThreadCache();
     EXPECT_EQ(allocator.GetCurrentThreadCachedBlockCount(), 0);
 
-    // Without live blocks the reserved bytes are the index tables (counted as overhead) and
-    // whatever the threads' caches hold.
-    EXPECT_EQ(allocator.GetReservedBytes(), allocator.GetOverheadBytes());
+    // Without live or parked blocks nothing is reserved; the index tables are overhead.
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), allocator.GetIndexTableBytes());
     std::thread worker([&] {
         std::vector<void*> blocks;
         for (int i = 0; i < 64; ++i)
@@ -95,7 +99,8 @@ TEST(OrvelDefaultAllocator, FreedBlocksAreReusedAndReturnedWhenTheThreadEnds)
     });
     worker.join();
     // The worker's parked blocks went back to the system heap when it ended.
-    EXPECT_EQ(allocator.GetReservedBytes(), allocator.GetOverheadBytes());
+    EXPECT_EQ(allocator.GetReservedBytes(), 0u);
+    EXPECT_EQ(allocator.GetOverheadBytes(), allocator.GetIndexTableBytes());
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
 

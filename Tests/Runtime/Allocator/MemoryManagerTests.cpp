@@ -262,6 +262,31 @@ TEST(MemoryManager, OutOfMemoryReportsTheRequestAndEveryAllocator)
     EXPECT_EQ(entries[0].find("ALLOC_FALLBACK"), std::string::npos);
 }
 
+// The overview and the out-of-memory report print each allocator's used, peak and reserved
+// bytes; a heap allocator reserves a block's size + header + padding (127 bytes for 100).
+TEST(MemoryManager, OverviewPrintsUsedPeakAndReservedBytesOfEachAllocator)
+{
+    std::unique_ptr<MemoryManager> manager = MakeManager(true);
+    void* block = manager->Allocate(100, 16, kMemProfiler);
+    ASSERT_NE(block, nullptr);
+    const std::string line = "\n[ ALLOC_PROFILER ] used: 100B | peak: 100B | reserved: 127B \n";
+    std::string overview;
+    manager->MemoryOverview(overview);
+    EXPECT_NE(overview.find(line), std::string::npos) << overview;
+
+    LogRecorder log;
+    EXPECT_EQ(manager->Allocate(size_t(1) << 40, 16, kMemTexture, kAllocateOptionNone, "Loader.cpp", 9), nullptr);
+    std::vector<std::string> entries = log.GetEntries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].find(line), std::string::npos) << entries[0];
+
+    manager->Deallocate(block, kMemProfiler);
+    overview.clear();
+    manager->MemoryOverview(overview);
+    // The freed block waits in this thread's cache: still held, at its raw size class.
+    EXPECT_NE(overview.find("\n[ ALLOC_PROFILER ] used: 0B | peak: 100B | reserved: "), std::string::npos) << overview;
+}
+
 TEST(MemoryManager, OutOfMemoryReportIsBuiltWithoutAllocating)
 {
     std::unique_ptr<MemoryManager> manager = MakeManager(true);

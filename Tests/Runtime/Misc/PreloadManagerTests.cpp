@@ -551,7 +551,7 @@ namespace
     };
 }
 
-TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivation)
+TEST_F(PreloadLevelTest, EverythingTheLevelReadWaitsForActivation)
 {
     // The level needs an asset of another file, which only the shared file's preload list names.
     PreloadData* needed = MakePreloadData("needed");
@@ -579,12 +579,12 @@ TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivatio
     PreloadManager& preloadManager = GetPreloadManager();
     ASSERT_TRUE(StepUntil(preloadManager, [&] { return preloadManager.HasWaitingOperation(); }));
 
-    // The shared assets were integrated by the frames while the thread waited; the level's own
-    // objects wait for the operation's main-thread part.
+    // Everything the operation read, the preload list, the shared assets and the level's own
+    // objects, waits for the operation's main-thread part and its one awake queue.
     for (SInt32 localID : { 1, 2, 3 })
-        EXPECT_NE(Object::IDToPointer(ID("sharedassets1.assets", localID)), nullptr) << localID;
-    EXPECT_NE(Object::IDToPointer(neededID), nullptr);
-    EXPECT_FALSE(manager->HasPendingIntegration());
+        EXPECT_EQ(Object::IDToPointer(ID("sharedassets1.assets", localID)), nullptr) << localID;
+    EXPECT_EQ(Object::IDToPointer(neededID), nullptr);
+    EXPECT_FALSE(manager->HasPendingIntegration()) << "moved into the operation's queue";
     EXPECT_EQ(FindRegistered("levelObject"), nullptr);
     EXPECT_FLOAT_EQ(operation->GetProgress(), 0.9f);
     EXPECT_FALSE(operation->IsDone());
@@ -597,7 +597,90 @@ TEST_F(PreloadLevelTest, AssetsIntegrateWithinFramesAndTheLevelWaitsForActivatio
     ASSERT_EQ(loaded->m_Assets.size(), 2u);
     EXPECT_STREQ(loaded->m_Assets[0]->GetName(), "needed");
     EXPECT_STREQ(loaded->m_Assets[1]->GetName(), "shared");
+    for (SInt32 localID : { 1, 2, 3 })
+        EXPECT_NE(Object::IDToPointer(ID("sharedassets1.assets", localID)), nullptr) << localID;
     operation->Release();
+}
+
+namespace
+{
+    // A stored object that notes when it is woken. Registered twice: as an asset (category 1
+    // of the awake queue) and, under another class ID, as a game manager (category 0).
+    const int kAwakeRecorderAssetClassID = 214;
+    const int kAwakeRecorderManagerClassID = 215;
+
+    std::vector<std::string>& AwakeJournal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+
+    class AwakeRecorder : public Object
+    {
+    public:
+        AwakeRecorder(MemLabelId label, int classID) : Object(label), m_ClassID(classID) {}
+        int GetClassID() const override { return m_ClassID; }
+        const char* GetName() const override { return m_Name.c_str(); }
+        void SetName(const char* name) override { m_Name = name; }
+        void AwakeAfterLoad(AwakeFromLoadMode mode) override
+        {
+            AwakeJournal().push_back(m_Name + " " + std::to_string(int(mode)));
+        }
+        void TransferWrite(BinaryWriteTransfer& transfer) override { transfer.Transfer(m_Name, "m_Name"); }
+        void TransferRead(BinaryReadTransfer& transfer) override { transfer.Transfer(m_Name, "m_Name"); }
+
+        static Object* CreateAsset(MemLabelId label, ObjectCreationMode)
+        {
+            return ORVEL_NEW(AwakeRecorder, label)(label, kAwakeRecorderAssetClassID);
+        }
+        static Object* CreateManager(MemLabelId label, ObjectCreationMode)
+        {
+            return ORVEL_NEW(AwakeRecorder, label)(label, kAwakeRecorderManagerClassID);
+        }
+        static void RegisterClasses()
+        {
+            RegisterClass(kAwakeRecorderAssetClassID, ClassID(Object), "AwakeRecorderAsset", int(sizeof(AwakeRecorder)),
+                &CreateAsset, false);
+            RegisterClass(kAwakeRecorderManagerClassID, ClassID(GameManager), "AwakeRecorderManager",
+                int(sizeof(AwakeRecorder)), &CreateManager, false);
+        }
+
+    private:
+        int m_ClassID;
+        std::string m_Name;
+    };
+
+    // Before the class registry is initialised.
+    const bool kAwakeRecorderRegistered = (RegisterClassCallbacks(kAwakeRecorderAssetClassID,
+        &AwakeRecorder::RegisterClasses, nullptr, nullptr, nullptr), true);
+}
+
+// The shared assets of a level are woken by the awake queue's categories with the level, not in
+// file order: a manager stored after an asset is woken before it, each once, as loaded on the
+// loading thread.
+TEST_F(PreloadLevelTest, SharedAssetsAreWokenByCategoryWithTheLevel)
+{
+    ASSERT_TRUE(kAwakeRecorderRegistered);
+    Object* asset = Object::Produce(kAwakeRecorderAssetClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* gameManager = Object::Produce(kAwakeRecorderManagerClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_TRUE(asset != nullptr && gameManager != nullptr);
+    asset->SetName("asset");
+    gameManager->SetName("manager");
+    ASSERT_TRUE(Write("sharedassets2.assets", { { asset, 2 }, { gameManager, 3 } }));
+    PreloadData* levelObject = MakePreloadData("levelObject");
+    ASSERT_TRUE(Write("level2", { { levelObject, 1 } }));
+
+    AwakeJournal().clear();
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level2", "sharedassets2.assets", 2,
+        PreloadLevelOperation::kLoadAdditiveLevel, false);
+    PreloadManager& preloadManager = GetPreloadManager();
+    ASSERT_TRUE(StepUntil(preloadManager, [&] { return operation->IsDone(); }));
+    const std::string threaded = std::to_string(int(kDidLoadFromDisk | kDidLoadThreaded));
+    EXPECT_EQ(AwakeJournal(), (std::vector<std::string>{ "manager " + threaded, "asset " + threaded }));
+    operation->Release();
+
+    for (SInt32 localID : { 2, 3 })
+        DestroySingleObject(Object::IDToPointer(ID("sharedassets2.assets", localID)));
 }
 
 TEST_F(PreloadLevelTest, MissingLevelFileIsReportedAndCompletes)
