@@ -5,7 +5,7 @@
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Meshes/MeshFilter.h"
-#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CapsuleColliderEntryPoints.h"
 #include "Runtime/Shaders/Material.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.

@@ -39,7 +39,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/IMGUI/GUIManager.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/ScreenCapture.h"

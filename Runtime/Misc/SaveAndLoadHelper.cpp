@@ -28,7 +28,7 @@
 #include "Classes/UI/Keyboard.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
-#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsManager.h"

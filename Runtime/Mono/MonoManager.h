@@ -8,7 +8,7 @@
 // On this machine the runtime runs its JIT with the "v4.0.30319" runtime, the system assembly
 // root stays as installed and the data folder's Managed is added to the assembly search path.
 
-#include "Runtime/Utilities/EntryPoint.h"
+#include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include <string>
 #include <vector>
 
@@ -118,8 +118,6 @@ private:
     std::vector<MonoVTable*> m_ClassIDToVTable;
 };
 
-// Registers MonoManager's class record and factory (the class-list entry of class 116).
-ORVEL_ENTRY_POINT(MonoManager, void, RegisterClass_MonoManager, ());
 
 // The manager in slot 5, or null when the slot is empty.
 MonoManager* GetMonoManagerPtr();
@@ -128,12 +126,7 @@ MonoManager* GetMonoManagerPtr();
 // root domain "Orvel Root Domain", main thread, then every internal call. False only when the
 // root domain cannot be created. A second call answers true without starting anything again.
 bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const std::string& configPath);
-// Process-wide shutdown; the runtime cannot be started again in the same process.
-ORVEL_ENTRY_POINT(MonoManager, void, CleanupMonoRuntime, ());
 bool IsMonoRuntimeInitialized();
-// A full collection of the managed heap (the level loader asks for one after a level replaced the
-// scene); nothing while the runtime is not running.
-ORVEL_ENTRY_POINT(MonoManager, void, FullManagedGarbageCollection, ());
 
 // Platform-code test for the runtime: the file's folder is one of the search paths.
 bool IsPlatformAssembly(const char* path);

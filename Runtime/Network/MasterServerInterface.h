@@ -6,7 +6,7 @@
 // lists through the client's own query peer. Results reach game code as messages to every
 // active game object.
 
-#include "Runtime/Utilities/EntryPoint.h"
+#include "Runtime/Network/MasterServerInterfaceEntryPoints.h"
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -131,4 +131,3 @@ inline MasterServerInterface* GetMasterServerInterfacePtr()
     return ManagerContextDetail::ManagerInSlot<MasterServerInterface>(ManagerContext::kMasterServerInterface);
 }
 
-ORVEL_ENTRY_POINT(MasterServerInterface, void, RegisterClass_MasterServerInterface, ());

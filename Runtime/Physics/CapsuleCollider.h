@@ -7,11 +7,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Physics/CapsuleColliderEntryPoints.h"
 #include "Runtime/Physics/Collider.h"
-#include "Runtime/Utilities/EntryPoint.h"
-
-// Primitive creation sets the capsule height through this (the runtime does not link physics).
-ORVEL_ENTRY_POINT(CapsuleCollider, void, CapsuleColliderSetHeight, (Component& collider, float height));
 
 class CapsuleCollider : public Collider
 {

@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/LogCapture.h"
 
 namespace ObjectModelTest
 {
@@ -175,35 +176,11 @@ namespace ObjectModelTest
         DestroySingleObject(gameObject);
     }
 
-    // Records every log entry while alive.
-    class LogRecorder
+    // Records every log entry while alive; counts as int, as the object-model tests compare them.
+    class LogRecorder : public LogCapture
     {
     public:
-        LogRecorder()
-        {
-            Messages().clear();
-            m_Previous = GetLogCallback();
-            SetLogCallback(&LogRecorder::Record, true);
-        }
-        ~LogRecorder() { SetLogCallback(m_Previous, false); }
-
-        const std::vector<std::string>& GetMessages() const { return Messages(); }
-        int CountContaining(const std::string& text) const
-        {
-            int count = 0;
-            for (const std::string& message : Messages())
-                count += message.find(text) != std::string::npos;
-            return count;
-        }
-
-    private:
-        static std::vector<std::string>& Messages()
-        {
-            static std::vector<std::string> messages;
-            return messages;
-        }
-        static void Record(const char* message, const char*, LogType) { Messages().push_back(message); }
-        LogEntryHandler m_Previous;
+        int CountContaining(const std::string& text) const { return (int)LogCapture::CountContaining(text); }
     };
 
     class ObjectModelFixture : public ::testing::Test

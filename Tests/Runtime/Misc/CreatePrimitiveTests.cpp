@@ -3,7 +3,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/CapsuleColliderEntryPoints.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Misc/ResourceTestSupport.h"
 
