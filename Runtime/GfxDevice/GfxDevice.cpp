@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "External/tintcraft/Library/ShaderState.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -7,12 +8,11 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "External/tintcraft/Library/ShaderState.h"
-#include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 
 #include <cstring>
 #include <ctime>

@@ -2,9 +2,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Physics/CapsuleColliderEntryPoints.h"
 #include "Runtime/Shaders/Material.h"
 

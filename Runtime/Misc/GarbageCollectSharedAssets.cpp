@@ -5,20 +5,20 @@
 
 #include <sparsehash/dense_hash_map>
 
+#include "orvel/orvel_liveness.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Utility.h"
-#include "orvel/orvel_liveness.h"
-#include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourCallDisableMessages);

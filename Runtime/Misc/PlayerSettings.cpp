@@ -4,10 +4,10 @@
 #include "Runtime/BaseClasses/CursorState.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGraphicsCaps);

@@ -7,12 +7,12 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/AtomicOps.h"
-#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Threads/AtomicOps.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(AttachThreadToRuntime);

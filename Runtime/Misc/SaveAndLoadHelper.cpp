@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 
+#include "Classes/UI/Keyboard.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -14,25 +15,24 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Serialize/AwakeQueue.h"
-#include "Runtime/Serialize/ObjectDataUtility.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Utilities/LogAssert.h"
-#include "Runtime/Utilities/Word.h"
-#include "Classes/UI/Keyboard.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(FullManagedGarbageCollection);
