@@ -24,7 +24,7 @@ public:
     virtual void SimulateClothScenes() {}
     virtual void FixedUpdate() {}
     virtual void InterpolateBodies() {}
-    virtual void ResetInterpolation() {}
+    virtual void ResetSceneIfEmpty() {}
     virtual bool RaycastAny(const Ray& ray, float distance, int layerMask)
     {
         (void)ray;

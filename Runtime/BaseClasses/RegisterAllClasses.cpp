@@ -18,20 +18,28 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Network/MasterServerInterfaceEntryPoints.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_CapsuleCollider);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Collider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Rigidbody);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SphereCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TextAsset);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
 
@@ -70,9 +78,9 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Mesh), &RegisterClassWithoutCode<ClassID(Mesh)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TextAsset);
-    RegisterClassCallbacks(ClassID(Rigidbody), &RegisterClassWithoutCode<ClassID(Rigidbody)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Collider), &RegisterClassWithoutCode<ClassID(Collider)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(BoxCollider), &RegisterClassWithoutCode<ClassID(BoxCollider)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Rigidbody);
+    REGISTER_CLASS_IF_LINKED(Collider);
+    REGISTER_CLASS_IF_LINKED(BoxCollider);
     RegisterClassCallbacks(ClassID(AnimationClip), &RegisterClassWithoutCode<ClassID(AnimationClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
@@ -82,9 +90,9 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(MonoScript);
     RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);
     RegisterClass_NamedObject();
-    RegisterClassCallbacks(ClassID(PhysicMaterial), &RegisterClassWithoutCode<ClassID(PhysicMaterial)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(SphereCollider), &RegisterClassWithoutCode<ClassID(SphereCollider)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(CapsuleCollider), &RegisterClassWithoutCode<ClassID(CapsuleCollider)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(PhysicMaterial);
+    REGISTER_CLASS_IF_LINKED(SphereCollider);
+    REGISTER_CLASS_IF_LINKED(CapsuleCollider);
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
@@ -93,7 +101,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(PreloadData);
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(PhysicsManager), &RegisterClassWithoutCode<ClassID(PhysicsManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(PhysicsManager);
     RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);

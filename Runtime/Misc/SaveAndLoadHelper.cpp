@@ -341,7 +341,7 @@ void UnloadLevelObjects()
     DestroyLevelManagersInSlots();
 
     if (GameManager* physics = GetGameManagerInSlot(ManagerContext::kPhysicsManager))
-        physics->ResetInterpolation();
+        physics->ResetSceneIfEmpty();
 
     const double milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     PrintConsole("UnloadTime: %f ms\n", milliseconds);

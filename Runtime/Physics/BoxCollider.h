@@ -4,6 +4,7 @@
 // extents are |size * lossy scale / 2| per axis, without a lower limit (a flat box is legal).
 
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 class BoxCollider : public Collider
 {
@@ -36,5 +37,3 @@ private:
     Vector3f m_Center;
     NxBoxShapeDesc m_Desc;
 };
-
-void RegisterClass_BoxCollider();

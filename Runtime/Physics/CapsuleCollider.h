@@ -9,6 +9,7 @@
 
 #include "Runtime/Physics/CapsuleColliderEntryPoints.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 class CapsuleCollider : public Collider
 {
@@ -50,5 +51,3 @@ private:
     Vector3f m_Center;
     NxCapsuleShapeDesc m_Desc;
 };
-
-void RegisterClass_CapsuleCollider();

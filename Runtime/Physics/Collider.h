@@ -21,6 +21,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include "External/PhysX/NxPhysics.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 #include <vector>
 
@@ -105,5 +106,3 @@ private:
     bool m_IsTrigger;
     bool m_Enabled;
 };
-
-void RegisterClass_Collider();

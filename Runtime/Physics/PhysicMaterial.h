@@ -13,6 +13,7 @@
 #include "Runtime/Math/Vector3.h"
 
 #include "External/PhysX/NxPhysics.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 // A material's kit descriptor kept across a re-creation of the main scene.
 struct PhysicMaterialSave
@@ -78,5 +79,3 @@ private:
     SInt32 m_MaterialIndex;
     NxMaterial* m_Material;
 };
-
-void RegisterClass_PhysicMaterial();

@@ -24,6 +24,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 class NxPhysicsSDK;
@@ -123,11 +124,10 @@ public:
     void SimulateClothScenes() override;
     void FixedUpdate() override;
     void InterpolateBodies() override;
-    // The loader's hook after a level unload is this manager's scene reset.
-    void ResetInterpolation() override { ResetSceneIfEmpty(); }
     void SimulateZeroTime() override;
-    // Replaces the main scene when nothing is left in it; materials keep their coefficients.
-    void ResetSceneIfEmpty();
+    // After a level unload: replaces the main scene when nothing is left in it; materials keep
+    // their coefficients.
+    void ResetSceneIfEmpty() override;
 
     // --- Settings ---
     const Vector3f& GetGravity() const { return m_Gravity; }
@@ -194,5 +194,3 @@ private:
     PhysicsList m_DepthLists[kDepthListCount];
     std::vector<UInt32> m_LayerCollisionMatrix;
 };
-
-void RegisterClass_PhysicsManager();

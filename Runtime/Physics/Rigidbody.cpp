@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/RootMotionRecord.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -20,6 +22,12 @@ namespace
     void OnTransformChangedMessage(Object* receiver, int, MessagePayload& data)
     {
         static_cast<Rigidbody*>(receiver)->OnTransformChanged((int)data.data);
+    }
+
+    void ApplyRootMotionMessage(Object* receiver, int, MessagePayload& data)
+    {
+        if (RootMotionRecord* record = static_cast<RootMotionRecord*>(data.GetPointer()))
+            static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*record);
     }
 }
 
@@ -514,6 +522,47 @@ void Rigidbody::OnTransformChanged(int flags)
     }
 }
 
+// ---- Root motion ---------------------------------------------------------------------------------
+
+void Rigidbody::ApplyRootMotion(RootMotionRecord& record)
+{
+    if (m_Actor == nullptr || record.handled)
+        return;
+    if (!PhysicsVectorIsFinite(record.positionDelta, this) || !PhysicsQuaternionIsFinite(record.rotation, this) ||
+        !std::isfinite(record.gravityWeight))
+        return;
+    if (m_IsKinematic)
+    {
+        // Set directly and given as the target; the body is then no longer driven by its
+        // transform, so the manager writes the result back.
+        const NxVec3 position = m_Actor->getGlobalPosition() + ToNx(record.positionDelta);
+        m_Actor->setGlobalPosition(position);
+        m_Actor->moveGlobalPosition(position);
+        m_Actor->setGlobalOrientationQuat(ToNx(record.rotation));
+        m_Actor->moveGlobalOrientationQuat(ToNx(record.rotation));
+        m_TransformDriven = 0;
+    }
+    else
+    {
+        // The animator decides the horizontal velocity in the body's own axes; the vertical
+        // velocity is the simulated one as far as the gravity weight says.
+        const TimeManager* time = GetTimeManager();
+        const float invDeltaTime = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+        const Quaternionf rotation = FromNx(m_Actor->getGlobalOrientationQuat());
+        const Quaternionf inverse = Conjugate(rotation);
+        const Vector3f d = RotateVectorByQuat(inverse, record.positionDelta * invDeltaTime);
+        const Vector3f u = RotateVectorByQuat(inverse, FromNx(m_Actor->getLinearVelocity()));
+        const float g = record.gravityWeight;
+        const Vector3f local(d.x, g * u.y + (1.0f - g) * d.y, d.z);
+        if (m_UseGravity)
+            if (PhysicsManager* manager = GetPhysicsManager())
+                m_Actor->addForce(ToNx(manager->GetGravity() * -(1.0f - g)), NX_FORCE, true);
+        m_Actor->setLinearVelocity(ToNx(RotateVectorByQuat(rotation, local)));
+        m_Actor->setGlobalOrientationQuat(ToNx(record.rotation));
+    }
+    record.handled = 1;
+}
+
 // ---- Stored form and registration -----------------------------------------------------------------
 
 template<class TransferFunction>
@@ -550,6 +599,7 @@ void Rigidbody::RegisterClassRecord()
 void Rigidbody::InitializeClass()
 {
     RegisterMessageHandler(ClassID(Rigidbody), kTransformChanged, &OnTransformChangedMessage, kMessageKindInt);
+    RegisterMessageHandler(ClassID(Rigidbody), kAnimatorMoveBuiltin, &ApplyRootMotionMessage, kMessageKindAnimatorMove);
 }
 
 void RegisterClass_Rigidbody()

@@ -15,9 +15,11 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 class NxActor;
 class Collider;
+struct RootMotionRecord;
 
 class Rigidbody : public Component
 {
@@ -82,6 +84,8 @@ public:
     void SetPoseFromTransform();
     // "OnTransformChanged" with the change mask.
     void OnTransformChanged(int flags);
+    // "OnAnimatorMoveBuiltin": moves the body by an animator's root motion, once per record.
+    void ApplyRootMotion(RootMotionRecord& record);
     // The applied collision-detection mode the shapes were built with.
     int GetAppliedCollisionDetection() const { return m_AppliedCollisionDetection; }
 
@@ -111,5 +115,3 @@ private:
     bool m_AutomaticMassDistribution;
     RigidbodyInterpolationRecord* m_InterpolationRecord;
 };
-
-void RegisterClass_Rigidbody();

@@ -4,6 +4,7 @@
 // max(1e-5, |radius * the largest absolute lossy scale component|).
 
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/PhysicsClassRegistrations.h"
 
 class SphereCollider : public Collider
 {
@@ -36,5 +37,3 @@ private:
     Vector3f m_Center;
     NxSphereShapeDesc m_Desc;
 };
-
-void RegisterClass_SphereCollider();

@@ -1,12 +1,9 @@
 #pragma once
 
 // Engine start-up as far as physics needs it, once per process: the object model and the class
-// list, the physics classes registered with their code, then the class initialisers (which start
-// the kit) and the message handlers. Shared by the physics tests and benchmarks.
-//
-// The engine's class list registers the physics classes without code while their registration is
-// not in it; the physics registrations then replace those records, and the "already registered"
-// notes that causes are swallowed.
+// list (the physics classes register with their code, which these programs link), then the class
+// initialisers (which start the kit) and the message handlers. Shared by the physics tests and
+// benchmarks.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -20,12 +17,9 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/Utilities/LogAssert.h"
 
 namespace PhysicsStartup
 {
-    inline void SwallowLog(const char*, const char*, LogType) {}
-
     inline void EnsurePhysicsEngine()
     {
         static bool started = false;
@@ -35,16 +29,6 @@ namespace PhysicsStartup
         Thread::RecordMainThread();
         InitializeObjectRegistry();
         RegisterAllClasses();
-        const LogEntryHandler previous = GetLogCallback();
-        SetLogCallback(&SwallowLog, true);
-        RegisterClass_Rigidbody();
-        RegisterClass_PhysicsManager();
-        RegisterClass_Collider();
-        RegisterClass_BoxCollider();
-        RegisterClass_PhysicMaterial();
-        RegisterClass_SphereCollider();
-        RegisterClass_CapsuleCollider();
-        SetLogCallback(previous, false);
         InitializeClassRegistry();
         GetManagerContext().InitializeClassIDs();
         AssignMessageIDs();

@@ -336,8 +336,9 @@ namespace
         EXPECT_EQ(0.8f, kit->getDynamicFriction());
         EXPECT_EQ(0.3f, kit->getRestitution());
         EXPECT_NE(nullptr, after->getMaterialFromIndex(1));
-        // The loader's hook is the same reset.
-        physics->ResetInterpolation();
+        // The loader reaches the same reset through the game manager's hook.
+        GameManager* hook = physics;
+        hook->ResetSceneIfEmpty();
         EXPECT_NE(nullptr, PhysicsManager::GetMainScene());
     }
 

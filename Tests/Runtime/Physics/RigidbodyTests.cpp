@@ -5,6 +5,9 @@
 
 #include <cmath>
 
+#include "Runtime/Animation/RootMotionRecord.h"
+#include "Runtime/BaseClasses/Messages.h"
+
 
 using namespace PhysicsTest;
 
@@ -223,5 +226,95 @@ namespace
         EXPECT_TRUE(after->getFlag(NX_SF_DYNAMIC_DYNAMIC_CCD));
         EXPECT_EQ(8u, after->getCCDSkeleton()->getNbVertices());
         EXPECT_EQ(12u, after->getCCDSkeleton()->getNbTriangles());
+    }
+
+    // An animator's root motion, sent as it sends it. The dynamic case's velocity is the animator's
+    // horizontally in the body's axes and mixes the simulated vertical one by the gravity weight;
+    // the gravity the weight takes away is countered by a force, so one step later it shows.
+    MessagePayload RootMotionPayload(RootMotionRecord& record)
+    {
+        MessagePayload payload;
+        payload.kind = kMessageKindAnimatorMove;
+        payload.data = (std::intptr_t)&record;
+        return payload;
+    }
+
+    TEST_F(RigidbodyTest, RootMotionSetsTheDynamicBodysVelocityOnceAndCountersGravityByItsWeight)
+    {
+        struct Case { float gravityWeight; bool useGravity; };
+        for (const Case& c : {Case{0.5f, false}, Case{0.0f, true}, Case{1.0f, true}})
+        {
+            GameObject* box = Box("Walker", Vector3f(0, 10, 0), Vector3f(1, 1, 1), true);
+            Rigidbody& body = BodyOf(box);
+            body.SetUseGravity(c.useGravity);
+            body.SetDrag(0);
+            const Quaternionf facing = AxisAngleToQuaternion(Vector3f(0, 1, 0), 1.5707964f);
+            TransformOf(box).SetRotation(facing);
+            Steps(1);
+            body.SetVelocity(Vector3f(0, -2, 0));
+            const float inv = time->GetInvDeltaTime();
+            ASSERT_NEAR(50.0f, inv, 1e-3f);
+
+            RootMotionRecord record{Vector3f(0.1f, 0.2f, 0.04f), AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f),
+                c.gravityWeight, 0};
+            MessagePayload payload = RootMotionPayload(record);
+            box->SendMessageAny(kAnimatorMoveBuiltin, payload);
+            EXPECT_EQ(1, record.handled);
+
+            // Facing +90 degrees about y: local x is world -z, local z is world x.
+            const Quaternionf inverse = Conjugate(facing);
+            const Vector3f d = RotateVectorByQuat(inverse, record.positionDelta * inv);
+            const Vector3f u = RotateVectorByQuat(inverse, Vector3f(0, -2, 0));
+            const float g = c.gravityWeight;
+            const Vector3f expected =
+                RotateVectorByQuat(facing, Vector3f(d.x, g * u.y + (1 - g) * d.y, d.z));
+            const Vector3f velocity = body.GetVelocity();
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(expected[axis], velocity[axis], 1e-4f) << "weight " << g << " axis " << axis;
+            const Quaternionf rotation = body.GetRotation();
+            EXPECT_NEAR(1.0f, std::fabs(Dot(rotation, record.rotation)), 1e-5f);
+
+            // A handled record moves nothing more.
+            body.SetVelocity(Vector3f(0, velocity.y, 0));
+            box->SendMessageAny(kAnimatorMoveBuiltin, payload);
+            EXPECT_EQ(Vector3f(0, velocity.y, 0), body.GetVelocity());
+
+            // Weight 0 under gravity: the countering force leaves the vertical velocity alone for
+            // the step; weight 1 lets gravity act in full.
+            const float before = body.GetVelocity().y;
+            Steps(1);
+            const float gravityStep = c.useGravity ? physics->GetGravity().y * 0.02f * c.gravityWeight : 0.0f;
+            EXPECT_NEAR(before + gravityStep, body.GetVelocity().y, 1e-4f) << "weight " << g;
+            DestroyObjectWithChecks(box, true);
+        }
+    }
+
+    TEST_F(RigidbodyTest, RootMotionMovesAKinematicBodyWhichIsThenWrittenBack)
+    {
+        GameObject* box = Box("Lift", Vector3f(1, 2, 3), Vector3f(1, 1, 1), true);
+        Rigidbody& body = BodyOf(box);
+        body.SetIsKinematic(true);
+        TransformOf(box).SetPosition(Vector3f(1, 2, 3));
+        ASSERT_TRUE(body.IsTransformDriven());
+        RootMotionRecord record{Vector3f(0.5f, 0, -1), AxisAngleToQuaternion(Vector3f(0, 0, 1), 0.25f), 1.0f, 0};
+        MessagePayload payload = RootMotionPayload(record);
+        box->SendMessageAny(kAnimatorMoveBuiltin, payload);
+        EXPECT_EQ(1, record.handled);
+        EXPECT_FALSE(body.IsTransformDriven());
+        const Vector3f moved = body.GetPosition();
+        EXPECT_NEAR(1.5f, moved.x, 1e-5f);
+        EXPECT_NEAR(2.0f, moved.y, 1e-5f);
+        EXPECT_NEAR(2.0f, moved.z, 1e-5f);
+        Steps(1);
+        const Vector3f written = TransformOf(box).GetPosition();
+        EXPECT_NEAR(1.5f, written.x, 1e-4f);
+        EXPECT_NEAR(2.0f, written.z, 1e-4f);
+
+        // Non-finite motion is refused and leaves the record for another receiver.
+        RootMotionRecord bad{Vector3f(NAN, 0, 0), Quaternionf(0, 0, 0, 1), 1.0f, 0};
+        MessagePayload badPayload = RootMotionPayload(bad);
+        box->SendMessageAny(kAnimatorMoveBuiltin, badPayload);
+        EXPECT_EQ(0, bad.handled);
+        EXPECT_NEAR(1.5f, body.GetPosition().x, 1e-5f);
     }
 }

@@ -436,6 +436,12 @@ TEST_F(PlayerStartupFailure, ManagerSlotIsFilledExactlyWhenItsClassHasCode)
 {
     ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
     auto check = [] {
+        // This program links physics, as the player does: its slot must be filled.
+        if (!ClassHasCode(ClassID(PhysicsManager)) || GetManagerFromContext(ManagerContext::kPhysicsManager) == nullptr)
+        {
+            std::fprintf(stderr, "physics manager missing\n");
+            _exit(3);
+        }
         for (int slot = 0; slot < ManagerContext::kManagerCount; ++slot)
         {
             const bool hasCode = ClassHasCode(GetManagerContext().m_ManagerClassIDs[slot]);
