@@ -1,0 +1,226 @@
+// The script layer's JSON library inside the engine's runtime, each against a baseline in the
+// same runtime:
+//   - a 1 MB document read into JsonData and through the token reader alone, against a plain
+//     character loop that classifies the characters and counts tokens (ms, ratios, managed bytes
+//     per MB);
+//   - the object mapper writing 10 000 records, against hand appends to a string builder (ratio,
+//     and the first call with empty caches against later ones).
+// The loops are JsonBenchmarks.dll beside this program; JsonMapping.dll is the build's. Managed
+// bytes are counted by the runtime's allocation events in a child process of their own, since
+// listening to every allocation slows the runtime that the timings use.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mono/metadata/profiler.h>
+
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+
+struct _MonoProfiler
+{
+    std::int64_t bytes;
+};
+
+namespace
+{
+    const char* const kLoops[] = { "ReadIntoJsonData", "ReadTokens", "CharacterLoop", "MapperToJson", "HandAppends" };
+    MonoImage* g_Loops = nullptr;
+    MonoProfiler g_Profiler = { 0 };
+    std::map<std::string, double> g_Bytes;
+    std::map<std::string, double> g_Ms;
+    double g_DocumentMegabytes = 0;
+    double g_FirstMapperMs = -1;
+
+    std::string BuildFolder()
+    {
+        char path[PATH_MAX] = {};
+        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+        std::string exe(path, length > 0 ? (size_t)length : 0);
+        std::string build = exe.substr(0, exe.rfind('/'));
+        return build.substr(0, build.rfind('/'));
+    }
+
+    MonoMethod* Method(const char* name, int parameters)
+    {
+        MonoClass* klass = g_Loops ? mono_class_from_name(g_Loops, "JsonBenchmarks", "Loops") : nullptr;
+        return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    bool Invoke(MonoMethod* method, void** arguments, MonoObject** result)
+    {
+        MonoObject* thrown = nullptr;
+        *result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
+        if (thrown != nullptr)
+            LogManagedException(thrown);
+        return thrown == nullptr;
+    }
+
+    double TimeOnce(const char* loop)
+    {
+        void* arguments[1] = { mono_string_new(mono_domain_get(), loop) };
+        MonoObject* result = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Invoke(Method("Run", 1), arguments, &result))
+            return -1;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    void OnAllocation(MonoProfiler* profiler, MonoObject* object) { profiler->bytes += mono_object_get_size(object); }
+
+    bool OpenLoops()
+    {
+        const std::string build = BuildFolder();
+        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+            return false;
+        MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/JsonBenchmarks.dll").c_str());
+        if (loops == nullptr)
+            return false;
+        g_Loops = mono_assembly_get_image(loops);
+        return true;
+    }
+
+    // In a child: the runtime with allocation events on, each loop run once after a warm-up run,
+    // its managed bytes written to the pipe as "<loop> <bytes>" lines.
+    void CountBytesInAChild()
+    {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(pipeEnds[0]);
+            MonoProfilerHandle handle = mono_profiler_create(&g_Profiler);
+            mono_profiler_enable_allocations();
+            mono_profiler_set_gc_allocation_callback(handle, &OnAllocation);
+            if (OpenLoops())
+            {
+                for (const char* loop : kLoops)
+                {
+                    TimeOnce(loop);
+                    g_Profiler.bytes = 0;
+                    TimeOnce(loop);
+                    char line[128];
+                    const int n = std::snprintf(line, sizeof(line), "%s %lld\n", loop, (long long)g_Profiler.bytes);
+                    if (write(pipeEnds[1], line, (size_t)n) != n)
+                        break;
+                }
+            }
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        if (child < 0)
+        {
+            close(pipeEnds[0]);
+            return;
+        }
+        std::string text;
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            text.append(buffer, (size_t)n);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::size_t start = 0;
+        while (start < text.size())
+        {
+            const std::size_t end = text.find('\n', start);
+            const std::string line = text.substr(start, end - start);
+            const std::size_t space = line.find(' ');
+            if (space != std::string::npos)
+                g_Bytes[line.substr(0, space)] = std::stod(line.substr(space + 1));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+    }
+
+    bool Start()
+    {
+        if (g_Loops != nullptr)
+            return true;
+        CountBytesInAChild();
+        if (!OpenLoops())
+            return false;
+        MonoObject* bytes = nullptr;
+        if (!Invoke(Method("DocumentBytes", 0), nullptr, &bytes) || bytes == nullptr)
+            return false;
+        g_DocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
+        // The mapper's first call, with its metadata caches still empty.
+        g_FirstMapperMs = TimeOnce("MapperToJson");
+        return g_FirstMapperMs >= 0;
+    }
+
+    void RunLoop(benchmark::State& state, const char* loop, bool perMegabyte)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the JSON assemblies unavailable");
+            return;
+        }
+        double total = 0;
+        for (auto _ : state)
+        {
+            const double ms = TimeOnce(loop);
+            if (ms < 0)
+            {
+                state.SkipWithError("the loop raised");
+                return;
+            }
+            total += ms;
+        }
+        const double ms = total / double(state.iterations());
+        g_Ms[loop] = ms;
+        state.counters["ms"] = ms;
+        auto bytes = g_Bytes.find(loop);
+        if (bytes != g_Bytes.end())
+        {
+            if (perMegabyte && g_DocumentMegabytes > 0)
+                state.counters["managed_bytes_per_MB"] = bytes->second / g_DocumentMegabytes;
+            else
+                state.counters["managed_bytes"] = bytes->second;
+        }
+    }
+
+    void BM_ReadIntoJsonData(benchmark::State& state) { RunLoop(state, "ReadIntoJsonData", true); }
+    void BM_ReadTokensOnly(benchmark::State& state) { RunLoop(state, "ReadTokens", true); }
+    void BM_CharacterLoopBaseline(benchmark::State& state) { RunLoop(state, "CharacterLoop", true); }
+    void BM_MapperToJson10000Records(benchmark::State& state) { RunLoop(state, "MapperToJson", false); }
+    void BM_HandAppends10000Records(benchmark::State& state) { RunLoop(state, "HandAppends", false); }
+}
+
+BENCHMARK(BM_ReadIntoJsonData)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadTokensOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharacterLoopBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapperToJson10000Records)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandAppends10000Records)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    auto ratio = [](const char* a, const char* b) {
+        auto x = g_Ms.find(a), y = g_Ms.find(b);
+        return x != g_Ms.end() && y != g_Ms.end() && y->second > 0 ? x->second / y->second : 0.0;
+    };
+    std::printf("document: %.2f MB\n", g_DocumentMegabytes);
+    std::printf("read into JsonData / character loop: %.2f\n", ratio("ReadIntoJsonData", "CharacterLoop"));
+    std::printf("token reader alone / character loop: %.2f\n", ratio("ReadTokens", "CharacterLoop"));
+    std::printf("mapper / hand appends: %.2f\n", ratio("MapperToJson", "HandAppends"));
+    auto later = g_Ms.find("MapperToJson");
+    if (later != g_Ms.end() && later->second > 0)
+        std::printf("mapper first call %.2f ms against %.2f ms later (%.2f)\n", g_FirstMapperMs, later->second,
+            g_FirstMapperMs / later->second);
+    benchmark::Shutdown();
+    return 0;
+}
