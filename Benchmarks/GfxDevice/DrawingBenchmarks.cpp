@@ -90,10 +90,26 @@ struct DeviceFixture
     VertexChannelBindings bindings;
 };
 
-DeviceFixture& Fixture()
+// The shared fixture, or null (the benchmark then skips) without a context.
+DeviceFixture* ReadyFixture(benchmark::State& state)
 {
     static DeviceFixture fixture;
-    return fixture;
+    if (fixture.Ready())
+        return &fixture;
+    state.SkipWithError("no headless OpenGL ES 2.0 context");
+    return nullptr;
+}
+
+// Time per draw of both roads, their ratio and GL calls per draw.
+void ReportRoads(benchmark::State& state, double engineSeconds, double rawSeconds, std::uint64_t engineCalls,
+    int rawCallsPerDraw, std::int64_t rounds)
+{
+    const double draws = double(rounds) * kDraws;
+    state.counters["engine_us_per_draw"] = engineSeconds / draws * 1e6;
+    state.counters["raw_us_per_draw"] = rawSeconds / draws * 1e6;
+    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
+    state.counters["engine_gl_calls_per_draw"] = double(engineCalls) / draws;
+    state.counters["raw_gl_calls_per_draw"] = rawCallsPerDraw;
 }
 
 void FillQuad(QuadVertex* v, int i)
@@ -107,12 +123,10 @@ void FillQuad(QuadVertex* v, int i)
 
 void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
 {
-    DeviceFixture& f = Fixture();
-    if (!f.Ready())
-    {
-        state.SkipWithError("no headless OpenGL ES 2.0 context");
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (fixture == nullptr)
         return;
-    }
+    DeviceFixture& f = *fixture;
     GfxDeviceGLES20& device = *f.device;
     DynamicVBO& dynamic = device.GetDynamicVBO();
 
@@ -177,12 +191,7 @@ void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
     }
     glDeleteBuffers(2, buffers);
     device.ForgetCachedState();
-    const double draws = double(rounds) * kDraws;
-    state.counters["engine_us_per_draw"] = engineSeconds / draws * 1e6;
-    state.counters["raw_us_per_draw"] = rawSeconds / draws * 1e6;
-    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
-    state.counters["engine_gl_calls_per_draw"] = double(engineCalls) / draws;
-    state.counters["raw_gl_calls_per_draw"] = 4;
+    ReportRoads(state, engineSeconds, rawSeconds, engineCalls, 4, rounds);
 }
 BENCHMARK(BM_DynamicQuadsAgainstRawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -212,12 +221,10 @@ struct StaticMesh
 
 void BM_StaticMeshAgainstRawVertexArray(benchmark::State& state)
 {
-    DeviceFixture& f = Fixture();
-    if (!f.Ready())
-    {
-        state.SkipWithError("no headless OpenGL ES 2.0 context");
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (fixture == nullptr)
         return;
-    }
+    DeviceFixture& f = *fixture;
     GfxDeviceGLES20& device = *f.device;
     auto genVertexArrays = reinterpret_cast<PFNGLGENVERTEXARRAYSOESPROC>(eglGetProcAddress("glGenVertexArraysOES"));
     auto bindVertexArray = reinterpret_cast<PFNGLBINDVERTEXARRAYOESPROC>(eglGetProcAddress("glBindVertexArrayOES"));
@@ -292,12 +299,7 @@ void BM_StaticMeshAgainstRawVertexArray(benchmark::State& state)
     glDeleteBuffers(2, buffers);
     device.DeleteVBO(vbo);
     device.ForgetCachedState();
-    const double draws = double(rounds) * kDraws;
-    state.counters["engine_us_per_draw"] = engineSeconds / draws * 1e6;
-    state.counters["raw_us_per_draw"] = rawSeconds / draws * 1e6;
-    state.counters["ratio"] = rawSeconds > 0 ? engineSeconds / rawSeconds : 0;
-    state.counters["engine_gl_calls_per_draw"] = double(engineCalls) / draws;
-    state.counters["raw_gl_calls_per_draw"] = 1;
+    ReportRoads(state, engineSeconds, rawSeconds, engineCalls, 1, rounds);
 }
 BENCHMARK(BM_StaticMeshAgainstRawVertexArray)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -305,12 +307,10 @@ BENCHMARK(BM_StaticMeshAgainstRawVertexArray)->Unit(benchmark::kMillisecond)->Mi
 // the program looked up, its uniforms sent through their value caches.
 void BM_FixedFunctionPrepareOnACacheHit(benchmark::State& state)
 {
-    DeviceFixture& f = Fixture();
-    if (!f.Ready())
-    {
-        state.SkipWithError("no headless OpenGL ES 2.0 context");
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (fixture == nullptr)
         return;
-    }
+    DeviceFixture& f = *fixture;
     GfxDeviceGLES20& device = *f.device;
     device.PrepareDrawCall(false);
     const std::size_t programs = device.GetFixedFunctionProgramCache().GetProgramCount();
@@ -324,12 +324,10 @@ BENCHMARK(BM_FixedFunctionPrepareOnACacheHit);
 // The cache lookup alone, for a key of the common untextured, unlit, vertex-coloured state.
 void BM_FixedFunctionCacheLookup(benchmark::State& state)
 {
-    DeviceFixture& f = Fixture();
-    if (!f.Ready())
-    {
-        state.SkipWithError("no headless OpenGL ES 2.0 context");
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (fixture == nullptr)
         return;
-    }
+    DeviceFixture& f = *fixture;
     FixedFunctionProgramCache& cache = f.device->GetFixedFunctionProgramCache();
     FixedFunctionState key;
     key.useUniformColor = false;
@@ -342,12 +340,10 @@ BENCHMARK(BM_FixedFunctionCacheLookup);
 // The whole draw those belong to: one quad through the dynamic buffer, without waiting for it.
 void BM_WholeDynamicQuadDraw(benchmark::State& state)
 {
-    DeviceFixture& f = Fixture();
-    if (!f.Ready())
-    {
-        state.SkipWithError("no headless OpenGL ES 2.0 context");
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (fixture == nullptr)
         return;
-    }
+    DeviceFixture& f = *fixture;
     DynamicVBO& dynamic = f.device->GetDynamicVBO();
     int i = 0;
     for (auto _ : state)

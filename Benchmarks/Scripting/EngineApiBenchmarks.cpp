@@ -21,10 +21,14 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
 {
+    using ManagedBenchmark::BuildFolder;
+    using ManagedBenchmark::Invoke;
+
     void EmptyByReference(const float* value) { benchmark::DoNotOptimize(value); }
 
     MonoManager* g_Manager = nullptr;
@@ -32,14 +36,6 @@ namespace
     MonoObject* g_Transform = nullptr;
     std::map<std::string, double> g_NsPerCall;
 
-    std::string BuildFolder()
-    {
-        char path[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        std::string exe(path, length > 0 ? (size_t)length : 0);
-        std::string build = exe.substr(0, exe.rfind('/'));
-        return build.substr(0, build.rfind('/'));
-    }
 
     bool Start()
     {
@@ -67,14 +63,6 @@ namespace
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
-    bool Invoke(MonoMethod* method, void** arguments, MonoObject** result)
-    {
-        MonoObject* thrown = nullptr;
-        *result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
-        if (thrown != nullptr)
-            LogManagedException(thrown);
-        return thrown == nullptr;
-    }
 
     void RunLoop(benchmark::State& state, const char* loop, bool takesTransform)
     {

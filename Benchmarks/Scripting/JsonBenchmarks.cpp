@@ -23,6 +23,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 struct _MonoProfiler
@@ -32,6 +33,9 @@ struct _MonoProfiler
 
 namespace
 {
+    using ManagedBenchmark::BuildFolder;
+    using ManagedBenchmark::Invoke;
+
     const char* const kLoops[] = { "ReadIntoJsonData", "ReadTokens", "CharacterLoop", "MapperToJson", "HandAppends" };
     MonoImage* g_Loops = nullptr;
     MonoProfiler g_Profiler = { 0 };
@@ -40,14 +44,6 @@ namespace
     double g_DocumentMegabytes = 0;
     double g_FirstMapperMs = -1;
 
-    std::string BuildFolder()
-    {
-        char path[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        std::string exe(path, length > 0 ? (size_t)length : 0);
-        std::string build = exe.substr(0, exe.rfind('/'));
-        return build.substr(0, build.rfind('/'));
-    }
 
     MonoMethod* Method(const char* name, int parameters)
     {
@@ -55,14 +51,6 @@ namespace
         return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
-    bool Invoke(MonoMethod* method, void** arguments, MonoObject** result)
-    {
-        MonoObject* thrown = nullptr;
-        *result = mono_runtime_invoke(method, nullptr, arguments, &thrown);
-        if (thrown != nullptr)
-            LogManagedException(thrown);
-        return thrown == nullptr;
-    }
 
     double TimeOnce(const char* loop)
     {

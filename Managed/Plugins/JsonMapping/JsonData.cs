@@ -287,28 +287,18 @@ namespace JsonMapping
             m_Json = null;
         }
 
-        public ICollection<string> Keys
-        {
-            get
-            {
-                EnsureDictionary();
-                var keys = new List<string>(m_Pairs.Count);
-                foreach (KeyValuePair<string, JsonData> pair in m_Pairs)
-                    keys.Add(pair.Key);
-                return keys;
-            }
-        }
+        public ICollection<string> Keys { get { return CollectPairs(pair => pair.Key); } }
 
-        public ICollection<JsonData> Values
+        public ICollection<JsonData> Values { get { return CollectPairs(pair => pair.Value); } }
+
+        // A new list walked from the pairs, so it follows insertion order.
+        List<T> CollectPairs<T>(Func<KeyValuePair<string, JsonData>, T> part)
         {
-            get
-            {
-                EnsureDictionary();
-                var values = new List<JsonData>(m_Pairs.Count);
-                foreach (KeyValuePair<string, JsonData> pair in m_Pairs)
-                    values.Add(pair.Value);
-                return values;
-            }
+            EnsureDictionary();
+            var parts = new List<T>(m_Pairs.Count);
+            foreach (KeyValuePair<string, JsonData> pair in m_Pairs)
+                parts.Add(part(pair));
+            return parts;
         }
 
         public void RemoveAt(int index)

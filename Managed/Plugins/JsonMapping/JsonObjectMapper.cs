@@ -250,11 +250,12 @@ namespace JsonMapping
         // Public instance properties (indexers left out) in reflection order, then public fields.
         static List<PropertyMetadata> GetTypeProperties(Type type)
         {
-            List<PropertyMetadata> properties;
-            lock (s_TypePropertiesLock)
-                if (s_TypeProperties.TryGetValue(type, out properties))
-                    return properties;
-            properties = new List<PropertyMetadata>();
+            return Cached(s_TypeProperties, s_TypePropertiesLock, type, BuildTypeProperties);
+        }
+
+        static List<PropertyMetadata> BuildTypeProperties(Type type)
+        {
+            var properties = new List<PropertyMetadata>();
             foreach (PropertyInfo info in type.GetProperties(BindingFlags.Public | BindingFlags.Instance))
             {
                 if (info.GetIndexParameters().Length > 0)
@@ -263,13 +264,6 @@ namespace JsonMapping
             }
             foreach (FieldInfo info in type.GetFields(BindingFlags.Public | BindingFlags.Instance))
                 properties.Add(new PropertyMetadata { Info = info, IsField = true, Type = info.FieldType });
-            lock (s_TypePropertiesLock)
-            {
-                List<PropertyMetadata> stored;
-                if (s_TypeProperties.TryGetValue(type, out stored))
-                    return stored;
-                s_TypeProperties[type] = properties;
-            }
             return properties;
         }
 
@@ -463,13 +457,31 @@ namespace JsonMapping
         // Built outside the lock; a store that finds another thread's entry keeps that one. Look-ups
         // take the lock as well: a map that another thread is storing into must not be read.
 
+        static TValue Cached<TValue>(Dictionary<Type, TValue> cache, object cacheLock, Type type, Func<Type, TValue> build)
+        {
+            TValue value;
+            lock (cacheLock)
+                if (cache.TryGetValue(type, out value))
+                    return value;
+            value = build(type);
+            lock (cacheLock)
+            {
+                TValue stored;
+                if (cache.TryGetValue(type, out stored))
+                    return stored;
+                cache[type] = value;
+            }
+            return value;
+        }
+
         static ArrayMetadata GetArrayMetadata(Type type)
         {
-            ArrayMetadata metadata;
-            lock (s_ArrayMetadataLock)
-                if (s_ArrayMetadata.TryGetValue(type, out metadata))
-                    return metadata;
-            metadata = new ArrayMetadata();
+            return Cached(s_ArrayMetadata, s_ArrayMetadataLock, type, BuildArrayMetadata);
+        }
+
+        static ArrayMetadata BuildArrayMetadata(Type type)
+        {
+            var metadata = new ArrayMetadata();
             metadata.IsArray = type.IsArray;
             metadata.IsList = typeof(IList).IsAssignableFrom(type);
             foreach (PropertyInfo info in type.GetProperties())
@@ -480,23 +492,17 @@ namespace JsonMapping
                 if (parameters.Length == 1 && parameters[0].ParameterType == typeof(int))
                     metadata.ElementType = info.PropertyType;
             }
-            lock (s_ArrayMetadataLock)
-            {
-                ArrayMetadata stored;
-                if (s_ArrayMetadata.TryGetValue(type, out stored))
-                    return stored;
-                s_ArrayMetadata[type] = metadata;
-            }
             return metadata;
         }
 
         static ObjectMetadata GetObjectMetadata(Type type)
         {
-            ObjectMetadata metadata;
-            lock (s_ObjectMetadataLock)
-                if (s_ObjectMetadata.TryGetValue(type, out metadata))
-                    return metadata;
-            metadata = new ObjectMetadata();
+            return Cached(s_ObjectMetadata, s_ObjectMetadataLock, type, BuildObjectMetadata);
+        }
+
+        static ObjectMetadata BuildObjectMetadata(Type type)
+        {
+            var metadata = new ObjectMetadata();
             metadata.IsDictionary = typeof(IDictionary).IsAssignableFrom(type);
             metadata.Properties = new Dictionary<string, PropertyMetadata>();
             foreach (PropertyInfo info in type.GetProperties(BindingFlags.Public | BindingFlags.Instance))
@@ -514,13 +520,6 @@ namespace JsonMapping
             }
             foreach (FieldInfo info in type.GetFields(BindingFlags.Public | BindingFlags.Instance))
                 metadata.Properties[info.Name] = new PropertyMetadata { Info = info, IsField = true, Type = info.FieldType };
-            lock (s_ObjectMetadataLock)
-            {
-                ObjectMetadata stored;
-                if (s_ObjectMetadata.TryGetValue(type, out stored))
-                    return stored;
-                s_ObjectMetadata[type] = metadata;
-            }
             return metadata;
         }
 
