@@ -100,10 +100,33 @@ DeviceFixture* ReadyFixture(benchmark::State& state)
     return nullptr;
 }
 
-// Time per draw of both roads, their ratio and GL calls per draw.
-void ReportRoads(benchmark::State& state, double engineSeconds, double rawSeconds, std::uint64_t engineCalls,
-    int rawCallsPerDraw, std::int64_t rounds)
+// Alternates the engine's road and the raw one, each drawing kDraws times and waiting for the
+// driver; reports time per draw of both, their ratio and GL calls per draw. The device forgets
+// its cached state before each road, since the raw road changes the bindings behind its back.
+template<class EngineRoad, class RawRoad>
+void RunRoads(benchmark::State& state, GfxDeviceGLES20& device, EngineRoad engine, RawRoad raw, int rawCallsPerDraw)
 {
+    double engineSeconds = 0, rawSeconds = 0;
+    std::uint64_t engineCalls = 0;
+    std::int64_t rounds = 0;
+    for (auto _ : state)
+    {
+        device.ForgetCachedState();
+        const std::uint64_t callsBefore = GetGLCallCount();
+        auto start = std::chrono::steady_clock::now();
+        engine();
+        glFinish();
+        engineSeconds += Seconds(start);
+        engineCalls += GetGLCallCount() - callsBefore;
+
+        device.ForgetCachedState();
+        start = std::chrono::steady_clock::now();
+        raw();
+        glFinish();
+        rawSeconds += Seconds(start);
+        ++rounds;
+    }
+    device.ForgetCachedState();
     const double draws = double(rounds) * kDraws;
     state.counters["engine_us_per_draw"] = engineSeconds / draws * 1e6;
     state.counters["raw_us_per_draw"] = rawSeconds / draws * 1e6;
@@ -142,14 +165,7 @@ void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 
-    double engineSeconds = 0, rawSeconds = 0;
-    std::uint64_t engineCalls = 0;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-    {
-        device.ForgetCachedState();
-        const std::uint64_t callsBefore = GetGLCallCount();
-        auto start = std::chrono::steady_clock::now();
+    auto engineRoad = [&] {
         for (int i = 0; i < kDraws; ++i)
         {
             void* vertices = nullptr;
@@ -160,12 +176,8 @@ void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
             dynamic.ReleaseChunk(4, 0);
             dynamic.DrawChunk(f.bindings);
         }
-        glFinish();
-        engineSeconds += Seconds(start);
-        engineCalls += GetGLCallCount() - callsBefore;
-
-        device.ForgetCachedState();
-        start = std::chrono::steady_clock::now();
+    };
+    auto rawRoad = [&] {
         glUseProgram(program);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
@@ -181,17 +193,13 @@ void BM_DynamicQuadsAgainstRawGL(benchmark::State& state)
                 reinterpret_cast<const void*>(12));
             glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr);
         }
-        glFinish();
-        rawSeconds += Seconds(start);
         glDisableVertexAttribArray(GLuint(kVertexInputVertex));
         glDisableVertexAttribArray(GLuint(kVertexInputColor));
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        ++rounds;
-    }
+    };
+    RunRoads(state, device, engineRoad, rawRoad, 4);
     glDeleteBuffers(2, buffers);
-    device.ForgetCachedState();
-    ReportRoads(state, engineSeconds, rawSeconds, engineCalls, 4, rounds);
 }
 BENCHMARK(BM_DynamicQuadsAgainstRawGL)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
@@ -270,36 +278,21 @@ void BM_StaticMeshAgainstRawVertexArray(benchmark::State& state)
     bindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 
-    double engineSeconds = 0, rawSeconds = 0;
-    std::uint64_t engineCalls = 0;
-    std::int64_t rounds = 0;
-    for (auto _ : state)
-    {
-        device.ForgetCachedState();
-        const std::uint64_t callsBefore = GetGLCallCount();
-        auto start = std::chrono::steady_clock::now();
+    auto engineRoad = [&] {
         for (int i = 0; i < kDraws; ++i)
             vbo->Draw(f.bindings, 0, indexCount, kPrimitiveTriangles, 0, vertexCount);
-        glFinish();
-        engineSeconds += Seconds(start);
-        engineCalls += GetGLCallCount() - callsBefore;
-
-        device.ForgetCachedState();
-        start = std::chrono::steady_clock::now();
+    };
+    auto rawRoad = [&] {
         glUseProgram(program);
         bindVertexArray(vertexArray);
         for (int i = 0; i < kDraws; ++i)
             glDrawElements(GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT, nullptr);
-        glFinish();
-        rawSeconds += Seconds(start);
         bindVertexArray(0);
-        ++rounds;
-    }
+    };
+    RunRoads(state, device, engineRoad, rawRoad, 1);
     deleteVertexArrays(1, &vertexArray);
     glDeleteBuffers(2, buffers);
     device.DeleteVBO(vbo);
-    device.ForgetCachedState();
-    ReportRoads(state, engineSeconds, rawSeconds, engineCalls, 1, rounds);
 }
 BENCHMARK(BM_StaticMeshAgainstRawVertexArray)->Unit(benchmark::kMillisecond)->MinTime(0.5);
 
