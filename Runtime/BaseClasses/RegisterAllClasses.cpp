@@ -17,6 +17,8 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Network/MasterServerInterfaceEntryPoints.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -28,6 +30,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
@@ -87,7 +91,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(CapsuleCollider), &RegisterClassWithoutCode<ClassID(CapsuleCollider)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(NavMeshSettings);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PreloadData);
@@ -107,7 +111,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();
     REGISTER_CLASS_IF_LINKED(MonoManager);
-    RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(NavMeshLayers);
     REGISTER_CLASS_IF_LINKED(PlayerSettings);
     REGISTER_CLASS_IF_LINKED(BuildSettings);
     REGISTER_CLASS_IF_LINKED(ResourceManager);

@@ -86,7 +86,8 @@ bool CheckTile(const NavMeshTile& tile, std::uint32_t polyBits)
                 return RefuseTile("link chain leaves the links"), false;
             if (++steps > h.linkCount)
                 return RefuseTile("link chain does not end"), false;
-            if (tile.links[l].edge >= poly.vertCount)
+            // Edge 0xFF marks a link into an off-mesh connection, which crosses no edge.
+            if (tile.links[l].edge >= poly.vertCount && tile.links[l].edge != 0xFF)
                 return RefuseTile("link edge past the polygon's edges"), false;
         }
         if (!offMesh)

@@ -365,6 +365,9 @@ int NavMeshQuery::QueryPolygonsInTile(const NavMeshTile* tile, const float* qmin
     if (tile->bvTree)
     {
         const NavMeshTileHeader& h = *tile->header;
+        // A box clear of the tile would collapse onto its border when clamped: nothing is in it.
+        if (!OverlapBounds(qmin, qmax, h.bmin, h.bmax))
+            return 0;
         const float factor = h.bvQuantFactor;
         std::uint16_t bmin[3], bmax[3];
         for (int a = 0; a < 3; ++a)
@@ -785,6 +788,8 @@ NavStatus NavMeshQuery::GetPortalPoints(NavPolyRef from, const NavPoly* fromPoly
             }
         return kNavFailure | kNavInvalidParam;
     }
+    if (link->edge >= fromPoly->vertCount)
+        return kNavFailure | kNavInvalidParam;
     const int v0 = fromPoly->verts[link->edge];
     const int v1 = fromPoly->verts[(link->edge + 1) % fromPoly->vertCount];
     const float* e0 = &fromTile->verts[v0 * 3];
