@@ -280,6 +280,19 @@ NavMoveRequest* NavCrowd::FindRequest(int idx)
     return nullptr;
 }
 
+NavMoveRequest* NavCrowd::FindOrAppendRequest(int idx, unsigned char newState)
+{
+    if (NavMoveRequest* request = FindRequest(idx))
+        return request;
+    if (m_MoveRequestCount >= m_MaxAgents)
+        return nullptr;
+    NavMoveRequest* request = &m_MoveRequests[m_MoveRequestCount++];
+    std::memset(request, 0, sizeof(*request));
+    request->idx = idx;
+    request->state = newState;
+    return request;
+}
+
 void NavCrowd::UpdateAgentParams(int idx, const NavCrowdAgentParams& params)
 {
     if (idx < 0 || idx >= m_MaxAgents)
@@ -311,15 +324,9 @@ bool NavCrowd::RequestMoveTarget(int idx, NavPolyRef ref, const float* pos)
 {
     if (idx < 0 || idx >= m_MaxAgents || !ref)
         return false;
-    NavMoveRequest* request = FindRequest(idx);
+    NavMoveRequest* request = FindOrAppendRequest(idx, kMoveRequestRequesting);
     if (!request)
-    {
-        if (m_MoveRequestCount >= m_MaxAgents)
-            return false;
-        request = &m_MoveRequests[m_MoveRequestCount++];
-        std::memset(request, 0, sizeof(*request));
-    }
-    request->idx = idx;
+        return false;
     request->ref = ref;
     Copy(request->pos, pos);
     request->pathqRef = 0;
@@ -337,16 +344,9 @@ bool NavCrowd::AdjustMoveTarget(int idx, NavPolyRef ref, const float* pos)
 {
     if (idx < 0 || idx >= m_MaxAgents || !ref)
         return false;
-    NavMoveRequest* request = FindRequest(idx);
+    NavMoveRequest* request = FindOrAppendRequest(idx, kMoveRequestAdjusting);
     if (!request)
-    {
-        if (m_MoveRequestCount >= m_MaxAgents)
-            return false;
-        request = &m_MoveRequests[m_MoveRequestCount++];
-        std::memset(request, 0, sizeof(*request));
-        request->idx = idx;
-        request->state = kMoveRequestAdjusting;
-    }
+        return false;
     request->aref = ref;
     Copy(request->apos, pos);
     NavCrowdAgent& agent = m_Agents[idx];

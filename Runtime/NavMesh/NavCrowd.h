@@ -182,6 +182,8 @@ public:
 private:
     bool Grow(int capacity);
     NavMoveRequest* FindRequest(int idx);
+    // The agent's request, or a new zeroed one in the given state (null when the array is full).
+    NavMoveRequest* FindOrAppendRequest(int idx, unsigned char newState);
     void UpdateMoveRequests(float dt);
     void UpdateTopologyOptimization(NavCrowdAgent** agents, int nagents, float dt);
     void CheckPathValidity(NavCrowdAgent** agents, int nagents);

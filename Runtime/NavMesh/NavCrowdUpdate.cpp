@@ -19,6 +19,24 @@ float PriorityFactor(int own, int other, float equal, float higher)
     return other > own ? higher : 0.0f;
 }
 
+// The rectangle an item covers in the grid: from its position to two seconds ahead, grown by its
+// radius (min x, min z, max x, max z).
+void SweptRect(const float* pos, const float* vel, float radius, float* rect)
+{
+    const float ex = pos[0] + vel[0] * 2.0f, ez = pos[2] + vel[2] * 2.0f;
+    rect[0] = Min(pos[0], ex) - radius;
+    rect[1] = Min(pos[2], ez) - radius;
+    rect[2] = Max(pos[0], ex) + radius;
+    rect[3] = Max(pos[2], ez) + radius;
+}
+
+// Grid cells hold the widest item.
+void GrowCells(float& cellX, float& cellZ, const float* vel, float radius)
+{
+    cellX = Max(cellX, 2.0f * radius + 2.0f * std::fabs(vel[0]));
+    cellZ = Max(cellZ, 2.0f * radius + 2.0f * std::fabs(vel[2]));
+}
+
 void InsertNeighbour(NavCrowdNeighbour* neis, int& count, int idx, float dist)
 {
     int i = 0;
@@ -67,10 +85,9 @@ void NavCrowd::FindNeighbours(NavCrowdAgent** agents, int nagents, int activeInd
     a.neiCount = 0;
     const int kMaxIds = 64;
     std::uint16_t ids[kMaxIds];
-    const float r = a.params.radius;
-    const float ex = a.npos[0] + a.vel[0] * 2.0f, ez = a.npos[2] + a.vel[2] * 2.0f;
-    const int n = m_Grid->QueryItems(Min(a.npos[0], ex) - r, Min(a.npos[2], ez) - r, Max(a.npos[0], ex) + r,
-        Max(a.npos[2], ez) + r, ids, kMaxIds);
+    float rect[4];
+    SweptRect(a.npos, a.vel, a.params.radius, rect);
+    const int n = m_Grid->QueryItems(rect[0], rect[1], rect[2], rect[3], ids, kMaxIds);
     for (int i = 0; i < n; ++i)
     {
         const int id = ids[i];
@@ -168,9 +185,7 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
     float cellX = 0.0f, cellZ = 0.0f;
     for (int i = 0; i < nagents; ++i)
     {
-        const NavCrowdAgent& a = *agents[i];
-        cellX = Max(cellX, 2.0f * a.params.radius + 2.0f * std::fabs(a.vel[0]));
-        cellZ = Max(cellZ, 2.0f * a.params.radius + 2.0f * std::fabs(a.vel[2]));
+        GrowCells(cellX, cellZ, agents[i]->vel, agents[i]->params.radius);
     }
     const int maxObstacles = 65535 - nagents;
     const int nobstacles = m_ObstacleCount < maxObstacles ? m_ObstacleCount : maxObstacles;
@@ -178,9 +193,7 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
     {
         if (!m_ObstacleInUse[o])
             continue;
-        const NavCrowdObstacle& ob = m_Obstacles[o];
-        cellX = Max(cellX, 2.0f * ob.radius + 2.0f * std::fabs(ob.vel[0]));
-        cellZ = Max(cellZ, 2.0f * ob.radius + 2.0f * std::fabs(ob.vel[2]));
+        GrowCells(cellX, cellZ, m_Obstacles[o].vel, m_Obstacles[o].radius);
     }
     if (!(cellX > 0.0f))
         cellX = 1.0f;
@@ -189,21 +202,17 @@ void NavCrowd::Update(float dt, NavCrowdDebugInfo* debug, NavQueryContext* conte
     m_Grid->Clear(cellX, cellZ);
     for (int i = 0; i < nagents; ++i)
     {
-        const NavCrowdAgent& a = *agents[i];
-        const float r = a.params.radius;
-        const float ex = a.npos[0] + a.vel[0] * 2.0f, ez = a.npos[2] + a.vel[2] * 2.0f;
-        m_Grid->AddItem((std::uint16_t)i, Min(a.npos[0], ex) - r, Min(a.npos[2], ez) - r, Max(a.npos[0], ex) + r,
-            Max(a.npos[2], ez) + r);
+        float rect[4];
+        SweptRect(agents[i]->npos, agents[i]->vel, agents[i]->params.radius, rect);
+        m_Grid->AddItem((std::uint16_t)i, rect[0], rect[1], rect[2], rect[3]);
     }
     for (int o = 0; o < nobstacles; ++o)
     {
         if (!m_ObstacleInUse[o])
             continue;
-        const NavCrowdObstacle& ob = m_Obstacles[o];
-        const float r = ob.radius;
-        const float ex = ob.pos[0] + ob.vel[0] * 2.0f, ez = ob.pos[2] + ob.vel[2] * 2.0f;
-        m_Grid->AddItem((std::uint16_t)(nagents + o), Min(ob.pos[0], ex) - r, Min(ob.pos[2], ez) - r,
-            Max(ob.pos[0], ex) + r, Max(ob.pos[2], ez) + r);
+        float rect[4];
+        SweptRect(m_Obstacles[o].pos, m_Obstacles[o].vel, m_Obstacles[o].radius, rect);
+        m_Grid->AddItem((std::uint16_t)(nagents + o), rect[0], rect[1], rect[2], rect[3]);
     }
     StopTimer(context, kNavTimerGrid);
 

@@ -846,13 +846,26 @@ NavStatus NavMeshQuery::FindStraightPath(const float* startPos, const float* end
     Copy(closestEndPos, endPos);
     if (pathSize > 1)
     {
-        float portalApex[3], portalLeft[3], portalRight[3];
+        // The funnel's two sides: 0 the right, 1 the left. A side narrows while its new point
+        // stays inside the funnel; when it would cross the other side, that side's point becomes
+        // the next apex and the walk restarts from its portal.
+        struct FunnelSide
+        {
+            float point[3];
+            NavPolyRef ref;
+            unsigned char type;
+            int index;
+        } sides[2];
+        float portalApex[3];
         Copy(portalApex, startPos);
-        Copy(portalLeft, portalApex);
-        Copy(portalRight, portalApex);
-        int apexIndex = 0, leftIndex = 0, rightIndex = 0;
-        unsigned char leftPolyType = 0, rightPolyType = 0;
-        NavPolyRef leftPolyRef = path[0], rightPolyRef = path[0];
+        for (FunnelSide& side : sides)
+        {
+            Copy(side.point, portalApex);
+            side.ref = path[0];
+            side.type = 0;
+            side.index = 0;
+        }
+        int apexIndex = 0;
         for (int i = 0; i < pathSize; ++i)
         {
             float left[3], right[3];
@@ -881,67 +894,41 @@ NavStatus NavMeshQuery::FindStraightPath(const float* startPos, const float* end
                 Copy(right, closestEndPos);
                 toType = kNavPolyTypeGround;
             }
-            // Right side.
-            if (TriArea2D(portalApex, portalRight, right) <= 0.0f)
+            const float* candidates[2] = { right, left };
+            bool restarted = false;
+            for (int s = 0; s < 2 && !restarted; ++s)
             {
-                if (Equal(portalApex, portalRight) || TriArea2D(portalApex, portalLeft, right) > 0.0f)
+                FunnelSide& side = sides[s];
+                const FunnelSide& other = sides[1 - s];
+                const float sign = s == 0 ? 1.0f : -1.0f;
+                if (sign * TriArea2D(portalApex, side.point, candidates[s]) > 0.0f)
+                    continue;
+                if (Equal(portalApex, side.point) || sign * TriArea2D(portalApex, other.point, candidates[s]) > 0.0f)
                 {
-                    Copy(portalRight, right);
-                    rightPolyRef = i + 1 < pathSize ? path[i + 1] : 0;
-                    rightPolyType = toType;
-                    rightIndex = i;
-                }
-                else
-                {
-                    Copy(portalApex, portalLeft);
-                    apexIndex = leftIndex;
-                    unsigned char flags = 0;
-                    if (!leftPolyRef)
-                        flags = kStraightPathEnd;
-                    else if (leftPolyType == kNavPolyTypeOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    stat = AppendVertex(portalApex, flags, leftPolyRef, straightPath, straightPathFlags,
-                        straightPathRefs, straightPathCount, maxStraightPath);
-                    if (stat != kNavInProgress)
-                        return stat;
-                    Copy(portalLeft, portalApex);
-                    Copy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
-                    i = apexIndex;
+                    Copy(side.point, candidates[s]);
+                    side.ref = i + 1 < pathSize ? path[i + 1] : 0;
+                    side.type = toType;
+                    side.index = i;
                     continue;
                 }
-            }
-            // Left side.
-            if (TriArea2D(portalApex, portalLeft, left) >= 0.0f)
-            {
-                if (Equal(portalApex, portalLeft) || TriArea2D(portalApex, portalRight, left) < 0.0f)
+                Copy(portalApex, other.point);
+                apexIndex = other.index;
+                unsigned char flags = 0;
+                if (!other.ref)
+                    flags = kStraightPathEnd;
+                else if (other.type == kNavPolyTypeOffMeshConnection)
+                    flags = kStraightPathOffMeshConnection;
+                stat = AppendVertex(portalApex, flags, other.ref, straightPath, straightPathFlags, straightPathRefs,
+                    straightPathCount, maxStraightPath);
+                if (stat != kNavInProgress)
+                    return stat;
+                for (FunnelSide& reset : sides)
                 {
-                    Copy(portalLeft, left);
-                    leftPolyRef = i + 1 < pathSize ? path[i + 1] : 0;
-                    leftPolyType = toType;
-                    leftIndex = i;
+                    Copy(reset.point, portalApex);
+                    reset.index = apexIndex;
                 }
-                else
-                {
-                    Copy(portalApex, portalRight);
-                    apexIndex = rightIndex;
-                    unsigned char flags = 0;
-                    if (!rightPolyRef)
-                        flags = kStraightPathEnd;
-                    else if (rightPolyType == kNavPolyTypeOffMeshConnection)
-                        flags = kStraightPathOffMeshConnection;
-                    stat = AppendVertex(portalApex, flags, rightPolyRef, straightPath, straightPathFlags,
-                        straightPathRefs, straightPathCount, maxStraightPath);
-                    if (stat != kNavInProgress)
-                        return stat;
-                    Copy(portalLeft, portalApex);
-                    Copy(portalRight, portalApex);
-                    leftIndex = apexIndex;
-                    rightIndex = apexIndex;
-                    i = apexIndex;
-                    continue;
-                }
+                i = apexIndex;
+                restarted = true;
             }
         }
     }

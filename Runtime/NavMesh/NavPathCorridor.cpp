@@ -11,18 +11,34 @@ using namespace nav;
 // Merges. Each finds the polygon the path and the visited list share furthest along, then splices;
 // with nothing in common the path stays as it is.
 
-int MergeCorridorStartMoved(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
+namespace
 {
-    int furthestPath = -1, furthestVisited = -1;
-    for (int i = npath - 1; i >= 0 && furthestPath < 0; --i)
+// The common polygon: the path searched from its end (or from its start), and for it the last
+// (or the first) matching entry of the visited list. False when they share none.
+bool FindCommonPolygon(const NavPolyRef* path, int npath, const NavPolyRef* visited, int nvisited, bool fromPathEnd,
+    int& furthestPath, int& furthestVisited)
+{
+    furthestPath = furthestVisited = -1;
+    for (int k = 0; k < npath && furthestPath < 0; ++k)
+    {
+        const int i = fromPathEnd ? npath - 1 - k : k;
         for (int j = nvisited - 1; j >= 0; --j)
             if (path[i] == visited[j])
             {
                 furthestPath = i;
                 furthestVisited = j;
-                break;
+                if (fromPathEnd)
+                    break;
             }
-    if (furthestPath == -1 || furthestVisited == -1)
+    }
+    return furthestPath >= 0;
+}
+}  // namespace
+
+int MergeCorridorStartMoved(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
+{
+    int furthestPath, furthestVisited;
+    if (!FindCommonPolygon(path, npath, visited, nvisited, true, furthestPath, furthestVisited))
         return npath;
     // The visited polygons after the common one, newest first, then the rest of the path.
     const int req = nvisited - furthestVisited;
@@ -39,15 +55,8 @@ int MergeCorridorStartMoved(NavPolyRef* path, int npath, int maxPath, const NavP
 
 int MergeCorridorEndMoved(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
 {
-    int furthestPath = -1, furthestVisited = -1;
-    for (int i = 0; i < npath && furthestPath < 0; ++i)
-        for (int j = nvisited - 1; j >= 0; --j)
-            if (path[i] == visited[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-            }
-    if (furthestPath == -1 || furthestVisited == -1)
+    int furthestPath, furthestVisited;
+    if (!FindCommonPolygon(path, npath, visited, nvisited, false, furthestPath, furthestVisited))
         return npath;
     const int ppos = furthestPath + 1;
     const int vpos = furthestVisited + 1;
@@ -61,16 +70,8 @@ int MergeCorridorEndMoved(NavPolyRef* path, int npath, int maxPath, const NavPol
 
 int MergeCorridorStartShortcut(NavPolyRef* path, int npath, int maxPath, const NavPolyRef* visited, int nvisited)
 {
-    int furthestPath = -1, furthestVisited = -1;
-    for (int i = npath - 1; i >= 0 && furthestPath < 0; --i)
-        for (int j = nvisited - 1; j >= 0; --j)
-            if (path[i] == visited[j])
-            {
-                furthestPath = i;
-                furthestVisited = j;
-                break;
-            }
-    if (furthestPath == -1 || furthestVisited == -1)
+    int furthestPath, furthestVisited;
+    if (!FindCommonPolygon(path, npath, visited, nvisited, true, furthestPath, furthestVisited))
         return npath;
     // The shortcut up to the common polygon, then the path from it.
     const int req = furthestVisited;

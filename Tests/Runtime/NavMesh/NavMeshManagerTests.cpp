@@ -83,7 +83,10 @@ protected:
     void TearDown() override
     {
         for (AgentOnObject& made : agents)
+        {
             made.agent->RemoveFromManager();
+            DestroyGameObjectHierarchy(*made.gameObject);
+        }
         agents.clear();
         manager->LoadNavMesh(nullptr, nullptr);
         SetManagerInContext(ManagerContext::kNavMeshLayers, nullptr);
@@ -385,4 +388,68 @@ TEST_F(NavMeshManagerTest, HeadingTurnsTowardsTheVelocityWithoutOvershoot)
     EXPECT_FLOAT_EQ(0.25f, agent->GetHeading());  // too slow to turn
     const Quaternionf q = agents.back().transform->GetRotation();
     EXPECT_NEAR(std::sin(0.125f), q.y, 1e-5f);
+}
+
+namespace
+{
+class FixedHeightProvider : public IHeightQueryProvider
+{
+public:
+    explicit FixedHeightProvider(float height) : m_Height(height) {}
+    bool GetHeight(const Vector3f& position, float& outHeight) override
+    {
+        ++calls;
+        lastY = position.y;
+        outHeight = m_Height;
+        return true;
+    }
+    int calls = 0;
+    float lastY = 0.0f;
+
+private:
+    float m_Height;
+};
+}  // namespace
+
+TEST_F(NavMeshManagerTest, HeightQueryTakesTheProvidersHeightWhenNearerTheRaisedPoint)
+{
+    MeshAndQuery m(LayeredTile(true));
+    GameObject* source = NewGameObjectWithTransform("Height source");
+    const NavHeightMeshInstance instances[] = { { source->GetInstanceID() }, { 0 } };
+    const NavHeightMeshRecord record = { instances, 2 };
+    manager->LoadNavMesh(m.mesh.get(), &record);
+    HeightMeshQuery* heights = manager->GetHeightMeshQuery();
+    ASSERT_NE(nullptr, heights);
+    EXPECT_EQ(heights, manager->GetNavMeshQuery()->GetHeightQuery());
+    EXPECT_FLOAT_EQ(0.4f * 1.05f, heights->GetVerticalOffset());
+    FixedHeightProvider provider(0.3f);
+    heights->SetHeightProviderForTests(&provider);
+    const float p[3] = { 2, 0, 2 };
+    float h = -1;
+    ASSERT_EQ(kNavSuccess, heights->GetHeight(m.mesh->EncodePolyId(1, 0, 0), p, h));
+    EXPECT_FLOAT_EQ(0.3f, h);  // 0.12 below the raised point, the floor 0.42
+    EXPECT_EQ(1, provider.calls);  // the entry whose object does not resolve is skipped
+    EXPECT_FLOAT_EQ(0.42f, provider.lastY);
+    FixedHeightProvider above(5.0f);  // above the raised point: not a ground height
+    heights->SetHeightProviderForTests(&above);
+    ASSERT_EQ(kNavSuccess, heights->GetHeight(m.mesh->EncodePolyId(1, 0, 0), p, h));
+    EXPECT_FLOAT_EQ(0.0f, h);
+    heights->SetHeightProviderForTests(nullptr);
+    // Without instances and layers the query gets no height query.
+    MeshAndQuery flat(Grid(4));
+    manager->LoadNavMesh(flat.mesh.get(), nullptr);
+    EXPECT_EQ(nullptr, manager->GetNavMeshQuery()->GetHeightQuery());
+    DestroyGameObjectHierarchy(*source);
+}
+
+TEST_F(NavMeshManagerTest, TheSettingsClassCallbacksFillAndClearTheSlot)
+{
+    EXPECT_EQ(static_cast<INavMeshManager*>(manager), GetNavMeshManager());
+    manager->LoadNavMesh(nullptr, nullptr);
+    NavMeshSettings::CleanupClass();
+    EXPECT_EQ(nullptr, GetNavMeshManager());
+    EXPECT_EQ(nullptr, GetNavMeshManagerImplementation());
+    NavMeshSettings::InitializeClass();
+    ASSERT_NE(nullptr, GetNavMeshManagerImplementation());
+    manager = GetNavMeshManagerImplementation();
 }
