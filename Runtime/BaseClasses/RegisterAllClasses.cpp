@@ -17,6 +17,8 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Network/MasterServerInterfaceEntryPoints.h"
 #include "Runtime/Physics/PhysicsClassRegistrations.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -32,6 +34,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
@@ -95,7 +99,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(CapsuleCollider);
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(NavMeshSettings);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PreloadData);
@@ -115,7 +119,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();
     REGISTER_CLASS_IF_LINKED(MonoManager);
-    RegisterClassCallbacks(ClassID(NavMeshLayers), &RegisterClassWithoutCode<ClassID(NavMeshLayers)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(NavMeshLayers);
     REGISTER_CLASS_IF_LINKED(PlayerSettings);
     REGISTER_CLASS_IF_LINKED(BuildSettings);
     REGISTER_CLASS_IF_LINKED(ResourceManager);
