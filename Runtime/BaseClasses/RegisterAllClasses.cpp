@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClassEntryPoints.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -23,11 +24,13 @@
 #include "Runtime/Serialize/BuildSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
@@ -73,7 +76,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Rigidbody), &RegisterClassWithoutCode<ClassID(Rigidbody)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Collider), &RegisterClassWithoutCode<ClassID(Collider)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(BoxCollider), &RegisterClassWithoutCode<ClassID(BoxCollider)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(AnimationClip), &RegisterClassWithoutCode<ClassID(AnimationClip)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AnimationClip);
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
@@ -89,7 +92,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(NavMeshSettings), &RegisterClassWithoutCode<ClassID(NavMeshSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
