@@ -1,5 +1,6 @@
 #include "Runtime/Animation/AnimationClip.h"
 
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Messages.h"
@@ -363,6 +364,9 @@ void AnimationClip::RegisterClassRecord()
 void AnimationClip::InitializeClass()
 {
     RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
+    // The states that play a clip follow its changes. (The animation component's class is not
+    // part of the program yet, so the clip's own initialisation installs the states' callback.)
+    SetClipChangedCallback(&AnimationState::OnClipChanged);
 }
 
 void RegisterClass_Motion()

@@ -25,6 +25,7 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
@@ -105,7 +106,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(InputManager);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(QualitySettings);
-    RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();

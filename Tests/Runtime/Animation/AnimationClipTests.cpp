@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
@@ -192,7 +193,7 @@ TEST_F(AnimationClipTest, ChangesResetTheRangeAndReachTheCallback)
     AnimationClip* other = AnimationTest::MakeObject<AnimationClip>();
     DestroySingleObject(other);
     EXPECT_EQ("destroyed", gCallbackJournal.back());
-    SetClipChangedCallback(nullptr);
+    SetClipChangedCallback(&AnimationState::OnClipChanged);
 }
 
 TEST_F(AnimationClipTest, StoredFormUncompressedAndCompressed)
