@@ -112,6 +112,7 @@ AnimationClip::AnimationClip(MemLabelId label)
     , m_ScaleCurves(kMemAnimation)
     , m_FloatCurves(kMemAnimation)
     , m_Events(kMemAnimation)
+    , m_ClipAllocator(4096, kMemAnimation)
     , m_CachedRange(kRangeNotComputed)
     , m_Bounds(Vector3f(0, 0, 0), Vector3f(0, 0, 0))
 {
@@ -122,7 +123,9 @@ AnimationClip::~AnimationClip()
     // The states drop the clip first, then the users hear of it, then the curves go.
     if (gClipChangedCallback != nullptr)
         gClipChangedCallback(nullptr, m_StateList);
+    m_MuscleClip = nullptr;
     m_UserList.SendMessage(kDidModifyMotion);
+    m_ClipAllocator.Release();
     m_Events.clear_dealloc();
     m_FloatCurves.clear_dealloc();
     m_ScaleCurves.clear_dealloc();
@@ -288,7 +291,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
 {
     TransferNamedObjectPart(*this, transfer);
     transfer.SetVersion(3);
-    transfer.Transfer(m_AnimationType, "m_AnimationType");
+    transfer.TransferWithTypeString(m_AnimationType, "m_AnimationType", "int");
     transfer.Transfer(m_Compressed, "m_Compressed", kReadOnlyField);
     transfer.Align();
 
@@ -342,11 +345,44 @@ void AnimationClip::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ScaleCurves, "m_ScaleCurves", kHiddenField);
     transfer.Transfer(m_FloatCurves, "m_FloatCurves", kHiddenField);
     transfer.Transfer(m_SampleRate, "m_SampleRate");
-    transfer.Transfer(m_WrapMode, "m_WrapMode");
+    transfer.TransferWithTypeString(m_WrapMode, "m_WrapMode", "int");
     transfer.Transfer(m_Bounds, "m_Bounds");
+    transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
+    if constexpr (TransferFunction::IsTypeTreeTransfer())
+    {
+        posarin::memory::ChainedAllocator scratchAllocator(4096, kMemAnimationTemp);
+        if (posarin::ClipMuscleConstant* scratch = posarin::CreateClipMuscleConstant(scratchAllocator))
+            TransferClipMuscleConstant(transfer, *scratch, scratchAllocator);
+    }
+    else if constexpr (TransferFunction::IsReading() || TransferFunction::IsWriting())
+    {
+        // Null only when memory ran out (already reported).
+        if (posarin::ClipMuscleConstant* constant = EnsureMuscleClip())
+            TransferClipMuscleConstant(transfer, *constant, m_ClipAllocator);
+    }
     transfer.Transfer(m_Events, "m_Events", kHiddenField);
     if constexpr (TransferFunction::IsReading())
         m_CachedRange = kRangeNotComputed;
+}
+
+posarin::ClipMuscleConstant* AnimationClip::EnsureMuscleClip()
+{
+    if (m_MuscleClip == nullptr)
+    {
+        m_ClipAllocator.Reserve(m_MuscleClipSize);
+        m_MuscleClip = posarin::CreateClipMuscleConstant(m_ClipAllocator);
+    }
+    return m_MuscleClip;
+}
+
+posarin::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
+{
+    if (m_MuscleClip == nullptr)
+        return nullptr;
+    const posarin::Clip* clip = m_MuscleClip->m_Clip.Get();
+    if (clip == nullptr || clip->m_StreamedClip.curveCount + clip->m_DenseClip.m_CurveCount == 0)
+        return nullptr;
+    return m_MuscleClip;
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)

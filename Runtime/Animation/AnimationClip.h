@@ -17,6 +17,7 @@
 
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -99,6 +100,13 @@ public:
     void SetAnimationType(int type) { m_AnimationType = type; }
     bool IsHumanClip() const { return m_AnimationType == kHuman; }
 
+    // The Posarin clip constant when it has at least one streamed or dense curve, else null.
+    posarin::ClipMuscleConstant* GetMuscleClip() const;
+    // The constant as held (made by the first read or write), or null.
+    posarin::ClipMuscleConstant* GetMuscleClipRaw() const { return m_MuscleClip; }
+    UInt32 GetMuscleClipSize() const { return m_MuscleClipSize; }
+    posarin::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
+
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
     Vector3Curves& GetPositionCurves() { return m_PositionCurves; }
     Vector3Curves& GetScaleCurves() { return m_ScaleCurves; }
@@ -115,6 +123,8 @@ public:
 
 private:
     void CallClipChanged();
+    // The constant, made in the clip allocator (first block sized as stored) when there is none.
+    posarin::ClipMuscleConstant* EnsureMuscleClip();
 
     AnimationStateList m_StateList;
     float m_SampleRate = 60.0f;
@@ -126,6 +136,10 @@ private:
     FloatCurves m_FloatCurves;
     Events m_Events;
     SInt32 m_AnimationType = kLegacy;
+    // Owns the clip constant and everything it points to; they live and die together.
+    posarin::memory::ChainedAllocator m_ClipAllocator;
+    posarin::ClipMuscleConstant* m_MuscleClip = nullptr;
+    UInt32 m_MuscleClipSize = 0;
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds;
 };

@@ -82,7 +82,7 @@ struct FloatCurve
         transfer.Transfer(curve, "curve");
         transfer.Transfer(attribute, "attribute");
         transfer.Transfer(path, "path");
-        transfer.Transfer(classID, "classID");
+        transfer.TransferWithTypeString(classID, "classID", "int");
         transfer.Transfer(script, "script");
     }
 };
@@ -108,7 +108,7 @@ struct AnimationEvent
         transfer.Transfer(data, "data");
         transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
         transfer.Transfer(floatParameter, "floatParameter");
-        transfer.Transfer(intParameter, "intParameter");
-        transfer.Transfer(messageOptions, "messageOptions");
+        transfer.TransferWithTypeString(intParameter, "intParameter", "int");
+        transfer.TransferWithTypeString(messageOptions, "messageOptions", "int");
     }
 };

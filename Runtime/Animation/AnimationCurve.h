@@ -317,8 +317,8 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
     TransferKeyArray(transfer, m_Curve, "m_Curve");
-    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    transfer.TransferWithTypeString(m_PreInfinity, "m_PreInfinity", "int");
+    transfer.TransferWithTypeString(m_PostInfinity, "m_PostInfinity", "int");
     if constexpr (TransferFunction::IsReading())
         InvalidateCache();
 }

@@ -33,7 +33,7 @@ struct CompressedAnimationCurve
         transfer.Transfer(m_Times, "m_Times");
         transfer.Transfer(m_Values, "m_Values");
         transfer.Transfer(m_Slopes, "m_Slopes");
-        transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+        transfer.TransferWithTypeString(m_PreInfinity, "m_PreInfinity", "int");
+        transfer.TransferWithTypeString(m_PostInfinity, "m_PostInfinity", "int");
     }
 };
