@@ -1,5 +1,6 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClassEntryPoints.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -26,6 +27,8 @@
 #include "Runtime/Serialize/BuildSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_CapsuleCollider);
@@ -34,6 +37,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
@@ -85,7 +89,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(Rigidbody);
     REGISTER_CLASS_IF_LINKED(Collider);
     REGISTER_CLASS_IF_LINKED(BoxCollider);
-    RegisterClassCallbacks(ClassID(AnimationClip), &RegisterClassWithoutCode<ClassID(AnimationClip)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AnimationClip);
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
@@ -101,7 +105,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(NavMeshSettings);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Motion), &RegisterClassWithoutCode<ClassID(Motion)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
@@ -114,7 +118,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(InputManager);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(QualitySettings);
-    RegisterClassCallbacks(ClassID(AnimationManager), &RegisterClassWithoutCode<ClassID(AnimationManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();
     RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
     RegisterClass_DelayedCallManager();

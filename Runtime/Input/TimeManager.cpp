@@ -140,9 +140,11 @@ bool TimeManager::StepFixedTime()
     if (m_DynamicTime.m_CurFrameTime < next && !m_FirstFixedFrameAfterReset)
     {
         m_ActiveTime = m_DynamicTime;
+        m_InsideFixedStep = false;
         return false;
     }
 
+    m_InsideFixedStep = true;
     m_FixedTime.m_LastFrameTime = m_FixedTime.m_CurFrameTime;
     if (!m_FirstFixedFrameAfterReset)
         m_FixedTime.m_CurFrameTime = next;

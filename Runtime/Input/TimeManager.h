@@ -42,6 +42,8 @@ public:
 
     // True when a fixed step is due; the active record is then the fixed record.
     bool StepFixedTime();
+    // True between a StepFixedTime that started a fixed step and the one that ended the steps.
+    bool IsUsingFixedTimeStep() const { return m_InsideFixedStep; }
     // Advances the dynamic record to the given time and re-bases the zero time.
     void SetTime(double seconds);
     // Back to the start state.
@@ -94,6 +96,7 @@ private:
     bool m_FirstFrameAfterReset;
     bool m_FirstFrameAfterPause;
     bool m_FirstFixedFrameAfterReset;
+    bool m_InsideFixedStep = false;
     SInt32 m_FrameCount;
     SInt32 m_RenderFrameCount;
     double m_ZeroTime;

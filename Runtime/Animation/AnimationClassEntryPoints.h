@@ -1,0 +1,11 @@
+#pragma once
+// The class-list entries of animation playback's classes (207 Motion, 74 AnimationClip, 71
+// AnimationManager), so that
+// the engine core's class list can register them with their code where animation is part of the
+// program, and without it elsewhere.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+ORVEL_ENTRY_POINT(AnimationClip, void, RegisterClass_Motion, ());
+ORVEL_ENTRY_POINT(AnimationClip, void, RegisterClass_AnimationClip, ());
+ORVEL_ENTRY_POINT(AnimationManager, void, RegisterClass_AnimationManager, ());
