@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -24,6 +25,7 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
@@ -94,7 +96,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(PhysicsManager), &RegisterClassWithoutCode<ClassID(PhysicsManager)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Font);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TimeManager);
