@@ -325,32 +325,21 @@ void Font::LoadFontFromMemory()
     if (m_FontNames.empty() || m_FontNames.front() != family)
         m_FontNames.insert(m_FontNames.begin(), family);
 
+    // A face entered under a key replaces (and closes) the one held there.
+    auto enter = [this](const FontFaceKey& key, FT_Face entered) {
+        FT_Face& slot = m_Faces[key];
+        if (slot != entered)
+            CloseFontFace(slot);
+        slot = entered;
+    };
     const int style = FontStyleOfFace(face);
-    FontFaceKey key(family, style);
-    FaceMap::iterator existing = m_Faces.find(key);
-    if (existing != m_Faces.end())
-    {
-        CloseFontFace(existing->second);
-        existing->second = face;
-    }
-    else
-        m_Faces.emplace(key, face);
+    enter(FontFaceKey(family, style), face);
 
     // Regular text also finds the font's own face when that face is bold or italic.
     if (style != 0)
     {
         if (FT_Face regular = OpenMemoryFontFace(m_FontData.data(), m_FontData.size(), 0))
-        {
-            FontFaceKey regularKey(family, 0);
-            FaceMap::iterator it = m_Faces.find(regularKey);
-            if (it != m_Faces.end())
-            {
-                CloseFontFace(it->second);
-                it->second = regular;
-            }
-            else
-                m_Faces.emplace(regularKey, regular);
-        }
+            enter(FontFaceKey(family, 0), regular);
     }
 }
 

@@ -238,15 +238,23 @@ const CharacterInfo* Font::FindGlyph(unsigned code, int size, unsigned style, in
         *rectIndex = m_AsciiRectIndex[index];
         return &m_AsciiGlyphs[index];
     }
-    auto it = std::lower_bound(m_KeyedGlyphs.begin(), m_KeyedGlyphs.end(), 0, [&](const KeyedGlyph& g, int) {
+    const KeyedGlyph* keyed = FindKeyed(index, size, style);
+    *rectIndex = keyed != nullptr ? keyed->rectIndex : -1;
+    return keyed != nullptr ? &keyed->info : nullptr;
+}
+
+std::vector<Font::KeyedGlyph>::const_iterator Font::KeyedLowerBound(UInt32 index, int size, unsigned style) const
+{
+    return std::lower_bound(m_KeyedGlyphs.begin(), m_KeyedGlyphs.end(), 0, [&](const KeyedGlyph& g, int) {
         return KeyLess(g.info.index, g.info.size, UInt32(g.info.style), index, size, style);
     });
+}
+
+const Font::KeyedGlyph* Font::FindKeyed(UInt32 index, int size, unsigned style) const
+{
+    std::vector<KeyedGlyph>::const_iterator it = KeyedLowerBound(index, size, style);
     if (it != m_KeyedGlyphs.end() && it->info.index == index && it->info.size == size && UInt32(it->info.style) == style)
-    {
-        *rectIndex = it->rectIndex;
-        return &it->info;
-    }
-    *rectIndex = -1;
+        return &*it;
     return nullptr;
 }
 
@@ -282,12 +290,9 @@ bool Font::HasCharacterInTexture(unsigned code, int size, unsigned style)
         MarkUsed(m_AsciiRectIndex[index]);
         return true;
     }
-    auto it = std::lower_bound(m_KeyedGlyphs.begin(), m_KeyedGlyphs.end(), 0, [&](const KeyedGlyph& g, int) {
-        return KeyLess(g.info.index, g.info.size, UInt32(g.info.style), index, size, style);
-    });
-    if (it != m_KeyedGlyphs.end() && it->info.index == index && it->info.size == size && UInt32(it->info.style) == style)
+    if (const KeyedGlyph* keyed = FindKeyed(index, size, style))
     {
-        MarkUsed(it->rectIndex);
+        MarkUsed(keyed->rectIndex);
         return true;
     }
     return false;
@@ -330,12 +335,9 @@ void Font::InsertIntoLookups(int rectIndex)
         m_AsciiRectIndex[info.index] = rectIndex;
         return;
     }
-    auto it = std::lower_bound(m_KeyedGlyphs.begin(), m_KeyedGlyphs.end(), 0, [&](const KeyedGlyph& g, int) {
-        return KeyLess(g.info.index, g.info.size, UInt32(g.info.style), info.index, info.size, UInt32(info.style));
-    });
-    if (it != m_KeyedGlyphs.end() && it->info.index == info.index && it->info.size == info.size && it->info.style == info.style)
+    if (FindKeyed(info.index, info.size, UInt32(info.style)) != nullptr)
         return;  // the earlier entry stays
-    m_KeyedGlyphs.insert(it, KeyedGlyph{info, rectIndex});
+    m_KeyedGlyphs.insert(KeyedLowerBound(info.index, info.size, UInt32(info.style)), KeyedGlyph{info, rectIndex});
 }
 
 void Font::RebuildAsciiLookup()

@@ -222,6 +222,8 @@ private:
         CharacterInfo info;
         int rectIndex;
     };
+    std::vector<KeyedGlyph>::const_iterator KeyedLowerBound(UInt32 index, int size, unsigned style) const;
+    const KeyedGlyph* FindKeyed(UInt32 index, int size, unsigned style) const;
 
     KerningMap m_KerningValues;
     dynamic_array<CharacterInfo> m_CharacterRects;

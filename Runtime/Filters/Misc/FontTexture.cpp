@@ -162,6 +162,9 @@ void Font::GrowTexture(int largestSize)
 
 bool Font::AddCharacterToTexture(unsigned code, int size, unsigned style)
 {
+    // The pixel copy must match the packing size (a grown size takes effect at the next generation).
+    if (m_TexturePixels.size() != std::size_t(m_TexWidth) * m_TexHeight || m_PackCellSize == 0)
+        return false;
     UInt32 width = 0, height = 0, pitch = 0;
     Rectf vert;
     float advance = 0.0f;
@@ -254,6 +257,8 @@ bool Font::AddCharacterToTexture(unsigned code, int size, unsigned style)
         const UInt32 cellStart = m_PackCellSize * UInt32(m_PackCellIndex);
         const int tx = x + int(cellStart % m_TexWidth);
         const int ty = y + int(m_PackCellSize * (cellStart / m_TexWidth));
+        if (std::int64_t(tx) + w > std::int64_t(m_TexWidth) || std::int64_t(ty) + h > std::int64_t(m_TexHeight))
+            return false;
 
         if (pixels != nullptr && width * height != 0)
         {
