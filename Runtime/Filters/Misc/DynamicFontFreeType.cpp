@@ -416,8 +416,9 @@ const UInt8* Font::RenderGlyph(UInt32& width, UInt32& height, UInt32& pitch, Rec
         {
             const float scale = (1.0f / float(converted.num_grays - 1)) * 255.0f;
             const std::size_t count = std::size_t(converted.rows) * std::size_t(std::abs(converted.pitch));
+            // A bitmap from a file may hold levels above its own grey count: they saturate.
             for (std::size_t i = 0; i < count; ++i)
-                converted.buffer[i] = UInt8(float(converted.buffer[i]) * scale);
+                converted.buffer[i] = UInt8(std::min(255.0f, float(converted.buffer[i]) * scale));
         }
         bitmap = &converted;
     }
