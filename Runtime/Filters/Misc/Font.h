@@ -58,7 +58,7 @@ struct CharacterInfo
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(2);
-        transfer.Transfer(index, "index");
+        transfer.TransferWithTypeString(index, "index", "unsigned int");
         transfer.Transfer(uv, "uv");
         transfer.Transfer(vert, "vert");
         transfer.Transfer(width, "width");

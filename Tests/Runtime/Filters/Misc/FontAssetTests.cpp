@@ -1,6 +1,9 @@
 #include <cmath>
 #include <limits>
 #include <cstring>
+#include <iterator>
+
+#include "Runtime/Serialize/TypeTree.h"
 
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 
@@ -362,4 +365,64 @@ TEST_F(FontAsset, SetFontNamesReplacesOnlyAChangedList)
     font->SetFontNames({"B"});
     EXPECT_EQ(std::vector<std::string>{"B"}, font->GetFontNames());
     EXPECT_EQ(0u, font->GetCharacterRects().size()) << "new names rebuild the texture";
+}
+
+TEST_F(FontAsset, StoredLayoutNamesTypesAndOrder)
+{
+    Font* font = Make();
+    TypeTree tree;
+    TypeTreeTransfer transfer(tree, 0, font, sizeof(Font));
+    font->TransferTypeTree(transfer);
+    EXPECT_STREQ("Font", tree.m_Type.c_str());
+    EXPECT_EQ(4, tree.m_Version);
+    struct Field
+    {
+        const char* name;
+        const char* type;
+        bool hidden;
+    };
+    const Field expected[] = {
+        {"m_Name", "string", true},
+        {"m_AsciiStartOffset", "int", false},
+        {"m_Kerning", "float", false},
+        {"m_LineSpacing", "float", false},
+        {"m_CharacterSpacing", "int", false},
+        {"m_CharacterPadding", "int", false},
+        {"m_ConvertCase", "int", false},
+        {"m_DefaultMaterial", "PPtr<Material>", false},
+        {"m_CharacterRects", "vector", false},
+        {"m_Texture", "PPtr<Texture>", true},
+        {"m_KerningValues", "map", true},
+        {"m_PixelScale", "float", true},
+        {"m_FontData", "vector", true},
+        {"m_FontSize", "float", true},
+        {"m_Ascent", "float", true},
+        {"m_DefaultStyle", "unsigned int", true},
+        {"m_FontNames", "vector", true},
+        {"m_FallbackFonts", "vector", true},
+        {"m_FontRenderingMode", "int", false},
+    };
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), tree.m_Children.size());
+    std::size_t i = 0;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        EXPECT_STREQ(expected[i].name, child.m_Name.c_str()) << i;
+        EXPECT_STREQ(expected[i].type, child.m_Type.c_str()) << expected[i].name;
+        EXPECT_EQ(expected[i].hidden, (child.m_MetaFlag & kHiddenField) != 0) << expected[i].name;
+        ++i;
+    }
+    // The glyph record: index, uv, vert, width, flipped (version 2).
+    const TypeTree& rects = *std::next(tree.m_Children.begin(), 8);
+    const TypeTree& array = rects.m_Children.front();
+    const TypeTree& record = array.m_Children.back();
+    EXPECT_STREQ("CharacterInfo", record.m_Type.c_str());
+    EXPECT_EQ(2, record.m_Version);
+    std::vector<std::string> names, types;
+    for (const TypeTree& field : record.m_Children)
+    {
+        names.push_back(field.m_Name.c_str());
+        types.push_back(field.m_Type.c_str());
+    }
+    EXPECT_EQ((std::vector<std::string>{"index", "uv", "vert", "width", "flipped"}), names);
+    EXPECT_EQ((std::vector<std::string>{"unsigned int", "Rectf", "Rectf", "float", "bool"}), types);
 }

@@ -1,11 +1,23 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include "Runtime/Filters/Misc/FontBindings.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
 
 using namespace FontTest;
+
+// The managed side's entry point as a test double: counts the rebuild callbacks per font.
+namespace
+{
+    std::vector<int> gRebuildCallbacks;
+}
+extern "C" void InvokeFontTextureRebuildCallback(Font& font)
+{
+    gRebuildCallbacks.push_back(font.GetInstanceID());
+}
 
 namespace
 {
@@ -224,4 +236,27 @@ TEST_F(FontTexture, StaticFontsCacheNothing)
     EXPECT_TRUE(Cache(*font, "abc"));
     EXPECT_TRUE(font->GenerateDynamicTexture());
     EXPECT_TRUE(font->GetTexturePixels().empty());
+}
+
+TEST_F(FontTexture, ARebuildFlushesTheTextCacheAndCallsBackOnce)
+{
+    std::vector<TestFont::Glyph> glyphs;
+    std::string text;
+    for (char c = 'A'; c < 'A' + 20; ++c)
+    {
+        glyphs.push_back(PixelGlyph(std::uint32_t(c), 40, 40));
+        text.push_back(c);
+    }
+    Font* font = MakeDynamic(PixelBoxes(glyphs), 8, {"Orvel Boxes"});
+    gRebuildCallbacks.clear();
+    ASSERT_TRUE(Cache(*font, "AB", 16));
+    EXPECT_TRUE(gRebuildCallbacks.empty()) << "glyphs that fit rebuild nothing";
+
+    TextMeshGenerator::Flush();
+    TextMeshGenerator::Get(UTF16String("label"), font, 0, 0, 0.0f, 16.0f, 1.0f, false, false,
+        ColorRGBA(255, 255, 255, 255), 0, 0);
+    ASSERT_EQ(1u, TextMeshGenerator::GetCache().size());
+    ASSERT_TRUE(Cache(*font, text, 16));
+    EXPECT_EQ(std::vector<int>{font->GetInstanceID()}, gRebuildCallbacks) << "one outermost rebuild, one call";
+    EXPECT_TRUE(TextMeshGenerator::GetCache().empty()) << "cached texts point at glyphs that moved";
 }
