@@ -59,6 +59,18 @@ namespace
     {
         return TestFont::BoxGlyph(code, 64 * (width + 1), 0, 0, 64 * width, 64 * height);
     }
+
+    // 'A' to 'T', 40 x 40 pixels at 16 px: with a 64-pixel cell, one glyph per cell.
+    std::vector<std::uint8_t> TwentyLargeGlyphs(std::string& text)
+    {
+        std::vector<TestFont::Glyph> glyphs;
+        for (char c = 'A'; c < 'A' + 20; ++c)
+        {
+            glyphs.push_back(PixelGlyph(std::uint32_t(c), 40, 40));
+            text.push_back(c);
+        }
+        return PixelBoxes(glyphs);
+    }
 }
 
 TEST_F(FontTexture, FirstGenerationSetsCellsFromTheFontSize)
@@ -157,14 +169,9 @@ TEST_F(FontTexture, GrowthDoublesOneSideAtATime)
 TEST_F(FontTexture, AFullTextureIsRebuiltThenGrown)
 {
     // 40 x 40 glyphs with a 64-pixel cell: one per cell, 16 cells in 256 x 256.
-    std::vector<TestFont::Glyph> glyphs;
     std::string text;
-    for (char c = 'A'; c < 'A' + 20; ++c)
-    {
-        glyphs.push_back(PixelGlyph(std::uint32_t(c), 40, 40));
-        text.push_back(c);
-    }
-    Font* font = MakeDynamic(PixelBoxes(glyphs), 8, {"Orvel Boxes"});
+    const std::vector<std::uint8_t> bytes = TwentyLargeGlyphs(text);
+    Font* font = MakeDynamic(bytes, 8, {"Orvel Boxes"});
     EXPECT_EQ(64u, font->m_PackCellSize);
     ASSERT_TRUE(Cache(*font, text, 16));
     EXPECT_EQ(256u, font->m_TexWidth);
@@ -240,14 +247,9 @@ TEST_F(FontTexture, StaticFontsCacheNothing)
 
 TEST_F(FontTexture, ARebuildFlushesTheTextCacheAndCallsBackOnce)
 {
-    std::vector<TestFont::Glyph> glyphs;
     std::string text;
-    for (char c = 'A'; c < 'A' + 20; ++c)
-    {
-        glyphs.push_back(PixelGlyph(std::uint32_t(c), 40, 40));
-        text.push_back(c);
-    }
-    Font* font = MakeDynamic(PixelBoxes(glyphs), 8, {"Orvel Boxes"});
+    const std::vector<std::uint8_t> bytes = TwentyLargeGlyphs(text);
+    Font* font = MakeDynamic(bytes, 8, {"Orvel Boxes"});
     gRebuildCallbacks.clear();
     ASSERT_TRUE(Cache(*font, "AB", 16));
     EXPECT_TRUE(gRebuildCallbacks.empty()) << "glyphs that fit rebuild nothing";
