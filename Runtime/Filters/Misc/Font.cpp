@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -18,6 +19,13 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(TextureGetDataWidth);
 
 namespace
 {
+    // Fonts read from files are constructed on the loading thread: the list has its own lock.
+    std::mutex& LiveFontsLock()
+    {
+        static std::mutex lock;
+        return lock;
+    }
+
     std::vector<Font*>& LiveFonts()
     {
         static std::vector<Font*> fonts;
@@ -37,8 +45,9 @@ namespace
     const char* const kOverridesOnlyDynamic = "Font size and style overrides are only supported for dynamic fonts.";
 }
 
-const std::vector<Font*>& GetLiveFonts()
+std::vector<Font*> GetLiveFonts()
 {
+    std::lock_guard<std::mutex> guard(LiveFontsLock());
     return LiveFonts();
 }
 
@@ -67,12 +76,14 @@ Font::Font(MemLabelId label)
     m_AsciiGlyphs.resize_initialized(kAsciiGlyphSlots);
     std::fill(m_AsciiRectIndex, m_AsciiRectIndex + kAsciiGlyphSlots, -1);
     ResetPacking();
+    std::lock_guard<std::mutex> guard(LiveFontsLock());
     LiveFonts().push_back(this);
 }
 
 Font::~Font()
 {
     CloseAllFaces();
+    std::lock_guard<std::mutex> guard(LiveFontsLock());
     std::vector<Font*>& fonts = LiveFonts();
     fonts.erase(std::remove(fonts.begin(), fonts.end(), this), fonts.end());
 }

@@ -23,7 +23,8 @@
 // closed before those bytes are replaced or freed, and the library's shutdown makes every live
 // font forget its faces first (DynamicFontFreeType.h).
 //
-// Main thread only; nothing is locked.
+// Main thread only, except construction and destruction (the loading thread makes the fonts it
+// reads), which enter and leave the list of live fonts under its lock.
 
 #include <map>
 #include <set>
@@ -240,5 +241,6 @@ private:
 // The class-list entry of class 128.
 ORVEL_ENTRY_POINT(Font, void, RegisterClass_Font, ());
 
-// Every live font (the FreeType shutdown makes each forget its faces).
-const std::vector<Font*>& GetLiveFonts();
+// A copy of the list of live fonts (the FreeType shutdown makes each forget its faces). Fonts may
+// be constructed on the loading thread, so the list is locked; faces are used on the main thread.
+std::vector<Font*> GetLiveFonts();
