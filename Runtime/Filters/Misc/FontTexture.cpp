@@ -200,9 +200,10 @@ bool Font::AddCharacterToTexture(unsigned code, int size, unsigned style)
         pixels = copy.data();
     }
 
-    // Spacing and padding come from the asset: negative values count as none.
-    const int pad = std::max(0, int(m_CharacterPadding));
-    const int spacing = std::max(0, int(m_CharacterSpacing));
+    // Spacing and padding come from the asset: negative values count as none, and more than the
+    // largest texture fits nothing anyway (the box test below refuses it).
+    const int pad = std::clamp(int(m_CharacterPadding), 0, kLargestFontTexture);
+    const int spacing = std::clamp(int(m_CharacterSpacing), 0, kLargestFontTexture);
     vert.x -= float(pad);
     vert.y += float(pad);
     vert.width += float(2 * pad);

@@ -262,3 +262,21 @@ TEST_F(FontTexture, ARebuildFlushesTheTextCacheAndCallsBackOnce)
     EXPECT_EQ(std::vector<int>{font->GetInstanceID()}, gRebuildCallbacks) << "one outermost rebuild, one call";
     EXPECT_TRUE(TextMeshGenerator::GetCache().empty()) << "cached texts point at glyphs that moved";
 }
+
+TEST_F(FontTexture, HostileSpacingAndPaddingFitNothingAndStayBounded)
+{
+    for (int value : {2000000000, -7})
+    {
+        Font* font = MakeDynamic(PixelBoxes({PixelGlyph('a', 3, 3)}), 16, {"Orvel Boxes"});
+        font->m_CharacterPadding = value;
+        font->m_CharacterSpacing = value;
+        const bool cached = Cache(*font, "a");
+        if (value < 0)
+        {
+            EXPECT_TRUE(cached) << "negative spacing and padding count as none";
+            EXPECT_EQ(3, font->m_PackedRects[0].width);
+        }
+        else
+            EXPECT_FALSE(cached) << "nothing fits, and the texture stops growing at the limit";
+    }
+}
