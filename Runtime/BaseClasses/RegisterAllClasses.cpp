@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -33,6 +34,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_CapsuleCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Collider);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
@@ -110,7 +112,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PhysicsManager);
-    RegisterClassCallbacks(ClassID(Font), &RegisterClassWithoutCode<ClassID(Font)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Font);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TimeManager);
