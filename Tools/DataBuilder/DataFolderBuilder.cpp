@@ -977,6 +977,22 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
     }
     while (bundle.size() > 1 && bundle.back() == '/')
         bundle.pop_back();
+    // Only a bundle (or an empty folder) is ever replaced: a mistyped path must not cost the
+    // user a folder of their own.
+    if (IsFileCreated(bundle) && !IsDirectoryCreated(bundle))
+    {
+        found.AddGeneral(bundle + ": is a file, not a bundle folder; nothing written");
+        return report(false);
+    }
+    if (IsDirectoryCreated(bundle) && !IsFileCreated(AppendPathName(bundle, "Data/mainData").c_str()))
+    {
+        std::set<EngineString> entries;
+        if (!GetFolderContentsAtPath(bundle, entries) || !entries.empty())
+        {
+            found.AddGeneral(bundle + ": is a folder but not a bundle (no Data/mainData); it is not replaced");
+            return report(false);
+        }
+    }
     const std::string suffix = "." + std::to_string(getpid());
     const std::string partial = bundle + ".partial" + suffix;
     const std::string data(AppendPathName(partial, "Data").c_str());

@@ -100,8 +100,10 @@ private:
 
 // The whole program's work: reads the description file, builds, and writes the bundle folder
 // (`bundleFolder`/Data/... and the profile and property list in `bundleFolder`) into a temporary
-// folder beside it that replaces `bundleFolder` only when everything was written. Problems are
-// in `errors`, the description's file name before each.
+// folder beside it that replaces `bundleFolder` only when everything was written. An existing
+// `bundleFolder` is replaced only when it is a bundle (it holds Data/mainData) or empty; any
+// other folder or file is refused and left alone. Problems are in `errors`, the description's
+// file name before each. Starts the engine for building and cleans it up again: once per process.
 bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors);
 
 // Parses a description text; a malformed one is reported with its line and column.

@@ -259,6 +259,27 @@ namespace
         EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{ "Bundle", "bad.json", "good.json" }));
     }
 
+    TEST(DataBuilderErrors, NeverReplacesAFolderThatIsNoBundle)
+    {
+        TemporaryFolder folder;
+        const std::string description = folder.Write("good.json", kValidScene);
+        CreateDirectoryRecursive(folder / "Documents");
+        folder.Write("Documents/letter.txt", "keep me");
+        const BuilderRun run = RunBuilder(folder, description, folder / "Documents");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.errors.find("is a folder but not a bundle (no Data/mainData); it is not replaced"), std::string::npos) << run.errors;
+        EXPECT_EQ(ReadText(folder / "Documents/letter.txt"), "keep me");
+
+        const BuilderRun onFile = RunBuilder(folder, description, folder / "Documents/letter.txt");
+        EXPECT_EQ(onFile.status, 1);
+        EXPECT_EQ(ReadText(folder / "Documents/letter.txt"), "keep me");
+
+        // An empty folder becomes the bundle.
+        CreateDirectoryRecursive(folder / "Empty");
+        EXPECT_EQ(RunBuilder(folder, description, folder / "Empty").status, 0);
+        EXPECT_TRUE(IsFileCreated(folder / "Empty/Data/mainData"));
+    }
+
     // --- Written folders ----------------------------------------------------------------------
 
     const char* const kRoundTripScene = R"({
