@@ -173,9 +173,9 @@ namespace
 }
 
 // The direct baseline runs first; the generic path's figure is read against it.
-BENCHMARK(BM_DirectWriterCalls)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_GenericTypeTreePath)->Unit(benchmark::kMillisecond)->MinTime(0.5);
-BENCHMARK(BM_DescriptionToFiles)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_DirectWriterCalls)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GenericTypeTreePath)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescriptionToFiles)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -32,12 +32,6 @@ namespace
 
     std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
-    bool ClassHasCode(int classID)
-    {
-        const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
-        return record != nullptr && record->factory != nullptr && !record->isAbstract;
-    }
-
     // Refuses every key of `object` that is not in `allowed`.
     void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed, const JsonPath& where, BuildErrors& errors)
     {
@@ -211,6 +205,12 @@ namespace
                 return slot;
         return -1;
     }
+}
+
+bool ClassHasCode(int classID)
+{
+    const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
+    return record != nullptr && record->factory != nullptr && !record->isAbstract;
 }
 
 std::string LevelFileName(int buildIndex)

@@ -60,6 +60,10 @@ void StartEngineForBuilding(const std::string& dataFolder);
 // The engine's and the runtime's clean-up, after the last build of the process.
 void StopEngineAfterBuilding();
 
+// True when the class is registered with a factory and is not abstract: objects of it can be
+// made, and are written, by this program.
+bool ClassHasCode(int classID);
+
 // File names of a build index: "mainData" for 0, "level<n - 1>" for n, and its shared assets.
 std::string LevelFileName(int buildIndex);
 std::string SharedAssetsFileName(int buildIndex);

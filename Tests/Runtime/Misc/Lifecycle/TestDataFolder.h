@@ -70,11 +70,7 @@ namespace LifecycleTest
         return name;
     }
 
-    inline bool ClassHasCode(int classID)
-    {
-        const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
-        return record != nullptr && record->factory != nullptr && !record->isAbstract;
-    }
+    using ::ClassHasCode;
 
     // The built-in resource file as the engine registers it, where it lies below the
     // application folder, and the resource written into it.
