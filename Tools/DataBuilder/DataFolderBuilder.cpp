@@ -98,6 +98,58 @@ namespace
         return path.find("//") == std::string::npos;
     }
 
+    // Calls `visit(item, where)` for every element of a list of description objects (game
+    // objects, components, assets, built-in resources), after refusing elements that are not
+    // objects and keys that are not `allowed`.
+    template<class Visit>
+    void ForEachDescribed(const nlohmann::json& list, const JsonPath& where, const char* what,
+        std::initializer_list<const char*> allowed, BuildErrors& errors, Visit visit)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const JsonPath at = where.Index(i);
+            const nlohmann::json& item = list[i];
+            if (!item.is_object())
+            {
+                errors.Add(at, std::string("wrong kind of value: ") + what + " is an object, not " + item.type_name());
+                continue;
+            }
+            CheckKeys(item, allowed, at, errors);
+            visit(item, at);
+        }
+    }
+
+    // The class an element's required "class" key names (ClassByName); -1 after reporting.
+    int DescribedClass(const nlohmann::json& item, const JsonPath& at, BuildErrors& errors)
+    {
+        auto className = item.find("class");
+        if (className == item.end())
+        {
+            errors.Add(at, "missing key \"class\"");
+            return -1;
+        }
+        return ClassByName(*className, at.Key("class"), errors);
+    }
+
+    // Enters an object's path into the level's paths: false (reported) for a path with an empty
+    // part or one that is taken.
+    bool ClaimPath(const std::string& path, const JsonPath& at, std::map<std::string, JsonPath>& paths, BuildErrors& errors)
+    {
+        if (!IsObjectPath(path))
+        {
+            errors.Add(at, "path " + Quoted(path) + " has an empty part");
+            return false;
+        }
+        auto known = paths.find(path);
+        if (known != paths.end())
+        {
+            errors.Add(at, "duplicate path " + Quoted(path) + " (first at " + known->second.Shown() + ")");
+            return false;
+        }
+        paths.emplace(path, at);
+        return true;
+    }
+
     std::string LastPart(const std::string& path)
     {
         const std::size_t slash = path.rfind('/');
@@ -376,35 +428,15 @@ bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const
     std::vector<GameObjectEntry>& entries, std::map<std::string, JsonPath>& paths, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
-    for (std::size_t i = 0; i < list.size(); ++i)
-    {
-        const JsonPath at = where.Index(i);
-        const nlohmann::json& item = list[i];
-        if (!item.is_object())
-        {
-            errors.Add(at, std::string("wrong kind of value: a game object is an object, not ") + item.type_name());
-            continue;
-        }
-        CheckKeys(item, { "path", "name", "parent", "active", "tag", "layer", "fields", "components" }, at, errors);
+    ForEachDescribed(list, where, "a game object", { "path", "name", "parent", "active", "tag", "layer", "fields", "components" },
+        errors, [&](const nlohmann::json& item, const JsonPath& at) {
         const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
-        if (path == nullptr)
-            continue;
+        if (path == nullptr || !ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors))
+            return;
         GameObjectEntry entry;
         entry.path = path->get<std::string>();
         entry.where = at;
         entry.description = &item;
-        if (!IsObjectPath(entry.path))
-        {
-            errors.Add(at.Key("path"), "path " + Quoted(entry.path) + " has an empty part");
-            continue;
-        }
-        auto known = paths.find(entry.path);
-        if (known != paths.end())
-        {
-            errors.Add(at.Key("path"), "duplicate path " + Quoted(entry.path) + " (first at " + known->second.Shown() + ")");
-            continue;
-        }
-        paths.emplace(entry.path, at.Key("path"));
         entry.parentPath = WithoutLastPart(entry.path);
         entry.parentWhere = at.Key("path");
         auto parent = item.find("parent");
@@ -420,7 +452,7 @@ bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const
                     + parent->type_name());
         }
         entries.push_back(std::move(entry));
-    }
+    });
 
     // Parents: each must be a game object of the level, and no chain may come back to itself.
     std::map<std::string, std::size_t> index;
@@ -517,29 +549,15 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
     std::set<int> listed;
     if (const nlohmann::json* components = Member(item, "components", nlohmann::json::value_t::array, "an array", at, errors))
     {
-        for (std::size_t i = 0; i < components->size(); ++i)
-        {
-            const JsonPath cat = at.Key("components").Index(i);
-            const nlohmann::json& component = (*components)[i];
-            if (!component.is_object())
-            {
-                errors.Add(cat, std::string("wrong kind of value: a component is an object, not ") + component.type_name());
-                continue;
-            }
-            CheckKeys(component, { "class", "fields" }, cat, errors);
-            auto className = component.find("class");
-            if (className == component.end())
-            {
-                errors.Add(cat, "missing key \"class\"");
-                continue;
-            }
-            const int classID = ClassByName(*className, cat.Key("class"), errors);
+        ForEachDescribed(*components, at.Key("components"), "a component", { "class", "fields" }, errors,
+            [&](const nlohmann::json& component, const JsonPath& cat) {
+            const int classID = DescribedClass(component, cat, errors);
             if (classID < 0)
-                continue;
+                return;
             if (!IsDerivedFrom(classID, ClassID(Component)))
             {
-                errors.Add(cat.Key("class"), "class " + className->dump() + " is not a component");
-                continue;
+                errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
+                return;
             }
             // A component already there (the Transform, or one an earlier component required) is
             // the one described, the first time its class is listed.
@@ -557,13 +575,13 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
                 if (made == nullptr)
                 {
                     errors.Add(cat.Key("class"), "the component cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
-                    continue;
+                    return;
                 }
             }
             auto given = component.find("fields");
             if (given != component.end())
                 pending.push_back({ made, &*given, cat.Key("fields") });
-        }
+        });
     }
 
     file.objects.push_back({ gameObject, localID++ });
@@ -594,44 +612,18 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
     std::vector<AssetEntry> assetEntries;
     if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
     {
-        for (std::size_t i = 0; i < list->size(); ++i)
-        {
-            const JsonPath at = where.Key("assets").Index(i);
-            const nlohmann::json& item = (*list)[i];
-            if (!item.is_object())
-            {
-                errors.Add(at, std::string("wrong kind of value: an asset is an object, not ") + item.type_name());
-                continue;
-            }
-            CheckKeys(item, { "path", "class", "name", "fields" }, at, errors);
+        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "name", "fields" }, errors,
+            [&](const nlohmann::json& item, const JsonPath& at) {
             const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
-            auto className = item.find("class");
-            if (className == item.end())
-                errors.Add(at, "missing key \"class\"");
-            if (path == nullptr || className == item.end())
-                continue;
-            const int classID = ClassByName(*className, at.Key("class"), errors);
+            const int classID = DescribedClass(item, at, errors);
             if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
             {
-                errors.Add(at.Key("class"), "class " + className->dump() + " is not an asset: game objects and components go in \"gameObjects\"");
-                continue;
+                errors.Add(at.Key("class"), "class " + item["class"].dump() + " is not an asset: game objects and components go in \"gameObjects\"");
+                return;
             }
-            const std::string text = path->get<std::string>();
-            if (!IsObjectPath(text))
-            {
-                errors.Add(at.Key("path"), "path " + Quoted(text) + " has an empty part");
-                continue;
-            }
-            auto known = paths.find(text);
-            if (known != paths.end())
-            {
-                errors.Add(at.Key("path"), "duplicate path " + Quoted(text) + " (first at " + known->second.Shown() + ")");
-                continue;
-            }
-            paths.emplace(text, at.Key("path"));
-            if (classID >= 0)
-                assetEntries.push_back({ text, classID, at, &item });
-        }
+            if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && classID >= 0)
+                assetEntries.push_back({ path->get<std::string>(), classID, at, &item });
+        });
     }
     if (errors.Count() != problems)
         return;
@@ -714,37 +706,25 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         JsonPath where;
     };
     std::map<std::pair<std::string, int>, Described> described;
-    for (std::size_t i = 0; list != nullptr && i < list->size(); ++i)
-    {
-        const JsonPath at = where.Index(i);
-        const nlohmann::json& item = (*list)[i];
-        if (!item.is_object())
-        {
-            errors.Add(at, std::string("wrong kind of value: a built-in resource is an object, not ") + item.type_name());
-            continue;
-        }
-        CheckKeys(item, { "name", "class", "fields" }, at, errors);
-        const nlohmann::json* name = Member(item, "name", nlohmann::json::value_t::string, "a string", at, errors, true);
-        auto className = item.find("class");
-        if (className == item.end())
-            errors.Add(at, "missing key \"class\"");
-        const nlohmann::json* fields = Member(item, "fields", nlohmann::json::value_t::object, "an object", at, errors);
-        if (name == nullptr || className == item.end())
-            continue;
-        const int classID = ClassByName(*className, at.Key("class"), errors);
-        if (classID < 0)
-            continue;
-        bool listed = false;
-        for (const BuiltinResourceManager::Resource& row : rows)
-            listed = listed || (row.classID == classID && name->get<std::string>() == row.name);
-        if (!listed)
-        {
-            errors.Add(at, "reference to no object: there is no built-in resource " + name->dump() + " of class " + className->dump());
-            continue;
-        }
-        static const nlohmann::json kNoFields = nlohmann::json::object();
-        described[{ name->get<std::string>(), classID }] = { fields != nullptr ? fields : &kNoFields, at.Key("fields") };
-    }
+    static const nlohmann::json kNoFields = nlohmann::json::object();
+    if (list != nullptr)
+        ForEachDescribed(*list, where, "a built-in resource", { "name", "class", "fields" }, errors,
+            [&](const nlohmann::json& item, const JsonPath& at) {
+            const nlohmann::json* name = Member(item, "name", nlohmann::json::value_t::string, "a string", at, errors, true);
+            const nlohmann::json* fields = Member(item, "fields", nlohmann::json::value_t::object, "an object", at, errors);
+            const int classID = DescribedClass(item, at, errors);
+            if (name == nullptr || classID < 0)
+                return;
+            bool listed = false;
+            for (const BuiltinResourceManager::Resource& row : rows)
+                listed = listed || (row.classID == classID && name->get<std::string>() == row.name);
+            if (!listed)
+            {
+                errors.Add(at, "reference to no object: there is no built-in resource " + name->dump() + " of class " + item["class"].dump());
+                return;
+            }
+            described[{ name->get<std::string>(), classID }] = { fields != nullptr ? fields : &kNoFields, at.Key("fields") };
+        });
 
     files.push_back({ kBuiltinResourcesPath, kBuiltinResourceFile, {} });
     OutputFile& file = files.back();

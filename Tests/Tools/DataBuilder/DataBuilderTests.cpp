@@ -31,6 +31,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
@@ -313,15 +314,7 @@ namespace
       "propertyList": { "CFBundleIdentifier": "org.orvel.roundtrip", "UIStatusBarHidden": true }
     })";
 
-    GameObject* FindGameObject(const std::string& name)
-    {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
-        for (Object* object : objects)
-            if (name == object->GetName())
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    }
+    using LifecycleTest::FindGameObject;
 
     bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
 

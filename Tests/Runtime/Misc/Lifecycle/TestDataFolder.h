@@ -38,6 +38,7 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -71,6 +72,17 @@ namespace LifecycleTest
     }
 
     using ::ClassHasCode;
+
+    // A live game object of this name (the first one found), or null.
+    inline GameObject* FindGameObject(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+            if (name == object->GetName())
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
 
     // The built-in resource file as the engine registers it, where it lies below the
     // application folder, and the resource written into it.
