@@ -799,11 +799,16 @@ namespace
 {
     // One writer per file, every object placed before any file is written: a reference to an
     // object of another file needs that object's file identity.
-    bool PlaceObjects(const std::deque<OutputFile>& files, std::vector<std::unique_ptr<SerializedFileWriter>>& writers,
-        BuildErrors& errors)
+    template<class State>
+    bool PlaceObjects(const State& state, std::vector<std::unique_ptr<SerializedFileWriter>>& writers, BuildErrors& errors)
     {
+        if (!state.built)
+        {
+            errors.AddGeneral("the description was not built");
+            return false;
+        }
         bool ok = true;
-        for (const OutputFile& file : files)
+        for (const OutputFile& file : state.files)
         {
             writers.push_back(std::make_unique<SerializedFileWriter>(file.name));
             for (const PlacedObject& placed : file.objects)
@@ -821,13 +826,8 @@ namespace
 bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& applicationFolder, BuildErrors& errors)
 {
     State& state = *m_State;
-    if (!state.built)
-    {
-        errors.AddGeneral("the description was not built");
-        return false;
-    }
     std::vector<std::unique_ptr<SerializedFileWriter>> writers;
-    if (!PlaceObjects(state.files, writers, errors))
+    if (!PlaceObjects(state, writers, errors))
         return false;
     bool ok = true;
     for (std::size_t i = 0; i < state.files.size(); ++i)
@@ -860,13 +860,8 @@ bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& 
 bool DataFolderBuilder::WriteToBuffers(std::vector<std::pair<std::string, std::vector<unsigned char>>>& files, BuildErrors& errors)
 {
     State& state = *m_State;
-    if (!state.built)
-    {
-        errors.AddGeneral("the description was not built");
-        return false;
-    }
     std::vector<std::unique_ptr<SerializedFileWriter>> writers;
-    if (!PlaceObjects(state.files, writers, errors))
+    if (!PlaceObjects(state, writers, errors))
         return false;
     bool ok = true;
     for (std::size_t i = 0; i < state.files.size(); ++i)
