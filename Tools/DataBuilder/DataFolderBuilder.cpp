@@ -507,33 +507,36 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
     own["m_Name"] = name;
     if (const nlohmann::json* value = Member(item, "active", nlohmann::json::value_t::boolean, "true or false", at, errors))
         own["m_IsActive"] = *value;
-    auto tag = item.find("tag");
-    if (tag != item.end())
+    // A tag and a layer are given by name or by number.
+    struct NamedNumber
     {
-        int number = -1;
-        if (tag->is_string())
-            number = TagNumberFromName(tag->get<std::string>());
-        else if (tag->is_number_integer() && tag->get<long long>() >= 0 && tag->get<long long>() <= 0xFFFF)
-            number = int(tag->get<long long>());
-        if (number < 0)
-            errors.Add(at.Key("tag"), tag->is_string() ? "unknown tag " + tag->dump()
-                : std::string("wrong kind of value: \"tag\" takes a tag name or number 0 to 65535, not ") + tag->dump());
-        else
-            own["m_Tag"] = number;
-    }
-    auto layer = item.find("layer");
-    if (layer != item.end())
+        const char* key;
+        const char* field;
+        int (*fromName)(const std::string& name);
+        long long highest;
+        const char* expected;
+    };
+    static const NamedNumber kNamedNumbers[] = {
+        { "tag", "m_Tag", &TagNumberFromName, 0xFFFF, "a tag name or number 0 to 65535" },
+        { "layer", "m_Layer", &LayerIndexFromName, kNumLayers - 1, "a layer name or index 0 to 31" },
+    };
+    for (const NamedNumber& named : kNamedNumbers)
     {
+        auto value = item.find(named.key);
+        if (value == item.end())
+            continue;
         int number = -1;
-        if (layer->is_string())
-            number = LayerIndexFromName(layer->get<std::string>());
-        else if (layer->is_number_integer() && layer->get<long long>() >= 0 && layer->get<long long>() < kNumLayers)
-            number = int(layer->get<long long>());
-        if (number < 0)
-            errors.Add(at.Key("layer"), layer->is_string() ? "unknown layer " + layer->dump()
-                : std::string("wrong kind of value: \"layer\" takes a layer name or index 0 to 31, not ") + layer->dump());
+        if (value->is_string())
+            number = named.fromName(value->get<std::string>());
+        else if (value->is_number_integer() && value->get<long long>() >= 0 && value->get<long long>() <= named.highest)
+            number = int(value->get<long long>());
+        if (number >= 0)
+            own[named.field] = number;
+        else if (value->is_string())
+            errors.Add(at.Key(named.key), std::string("unknown ") + named.key + " " + value->dump());
         else
-            own["m_Layer"] = number;
+            errors.Add(at.Key(named.key), std::string("wrong kind of value: \"") + named.key + "\" takes " + named.expected
+                + ", not " + value->dump());
     }
 
     GameObject* gameObject = CreateGameObjectWithComponents(name.c_str(), "Transform", (const char*)nullptr);
