@@ -1,5 +1,7 @@
 #pragma once
-// Writes a player data folder with the engine's own serialized-file writer, as a build would:
+// Writes a player data folder for the lifecycle tests and the start-up benchmark with the
+// project's data-folder builder (Tools/DataBuilder), from a scene description made of the
+// options:
 //   "mainData"                 the global managers (manager of slot i at local ID i + 1, for
 //                              every slot whose class has code in this program) and level 0,
 //   "level0", "level1", ...    the levels 1, 2, ... of the build settings,
@@ -14,12 +16,12 @@
 //                              reads the file, after the class registry is built).
 // Each level holds `objectsPerLevel` game objects with a Transform; every group of
 // `groupSize` objects is one root with the others as its children. Object k of level n is named
-// "Level<n> Object <k>".
+// "Level<n> Object <k>". The data folder is also the application folder.
 //
-// The writer needs the object model and a persistent manager, which a player process brings up
-// only once; WriteTestDataFolderInChildProcess therefore writes from a child process that brings
-// the engine up, writes and exits, and leaves the calling process untouched. Call it before the
-// calling process starts any thread.
+// The builder needs the object model and a persistent manager, which a player process brings
+// up only once; WriteTestDataFolderInChildProcess therefore writes from a child process that
+// brings the engine up, writes and exits, and leaves the calling process untouched. Call it
+// before the calling process starts any thread.
 //
 // No test framework here: the start-up benchmark uses it too.
 
@@ -32,20 +34,16 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Misc/Player.h"
-#include "Runtime/Misc/PreloadData.h"
-#include "Runtime/Serialize/BuildSettings.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
 
 namespace LifecycleTest
 {
@@ -63,21 +61,8 @@ namespace LifecycleTest
         std::vector<int> missingLevels;
     };
 
-    inline std::string LevelFileName(int buildIndex)
-    {
-        if (buildIndex == 0)
-            return "mainData";
-        char name[32];
-        std::snprintf(name, sizeof(name), "level%d", buildIndex - 1);
-        return name;
-    }
-
-    inline std::string SharedAssetsFileName(int buildIndex)
-    {
-        char name[48];
-        std::snprintf(name, sizeof(name), "sharedassets%d.assets", buildIndex);
-        return name;
-    }
+    using ::LevelFileName;
+    using ::SharedAssetsFileName;
 
     inline std::string LevelObjectName(int buildIndex, int objectIndex)
     {
@@ -86,10 +71,17 @@ namespace LifecycleTest
         return name;
     }
 
-    inline bool ClassHasCode(int classID)
+    using ::ClassHasCode;
+
+    // A live game object of this name (the first one found), or null.
+    inline GameObject* FindGameObject(const std::string& name)
     {
-        const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
-        return record != nullptr && record->factory != nullptr && !record->isAbstract;
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+            if (name == object->GetName())
+                return static_cast<GameObject*>(object);
+        return nullptr;
     }
 
     // The built-in resource file as the engine registers it, where it lies below the
@@ -107,6 +99,13 @@ namespace LifecycleTest
         int GetClassID() const override { return ClassID(Texture2D); }
         void TransferWrite(BinaryWriteTransfer& transfer) override { transfer.Transfer(number, "number"); }
         void TransferRead(BinaryReadTransfer& transfer) override { transfer.Transfer(number, "number"); }
+        // The builder sets the number by name.
+        void TransferTypeTree(TypeTreeTransfer& transfer) override
+        {
+            transfer.BeginTransfer("Base", "Texture2D", reinterpret_cast<char*>(this), 0);
+            transfer.Transfer(number, "number");
+            transfer.EndTransfer();
+        }
         SInt32 number = 0;
     };
 
@@ -126,91 +125,50 @@ namespace LifecycleTest
         return true;
     }
 
-    inline bool WriteBuiltinResources()
+    // The options as a scene description for the builder.
+    inline nlohmann::json TestSceneDescription(const TestDataFolderOptions& options)
     {
-        if (!InstallBuiltinTextureStandIn())
-            return false;
-        BuiltinTextureStandIn* texture =
-            static_cast<BuiltinTextureStandIn*>(Object::Produce(ClassID(Texture2D), 0, kMemBaseObject, kCreateObjectDefault));
-        if (texture == nullptr)
-            return false;
-        texture->number = kBuiltinTextureNumber;
-        if (!CreateDirectoryRecursive(PathToAbsolutePath("Data").c_str()))
-            return false;
-        SerializedFileWriter writer(kBuiltinResourceFileName);
-        return writer.AddObject(*texture, kBuiltinTextureLocalID) && writer.WriteToFile(kBuiltinResourceFilePath);
-    }
-
-    // Local IDs of a level's objects start here (above the global managers in "mainData").
-    enum { kFirstLevelObjectLocalID = 100 };
-
-    // Adds the level's game objects and transforms to the writer.
-    inline void AddLevelObjects(SerializedFileWriter& writer, int buildIndex, const TestDataFolderOptions& options)
-    {
-        SInt32 localID = kFirstLevelObjectLocalID;
-        Transform* root = nullptr;
-        for (int k = 0; k < options.objectsPerLevel; ++k)
+        nlohmann::json description = nlohmann::json::object();
+        nlohmann::json& slots = description["managerSlots"] = nlohmann::json::object();
+        for (const auto& [slot, classID] : options.slotClassOverrides)
+            slots[std::to_string(slot)] = ClassHasCode(classID) ? nlohmann::json(ClassIDToString(classID)) : nlohmann::json();
+        nlohmann::json& levels = description["levels"] = nlohmann::json::array();
+        for (int level = 0; level < int(options.levelNames.size()); ++level)
         {
-            GameObject* gameObject = NewGameObjectWithTransform(LevelObjectName(buildIndex, k).c_str());
-            Transform* transform = gameObject->QueryComponent<Transform>();
-            if (options.groupSize > 0 && k % options.groupSize == 0)
-                root = transform;
-            else if (root != nullptr)
-                transform->SetParent(root);
-            writer.AddObject(*gameObject, localID++);
-            writer.AddObject(*transform, localID++);
+            nlohmann::json gameObjects = nlohmann::json::array();
+            std::string root;
+            for (int k = 0; k < options.objectsPerLevel; ++k)
+            {
+                const std::string name = LevelObjectName(level, k);
+                const bool isRoot = options.groupSize <= 0 || k % options.groupSize == 0;
+                if (isRoot && options.groupSize > 0)
+                    root = name;
+                gameObjects.push_back({ { "path", isRoot || root.empty() ? name : root + "/" + name } });
+            }
+            levels.push_back({ { "name", options.levelNames[std::size_t(level)] }, { "gameObjects", std::move(gameObjects) } });
         }
-    }
-
-    inline bool WriteSharedAssets(int buildIndex)
-    {
-        const std::string name = SharedAssetsFileName(buildIndex);
-        SerializedFileWriter writer(name);
-        PreloadData* preload = ProduceObject<PreloadData>();
-        if (preload == nullptr)
-            return false;
-        preload->SetName(name.c_str());
-        writer.AddObject(*preload, 1);
-        return writer.WriteToFile(name);
+        description["builtinResources"] = nlohmann::json::array({ { { "name", kBuiltinTextureName }, { "class", "Texture2D" },
+            { "fields", { { "number", int(kBuiltinTextureNumber) } } } } });
+        return description;
     }
 
     // Needs the object model, a persistent manager and the data folder set to the target.
     inline bool WriteTestDataFolder(const TestDataFolderOptions& options)
     {
-        bool ok = true;
-        {
-            SerializedFileWriter writer("mainData");
-            for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
-            {
-                int classID = GetManagerContext().m_ManagerClassIDs[slot];
-                auto override = options.slotClassOverrides.find(slot);
-                if (override != options.slotClassOverrides.end())
-                    classID = override->second;
-                if (!ClassHasCode(classID))
-                    continue;
-                Object* manager = Object::Produce(classID, 0, kMemManager, kCreateObjectDefault);
-                manager->Reset();
-                if (classID == ClassID(BuildSettings))
-                    static_cast<BuildSettings*>(manager)->levels = options.levelNames;
-                writer.AddObject(*manager, slot + 1);
-            }
-            AddLevelObjects(writer, 0, options);
-            ok = writer.WriteToFile("mainData") && ok;
-        }
-        for (int level = 0; level < int(options.levelNames.size()); ++level)
-        {
-            ok = WriteSharedAssets(level) && ok;
-            bool missing = false;
-            for (int index : options.missingLevels)
-                missing = missing || index == level;
-            if (level == 0 || missing)
-                continue;
-            const std::string name = LevelFileName(level);
-            SerializedFileWriter writer(name);
-            AddLevelObjects(writer, level, options);
-            ok = writer.WriteToFile(name) && ok;
-        }
-        return WriteBuiltinResources() && ok;
+        if (!InstallBuiltinTextureStandIn())
+            return false;
+        const std::string folder(GetDataFolder().c_str());
+        DataFolderBuilder builder;
+        BuildErrors errors;
+        const bool written = builder.Build(TestSceneDescription(options), errors) && builder.Write(folder, folder, errors);
+        for (const std::string& line : errors.Lines())
+            std::fprintf(stderr, "test data folder: %s\n", line.c_str());
+        builder.DestroyObjects();
+        bool ok = written;
+        for (int level : options.missingLevels)
+            if (level > 0)
+                ok = DeleteFileOrDirectory(AppendPathName(folder, LevelFileName(level)).c_str()) && ok;
+        return ok;
     }
 
     // Writes the folder from a child process; true when the child wrote every file.
@@ -223,10 +181,7 @@ namespace LifecycleTest
             return false;
         if (child == 0)
         {
-            PlayerRuntimeInitialize();
-            InitPersistentManager();
-            SetDataFolder(folder);
-            InitializeEngine();
+            StartEngineForBuilding(folder);
             const bool ok = WriteTestDataFolder(options);
             std::fflush(stdout);
             _exit(ok ? 0 : 1);

@@ -1,0 +1,1018 @@
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/TypeTreeFields.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <set>
+
+namespace
+{
+    const char* const kBuiltinResourceFile = "Data/orvel default resources";
+    const char* const kDeviceProfileFile = "DeviceProfile.json";
+    const char* const kPropertyListFile = "Info.json";
+
+    std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+    // Refuses every key of `object` that is not in `allowed`.
+    void CheckKeys(const nlohmann::json& object, std::initializer_list<const char*> allowed, const JsonPath& where, BuildErrors& errors)
+    {
+        for (auto it = object.begin(); it != object.end(); ++it)
+        {
+            bool known = false;
+            for (const char* key : allowed)
+                known = known || it.key() == key;
+            if (!known)
+                errors.Add(where.Key(it.key()), "unknown key " + Quoted(it.key()));
+        }
+    }
+
+    // The value at `key` when it is of the wanted kind; null (with a problem when present) otherwise.
+    const nlohmann::json* Member(const nlohmann::json& object, const char* key, nlohmann::json::value_t kind,
+        const char* kindText, const JsonPath& where, BuildErrors& errors, bool required = false)
+    {
+        auto found = object.find(key);
+        if (found == object.end())
+        {
+            if (required)
+                errors.Add(where, std::string("missing key ") + Quoted(key));
+            return nullptr;
+        }
+        const bool matches = kind == nlohmann::json::value_t::number_integer ? found->is_number_integer() : found->type() == kind;
+        if (!matches)
+        {
+            errors.Add(where.Key(key), std::string("wrong kind of value: ") + Quoted(key) + " takes " + kindText + ", not "
+                + found->type_name());
+            return nullptr;
+        }
+        return &*found;
+    }
+
+    // A class named in the description: known, with code, and (when `baseClassID` >= 0) derived
+    // from that class. -1 after reporting.
+    int ClassByName(const nlohmann::json& name, const JsonPath& where, BuildErrors& errors)
+    {
+        if (!name.is_string())
+        {
+            errors.Add(where, std::string("wrong kind of value: a class is named by a string, not ") + name.type_name());
+            return -1;
+        }
+        const std::string& text = name.get_ref<const std::string&>();
+        const int classID = StringToClassID(text);
+        if (classID < 0)
+        {
+            errors.Add(where, "unknown class " + Quoted(text));
+            return -1;
+        }
+        if (!ClassHasCode(classID))
+        {
+            errors.Add(where, "class " + Quoted(text) + " has no code in this program");
+            return -1;
+        }
+        return classID;
+    }
+
+    // "A/B/C": no empty parts.
+    bool IsObjectPath(const std::string& path)
+    {
+        if (path.empty() || path.front() == '/' || path.back() == '/')
+            return false;
+        return path.find("//") == std::string::npos;
+    }
+
+    // Calls `visit(item, where)` for every element of a list of description objects (game
+    // objects, components, assets, built-in resources), after refusing elements that are not
+    // objects and keys that are not `allowed`.
+    template<class Visit>
+    void ForEachDescribed(const nlohmann::json& list, const JsonPath& where, const char* what,
+        std::initializer_list<const char*> allowed, BuildErrors& errors, Visit visit)
+    {
+        for (std::size_t i = 0; i < list.size(); ++i)
+        {
+            const JsonPath at = where.Index(i);
+            const nlohmann::json& item = list[i];
+            if (!item.is_object())
+            {
+                errors.Add(at, std::string("wrong kind of value: ") + what + " is an object, not " + item.type_name());
+                continue;
+            }
+            CheckKeys(item, allowed, at, errors);
+            visit(item, at);
+        }
+    }
+
+    // The class an element's required "class" key names (ClassByName); -1 after reporting.
+    int DescribedClass(const nlohmann::json& item, const JsonPath& at, BuildErrors& errors)
+    {
+        auto className = item.find("class");
+        if (className == item.end())
+        {
+            errors.Add(at, "missing key \"class\"");
+            return -1;
+        }
+        return ClassByName(*className, at.Key("class"), errors);
+    }
+
+    // Enters an object's path into the level's paths: false (reported) for a path with an empty
+    // part or one that is taken.
+    bool ClaimPath(const std::string& path, const JsonPath& at, std::map<std::string, JsonPath>& paths, BuildErrors& errors)
+    {
+        if (!IsObjectPath(path))
+        {
+            errors.Add(at, "path " + Quoted(path) + " has an empty part");
+            return false;
+        }
+        auto known = paths.find(path);
+        if (known != paths.end())
+        {
+            errors.Add(at, "duplicate path " + Quoted(path) + " (first at " + known->second.Shown() + ")");
+            return false;
+        }
+        paths.emplace(path, at);
+        return true;
+    }
+
+    std::string LastPart(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    std::string WithoutLastPart(const std::string& path)
+    {
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    // Fields to set once every object of a level exists (references may name any of them).
+    struct PendingFields
+    {
+        Object* object;
+        const nlohmann::json* fields;
+        JsonPath where;
+    };
+
+    struct PlacedObject
+    {
+        Object* object;
+        SInt32 localID;
+    };
+
+    struct OutputFile
+    {
+        std::string name;     // the name the file is registered under
+        std::string location; // where it is written: "" for the data folder's `name`,
+                              // else a path below the application folder
+        std::vector<PlacedObject> objects;
+    };
+
+    // A game object of a level while the level is made.
+    struct GameObjectEntry
+    {
+        std::string path;
+        std::string parentPath;
+        JsonPath where;
+        JsonPath parentWhere;
+        const nlohmann::json* description;
+        GameObject* gameObject = nullptr;
+    };
+
+    // The objects of one level, by path, for references.
+    class LevelReferences : public ObjectReferences
+    {
+    public:
+        std::map<std::string, GameObject*> gameObjects;
+        std::map<std::string, Object*> assets;
+        int buildIndex = 0;
+
+        Object* Resolve(const nlohmann::json& reference, const JsonPath& where, BuildErrors& errors) const override
+        {
+            CheckKeys(reference, { "ref", "component" }, where, errors);
+            const nlohmann::json* path = Member(reference, "ref", nlohmann::json::value_t::string, "a path", where, errors, true);
+            const nlohmann::json* component = Member(reference, "component", nlohmann::json::value_t::string, "a class name", where, errors);
+            if (path == nullptr)
+                return nullptr;
+            const std::string& text = path->get_ref<const std::string&>();
+            auto gameObject = gameObjects.find(text);
+            if (gameObject != gameObjects.end())
+            {
+                if (component == nullptr)
+                    return reference.contains("component") ? nullptr : gameObject->second;
+                const int classID = StringToClassID(component->get<std::string>());
+                if (classID < 0)
+                {
+                    errors.Add(where.Key("component"), "unknown class " + component->dump());
+                    return nullptr;
+                }
+                if (Component* found = GetComponentOfClass(*gameObject->second, classID))
+                    return found;
+                errors.Add(where, "reference to no object: game object " + Quoted(text) + " has no " + component->get<std::string>());
+                return nullptr;
+            }
+            auto asset = assets.find(text);
+            if (asset != assets.end())
+            {
+                if (component != nullptr)
+                {
+                    errors.Add(where.Key("component"), Quoted(text) + " is an asset and has no components");
+                    return nullptr;
+                }
+                return asset->second;
+            }
+            errors.Add(where.Key("ref"), "reference to no object: level " + std::to_string(buildIndex) + " has no object at path "
+                + Quoted(text));
+            return nullptr;
+        }
+    };
+
+    bool WriteJsonFile(const std::string& path, const nlohmann::json& value)
+    {
+        const std::string text = value.dump(2) + "\n";
+        return WriteBytesToFile(text.data(), text.size(), path);
+    }
+
+    // The slot whose class is `classID`, or -1.
+    int GlobalManagerSlotOfClass(int classID)
+    {
+        for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+            if (GetManagerContext().m_ManagerClassIDs[slot] == classID)
+                return slot;
+        return -1;
+    }
+}
+
+bool ClassHasCode(int classID)
+{
+    const ClassRecord* record = classID >= 0 ? ClassIDToClassRecord(classID) : nullptr;
+    return record != nullptr && record->factory != nullptr && !record->isAbstract;
+}
+
+std::string LevelFileName(int buildIndex)
+{
+    if (buildIndex == 0)
+        return "mainData";
+    char name[32];
+    std::snprintf(name, sizeof(name), "level%d", buildIndex - 1);
+    return name;
+}
+
+std::string SharedAssetsFileName(int buildIndex)
+{
+    char name[48];
+    std::snprintf(name, sizeof(name), "sharedassets%d.assets", buildIndex);
+    return name;
+}
+
+void StartEngineForBuilding(const std::string& dataFolder)
+{
+    PlayerRuntimeInitialize();
+    InitPersistentManager();
+    SetDataFolder(dataFolder);
+    InitializeEngine();
+    // Tag and layer names of descriptions: the built-in ones (a player reads the project's from
+    // its tag manager).
+    RestoreDefaultTagsAndLayers();
+}
+
+void StopEngineAfterBuilding()
+{
+    CleanupEngine();
+    PlayerRuntimeCleanup();
+}
+
+struct DataFolderBuilder::State
+{
+    // A deque: files are appended while earlier ones are being filled.
+    std::deque<OutputFile> files;
+    std::vector<GameObject*> gameObjects;
+    std::vector<Object*> otherObjects;
+    nlohmann::json deviceProfile;
+    nlohmann::json propertyList;
+    bool built = false;
+
+    Object* Produce(int classID)
+    {
+        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (object != nullptr)
+        {
+            object->Reset();
+            otherObjects.push_back(object);
+        }
+        return object;
+    }
+
+    void BuildManagers(const nlohmann::json& description, const std::vector<std::string>& levelNames, BuildErrors& errors);
+    void BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors);
+    bool PlanGameObjects(const nlohmann::json& list, const JsonPath& where, std::vector<GameObjectEntry>& entries,
+        std::map<std::string, JsonPath>& paths, BuildErrors& errors);
+    void BuildGameObject(GameObjectEntry& entry, OutputFile& file, SInt32& localID, std::vector<PendingFields>& pending,
+        BuildErrors& errors);
+    // Fields composed by the builder (a game object's name, tag, layer and activity; an asset's
+    // name), kept until they are set.
+    const nlohmann::json* Keep(nlohmann::json fields)
+    {
+        composed.push_back(std::make_unique<nlohmann::json>(std::move(fields)));
+        return composed.back().get();
+    }
+    std::vector<std::unique_ptr<nlohmann::json>> composed;
+    void BuildBuiltinResources(const nlohmann::json* list, const JsonPath& where, BuildErrors& errors);
+};
+
+DataFolderBuilder::DataFolderBuilder() : m_State(std::make_unique<State>()) {}
+
+DataFolderBuilder::~DataFolderBuilder() = default;
+
+std::size_t DataFolderBuilder::ObjectCount() const
+{
+    std::size_t count = 0;
+    for (const OutputFile& file : m_State->files)
+        count += file.objects.size();
+    return count;
+}
+
+void DataFolderBuilder::State::BuildManagers(const nlohmann::json& description, const std::vector<std::string>& levelNames,
+    BuildErrors& errors)
+{
+    const JsonPath root;
+    std::map<int, const nlohmann::json*> managerFields;
+    if (const nlohmann::json* managers = Member(description, "managers", nlohmann::json::value_t::object, "an object", root, errors))
+    {
+        for (auto it = managers->begin(); it != managers->end(); ++it)
+        {
+            const JsonPath where = root.Key("managers").Key(it.key());
+            const int classID = StringToClassID(it.key());
+            if (classID < 0)
+                errors.Add(where, "unknown class " + Quoted(it.key()));
+            else if (GlobalManagerSlotOfClass(classID) < 0)
+                errors.Add(where, "class " + Quoted(it.key()) + " is not a global manager");
+            else if (!ClassHasCode(classID))
+                errors.Add(where, "class " + Quoted(it.key()) + " has no code in this program");
+            else
+                managerFields[classID] = &it.value();
+        }
+    }
+
+    // Slot -> class stored at its local ID (-1: nothing).
+    std::map<int, int> slotClasses;
+    if (const nlohmann::json* slots = Member(description, "managerSlots", nlohmann::json::value_t::object, "an object", root, errors))
+    {
+        for (auto it = slots->begin(); it != slots->end(); ++it)
+        {
+            const JsonPath where = root.Key("managerSlots").Key(it.key());
+            char* end = nullptr;
+            const long slot = std::strtol(it.key().c_str(), &end, 10);
+            if (it.key().empty() || *end != '\0' || slot < 0 || slot >= ManagerContext::kGlobalManagerCount)
+            {
+                errors.Add(where, "unknown key " + Quoted(it.key()) + ": slots are 0 to "
+                    + std::to_string(ManagerContext::kGlobalManagerCount - 1));
+                continue;
+            }
+            if (it.value().is_null())
+            {
+                slotClasses[int(slot)] = -1;
+                continue;
+            }
+            const int classID = ClassByName(it.value(), where, errors);
+            if (classID >= 0)
+                slotClasses[int(slot)] = classID;
+        }
+    }
+
+    OutputFile& file = files.front();
+    for (int slot = 0; slot < ManagerContext::kGlobalManagerCount; ++slot)
+    {
+        int classID = GetManagerContext().m_ManagerClassIDs[slot];
+        auto override = slotClasses.find(slot);
+        if (override != slotClasses.end())
+            classID = override->second;
+        if (!ClassHasCode(classID))
+            continue;
+        Object* manager = Produce(classID);
+        if (manager == nullptr)
+        {
+            errors.AddGeneral(std::string("class ") + ClassIDToString(classID) + " could not be produced");
+            continue;
+        }
+        nlohmann::json fields = nlohmann::json::object();
+        JsonPath where = root.Key("managers").Key(ClassIDToString(classID));
+        auto described = managerFields.find(classID);
+        if (described != managerFields.end())
+            fields = *described->second;
+        // The build settings list the description's levels unless it names them itself.
+        if (classID == ClassID(BuildSettings) && fields.is_object() && !fields.contains("levels"))
+            fields["levels"] = levelNames;
+        SetFieldsFromJson(*manager, fields, where, nullptr, errors);
+        file.objects.push_back({ manager, SInt32(slot + 1) });
+    }
+}
+
+bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const JsonPath& where,
+    std::vector<GameObjectEntry>& entries, std::map<std::string, JsonPath>& paths, BuildErrors& errors)
+{
+    const std::size_t problems = errors.Count();
+    ForEachDescribed(list, where, "a game object", { "path", "name", "parent", "active", "tag", "layer", "fields", "components" },
+        errors, [&](const nlohmann::json& item, const JsonPath& at) {
+        const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
+        if (path == nullptr || !ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors))
+            return;
+        GameObjectEntry entry;
+        entry.path = path->get<std::string>();
+        entry.where = at;
+        entry.description = &item;
+        entry.parentPath = WithoutLastPart(entry.path);
+        entry.parentWhere = at.Key("path");
+        auto parent = item.find("parent");
+        if (parent != item.end())
+        {
+            entry.parentWhere = at.Key("parent");
+            if (parent->is_null())
+                entry.parentPath.clear();
+            else if (parent->is_string())
+                entry.parentPath = parent->get<std::string>();
+            else
+                errors.Add(at.Key("parent"), std::string("wrong kind of value: \"parent\" takes a path or null, not ")
+                    + parent->type_name());
+        }
+        entries.push_back(std::move(entry));
+    });
+
+    // Parents: each must be a game object of the level, and no chain may come back to itself.
+    std::map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        index[entries[i].path] = i;
+    std::vector<int> parentOf(entries.size(), -1);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        if (entries[i].parentPath.empty())
+            continue;
+        auto found = index.find(entries[i].parentPath);
+        if (found == index.end())
+            errors.Add(entries[i].parentWhere, "reference to no object: no game object has path " + Quoted(entries[i].parentPath));
+        else
+            parentOf[i] = int(found->second);
+    }
+    std::vector<char> reported(entries.size(), 0);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        std::vector<std::size_t> chain;
+        std::set<std::size_t> seen;
+        for (int at = int(i); at >= 0 && seen.insert(std::size_t(at)).second; at = parentOf[std::size_t(at)])
+            chain.push_back(std::size_t(at));
+        const int last = chain.empty() ? -1 : parentOf[chain.back()];
+        if (last != int(i) || reported[i])
+            continue;
+        std::string cycle;
+        for (std::size_t member : chain)
+        {
+            reported[member] = 1;
+            cycle += Quoted(entries[member].path) + " -> ";
+        }
+        cycle += Quoted(entries[i].path);
+        errors.Add(entries[i].parentWhere, "parent cycle: " + cycle);
+    }
+    return errors.Count() == problems;
+}
+
+void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFile& file, SInt32& localID,
+    std::vector<PendingFields>& pending, BuildErrors& errors)
+{
+    const nlohmann::json& item = *entry.description;
+    const JsonPath& at = entry.where;
+
+    // The game object's own keys become its stored fields.
+    nlohmann::json own = nlohmann::json::object();
+    if (const nlohmann::json* given = Member(item, "fields", nlohmann::json::value_t::object, "an object", at, errors))
+        own = *given;
+    std::string name = LastPart(entry.path);
+    if (const nlohmann::json* value = Member(item, "name", nlohmann::json::value_t::string, "a string", at, errors))
+        name = value->get<std::string>();
+    own["m_Name"] = name;
+    if (const nlohmann::json* value = Member(item, "active", nlohmann::json::value_t::boolean, "true or false", at, errors))
+        own["m_IsActive"] = *value;
+    // A tag and a layer are given by name or by number.
+    struct NamedNumber
+    {
+        const char* key;
+        const char* field;
+        int (*fromName)(const std::string& name);
+        long long highest;
+        const char* expected;
+    };
+    static const NamedNumber kNamedNumbers[] = {
+        { "tag", "m_Tag", &TagNumberFromName, 0xFFFF, "a tag name or number 0 to 65535" },
+        { "layer", "m_Layer", &LayerIndexFromName, kNumLayers - 1, "a layer name or index 0 to 31" },
+    };
+    for (const NamedNumber& named : kNamedNumbers)
+    {
+        auto value = item.find(named.key);
+        if (value == item.end())
+            continue;
+        int number = -1;
+        if (value->is_string())
+            number = named.fromName(value->get<std::string>());
+        else if (value->is_number_integer() && value->get<long long>() >= 0 && value->get<long long>() <= named.highest)
+            number = int(value->get<long long>());
+        if (number >= 0)
+            own[named.field] = number;
+        else if (value->is_string())
+            errors.Add(at.Key(named.key), std::string("unknown ") + named.key + " " + value->dump());
+        else
+            errors.Add(at.Key(named.key), std::string("wrong kind of value: \"") + named.key + "\" takes " + named.expected
+                + ", not " + value->dump());
+    }
+
+    GameObject* gameObject = CreateGameObjectWithComponents(name.c_str(), "Transform", (const char*)nullptr);
+    if (gameObject == nullptr || gameObject->QueryComponent<Transform>() == nullptr)
+    {
+        errors.Add(at, "the game object could not be made");
+        return;
+    }
+    entry.gameObject = gameObject;
+    gameObjects.push_back(gameObject);
+    pending.push_back({ gameObject, Keep(std::move(own)), at.Key("fields") });
+
+    std::set<int> listed;
+    if (const nlohmann::json* components = Member(item, "components", nlohmann::json::value_t::array, "an array", at, errors))
+    {
+        ForEachDescribed(*components, at.Key("components"), "a component", { "class", "fields" }, errors,
+            [&](const nlohmann::json& component, const JsonPath& cat) {
+            const int classID = DescribedClass(component, cat, errors);
+            if (classID < 0)
+                return;
+            if (!IsDerivedFrom(classID, ClassID(Component)))
+            {
+                errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
+                return;
+            }
+            // A component already there (the Transform, or one an earlier component required) is
+            // the one described, the first time its class is listed.
+            Component* made = nullptr;
+            if (listed.insert(classID).second)
+            {
+                for (int c = 0; c < gameObject->GetComponentCount() && made == nullptr; ++c)
+                    if (gameObject->GetComponentClassIDAtIndex(c) == classID)
+                        made = gameObject->GetComponentPtrAtIndex(c);
+            }
+            if (made == nullptr)
+            {
+                std::string refusal;
+                made = AddComponent(*gameObject, classID, nullptr, &refusal);
+                if (made == nullptr)
+                {
+                    errors.Add(cat.Key("class"), "the component cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
+                    return;
+                }
+            }
+            auto given = component.find("fields");
+            if (given != component.end())
+                pending.push_back({ made, &*given, cat.Key("fields") });
+        });
+    }
+
+    file.objects.push_back({ gameObject, localID++ });
+    for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+        if (Component* component = gameObject->GetComponentPtrAtIndex(c))
+            file.objects.push_back({ component, localID++ });
+}
+
+void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors)
+{
+    if (!level.is_object())
+        return; // reported with the level names
+    CheckKeys(level, { "name", "gameObjects", "assets" }, where, errors);
+    const std::size_t problems = errors.Count();
+
+    std::vector<GameObjectEntry> entries;
+    std::map<std::string, JsonPath> paths;
+    if (const nlohmann::json* list = Member(level, "gameObjects", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanGameObjects(*list, where.Key("gameObjects"), entries, paths, errors);
+
+    struct AssetEntry
+    {
+        std::string path;
+        int classID;
+        JsonPath where;
+        const nlohmann::json* description;
+    };
+    std::vector<AssetEntry> assetEntries;
+    if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
+    {
+        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "name", "fields" }, errors,
+            [&](const nlohmann::json& item, const JsonPath& at) {
+            const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
+            const int classID = DescribedClass(item, at, errors);
+            if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
+            {
+                errors.Add(at.Key("class"), "class " + item["class"].dump() + " is not an asset: game objects and components go in \"gameObjects\"");
+                return;
+            }
+            if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && classID >= 0)
+                assetEntries.push_back({ path->get<std::string>(), classID, at, &item });
+        });
+    }
+    if (errors.Count() != problems)
+        return;
+
+    if (buildIndex > 0)
+        files.push_back({ LevelFileName(buildIndex), std::string(), {} });
+    OutputFile& levelFile = buildIndex == 0 ? files.front() : files.back();
+
+    LevelReferences references;
+    references.buildIndex = buildIndex;
+    std::vector<PendingFields> pending;
+    SInt32 localID = kFirstLevelObjectLocalID;
+    for (GameObjectEntry& entry : entries)
+    {
+        BuildGameObject(entry, levelFile, localID, pending, errors);
+        if (entry.gameObject != nullptr)
+            references.gameObjects[entry.path] = entry.gameObject;
+    }
+    // Local values stay as described: the parent is set without keeping world positions.
+    for (GameObjectEntry& entry : entries)
+    {
+        if (entry.parentPath.empty() || entry.gameObject == nullptr)
+            continue;
+        GameObject* parent = references.gameObjects[entry.parentPath];
+        if (parent != nullptr)
+            entry.gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), 0);
+    }
+
+    files.push_back({ SharedAssetsFileName(buildIndex), std::string(), {} });
+    OutputFile& shared = files.back();
+    SInt32 assetLocalID = 2;
+    nlohmann::json preloaded = nlohmann::json::array();
+    for (const AssetEntry& entry : assetEntries)
+    {
+        Object* asset = Produce(entry.classID);
+        if (asset == nullptr)
+        {
+            errors.Add(entry.where, "the asset could not be made");
+            continue;
+        }
+        nlohmann::json fields = nlohmann::json::object();
+        if (const nlohmann::json* given = Member(*entry.description, "fields", nlohmann::json::value_t::object, "an object", entry.where, errors))
+            fields = *given;
+        const nlohmann::json* name = Member(*entry.description, "name", nlohmann::json::value_t::string, "a string", entry.where, errors);
+        if (name != nullptr && !HasStoredField(*asset, "m_Name"))
+            errors.Add(entry.where.Key("name"), std::string("class ") + asset->GetClassName() + " stores no name");
+        else if (name != nullptr)
+            fields["m_Name"] = *name;
+        else if (!fields.contains("m_Name") && HasStoredField(*asset, "m_Name"))
+            fields["m_Name"] = LastPart(entry.path);
+        pending.push_back({ asset, Keep(std::move(fields)), entry.where.Key("fields") });
+        references.assets[entry.path] = asset;
+        preloaded.push_back({ { "ref", entry.path } });
+        shared.objects.push_back({ asset, assetLocalID++ });
+    }
+    if (ClassHasCode(ClassID(PreloadData)))
+    {
+        if (Object* preload = Produce(ClassID(PreloadData)))
+        {
+            nlohmann::json fields = { { "m_Name", shared.name }, { "m_Assets", preloaded } };
+            pending.push_back({ preload, Keep(std::move(fields)), where.Key("assets") });
+            shared.objects.insert(shared.objects.begin(), { preload, 1 });
+        }
+    }
+
+    for (const PendingFields& item : pending)
+        SetFieldsFromJson(*item.object, *item.fields, item.where, &references, errors);
+}
+
+void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list, const JsonPath& where, BuildErrors& errors)
+{
+    BuiltinResourceManager& table = GetBuiltinResourceManager();
+    table.InitializeResources();
+    const std::vector<BuiltinResourceManager::Resource> rows = table.GetResources();
+    table.Clear();
+
+    struct Described
+    {
+        const nlohmann::json* fields;
+        JsonPath where;
+    };
+    std::map<std::pair<std::string, int>, Described> described;
+    static const nlohmann::json kNoFields = nlohmann::json::object();
+    if (list != nullptr)
+        ForEachDescribed(*list, where, "a built-in resource", { "name", "class", "fields" }, errors,
+            [&](const nlohmann::json& item, const JsonPath& at) {
+            const nlohmann::json* name = Member(item, "name", nlohmann::json::value_t::string, "a string", at, errors, true);
+            const nlohmann::json* fields = Member(item, "fields", nlohmann::json::value_t::object, "an object", at, errors);
+            const int classID = DescribedClass(item, at, errors);
+            if (name == nullptr || classID < 0)
+                return;
+            bool listed = false;
+            for (const BuiltinResourceManager::Resource& row : rows)
+                listed = listed || (row.classID == classID && name->get<std::string>() == row.name);
+            if (!listed)
+            {
+                errors.Add(at, "reference to no object: there is no built-in resource " + name->dump() + " of class " + item["class"].dump());
+                return;
+            }
+            described[{ name->get<std::string>(), classID }] = { fields != nullptr ? fields : &kNoFields, at.Key("fields") };
+        });
+
+    files.push_back({ kBuiltinResourcesPath, kBuiltinResourceFile, {} });
+    OutputFile& file = files.back();
+    for (const BuiltinResourceManager::Resource& row : rows)
+    {
+        if (!ClassHasCode(row.classID))
+            continue;
+        Object* resource = Produce(row.classID);
+        if (resource == nullptr)
+            continue;
+        nlohmann::json fields = nlohmann::json::object();
+        JsonPath at = where;
+        auto found = described.find({ row.name, row.classID });
+        if (found != described.end())
+        {
+            fields = *found->second.fields;
+            at = found->second.where;
+        }
+        if (!fields.contains("m_Name") && HasStoredField(*resource, "m_Name"))
+            fields["m_Name"] = row.name;
+        SetFieldsFromJson(*resource, fields, at, nullptr, errors);
+        file.objects.push_back({ resource, row.localID });
+    }
+}
+
+bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)
+{
+    State& state = *m_State;
+    const std::size_t problems = errors.Count();
+    const JsonPath root;
+    if (!description.is_object())
+    {
+        errors.Add(root, std::string("wrong kind of value: a scene description is an object, not ") + description.type_name());
+        return false;
+    }
+    CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList" }, root, errors);
+
+    const nlohmann::json* levels = Member(description, "levels", nlohmann::json::value_t::array, "an array", root, errors, true);
+    std::vector<std::string> levelNames;
+    if (levels != nullptr && levels->empty())
+        errors.Add(root.Key("levels"), "a data folder needs at least one level");
+    for (std::size_t i = 0; levels != nullptr && i < levels->size(); ++i)
+    {
+        const nlohmann::json& level = (*levels)[i];
+        const JsonPath at = root.Key("levels").Index(i);
+        if (!level.is_object())
+        {
+            errors.Add(at, std::string("wrong kind of value: a level is an object, not ") + level.type_name());
+            continue;
+        }
+        const nlohmann::json* name = Member(level, "name", nlohmann::json::value_t::string, "a string", at, errors, true);
+        levelNames.push_back(name != nullptr ? name->get<std::string>() : std::string());
+    }
+
+    state.files.push_back({ "mainData", std::string(), {} });
+    state.BuildManagers(description, levelNames, errors);
+    for (std::size_t i = 0; levels != nullptr && i < levels->size(); ++i)
+        state.BuildLevel((*levels)[i], int(i), root.Key("levels").Index(i), errors);
+    state.BuildBuiltinResources(
+        Member(description, "builtinResources", nlohmann::json::value_t::array, "an array", root, errors), root.Key("builtinResources"), errors);
+
+    if (const nlohmann::json* profile = Member(description, "deviceProfile", nlohmann::json::value_t::object, "an object", root, errors))
+        state.deviceProfile = *profile;
+    if (const nlohmann::json* list = Member(description, "propertyList", nlohmann::json::value_t::object, "an object", root, errors))
+        state.propertyList = *list;
+
+    state.built = errors.Count() == problems;
+    return state.built;
+}
+
+namespace
+{
+    // One writer per file, every object placed before any file is written: a reference to an
+    // object of another file needs that object's file identity.
+    template<class State>
+    bool PlaceObjects(const State& state, std::vector<std::unique_ptr<SerializedFileWriter>>& writers, BuildErrors& errors)
+    {
+        if (!state.built)
+        {
+            errors.AddGeneral("the description was not built");
+            return false;
+        }
+        bool ok = true;
+        for (const OutputFile& file : state.files)
+        {
+            writers.push_back(std::make_unique<SerializedFileWriter>(file.name));
+            for (const PlacedObject& placed : file.objects)
+                if (!writers.back()->AddObject(*placed.object, placed.localID))
+                {
+                    errors.AddGeneral(file.name + ": local ID " + std::to_string(placed.localID) + " could not be given to a "
+                        + placed.object->GetClassName());
+                    ok = false;
+                }
+        }
+        return ok;
+    }
+}
+
+bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& applicationFolder, BuildErrors& errors)
+{
+    State& state = *m_State;
+    std::vector<std::unique_ptr<SerializedFileWriter>> writers;
+    if (!PlaceObjects(state, writers, errors))
+        return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < state.files.size(); ++i)
+    {
+        const OutputFile& file = state.files[i];
+        const std::string location = file.location.empty() ? std::string(AppendPathName(dataFolder, file.name).c_str())
+                                                           : std::string(AppendPathName(applicationFolder, file.location).c_str());
+        if (!CreateDirectoryRecursive(DeleteLastPathNameComponent(location).c_str()) || !writers[i]->WriteToFile(location))
+        {
+            errors.AddGeneral(location + ": could not be written");
+            ok = false;
+        }
+    }
+    const std::pair<const nlohmann::json*, const char*> documents[] = {
+        { &state.deviceProfile, kDeviceProfileFile }, { &state.propertyList, kPropertyListFile } };
+    for (const auto& document : documents)
+    {
+        if (document.first->is_null())
+            continue;
+        const std::string location(AppendPathName(applicationFolder, document.second).c_str());
+        if (!WriteJsonFile(location, *document.first))
+        {
+            errors.AddGeneral(location + ": could not be written");
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool DataFolderBuilder::WriteToBuffers(std::vector<std::pair<std::string, std::vector<unsigned char>>>& files, BuildErrors& errors)
+{
+    State& state = *m_State;
+    std::vector<std::unique_ptr<SerializedFileWriter>> writers;
+    if (!PlaceObjects(state, writers, errors))
+        return false;
+    bool ok = true;
+    for (std::size_t i = 0; i < state.files.size(); ++i)
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        if (!writers[i]->WriteToBuffer(bytes))
+        {
+            errors.AddGeneral(state.files[i].name + ": could not be written");
+            ok = false;
+            continue;
+        }
+        files.emplace_back(state.files[i].name, std::vector<unsigned char>(bytes.begin(), bytes.end()));
+    }
+    return ok;
+}
+
+void DataFolderBuilder::DestroyObjects()
+{
+    State& state = *m_State;
+    // Roots first found, then destroyed with everything below them.
+    std::vector<GameObject*> roots;
+    for (GameObject* gameObject : state.gameObjects)
+    {
+        Transform* transform = gameObject->QueryComponent<Transform>();
+        if (transform == nullptr || transform->GetParent() == nullptr)
+            roots.push_back(gameObject);
+    }
+    for (GameObject* root : roots)
+        DestroyGameObjectHierarchy(*root);
+    for (Object* object : state.otherObjects)
+        DestroySingleObject(object);
+    state.gameObjects.clear();
+    state.otherObjects.clear();
+    state.files.clear();
+    state.composed.clear();
+    state.built = false;
+}
+
+bool ParseDescription(const std::string& text, nlohmann::json& description, BuildErrors& errors)
+{
+    try
+    {
+        description = nlohmann::json::parse(text);
+        return true;
+    }
+    catch (const nlohmann::json::parse_error& error)
+    {
+        // The library's text says where ("parse error at line 3, column 7: ..."); its tag goes.
+        std::string what = error.what();
+        const std::size_t tag = what.find("] ");
+        if (what.compare(0, 1, "[") == 0 && tag != std::string::npos)
+            what = what.substr(tag + 2);
+        errors.AddGeneral("malformed JSON: " + what);
+        return false;
+    }
+}
+
+bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors)
+{
+    BuildErrors found;
+    const auto report = [&](bool ok) {
+        for (const std::string& line : found.Lines())
+            errors.AddGeneral(descriptionPath + ": " + line);
+        return ok;
+    };
+
+    std::string text;
+    if (!ReadFileToString(descriptionPath, text))
+    {
+        found.AddGeneral("cannot be read");
+        return report(false);
+    }
+    nlohmann::json description;
+    if (!ParseDescription(text, description, found))
+        return report(false);
+
+    // Relative to the working folder (the engine's own resolution is against the data folder).
+    std::string bundle = bundleFolder;
+    if (bundle.empty() || bundle.front() != '/')
+    {
+        char working[4096];
+        if (getcwd(working, sizeof(working)) == nullptr)
+        {
+            found.AddGeneral("the working folder cannot be read");
+            return report(false);
+        }
+        bundle = std::string(working) + "/" + bundle;
+    }
+    while (bundle.size() > 1 && bundle.back() == '/')
+        bundle.pop_back();
+    // Only a bundle (or an empty folder) is ever replaced: a mistyped path must not cost the
+    // user a folder of their own.
+    if (IsFileCreated(bundle) && !IsDirectoryCreated(bundle))
+    {
+        found.AddGeneral(bundle + ": is a file, not a bundle folder; nothing written");
+        return report(false);
+    }
+    if (IsDirectoryCreated(bundle) && !IsFileCreated(AppendPathName(bundle, "Data/mainData").c_str()))
+    {
+        std::set<EngineString> entries;
+        if (!GetFolderContentsAtPath(bundle, entries) || !entries.empty())
+        {
+            found.AddGeneral(bundle + ": is a folder but not a bundle (no Data/mainData); it is not replaced");
+            return report(false);
+        }
+    }
+    const std::string suffix = "." + std::to_string(getpid());
+    const std::string partial = bundle + ".partial" + suffix;
+    const std::string data(AppendPathName(partial, "Data").c_str());
+    DeleteFileOrDirectory(partial);
+    if (!CreateDirectoryRecursive(data))
+    {
+        found.AddGeneral(data + ": the folder cannot be made");
+        return report(false);
+    }
+
+    StartEngineForBuilding(data);
+    bool built;
+    {
+        DataFolderBuilder builder;
+        built = builder.Build(description, found) && builder.Write(data, partial, found);
+        builder.DestroyObjects();
+    }
+    StopEngineAfterBuilding();
+    if (!built)
+    {
+        DeleteFileOrDirectory(partial);
+        return report(false);
+    }
+
+    // The finished folder replaces the old one; a failure leaves the old one in place.
+    const std::string previous = bundle + ".previous" + suffix;
+    const bool hadPrevious = IsDirectoryCreated(bundle) || IsFileCreated(bundle);
+    if (hadPrevious && std::rename(bundle.c_str(), previous.c_str()) != 0)
+    {
+        found.AddGeneral(bundle + ": cannot be replaced");
+        DeleteFileOrDirectory(partial);
+        return report(false);
+    }
+    if (std::rename(partial.c_str(), bundle.c_str()) != 0)
+    {
+        found.AddGeneral(bundle + ": cannot be written");
+        if (hadPrevious)
+            std::rename(previous.c_str(), bundle.c_str());
+        DeleteFileOrDirectory(partial);
+        return report(false);
+    }
+    if (hadPrevious)
+        DeleteFileOrDirectory(previous);
+    return report(true);
+}

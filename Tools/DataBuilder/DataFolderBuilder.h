@@ -1,0 +1,114 @@
+#pragma once
+// The data-folder builder: turns a scene description (JSON) into the files a player loads.
+//
+//   "mainData"                the global managers (the manager of context slot i at local ID
+//                             i + 1, for every slot whose class has code in this program) and
+//                             level 0's objects
+//   "level0", "level1", ...   the objects of levels 1, 2, ... (the build settings' file names)
+//   "sharedassets<n>.assets"  level n's assets after a PreloadData at local ID 1 that lists them
+//   "<application>/Data/orvel default resources"
+//                             the built-in resource file: an object at its local ID for every
+//                             built-in resource whose class has code in this program
+//   "<application>/DeviceProfile.json", "<application>/Info.json"
+//                             the device profile and property list, when the description has them
+//
+// Every object is made through the engine's own classes: produced by class name from the class
+// registry, components added through the game-object utilities (with the components they
+// require), and every field set by name through the class's type tree (TypeTreeFields.h). The
+// engine's serialized-file writer writes the files. Nothing here knows a class's fields.
+//
+// Description (every key optional unless said otherwise; unknown keys are refused):
+//   {
+//     "managers":  { "<manager class>": { <fields> }, ... },
+//     "managerSlots": { "<slot>": "<class>" | null },   store another class, or nothing, at a
+//                                                        slot's local ID (for files that test
+//                                                        the loader's checks)
+//     "levels": [                                       at least one; level 0 goes in "mainData"
+//       { "name": "Levels/Start.level",                 required; the build settings' scene name
+//         "gameObjects": [
+//           { "path": "Root/Child",                     required, unique in the level; the name
+//                                                        is its last part unless "name" is given
+//             "parent": "Root",                         default: the path without its last part
+//             "active": true, "tag": "MainCamera" | 5, "layer": 0 | "<layer name>",
+//             "fields": { <GameObject fields> },
+//             "components": [ { "class": "Transform", "fields": { <fields> } }, ... ] } ],
+//         "assets": [ { "path": "Materials/Ground", "class": "<class>", "name": "...",
+//                       "fields": { <fields> } } ] } ],
+//     "builtinResources": [ { "name": "Soft.psd", "class": "Texture2D", "fields": { } } ],
+//     "deviceProfile": { ... }, "propertyList": { ... }  written as they stand
+//   }
+// Every game object has a Transform. References ({"ref": "<path>"}, with "component":
+// "<class>" for a game object's component) name objects of the same level: its game objects by
+// path and its assets by path.
+//
+// Problems are reported at their JSON path (BuildErrors.h); a build with any problem writes
+// nothing. Main thread, once the engine's object model is up (StartEngineForBuilding).
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Tools/DataBuilder/BuildErrors.h"
+
+class Object;
+
+// Brings up what writing needs: the player runtime, the persistent manager, the data folder and
+// the engine's classes. Once per process.
+void StartEngineForBuilding(const std::string& dataFolder);
+// The engine's and the runtime's clean-up, after the last build of the process.
+void StopEngineAfterBuilding();
+
+// True when the class is registered with a factory and is not abstract: objects of it can be
+// made, and are written, by this program.
+bool ClassHasCode(int classID);
+
+// File names of a build index: "mainData" for 0, "level<n - 1>" for n, and its shared assets.
+std::string LevelFileName(int buildIndex);
+std::string SharedAssetsFileName(int buildIndex);
+
+// Local IDs of a level file's objects start here (above the global managers in "mainData").
+enum { kFirstLevelObjectLocalID = 100 };
+
+class DataFolderBuilder
+{
+public:
+    DataFolderBuilder();
+    ~DataFolderBuilder();
+
+    // Makes every object of the description. False (with the problems in `errors`) when the
+    // description has any; the objects made so far are kept until DestroyObjects.
+    bool Build(const nlohmann::json& description, BuildErrors& errors);
+
+    // Writes the files of a successful Build: the data files into `dataFolder` (which must be the
+    // engine's data folder), the built-in resource file, the profile and the property list below
+    // `applicationFolder`.
+    bool Write(const std::string& dataFolder, const std::string& applicationFolder, BuildErrors& errors);
+
+    // The serialized files alone, in memory ("mainData", "level0", ..., the shared assets, the
+    // built-in resources), for measurements and tests that need no folder.
+    bool WriteToBuffers(std::vector<std::pair<std::string, std::vector<unsigned char>>>& files, BuildErrors& errors);
+
+    // Destroys every object Build made.
+    void DestroyObjects();
+
+    // Number of objects Build made (managers, game objects, components, assets, preload data,
+    // built-in resources).
+    std::size_t ObjectCount() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> m_State;
+};
+
+// The whole program's work: reads the description file, builds, and writes the bundle folder
+// (`bundleFolder`/Data/... and the profile and property list in `bundleFolder`) into a temporary
+// folder beside it that replaces `bundleFolder` only when everything was written. An existing
+// `bundleFolder` is replaced only when it is a bundle (it holds Data/mainData) or empty; any
+// other folder or file is refused and left alone. Problems are in `errors`, the description's
+// file name before each. Starts the engine for building and cleans it up again: once per process.
+bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors);
+
+// Parses a description text; a malformed one is reported with its line and column.
+bool ParseDescription(const std::string& text, nlohmann::json& description, BuildErrors& errors);
