@@ -374,8 +374,11 @@ int NavMeshQuery::QueryPolygonsInTile(const NavMeshTile* tile, const float* qmin
         {
             const float lo = Clamp(qmin[a], h.bmin[a], h.bmax[a]) - h.bmin[a];
             const float hi = Clamp(qmax[a], h.bmin[a], h.bmax[a]) - h.bmin[a];
-            bmin[a] = (std::uint16_t)((int)(lo * factor) & 0xFFFE);
-            bmax[a] = (std::uint16_t)((int)(hi * factor + 1) | 1);
+            // Quantised in float and held to 16 bits before the conversion (a huge factor
+            // from a tile must not overflow it).
+            const float qlo = Clamp(lo * factor, 0.0f, 65535.0f), qhi = Clamp(hi * factor + 1.0f, 0.0f, 65535.0f);
+            bmin[a] = (std::uint16_t)((int)(qlo == qlo ? qlo : 0.0f) & 0xFFFE);
+            bmax[a] = (std::uint16_t)((int)(qhi == qhi ? qhi : 0.0f) | 1);
         }
         int i = 0;
         while (i < h.bvNodeCount)
@@ -425,6 +428,14 @@ NavStatus NavMeshQuery::FindNearestPoly(const float* center, const float* extent
     m_Mesh->CalcTileLoc(bmin, minx, miny);
     m_Mesh->CalcTileLoc(bmax, maxx, maxy);
     m_Mesh->CalcTileLoc(center, cx, cy);
+    // Only locations that hold tiles: a huge box must not walk millions of empty locations.
+    int tileMinX, tileMinY, tileMaxX, tileMaxY;
+    if (!m_Mesh->GetTileLocationRange(tileMinX, tileMinY, tileMaxX, tileMaxY))
+        return kNavSuccess;
+    minx = minx > tileMinX ? minx : tileMinX;
+    miny = miny > tileMinY ? miny : tileMinY;
+    maxx = maxx < tileMaxX ? maxx : tileMaxX;
+    maxy = maxy < tileMaxY ? maxy : tileMaxY;
     float bestDistSqr = FLT_MAX;
     NavPolyRef best = 0;
     float bestPoint[3] = { center[0], center[1], center[2] };
