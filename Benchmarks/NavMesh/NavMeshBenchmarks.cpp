@@ -289,7 +289,7 @@ double RunCrowd(const NavMeshData& mesh, int agentCount, bool avoidance, int fra
         query.FindNearestPoly(target, ext, &filter, &ref, nearest);
         crowd.RequestMoveTarget(idx, ref, nearest);
     }
-    for (int i = 0; i < 30; ++i)  // paths found, agents under way
+    for (int i = 0; i < 120; ++i)  // paths found (100 search iterations a frame), agents under way
         crowd.Update(1.0f / 30.0f, nullptr, nullptr);
     auto t0 = std::chrono::steady_clock::now();
     for (int i = 0; i < frames; ++i)

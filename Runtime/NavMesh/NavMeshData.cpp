@@ -381,10 +381,40 @@ NavPolyRef NavMeshData::GetPolyRefBase(const NavMeshTile* tile) const
     return EncodePolyId(tile->salt, (std::uint32_t)(tile - m_Tiles), 0);
 }
 
+namespace
+{
+int TileCoordinate(float value)
+{
+    const float limit = 16777216.0f;
+    if (!(value > -limit))
+        return -16777216;
+    if (value > limit)
+        return 16777216;
+    return (int)std::floor(value);
+}
+}  // namespace
+
 void NavMeshData::CalcTileLoc(const float* pos, int& tx, int& ty) const
 {
-    tx = (int)std::floor((pos[0] - m_Origin[0]) / m_TileWidth);
-    ty = (int)std::floor((pos[2] - m_Origin[2]) / m_TileHeight);
+    tx = TileCoordinate((pos[0] - m_Origin[0]) / m_TileWidth);
+    ty = TileCoordinate((pos[2] - m_Origin[2]) / m_TileHeight);
+}
+
+bool NavMeshData::GetTileLocationRange(int& minX, int& minY, int& maxX, int& maxY) const
+{
+    bool any = false;
+    for (int i = 0; i < m_MaxTiles; ++i)
+    {
+        const NavMeshTileHeader* h = m_Tiles[i].header;
+        if (!h)
+            continue;
+        if (!any || h->x < minX) minX = h->x;
+        if (!any || h->y < minY) minY = h->y;
+        if (!any || h->x > maxX) maxX = h->x;
+        if (!any || h->y > maxY) maxY = h->y;
+        any = true;
+    }
+    return any;
 }
 
 int NavMeshData::GetTilesAt(int x, int y, const NavMeshTile** tiles, int maxTiles) const

@@ -49,7 +49,10 @@ public:
     bool GetTileAndPolyByRefUnsafe(NavPolyRef ref, const NavMeshTile** tile, const NavPoly** poly) const;
     NavPolyRef GetPolyRefBase(const NavMeshTile* tile) const;
 
+    // The tile location of a point (held to +-2^24 so far-away points stay representable).
     void CalcTileLoc(const float* pos, int& tx, int& ty) const;
+    // The smallest and largest tile x and y of the tiles present; false without tiles.
+    bool GetTileLocationRange(int& minX, int& minY, int& maxX, int& maxY) const;
     int GetTilesAt(int x, int y, const NavMeshTile** tiles, int maxTiles) const;
     const NavMeshTile* GetTile(int i) const;
     int GetMaxTiles() const { return m_MaxTiles; }

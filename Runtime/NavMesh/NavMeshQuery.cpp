@@ -220,6 +220,32 @@ const float* DetailVertex(const NavMeshTile* tile, const NavPoly* poly, const Na
         return &tile->verts[poly->verts[index] * 3];
     return &tile->detailVerts[(pd.vertBase + (index - poly->vertCount)) * 3];
 }
+
+// The height along an off-mesh connection: its ends weighted by the distances to them.
+float OffMeshConnectionHeight(const NavMeshTile* tile, const NavPoly* poly, const float* pos)
+{
+    const float* v0 = &tile->verts[poly->verts[0] * 3];
+    const float* v1 = &tile->verts[poly->verts[1] * 3];
+    const float d0 = Dist(pos, v0), d1 = Dist(pos, v1);
+    const float sum = d0 + d1;
+    return v0[1] + (v1[1] - v0[1]) * (sum > 0.0f ? d0 / sum : 0.0f);
+}
+
+// Calls visit(height) for every detail triangle of the ground polygon that holds pos (planar);
+// stops when visit returns false.
+template<class Visit>
+void VisitDetailHeights(const NavMeshTile* tile, const NavPoly* poly, const float* pos, Visit visit)
+{
+    const NavPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
+    for (int j = 0; j < pd.triCount; ++j)
+    {
+        const std::uint16_t* t = &tile->detailTris[(pd.triBase + j) * 4];
+        float h;
+        if (ClosestHeightPointTriangle(pos, DetailVertex(tile, poly, pd, t[0]), DetailVertex(tile, poly, pd, t[1]),
+                DetailVertex(tile, poly, pd, t[2]), h) && !visit(h))
+            return;
+    }
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -228,27 +254,14 @@ const float* DetailVertex(const NavMeshTile* tile, const NavPoly* poly, const Na
 bool NavMeshQuery::GetPolyHeightInTile(const NavMeshTile* tile, const NavPoly* poly, const float* pos,
     float& height) const
 {
-    const unsigned index = (unsigned)(poly - tile->polys);
-    const NavPolyDetail& pd = tile->detailMeshes[index];
     const bool layered = (tile->header->flags & kTileLayeredHeights) != 0;
     bool found = false;
-    for (int j = 0; j < pd.triCount; ++j)
-    {
-        const std::uint16_t* t = &tile->detailTris[(pd.triBase + j) * 4];
-        float h;
-        if (ClosestHeightPointTriangle(pos, DetailVertex(tile, poly, pd, t[0]), DetailVertex(tile, poly, pd, t[1]),
-                DetailVertex(tile, poly, pd, t[2]), h))
-        {
-            if (!layered)
-            {
-                height = h;
-                return true;
-            }
-            if (!found || h > height)
-                height = h;
-            found = true;
-        }
-    }
+    VisitDetailHeights(tile, poly, pos, [&](float h) {
+        if (!found || h > height)
+            height = h;
+        found = true;
+        return layered;  // a plain tile answers with the first triangle
+    });
     return found;
 }
 
@@ -260,11 +273,7 @@ NavStatus NavMeshQuery::GetPolyHeight(NavPolyRef ref, const float* pos, float* h
         return kNavFailure | kNavInvalidParam;
     if (poly->IsOffMeshConnection())
     {
-        const float* v0 = &tile->verts[poly->verts[0] * 3];
-        const float* v1 = &tile->verts[poly->verts[1] * 3];
-        const float d0 = Dist(pos, v0), d1 = Dist(pos, v1);
-        const float sum = d0 + d1;
-        *height = v0[1] + (v1[1] - v0[1]) * (sum > 0.0f ? d0 / sum : 0.0f);
+        *height = OffMeshConnectionHeight(tile, poly, pos);
         return kNavSuccess;
     }
     if (m_HeightQuery)
@@ -374,8 +383,11 @@ int NavMeshQuery::QueryPolygonsInTile(const NavMeshTile* tile, const float* qmin
         {
             const float lo = Clamp(qmin[a], h.bmin[a], h.bmax[a]) - h.bmin[a];
             const float hi = Clamp(qmax[a], h.bmin[a], h.bmax[a]) - h.bmin[a];
-            bmin[a] = (std::uint16_t)((int)(lo * factor) & 0xFFFE);
-            bmax[a] = (std::uint16_t)((int)(hi * factor + 1) | 1);
+            // Quantised in float and held to 16 bits before the conversion (a huge factor
+            // from a tile must not overflow it).
+            const float qlo = Clamp(lo * factor, 0.0f, 65535.0f), qhi = Clamp(hi * factor + 1.0f, 0.0f, 65535.0f);
+            bmin[a] = (std::uint16_t)((int)(qlo == qlo ? qlo : 0.0f) & 0xFFFE);
+            bmax[a] = (std::uint16_t)((int)(qhi == qhi ? qhi : 0.0f) | 1);
         }
         int i = 0;
         while (i < h.bvNodeCount)
@@ -425,6 +437,14 @@ NavStatus NavMeshQuery::FindNearestPoly(const float* center, const float* extent
     m_Mesh->CalcTileLoc(bmin, minx, miny);
     m_Mesh->CalcTileLoc(bmax, maxx, maxy);
     m_Mesh->CalcTileLoc(center, cx, cy);
+    // Only locations that hold tiles: a huge box must not walk millions of empty locations.
+    int tileMinX, tileMinY, tileMaxX, tileMaxY;
+    if (!m_Mesh->GetTileLocationRange(tileMinX, tileMinY, tileMaxX, tileMaxY))
+        return kNavSuccess;
+    minx = minx > tileMinX ? minx : tileMinX;
+    miny = miny > tileMinY ? miny : tileMinY;
+    maxx = maxx < tileMaxX ? maxx : tileMaxX;
+    maxy = maxy < tileMaxY ? maxy : tileMaxY;
     float bestDistSqr = FLT_MAX;
     NavPolyRef best = 0;
     float bestPoint[3] = { center[0], center[1], center[2] };
@@ -1528,28 +1548,16 @@ NavStatus HeightMeshQuery::GetHeight(NavPolyRef polygon, const float* position, 
     {
         if (poly->IsOffMeshConnection())
         {
-            const float* v0 = &tile->verts[poly->verts[0] * 3];
-            const float* v1 = &tile->verts[poly->verts[1] * 3];
-            const float d0 = Dist(q, v0), d1 = Dist(q, v1);
-            h1 = v0[1] + (v1[1] - v0[1]) * (d0 + d1 > 0.0f ? d0 / (d0 + d1) : 0.0f);
+            h1 = OffMeshConnectionHeight(tile, poly, q);
             found1 = true;
         }
         else
-        {
-            const NavPolyDetail& pd = tile->detailMeshes[poly - tile->polys];
-            for (int j = 0; j < pd.triCount; ++j)
-            {
-                const std::uint16_t* t = &tile->detailTris[(pd.triBase + j) * 4];
-                float h;
-                if (ClosestHeightPointTriangle(q, DetailVertex(tile, poly, pd, t[0]), DetailVertex(tile, poly, pd, t[1]),
-                        DetailVertex(tile, poly, pd, t[2]), h))
-                {
-                    if (!found1 || std::fabs(h - q[1]) < std::fabs(h1 - q[1]))
-                        h1 = h;
-                    found1 = true;
-                }
-            }
-        }
+            VisitDetailHeights(tile, poly, q, [&](float h) {
+                if (!found1 || std::fabs(h - q[1]) < std::fabs(h1 - q[1]))
+                    h1 = h;
+                found1 = true;
+                return true;
+            });
     }
     bool found2 = false;
     float h2 = 0.0f;

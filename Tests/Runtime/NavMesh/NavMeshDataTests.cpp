@@ -287,3 +287,34 @@ TEST(NavMeshData, OffMeshConnectionStatesAndEndPointsInTravelOrder)
     ASSERT_EQ(kNavSuccess, m.query.ClosestPointOnPoly(link, nearB, closest));
     EXPECT_FLOAT_EQ(4.2f, closest[0]);
 }
+
+TEST(NavMeshData, NearestPolygonStaysBoundedForFarPointsHugeBoxesAndExtremeTrees)
+{
+    MeshAndQuery m(TileGrid());
+    ASSERT_TRUE(m.mesh);
+    const float huge[3] = { 1e30f, 1e30f, 1e30f };
+    const float centre[3] = { 5, 0, 5 };
+    NavPolyRef ref = 0;
+    float point[3];
+    // Only the locations that hold tiles are searched.
+    EXPECT_EQ(kNavSuccess, m.query.FindNearestPoly(centre, huge, &m.filter, &ref, point));
+    EXPECT_EQ(m.Ref(0, 0), ref);
+    const float far[3] = { 3e38f, 0, -3e38f }, extents[3] = { 1, 1, 1 };
+    EXPECT_EQ(kNavSuccess, m.query.FindNearestPoly(far, extents, &m.filter, &ref, point));
+    EXPECT_EQ(0u, ref);
+    const float nan[3] = { NAN, 0, NAN };
+    EXPECT_EQ(kNavSuccess, m.query.FindNearestPoly(nan, extents, &m.filter, &ref, point));
+    EXPECT_EQ(0u, ref);
+    // A tree whose quantisation factor is enormous still answers.
+    MeshBuilder builder(TwoSquares(true));
+    std::unique_ptr<NavMeshData> reference = builder.Build();
+    std::vector<unsigned char> bytes = builder.GetTileBytes(0);
+    reinterpret_cast<NavMeshTileHeader*>(bytes.data())->bvQuantFactor = 1e38f;
+    NavMeshData mesh;
+    ASSERT_TRUE(NavStatusSucceed(mesh.Init(builder.Params())));
+    ASSERT_TRUE(NavStatusSucceed(mesh.AddTile(bytes.data(), (int)bytes.size())));
+    NavMeshQuery query;
+    query.Init(&mesh, 64);
+    const float inside[3] = { 0.5f, 0, 0.5f };
+    EXPECT_EQ(kNavSuccess, query.FindNearestPoly(inside, extents, &m.filter, &ref, point));
+}

@@ -21,11 +21,17 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/NavMesh/NavMeshTestUtility.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 using namespace NavTest;
 
@@ -90,7 +96,8 @@ protected:
         agents.clear();
         manager->LoadNavMesh(nullptr, nullptr);
         SetManagerInContext(ManagerContext::kNavMeshLayers, nullptr);
-        DestroySingleObject(layers);
+        if (layers)
+            DestroySingleObject(layers);
     }
     NavMeshAgent* Add(float x, float y, float z)
     {
@@ -452,4 +459,54 @@ TEST_F(NavMeshManagerTest, TheSettingsClassCallbacksFillAndClearTheSlot)
     NavMeshSettings::InitializeClass();
     ASSERT_NE(nullptr, GetNavMeshManagerImplementation());
     manager = GetNavMeshManagerImplementation();
+}
+
+TEST_F(NavMeshManagerTest, AWrittenLevelFillsTheSlotsAndAnEmptyMeshReferenceLeavesTheCrowdEmpty)
+{
+    TemporaryFolder folder;
+    SetDataFolder(folder.Path());
+    PathNamePersistentManager* persistent = new PathNamePersistentManager(2);
+    {
+        NavMeshLayers* writtenLayers = static_cast<NavMeshLayers*>(
+            Object::Produce(ClassID(NavMeshLayers), 0, kMemManager, kCreateObjectDefault));
+        writtenLayers->Reset();
+        writtenLayers->SetLayerCost(5, 4.0f);
+        NavMeshSettings* writtenSettings = static_cast<NavMeshSettings*>(
+            Object::Produce(ClassID(NavMeshSettings), 0, kMemManager, kCreateObjectDefault));
+        SerializedFileWriter writer("level0");
+        ASSERT_TRUE(writer.AddObject(*writtenLayers, ManagerContext::kNavMeshLayers + 1));
+        ASSERT_TRUE(writer.AddObject(*writtenSettings, 100));
+        ASSERT_TRUE(writer.WriteToFile("level0"));
+        DestroySingleObject(writtenLayers);
+        DestroySingleObject(writtenSettings);
+    }
+    SetManagerInContext(ManagerContext::kNavMeshLayers, nullptr);
+    DestroySingleObject(layers);
+    layers = nullptr;
+    // A mesh is loaded and an agent walks on it when the level comes in.
+    MeshAndQuery m(UCorridor());
+    manager->LoadNavMesh(m.mesh.get(), nullptr);
+    NavMeshAgent* agent = Add(0.5f, 0, 0.5f);
+    ASSERT_NE(-1, agent->GetCrowdIndex());
+
+    Object* settings = PPtrDereference(persistent->GetInstanceIDFromPathAndLocalID("level0", 100));
+    Object* loadedLayers =
+        PPtrDereference(persistent->GetInstanceIDFromPathAndLocalID("level0", ManagerContext::kNavMeshLayers + 1));
+    ASSERT_NE(nullptr, settings);
+    ASSERT_NE(nullptr, loadedLayers);
+    AwakeQueue queue;
+    queue.Add(*settings);
+    queue.Add(*loadedLayers);
+    LoadLevelManagers(queue);
+    layers = static_cast<NavMeshLayers*>(loadedLayers);
+    EXPECT_EQ(settings, GetManagerPtrFromContext(ManagerContext::kNavMeshSettings));
+    EXPECT_EQ(loadedLayers, GetManagerPtrFromContext(ManagerContext::kNavMeshLayers));
+    EXPECT_FLOAT_EQ(4.0f, GetNavMeshLayers()->GetLayerCost(5));
+    EXPECT_EQ(0, static_cast<NavMeshSettings*>(settings)->GetNavMeshInstanceID());
+    EXPECT_EQ(nullptr, manager->GetNavMeshQuery());
+    EXPECT_EQ(-1, agent->GetCrowdIndex());
+    SetManagerInContext(ManagerContext::kNavMeshSettings, nullptr);
+    DestroySingleObject(settings);
+    delete persistent;
+    ClearDataFolder();
 }

@@ -197,7 +197,8 @@ public:
         const int polyCount = groundCount + (int)desc.offMesh.size();
         std::vector<NavPoly> polys(polyCount);
         std::vector<std::vector<NavLink>> polyLinks(polyCount);
-        std::memset(polys.data(), 0, sizeof(NavPoly) * polys.size());
+        if (!polys.empty())
+            std::memset(polys.data(), 0, sizeof(NavPoly) * polys.size());
         for (int i = 0; i < groundCount; ++i)
         {
             const PolyDesc& p = desc.polys[i];
@@ -276,7 +277,8 @@ public:
         }
         // Off-mesh connections, linked both ways to the ground polygons under their ends.
         std::vector<NavOffMeshConnection> cons(desc.offMesh.size());
-        std::memset(cons.data(), 0, sizeof(NavOffMeshConnection) * cons.size());
+        if (!cons.empty())
+            std::memset(cons.data(), 0, sizeof(NavOffMeshConnection) * cons.size());
         for (size_t c = 0; c < desc.offMesh.size(); ++c)
         {
             const OffMeshDesc& o = desc.offMesh[c];
