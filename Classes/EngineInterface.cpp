@@ -30,6 +30,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
+#include <chrono>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
@@ -48,6 +49,21 @@ namespace
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
     void (*gPresentObserver)() = nullptr;
+    ShellStartTiming gStartTiming;
+
+    // Adds the seconds of its scope to one phase of the start timing.
+    class StartPhase
+    {
+    public:
+        explicit StartPhase(double& phase) : m_Phase(phase), m_Start(std::chrono::steady_clock::now()) {}
+        ~StartPhase() { m_Phase += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count(); }
+        StartPhase(const StartPhase&) = delete;
+        StartPhase& operator=(const StartPhase&) = delete;
+
+    private:
+        double& m_Phase;
+        std::chrono::steady_clock::time_point m_Start;
+    };
 
     void NotifyMainDisplayPresented()
     {
@@ -131,17 +147,29 @@ bool PlayerInitApplication(const char* bundlePath)
     const std::string managedFolder = AppendPathName(dataFolder, "Managed").c_str();
     InstallGfxDeviceShellServices();
 
-    if (!InitializeMonoRuntime({ managedFolder }, managedFolder))
-        return StartFailed("   mono intialization failed\n");
-    if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
-        return StartFailed("   engine intialization failed\n");
-    ApplyOrientationSettings();
-    // The device reports its own failure line ("   gfx device intialization failed\n").
-    if (!InitializeGraphicsDevice())
-        return false;
-    InitMainGLESSurface();
-    if (!PlayerInitEngineGraphics())
-        return StartFailed("   gfx intialization failed\n");
+    {
+        StartPhase phase(gStartTiming.managedRuntime);
+        if (!InitializeMonoRuntime({ managedFolder }, managedFolder))
+            return StartFailed("   mono intialization failed\n");
+    }
+    {
+        StartPhase phase(gStartTiming.engineWithoutGraphics);
+        if (!PlayerInitEngineNoGraphics(dataFolder, bundle))
+            return StartFailed("   engine intialization failed\n");
+        ApplyOrientationSettings();
+    }
+    {
+        StartPhase phase(gStartTiming.deviceAndSurface);
+        // The device reports its own failure line ("   gfx device intialization failed\n").
+        if (!InitializeGraphicsDevice())
+            return false;
+        InitMainGLESSurface();
+    }
+    {
+        StartPhase phase(gStartTiming.engineGraphics);
+        if (!PlayerInitEngineGraphics())
+            return StartFailed("   gfx intialization failed\n");
+    }
     if (ORVEL_ENTRY_BOUND(StartMotionUpdates))
         StartMotionUpdates();
     if (ORVEL_ENTRY_BOUND(ResetTouches))
@@ -149,8 +177,11 @@ bool PlayerInitApplication(const char* bundlePath)
     return true;
 }
 
+const ShellStartTiming& GetShellStartTiming() { return gStartTiming; }
+
 void PlayerLoadFirstLevelForShell()
 {
+    StartPhase phase(gStartTiming.firstLevel);
     PlayerLoadFirstLevel();
     gFirstLevelLoaded = true;
 }
@@ -167,7 +198,8 @@ void UpdateInputForFrame()
 
 void PlayerLoopStep()
 {
-    if (gEngineQuit || GetPlayerPause() != kPlayerRunning)
+    // Nothing before the engine runs (a rotation during launch) or after it was cleaned up.
+    if (gEngineQuit || !IsPlayerRuntimeInitialized() || GetPlayerPause() != kPlayerRunning)
         return;
     PlayerLoop();
     ++gEngineFrames;

@@ -80,6 +80,19 @@ int ScriptFrameInterval(int targetFrameRate);
 // "defaultScreenOrientation" of the player settings as an engine orientation (0 for unknown codes).
 int EngineOrientationForDefaultScreenOrientation(int setting);
 
+// How long the phases of engine start took, in seconds (zero before they ran): the managed
+// runtime, the engine without graphics, the graphics device with the main surface, the engine's
+// graphics start, and the first level.
+struct ShellStartTiming
+{
+    double managedRuntime = 0;
+    double engineWithoutGraphics = 0;
+    double deviceAndSurface = 0;
+    double engineGraphics = 0;
+    double firstLevel = 0;
+};
+const ShellStartTiming& GetShellStartTiming();
+
 // Set once the engine was cleaned up (a script's quit or the terminate path); no frame runs after.
 bool IsEngineQuit();
 // Called after each present of the main display (the host's screen captures); null for none.
