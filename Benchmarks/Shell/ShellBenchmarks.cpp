@@ -1,14 +1,16 @@
 // The shell's cost over the engine's own paths, on one written bundle in the same run.
 //
 // ShellFrameAgainstPlayerLoop: a headless frame through the shell (the display link's call: the
-// run-loop slice, input, PlayerLoopStep with its present) against PlayerLoop alone, alternating
-// on the same data. Counters: microseconds of each and their ratio.
+// run-loop slice, input, PlayerLoopStep with its present) against PlayerLoop alone (which presents
+// too), alternating on the same data. Counters: microseconds of each and their ratio.
 //
 // LaunchToFirstPresent: from the application delegate's launch to the first presented frame, in a
 // child process per run (the engine starts once per process), split into the managed runtime, the
 // engine without graphics, the device and surface, the engine's graphics start and the first level;
-// against the engine's own start-up path alone (runtime, engine without and with graphics, first
-// level) on the same folder in another child. Counters: the phases in milliseconds and the ratio.
+// against the engine's own start-up path alone (runtime, managed runtime, engine without and with
+// graphics, first level; no launch screen, device or surface) on the same folder in another child.
+// Counters: the phases in milliseconds and the ratio. Registered first: it forks, which must happen
+// before the frame benchmark starts the engine in this process.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +27,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Classes/Shell/ShellTestBundle.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -59,47 +62,6 @@ namespace
         PlayerPreInitialize(2, const_cast<char**>(arguments));
         RegisterMonoModules();
     }
-
-    // --- Frames ---------------------------------------------------------------------------
-
-    OrvelAppController* gController = nullptr;
-
-    bool StartShellInProcess()
-    {
-        PrepareShell();
-        gController = new OrvelAppController();
-        gController->didFinishLaunchingWithOptions(UIApplication::sharedApplication(), UILaunchOptions());
-        NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
-        return gController->displayLink() != nullptr;
-    }
-
-    void BM_ShellFrameAgainstPlayerLoop(benchmark::State& state)
-    {
-        if (!gBundleWritten || !gController)
-        {
-            state.SkipWithError("the bundle could not be written or the shell did not start");
-            return;
-        }
-        double shell = 0, loop = 0;
-        long long frames = 0;
-        for (auto _ : state)
-        {
-            const double startShell = Seconds();
-            gNow += CADisplayLink::kRefreshPeriod;
-            NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
-            const double startLoop = Seconds();
-            PlayerLoop();
-            const double end = Seconds();
-            shell += startLoop - startShell;
-            loop += end - startLoop;
-            ++frames;
-            state.SetIterationTime(startLoop - startShell);
-        }
-        state.counters["shell_frame_us"] = shell / frames * 1e6;
-        state.counters["player_loop_us"] = loop / frames * 1e6;
-        state.counters["ratio"] = loop > 0 ? shell / loop : 0;
-    }
-    BENCHMARK(BM_ShellFrameAgainstPlayerLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
     // --- Launch ---------------------------------------------------------------------------
 
@@ -161,7 +123,8 @@ namespace
         const double start = Seconds();
         PlayerRuntimeInitialize();
         const std::string data = gBundle->Path() + "/Data";
-        if (PlayerInitEngineNoGraphics(data, gBundle->Path()) && PlayerInitEngineGraphics())
+        if (InitializeMonoRuntime({ data + "/Managed" }, data + "/Managed") && PlayerInitEngineNoGraphics(data, gBundle->Path()) &&
+            PlayerInitEngineGraphics())
         {
             PlayerLoadFirstLevel();
             figures.total = Seconds() - start;
@@ -205,6 +168,67 @@ namespace
         state.counters["ratio"] = sumAlone.total > 0 ? sum.total / sumAlone.total : 0;
     }
     BENCHMARK(BM_LaunchToFirstPresent)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    // --- Frames ---------------------------------------------------------------------------
+
+    OrvelAppController* gController = nullptr;
+
+    bool StartShellInProcess()
+    {
+        PrepareShell();
+        gController = new OrvelAppController();
+        gController->didFinishLaunchingWithOptions(UIApplication::sharedApplication(), UILaunchOptions());
+        NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+        return gController->displayLink() != nullptr;
+    }
+
+    void BM_ShellFrameAgainstPlayerLoop(benchmark::State& state)
+    {
+        if (gBundleWritten && !gController)
+            StartShellInProcess();
+        if (!gBundleWritten || !gController || !gController->displayLink())
+        {
+            state.SkipWithError("the bundle could not be written or the shell did not start");
+            return;
+        }
+        // Every refresh a frame, as the default bundle's target of 60 asks.
+        SetTargetFrameRate(60);
+        double shell = 0, loop = 0;
+        long long frames = 0;
+        const long long engineFramesBefore = GetShellEngineFrameCount();
+        for (auto _ : state)
+        {
+            // Both advance the clock by one refresh; the order alternates, so neither always pays
+            // for the other's rendering still in flight.
+            const bool shellFirst = (frames & 1) == 0;
+            double shellSeconds = 0, loopSeconds = 0;
+            for (int part = 0; part < 2; ++part)
+            {
+                gNow += CADisplayLink::kRefreshPeriod;
+                const double start = Seconds();
+                if ((part == 0) == shellFirst)
+                {
+                    NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+                    shellSeconds = Seconds() - start;
+                }
+                else
+                {
+                    PlayerLoop();
+                    loopSeconds = Seconds() - start;
+                }
+            }
+            shell += shellSeconds;
+            loop += loopSeconds;
+            ++frames;
+            state.SetIterationTime(shellSeconds);
+        }
+        state.counters["shell_engine_frames_per_call"] = double(GetShellEngineFrameCount() - engineFramesBefore) / frames;
+        state.counters["shell_frame_us"] = shell / frames * 1e6;
+        state.counters["player_loop_us"] = loop / frames * 1e6;
+        state.counters["ratio"] = loop > 0 ? shell / loop : 0;
+    }
+    BENCHMARK(BM_ShellFrameAgainstPlayerLoop)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 }
 
 int main(int argc, char** argv)
@@ -222,11 +246,8 @@ int main(int argc, char** argv)
 
     benchmark::Initialize(&argc, argv);
     SetConsoleCallback(&QuietConsole);
-    // Launches first (they fork), then the in-process frames.
-    benchmark::RunSpecifiedBenchmarks(std::string("BM_LaunchToFirstPresent"));
-    if (gBundleWritten)
-        StartShellInProcess();
-    benchmark::RunSpecifiedBenchmarks(std::string("BM_ShellFrameAgainstPlayerLoop"));
+    // Registered in this order: the launches fork before the frames start the engine here.
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
 }
