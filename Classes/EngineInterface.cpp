@@ -3,6 +3,7 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
 #include "Classes/OrvelAppController.h"
+#include "Classes/OrvelAppController/Orientation.h"
 #include "Classes/OrvelView.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellFlags.h"
@@ -146,6 +147,10 @@ bool PlayerInitApplication(const char* bundlePath)
     const std::string dataFolder = AppendPathName(bundle, "Data").c_str();
     const std::string managedFolder = AppendPathName(dataFolder, "Managed").c_str();
     InstallGfxDeviceShellServices();
+    // The engine's screen manager is the phone's, and its allowed-orientation changes reach the
+    // shell's orientation refresh.
+    InstallScreenManagerIPhone();
+    ScreenManager::SetOrientationRefreshCallback(&RequestOrientationRefresh);
 
     {
         StartPhase phase(gStartTiming.managedRuntime);

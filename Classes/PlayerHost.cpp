@@ -10,7 +10,6 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIDevice.h"
-#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -246,7 +245,6 @@ int RunPlayer(const PlayerHostOptions& options)
     }
     if (!options.captureFrames.empty())
         SetMainDisplayPresentObserver(&CaptureIfAsked);
-    InstallScreenManagerIPhone();
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);
 

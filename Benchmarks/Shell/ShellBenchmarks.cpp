@@ -249,5 +249,7 @@ int main(int argc, char** argv)
     // Registered in this order: the launches fork before the frames start the engine here.
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gController)
+        PlayerShutdown();
     return 0;
 }

@@ -18,28 +18,16 @@
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Utilities/LogCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdarg>
 #include <numbers>
 
 namespace
 {
-    std::string& Console()
-    {
-        static std::string text;
-        return text;
-    }
-    void CaptureConsole(int, const char* format, va_list args)
-    {
-        char buffer[1024];
-        std::vsnprintf(buffer, sizeof(buffer), format, args);
-        Console() += buffer;
-    }
-
     // A screen manager of the phone as the engine's, for one test.
     class PhoneScreen : public ::testing::Test
     {
@@ -53,12 +41,9 @@ namespace
             screen->SetNativeResolution(640, 960);
             savedNpot = GetGraphicsCaps().npotRT;
             GetGraphicsCaps().npotRT = 2;
-            Console().clear();
-            SetConsoleCallback(&CaptureConsole);
         }
         void TearDown() override
         {
-            SetConsoleCallback(nullptr);
             GetGraphicsCaps().npotRT = savedNpot;
             DestroyScreenManager();
             UIApplication::sharedApplication().setIdleTimerDisabled(false);
@@ -160,8 +145,9 @@ TEST_F(PhoneScreen, PortraitStoresTheSmallerSideAsWidthAndLandscapeSwaps)
 TEST_F(PhoneScreen, ANonNativeSizeWithoutNonPowerOfTwoRenderTexturesIsRefused)
 {
     GetGraphicsCaps().npotRT = 0;
+    ConsoleCapture console;
     EXPECT_FALSE(screen->SetResolutionImmediate(320, 480, true, 60));
-    EXPECT_EQ(Console(), "NPOT RTs are not supported: ignoring SetResolution\n");
+    EXPECT_EQ(console.GetText(), "NPOT RTs are not supported: ignoring SetResolution\n");
     EXPECT_EQ(screen->GetWidth(), 640);
     EXPECT_EQ(screen->GetHeight(), 960);
     // The native size is always fine.

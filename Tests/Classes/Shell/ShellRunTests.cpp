@@ -16,6 +16,7 @@
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
+#include "External/iOS/UIScreen.h"
 #include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
@@ -96,7 +97,9 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
 {
     TemporaryFolder bundle;
     TemporaryFolder home;
-    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    // Rendering below the screen: "targetResolution" 3 on the built-in device (a generation-8
+    // phone with a 640 x 960 screen) renders at 384 x 576.
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path(), [](PlayerSettings& settings) { settings.targetResolution = 3; }));
     NSBundle::mainBundle().setBundlePath(bundle.Path());
     SetApplicationHomePath(home.Path());
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
@@ -138,8 +141,15 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     ASSERT_NE(FindGameObjectByPath("Level0 Object 4/Level0 Object 7"), nullptr);
     ScreenManagerIPhone* screen = GetScreenManagerIPhone();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->GetWidth(), 640);
-    EXPECT_EQ(screen->GetHeight(), 960);
+    EXPECT_EQ(screen->GetWidth(), 384);
+    EXPECT_EQ(screen->GetHeight(), 576);
+    const OrvelRenderingSurface* surface = GetMainDisplaySurface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_EQ(surface->targetW, 384u);
+    EXPECT_EQ(surface->targetH, 576u);
+    EXPECT_EQ(surface->systemW, 640u);
+    EXPECT_EQ(surface->systemH, 960u);
+    EXPECT_NE(surface->targetFB, 0u);
 
     StepRefreshes(6);
     EXPECT_EQ(GetShellEngineFrameCount(), 8);
@@ -210,8 +220,6 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     EXPECT_EQ(view->surfaceRebuildCount(), rebuilds + 1);
     EXPECT_EQ(GetShellEngineFrameCount(), framesBeforeRebuild + 2);
     EXPECT_EQ(Presents(), presentsBeforeRebuild + 1);
-    const OrvelRenderingSurface* surface = GetMainDisplaySurface();
-    ASSERT_NE(surface, nullptr);
     EXPECT_EQ(surface->targetW, 320u);
     EXPECT_EQ(surface->targetH, 480u);
     EXPECT_EQ(surface->systemW, 640u);
@@ -226,11 +234,25 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     EXPECT_EQ(view->contentOrientation(), 2);
     EXPECT_EQ(view->surfaceRebuildCount(), rebuilds + 1);
 
+    // An external screen is presented by the frame driver after each frame.
+    UIScreen* external = UIScreen::connectScreenForTesting(ScreenProfile{ 1280, 720, 1, {} });
+    int externalWidth = 0;
+    ASSERT_TRUE(GetDisplaySystemResolution(external, &externalWidth, nullptr));
+    EXPECT_EQ(externalWidth, 1280);
+    DisplayConnection* externalDisplay = DisplayManager::Instance().display(external);
+    ASSERT_NE(externalDisplay, nullptr);
+    ASSERT_NE(externalDisplay->surface().layer, nullptr);
+    const int externalPresents = externalDisplay->surface().layer->presentCount();
+    StepRefreshes(2);
+    EXPECT_EQ(externalDisplay->surface().layer->presentCount(), externalPresents + 2);
+
     // A script's quit: the engine is cleaned up right after that frame's PlayerLoop and the
-    // application loop is asked to end with status 0; no frame runs afterwards.
+    // application loop is asked to end with status 0; the other displays are not presented and
+    // no frame runs afterwards.
     GetInputManager()->SetShouldQuit(true);
     const long long framesBeforeQuit = GetShellEngineFrameCount();
     StepRefreshes(1);
+    EXPECT_EQ(externalDisplay->surface().layer->presentCount(), externalPresents + 2);
     EXPECT_TRUE(IsEngineQuit());
     EXPECT_TRUE(application.isEndRequested());
     EXPECT_EQ(GetShellEngineFrameCount(), framesBeforeQuit + 1);

@@ -28,6 +28,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ namespace LifecycleTest
         std::map<int, int> slotClassOverrides;
         // Levels (by build index) whose file is left out.
         std::vector<int> missingLevels;
+        // Called with each global manager after its Reset, before it is written (null: none).
+        std::function<void(Object& manager)> adjustManager;
     };
 
     inline std::string LevelFileName(int buildIndex)
@@ -192,6 +195,8 @@ namespace LifecycleTest
                 manager->Reset();
                 if (classID == ClassID(BuildSettings))
                     static_cast<BuildSettings*>(manager)->levels = options.levelNames;
+                if (options.adjustManager)
+                    options.adjustManager(*manager);
                 writer.AddObject(*manager, slot + 1);
             }
             AddLevelObjects(writer, 0, options);
