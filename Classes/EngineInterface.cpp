@@ -46,6 +46,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateTouches);
 namespace
 {
     bool gFirstLevelLoaded = false;
+    bool gEngineInitialized = false;
     bool gEngineQuit = false;
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
@@ -175,6 +176,7 @@ bool PlayerInitApplication(const char* bundlePath)
         if (!PlayerInitEngineGraphics())
             return StartFailed("   gfx intialization failed\n");
     }
+    gEngineInitialized = true;
     if (ORVEL_ENTRY_BOUND(StartMotionUpdates))
         StartMotionUpdates();
     if (ORVEL_ENTRY_BOUND(ResetTouches))
@@ -228,7 +230,9 @@ void PlayerShutdown()
     if (gEngineQuit)
         return;
     gEngineQuit = true;
-    PlayerCleanup(true, true);
+    // Terminated before the engine started (a signal during launch): only the runtime goes.
+    if (gEngineInitialized)
+        PlayerCleanup(true, true);
     PlayerRuntimeCleanup();
 }
 

@@ -25,9 +25,17 @@ namespace
         std::string output; // standard output and standard error, interleaved
     };
 
-    // Runs the player with the arguments; `signalAfterSeconds` > 0 sends SIGTERM that long after
-    // the start.
-    PlayerRun RunPlayer(const std::vector<std::string>& arguments, double signalAfterSeconds = 0)
+    std::string ReadWhole(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Runs the player with the arguments; with `signalOnceShown`, SIGTERM is sent once the output
+    // shows that text (or after 60 s).
+    PlayerRun RunPlayer(const std::vector<std::string>& arguments, const char* signalOnceShown = nullptr)
     {
         PlayerRun run;
         TemporaryFolder scratch;
@@ -52,18 +60,17 @@ namespace
             execv(program.c_str(), argv.data());
             _exit(127);
         }
-        if (signalAfterSeconds > 0)
+        if (signalOnceShown)
         {
-            usleep(static_cast<useconds_t>(signalAfterSeconds * 1e6));
+            for (int wait = 0; wait < 600 && ReadWhole(outputPath).find(signalOnceShown) == std::string::npos; ++wait)
+                usleep(100000);
+            usleep(200000);
             kill(child, SIGTERM);
         }
         int status = 0;
         if (waitpid(child, &status, 0) == child && WIFEXITED(status))
             run.status = WEXITSTATUS(status);
-        std::ifstream file(outputPath);
-        std::stringstream text;
-        text << file.rdbuf();
-        run.output = text.str();
+        run.output = ReadWhole(outputPath);
         return run;
     }
 
@@ -168,7 +175,7 @@ TEST_F(PlayerProcess, TargetingOpenGLES11WithoutItsDeviceFailsTheGraphicsDevice)
 TEST_F(PlayerProcess, TerminationSignalRunsTheTerminatePath)
 {
     ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
-    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "0", "--realtime" }, 2.0);
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "0", "--realtime" }, "Initialize engine version");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(InOrder(run.output, { "Creating OpenGLES2.0 graphics device\n", "-> applicationWillTerminate()\n" })) << run.output;
 }
