@@ -56,21 +56,11 @@ namespace
         return surface && surface->layer ? surface->layer->presentCount() : -1;
     }
 
-    GameObject* FindGameObject(const std::string& name)
-    {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
-        for (Object* object : objects)
-            if (name == object->GetName())
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    }
-
     // The game object at a path of names from a root ("Root/Child").
     GameObject* FindGameObjectByPath(const std::string& path)
     {
         const size_t slash = path.find('/');
-        GameObject* root = FindGameObject(path.substr(0, slash));
+        GameObject* root = LifecycleTest::FindGameObject(path.substr(0, slash));
         if (!root || slash == std::string::npos)
             return root;
         Transform* transform = root->QueryComponent<Transform>();

@@ -156,16 +156,6 @@ namespace
         return recorder;
     }
 
-    GameObject* FindGameObject(const std::string& name)
-    {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
-        for (Object* object : objects)
-            if (name == object->GetName())
-                return static_cast<GameObject*>(object);
-        return nullptr;
-    }
-
     int CountLevelObjects(int buildIndex, int objectsPerLevel)
     {
         int count = 0;

@@ -218,6 +218,17 @@ namespace LifecycleTest
         return WriteBuiltinResources() && ok;
     }
 
+    // The live game object of that name, or null.
+    inline GameObject* FindGameObject(const std::string& name)
+    {
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(ClassID(GameObject), &objects, false);
+        for (Object* object : objects)
+            if (name == object->GetName())
+                return static_cast<GameObject*>(object);
+        return nullptr;
+    }
+
     // Writes the folder from a child process; true when the child wrote every file.
     inline bool WriteTestDataFolderInChildProcess(const std::string& folder, const TestDataFolderOptions& options)
     {
