@@ -378,3 +378,57 @@ TEST(PlayerHostSwitches, AcceptedInvocations)
     EXPECT_FALSE(ParsePlayerHostArguments(1, missingDefault, bundle / "DefaultBundle", options, error));
     EXPECT_NE(error.find("default bundle"), std::string::npos) << error;
 }
+
+// --- The application loop -----------------------------------------------------------------
+
+namespace
+{
+    std::vector<std::string> gDelegateEvents;
+    int gEndWith = -1; // -1: terminate; otherwise exit the loop with this status
+
+    class RecordingDelegate : public UIApplicationDelegate
+    {
+    public:
+        bool didFinishLaunchingWithOptions(UIApplication& application, const UILaunchOptions&) override
+        {
+            gDelegateEvents.push_back("launch");
+            // The end is asked for on the first turn of the loop, as engine start would.
+            NSRunLoop::mainRunLoop().performAfterDelay(0, [&application] {
+                if (gEndWith < 0)
+                    application.terminate();
+                else
+                    application.exitApplicationLoop(gEndWith);
+            });
+            return false;
+        }
+        void applicationDidBecomeActive(UIApplication&) override { gDelegateEvents.push_back("active"); }
+        void applicationWillTerminate(UIApplication&) override { gDelegateEvents.push_back("terminate"); }
+    };
+    UIApplicationDelegate* CreateRecordingDelegate() { return new RecordingDelegate(); }
+}
+
+TEST(ApplicationLoop, MakesTheNamedDelegateAndEndsByTerminationOrExit)
+{
+    NSRunLoop::mainRunLoop().resetForTesting();
+    ASSERT_TRUE(RegisterApplicationDelegateClass("RecordingDelegate", &CreateRecordingDelegate));
+    EXPECT_FALSE(RegisterApplicationDelegateClass("RecordingDelegate", &CreateRecordingDelegate));
+    UIApplication& application = UIApplication::sharedApplication();
+    void* const previousDelegate = application.delegate();
+
+    application.resetEndRequestsForTesting();
+    gDelegateEvents.clear();
+    gEndWith = -1;
+    EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), 0);
+    EXPECT_EQ(gDelegateEvents, (std::vector<std::string>{ "launch", "active", "terminate" }));
+
+    application.resetEndRequestsForTesting();
+    gDelegateEvents.clear();
+    gEndWith = 3;
+    EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "RecordingDelegate"), 3);
+    EXPECT_EQ(gDelegateEvents, (std::vector<std::string>{ "launch", "active" }));
+
+    EXPECT_EQ(UIApplicationMain(0, nullptr, nullptr, "NoSuchDelegate"), 1);
+    application.resetEndRequestsForTesting();
+    application.setDelegate(previousDelegate);
+    NSRunLoop::mainRunLoop().resetForTesting();
+}
