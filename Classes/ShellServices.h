@@ -1,6 +1,6 @@
 #pragma once
-// What the shell hands the engine at start-up: the device facts and surface queries the graphics
-// device asks for (GfxDeviceShellServices). The device creation and present hooks are the frame
-// driver's and are left as they are.
+// What the shell hands the engine at start-up: the graphics device's creation for the main
+// screen's context, its present hook, and the device facts and surface queries the device asks
+// for (GfxDeviceShellServices).
 
 void InstallGfxDeviceShellServices();

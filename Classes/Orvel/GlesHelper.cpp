@@ -478,3 +478,4 @@ void DestroySurfaceDepthBuffer(int api, RenderSurfaceHandle& handle)
     else if (ORVEL_ENTRY_BOUND(ReleaseDepthSurfaceForGLObjectsGLES))
         ReleaseDepthSurfaceForGLObjectsGLES(handle);
 }
+

@@ -151,3 +151,9 @@ RenderSurfaceHandle CreateSurfaceDepthBuffer(int api, RenderSurfaceHandle existi
     std::uint32_t renderbuffer, std::uint32_t width, std::uint32_t height, bool use24bitDepth);
 void DestroySurfaceColorBuffer(int api, RenderSurfaceHandle& handle);
 void DestroySurfaceDepthBuffer(int api, RenderSurfaceHandle& handle);
+
+// Engine start: the extension flags, then the main surface built through the engine view, allowed
+// to give screen captures, bound, with the viewport over its rendering size. Sets the flag below.
+void InitMainGLESSurface();
+// InitMainGLESSurface has run: surfaces may be built.
+bool IsGLESInitialized();

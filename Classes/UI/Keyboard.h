@@ -4,3 +4,8 @@
 #include "Runtime/Utilities/EntryPoint.h"
 
 ORVEL_ENTRY_POINT(Keyboard, void, HideOnScreenKeyboard, ());
+// The keyboard delegate singleton (made at launch) and the reorientation bracket around a forced
+// rotation of the content.
+ORVEL_ENTRY_POINT(Keyboard, void, InitializeKeyboardDelegate, ());
+ORVEL_ENTRY_POINT(Keyboard, void, KeyboardStartReorientation, ());
+ORVEL_ENTRY_POINT(Keyboard, void, KeyboardFinishReorientation, ());

@@ -46,6 +46,18 @@ void NSRunLoop::setClockForTesting(std::function<double()> clock, std::function<
     m_TestAdvance = std::move(advanceTo);
 }
 
+int NSRunLoop::pendingSourceCount(const std::string& mode) const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return static_cast<int>(std::count_if(m_Sources.begin(), m_Sources.end(), [&](const Source& s) { return InMode(s.modes, mode); }));
+}
+
+void NSRunLoop::useVirtualClock(double start)
+{
+    auto time = std::make_shared<double>(start);
+    setClockForTesting([time] { return *time; }, [time](double until) { *time = std::max(*time, until); });
+}
+
 void NSRunLoop::resetForTesting()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

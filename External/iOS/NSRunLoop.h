@@ -68,8 +68,14 @@ public:
     // Ends the current runInMode (kCFRunLoopRunStopped).
     void stop();
 
+    // Tasks posted for `mode` (or the common modes) that have not run yet.
+    int pendingSourceCount(const std::string& mode) const;
+
     // The loop's clock in seconds.
     double now() const;
+    // A virtual clock starting at `start`: waiting for a timer or a deadline moves it there at
+    // once, so a run of the loop takes no wall time and repeats exactly (the headless player).
+    void useVirtualClock(double start);
     // Test injector: a clock of the test's (null restores the monotonic clock). Waiting sets it.
     void setClockForTesting(std::function<double()> clock, std::function<void(double)> advanceTo);
     // Drops every timer and task (tests).

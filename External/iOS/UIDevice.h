@@ -36,6 +36,12 @@ public:
 
     std::shared_ptr<const DeviceProfile> profile();
 
+    // Device-orientation notifications (the shell starts them at launch, the player's clean-up
+    // stops them).
+    bool isGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
+    void beginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
+    void endGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
+
     // The host's profile file (read at the next use); empty returns to the bundle's or built-in one.
     static void useProfileFile(const std::string& path);
     // Test injector: the profile to play from now on.
@@ -43,6 +49,7 @@ public:
 
 private:
     UIDevice() = default;
+    bool m_GeneratingOrientation = false;
 };
 
 class NSLocale

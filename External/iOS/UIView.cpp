@@ -1,6 +1,7 @@
 #include "External/iOS/UIView.h"
 
 #include "External/iOS/EAGL.h"
+#include "External/iOS/ObjCRuntime.h"
 #include "External/iOS/UIApplication.h"
 
 #include <algorithm>
@@ -31,6 +32,21 @@ void UIView::setFrame(const CGRect& frame)
     m_Frame = frame;
     SyncLayer();
 }
+
+void UIView::setBounds(const CGRect& bounds)
+{
+    m_Frame.size = bounds.size;
+    SyncLayer();
+}
+
+namespace
+{
+bool gAnimationsEnabled = true;
+int gAttemptRotationCount = 0;
+} // namespace
+
+void UIView::setAnimationsEnabled(bool enabled) { gAnimationsEnabled = enabled; }
+bool UIView::areAnimationsEnabled() { return gAnimationsEnabled; }
 
 void UIView::setContentScaleFactor(float scale)
 {
@@ -77,3 +93,37 @@ void UIWindow::makeKeyAndVisible()
 }
 
 bool UIWindow::isKeyWindow() const { return UIApplication::sharedApplication().keyWindow() == this; }
+
+unsigned UIViewController::supportedInterfaceOrientations()
+{
+    auto method = reinterpret_cast<unsigned (*)(UIViewController*)>(class_getMethod(m_ClassName, "supportedInterfaceOrientations"));
+    return method ? method(this) : 30;
+}
+
+bool UIViewController::shouldAutorotate()
+{
+    auto method = reinterpret_cast<bool (*)(UIViewController*)>(class_getMethod(m_ClassName, "shouldAutorotate"));
+    return method ? method(this) : true;
+}
+
+bool UIViewController::shouldAutorotateToInterfaceOrientation(int orientation)
+{
+    auto method = reinterpret_cast<bool (*)(UIViewController*, int)>(
+        class_getMethod(m_ClassName, "shouldAutorotateToInterfaceOrientation:"));
+    return method ? method(this, orientation) : true;
+}
+
+bool UIViewController::prefersStatusBarHidden()
+{
+    auto method = reinterpret_cast<bool (*)(UIViewController*)>(class_getMethod(m_ClassName, "prefersStatusBarHidden"));
+    return method ? method(this) : false;
+}
+
+int UIViewController::preferredStatusBarStyle()
+{
+    auto method = reinterpret_cast<int (*)(UIViewController*)>(class_getMethod(m_ClassName, "preferredStatusBarStyle"));
+    return method ? method(this) : 0;
+}
+
+void UIViewController::attemptRotationToDeviceOrientation() { ++gAttemptRotationCount; }
+int UIViewController::attemptRotationCount() { return gAttemptRotationCount; }

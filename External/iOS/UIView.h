@@ -10,6 +10,7 @@
 #include "External/iOS/CGGeometry.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class CAEAGLLayer;
@@ -27,6 +28,25 @@ public:
     CGRect frame() const { return m_Frame; }
     CGRect bounds() const;
     void setFrame(const CGRect& frame);
+    // Sets the bounds' size (the frame keeps its origin); the origin of the bounds is not kept.
+    void setBounds(const CGRect& bounds);
+    // The view's transform, which this layer knows only as a rotation (radians).
+    float transformRotation() const { return m_Rotation; }
+    void setTransformRotation(float radians) { m_Rotation = radians; }
+    // Lays out the view's content for its bounds; views that care override it.
+    virtual void layoutSubviews() {}
+
+    // Touch and resizing settings, stored only.
+    bool isMultipleTouchEnabled() const { return m_MultipleTouch; }
+    void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
+    bool isExclusiveTouch() const { return m_ExclusiveTouch; }
+    void setExclusiveTouch(bool exclusive) { m_ExclusiveTouch = exclusive; }
+    bool hasFlexibleSize() const { return m_FlexibleSize; }
+    void setFlexibleSize(bool flexible) { m_FlexibleSize = flexible; }
+
+    // View animations, process-wide.
+    static void setAnimationsEnabled(bool enabled);
+    static bool areAnimationsEnabled();
     float contentScaleFactor() const { return m_ContentScale; }
     void setContentScaleFactor(float scale);
     // Null for views without a GL layer.
@@ -42,20 +62,60 @@ private:
 
     CGRect m_Frame;
     float m_ContentScale = 1;
+    float m_Rotation = 0;
+    bool m_MultipleTouch = false;
+    bool m_ExclusiveTouch = false;
+    bool m_FlexibleSize = false;
     std::unique_ptr<CAEAGLLayer> m_Layer;
     UIView* m_Superview = nullptr;
     std::vector<UIView*> m_Subviews;
 };
 
+// Interface orientations of the platform (the same numbers as the engine's orientations 1-4).
+enum UIInterfaceOrientation
+{
+    UIInterfaceOrientationPortrait = 1,
+    UIInterfaceOrientationPortraitUpsideDown = 2,
+    UIInterfaceOrientationLandscapeLeft = 3,
+    UIInterfaceOrientationLandscapeRight = 4
+};
+
+// A view controller. The orientation and status-bar questions the platform asks a controller are
+// methods its class may gain at run time (class_addMethod, ObjCRuntime.h), looked up by the
+// controller's class name; a class without them answers the platform's defaults.
 class UIViewController
 {
 public:
+    explicit UIViewController(std::string className = "UIViewController") : m_ClassName(std::move(className)) {}
     virtual ~UIViewController() = default;
     UIView* view() const { return m_View; }
     void setView(UIView* view) { m_View = view; }
+    const std::string& className() const { return m_ClassName; }
+
+    // The orientation the controller's interface is shown in (the device's, here: portrait until
+    // the platform rotates it).
+    UIInterfaceOrientation interfaceOrientation() const { return m_InterfaceOrientation; }
+    void setInterfaceOrientation(UIInterfaceOrientation orientation) { m_InterfaceOrientation = orientation; }
+    bool wantsFullScreenLayout() const { return m_WantsFullScreenLayout; }
+    void setWantsFullScreenLayout(bool on) { m_WantsFullScreenLayout = on; }
+
+    // The platform's questions, through the methods of the class (defaults: 30, true, true, false, 0).
+    unsigned supportedInterfaceOrientations();
+    bool shouldAutorotate();
+    bool shouldAutorotateToInterfaceOrientation(int orientation);
+    bool prefersStatusBarHidden();
+    int preferredStatusBarStyle();
+
+    // Asks the platform to rotate to the device's orientation when the controllers allow it; here
+    // counted, for tests.
+    static void attemptRotationToDeviceOrientation();
+    static int attemptRotationCount();
 
 private:
+    std::string m_ClassName;
     UIView* m_View = nullptr;
+    UIInterfaceOrientation m_InterfaceOrientation = UIInterfaceOrientationPortrait;
+    bool m_WantsFullScreenLayout = false;
 };
 
 class UIWindow : public UIView

@@ -4,3 +4,5 @@
 #include "Runtime/Utilities/EntryPoint.h"
 
 ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
+// The on-screen cameras' window rectangle in pixels (the camera registry's).
+ORVEL_ENTRY_POINT(RenderManager, void, CameraRegistrySetWindowRect, (float x, float y, float width, float height));

@@ -340,6 +340,14 @@ DataFolderBuilder::DataFolderBuilder() : m_State(std::make_unique<State>()) {}
 
 DataFolderBuilder::~DataFolderBuilder() = default;
 
+void DataFolderBuilder::ForEachObject(const std::function<void(Object&)>& visit)
+{
+    for (OutputFile& file : m_State->files)
+        for (PlacedObject& placed : file.objects)
+            if (placed.object != nullptr)
+                visit(*placed.object);
+}
+
 std::size_t DataFolderBuilder::ObjectCount() const
 {
     std::size_t count = 0;

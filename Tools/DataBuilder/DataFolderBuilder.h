@@ -46,6 +46,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,10 @@ public:
     // The serialized files alone, in memory ("mainData", "level0", ..., the shared assets, the
     // built-in resources), for measurements and tests that need no folder.
     bool WriteToBuffers(std::vector<std::pair<std::string, std::vector<unsigned char>>>& files, BuildErrors& errors);
+
+    // Calls `visit` on every object a successful Build made, before Write (tests change what
+    // descriptions cannot say).
+    void ForEachObject(const std::function<void(Object&)>& visit);
 
     // Destroys every object Build made.
     void DestroyObjects();

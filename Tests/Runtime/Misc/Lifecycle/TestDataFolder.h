@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ namespace LifecycleTest
         std::map<int, int> slotClassOverrides;
         // Levels (by build index) whose file is left out.
         std::vector<int> missingLevels;
+        // Called with each global manager after its Reset, before it is written (null: none).
+        std::function<void(Object& manager)> adjustManager;
     };
 
     using ::LevelFileName;
@@ -160,7 +163,10 @@ namespace LifecycleTest
         const std::string folder(GetDataFolder().c_str());
         DataFolderBuilder builder;
         BuildErrors errors;
-        const bool written = builder.Build(TestSceneDescription(options), errors) && builder.Write(folder, folder, errors);
+        bool written = builder.Build(TestSceneDescription(options), errors);
+        if (written && options.adjustManager)
+            builder.ForEachObject(options.adjustManager);
+        written = written && builder.Write(folder, folder, errors);
         for (const std::string& line : errors.Lines())
             std::fprintf(stderr, "test data folder: %s\n", line.c_str());
         builder.DestroyObjects();

@@ -1,0 +1,285 @@
+#include "Classes/PlayerHost.h"
+
+#include "Classes/EngineInterface.h"
+#include "Classes/Orvel/DisplayManager.h"
+#include "Classes/OrvelAppController.h"
+#include "Classes/OrvelMain.h"
+#include "External/iOS/CADisplayLink.h"
+#include "External/iOS/EAGL.h"
+#include "External/iOS/NSBundle.h"
+#include "External/iOS/NSRunLoop.h"
+#include "External/iOS/UIApplication.h"
+#include "External/iOS/UIDevice.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
+#include "Runtime/Input/TimeManager.h"
+
+#include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+// Owners that may be absent from the program; their steps are skipped while unbound.
+ORVEL_ENTRY_POINT_WEAK_BINDING(LoadInputScript);
+
+const char* const kPlayerUsage =
+    "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
+    "[--capture-dir DIR --capture-frames N,N,...] [engine switches such as -batchmode -automated]\n";
+
+namespace
+{
+    bool IsFolder(const std::string& path)
+    {
+        struct stat info;
+        return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    }
+
+    // A whole non-negative decimal number that fits.
+    bool ParseCount(const char* text, long long& value)
+    {
+        if (!text || !*text)
+            return false;
+        for (const char* c = text; *c; ++c)
+            if (*c < '0' || *c > '9')
+                return false;
+        errno = 0;
+        char* end = nullptr;
+        value = std::strtoll(text, &end, 10);
+        return errno == 0 && end && *end == '\0';
+    }
+
+    bool ParseFrameList(const std::string& text, std::set<long long>& frames)
+    {
+        size_t start = 0;
+        while (start <= text.size())
+        {
+            const size_t comma = text.find(',', start);
+            const std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+            long long frame = 0;
+            if (!ParseCount(item.c_str(), frame) || frame < 1)
+                return false;
+            frames.insert(frame);
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        return !frames.empty();
+    }
+
+    // --- The run --------------------------------------------------------------------------
+
+    struct Run
+    {
+        PlayerHostOptions options;
+        CADisplayLink* limitLink = nullptr;
+    };
+    Run gRun;
+
+    // The engine's real time follows the display's refreshes on the virtual clock.
+    double VirtualRealtime() { return NSRunLoop::mainRunLoop().now(); }
+
+    void CaptureIfAsked()
+    {
+        const long long frame = GetShellEngineFrameCount() + 1;
+        if (!gRun.options.captureFrames.count(frame))
+            return;
+        const OrvelRenderingSurface* surface = GetMainDisplaySurface();
+        if (!surface || !surface->layer || surface->layer->image().empty())
+            return;
+        char name[64];
+        std::snprintf(name, sizeof(name), "/frame%lld.png", frame);
+        const std::string path = gRun.options.captureDir + name;
+        if (!WriteRGBAImageAsPNG(path, surface->layer->imageWidth(), surface->layer->imageHeight(), surface->layer->image().data()))
+            std::fprintf(stderr, "orvel-player: cannot write the capture %s\n", path.c_str());
+    }
+
+    // After each turn of work the frame limit is checked by a timer of its own, so the limit ends
+    // the run between frames, never inside one.
+    void WatchFrameLimit(long long frames)
+    {
+        if (frames <= 0)
+            return;
+        NSRunLoop::mainRunLoop().scheduleTimer(CADisplayLink::kRefreshPeriod / 4, true, [frames](NSTimer& timer) {
+            if (GetShellEngineFrameCount() >= frames)
+            {
+                timer.invalidate();
+                UIApplication::sharedApplication().terminate();
+            }
+        }, { NSDefaultRunLoopMode });
+    }
+
+    int RunApplicationLoop(int argc, char** argv)
+    {
+        return UIApplicationMain(argc, argv, nullptr, OrvelAppController::kClassName);
+    }
+}
+
+bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::string& defaultBundle,
+    PlayerHostOptions& options, std::string& error)
+{
+    options = PlayerHostOptions();
+    options.engineArguments.push_back(argc > 0 && argv[0] ? argv[0] : "orvel-player");
+    bool framesGiven = false;
+    bool captureListGiven = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string argument = argv[i] ? argv[i] : "";
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc || !argv[i + 1] || !*argv[i + 1])
+            {
+                error = argument + " needs a value";
+                return false;
+            }
+            out = argv[++i];
+            return true;
+        };
+        std::string text;
+        if (argument == "--bundle")
+        {
+            if (!value(options.bundle))
+                return false;
+        }
+        else if (argument == "--frames")
+        {
+            if (!value(text))
+                return false;
+            if (!ParseCount(text.c_str(), options.frames))
+            {
+                error = "--frames takes a whole number of 0 or more, not '" + text + "'";
+                return false;
+            }
+            framesGiven = true;
+        }
+        else if (argument == "--realtime")
+            options.realtime = true;
+        else if (argument == "--profile")
+        {
+            if (!value(options.profile))
+                return false;
+        }
+        else if (argument == "--input-script")
+        {
+            if (!value(options.inputScript))
+                return false;
+        }
+        else if (argument == "--capture-dir")
+        {
+            if (!value(options.captureDir))
+                return false;
+        }
+        else if (argument == "--capture-frames")
+        {
+            if (!value(text))
+                return false;
+            if (!ParseFrameList(text, options.captureFrames))
+            {
+                error = "--capture-frames takes frame numbers from 1, separated by commas, not '" + text + "'";
+                return false;
+            }
+            captureListGiven = true;
+        }
+        else if (argument.rfind("--", 0) == 0 || argument.empty() || argument[0] != '-')
+        {
+            error = "unknown switch '" + argument + "'";
+            return false;
+        }
+        else
+        {
+            // An engine switch, with the values that follow it.
+            options.engineArguments.push_back(argument);
+            while (i + 1 < argc && argv[i + 1] && argv[i + 1][0] != '-')
+                options.engineArguments.push_back(argv[++i]);
+        }
+    }
+    if (options.bundle.empty())
+    {
+        options.bundle = defaultBundle;
+        if (!framesGiven)
+            options.frames = 300;
+        if (!IsFolder(options.bundle))
+        {
+            error = "the default bundle " + options.bundle + " is missing (the build writes it)";
+            return false;
+        }
+    }
+    if (!IsFolder(options.bundle))
+    {
+        error = "no bundle folder " + options.bundle;
+        return false;
+    }
+    if (captureListGiven != !options.captureDir.empty())
+    {
+        error = "--capture-dir and --capture-frames go together";
+        return false;
+    }
+    if (!options.captureDir.empty() && !IsFolder(options.captureDir))
+    {
+        error = "no capture folder " + options.captureDir;
+        return false;
+    }
+    return true;
+}
+
+int RunPlayer(const PlayerHostOptions& options)
+{
+    gRun.options = options;
+    NSBundle::mainBundle().setBundlePath(options.bundle);
+    if (!options.profile.empty())
+        UIDevice::useProfileFile(options.profile);
+    if (!options.realtime)
+    {
+        NSRunLoop::mainRunLoop().useVirtualClock(0);
+        TimeManager::SetRealtimeSource(&VirtualRealtime);
+    }
+    if (!options.inputScript.empty())
+    {
+        if (ORVEL_ENTRY_BOUND(LoadInputScript))
+        {
+            if (!LoadInputScript(options.inputScript.c_str()))
+                std::fprintf(stderr, "orvel-player: the input script %s cannot be read\n", options.inputScript.c_str());
+        }
+        else
+            std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");
+    }
+    if (!options.captureFrames.empty())
+        SetMainDisplayPresentObserver(&CaptureIfAsked);
+    UIApplication::catchTerminationSignals();
+    WatchFrameLimit(options.frames);
+
+    std::vector<char*> argv;
+    for (const std::string& argument : options.engineArguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    const int status = OrvelMain(static_cast<int>(argv.size()) - 1, argv.data(), &RunApplicationLoop);
+    std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
+    std::fflush(stdout);
+    return status;
+}
+
+bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp)
+{
+    if (width <= 0 || height <= 0 || !rgbaBottomUp)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = png && info;
+    if (ok && setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+            PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        for (int row = height - 1; row >= 0; --row)
+            png_write_row(png, const_cast<png_bytep>(rgbaBottomUp + static_cast<size_t>(row) * width * 4));
+        png_write_end(png, nullptr);
+    }
+    else
+        ok = false;
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    return std::fclose(file) == 0 && ok;
+}

@@ -1,0 +1,218 @@
+// orvel-player run as a child process on bundles written by code: its lines and exit codes for a
+// clean run, for start failures and for refused switches, termination by signal, and captures.
+
+#include "Tests/Classes/Shell/ShellTestBundle.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    struct PlayerRun
+    {
+        int status = -1; // exit status, or -1 when the player did not exit normally
+        std::string output; // standard output and standard error, interleaved
+    };
+
+    std::string ReadWhole(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    // Runs the player with the arguments; with `signalOnceShown`, SIGTERM is sent once the output
+    // shows that text (or after 60 s).
+    PlayerRun RunPlayer(const std::vector<std::string>& arguments, const char* signalOnceShown = nullptr)
+    {
+        PlayerRun run;
+        TemporaryFolder scratch;
+        const std::string outputPath = scratch / "output.txt";
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child < 0)
+            return run;
+        if (child == 0)
+        {
+            const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(out, 1);
+            dup2(out, 2);
+            std::vector<char*> argv;
+            static std::string program = ORVEL_PLAYER_PATH;
+            argv.push_back(program.data());
+            std::vector<std::string> copies = arguments;
+            for (std::string& argument : copies)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        if (signalOnceShown)
+        {
+            for (int wait = 0; wait < 600 && ReadWhole(outputPath).find(signalOnceShown) == std::string::npos; ++wait)
+                usleep(100000);
+            usleep(200000);
+            kill(child, SIGTERM);
+        }
+        int status = 0;
+        if (waitpid(child, &status, 0) == child && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        run.output = ReadWhole(outputPath);
+        return run;
+    }
+
+    bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+    // The positions of the parts, in the order given; false when one is missing or out of order.
+    bool InOrder(const std::string& text, const std::vector<std::string>& parts)
+    {
+        size_t at = 0;
+        for (const std::string& part : parts)
+        {
+            at = text.find(part, at);
+            if (at == std::string::npos)
+                return false;
+            at += part.size();
+        }
+        return true;
+    }
+
+    class PlayerProcess : public ::testing::Test
+    {
+    protected:
+        TemporaryFolder bundle;
+    };
+}
+
+TEST_F(PlayerProcess, PlaysAWrittenBundleForTheAskedFramesAndExitsZero)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "120", "-batchmode" });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(InOrder(run.output, { "-> applicationDidFinishLaunching()\n", "Mono path[0] = '" + bundle.Path() + "/Data/Managed'",
+        "Creating OpenGLES2.0 graphics device\n", "Initialize engine version: 4.2.2f1", "-> applicationWillTerminate()\n",
+        "orvel-player: 120 engine frames\n" }))
+        << run.output;
+    EXPECT_FALSE(Contains(run.output, "intialization failed")) << run.output;
+}
+
+// A whole number of 0 or more, a bundle folder that exists, switches the player knows: anything
+// else is refused before launch, with the usage line.
+TEST_F(PlayerProcess, RefusesBadSwitchesBeforeLaunch)
+{
+    const std::string missing = bundle / "no-such-folder";
+    const struct
+    {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        { { "--bundle", missing }, "no bundle folder" },
+        { { "--bundle", bundle.Path(), "--frames", "-1" }, "--frames takes a whole number" },
+        { { "--bundle", bundle.Path(), "--frames", "ten" }, "--frames takes a whole number" },
+        { { "--bundle", bundle.Path(), "--frames", "" }, "--frames needs a value" },
+        { { "--bundle", bundle.Path(), "--fast" }, "unknown switch '--fast'" },
+        { { "--bundle", bundle.Path(), "stray" }, "unknown switch 'stray'" },
+        { { "--bundle" }, "--bundle needs a value" },
+        { { "--bundle", bundle.Path(), "--capture-frames", "2" }, "go together" },
+        { { "--bundle", bundle.Path(), "--capture-dir", bundle.Path(), "--capture-frames", "0" }, "--capture-frames takes" },
+    };
+    for (const auto& c : cases)
+    {
+        const PlayerRun run = RunPlayer(c.arguments);
+        EXPECT_EQ(run.status, 1) << c.reason;
+        EXPECT_TRUE(Contains(run.output, c.reason)) << run.output;
+        EXPECT_TRUE(Contains(run.output, "usage: orvel-player")) << run.output;
+        EXPECT_FALSE(Contains(run.output, "applicationDidFinishLaunching")) << run.output;
+    }
+}
+
+TEST_F(PlayerProcess, WithoutMainDataTheEngineStartFails)
+{
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5" });
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(InOrder(run.output, { "-> applicationDidFinishLaunching()\n", "No mainData file was found",
+        "\n   engine intialization failed\n" })) << run.output;
+    EXPECT_FALSE(Contains(run.output, "applicationWillTerminate")) << run.output;
+}
+
+TEST_F(PlayerProcess, ATruncatedMainDataFailsStartUp)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    const std::string mainData = bundle / "Data/mainData";
+    std::ifstream in(mainData, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_GT(bytes.size(), 64u);
+    std::ofstream(mainData, std::ios::binary | std::ios::trunc) << bytes.substr(0, bytes.size() / 2);
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5" });
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "\n   engine intialization failed\n")) << run.output;
+}
+
+// OpenGL ES 1.1 is targeted, and this build has no ES 1.1 device.
+TEST_F(PlayerProcess, TargetingOpenGLES11WithoutItsDeviceFailsTheGraphicsDevice)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path(), [](PlayerSettings& settings) { settings.targetGlesGraphics = 0; }));
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5" });
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_TRUE(Contains(run.output, "\n   gfx device intialization failed\n")) << run.output;
+    EXPECT_FALSE(Contains(run.output, "Creating OpenGLES2.0 graphics device")) << run.output;
+}
+
+TEST_F(PlayerProcess, TerminationSignalRunsTheTerminatePath)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "0", "--realtime" }, "Initialize engine version");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(InOrder(run.output, { "Creating OpenGLES2.0 graphics device\n", "-> applicationWillTerminate()\n" })) << run.output;
+}
+
+TEST_F(PlayerProcess, CapturesThePresentedImageOfTheAskedFrames)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    TemporaryFolder captures;
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "6", "--capture-dir", captures.Path(),
+        "--capture-frames", "3,5,99" });
+    ASSERT_EQ(run.status, 0) << run.output;
+    for (const char* name : { "frame3.png", "frame5.png" })
+    {
+        std::ifstream png(captures / name, std::ios::binary);
+        ASSERT_TRUE(png.good()) << name << "\n" << run.output;
+        unsigned char header[24] = {};
+        png.read(reinterpret_cast<char*>(header), sizeof(header));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(header) + 1, 3), "PNG");
+        // The image header: the default device's 640 x 960 screen.
+        const unsigned width = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+        const unsigned height = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        EXPECT_EQ(width, 640u);
+        EXPECT_EQ(height, 960u);
+    }
+    EXPECT_FALSE(std::ifstream(captures / "frame4.png").good());
+    EXPECT_FALSE(std::ifstream(captures / "frame99.png").good());
+}
+
+// A device profile that is not JSON is reported to the system log, and the built-in device plays.
+TEST_F(PlayerProcess, ABadDeviceProfileFallsBackToTheBuiltInDevice)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    const std::string profile = bundle.Write("broken-profile.json", "{ \"screens\": [ ");
+    TemporaryFolder captures;
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "3", "--profile", profile, "--capture-dir",
+        captures.Path(), "--capture-frames", "3" });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(Contains(run.output, "orvel-player: 3 engine frames")) << run.output;
+    EXPECT_TRUE(std::ifstream(captures / "frame3.png").good()) << run.output;
+}
