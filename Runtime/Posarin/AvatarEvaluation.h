@@ -69,6 +69,10 @@ void ApplyClipToSkeletonPose(const AvatarConstant* avatar, SkeletonPose* pose, S
     SkeletonPose* startPose, SkeletonPose* stopPose, const SkeletonPose* defaultPose, const ClipMuscleConstant* clip,
     const ClipMuscleOutput* clipOutput, const ClipMemory* bindings);
 
+// How fast one foot of one source moves over dt: the goal carried by the source's root delta
+// against the foot at the previous time, and the turn from the foot to the root delta.
+void FootSpeed(const xform& rootDelta, const xform& goal, const xform& foot, float dt, float& linear, float& angular);
+
 // The weighted mix of count transforms (the missing weight pulls the rotation to identity).
 xform XformMix(const xform* transforms, const float* weights, UInt32 count);
 

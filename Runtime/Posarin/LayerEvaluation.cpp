@@ -153,7 +153,8 @@ bool FillSlotFromLeaf(const LayerContext& context, UInt32 slot, const MotionSetO
     return true;
 }
 
-// Linear and angular speed of one foot of one slot, over dt.
+}
+
 void FootSpeed(const xform& rootDelta, const xform& goal, const xform& foot, float dt, float& linear, float& angular)
 {
     linear = length3(xformMul(rootDelta, goal).t - foot.t) / dt;
@@ -161,7 +162,6 @@ void FootSpeed(const xform& rootDelta, const xform& goal, const xform& foot, flo
     const float w = r.w == 0 ? 1e-6f : r.w;
     const float4 angles(2 * std::atan(r.x / w), 2 * std::atan(r.y / w), 2 * std::atan(r.z / w), 0);
     angular = length3(angles) / dt;
-}
 }
 
 xform XformMix(const xform* transforms, const float* weights, UInt32 count)
@@ -198,10 +198,13 @@ void ApplyClipToSkeletonPose(const AvatarConstant* avatar, SkeletonPose* pose, S
         nodeFlags[node] |= (1u << channel) | (1u << (channel + 12)) | kNodeLayerWriteBit;
         if (k < floatCount)
             Component(pose->m_X[node], static_cast<UInt32>(channel)) = values->m_FloatValues[k];
-        if (loop && deltas && k < clip->m_ValueArrayDeltaCount)
+        if (loop)
         {
-            Component(startPose->m_X[node], static_cast<UInt32>(channel)) = deltas[k].m_Start;
-            Component(stopPose->m_X[node], static_cast<UInt32>(channel)) = deltas[k].m_Stop;
+            // A curve without a stored start and stop value gets no loop correction.
+            const bool stored = deltas && k < clip->m_ValueArrayDeltaCount;
+            const float current = Component(pose->m_X[node], static_cast<UInt32>(channel));
+            Component(startPose->m_X[node], static_cast<UInt32>(channel)) = stored ? deltas[k].m_Start : current;
+            Component(stopPose->m_X[node], static_cast<UInt32>(channel)) = stored ? deltas[k].m_Stop : current;
         }
     }
     const SInt32 rootMotion = avatar->m_RootMotionBoneIndex;

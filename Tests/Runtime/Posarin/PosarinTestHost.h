@@ -181,14 +181,16 @@ public:
     {
         if (m_Shared || !m_Buffer)
             return;
+        UInt8* current = m_Moved ? m_Moved.get() + m_MovedShift : m_Buffer.get();
+        const std::size_t shift = m_Moved ? (m_MovedShift == 48 ? 16 : 48) : 48;  // every address changes
         UInt8* moved = static_cast<UInt8*>(std::aligned_alloc(64, kPersistentSize + 64));
-        UInt8* target = moved + 48;  // keeps 16-byte alignment, changes every address
-        std::memcpy(target, m_Buffer.get(), m_InPlace->GetUsedSize());
-        std::memset(m_Buffer.get(), 0xcd, kPersistentSize);  // the old copy must not be read
-        const std::ptrdiff_t shift = target - m_Buffer.get();
-        memory = reinterpret_cast<posarin::AvatarMemory*>(reinterpret_cast<UInt8*>(memory) + shift);
+        UInt8* target = moved + shift;
+        std::memcpy(target, current, m_InPlace->GetUsedSize());
+        std::memset(current, 0xcd, m_InPlace->GetUsedSize());  // the old copy must not be read
+        memory = reinterpret_cast<posarin::AvatarMemory*>(target + (reinterpret_cast<UInt8*>(memory) - current));
         controllerMemory = memory->m_ControllerMemory.Get();
         m_Moved.reset(moved);
+        m_MovedShift = shift;
     }
 
     const posarin::AvatarConstant* Avatar() const { return m_Avatar; }
@@ -418,6 +420,7 @@ private:
     HeapRecords m_Heap;
     std::unique_ptr<UInt8, FreeDeleter> m_Buffer;
     std::unique_ptr<UInt8, FreeDeleter> m_Moved;
+    std::size_t m_MovedShift = 0;
     std::unique_ptr<posarin::memory::InPlaceAllocator> m_InPlace;
 };
 
