@@ -420,12 +420,14 @@ void EvaluateClipMuscle(const ClipMuscleConstant* constant, const ClipMuscleInpu
 
     // Target, carried whole cycles ahead for a looping clip.
     xform T = targetIndex == 0 ? MT : (targetIndex == 1 ? RTc : xformMul(RTc, GTc));
-    const int cycles = static_cast<int>(targetCycles - current.cycles);
+    // Whole cycles ahead (at most 64: a target further ahead is carried that far).
+    const float ahead = targetCycles - current.cycles;
+    const int cycles = ahead > 0 ? static_cast<int>(std::min(ahead, 64.f)) : 0;
     if (loop && cycles > 0)
     {
         const xform cycle = xformInvMul(MS, ME);
         xform carried = MT;
-        for (int n = 0; n < cycles && n < 64; ++n)
+        for (int n = 0; n < cycles; ++n)
             carried = xformMul(carried, cycle);
         T = xformMul(carried, xformInvMul(MT, T));
     }

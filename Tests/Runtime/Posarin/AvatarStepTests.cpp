@@ -337,3 +337,62 @@ TEST(PosarinAvatarSteps, EndMarksHumanNodesAndKeepsOthers)
     // The avatar root carries the accumulated root.
     EXPECT_TRUE(NearXform(host->workspace->m_SkeletonPose->m_X[0], xformMul(host->memory->m_AvatarX, rig.test.reference->m_X[0]), 1e-5f));
 }
+
+TEST(PosarinLayerEvaluation, InterruptedTransitionFadesFromItsFrozenResult)
+{
+    // A passes to B at exit time 0.5; a raised flag interrupts that with A's higher-priority
+    // transition to C.
+    GenericRig rig;
+    const UInt32 kGo = 0x6001;
+    std::vector<StateSpec> states(3);
+    for (UInt32 s = 0; s < 3; ++s)
+    {
+        states[s].trees = {BuildBlendTree(rig.block, {Leaf(static_cast<SInt32>(s), 1)}, nullptr)};
+        states[s].treePerSet = {0};
+        states[s].clipsPerSet = {{s}};
+        states[s].firstSlotPerSet = {s};
+    }
+    TransitionSpec toC;
+    toC.conditions = {ConditionSpec{kConditionIf, kGo}};
+    toC.destination = 2;
+    toC.duration = 0.5f;
+    TransitionSpec toB;
+    toB.conditions = {ConditionSpec{kConditionExitTime, 0, 0, 0.5f}};
+    toB.destination = 1;
+    toB.duration = 0.5f;
+    states[0].transitions = {toC, toB};
+    const StateMachineConstant* machine = BuildStateMachine(rig.block, states, {}, 0, 1);
+    ControllerConstant* controller = BuildController(rig.block, {LayerSpec{}}, {machine}, {{kGo, 0, kBoolType, 0}});
+    std::vector<std::vector<HostClip>> clips(1, std::vector<HostClip>(3));
+    for (int c = 0; c < 3; ++c)
+        rig.MakeClip(c, clips[0][c]);
+    TestHost host(rig.block, rig.avatar, controller, clips);
+    ASSERT_TRUE(host.Create());
+    const StateMachineMemory* memory = host.controllerMemory->m_StateMachineMemory[0].Get();
+    const StateMachineOutput* out = host.output->m_ControllerWorkspace->m_StateMachineOutput[0];
+    auto child = [&] { return host.workspace->m_SkeletonPose->m_X[2].q; };
+    const float dt = 1.f / 60;
+    while (!memory->m_InTransition)
+        host.Frame(dt);
+    for (int i = 0; i < 6; ++i)
+        host.Frame(dt);
+    ASSERT_EQ(memory->m_NextStateIndex, 1u);
+    float4 previous = child();
+    host.controllerMemory->m_Values->m_BoolValues[0] = 1;
+    int interrupted = 0;
+    for (int i = 0; i < 40 && memory->m_InTransition; ++i)
+    {
+        host.Frame(dt);
+        if (!memory->m_InInterruptedTransition)
+            break;
+        ++interrupted;
+        EXPECT_EQ(memory->m_NextStateIndex, 2u);
+        const float b = out->m_BlendFactor;
+        const float t = out->m_Right.m_StateNormalizedTime;
+        const float4 destination = GenericRig::ChildRotation(2, t - std::floor(t));
+        const float4 expected = quatNormalize((1 - b) * previous + b * quatAlign(previous, destination));
+        EXPECT_TRUE(SameRotation(child(), expected, 2e-3f)) << "frame " << i << " blend " << b;
+        previous = child();
+    }
+    EXPECT_GT(interrupted, 5);
+}

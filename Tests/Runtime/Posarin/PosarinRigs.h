@@ -35,7 +35,10 @@ struct GenericRig
     UInt32 nodes = 3;
 
     // The child's rotation in clip a (0) or b (1) at clip time t.
-    static float4 ChildRotation(int clip, float t) { return clip == 0 ? RigTurn(1, 0, 0, 60 * t) : RigTurn(0, 0, 1, -40 * t); }
+    static float4 ChildRotation(int clip, float t)
+    {
+        return clip == 0 ? RigTurn(1, 0, 0, 60 * t) : (clip == 1 ? RigTurn(0, 0, 1, -40 * t) : RigTurn(0, 1, 0, 50 * t));
+    }
 
     // A clip moving node 1 along z, turning node 2 (and, for a wider rig, every later node).
     posarin::ClipMuscleConstant* MakeClip(int which, HostClip& host)
@@ -93,7 +96,8 @@ struct GenericRig
         toB.conditions = {ConditionSpec{kConditionExitTime, 0, 0, 0.75f}};
         toB.destination = 1;
         toB.duration = 0.25f;
-        a.transitions = {toB};
+        if (twoStates)
+            a.transitions = {toB};
         std::vector<StateSpec> states = {a};
         if (twoStates)
             states.push_back(b);
