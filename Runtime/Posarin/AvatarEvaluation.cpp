@@ -23,6 +23,17 @@ float4 RotationVector(const float4& q)
     return float4(angle(r.x), angle(r.y), angle(r.z), 0);
 }
 
+// The share of a needed speed that an allowed speed covers: an allowed speed at or below still
+// counts as standing, one above fast is doubled.
+float AllowedFraction(float needed, float allowed, float still, float fast)
+{
+    if (allowed <= still)
+        allowed = 0;
+    else if (allowed > fast)
+        allowed *= 2;
+    return std::min(allowed, needed) / needed;
+}
+
 float RotationAngle(const float4& from, const float4& to)
 {
     return length3(RotationVector(quatNormalize(quatMul(quatConj(from), to))));
@@ -114,26 +125,16 @@ void StabilizeFoot(int foot, const AvatarConstant*, const AvatarInput* input, Av
     const float distance = length3(move);
     if (distance > 0)
     {
-        const float needed = distance / dt;
-        float allowed = (left ? output->m_FeetSpeed.x : output->m_FeetSpeed.z) + rootLinear;
-        if (allowed <= 0.1f)
-            allowed = 0;
-        else if (allowed > 1.0f)
-            allowed *= 2;
-        const float fraction = std::min(allowed, needed) / needed;
+        const float fraction = AllowedFraction(distance / dt,
+            (left ? output->m_FeetSpeed.x : output->m_FeetSpeed.z) + rootLinear, 0.1f, 1.0f);
         goal.m_X.t = stored.t + fraction * move;
     }
     const float4 turn = RotationVector(quatNormalize(quatMul(quatConj(stored.q), goal.m_X.q)));
     const float angle = length3(turn);
     if (angle > 0)
     {
-        const float needed = angle / dt;
-        float allowed = (left ? output->m_FeetSpeed.y : output->m_FeetSpeed.w) + rootAngular;
-        if (allowed <= 0.17453292f)
-            allowed = 0;
-        else if (allowed > 1.7453293f)
-            allowed *= 2;
-        const float fraction = std::min(allowed, needed) / needed;
+        const float fraction = AllowedFraction(angle / dt,
+            (left ? output->m_FeetSpeed.y : output->m_FeetSpeed.w) + rootAngular, 0.17453292f, 1.7453293f);
         goal.m_X.q = quatNormalize(quatMul(stored.q, quatAxisAngle(turn * (1.f / angle), angle * fraction)));
     }
 }

@@ -340,6 +340,7 @@ void EvaluateLayer(UInt32 layerIndex, const AvatarConstant* avatar, const Avatar
     else if (count == 1)
     {
         SkeletonPoseCopy(slots->m_SkeletonPose[0], result.m_SkeletonPose);
+        std::fill(controllerWorkspace->m_ValueArrayMask, controllerWorkspace->m_ValueArrayMask + valueCount, 0.f);
         if (controllerValues && slots->m_ValueConstant[0] && slots->m_ValueArray[0])
             ValueArrayCopyByID(slots->m_ValueConstant[0], slots->m_ValueArray[0], slots->m_ValueIndexArray[0],
                 static_cast<UInt32>(std::max(0, slots->m_ValueCount[0])), controllerValues, controllerWorkspace->m_ValueArray,
