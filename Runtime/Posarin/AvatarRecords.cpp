@@ -173,47 +173,44 @@ static void DestroyLayerArrays(UInt32 layerCount, UInt32* leafCounts, Entry** la
     allocator.Deallocate(leafCounts);
 }
 
-LayerClipTable* CreateLayerClipTable(const ControllerConstant* controller, memory::Allocator& allocator)
+// The two clip tables differ only in their entry type.
+template<class Table>
+static Table* CreateTable(const ControllerConstant* controller, memory::Allocator& allocator)
 {
-    LayerClipTable* table = allocator.Construct<LayerClipTable>();
+    Table* table = allocator.Construct<Table>();
     if (table == nullptr)
         return nullptr;
     if (!CreateLayerArrays(controller, table->m_LayerCount, table->m_LeafCount, table->m_Layers, allocator))
     {
-        DestroyLayerClipTable(table, allocator);
+        DestroyLayerArrays(table->m_LayerCount, table->m_LeafCount, table->m_Layers, allocator);
+        allocator.Deallocate(table);
         return nullptr;
     }
     return table;
 }
 
-void DestroyLayerClipTable(LayerClipTable* table, memory::Allocator& allocator)
+template<class Table>
+static void DestroyTable(Table* table, memory::Allocator& allocator)
 {
     if (table == nullptr)
         return;
     DestroyLayerArrays(table->m_LayerCount, table->m_LeafCount, table->m_Layers, allocator);
     allocator.Deallocate(table);
 }
+
+LayerClipTable* CreateLayerClipTable(const ControllerConstant* controller, memory::Allocator& allocator)
+{
+    return CreateTable<LayerClipTable>(controller, allocator);
+}
+
+void DestroyLayerClipTable(LayerClipTable* table, memory::Allocator& allocator) { DestroyTable(table, allocator); }
 
 LayerClipMemoryTable* CreateLayerClipMemoryTable(const ControllerConstant* controller, memory::Allocator& allocator)
 {
-    LayerClipMemoryTable* table = allocator.Construct<LayerClipMemoryTable>();
-    if (table == nullptr)
-        return nullptr;
-    if (!CreateLayerArrays(controller, table->m_LayerCount, table->m_LeafCount, table->m_Layers, allocator))
-    {
-        DestroyLayerClipMemoryTable(table, allocator);
-        return nullptr;
-    }
-    return table;
+    return CreateTable<LayerClipMemoryTable>(controller, allocator);
 }
 
-void DestroyLayerClipMemoryTable(LayerClipMemoryTable* table, memory::Allocator& allocator)
-{
-    if (table == nullptr)
-        return;
-    DestroyLayerArrays(table->m_LayerCount, table->m_LeafCount, table->m_Layers, allocator);
-    allocator.Deallocate(table);
-}
+void DestroyLayerClipMemoryTable(LayerClipMemoryTable* table, memory::Allocator& allocator) { DestroyTable(table, allocator); }
 
 AvatarInput* CreateAvatarInput(const AvatarConstant*, memory::Allocator& allocator)
 {
