@@ -2,6 +2,7 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -50,6 +51,8 @@ public:
         }
         return target;
     }
+
+    std::size_t Size() const { return m_Size; }
 
     bool Refuse(const char* check) const
     {
@@ -241,9 +244,8 @@ bool CheckValueArrayConstant(const void* block, std::size_t size, const ValueArr
     return CheckValues(ConstantBounds("value array", block, size), constant);
 }
 
-bool CheckClip(const void* block, std::size_t size, const Clip* clip)
+bool CheckClipIn(const ConstantBounds& bounds, const Clip* clip)
 {
-    const ConstantBounds bounds("clip", block, size);
     if (!bounds.Holds(clip))
         return bounds.Refuse("clip outside the block");
     bool ok = true;
@@ -283,14 +285,18 @@ bool CheckClip(const void* block, std::size_t size, const Clip* clip)
     return ok || bounds.Refuse("binding outside the block");
 }
 
+bool CheckClip(const void* block, std::size_t size, const Clip* clip)
+{
+    return CheckClipIn(ConstantBounds("clip", block, size), clip);
+}
+
 bool CheckBlendTree(const void* block, std::size_t size, const BlendTreeConstant* tree)
 {
     return CheckTree(ConstantBounds("blend tree", block, size), tree);
 }
 
-bool CheckStateMachine(const void* block, std::size_t size, const StateMachineConstant* machine)
+bool CheckStateMachineIn(const ConstantBounds& bounds, const StateMachineConstant* machine)
 {
-    const ConstantBounds bounds("state machine", block, size);
     if (!bounds.Holds(machine))
         return bounds.Refuse("state machine outside the block");
     bool ok = true;
@@ -299,7 +305,7 @@ bool CheckStateMachine(const void* block, std::size_t size, const StateMachineCo
         return bounds.Refuse("states outside the block");
     if (machine->m_StateConstantCount > 0 && machine->m_DefaultState >= machine->m_StateConstantCount)
         return bounds.Refuse("default state outside the states");
-    if (machine->m_MotionSetCount > size / sizeof(LeafInfoConstant))
+    if (machine->m_MotionSetCount > bounds.Size() / sizeof(LeafInfoConstant))
         return bounds.Refuse("motion-set count beyond the block");
     for (UInt32 i = 0; i < machine->m_StateConstantCount; ++i)
     {
@@ -315,9 +321,13 @@ bool CheckStateMachine(const void* block, std::size_t size, const StateMachineCo
         machine->m_StateConstantCount);
 }
 
-bool CheckHuman(const void* block, std::size_t size, const Human* human)
+bool CheckStateMachine(const void* block, std::size_t size, const StateMachineConstant* machine)
 {
-    const ConstantBounds bounds("human", block, size);
+    return CheckStateMachineIn(ConstantBounds("state machine", block, size), machine);
+}
+
+bool CheckHumanIn(const ConstantBounds& bounds, const Human* human)
+{
     if (!bounds.Holds(human))
         return bounds.Refuse("human outside the block");
     bool ok = true;
@@ -357,6 +367,152 @@ bool CheckHuman(const void* block, std::size_t size, const Human* human)
             if (node != -1 && (node < 0 || static_cast<UInt32>(node) >= skeleton->m_Count))
                 return bounds.Refuse("finger index outside the skeleton");
     }
+    return true;
+}
+
+bool CheckHuman(const void* block, std::size_t size, const Human* human)
+{
+    return CheckHumanIn(ConstantBounds("human", block, size), human);
+}
+
+bool CheckAvatarConstant(const void* block, std::size_t size, const AvatarConstant* avatar)
+{
+    const ConstantBounds bounds("avatar", block, size);
+    if (!bounds.Holds(avatar))
+        return bounds.Refuse("avatar outside the block");
+    bool ok = true;
+    const Skeleton* skeleton = bounds.Follow(avatar->m_AvatarSkeleton, 1, false, ok);
+    if (!ok)
+        return bounds.Refuse("skeleton outside the block");
+    if (!CheckSkeletonIn(bounds, skeleton))
+        return false;
+    const SkeletonPose* pose = bounds.Follow(avatar->m_DefaultPose, 1, false, ok);
+    if (ok)
+        bounds.Follow(pose->m_X, pose->m_Count, false, ok);
+    if (!ok)
+        return bounds.Refuse("default pose outside the block");
+    if (pose->m_Count < skeleton->m_Count)
+        return bounds.Refuse("default pose smaller than the skeleton");
+    const SInt32 rootMotion = avatar->m_RootMotionBoneIndex;
+    if (rootMotion != -1 && (rootMotion < 0 || static_cast<UInt32>(rootMotion) >= skeleton->m_Count))
+        return bounds.Refuse("root-motion node outside the skeleton");
+    const Human* human = bounds.Follow(avatar->m_Human, 1, true, ok);
+    if (!ok)
+        return bounds.Refuse("human outside the block");
+    const SInt32* index = bounds.Follow(avatar->m_HumanSkeletonIndexArray, avatar->m_HumanSkeletonIndexCount, false, ok);
+    if (!ok)
+        return bounds.Refuse("human-node index array outside the block");
+    for (UInt32 i = 0; i < avatar->m_HumanSkeletonIndexCount; ++i)
+        if (index[i] < 0 || static_cast<UInt32>(index[i]) >= skeleton->m_Count)
+            return bounds.Refuse("human-node index outside the avatar skeleton");
+    if (human == nullptr || human->m_Skeleton.IsNull())
+        return true;
+    if (!CheckHumanIn(bounds, human))
+        return false;
+    const UInt32 humanNodes = human->m_Skeleton->m_Count;
+    if (humanNodes > 0 && avatar->m_HumanSkeletonIndexCount < humanNodes)
+        return bounds.Refuse("human-node index array shorter than the human skeleton");
+    return true;
+}
+
+bool CheckControllerConstant(const void* block, std::size_t size, const ControllerConstant* controller)
+{
+    const ConstantBounds bounds("controller", block, size);
+    if (!bounds.Holds(controller))
+        return bounds.Refuse("controller outside the block");
+    bool ok = true;
+    const OffsetPtr<StateMachineConstant>* machines =
+        bounds.Follow(controller->m_StateMachineArray, controller->m_StateMachineCount, false, ok);
+    const OffsetPtr<LayerConstant>* layers = bounds.Follow(controller->m_LayerArray, controller->m_LayerCount, false, ok);
+    if (!ok)
+        return bounds.Refuse("layers or state machines outside the block");
+    for (UInt32 i = 0; i < controller->m_StateMachineCount; ++i)
+    {
+        const StateMachineConstant* machine = bounds.Follow(machines[i], 1, false, ok);
+        if (!ok)
+            return bounds.Refuse("state machine outside the block");
+        if (!CheckStateMachineIn(bounds, machine))
+            return false;
+    }
+    const ValueArrayConstant* values = bounds.Follow(controller->m_Values, 1, true, ok);
+    if (!ok)
+        return bounds.Refuse("values outside the block");
+    if (values && !CheckValues(bounds, values))
+        return false;
+    const ValueArray* defaults = bounds.Follow(controller->m_DefaultValues, 1, true, ok);
+    if (!ok)
+        return bounds.Refuse("default values outside the block");
+    if (defaults)
+    {
+        bounds.Follow(defaults->m_BoolValues, defaults->m_BoolCount, false, ok);
+        bounds.Follow(defaults->m_IntValues, defaults->m_IntCount, false, ok);
+        bounds.Follow(defaults->m_FloatValues, defaults->m_FloatCount, false, ok);
+        bounds.Follow(defaults->m_VectorValues, defaults->m_VectorCount, false, ok);
+        if (!ok)
+            return bounds.Refuse("default value pools outside the block");
+    }
+    for (UInt32 l = 0; l < controller->m_LayerCount; ++l)
+    {
+        const LayerConstant* layer = bounds.Follow(layers[l], 1, false, ok);
+        if (!ok)
+            return bounds.Refuse("layer outside the block");
+        if (layer->m_StateMachineIndex >= controller->m_StateMachineCount)
+            return bounds.Refuse("layer state-machine index outside the state machines");
+        const StateMachineConstant* machine = machines[layer->m_StateMachineIndex].Get();
+        if (layer->m_StateMachineMotionSetIndex >= machine->m_MotionSetCount)
+            return bounds.Refuse("layer motion-set index outside the state machine's motion sets");
+        if (layer->m_LayerBlendingMode != kLayerBlendingOverride && layer->m_LayerBlendingMode != kLayerBlendingAdditive)
+            return bounds.Refuse("layer blending mode neither override nor additive");
+        if (!ValidFlag(layer->m_IKPass) || !ValidFlag(layer->m_SyncedLayerAffectsTiming))
+            return bounds.Refuse("flag byte not 0 or 1");
+        if (const SkeletonMaskConstant* mask = bounds.Follow(layer->m_SkeletonMask, 1, true, ok))
+            bounds.Follow(mask->m_Data, mask->m_Count, false, ok);
+        if (!ok)
+            return bounds.Refuse("skeleton mask outside the block");
+        // Each state's clip list lies inside the layer's leaves, which the clip tables are sized by.
+        const UInt32 leaves = LayerLeafCount(controller, l);
+        for (UInt32 s = 0; s < machine->m_StateConstantCount; ++s)
+        {
+            const StateConstant* state = machine->m_StateConstantArray[s].Get();
+            const LeafInfoConstant& list = state->m_LeafInfoArray[layer->m_StateMachineMotionSetIndex];
+            if (static_cast<std::uint64_t>(list.m_IndexOffset) + list.m_Count > leaves)
+                return bounds.Refuse("state clip list outside the layer's leaves");
+        }
+    }
+    return true;
+}
+
+bool CheckClipMuscleConstant(const void* block, std::size_t size, const ClipMuscleConstant* clip)
+{
+    const ConstantBounds bounds("clip muscle", block, size);
+    if (!bounds.Holds(clip))
+        return bounds.Refuse("clip constant outside the block");
+    bool ok = true;
+    const Clip* curves = bounds.Follow(clip->m_Clip, 1, false, ok);
+    if (!ok)
+        return bounds.Refuse("clip outside the block");
+    if (!CheckClipIn(bounds, curves))
+        return false;
+    const std::uint64_t curveCount = static_cast<std::uint64_t>(curves->m_StreamedClip.curveCount) + curves->m_DenseClip.m_CurveCount;
+    for (SInt32 index : clip->m_IndexArray)
+        if (index != -1 && (index < 0 || static_cast<std::uint64_t>(index) >= curveCount))
+            return bounds.Refuse("pose slot outside the clip's curves");
+    const SInt32* additional = bounds.Follow(clip->m_AdditionalCurveIndexArray, clip->m_AdditionalCurveIndexCount, false, ok);
+    bounds.Follow(clip->m_ValueArrayDelta, clip->m_ValueArrayDeltaCount, false, ok);
+    if (!ok)
+        return bounds.Refuse("additional curves or value deltas outside the block");
+    const ValueArrayConstant* binding = curves->m_Binding.Get();
+    const UInt32 bound = binding ? binding->m_Count : 0;
+    for (UInt32 i = 0; i < clip->m_AdditionalCurveIndexCount; ++i)
+        if (additional[i] != -1 && (additional[i] < 0 || static_cast<UInt32>(additional[i]) >= bound))
+            return bounds.Refuse("additional curve outside the clip's values");
+    for (const bool* flag : {&clip->m_Mirror, &clip->m_LoopBlend, &clip->m_LoopBlendOrientation, &clip->m_LoopBlendPositionY,
+             &clip->m_LoopBlendPositionXZ, &clip->m_KeepOriginalOrientation, &clip->m_KeepOriginalPositionY,
+             &clip->m_KeepOriginalPositionXZ, &clip->m_HeightFromFeet})
+        if (!ValidFlag(*flag))
+            return bounds.Refuse("flag byte not 0 or 1");
+    if (!std::isfinite(clip->m_StartTime) || !std::isfinite(clip->m_StopTime))
+        return bounds.Refuse("clip time range not finite");
     return true;
 }
 

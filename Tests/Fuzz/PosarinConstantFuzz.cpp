@@ -1,10 +1,13 @@
-// Arbitrary bytes read as Posarin constants from an asset: the first byte picks a clip or a state
-// machine (with its blend trees and the controller's value list). Each goes through its constant
+// Arbitrary bytes read as Posarin constants from an asset: the first byte picks a clip, a state
+// machine (with its blend trees and the controller's value list) or a clip muscle constant, which
+// is evaluated as a generic avatar's layer does (motion, values, curves onto a skeleton pose with
+// the root-motion node re-expressed) and as a human avatar's layer does (the whole muscle clip). Each goes through its constant
 // check; what passes is sampled or stepped with records from an in-place allocator. Nothing may
 // read outside the block, divide into a not-a-number time the next step trips over, or allocate
 // past the buffer.
 
 #include "Runtime/Animation/PosarinAllocator.h"
+#include "Runtime/Posarin/AvatarEvaluation.h"
 #include "Runtime/Posarin/Clip.h"
 #include "Runtime/Posarin/PosarinConstantChecks.h"
 #include "Runtime/Posarin/StateMachine.h"
@@ -88,6 +91,89 @@ void StepStateMachine(const posarin::StateMachineConstant* machine, const posari
 }
 }
 
+// A three-node generic avatar (root, root-motion node, child), laid out once.
+struct GenericAvatar
+{
+    alignas(16) unsigned char block[4096];
+    posarin::AvatarConstant* avatar;
+    GenericAvatar()
+    {
+        std::memset(block, 0, sizeof(block));
+        unsigned char* p = block;
+        auto take = [&p](std::size_t bytes) {
+            unsigned char* result = p;
+            p += (bytes + 15) & ~std::size_t(15);
+            return result;
+        };
+        avatar = new (take(sizeof(posarin::AvatarConstant))) posarin::AvatarConstant;
+        posarin::Skeleton* skeleton = new (take(sizeof(posarin::Skeleton))) posarin::Skeleton;
+        posarin::SkeletonNode* nodes = reinterpret_cast<posarin::SkeletonNode*>(take(3 * sizeof(posarin::SkeletonNode)));
+        UInt32* ids = reinterpret_cast<UInt32*>(take(3 * sizeof(UInt32)));
+        for (int i = 0; i < 3; ++i)
+        {
+            nodes[i].m_ParentId = i - 1;
+            nodes[i].m_AxesId = -1;
+            ids[i] = 100 + i;
+        }
+        skeleton->m_Count = 3;
+        skeleton->m_Node.Set(nodes);
+        skeleton->m_ID.Set(ids);
+        posarin::SkeletonPose* pose = new (take(sizeof(posarin::SkeletonPose))) posarin::SkeletonPose;
+        posarin::xform* transforms = reinterpret_cast<posarin::xform*>(take(3 * sizeof(posarin::xform)));
+        for (int i = 0; i < 3; ++i)
+            new (transforms + i) posarin::xform;
+        pose->m_Count = 3;
+        pose->m_X.Set(transforms);
+        avatar->m_AvatarSkeleton.Set(skeleton);
+        avatar->m_DefaultPose.Set(pose);
+        avatar->m_RootMotionBoneIndex = 1;
+    }
+};
+
+void EvaluateClipConstant(const posarin::ClipMuscleConstant* clip, const std::uint8_t* data, std::size_t size)
+{
+    static GenericAvatar generic;
+    posarin::memory::InPlaceAllocator allocator(gRecords, sizeof(gRecords));
+    posarin::ClipMuscleOutput* output = posarin::CreateClipMuscleOutput(clip, allocator);
+    posarin::ClipMuscleMemory* memory = posarin::CreateClipMuscleMemory(clip, 1, generic.avatar->m_AvatarSkeleton.Get(), allocator);
+    posarin::AvatarOutput* avatarOutput = posarin::CreateAvatarOutput(generic.avatar, allocator);
+    posarin::SkeletonPose* pose = posarin::CreateSkeletonPose(generic.avatar->m_AvatarSkeleton.Get(), allocator);
+    if (output && memory && avatarOutput && pose)
+    {
+        // Curve bindings as the host would make them: a node of the avatar or none, a channel 0-11.
+        posarin::ClipCurvePair* pairs = memory->m_Memory->m_Pairs.Get();
+        for (UInt32 k = 0; k < memory->m_Memory->m_PairCount; ++k)
+        {
+            const std::uint8_t byte = data[k % size];
+            pairs[k].first = static_cast<SInt32>(byte % 4) - 1;
+            pairs[k].second = static_cast<SInt32>(byte % 12);
+        }
+        const float times[][2] = {{0, 0.25f}, {0.25f, 0.9f}, {0.9f, 1.1f}, {1.1f, 0.1f}, {0.5f, 0.5f}, {-2, 3}, {1e20f, -1e20f},
+            {std::numeric_limits<float>::quiet_NaN(), 0.5f}};
+        for (const auto& time : times)
+        {
+            posarin::ClipMuscleInput input;
+            input.m_PreviousTime = time[0];
+            input.m_Time = time[1];
+            input.m_TargetIndex = static_cast<SInt32>(data[1] % 6);
+            input.m_TargetTime = (data[2] & 1) ? 1.0f : 1.8f;
+            input.m_Mirror = (data[2] & 2) != 0;
+            input.m_Reverse = (data[2] & 4) != 0;
+            posarin::EvaluateClipMotion(clip, input, output, memory);
+            posarin::EvaluateClipValues(clip, input, output, memory);
+            posarin::ApplyClipToSkeletonPose(generic.avatar, pose, avatarOutput->m_SkeletonPoseOutput, avatarOutput->m_NodeFlags,
+                avatarOutput->m_SkeletonPoseStart, avatarOutput->m_SkeletonPoseStop, generic.avatar->m_DefaultPose.Get(), clip,
+                output, memory->m_Memory);
+            posarin::EvaluateClipMuscle(clip, input, output, memory);
+            posarin::HumanPoseSub(output->m_Pose, output->m_Pose, *memory->m_StartPose);
+        }
+    }
+    posarin::DestroySkeletonPose(pose, allocator);
+    posarin::DestroyAvatarOutput(avatarOutput, allocator);
+    posarin::DestroyClipMuscleMemory(memory, allocator);
+    posarin::DestroyClipMuscleOutput(output, allocator);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     static const bool quiet = [] {
@@ -104,6 +190,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(block, data, size);
     unsigned char* constants = block + 16;
     const std::size_t constantsSize = size - 16;
+    if ((data[0] & 3) == 2)
+    {
+        const posarin::ClipMuscleConstant* clip = reinterpret_cast<const posarin::ClipMuscleConstant*>(constants);
+        if (constantsSize >= sizeof(posarin::ClipMuscleConstant) && posarin::CheckClipMuscleConstant(constants, constantsSize, clip))
+            EvaluateClipConstant(clip, data, size);
+        return 0;
+    }
     if ((data[0] & 1) == 0)
     {
         const posarin::Clip* clip = reinterpret_cast<const posarin::Clip*>(constants);
