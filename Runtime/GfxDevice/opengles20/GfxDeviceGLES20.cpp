@@ -846,8 +846,6 @@ void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
     m_State.needsPositionMask = state.needsPosition ? (m_State.needsPositionMask | bit) : (m_State.needsPositionMask & ~bit);
     m_State.needsNormalMask = state.needsNormal ? (m_State.needsNormalMask | bit) : (m_State.needsNormalMask & ~bit);
 }
-// Not built yet: sampler parameters come with the texture-unit code.
-void GfxDeviceGLES20::SetSamplerParams(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t) {}
 void GfxDeviceGLES20::SetTexMatrix(std::int32_t unit, std::int32_t dimension, std::int32_t texGen, bool isIdentity,
     const float matrix[16])
 {
@@ -1007,28 +1005,7 @@ void GfxDeviceGLES20::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& w
     height = handle->height;
 }
 
-// ------------------------------------------------------------------------------------------------
-// Texture upload
-
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTexture2D(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTexture2DRegion(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t) {}
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTextureCube(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
-
-void GfxDeviceGLES20::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t)
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
-// Not built yet: freeing textures comes with the texture-unit code.
-void GfxDeviceGLES20::FreeTexture(std::int32_t) {}
-
+// Texture upload, sampler parameters, freeing and reading back into images: TexturesGLES20.cpp.
 // ------------------------------------------------------------------------------------------------
 // Frame
 
@@ -1344,9 +1321,6 @@ bool GfxDeviceGLES20::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int3
     return true;
 }
 
-// Not built yet: reading into images comes with the render-surface code (nothing is read).
-bool GfxDeviceGLES20::ReadPixelsInto(ImageReference&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t) { return false; }
 
 void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, std::int32_t, std::int32_t,
     std::int32_t, std::int32_t)
