@@ -235,6 +235,11 @@ void TextureSetMipSkipLevels(int levels, bool forceUpdate)
     Texture::SetMipSkipLevels(levels, forceUpdate);
 }
 
+void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnloadAll)
+{
+    Texture::ReloadAllTexturesOnDevice(unload, reload, forceUnloadAll);
+}
+
 void RegisterClass_Texture()
 {
     RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);

@@ -128,5 +128,7 @@ void ReloadAllTextures();
 // The quality settings push their anisotropic-filtering mode and mip skip levels to every texture.
 ORVEL_ENTRY_POINT(Texture, void, TextureSetAnisotropicFilteringMode, (int mode, bool forceUpdate));
 ORVEL_ENTRY_POINT(Texture, void, TextureSetMipSkipLevels, (int levels, bool forceUpdate));
+// After the GL context was lost: every texture drops and re-creates its device copy.
+ORVEL_ENTRY_POINT(Texture, void, TextureReloadAllTexturesOnDevice, (bool unload, bool reload, bool forceUnloadAll));
 // The class-list entries of the texture classes.
 ORVEL_ENTRY_POINT(Texture, void, RegisterClass_Texture, ());
