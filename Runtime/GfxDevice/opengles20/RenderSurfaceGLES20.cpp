@@ -301,6 +301,22 @@ std::int32_t LimitSamples(std::int32_t samples)
     return std::max(1, std::min(samples, std::max(GetGraphicsCaps().maxSamples, 1)));
 }
 
+RenderSurfaceGLES2* NewSurfaceRecord(bool color, std::int32_t textureID, GLuint renderbuffer, std::int32_t width,
+    std::int32_t height, std::uint32_t flags, std::int32_t format, std::int32_t samples)
+{
+    RenderSurfaceGLES2* surface = ORVEL_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
+    surface->textureID = textureID;
+    surface->renderbuffer = renderbuffer;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = LimitSamples(samples);
+    surface->flags = flags;
+    surface->colorSurface = color;
+    surface->format = format;
+    surface->dimension = 2;
+    return surface;
+}
+
 GLuint BoundFramebuffer()
 {
     GLint bound = 0;
@@ -432,15 +448,7 @@ RenderSurfaceHandle CreateColorSurfaceGLES20(GfxDevice& device, std::int32_t tex
     if (!depthFormat && !useTexture && existingRenderbuffer == 0 && storage.renderbufferFormat == 0)
         return nullptr; // no renderbuffer format for this colour format
 
-    RenderSurfaceGLES2* surface = ORVEL_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->renderbuffer = existingRenderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = LimitSamples(samples);
-    surface->flags = flags;
-    surface->colorSurface = true;
-    surface->format = format;
+    RenderSurfaceGLES2* surface = NewSurfaceRecord(true, textureID, existingRenderbuffer, width, height, flags, format, samples);
     surface->dimension = dimension;
     if (useTexture)
         EnsureGLTextureName(textureID);
@@ -490,16 +498,7 @@ RenderSurfaceHandle CreateDepthSurfaceGLES20(GfxDevice& device, std::int32_t tex
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!caps.hasRenderToTexture)
         return nullptr;
-    RenderSurfaceGLES2* surface = ORVEL_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->renderbuffer = existingRenderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = LimitSamples(samples);
-    surface->flags = flags;
-    surface->colorSurface = false;
-    surface->format = depthFormat;
-    surface->dimension = 2;
+    RenderSurfaceGLES2* surface = NewSurfaceRecord(false, textureID, existingRenderbuffer, width, height, flags, depthFormat, samples);
     if (textureID != 0 && existingRenderbuffer == 0)
         EnsureGLTextureName(textureID);
 

@@ -164,6 +164,17 @@ bool RefuseShortData(const char* what, std::int64_t needed, std::int64_t availab
     ErrorString(message);
     return true;
 }
+// The steps before any level goes up: the upload format, the texture's old memory record gone,
+// its GL name made and bound on unit 0, rows unpacked byte-aligned.
+UploadFormatChoice BeginUpload(GfxDeviceGLES20& device, std::int32_t textureID, std::int32_t dimension, std::int32_t format)
+{
+    const UploadFormatChoice choice = ChooseUploadFormatGLES20(format);
+    UnregisterGpuAllocation(GetTextureMemoryID(textureID));
+    EnsureGLTextureName(textureID);
+    device.SetTexture(0, 0, -1, textureID, dimension, 0.0f);
+    GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+    return choice;
+}
 } // namespace
 
 UploadFormatChoice ChooseUploadFormatGLES20(std::int32_t format)
@@ -227,11 +238,7 @@ void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimensi
         RefuseShortData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
         return;
 
-    const UploadFormatChoice choice = ChooseUploadFormatGLES20(format);
-    UnregisterGpuAllocation(GetTextureMemoryID(textureID));
-    EnsureGLTextureName(textureID);
-    SetTexture(0, 0, -1, textureID, 2, 0.0f);
-    GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+    const UploadFormatChoice choice = BeginUpload(*this, textureID, 2, format);
 
     const int last = mipCount - 1;
     const int first = std::clamp(levelsToSkip, 0, last);
@@ -293,11 +300,7 @@ void GfxDeviceGLES20::LoadTextureCube(std::int32_t textureID, std::int32_t, cons
     if (data == nullptr || size <= 0 || mipCount <= 0 ||
         RefuseShortData("Cube map upload", MipLevelsByteSize(size, size, format, mipCount), dataSize))
         return;
-    const UploadFormatChoice choice = ChooseUploadFormatGLES20(format);
-    UnregisterGpuAllocation(GetTextureMemoryID(textureID));
-    EnsureGLTextureName(textureID);
-    SetTexture(0, 0, -1, textureID, 4, 0.0f);
-    GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+    const UploadFormatChoice choice = BeginUpload(*this, textureID, 4, format);
     Scratch scratch;
     std::int64_t recorded = 0;
     for (int face = 0; face < 6; ++face)

@@ -75,6 +75,21 @@ void SetPixel(Block& b, int x, int y, int r, int g, int bl, int a)
     p[3] = std::uint8_t(a);
 }
 
+// T and H modes: each pixel takes one of four paint colours; without the opaque flag index 2 is
+// transparent black.
+void PaintBlock(std::uint64_t v, const int (&paint)[4][3], bool opaque, Block& block)
+{
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+        {
+            const int i = PixelIndex(v, x, y);
+            if (!opaque && i == 2)
+                SetPixel(block, x, y, 0, 0, 0, 0);
+            else
+                SetPixel(block, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
+        }
+}
+
 // Colour block; `punchThrough` selects the RGBA1 rules (the differential bit is the opaque flag).
 void DecodeEtc2Color(std::uint64_t v, bool punchThrough, Block& block)
 {
@@ -116,15 +131,7 @@ void DecodeEtc2Color(std::uint64_t v, bool punchThrough, Block& block)
             { c2[0], c2[1], c2[2] },
             { c2[0] - d, c2[1] - d, c2[2] - d },
         };
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-            {
-                const int i = PixelIndex(v, x, y);
-                if (!opaque && i == 2)
-                    SetPixel(block, x, y, 0, 0, 0, 0);
-                else
-                    SetPixel(block, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-            }
+        PaintBlock(v, paint, opaque, block);
         return;
     }
     if (g2 < 0 || g2 > 31)
@@ -143,15 +150,7 @@ void DecodeEtc2Color(std::uint64_t v, bool punchThrough, Block& block)
             { c2[0] + d, c2[1] + d, c2[2] + d },
             { c2[0] - d, c2[1] - d, c2[2] - d },
         };
-        for (int y = 0; y < 4; ++y)
-            for (int x = 0; x < 4; ++x)
-            {
-                const int i = PixelIndex(v, x, y);
-                if (!opaque && i == 2)
-                    SetPixel(block, x, y, 0, 0, 0, 0);
-                else
-                    SetPixel(block, x, y, paint[i][0], paint[i][1], paint[i][2], 255);
-            }
+        PaintBlock(v, paint, opaque, block);
         return;
     }
     if (b2 < 0 || b2 > 31)

@@ -27,28 +27,12 @@ protected:
     // one direction for every vertex; the centre pixel read back.
     std::array<int, 4> DrawDirection(std::int32_t textureID, float x, float y, float z)
     {
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
-        const float black[4] = { 0, 0, 0, 0 };
-        Device().Clear(kGfxClearAll, black, 1.0f, 0);
-        TextureBinding binding;
-        binding.colorCombiner = MakeTextureCombiner(kCombinerSourceTexture, kCombinerSourcePrimary, kCombinerReplace, 1);
-        binding.alphaCombiner = binding.colorCombiner;
-        TextureStageSetup* setup = Device().CreateTextureStageSetup(1, &binding);
-        Device().SetTextureStageSetup(setup, nullptr);
-        Device().SetTexture(0, 0, -1, textureID, 4, 0.0f);
-        Device().SetTexMatrix(0, 4, 0, true, nullptr);
-        Device().ImmBegin(2);
-        const float corners[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
-        for (const auto& c : corners)
-        {
-            Device().ImmTexCoordAll(x, y, z);
-            Device().ImmVertex(c[0], c[1], 0.0f);
-        }
-        Device().ImmEnd();
-        Device().DeleteTextureStageSetup(setup);
+        textest::UseWholeViewport(Device());
+        textest::DrawThroughReplaceStage(Device(), textureID, 4, [=](float, float, float* t) {
+            t[0] = x;
+            t[1] = y;
+            t[2] = z;
+        });
         std::uint8_t p[4] = {};
         EXPECT_TRUE(Device().ReadScreenPixels(32, 24, 1, 1, p));
         return { p[0], p[1], p[2], p[3] };

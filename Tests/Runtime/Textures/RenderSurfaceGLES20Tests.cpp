@@ -26,10 +26,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_Context->BindFramebuffer();
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
+        textest::UseWholeViewport(Device());
     }
     void TearDown() override
     {
@@ -101,23 +98,10 @@ TEST_F(RenderSurfaceTest, PairClearedGreenIsSampledGreenFromTheDisplay)
     EXPECT_EQ(BoundFramebuffer(), m_Context->Framebuffer());
     EXPECT_EQ(Device().GetCurrentColorSurface(), nullptr);
     Device().SetViewport(0, 0, 64, 48);
-    Clear(0, 0, 1);
-    TextureBinding binding;
-    binding.colorCombiner = MakeTextureCombiner(kCombinerSourceTexture, kCombinerSourcePrimary, kCombinerReplace, 1);
-    binding.alphaCombiner = binding.colorCombiner;
-    TextureStageSetup* setup = Device().CreateTextureStageSetup(1, &binding);
-    Device().SetTextureStageSetup(setup, nullptr);
-    Device().SetTexture(0, 0, -1, color->textureID, 2, 0.0f);
-    Device().SetTexMatrix(0, 2, 0, true, nullptr);
-    Device().ImmBegin(2);
-    const float corners[4][2] = { { -1, -1 }, { 1, -1 }, { 1, 1 }, { -1, 1 } };
-    for (const auto& c : corners)
-    {
-        Device().ImmTexCoordAll((c[0] + 1) / 2, (c[1] + 1) / 2, 0.0f);
-        Device().ImmVertex(c[0], c[1], 0.0f);
-    }
-    Device().ImmEnd();
-    Device().DeleteTextureStageSetup(setup);
+    textest::DrawThroughReplaceStage(Device(), color->textureID, 2, [](float x, float y, float* t) {
+        t[0] = x;
+        t[1] = y;
+    });
     EXPECT_EQ(Read(32, 24), kGreen);
     EXPECT_EQ(Read(2, 45), kGreen);
 }

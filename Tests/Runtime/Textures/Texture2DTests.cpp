@@ -44,10 +44,32 @@ protected:
             }
         return texture;
     }
+    void TearDown() override
+    {
+        // The textures go first: a loaded one leaves its file's records on the way.
+        textest::TextureObjectTest::TearDown();
+        delete m_Manager;
+        m_Manager = nullptr;
+        ClearDataFolder();
+    }
+    // Writes the texture into a file of a fresh data folder, destroys it, and loads it back
+    // through a persistent manager (which awakes it).
+    Texture2D* WriteAndLoad(Texture2D* source, const char* file, SInt32 localID)
+    {
+        SetDataFolder(m_Folder.Path());
+        m_Manager = new PathNamePersistentManager(2);
+        SerializedFileWriter writer(file);
+        const bool written = writer.AddObject(*source, localID) && writer.WriteToFile(file);
+        DestroySingleObject(source);
+        EXPECT_TRUE(written);
+        return dynamic_cast<Texture2D*>(PPtrDereference(m_Manager->GetInstanceIDFromPathAndLocalID(file, localID)));
+    }
     static std::vector<std::uint8_t> DeviceTexels(std::int32_t textureID, int w, int h)
     {
         return textest::ReadBackTexture(TextureIdMap::Query(textureID), w, h);
     }
+    TemporaryFolder m_Folder;
+    PersistentManager* m_Manager = nullptr;
 };
 } // namespace
 
@@ -130,18 +152,9 @@ TEST_F(Texture2DTest, RestrictedNonPowerOfTwoStretchesAndPads)
 
 TEST_F(Texture2DTest, NonReadableTextureReloadsFromItsFile)
 {
-    TemporaryFolder folder;
-    SetDataFolder(folder.Path());
-    PathNamePersistentManager manager(2);
-    {
-        Texture2D* source = Gradient(8, 8, false);
-        source->SetIsReadable(false);
-        SerializedFileWriter writer("texture.assets");
-        ASSERT_TRUE(writer.AddObject(*source, 1));
-        ASSERT_TRUE(writer.WriteToFile("texture.assets"));
-        DestroySingleObject(source);
-    }
-    Texture2D* texture = dynamic_cast<Texture2D*>(PPtrDereference(manager.GetInstanceIDFromPathAndLocalID("texture.assets", 1)));
+    Texture2D* source = Gradient(8, 8, false);
+    source->SetIsReadable(false);
+    Texture2D* texture = WriteAndLoad(source, "texture.assets", 1);
     ASSERT_NE(texture, nullptr);
     // Loading awoke and uploaded it, then the memory copy went.
     EXPECT_TRUE(texture->IsUploaded());
@@ -163,26 +176,16 @@ TEST_F(Texture2DTest, NonReadableTextureReloadsFromItsFile)
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
     EXPECT_EQ(mag, GL_NEAREST);
     DestroySingleObject(texture);
-    ClearDataFolder();
 }
 
 TEST_F(Texture2DTest, BinaryRoundTripThroughTheFileWriter)
 {
-    TemporaryFolder folder;
-    SetDataFolder(folder.Path());
-    PathNamePersistentManager manager(2);
-    {
-        Texture2D* source = Gradient(16, 4, true);
-        source->SetName("stripes");
-        source->GetSettings().m_Aniso = 3;
-        source->SetStoredColorSpace(1);
-        source->SetLightmapFormat(2);
-        SerializedFileWriter writer("round.assets");
-        ASSERT_TRUE(writer.AddObject(*source, 7));
-        ASSERT_TRUE(writer.WriteToFile("round.assets"));
-        DestroySingleObject(source);
-    }
-    Texture2D* texture = dynamic_cast<Texture2D*>(PPtrDereference(manager.GetInstanceIDFromPathAndLocalID("round.assets", 7)));
+    Texture2D* source = Gradient(16, 4, true);
+    source->SetName("stripes");
+    source->GetSettings().m_Aniso = 3;
+    source->SetStoredColorSpace(1);
+    source->SetLightmapFormat(2);
+    Texture2D* texture = WriteAndLoad(source, "round.assets", 7);
     ASSERT_NE(texture, nullptr);
     EXPECT_STREQ(texture->GetName(), "stripes");
     EXPECT_EQ(texture->GetDataWidth(), 16);
@@ -195,7 +198,6 @@ TEST_F(Texture2DTest, BinaryRoundTripThroughTheFileWriter)
     ASSERT_EQ(texture->GetCompleteImageSize(), FullMipChainByteSize(16, 4, kTexFormatRGBA32));
     EXPECT_EQ(texture->GetRawImageData()[(2 * 16 + 9) * 4], 18);
     DestroySingleObject(texture);
-    ClearDataFolder();
 }
 
 namespace

@@ -1,16 +1,14 @@
 #pragma once
-// Texture objects on a live device: the engine's class list once per process, an ES 2.0 device
+// Texture objects on a live device: the engine's class list once per process (the serialization
+// tests' start-up), an ES 2.0 device
 // on a headless context per test, and every texture the test made destroyed afterwards.
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Threads/Thread.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Serialize/PersistentTestFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -18,21 +16,6 @@
 
 namespace textest
 {
-inline void EnsureObjectSystem()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    Thread::RecordMainThread();
-    InitializeObjectRegistry();
-    RegisterAllClasses();
-    InitializeClassRegistry();
-    GetManagerContext().InitializeClassIDs();
-    CallClassInitializers();
-    CallClassPostInitializers();
-}
-
 template<class T>
 T* NewTexture()
 {
@@ -48,7 +31,7 @@ class TextureObjectTest : public gltest::GLES20DeviceTest
 protected:
     void SetUp() override
     {
-        EnsureObjectSystem();
+        PersistentTest::EnsureEngine();
         gltest::GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;

@@ -3,6 +3,8 @@
 // RGBA8 target of its own and reads the texels back, with a program of the test's own, so that
 // GL itself (Mesa) is the oracle of what a texture holds.
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 #include <EGL/egl.h>
@@ -145,6 +147,43 @@ inline std::vector<std::uint8_t> DecodeWithGL(GLenum internalFormat, const std::
         pixels = ReadBackTexture(texture, width, height);
     glDeleteTextures(1, &texture);
     return pixels;
+}
+
+// The fixtures' 64 x 48 viewport with identity transforms.
+inline void UseWholeViewport(GfxDevice& device)
+{
+    device.SetViewport(0, 0, 64, 48);
+    device.SetProjectionMatrix(Matrix4x4f::identity);
+    device.SetViewMatrix(Matrix4x4f::identity);
+    device.SetWorldMatrix(Matrix4x4f::identity);
+}
+
+// Clears to transparent black and draws a quad over the viewport through one texture stage that
+// replaces colour and alpha with the texture's; coord(x, y, out) gives the texture coordinate of
+// the corner (x, y) in 0..1.
+template<class Coord>
+inline void DrawThroughReplaceStage(GfxDevice& device, std::int32_t textureID, int dimension, Coord coord)
+{
+    const float black[4] = { 0, 0, 0, 0 };
+    device.Clear(kGfxClearAll, black, 1.0f, 0);
+    TextureBinding binding;
+    binding.colorCombiner = MakeTextureCombiner(kCombinerSourceTexture, kCombinerSourcePrimary, kCombinerReplace, 1);
+    binding.alphaCombiner = binding.colorCombiner;
+    TextureStageSetup* setup = device.CreateTextureStageSetup(1, &binding);
+    device.SetTextureStageSetup(setup, nullptr);
+    device.SetTexture(0, 0, -1, textureID, dimension, 0.0f);
+    device.SetTexMatrix(0, dimension, 0, true, nullptr);
+    device.ImmBegin(2);
+    const float corners[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
+    for (const auto& c : corners)
+    {
+        float t[3] = { 0, 0, 0 };
+        coord(c[0], c[1], t);
+        device.ImmTexCoordAll(t[0], t[1], t[2]);
+        device.ImmVertex(c[0] * 2 - 1, c[1] * 2 - 1, 0.0f);
+    }
+    device.ImmEnd();
+    device.DeleteTextureStageSetup(setup);
 }
 
 // A small deterministic generator for block contents.

@@ -44,10 +44,7 @@ protected:
         if (HasFatalFailure())
             return;
         m_Context->BindFramebuffer();
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
+        textest::UseWholeViewport(Device());
     }
     void TearDown() override
     {
@@ -64,24 +61,10 @@ protected:
     // with the texture's, and reads the centres of a cols x rows grid of texels.
     std::vector<Texel> DrawTexels(std::int32_t textureID, int cols, int rows, int dimension = 2)
     {
-        const float black[4] = { 0, 0, 0, 0 };
-        Device().Clear(kGfxClearAll, black, 1.0f, 0);
-        TextureBinding binding;
-        binding.colorCombiner = MakeTextureCombiner(kCombinerSourceTexture, kCombinerSourcePrimary, kCombinerReplace, 1);
-        binding.alphaCombiner = binding.colorCombiner;
-        TextureStageSetup* setup = Device().CreateTextureStageSetup(1, &binding);
-        Device().SetTextureStageSetup(setup, nullptr);
-        Device().SetTexture(0, 0, -1, textureID, dimension, 0.0f);
-        Device().SetTexMatrix(0, dimension, 0, true, nullptr);
-        Device().ImmBegin(2);
-        const float corners[4][2] = { { 0, 0 }, { 1, 0 }, { 1, 1 }, { 0, 1 } };
-        for (const auto& c : corners)
-        {
-            Device().ImmTexCoordAll(c[0], c[1], 0.0f);
-            Device().ImmVertex(c[0] * 2 - 1, c[1] * 2 - 1, 0.0f);
-        }
-        Device().ImmEnd();
-        Device().DeleteTextureStageSetup(setup);
+        textest::DrawThroughReplaceStage(Device(), textureID, dimension, [](float x, float y, float* t) {
+            t[0] = x;
+            t[1] = y;
+        });
         std::vector<Texel> texels;
         for (int y = 0; y < rows; ++y)
             for (int x = 0; x < cols; ++x)
