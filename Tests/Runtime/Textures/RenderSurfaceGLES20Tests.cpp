@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Textures/TextureObjectTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,17 +18,9 @@ namespace
 {
 using Pixel = std::array<int, 4>;
 
-class RenderSurfaceTest : public gltest::GLES20DeviceTest
+class RenderSurfaceTest : public textest::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        gltest::GLES20DeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Context->BindFramebuffer();
-        textest::UseWholeViewport(Device());
-    }
     void TearDown() override
     {
         RenderSurfaceHandle none = nullptr;
@@ -35,7 +28,7 @@ protected:
         for (RenderSurfaceHandle& s : m_Surfaces)
             if (s)
                 Device().DestroySurface(s);
-        gltest::GLES20DeviceTest::TearDown();
+        textest::DeviceTest::TearDown();
     }
     RenderSurfaceHandle Keep(RenderSurfaceHandle s)
     {

@@ -9,6 +9,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Serialize/PersistentTestFixtures.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,16 +27,29 @@ T* NewTexture()
     return texture;
 }
 
-class TextureObjectTest : public gltest::GLES20DeviceTest
+// An ES 2.0 device drawing into the context's framebuffer over the 64 x 48 viewport.
+class DeviceTest : public gltest::GLES20DeviceTest
+{
+protected:
+    void SetUp() override
+    {
+        gltest::GLES20DeviceTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_Context->BindFramebuffer();
+        UseWholeViewport(Device());
+    }
+};
+
+class TextureObjectTest : public DeviceTest
 {
 protected:
     void SetUp() override
     {
         PersistentTest::EnsureEngine();
-        gltest::GLES20DeviceTest::SetUp();
+        DeviceTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Context->BindFramebuffer();
         Texture::ResetQualityState();
     }
     void TearDown() override
@@ -45,7 +59,7 @@ protected:
         for (Object* texture : textures)
             DestroySingleObject(texture);
         Texture::ResetQualityState();
-        gltest::GLES20DeviceTest::TearDown();
+        DeviceTest::TearDown();
     }
 };
 } // namespace textest

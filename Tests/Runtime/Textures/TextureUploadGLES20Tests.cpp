@@ -9,6 +9,7 @@
 #include "Runtime/Textures/Image/ImageDecompression.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Textures/TextureObjectTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,22 +36,14 @@ bool Near(const Texel& a, const Texel& b, int tolerance = 2)
     return true;
 }
 
-class TextureUploadTest : public gltest::GLES20DeviceTest
+class TextureUploadTest : public textest::DeviceTest
 {
 protected:
-    void SetUp() override
-    {
-        gltest::GLES20DeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Context->BindFramebuffer();
-        textest::UseWholeViewport(Device());
-    }
     void TearDown() override
     {
         for (std::int32_t id : m_IDs)
             Device().FreeTexture(id);
-        gltest::GLES20DeviceTest::TearDown();
+        textest::DeviceTest::TearDown();
     }
     std::int32_t NewID()
     {
