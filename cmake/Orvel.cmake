@@ -116,3 +116,29 @@ function(orvel_fuzz_targets)
         add_dependencies(orvel_fuzzers ${name})
     endforeach()
 endfunction()
+
+# Every engine library, as the player links them. Programs that must hold every class with code
+# and every start-up registration (the player, the data-folder builder, the entry-point check,
+# the shell's tests and benchmarks) link them whole with orvel_link_engine_whole.
+set(ORVEL_ENGINE_LIBRARIES orvel_platform orvel_core orvel_serialize orvel_raknet orvel_runtime orvel_images
+    orvel_gfx orvel_textures orvel_shaders orvel_scripting orvel_animation orvel_posarin orvel_physx orvel_physics
+    orvel_ioskit orvel_shell orvel_meshes orvel_navmesh orvel_fonts)
+
+# orvel_link_engine_whole(<target>): links every engine library defined so far, their archives
+# whole (the libraries come in plainly as well for their own dependencies; the whole-archive link
+# feature refuses a library that also comes in plainly, so the archives go to the linker directly).
+function(orvel_link_engine_whole target)
+    set(libraries)
+    set(archives)
+    foreach(lib ${ORVEL_ENGINE_LIBRARIES})
+        if(TARGET ${lib})
+            list(APPEND libraries ${lib})
+            get_target_property(kind ${lib} TYPE)
+            if(kind STREQUAL "STATIC_LIBRARY")
+                list(APPEND archives $<TARGET_FILE:${lib}>)
+            endif()
+        endif()
+    endforeach()
+    target_link_libraries(${target} PRIVATE ${libraries})
+    target_link_options(${target} PRIVATE "LINKER:--whole-archive" ${archives} "LINKER:--no-whole-archive")
+endfunction()

@@ -52,6 +52,7 @@ enum ClassIDType
     ClassID_MonoBehaviour = 114,
     ClassID_MonoScript = 115,
     ClassID_MonoManager = 116,
+    ClassID_Texture3D = 117, // made by code only; not in the class registry
     ClassID_NavMeshLayers = 126,
     ClassID_HaloManager = 127,
     ClassID_Font = 128,

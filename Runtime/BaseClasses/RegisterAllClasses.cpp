@@ -26,6 +26,9 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
@@ -51,6 +54,9 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Rigidbody);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SphereCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TextAsset);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
@@ -81,8 +87,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Renderer), &RegisterClassWithoutCode<ClassID(Renderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Texture), &RegisterClassWithoutCode<ClassID(Texture)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Texture2D), &RegisterClassWithoutCode<ClassID(Texture2D)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Texture);
+    REGISTER_CLASS_IF_LINKED(Texture2D);
     RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Mesh), &RegisterClassWithoutCode<ClassID(Mesh)>, nullptr, nullptr, nullptr);
@@ -109,7 +115,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
-    RegisterClassCallbacks(ClassID(Cubemap), &RegisterClassWithoutCode<ClassID(Cubemap)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Cubemap);
     RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(PhysicsManager);
     REGISTER_CLASS_IF_LINKED(Font);

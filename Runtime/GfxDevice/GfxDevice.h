@@ -17,7 +17,7 @@
 class DynamicVBO;
 class GpuProgram;
 class GpuProgramParameters;
-class ImageReference;
+class ImageView;
 class MaterialPropertyBlock;
 class RenderTexture;
 class VBO;
@@ -274,6 +274,7 @@ public:
         std::uint32_t uploadFlags, std::int32_t masterTextureLimit, std::int32_t usageMode, std::int32_t colorSpace) = 0;
     virtual void LoadTexture2DRegion(std::int32_t textureID, std::int32_t mipLevel, std::int32_t x, std::int32_t y,
         std::int32_t width, std::int32_t height, std::int32_t format, const std::uint8_t* data, std::int32_t colorSpace) = 0;
+    // dataSize: the bytes of one face (the six faces follow each other).
     virtual void LoadTextureCube(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data,
         std::int32_t dataSize, std::int32_t size, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags,
         std::int32_t colorSpace) = 0;
@@ -311,7 +312,7 @@ public:
     // lie inside the target or GL reports an error.
     virtual bool ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
         std::uint8_t* rgba8Destination) = 0;
-    virtual bool ReadPixelsInto(ImageReference& image, std::int32_t x, std::int32_t y, std::int32_t width,
+    virtual bool ReadPixelsInto(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width,
         std::int32_t height, std::int32_t destX, std::int32_t destY) = 0;
     virtual void CopyFramebufferToTexture(RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface,
         std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) = 0;

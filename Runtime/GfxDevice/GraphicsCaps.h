@@ -53,6 +53,8 @@ struct GraphicsCaps
     bool hasSRGBReadWrite = false;
     bool hasRenderToTexture = false;
     bool hasRenderToCubemap = false;
+    // Volume textures; no OpenGL ES device here has them (tests may set it).
+    bool has3DTexture = false;
     bool hasStencil = false;
     bool hasRenderTargetStencil = false;
     bool hasNativeDepthTexture = false;

@@ -16,12 +16,15 @@
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VertexAttributesGLES20.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
 
 namespace
 {
@@ -846,8 +849,6 @@ void GfxDeviceGLES20::UpdateTexGenMasks(int unit)
     m_State.needsPositionMask = state.needsPosition ? (m_State.needsPositionMask | bit) : (m_State.needsPositionMask & ~bit);
     m_State.needsNormalMask = state.needsNormal ? (m_State.needsNormalMask | bit) : (m_State.needsNormalMask & ~bit);
 }
-// Not built yet: sampler parameters come with the texture-unit code.
-void GfxDeviceGLES20::SetSamplerParams(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, bool, std::int32_t) {}
 void GfxDeviceGLES20::SetTexMatrix(std::int32_t unit, std::int32_t dimension, std::int32_t texGen, bool isIdentity,
     const float matrix[16])
 {
@@ -974,20 +975,42 @@ void GfxDeviceGLES20::EnsureResolveFramebuffer()
         GLES_CALL(glGenFramebuffers, 1, &m_State.resolveFramebuffer);
 }
 
-// Not built yet: render-texture surfaces come with the render-surface code (none is made).
-RenderSurfaceHandle GfxDeviceGLES20::CreateColorSurface(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::int32_t, std::uint32_t) { return nullptr; }
-// Not built yet: render-texture surfaces come with the render-surface code (none is made).
-RenderSurfaceHandle GfxDeviceGLES20::CreateDepthSurface(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t) { return nullptr; }
-// Not built yet: render-texture surfaces come with the render-surface code.
-void GfxDeviceGLES20::DestroySurface(RenderSurfaceHandle&) {}
-// Not built yet: switching render targets comes with the render-surface code.
-void GfxDeviceGLES20::SetRenderTargets(std::int32_t, RenderSurfaceHandle*, RenderSurfaceHandle, std::int32_t, std::int32_t) {}
-// Not built yet: multisample resolves come with the render-surface code.
-void GfxDeviceGLES20::ResolveSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
-// Not built yet: discarding comes with the render-surface code.
-void GfxDeviceGLES20::DiscardSurfaceContents(RenderSurfaceHandle) {}
+RenderSurfaceHandle GfxDeviceGLES20::CreateColorSurface(std::int32_t textureID, std::int32_t width, std::int32_t height,
+    std::int32_t samples, std::int32_t, std::int32_t dimension, std::int32_t format, std::uint32_t flags)
+{
+    return CreateColorSurfaceGLES20(*this, textureID, 0, width, height, dimension, flags, format, samples);
+}
+
+RenderSurfaceHandle GfxDeviceGLES20::CreateDepthSurface(std::int32_t textureID, std::int32_t width, std::int32_t height,
+    std::int32_t samples, std::int32_t, std::int32_t depthFormat, std::uint32_t flags)
+{
+    return CreateDepthSurfaceGLES20(*this, textureID, 0, width, height, flags, depthFormat, samples);
+}
+
+void GfxDeviceGLES20::DestroySurface(RenderSurfaceHandle& handle)
+{
+    DestroySurfaceGLES20(*this, handle);
+    ForgetCachedState();
+}
+
+void GfxDeviceGLES20::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* colorSurfaces,
+    RenderSurfaceHandle depthSurface, std::int32_t, std::int32_t face)
+{
+    if (SetRenderTargetsGLES20(*this, count, colorSurfaces, depthSurface, face))
+        ForgetCurrentBlendState();
+}
+
+void GfxDeviceGLES20::ResolveSurface(RenderSurfaceHandle source, RenderSurfaceHandle destination)
+{
+    EnsureSpareFramebuffer();
+    EnsureResolveFramebuffer();
+    ResolveSurfaceGLES20(source, destination, m_State.spareFramebuffer, m_State.resolveFramebuffer);
+}
+
+void GfxDeviceGLES20::DiscardSurfaceContents(RenderSurfaceHandle handle)
+{
+    MarkSurfaceForDiscardGLES20(handle);
+}
 
 RenderSurfaceHandle GfxDeviceGLES20::GetCurrentColorSurface()
 {
@@ -1007,28 +1030,7 @@ void GfxDeviceGLES20::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& w
     height = handle->height;
 }
 
-// ------------------------------------------------------------------------------------------------
-// Texture upload
-
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTexture2D(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::int32_t, std::uint32_t, std::int32_t, std::int32_t, std::int32_t) {}
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTexture2DRegion(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t) {}
-// Not built yet: texture upload comes with the upload code.
-void GfxDeviceGLES20::LoadTextureCube(std::int32_t, std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t, std::int32_t) {}
-
-void GfxDeviceGLES20::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t)
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
-// Not built yet: freeing textures comes with the texture-unit code.
-void GfxDeviceGLES20::FreeTexture(std::int32_t) {}
-
+// Texture upload, sampler parameters, freeing and reading back into images: TexturesGLES20.cpp.
 // ------------------------------------------------------------------------------------------------
 // Frame
 
@@ -1344,15 +1346,12 @@ bool GfxDeviceGLES20::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int3
     return true;
 }
 
-// Not built yet: reading into images comes with the render-surface code (nothing is read).
-bool GfxDeviceGLES20::ReadPixelsInto(ImageReference&, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t) { return false; }
 
-void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle, RenderSurfaceHandle, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t)
+void GfxDeviceGLES20::CopyFramebufferToTexture(RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface,
+    std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
     EnsureSpareFramebuffer();
-    // Not built yet: the copy itself comes with the render-surface code.
+    CopyFramebufferToSurfaceGLES20(*this, colorSurface, depthSurface, x, y, width, height);
 }
 
 namespace
@@ -1594,13 +1593,18 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
 void GfxDeviceGLES20::RecreateResources()
 {
     RecreateVertexBuffers(m_DynamicVBO);
+    // Every texture goes up again under its ID. Its GL name died with the context; binding the
+    // name again creates the texture in the new one (deleting it first could hit a name the new
+    // context has just handed to another texture).
+    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
+        TextureReloadAllTexturesOnDevice(false, true, false);
+    // Not built yet: reloading every shader and releasing the surfaces of every render texture
+    // come with the shader and render-texture code.
     // The generated fixed-function programs died with the context: forget them (their GL names
     // are not deleted) and stop pointing at the freed program's parameter table.
     m_FixedFunctionPrograms->Clear(false);
     m_BuiltinParamIndices[kGpuProgramVertex] = &m_DefaultParamIndices;
-    // Not built yet: reloading every texture, reloading every shader and releasing the surfaces
-    // of every render texture come with the texture, shader and render-texture code, and clearing
-    // the framebuffer cache with the render-surface code. Nothing of theirs is rebuilt.
+    ForgetFramebufferCacheGLES20();
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     ForgetCachedState();

@@ -227,7 +227,7 @@ public:
 
     bool ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
         std::uint8_t* rgba8Destination) override;
-    bool ReadPixelsInto(ImageReference& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+    bool ReadPixelsInto(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
         std::int32_t destX, std::int32_t destY) override;
     void CopyFramebufferToTexture(RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface,
         std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -12,22 +13,6 @@ namespace
 {
 const GLES20CapsProbeOverrides* gOverrides = nullptr;
 
-// Texture format codes the probe decides on.
-enum
-{
-    kTexFormatARGB4444 = 5,
-    kTexFormatCode8 = 8,
-    kTexFormatCode9 = 9,
-    kTexFormatDXT1 = 10,
-    kTexFormatDXT3 = 11,
-    kTexFormatDXT5 = 12,
-    kTexFormatPVRTC_RGB2 = 30,
-    kTexFormatPVRTC_RGBA4 = 33,
-    kTexFormatETC_RGB4 = 34,
-    kTexFormatATC_RGB4 = 35,
-    kTexFormatATC_RGBA8 = 36,
-    kTexFormatBGRA32 = 37
-};
 
 // Render-texture format codes.
 enum
@@ -203,9 +188,11 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasRenderToCubemap = true;
 
     // 7. Texture formats.
-    caps.supportsTextureFormat[kTexFormatARGB4444] = false;
-    caps.supportsTextureFormat[kTexFormatCode8] = false;
-    caps.supportsTextureFormat[kTexFormatCode9] = false;
+    caps.supportsTextureFormat[kTexFormatARGB32] = false;
+    caps.supportsTextureFormat[kTexFormatBGR24] = false;
+    caps.supportsTextureFormat[kTexFormatAlphaLum16] = false;
+    // 32-bit float images have no ES 2.0 format: they go up converted to RGBA32.
+    caps.supportsTextureFormat[kTexFormatARGBFloat] = false;
     const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
     caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || Has("GL_EXT_texture_compression_dxt1");
     caps.supportsTextureFormat[kTexFormatDXT3] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt3");

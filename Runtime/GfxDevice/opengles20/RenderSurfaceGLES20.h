@@ -57,3 +57,36 @@ void ForgetRenderTargetStateGLES20();
 bool GetCurrentTargetSizeGLES20(std::int32_t& width, std::int32_t& height);
 
 inline bool IsDepthRenderTextureFormat(std::int32_t format) { return format == 1 || format == 3; }
+
+// Render-texture surfaces. A colour surface is backed by the GL texture of its texture ID, or,
+// without one, by a renderbuffer; a colour format without a renderbuffer format gives no surface
+// (null) rather than one without storage. Depth formats: 0 none, 1 16-bit, 2 24-bit (packed with
+// stencil when available).
+RenderSurfaceHandle CreateColorSurfaceGLES20(GfxDevice& device, std::int32_t textureID, GLuint existingRenderbuffer,
+    std::int32_t width, std::int32_t height, std::int32_t dimension, std::uint32_t flags, std::int32_t format,
+    std::int32_t samples);
+RenderSurfaceHandle CreateDepthSurfaceGLES20(GfxDevice& device, std::int32_t textureID, GLuint existingRenderbuffer,
+    std::int32_t width, std::int32_t height, std::uint32_t flags, std::int32_t depthFormat, std::int32_t samples);
+// Frees the surface's GL texture, its cached framebuffers and its renderbuffer, then the record.
+// Destroying a current target logs once and switches to the back buffer.
+void DestroySurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle);
+
+// Binds a set of targets through one cached framebuffer per colour/depth pair (the cache keys on
+// the kind of object and its name, so a texture ID and a renderbuffer name never collide). True
+// when the targets changed. A framebuffer that is not complete is reported once per framebuffer
+// and not used: the back buffer becomes the target and the result is false.
+bool SetRenderTargetsGLES20(GfxDevice& device, std::int32_t count, RenderSurfaceHandle* colors,
+    RenderSurfaceHandle depth, std::int32_t face);
+// Discarding: a pending discard of the current first colour surface (and its depth) is sent
+// before the next target switch.
+void MarkSurfaceForDiscardGLES20(RenderSurfaceHandle handle);
+// Resolves a multisampled colour renderbuffer into a colour texture (only with Apple
+// multisampling; warns on misuse).
+void ResolveSurfaceGLES20(RenderSurfaceHandle source, RenderSurfaceHandle destination, GLuint drawFramebuffer,
+    GLuint readFramebuffer);
+// Copies a rectangle of the bound framebuffer into level 0 of the colour surface's texture at (0, 0).
+void CopyFramebufferToSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle color, RenderSurfaceHandle depth,
+    std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+// Drops every cached framebuffer without GL calls (the context is gone).
+void ForgetFramebufferCacheGLES20();
+std::size_t GetFramebufferCacheSizeGLES20();

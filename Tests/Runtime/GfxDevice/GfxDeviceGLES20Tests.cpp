@@ -433,7 +433,6 @@ TEST_F(GfxDeviceGLES20Test, OperationsOfLaterWorkLeaveGLAlone)
 {
     GLCallRecorder calls;
     EXPECT_EQ(Device().CreateGpuSkin(), nullptr);
-    EXPECT_EQ(Device().CreateColorSurface(11, 8, 8, 1, 1, 2, 0, 0), nullptr);
     EXPECT_FALSE(Device().HasBoundProgram());
     EXPECT_EQ(calls.Count(), 0u);
 }

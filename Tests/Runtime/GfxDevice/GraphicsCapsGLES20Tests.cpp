@@ -116,9 +116,10 @@ TEST_F(GLES20CapsTest, MatchesThisMachine)
     for (const BoolCap& c : bools)
         EXPECT_EQ(c.actual, c.expected) << c.name;
 
-    // Texture formats: 5, 8, 9 off; DXT through s3tc; ETC1; no PVRTC, ATC or Apple BGRA.
-    const int supportedTex[] = { 0, 1, 2, 3, 4, 6, 7, 10, 11, 12, 13, 34 };
-    const int unsupportedTex[] = { 5, 8, 9, 30, 31, 32, 33, 35, 36, 37 };
+    // Texture formats: 5, 8, 9 off, and 6 (32-bit floats go up converted); DXT through s3tc; ETC1;
+    // no PVRTC, ATC or Apple BGRA.
+    const int supportedTex[] = { 0, 1, 2, 3, 4, 7, 10, 11, 12, 13, 34 };
+    const int unsupportedTex[] = { 5, 6, 8, 9, 30, 31, 32, 33, 35, 36, 37 };
     for (int f : supportedTex)
         EXPECT_TRUE(caps.supportsTextureFormat[f]) << "texture format " << f;
     for (int f : unsupportedTex)

@@ -10,10 +10,10 @@
 //                              the built-in resource file, registered as
 //                              "library/orvel default resources", holding the built-in
 //                              texture "Soft.psd" at its local ID (kBuiltinTextureLocalID).
-//                              Texture2D has no code in the runtime's programs: while it has
-//                              none, BuiltinTextureStandIn stands in for it (install it with
-//                              InstallBuiltinTextureStandIn in every process that writes or
-//                              reads the file, after the class registry is built).
+//                              In programs where Texture2D has no code, BuiltinTextureStandIn
+//                              stands in for it (install it with InstallBuiltinTextureStandIn in
+//                              every process that writes or reads the file, after the class
+//                              registry is built); elsewhere a real texture is written.
 // Each level holds `objectsPerLevel` game objects with a Transform; every group of
 // `groupSize` objects is one root with the others as its children. Object k of level n is named
 // "Level<n> Object <k>". The data folder is also the application folder.
@@ -128,8 +128,10 @@ namespace LifecycleTest
         return true;
     }
 
-    // The options as a scene description for the builder.
-    inline nlohmann::json TestSceneDescription(const TestDataFolderOptions& options)
+    // The options as a scene description for the builder. The built-in texture carries the
+    // stand-in's number while the stand-in is what Texture2D makes; a program with textures
+    // writes a real one under the same name.
+    inline nlohmann::json TestSceneDescription(const TestDataFolderOptions& options, bool textureStandIn = true)
     {
         nlohmann::json description = nlohmann::json::object();
         nlohmann::json& slots = description["managerSlots"] = nlohmann::json::object();
@@ -150,20 +152,23 @@ namespace LifecycleTest
             }
             levels.push_back({ { "name", options.levelNames[std::size_t(level)] }, { "gameObjects", std::move(gameObjects) } });
         }
-        description["builtinResources"] = nlohmann::json::array({ { { "name", kBuiltinTextureName }, { "class", "Texture2D" },
-            { "fields", { { "number", int(kBuiltinTextureNumber) } } } } });
+        nlohmann::json texture = { { "name", kBuiltinTextureName }, { "class", "Texture2D" } };
+        if (textureStandIn)
+            texture["fields"] = { { "number", int(kBuiltinTextureNumber) } };
+        description["builtinResources"] = nlohmann::json::array({ texture });
         return description;
     }
 
     // Needs the object model, a persistent manager and the data folder set to the target.
     inline bool WriteTestDataFolder(const TestDataFolderOptions& options)
     {
-        if (!InstallBuiltinTextureStandIn())
+        const bool standIn = InstallBuiltinTextureStandIn();
+        if (!standIn && !ClassHasCode(ClassID(Texture2D)))
             return false;
         const std::string folder(GetDataFolder().c_str());
         DataFolderBuilder builder;
         BuildErrors errors;
-        bool written = builder.Build(TestSceneDescription(options), errors);
+        bool written = builder.Build(TestSceneDescription(options, standIn), errors);
         if (written && options.adjustManager)
             builder.ForEachObject(options.adjustManager);
         written = written && builder.Write(folder, folder, errors);

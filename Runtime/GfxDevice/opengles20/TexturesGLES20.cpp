@@ -1,0 +1,431 @@
+#include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/ImageDecompression.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace
+{
+struct FormatRow
+{
+    GLenum linear;
+    GLenum srgb;
+    GLenum type;
+    std::int32_t fallback; // 0: RGBA32
+};
+
+FormatRow Row(std::int32_t format)
+{
+    switch (format)
+    {
+    case kTexFormatAlpha8: return { GL_ALPHA, GL_ALPHA, GL_UNSIGNED_BYTE, 0 };
+    // GL's 4-4-4-4 is red first; ours is alpha first: converted to RGBA4444.
+    case kTexFormatARGB4444: return { 0, 0, 0, kTexFormatRGBA4444 };
+    case kTexFormatRGB24: return { GL_RGB, GL_SRGB_EXT, GL_UNSIGNED_BYTE, 0 };
+    case kTexFormatRGBA32: return { GL_RGBA, GL_SRGB_ALPHA_EXT, GL_UNSIGNED_BYTE, 0 };
+    case kTexFormatARGB32: return { 0, 0, 0, kTexFormatRGBA32 };
+    // 32-bit floats cannot go up as half floats: converted to RGBA32 bytes.
+    case kTexFormatARGBFloat: return { 0, 0, 0, kTexFormatRGBA32 };
+    case kTexFormatRGB565: return { GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0 };
+    case kTexFormatBGR24: return { 0, 0, 0, kTexFormatRGB24 };
+    case kTexFormatAlphaLum16: return { 0, 0, 0, kTexFormatAlpha8 };
+    case kTexFormatDXT1: return { GL_COMPRESSED_RGB_S3TC_DXT1_EXT, GL_COMPRESSED_SRGB_S3TC_DXT1_NV, 0, 0 };
+    case kTexFormatDXT3: return { GL_COMPRESSED_RGBA_S3TC_DXT3_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT3_NV, 0, 0 };
+    case kTexFormatDXT5: return { GL_COMPRESSED_RGBA_S3TC_DXT5_EXT, GL_COMPRESSED_SRGB_ALPHA_S3TC_DXT5_NV, 0, 0 };
+    case kTexFormatRGBA4444: return { GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, 0 };
+    case kTexFormatPVRTC_RGB2: return { GL_COMPRESSED_RGB_PVRTC_2BPPV1_IMG, 0, 0, 0 };
+    case kTexFormatPVRTC_RGBA2: return { GL_COMPRESSED_RGBA_PVRTC_2BPPV1_IMG, 0, 0, 0 };
+    case kTexFormatPVRTC_RGB4: return { GL_COMPRESSED_RGB_PVRTC_4BPPV1_IMG, 0, 0, 0 };
+    case kTexFormatPVRTC_RGBA4: return { GL_COMPRESSED_RGBA_PVRTC_4BPPV1_IMG, 0, 0, 0 };
+    case kTexFormatETC_RGB4: return { GL_ETC1_RGB8_OES, 0, 0, 0 };
+    case kTexFormatATC_RGB4: return { GL_ATC_RGB_AMD, 0, 0, 0 };
+    case kTexFormatATC_RGBA8: return { GL_ATC_RGBA_INTERPOLATED_ALPHA_AMD, 0, 0, 0 };
+    case kTexFormatBGRA32: return { GL_BGRA_EXT, GL_BGRA_EXT, GL_UNSIGNED_BYTE, 0 };
+    default: return { 0, 0, 0, 0 };
+    }
+}
+
+// A scratch area reused for the levels of one upload (the first level that needs it is the
+// largest).
+class Scratch
+{
+public:
+    ~Scratch()
+    {
+        if (m_Data != nullptr)
+            ORVEL_FREE(kMemTexture, m_Data);
+    }
+    std::uint8_t* Get(std::size_t bytes)
+    {
+        if (bytes > m_Size)
+        {
+            if (m_Data != nullptr)
+                ORVEL_FREE(kMemTexture, m_Data);
+            m_Data = static_cast<std::uint8_t*>(ORVEL_MALLOC_ALIGNED(kMemTexture, bytes, 16));
+            m_Size = bytes;
+        }
+        return m_Data;
+    }
+
+private:
+    std::uint8_t* m_Data = nullptr;
+    std::size_t m_Size = 0;
+};
+
+void ConvertFloatsToRGBA32(const std::uint8_t* source, int pixels, std::uint8_t* destination)
+{
+    for (int i = 0; i < pixels; ++i)
+    {
+        float v[4];
+        std::memcpy(v, source + std::size_t(i) * 16, 16);
+        const float rgba[4] = { v[1], v[2], v[3], v[0] }; // slots: alpha 0, red 1, green 2, blue 3
+        for (int c = 0; c < 4; ++c)
+        {
+            const float f = std::isnan(rgba[c]) ? 0.0f : std::clamp(rgba[c], 0.0f, 1.0f);
+            destination[std::size_t(i) * 4 + c] = std::uint8_t(f * 255.0f + 0.5f);
+        }
+    }
+}
+
+// One level in the upload format: decoded or converted into the scratch area, or the source itself.
+// Null after a failure (logged).
+const std::uint8_t* PrepareLevel(const UploadFormatChoice& choice, std::int32_t format, const std::uint8_t* data,
+    int width, int height, Scratch& scratch)
+{
+    if (choice.mustDecompress)
+    {
+        const int padW = (width + 3) & ~3, padH = (height + 3) & ~3;
+        std::uint8_t* out = scratch.Get(std::size_t(std::max(padW, 4)) * std::max(padH, 4) * 4);
+        if (!DecompressCompressedImage(format, width, height, data, padW, padH, out))
+        {
+            char message[128];
+            std::snprintf(message, sizeof(message), "Texture format %s can not be decompressed; nothing is uploaded",
+                GetTextureFormatName(format));
+            ErrorString(message);
+            return nullptr;
+        }
+        // The block decoders write rows of the padded width: pack them to the level's width.
+        if (format >= kTexFormatETC2_RGB4 && padW != width)
+            for (int y = 1; y < height; ++y)
+                std::memmove(out + std::size_t(y) * width * 4, out + std::size_t(y) * padW * 4, std::size_t(width) * 4);
+        return out;
+    }
+    if (choice.uploadFormat == format)
+        return data;
+    std::uint8_t* out = scratch.Get(std::size_t(ImageByteSize(width, height, choice.uploadFormat)) + 16);
+    if (format == kTexFormatARGBFloat)
+    {
+        ConvertFloatsToRGBA32(data, width * height, out);
+        return out;
+    }
+    ImageView(width, height, GetRowSize(width, choice.uploadFormat), choice.uploadFormat, out)
+        .BlitFrom(ImageView(width, height, GetRowSize(width, format), format, const_cast<std::uint8_t*>(data)));
+    return out;
+}
+
+// Sends one prepared level; false after an error (logged).
+bool SendLevel(GLenum target, int glLevel, const UploadFormatChoice& choice, std::int32_t colorSpace, int width,
+    int height, const std::uint8_t* pixels)
+{
+    const GLTextureFormat gl = GetGLTextureFormatGLES20(choice.uploadFormat, colorSpace);
+    if (gl.format == 0)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Format not supported: %u!", unsigned(choice.uploadFormat));
+        ErrorString(message);
+        return false;
+    }
+    if (choice.compressed)
+        GLES_CALL(glCompressedTexImage2D, target, glLevel, gl.internalFormat, width, height, 0,
+            ImageByteSize(width, height, choice.uploadFormat), pixels);
+    else
+        GLES_CALL(glTexImage2D, target, glLevel, GLint(gl.internalFormat), width, height, 0, gl.format, gl.type, pixels);
+    return true;
+}
+
+bool RefuseShortData(const char* what, std::int64_t needed, std::int64_t available)
+{
+    if (needed <= available)
+        return false;
+    char message[160];
+    std::snprintf(message, sizeof(message), "%s: the mip chain needs %lld bytes but the texture holds %lld", what,
+        static_cast<long long>(needed), static_cast<long long>(available));
+    ErrorString(message);
+    return true;
+}
+// The steps before any level goes up: the upload format, the texture's old memory record gone,
+// its GL name made and bound on unit 0, rows unpacked byte-aligned.
+UploadFormatChoice BeginUpload(GfxDeviceGLES20& device, std::int32_t textureID, std::int32_t dimension, std::int32_t format)
+{
+    const UploadFormatChoice choice = ChooseUploadFormatGLES20(format);
+    UnregisterGpuAllocation(GetTextureMemoryID(textureID));
+    EnsureGLTextureName(textureID);
+    device.SetTexture(0, 0, -1, textureID, dimension, 0.0f);
+    GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+    return choice;
+}
+} // namespace
+
+UploadFormatChoice ChooseUploadFormatGLES20(std::int32_t format)
+{
+    UploadFormatChoice choice = { format, IsCompressedTextureFormat(format) && format != kTexFormatBGRA32, false };
+    const FormatRow row = Row(format);
+    const bool supported = format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
+    if (row.linear != 0 && supported)
+        return choice;
+    if (choice.compressed)
+    {
+        choice.compressed = false;
+        choice.mustDecompress = true;
+        if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
+            PrintConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
+        else if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
+            PrintConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
+        else if (format == kTexFormatETC_RGB4)
+            PrintConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
+        else if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
+            PrintConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
+    }
+    choice.uploadFormat = row.fallback != 0 ? row.fallback : kTexFormatRGBA32;
+    return choice;
+}
+
+GLTextureFormat GetGLTextureFormatGLES20(std::int32_t format, std::int32_t colorSpace)
+{
+    const FormatRow row = Row(format);
+    const GLenum glFormat = (colorSpace == 1 || colorSpace == 2) ? row.srgb : row.linear;
+    const GLenum internalFormat = format == kTexFormatBGRA32 ? GLenum(GL_RGBA) : glFormat;
+    return { glFormat, glFormat == 0 ? 0 : internalFormat, row.type };
+}
+
+GLuint EnsureGLTextureName(std::int32_t textureID)
+{
+    GLuint name = TextureIdMap::Query(textureID);
+    if (name == 0)
+    {
+        GLES_CALL(glGenTextures, 1, &name);
+        TextureIdMap::Update(textureID, name);
+    }
+    return name;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Device members
+
+void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data,
+    std::int32_t dataSize, std::int32_t width, std::int32_t height, std::int32_t format, std::int32_t mipCount,
+    std::uint32_t, std::int32_t levelsToSkip, std::int32_t, std::int32_t colorSpace)
+{
+    if (dimension != 2)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", dimension);
+        ErrorString(message);
+        return;
+    }
+    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 ||
+        RefuseShortData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
+        return;
+
+    const UploadFormatChoice choice = BeginUpload(*this, textureID, 2, format);
+
+    const int last = mipCount - 1;
+    const int first = std::clamp(levelsToSkip, 0, last);
+    if (GetGraphicsCaps().hasMipMaxLevel)
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, last);
+
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
+    Scratch scratch;
+    int skippedForSize = 0;
+    int w = width, h = height;
+    std::int64_t recorded = 0;
+    for (int i = 0; i <= last; ++i)
+    {
+        const int levelBytes = ImageByteSize(w, h, format);
+        recorded += levelBytes;
+        const std::uint8_t* level = data;
+        data += levelBytes;
+        const int lw = w, lh = h;
+        w = std::max(w / 2, 1);
+        h = std::max(h / 2, 1);
+        if (i < first)
+            continue;
+        if (lw > maxSize || lh > maxSize)
+        {
+            ++skippedForSize;
+            continue;
+        }
+        const std::uint8_t* pixels = PrepareLevel(choice, format, level, lw, lh, scratch);
+        if (pixels == nullptr || !SendLevel(GL_TEXTURE_2D, i - first - skippedForSize, choice, colorSpace, lw, lh, pixels))
+            break;
+    }
+    RegisterGpuAllocation(GetTextureMemoryID(textureID), int(std::min<std::int64_t>(recorded, 0x7FFFFFFF)), nullptr,
+        __FILE__, __LINE__);
+}
+
+void GfxDeviceGLES20::LoadTexture2DRegion(std::int32_t textureID, std::int32_t mipLevel, std::int32_t x, std::int32_t y,
+    std::int32_t width, std::int32_t height, std::int32_t format, const std::uint8_t* data, std::int32_t colorSpace)
+{
+    if (TextureIdMap::Query(textureID) == 0 || data == nullptr || width <= 0 || height <= 0)
+        return;
+    const UploadFormatChoice choice = ChooseUploadFormatGLES20(format);
+    if (choice.compressed || choice.mustDecompress)
+        return; // region uploads take uncompressed formats only
+    SetTexture(0, 0, -1, textureID, 2, 0.0f);
+    GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
+    Scratch scratch;
+    const std::uint8_t* pixels = PrepareLevel(choice, format, data, width, height, scratch);
+    const GLTextureFormat gl = GetGLTextureFormatGLES20(choice.uploadFormat, colorSpace);
+    if (pixels == nullptr || gl.format == 0)
+        return;
+    GLES_CALL(glTexSubImage2D, GL_TEXTURE_2D, mipLevel, x, y, width, height, gl.format, gl.type, pixels);
+}
+
+// dataSize is the size of one face (faces follow each other).
+void GfxDeviceGLES20::LoadTextureCube(std::int32_t textureID, std::int32_t, const std::uint8_t* data,
+    std::int32_t dataSize, std::int32_t size, std::int32_t format, std::int32_t mipCount, std::uint32_t,
+    std::int32_t colorSpace)
+{
+    if (data == nullptr || size <= 0 || mipCount <= 0 ||
+        RefuseShortData("Cube map upload", MipLevelsByteSize(size, size, format, mipCount), dataSize))
+        return;
+    const UploadFormatChoice choice = BeginUpload(*this, textureID, 4, format);
+    Scratch scratch;
+    std::int64_t recorded = 0;
+    for (int face = 0; face < 6; ++face)
+    {
+        const std::uint8_t* level = data + std::size_t(face) * std::size_t(dataSize);
+        int s = size;
+        for (int i = 0; i < mipCount; ++i)
+        {
+            const int levelBytes = ImageByteSize(s, s, format);
+            recorded += levelBytes;
+            const std::uint8_t* pixels = PrepareLevel(choice, format, level, s, s, scratch);
+            if (pixels == nullptr ||
+                !SendLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), i, choice, colorSpace, s, s, pixels))
+            {
+                face = 6;
+                break;
+            }
+            level += levelBytes;
+            s = std::max(s / 2, 1);
+        }
+    }
+    RegisterGpuAllocation(GetTextureMemoryID(textureID), int(std::min<std::int64_t>(recorded, 0x7FFFFFFF)), nullptr,
+        __FILE__, __LINE__);
+}
+
+void GfxDeviceGLES20::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES20::SetSamplerParams(std::int32_t textureID, std::int32_t dimension, std::int32_t filterMode,
+    std::int32_t wrapMode, std::int32_t anisoLevel, bool hasMipmaps, std::int32_t)
+{
+    EnsureGLTextureName(textureID);
+    SetTexture(0, 0, -1, textureID, dimension, 0.0f);
+    const GLenum target = dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasAnisoFilter)
+        GLES_CALL(glTexParameterf, target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GLfloat(std::min(anisoLevel, caps.maxAnisoLevel)));
+    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_S, wrap);
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_T, wrap);
+    if (filterMode == 2 && !hasMipmaps)
+        filterMode = 1;
+    const GLint mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[3] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
+    const GLint min = hasMipmaps ? kMipFilters[std::clamp(filterMode, 0, 2)] : mag;
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MAG_FILTER, mag);
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MIN_FILTER, min);
+}
+
+void GfxDeviceGLES20::FreeTexture(std::int32_t textureID)
+{
+    GLuint name = TextureIdMap::Query(textureID);
+    if (name == 0)
+        return;
+    UnregisterGpuAllocation(GetTextureMemoryID(textureID));
+    GLES_CALL(glDeleteTextures, 1, &name);
+    for (TextureUnitStateGLES20& unit : m_State.textures)
+        if (unit.glName == std::int32_t(name))
+            unit.Reset();
+    TextureIdMap::Remove(textureID);
+}
+
+bool GfxDeviceGLES20::ReadPixelsInto(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width,
+    std::int32_t height, std::int32_t destX, std::int32_t destY)
+{
+    return ReadPixelsToImageGLES20(image, x, y, width, height, destX, destY);
+}
+
+bool ReadPixelsToImageGLES20(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+    std::int32_t destX, std::int32_t destY)
+{
+    const std::int32_t format = image.GetFormat();
+    if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&
+        format != kTexFormatARGB32 && format != kTexFormatRGB565)
+        return false;
+    if (!image.HasPixels())
+        return false;
+
+    // Clip to the framebuffer (when its size can be told), then to the image, moving the other
+    // rectangle by the same amount.
+    std::int64_t sx = x, sy = y, dx = destX, dy = destY, w = width, h = height;
+    auto clip = [&](std::int64_t& a, std::int64_t& other, std::int64_t& extent, std::int64_t limit) {
+        if (a < 0)
+        {
+            extent += a;
+            other -= a;
+            a = 0;
+        }
+        extent = std::min(extent, limit - a);
+    };
+    std::int32_t targetW = 0, targetH = 0;
+    if (GetCurrentTargetSizeGLES20(targetW, targetH))
+    {
+        clip(sx, dx, w, targetW);
+        clip(sy, dy, h, targetH);
+    }
+    clip(dx, sx, w, image.GetWidth());
+    clip(dy, sy, h, image.GetHeight());
+    if (w <= 0 || h <= 0 || sx < 0 || sy < 0)
+        return false;
+
+    GLES_CALL(glGetError); // start from a clean error state
+    GLES_CALL(glPixelStorei, GL_PACK_ALIGNMENT, 1);
+    GLint readFormat = 0, readType = 0;
+    GLES_CALL(glGetIntegerv, GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    GLES_CALL(glGetIntegerv, GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    const GLTextureFormat gl = GetGLTextureFormatGLES20(format, 0);
+    const bool wholeRows = dx == 0 && w == image.GetWidth() && image.GetRowBytes() == GetRowSize(image.GetWidth(), format);
+    if (gl.format != 0 && GLenum(readFormat) == gl.format && GLenum(readType) == gl.type && wholeRows)
+    {
+        GLES_CALL(glReadPixels, GLint(sx), GLint(sy), GLsizei(w), GLsizei(h), gl.format, gl.type, image.GetRowPtr(int(dy)));
+    }
+    else
+    {
+        OwnedImage scratch(int(w), int(h), kTexFormatRGBA32);
+        if (!scratch.HasPixels())
+            return false;
+        GLES_CALL(glReadPixels, GLint(sx), GLint(sy), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, scratch.GetImageData());
+        if (GLES_CALL(glGetError) != GL_NO_ERROR)
+            return false;
+        ImageView::SubView(image, int(dx), int(dy), int(w), int(h)).BlitFrom(scratch);
+        return true;
+    }
+    return GLES_CALL(glGetError) == GL_NO_ERROR;
+}

@@ -1,0 +1,246 @@
+#include "Runtime/Textures/Texture.h"
+
+#include "Runtime/BaseClasses/ClassDescriptions.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+struct QualityState
+{
+    int masterTextureLimit = 0;
+    int anisoMode = 1; // 0 disable, 1 enable, 2 force enable
+    int userMinAniso = 1;
+    int userMaxAniso = 16;
+};
+
+QualityState gQuality;
+
+// Every live texture's instance ID, optionally sorted.
+std::vector<SInt32> LiveTextures(bool sorted)
+{
+    std::vector<SInt32> ids;
+    Object::FindAllDerivedObjects(ClassID(Texture), &ids, sorted);
+    return ids;
+}
+
+Texture* TextureOf(SInt32 instanceID)
+{
+    return DynamicCastByClassID<Texture>(Object::IDToPointer(instanceID));
+}
+} // namespace
+
+// ------------------------------------------------------------------------------------------------
+// GLTextureSettings
+
+std::int32_t GLTextureSettings::EffectiveAniso() const
+{
+    if (m_Aniso == 0 || m_FilterMode == 0)
+        return 1;
+    if (m_Aniso < gQuality.userMinAniso)
+        return gQuality.userMinAniso;
+    return std::min(gQuality.userMaxAniso, m_Aniso);
+}
+
+void GLTextureSettings::Apply(std::int32_t textureID, std::int32_t dimension, bool hasMipMap, std::int32_t colorSpace) const
+{
+    if (GfxDevice* device = GetGfxDeviceOrOverride())
+        device->SetSamplerParams(textureID, dimension, m_FilterMode, m_WrapMode, EffectiveAniso(), hasMipMap, colorSpace);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Texture
+
+Texture::Texture(MemLabelId label)
+    : NamedObject(label), m_TexID(0), m_UVScale(1.0f, 1.0f), m_TexelSize(1.0f, 1.0f)
+{
+    if (GfxDevice* device = GetGfxDeviceOrOverride())
+        m_TexID = device->NewTextureID();
+}
+
+Texture::~Texture()
+{
+    Texture::ReleaseMainThreadResources();
+}
+
+bool Texture::ReleaseMainThreadResources()
+{
+    if (m_TexID != 0)
+    {
+        if (GfxDevice* device = GetGfxDeviceOrOverride())
+            device->ReleaseTextureID(m_TexID);
+        m_TexID = 0;
+    }
+    return true;
+}
+
+void Texture::CheckConsistency()
+{
+    m_TextureSettings.m_FilterMode = std::clamp(m_TextureSettings.m_FilterMode, 0, 2);
+    m_TextureSettings.m_WrapMode = std::clamp(m_TextureSettings.m_WrapMode, 0, 1);
+}
+
+void Texture::Reset()
+{
+    NamedObject::Reset();
+    m_LightmapFormat = 0;
+    m_ColorSpace = 0;
+}
+
+int Texture::GetActiveTextureColorSpace() const
+{
+    return GetActiveColorSpace() == kLinearColorSpace ? m_ColorSpace : 0;
+}
+
+void Texture::ApplySettings()
+{
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), GetActiveTextureColorSpace());
+}
+
+void Texture::SetFilterMode(int mode)
+{
+    if (mode == m_TextureSettings.m_FilterMode)
+        return;
+    m_TextureSettings.m_FilterMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetWrapMode(int mode)
+{
+    if (mode == m_TextureSettings.m_WrapMode)
+        return;
+    m_TextureSettings.m_WrapMode = mode;
+    ApplySettings();
+}
+
+void Texture::SetAnisoLevel(int level)
+{
+    if (level == m_TextureSettings.m_Aniso)
+        return;
+    m_TextureSettings.m_Aniso = level;
+    ApplySettings();
+}
+
+void Texture::SetLightmapFormat(int format)
+{
+    if (format == m_LightmapFormat)
+        return;
+    m_LightmapFormat = format;
+    ApplySettings();
+}
+
+void Texture::SetColorSpace(int colorSpace)
+{
+    if (colorSpace == m_ColorSpace)
+        return;
+    m_ColorSpace = colorSpace;
+    ApplySettings();
+}
+
+int Texture::GetMipSkipLevels()
+{
+    return gQuality.masterTextureLimit;
+}
+
+void Texture::SetMipSkipLevels(int levels, bool reloadTextures)
+{
+    if (levels == gQuality.masterTextureLimit)
+        return;
+    gQuality.masterTextureLimit = levels;
+    if (!reloadTextures)
+        return;
+    for (SInt32 id : LiveTextures(false))
+        if (Texture* texture = TextureOf(id))
+        {
+            texture->UnloadFromGfxDevice(false);
+            texture->UploadToGfxDevice();
+        }
+    // Procedural materials never exist in this player: nothing else holds textures to re-upload.
+}
+
+int Texture::GetAnisotropicFilteringMode()
+{
+    return gQuality.anisoMode;
+}
+
+void Texture::SetAnisotropicFilteringMode(int mode, bool force)
+{
+    if (mode == gQuality.anisoMode && !force)
+        return;
+    gQuality.anisoMode = mode;
+    if (mode == 2)
+        SetAnisoLimits(9, 16);
+    else if (mode == 0)
+        SetAnisoLimits(1, 1);
+    else
+        SetAnisoLimits(1, 16);
+    for (SInt32 id : LiveTextures(false))
+        if (Texture* texture = TextureOf(id))
+            texture->ApplySettings();
+}
+
+void Texture::SetAnisoLimits(int minimum, int maximum)
+{
+    if (minimum <= 0)
+        ErrorString("gUserMinAniso < 1");
+    if (maximum > 16)
+        ErrorString("gUserMaxAniso > 16");
+    gQuality.userMinAniso = std::clamp(minimum, 1, 16);
+    gQuality.userMaxAniso = std::clamp(maximum, 1, 16);
+}
+
+void Texture::GetAnisoLimits(int& minimum, int& maximum)
+{
+    minimum = gQuality.userMinAniso;
+    maximum = gQuality.userMaxAniso;
+}
+
+void Texture::ReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnloadAll)
+{
+    for (SInt32 id : LiveTextures(true))
+        if (Texture* texture = TextureOf(id))
+        {
+            if (unload)
+                texture->UnloadFromGfxDevice(forceUnloadAll);
+            if (reload)
+                texture->UploadToGfxDevice();
+        }
+}
+
+void Texture::ResetQualityState()
+{
+    gQuality = QualityState();
+}
+
+void Texture::RegisterClassRecord()
+{
+    RegisterClassWithBases(ClassID(Texture), sizeof(Texture), nullptr);
+}
+
+void UploadDirtyTextures() {}
+void UnloadAllTextures() {}
+void ReloadAllTextures() {}
+
+void TextureSetAnisotropicFilteringMode(int mode, bool forceUpdate)
+{
+    Texture::SetAnisotropicFilteringMode(mode, forceUpdate);
+}
+
+void TextureSetMipSkipLevels(int levels, bool forceUpdate)
+{
+    Texture::SetMipSkipLevels(levels, forceUpdate);
+}
+
+void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnloadAll)
+{
+    Texture::ReloadAllTexturesOnDevice(unload, reload, forceUnloadAll);
+}
+
+void RegisterClass_Texture()
+{
+    RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
