@@ -23,12 +23,7 @@ KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& lhs, const KeyframeTpl<
     const float h11 = u3 - u2;
     const float h01 = -2.0f * u3 + 3.0f * u2;
 
-    bool stepAll = false;
-    if constexpr (Traits::kComponents == 4)
-    {
-        for (int c = 0; c < 4; ++c)
-            stepAll = stepAll || Traits::Components(lhs.outSlope)[c] == inf || Traits::Components(rhs.inSlope)[c] == inf;
-    }
+    const bool stepAll = Traits::kComponents == 4 && AnimationCurveDetail::AnyInfinite(lhs.outSlope, rhs.inSlope);
 
     KeyframeTpl<T> key;
     key.time = t;
@@ -46,7 +41,7 @@ KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& lhs, const KeyframeTpl<
         const bool componentStep = m0 == inf || m1 == inf;
         if (componentStep)
             slope = inf;
-        if (Traits::kComponents == 4 ? stepAll : componentStep)
+        if (AnimationCurveDetail::IsStep(lhs.outSlope, rhs.inSlope, c, stepAll))
             value = p0;
         Traits::Components(key.value)[c] = value;
         Traits::Components(key.inSlope)[c] = slope;
