@@ -351,6 +351,21 @@ namespace AnimationCurveDetail
         return low;
     }
 
+    // The cubic Hermite basis at u.
+    struct HermiteBasis
+    {
+        float h00, h10, h11, h01;
+        explicit HermiteBasis(float u)
+        {
+            const float u2 = u * u;
+            const float u3 = u2 * u;
+            h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+            h10 = u3 - 2.0f * u2 + u;
+            h11 = u3 - u2;
+            h01 = -2.0f * u3 + 3.0f * u2;
+        }
+    };
+
     // The step test of a segment: per component for floats and vectors; for quaternions any of
     // the eight slope components at +infinity steps all four.
     template<class T>
@@ -630,12 +645,7 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
     float u = 0.0f;
     if (dx != 0.0f)
         u = (w - left.time) / dx;
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
-    const float h10 = u3 - 2.0f * u2 + u;
-    const float h11 = u3 - u2;
-    const float h01 = -2.0f * u3 + 3.0f * u2;
+    const AnimationCurveDetail::HermiteBasis h(u);
 
     T result;
     for (int c = 0; c < Traits::kComponents; ++c)
@@ -651,7 +661,7 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
         }
         const float M0 = dx != 0.0f ? m0 * dx : 0.0f;
         const float M1 = dx != 0.0f ? m1 * dx : 0.0f;
-        Traits::Components(result)[c] = h00 * p0 + h10 * M0 + h11 * M1 + h01 * p1;
+        Traits::Components(result)[c] = h.h00 * p0 + h.h10 * M0 + h.h11 * M1 + h.h01 * p1;
     }
     return result;
 }
