@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Animation/AnimationTestEnvironment.h"
@@ -263,4 +264,12 @@ TEST_F(AnimationClipTest, WrapModeEntryPoint)
 {
     clip->SetWrapMode(4);
     EXPECT_EQ(4, AnimationClipGetWrapMode(*clip));
+}
+
+TEST_F(AnimationClipTest, OldCompressionFieldNameIsRenamedForTheReaders)
+{
+    const TransferNameConversions::FieldRenames& renames = TransferNameConversions::Get().m_FieldRenames;
+    const auto found = renames.find(TransferNameConversions::TypeAndFieldName("AnimationClip", "m_Compressed"));
+    ASSERT_NE(renames.end(), found);
+    EXPECT_EQ(1u, found->second.count("m_UseCompression"));
 }
