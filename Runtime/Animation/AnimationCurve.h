@@ -911,7 +911,3 @@ void AnimationCurveTpl<T>::Sort()
     });
     InvalidateCache();
 }
-
-extern template class AnimationCurveTpl<float>;
-extern template class AnimationCurveTpl<Vector3f>;
-extern template class AnimationCurveTpl<Quaternionf>;
