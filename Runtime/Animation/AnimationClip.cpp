@@ -385,6 +385,45 @@ posarin::ClipMuscleConstant* AnimationClip::GetMuscleClip() const
     return m_MuscleClip;
 }
 
+namespace
+{
+template<class Element, class Extra>
+void CopyListRange(const dynamic_array<Element>& source, dynamic_array<Element>& destination, float begin, float end,
+    bool addLoopFrame, float loopTime, Extra&& afterLoopKey)
+{
+    for (const Element& element : source)
+    {
+        Element cut;
+        if (!CopyCurveRange(element.curve, cut.curve, begin, end))
+            continue;
+        const auto keys = cut.curve;
+        cut = element;
+        cut.curve = keys;
+        cut.curve.SetPostInfinity(kWrapModeOnce);
+        cut.curve.SetPreInfinity(kWrapModeOnce);
+        if (addLoopFrame)
+        {
+            cut.curve.AddLoopKey(loopTime);
+            afterLoopKey(cut.curve);
+        }
+        destination.push_back(cut);
+    }
+}
+}
+
+void ClipAnimationRange(AnimationClip& src, AnimationClip& dst, float a, float c, bool addLoopFrame)
+{
+    const float begin = std::min(a, c);
+    const float end = std::max(a, c);
+    const float loopTime = (end - begin) + 1.0f / src.GetSampleRate();
+    auto nothing = [](auto&) {};
+    CopyListRange(src.GetRotationCurves(), dst.GetRotationCurves(), begin, end, addLoopFrame, loopTime,
+        [](AnimationCurveQuat& curve) { curve.AlignLastLoopKey(); });
+    CopyListRange(src.GetPositionCurves(), dst.GetPositionCurves(), begin, end, addLoopFrame, loopTime, nothing);
+    CopyListRange(src.GetScaleCurves(), dst.GetScaleCurves(), begin, end, addLoopFrame, loopTime, nothing);
+    CopyListRange(src.GetFloatCurves(), dst.GetFloatCurves(), begin, end, addLoopFrame, loopTime, nothing);
+}
+
 IMPLEMENT_OBJECT_SERIALIZE(AnimationClip)
 
 Object* AnimationClip::CreateInstance(MemLabelId label, ObjectCreationMode)

@@ -144,6 +144,12 @@ private:
     AABB m_Bounds;
 };
 
+// Appends to dst's lists every curve of src cut to [min(begin, end), max(begin, end)] and rebased
+// to start at 0, both infinity modes clamp; with addLoopFrame each gets a loop key one frame (at
+// src's sample rate) after the range (rotation curves aligned with the key before it). Curves
+// with nothing in the range are skipped.
+void ClipAnimationRange(AnimationClip& src, AnimationClip& dst, float begin, float end, bool addLoopFrame);
+
 // The clip's stored wrap mode ("m_WrapMode": 0 default, 1 once, 2 loop, 4 ping-pong, 8 clamp
 // forever). The object is an AnimationClip.
 ORVEL_ENTRY_POINT(AnimationClip, int, AnimationClipGetWrapMode, (Object& clip));

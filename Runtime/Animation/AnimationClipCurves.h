@@ -32,15 +32,21 @@ namespace AnimationClipTypeNames
 {
 inline const char* const kMonoScriptReference = "PPtr<MonoScript>";
 inline const char* const kObjectReference = "PPtr<Object>";
+
+inline const char* const kQuaternionCurve = "QuaternionCurve";
+inline const char* const kVector3Curve = "Vector3Curve";
 }
 
-struct QuaternionCurve
+// A rotation (QuaternionCurve) or position and scale (Vector3Curve) curve of the transform at
+// `path`.
+template<class Curve, const char* const& TypeName>
+struct TransformCurve
 {
     EngineString path;
-    AnimationCurveQuat curve;
+    Curve curve;
     std::uint32_t hash = 0;
 
-    static const char* GetTypeString() { return "QuaternionCurve"; }
+    static const char* GetTypeString() { return TypeName; }
     static constexpr bool kMightContainPPtr = false;
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer)
@@ -50,21 +56,8 @@ struct QuaternionCurve
     }
 };
 
-struct Vector3Curve
-{
-    EngineString path;
-    AnimationCurveVec3 curve;
-    std::uint32_t hash = 0;
-
-    static const char* GetTypeString() { return "Vector3Curve"; }
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(curve, "curve");
-        transfer.Transfer(path, "path");
-    }
-};
+typedef TransformCurve<AnimationCurveQuat, AnimationClipTypeNames::kQuaternionCurve> QuaternionCurve;
+typedef TransformCurve<AnimationCurveVec3, AnimationClipTypeNames::kVector3Curve> Vector3Curve;
 
 struct FloatCurve
 {

@@ -325,49 +325,84 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 
 // ---- Implementation -------------------------------------------------------------------------
 
-template<class T>
-int AnimationCurveTpl<T>::UpperBound(float t) const
+namespace AnimationCurveDetail
 {
-    // Bisection over whatever order the keys are in: it stays inside [0, n] for any input.
-    int low = 0;
-    int count = int(m_Curve.size());
-    while (count > 0)
+    // The first position in [0, n) whose key does not satisfy before(key time); bisection that
+    // stays inside [0, n] whatever order the keys are in.
+    template<class Keys, class Before>
+    int Partition(const Keys& keys, Before before)
     {
-        const int step = count / 2;
-        const int middle = low + step;
-        if (!(t < m_Curve[std::size_t(middle)].time))
+        int low = 0;
+        int count = int(keys.size());
+        while (count > 0)
         {
-            low = middle + 1;
-            count -= step + 1;
+            const int step = count / 2;
+            const int middle = low + step;
+            if (before(keys[std::size_t(middle)].time))
+            {
+                low = middle + 1;
+                count -= step + 1;
+            }
+            else
+            {
+                count = step;
+            }
+        }
+        return low;
+    }
+
+    // The cubic Hermite basis at u.
+    struct HermiteBasis
+    {
+        float h00, h10, h11, h01;
+        explicit HermiteBasis(float u)
+        {
+            const float u2 = u * u;
+            const float u3 = u2 * u;
+            h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
+            h10 = u3 - 2.0f * u2 + u;
+            h11 = u3 - u2;
+            h01 = -2.0f * u3 + 3.0f * u2;
+        }
+    };
+
+    // The step test of a segment: per component for floats and vectors; for quaternions any of
+    // the eight slope components at +infinity steps all four.
+    template<class T>
+    bool AnyInfinite(const T& outSlope, const T& inSlope)
+    {
+        const float inf = std::numeric_limits<float>::infinity();
+        for (int c = 0; c < CurveValueTraits<T>::kComponents; ++c)
+            if (CurveValueTraits<T>::Components(outSlope)[c] == inf || CurveValueTraits<T>::Components(inSlope)[c] == inf)
+                return true;
+        return false;
+    }
+    template<class T>
+    bool IsStep(const T& outSlope, const T& inSlope, int component, bool quaternionStep)
+    {
+        if constexpr (CurveValueTraits<T>::kComponents == 4)
+        {
+            (void)component;
+            return quaternionStep;
         }
         else
         {
-            count = step;
+            const float inf = std::numeric_limits<float>::infinity();
+            return CurveValueTraits<T>::Components(outSlope)[component] == inf || CurveValueTraits<T>::Components(inSlope)[component] == inf;
         }
     }
-    return low;
+}
+
+template<class T>
+int AnimationCurveTpl<T>::UpperBound(float t) const
+{
+    return AnimationCurveDetail::Partition(m_Curve, [t](float keyTime) { return !(t < keyTime); });
 }
 
 template<class T>
 int AnimationCurveTpl<T>::LowerBound(float t) const
 {
-    int low = 0;
-    int count = int(m_Curve.size());
-    while (count > 0)
-    {
-        const int step = count / 2;
-        const int middle = low + step;
-        if (m_Curve[std::size_t(middle)].time < t)
-        {
-            low = middle + 1;
-            count -= step + 1;
-        }
-        else
-        {
-            count = step;
-        }
-    }
-    return low;
+    return AnimationCurveDetail::Partition(m_Curve, [t](float keyTime) { return keyTime < t; });
 }
 
 template<class T>
@@ -454,14 +489,7 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
 
     const float dx = std::max(right.time - left.time, 0.0001f);
     const float r = 1.0f / (dx * dx);
-    const float inf = std::numeric_limits<float>::infinity();
-
-    bool stepAll = false;
-    if constexpr (Traits::kComponents == 4)
-    {
-        for (int c = 0; c < 4; ++c)
-            stepAll = stepAll || Traits::Components(left.outSlope)[c] == inf || Traits::Components(right.inSlope)[c] == inf;
-    }
+    const bool stepAll = Traits::kComponents == 4 && AnimationCurveDetail::AnyInfinite(left.outSlope, right.inSlope);
 
     for (int c = 0; c < Traits::kComponents; ++c)
     {
@@ -472,8 +500,7 @@ void AnimationCurveTpl<T>::CalculateCacheData(Cache& cache, int lhs, int rhs, fl
         float a = ((m0 * dx + m1 * dx - dy - dy) * r) / dx;
         float b = (((dy + dy) + dy) - m0 * dx - m0 * dx - m1 * dx) * r;
         float cc = m0;
-        const bool step = Traits::kComponents == 4 ? stepAll : (m0 == inf || m1 == inf);
-        if (step)
+        if (AnimationCurveDetail::IsStep(left.outSlope, right.inSlope, c, stepAll))
             a = b = cc = 0.0f;
         Traits::Components(cache.coeff[0])[c] = a;
         Traits::Components(cache.coeff[1])[c] = b;
@@ -613,24 +640,12 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
     const Keyframe& left = m_Curve[std::size_t(lhs)];
     const Keyframe& right = m_Curve[std::size_t(rhs)];
     const float dx = right.time - left.time;
-    const float inf = std::numeric_limits<float>::infinity();
-
-    bool stepAll = false;
-    if constexpr (Traits::kComponents == 4)
-    {
-        for (int c = 0; c < 4; ++c)
-            stepAll = stepAll || Traits::Components(left.outSlope)[c] == inf || Traits::Components(right.inSlope)[c] == inf;
-    }
+    const bool stepAll = Traits::kComponents == 4 && AnimationCurveDetail::AnyInfinite(left.outSlope, right.inSlope);
 
     float u = 0.0f;
     if (dx != 0.0f)
         u = (w - left.time) / dx;
-    const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
-    const float h10 = u3 - 2.0f * u2 + u;
-    const float h11 = u3 - u2;
-    const float h01 = -2.0f * u3 + 3.0f * u2;
+    const AnimationCurveDetail::HermiteBasis h(u);
 
     T result;
     for (int c = 0; c < Traits::kComponents; ++c)
@@ -639,15 +654,14 @@ T AnimationCurveTpl<T>::EvaluateWithoutCache(float t) const
         const float m1 = Traits::Components(right.inSlope)[c];
         const float p0 = Traits::Components(left.value)[c];
         const float p1 = Traits::Components(right.value)[c];
-        const bool step = Traits::kComponents == 4 ? stepAll : (m0 == inf || m1 == inf);
-        if (step)
+        if (AnimationCurveDetail::IsStep(left.outSlope, right.inSlope, c, stepAll))
         {
             Traits::Components(result)[c] = p0;
             continue;
         }
         const float M0 = dx != 0.0f ? m0 * dx : 0.0f;
         const float M1 = dx != 0.0f ? m1 * dx : 0.0f;
-        Traits::Components(result)[c] = h00 * p0 + h10 * M0 + h11 * M1 + h01 * p1;
+        Traits::Components(result)[c] = h.h00 * p0 + h.h10 * M0 + h.h11 * M1 + h.h01 * p1;
     }
     return result;
 }
@@ -897,7 +911,3 @@ void AnimationCurveTpl<T>::Sort()
     });
     InvalidateCache();
 }
-
-extern template class AnimationCurveTpl<float>;
-extern template class AnimationCurveTpl<Vector3f>;
-extern template class AnimationCurveTpl<Quaternionf>;

@@ -17,18 +17,9 @@ KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& lhs, const KeyframeTpl<
 
     const float inf = std::numeric_limits<float>::infinity();
     const float u2 = u * u;
-    const float u3 = u2 * u;
-    const float h00 = 2.0f * u3 - 3.0f * u2 + 1.0f;
-    const float h10 = u3 - 2.0f * u2 + u;
-    const float h11 = u3 - u2;
-    const float h01 = -2.0f * u3 + 3.0f * u2;
+    const AnimationCurveDetail::HermiteBasis h(u);
 
-    bool stepAll = false;
-    if constexpr (Traits::kComponents == 4)
-    {
-        for (int c = 0; c < 4; ++c)
-            stepAll = stepAll || Traits::Components(lhs.outSlope)[c] == inf || Traits::Components(rhs.inSlope)[c] == inf;
-    }
+    const bool stepAll = Traits::kComponents == 4 && AnimationCurveDetail::AnyInfinite(lhs.outSlope, rhs.inSlope);
 
     KeyframeTpl<T> key;
     key.time = t;
@@ -38,7 +29,7 @@ KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& lhs, const KeyframeTpl<
         const float p1 = Traits::Components(rhs.value)[c];
         const float m0 = Traits::Components(lhs.outSlope)[c];
         const float m1 = Traits::Components(rhs.inSlope)[c];
-        float value = h00 * p0 + h10 * dx * m0 + h11 * dx * m1 + h01 * p1;
+        float value = h.h00 * p0 + h.h10 * dx * m0 + h.h11 * dx * m1 + h.h01 * p1;
         float slope = dx > 0.00000017453293f
             ? ((6.0f * u2 - 6.0f * u) * p0 + (3.0f * u2 - 4.0f * u + 1.0f) * dx * m0 + (3.0f * u2 - 2.0f * u) * dx * m1
                   + (6.0f * u - 6.0f * u2) * p1) / dx
@@ -46,7 +37,7 @@ KeyframeTpl<T> InterpolateKeyframe(const KeyframeTpl<T>& lhs, const KeyframeTpl<
         const bool componentStep = m0 == inf || m1 == inf;
         if (componentStep)
             slope = inf;
-        if (Traits::kComponents == 4 ? stepAll : componentStep)
+        if (AnimationCurveDetail::IsStep(lhs.outSlope, rhs.inSlope, c, stepAll))
             value = p0;
         Traits::Components(key.value)[c] = value;
         Traits::Components(key.inSlope)[c] = slope;

@@ -43,12 +43,11 @@ int AnimationState::EffectiveWrapMode() const
     return m_WrapMode;
 }
 
-float AnimationState::WrapStateTime(float t) const
+float WrapTimeByWrapMode(float t, std::pair<float, float> range, int mode)
 {
-    const float start = m_ClipRange.first;
-    const float stop = m_ClipRange.second;
+    const float start = range.first;
+    const float stop = range.second;
     const float length = stop - start;
-    const int mode = m_WrapMode;
     if (t < stop && t >= start)
         return t;
     if (mode == kWrapModeOnce || mode == kWrapModeClampForever)
@@ -60,6 +59,11 @@ float AnimationState::WrapStateTime(float t) const
         return mode == kWrapModeLoop ? float(WrapLoop(t, start, length)) : WrapPingPong(t, start, length);
     }
     return t;
+}
+
+float AnimationState::WrapStateTime(float t) const
+{
+    return WrapTimeByWrapMode(t, m_ClipRange, m_WrapMode);
 }
 
 void AnimationState::UpdateStopTime()

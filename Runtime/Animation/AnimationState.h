@@ -171,6 +171,10 @@ private:
     EngineString m_ParentName;
 };
 
+// t wrapped into the clip range by a wrap mode: clamped (once, clamp forever), looped or
+// ping-ponged (the range start for a range of zero length), else unchanged.
+float WrapTimeByWrapMode(float t, std::pair<float, float> range, int wrapMode);
+
 // Dispatches one event to the scripts of the owner's game object; false when the game object is
 // not active in the hierarchy (nothing is called).
 bool FireEvent(AnimationEvent& event, AnimationState& state, Component& owner);

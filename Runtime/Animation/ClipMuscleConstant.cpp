@@ -72,21 +72,27 @@ struct ConstantTransfer
         });
     }
 
+    // The type tree of a list: an "Array" node with "size" and one "data" element.
+    template<class T, class Element>
+    void TreeArray(SInt32 size, Element&& element)
+    {
+        transfer.BeginArrayTransfer("Array", "Array", size, 0);
+        T scratch{};
+        element(scratch, "data");
+        transfer.EndArrayTransfer();
+    }
+
     // A list whose element count is fixed: the capacity is written; reading takes at most that
     // many and reads and drops any surplus, bounded by the bytes left.
     template<class T, class Element>
     void StaticVector(T* elements, int capacity, const char* name, const char* elementType, Element&& element)
     {
         Node(name, "staticvector", [&] {
+            (void)elementType;
             if constexpr (kTree)
             {
-                SInt32 size = capacity;
-                transfer.BeginArrayTransfer("Array", "Array", size, 0);
-                T scratch{};
-                element(scratch, "data");
-                transfer.EndArrayTransfer();
                 (void)elements;
-                (void)elementType;
+                TreeArray<T>(capacity, element);
             }
             else
             {
@@ -120,11 +126,7 @@ struct ConstantTransfer
         Node(name, "vector", [&] {
             if constexpr (kTree)
             {
-                SInt32 size = 0;
-                transfer.BeginArrayTransfer("Array", "Array", size, 0);
-                T scratch{};
-                element(scratch, "data");
-                transfer.EndArrayTransfer();
+                TreeArray<T>(0, element);
             }
             else if constexpr (kReading)
             {

@@ -4,6 +4,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Animation/AnimationTestEnvironment.h"
@@ -263,4 +264,49 @@ TEST_F(AnimationClipTest, WrapModeEntryPoint)
 {
     clip->SetWrapMode(4);
     EXPECT_EQ(4, AnimationClipGetWrapMode(*clip));
+}
+
+TEST_F(AnimationClipTest, OldCompressionFieldNameIsRenamedForTheReaders)
+{
+    const TransferNameConversions::FieldRenames& renames = TransferNameConversions::Get().m_FieldRenames;
+    const auto found = renames.find(TransferNameConversions::TypeAndFieldName("AnimationClip", "m_Compressed"));
+    ASSERT_NE(renames.end(), found);
+    EXPECT_EQ(1u, found->second.count("m_UseCompression"));
+}
+
+TEST_F(AnimationClipTest, SubClipWithALoopFrame)
+{
+    clip->SetSampleRate(30.0f);
+    AnimationCurve x;
+    x.AddKey(Keyframe(0.0f, 1.0f));
+    x.AddKey(Keyframe(1.0f, 3.0f));
+    Set("", ClassID(Transform), "m_LocalPosition.x", &x);
+    AnimationCurve w;
+    w.AddKey(Keyframe(0.0f, 1.0f));
+    w.AddKey(Keyframe(1.0f, -1.0f));
+    Set("", ClassID(Transform), "m_LocalRotation.w", &w);
+    Set("", 23, "m_Value", &x);
+
+    AnimationClip* sub = AnimationTest::MakeObject<AnimationClip>();
+    ClipAnimationRange(*clip, *sub, 1.0f, 0.0f, true);
+    ASSERT_EQ(1u, sub->GetPositionCurves().size());
+    ASSERT_EQ(1u, sub->GetFloatCurves().size());
+    EXPECT_EQ(23, sub->GetFloatCurves()[0].classID);
+    const AnimationCurveVec3& position = sub->GetPositionCurves()[0].curve;
+    ASSERT_EQ(3, position.GetKeyCount());
+    EXPECT_FLOAT_EQ(1.0f + 1.0f / 30.0f, position.GetKey(2).time);
+    EXPECT_EQ(1.0f, position.GetKey(2).value.x);
+    EXPECT_EQ(kInternalClamp, position.GetPreInfinityInternal());
+    EXPECT_EQ(kInternalClamp, position.GetPostInfinityInternal());
+    // The rotation's loop key (w = 1) is negated to follow the key before it (w = -1).
+    const AnimationCurveQuat& rotation = sub->GetRotationCurves()[0].curve;
+    ASSERT_EQ(3, rotation.GetKeyCount());
+    EXPECT_EQ(-1.0f, rotation.GetKey(2).value.w);
+
+    // Nothing in the range: nothing appended.
+    AnimationClip* empty = AnimationTest::MakeObject<AnimationClip>();
+    ClipAnimationRange(*clip, *empty, 5.0f, 6.0f, false);
+    EXPECT_EQ(0u, empty->GetPositionCurves().size());
+    DestroySingleObject(sub);
+    DestroySingleObject(empty);
 }

@@ -1,9 +1,5 @@
 #include "Runtime/Animation/AnimationCurve.h"
-#include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
-#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
-#include "Runtime/Serialize/TypeTree.h"
-#include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtility.h"
 
 #include <gtest/gtest.h>
 
@@ -335,24 +331,11 @@ TEST(AnimationCurve, SortKeepsEqualTimesAndPutsNaNLast)
 TEST(AnimationCurve, StoredFormRoundTripsAsRawKeyBlocks)
 {
     AnimationCurve curve = MakeCurve({Key(0, 1, 2, 3), Key(1, 4, 5, 6)}, kInternalRepeat, kInternalPingPong);
-    dynamic_array<UInt8> buffer(kMemSerialization);
-    {
-        MemoryCacheWriter writer(buffer);
-        BinaryWriteTransfer transfer;
-        transfer.SetCachedWriter(writer);
-        curve.Transfer(transfer);
-        ASSERT_TRUE(transfer.CompleteWriting());
-    }
+    dynamic_array<UInt8> buffer = WriteToBuffer(curve);
     ASSERT_EQ(4u + 2 * 16 + 4 + 4, buffer.size());
 
     AnimationCurve read;
-    {
-        MemoryCacheReader reader(buffer.data(), buffer.size());
-        BinaryReadTransfer transfer;
-        transfer.SetCachedReader(reader, 0, buffer.size());
-        read.Transfer(transfer);
-        transfer.EndReading();
-    }
+    EXPECT_EQ(buffer.size(), ReadFromBuffer(read, buffer));
     ASSERT_EQ(2, read.GetKeyCount());
     EXPECT_EQ(6.0f, read.GetKey(1).outSlope);
     EXPECT_EQ(kInternalRepeat, read.GetPreInfinityInternal());
@@ -365,11 +348,7 @@ TEST(AnimationCurve, StoredFormRoundTripsAsRawKeyBlocks)
     buffer[3] = 0x0F;
     LogCapture log;
     AnimationCurve corrupt;
-    MemoryCacheReader reader(buffer.data(), buffer.size());
-    BinaryReadTransfer transfer;
-    transfer.SetCachedReader(reader, 0, buffer.size());
-    corrupt.Transfer(transfer);
-    transfer.EndReading();
+    ReadFromBuffer(corrupt, buffer);
     EXPECT_EQ(0, corrupt.GetKeyCount());
     EXPECT_EQ(1u, log.CountContaining("corrupted"));
 }

@@ -1,0 +1,79 @@
+#pragma once
+// AnimationBinder: turns an animated channel (a path below the animated object, a class ID, an
+// attribute and, for scripts, a script) into an address that sampling writes to: the local
+// position, rotation or scale of a transform, or a float or bool field of any component found
+// through the serialized layout (type tree) of its class.
+//
+// The binder caches one type tree per class ID, generated on first use from an object of the
+// class and kept until shutdown. A channel that cannot be bound (no transform at the path, no
+// component of the class, no field of that name, a field of another type) is not an error: the
+// result is false and the channel is simply not animated.
+//
+// Not built yet: material channels (the renderer's materials and shader property names belong to
+// rendering and shaders), blend-shape channels (the skinned mesh renderer) and script fields (the
+// managed instances of the scripting host). They bind as unbound until their owners land.
+//
+// Main thread only.
+
+#include "Runtime/BaseClasses/BaseObject.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class Component;
+class Transform;
+class TypeTree;
+
+struct CurveID
+{
+    const char* path = "";
+    SInt32 classID = 0;
+    const char* attribute = "";
+    SInt32 scriptInstanceID = 0;
+    SInt32 hash = 0;
+};
+
+struct BoundCurve
+{
+    enum Kind : UInt32
+    {
+        kUnbound = 0,
+        kFloat = 1,
+        kRotation = 2,
+        kPosition = 3,
+        kScale = 4,
+        kBool = 5,
+        kBlendShape = 6,
+        kMaterialFloat = 7,
+        kMaterialColor = 8,
+        kMaterialVector = 10
+    };
+
+    SInt32 targetInstanceID = 0;
+    void* target = nullptr;
+    UInt32 type = 0;
+    UInt32 activeStateMask = 0;
+    Object* targetObject = nullptr;
+
+    UInt32 GetKind() const { return type & 0xF; }
+};
+
+class AnimationBinder
+{
+public:
+    AnimationBinder();
+    ~AnimationBinder();
+
+    // One attribute of one component; false (target and type 0) when no rule applies.
+    bool ResolveTarget(int classID, Component& component, const char* attribute, void*& target, UInt32& type);
+    // The channel below root; false when it cannot be bound.
+    bool BindCurve(const CurveID& curve, Transform& root, BoundCurve& bound);
+
+private:
+    const TypeTree* GetTypeTree(int classID, Object& object);
+
+    std::map<int, std::unique_ptr<TypeTree>> m_TypeTrees;
+};
+
+AnimationBinder& GetAnimationBinder();
