@@ -4,3 +4,9 @@
 #include "Runtime/Utilities/EntryPoint.h"
 
 ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
+
+class Behaviour;
+template<class T> class ListNode;
+// Appends a script's OnRenderObject node to the cameras' render-object list (the script unlinks
+// the node itself).
+ORVEL_ENTRY_POINT(RenderManager, void, RenderManagerAddOnRenderObject, (ListNode<Behaviour>& node));

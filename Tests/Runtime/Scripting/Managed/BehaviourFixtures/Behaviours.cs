@@ -1,0 +1,39 @@
+// Script classes for the script-component tests: binding problems, argument conversions and
+// coroutines driven from native code.
+using System;
+using System.Collections;
+
+namespace BehaviourFixtures
+{
+    using OrvelEngine;
+
+    public abstract class AbstractScript : MonoBehaviour {}
+    public class NotAScript {}
+
+    // Records what it received in `got`.
+    public class Receiver : MonoBehaviour
+    {
+        public string got = "";
+        void TakeInt(int value) { got += "int:" + value + ";"; }
+        void TakeFloat(float value) { got += "float:" + value.ToString(System.Globalization.CultureInfo.InvariantCulture) + ";"; }
+        void TakeDouble(double value) { got += "double:" + value.ToString(System.Globalization.CultureInfo.InvariantCulture) + ";"; }
+        void TakeString(string value) { got += "string:" + value + ";"; }
+        void TakeBehaviour(MonoBehaviour value) { got += "behaviour;"; }
+        void TakeTwo(int a, int b) { got += "two;"; }
+
+        public IEnumerator YieldNullTwice()
+        {
+            got += "step0;";
+            yield return null;
+            got += "step1;";
+            yield return null;
+            got += "step2;";
+        }
+
+        public IEnumerator Finishes()
+        {
+            got += "finished;";
+            yield break;
+        }
+    }
+}
