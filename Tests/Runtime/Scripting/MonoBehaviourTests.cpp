@@ -12,6 +12,8 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
@@ -337,5 +341,53 @@ namespace
         EXPECT_TRUE(capture.HasEntry("Instance couldn't be created because type was null."));
         EXPECT_TRUE(capture.HasEntry("Instance of NotAScript couldn't be created because there is no script with that name."));
         EXPECT_TRUE(capture.HasEntry("Instance of Receiver couldn't be created. The the script class needs to derive from ScriptableObject."));
+    }
+
+    TEST_F(MonoBehaviourTest, EngineMessagesReachScriptsWithTheirArgumentKinds)
+    {
+        MonoBehaviour& behaviour = AddScript(MakeScript("Receiver"));
+        MessagePayload pause = MessagePayload::FromBool(true);
+        behaviour.SendMessageAny(kApplicationPause, pause);
+        MessagePayload level = MessagePayload::FromInt(3);
+        behaviour.SendMessageAny(kLevelWasLoaded, level);
+        // A disabled script still gets messages without the do-not-send-to-disabled option.
+        behaviour.SetEnabled(false);
+        MessagePayload resume = MessagePayload::FromBool(false);
+        behaviour.SendMessageAny(kApplicationPause, resume);
+        EXPECT_EQ(StringField(behaviour.GetInstance(), "got"), "pause:True;level:3;pause:False;");
+    }
+
+    TEST_F(MonoBehaviourTest, TheAwakeQueueWakesScriptsByExecutionOrderThenInstanceID)
+    {
+        struct Made
+        {
+            const char* className;
+            int order;
+        };
+        const Made made[] = { {"WokenLate", 100}, {"WokenMiddle", 0}, {"WokenEarly", -100} };
+        AwakeQueue queue;
+        std::vector<MonoBehaviour*> behaviours;
+        for (const Made& m : made)
+        {
+            MonoScript* script = MakeScript(m.className);
+            script->SetExecutionOrder(m.order);
+            MonoBehaviour* behaviour = NewObjectWithLabel<MonoBehaviour>(kMemBaseObject);
+            AllocateAndRegisterInstanceID(behaviour);
+            behaviour->SetScript(PPtr<MonoScript>(script));
+            EXPECT_EQ(MonoBehaviourGetExecutionOrder(*behaviour), m.order);
+            queue.Add(*behaviour);
+            behaviours.push_back(behaviour);
+        }
+        MonoClassField* field = mono_class_get_field_from_name(FixtureScriptClass("Woken"), "order");
+        MonoVTable* vtable = mono_class_vtable(mono_domain_get(), FixtureScriptClass("Woken"));
+        MonoString* empty = CStringToManagedString("");
+        mono_field_static_set_value(vtable, field, empty);
+
+        queue.AwakeAll(kDefaultAwakeFromLoad);
+        MonoString* order = nullptr;
+        mono_field_static_get_value(vtable, field, &order);
+        EXPECT_EQ(ManagedStringToStdString(order), "WokenEarly;WokenMiddle;WokenLate;");
+        for (MonoBehaviour* behaviour : behaviours)
+            DestroySingleObject(behaviour);
     }
 }

@@ -20,6 +20,8 @@ namespace BehaviourFixtures
         void TakeString(string value) { got += "string:" + value + ";"; }
         void TakeBehaviour(MonoBehaviour value) { got += "behaviour;"; }
         void TakeTwo(int a, int b) { got += "two;"; }
+        void OnApplicationPause(bool paused) { got += "pause:" + paused + ";"; }
+        void OnLevelWasLoaded(int level) { got += "level:" + level + ";"; }
 
         public IEnumerator YieldNullTwice()
         {
@@ -36,4 +38,14 @@ namespace BehaviourFixtures
             yield break;
         }
     }
+
+    // Script objects that wake without a game object, recording their wake order.
+    public class Woken : ScriptableObject
+    {
+        public static string order = "";
+        void Awake() { order += GetType().Name + ";"; }
+    }
+    public class WokenEarly : Woken {}
+    public class WokenMiddle : Woken {}
+    public class WokenLate : Woken {}
 }
