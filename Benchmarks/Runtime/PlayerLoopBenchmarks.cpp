@@ -2,12 +2,12 @@
 // the Update pass: microseconds per frame, and the per-behaviour cost of the manager's pass
 // against a plain loop of virtual calls over the same behaviours, measured in the same run.
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -85,21 +85,6 @@ namespace
     {
         g_Clock += 1.0 / 60.0;
         PlayerLoop();
-    }
-
-    template<class F>
-    double BestNanoseconds(F work, int rounds)
-    {
-        double best = 1e300;
-        for (int round = 0; round < rounds; ++round)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            if (ns < best)
-                best = ns;
-        }
-        return best;
     }
 
     void BM_PlayerLoopFrame(benchmark::State& state)

@@ -9,12 +9,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -32,20 +31,11 @@ namespace
     MonoObject* g_Transform = nullptr;
     std::map<std::string, double> g_NsPerCall;
 
-    std::string BuildFolder()
-    {
-        char path[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        std::string exe(path, length > 0 ? (size_t)length : 0);
-        std::string build = exe.substr(0, exe.rfind('/'));
-        return build.substr(0, build.rfind('/'));
-    }
-
     bool Start()
     {
         if (g_Loops != nullptr)
             return true;
-        const std::string build = BuildFolder();
+        const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
         mono_add_internal_call("EngineBenchmarks.Loops::EmptyByReference", reinterpret_cast<const void*>(&EmptyByReference));

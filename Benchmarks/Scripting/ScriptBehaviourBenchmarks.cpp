@@ -8,13 +8,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -54,20 +52,11 @@ namespace
 
     MonoImage* g_Scripts = nullptr;
 
-    std::string BuildFolder()
-    {
-        char path[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        std::string exe(path, length > 0 ? (size_t)length : 0);
-        std::string build = exe.substr(0, exe.rfind('/'));
-        return build.substr(0, build.rfind('/'));
-    }
-
     bool Start()
     {
         if (g_Scripts != nullptr)
             return true;
-        const std::string build = BuildFolder();
+        const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
         MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
@@ -87,21 +76,6 @@ namespace
     {
         g_Clock += 1.0 / 60.0;
         PlayerLoop();
-    }
-
-    template<class F>
-    double BestNanoseconds(F work, int rounds)
-    {
-        double best = 1e300;
-        for (int round = 0; round < rounds; ++round)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            if (ns < best)
-                best = ns;
-        }
-        return best;
     }
 
     MonoScript* ScriptFor(const char* className)

@@ -420,17 +420,20 @@ void MonoBehaviour::DelayedStartCall()
         CallMethodOrStartCoroutine(start, nullptr);
 }
 
-void MonoBehaviour::CallPerFrameMethod(int slot)
+MonoObject* MonoBehaviour::InstanceAfterPendingStart()
 {
     MonoObject* instance = GetInstance();
+    if (instance == nullptr || m_DidStart)
+        return instance;
+    DelayedStartCall();
+    return IsInstanceAlive(instance, this) ? instance : nullptr;
+}
+
+void MonoBehaviour::CallPerFrameMethod(int slot)
+{
+    MonoObject* instance = InstanceAfterPendingStart();
     if (instance == nullptr)
         return;
-    if (!m_DidStart)
-    {
-        DelayedStartCall();
-        if (!IsInstanceAlive(instance, this))
-            return;
-    }
     ScriptingMethod* method = GetMethod(slot);
     if (method == nullptr || !IsActive())
         return;
@@ -463,15 +466,8 @@ void MonoBehaviour::FixedUpdate()
 
 void MonoBehaviour::CallOnRenderObject()
 {
-    MonoObject* instance = GetInstance();
-    if (instance == nullptr)
+    if (InstanceAfterPendingStart() == nullptr)
         return;
-    if (!m_DidStart)
-    {
-        DelayedStartCall();
-        if (!IsInstanceAlive(instance, this))
-            return;
-    }
     if (ScriptingMethod* method = GetMethod(kRenderObjectMethod); method != nullptr && IsActive())
         InvokeMethod(method);
 }

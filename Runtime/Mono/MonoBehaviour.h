@@ -143,6 +143,9 @@ public:
     static void CleanupClass();
 
 private:
+    // The instance, after the start sequence when it is still pending; null without an instance
+    // or when the start destroyed it.
+    _MonoObject* InstanceAfterPendingStart();
     void AddToBehaviourLists();
     void AddRenderAndAudioFilters();
     bool HasStartMethod() const;
