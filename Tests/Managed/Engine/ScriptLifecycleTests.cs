@@ -44,6 +44,15 @@ namespace OrvelEngineTests
         protected override void Start() { Note("Start"); enabled = false; }
     }
 
+    [RequiredComponents(typeof(TracedB))]
+    public class NeedsTracedB : MonoBehaviour { }
+
+    [RequiredComponents(typeof(Marker), typeof(FixedMarker))]
+    public class NeedsMarkersBase : MonoBehaviour { }
+
+    [RequiredComponents(typeof(TracedA))]
+    public class NeedsMoreThanItsBase : NeedsMarkersBase { }
+
     public class OrderEarly : Traced { }
     public class OrderMiddle : Traced { }
     public class OrderLate : Traced { }
@@ -172,6 +181,26 @@ namespace OrvelEngineTests
             Frames(1);
             Trace.Lines.RemoveAll(line => !line.Contains(" Update "));
             AssertTrace("OrderEarly Update 1", "OrderMiddle Update 1", "OrderLate Update 1");
+        }
+
+        [Test]
+        public void RequiredComponentsComeWithTheScript()
+        {
+            EngineProbe.RegisterScriptForType(typeof(TracedB));
+            GameObject crate = Made("Crate");
+            crate.AddComponent<NeedsTracedB>();
+            Assert.IsNotNull((object)crate.GetComponent<TracedB>());
+            // Trace: the required script wakes before the one that needs it finishes being added.
+            StringAssert.StartsWith("TracedB Awake 0", Trace.Joined());
+        }
+
+        [Test]
+        public void RequiredComponentTypesListTheDerivedClassFirst()
+        {
+            Assert.AreEqual(new Type[] { typeof(TracedB), null, null }, AttributeHelperEngine.GetRequiredComponents(typeof(NeedsTracedB)));
+            Assert.AreEqual(new Type[] { typeof(TracedA), typeof(Marker), typeof(FixedMarker) },
+                AttributeHelperEngine.GetRequiredComponents(typeof(NeedsMoreThanItsBase)));
+            Assert.IsNull(AttributeHelperEngine.GetRequiredComponents(typeof(TracedA)));
         }
     }
 }
