@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Common/CountingBehaviour.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -22,21 +23,6 @@
 namespace
 {
     const int kObjectCount = 10000;
-
-    class CountingBehaviour : public Behaviour
-    {
-    public:
-        explicit CountingBehaviour(MemLabelId label) : Behaviour(label), m_Node(this) {}
-        int GetClassID() const override { return ClassID(MonoBehaviour); }
-        void Update() override { ++count; }
-        void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
-        void RemoveFromManager() override { m_Node.RemoveFromList(); }
-
-        int count = 0;
-
-    private:
-        BehaviourListNode m_Node;
-    };
 
     double g_Clock = 10.0;
     double ReadClock() { return g_Clock; }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Common/CountingBehaviour.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -32,20 +33,6 @@ namespace
 {
     const int kBehaviourCount = 10000;
     const int kCoroutineCount = 1000;
-
-    class NativeCounter : public Behaviour
-    {
-    public:
-        explicit NativeCounter(MemLabelId label) : Behaviour(label), m_Node(this) {}
-        int GetClassID() const override { return ClassID(Behaviour); }
-        void Update() override { ++count; }
-        void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
-        void RemoveFromManager() override { m_Node.RemoveFromList(); }
-        int count = 0;
-
-    private:
-        BehaviourListNode m_Node;
-    };
 
     double g_Clock = 10.0;
     double ReadClock() { return g_Clock; }
@@ -102,7 +89,7 @@ namespace
         for (int i = 0; i < kBehaviourCount; ++i)
         {
             GameObject* gameObject = NewGameObjectWithTransform("Native");
-            NativeCounter* behaviour = NewObjectWithLabel<NativeCounter>(kMemBaseObject);
+            CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject);
             AllocateAndRegisterInstanceID(behaviour);
             gameObject->AttachComponent(*behaviour);
             natives.push_back(gameObject);
