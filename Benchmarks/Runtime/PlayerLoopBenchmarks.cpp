@@ -2,12 +2,13 @@
 // the Update pass: microseconds per frame, and the per-behaviour cost of the manager's pass
 // against a plain loop of virtual calls over the same behaviours, measured in the same run.
 
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Common/CountingBehaviour.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -22,21 +23,6 @@
 namespace
 {
     const int kObjectCount = 10000;
-
-    class CountingBehaviour : public Behaviour
-    {
-    public:
-        explicit CountingBehaviour(MemLabelId label) : Behaviour(label), m_Node(this) {}
-        int GetClassID() const override { return ClassID(MonoBehaviour); }
-        void Update() override { ++count; }
-        void AddToManager() override { GetBehaviourManager().AddBehaviour(m_Node, 0); }
-        void RemoveFromManager() override { m_Node.RemoveFromList(); }
-
-        int count = 0;
-
-    private:
-        BehaviourListNode m_Node;
-    };
 
     double g_Clock = 10.0;
     double ReadClock() { return g_Clock; }
@@ -85,21 +71,6 @@ namespace
     {
         g_Clock += 1.0 / 60.0;
         PlayerLoop();
-    }
-
-    template<class F>
-    double BestNanoseconds(F work, int rounds)
-    {
-        double best = 1e300;
-        for (int round = 0; round < rounds; ++round)
-        {
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
-            if (ns < best)
-                best = ns;
-        }
-        return best;
     }
 
     void BM_PlayerLoopFrame(benchmark::State& state)

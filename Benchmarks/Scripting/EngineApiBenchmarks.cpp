@@ -9,24 +9,22 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <cstdio>
 #include <map>
 #include <string>
-#include <unistd.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
 {
-    using ManagedBenchmark::BuildFolder;
     using ManagedBenchmark::Invoke;
 
     void EmptyByReference(const float* value) { benchmark::DoNotOptimize(value); }
@@ -36,12 +34,11 @@ namespace
     MonoObject* g_Transform = nullptr;
     std::map<std::string, double> g_NsPerCall;
 
-
     bool Start()
     {
         if (g_Loops != nullptr)
             return true;
-        const std::string build = BuildFolder();
+        const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
         mono_add_internal_call("EngineBenchmarks.Loops::EmptyByReference", reinterpret_cast<const void*>(&EmptyByReference));

@@ -6,11 +6,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <climits>
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 
+#include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
@@ -24,13 +23,7 @@ namespace
 
     std::string FixtureData()
     {
-        char path[PATH_MAX] = {};
-        const ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-        std::string exe(path, length > 0 ? (size_t)length : 0);
-        // <build>/Benchmarks/<program> -> <build>/Tests/ScriptingData
-        std::string build = exe.substr(0, exe.rfind('/'));
-        build = build.substr(0, build.rfind('/'));
-        return build + "/Tests/ScriptingData";
+        return BenchmarkBuildFolder() + "/Tests/ScriptingData";
     }
 
     bool Start()

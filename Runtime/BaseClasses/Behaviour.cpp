@@ -58,6 +58,12 @@ void Behaviour::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Behaviour)
 
+// Derived classes (the script component) run the Behaviour part of their bodies through these.
+template void Behaviour::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer&);
+template void Behaviour::Transfer<BinaryReadTransfer>(BinaryReadTransfer&);
+template void Behaviour::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer&);
+template void Behaviour::Transfer<TypeTreeTransfer>(TypeTreeTransfer&);
+
 Object* Behaviour::CreateInstance(MemLabelId label, ObjectCreationMode mode)
 {
     (void)label;

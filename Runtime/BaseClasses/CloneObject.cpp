@@ -8,10 +8,14 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+// The scripting host, when it is part of the program, orders the scripts of a clone.
+ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetExecutionOrder);
 
 
 namespace
@@ -224,8 +228,18 @@ void AwakeClonedObjects(TempRemapTable& table)
         copy->SetHideFlags(0);
         categories[AwakeCategory(copy->GetCachedClassID())].push_back(pair.second);
     }
-    // Script behaviours by instance ID (their execution order belongs to the scripting host).
-    std::sort(categories[5].begin(), categories[5].end());
+    // Script behaviours by their script's execution order, then by instance ID.
+    std::vector<std::pair<int, SInt32> > ordered;
+    ordered.reserve(categories[5].size());
+    for (SInt32 instanceID : categories[5])
+    {
+        Object* copy = Object::IDToPointerNoLock(instanceID);
+        const int order = copy != nullptr && ORVEL_ENTRY_BOUND(MonoBehaviourGetExecutionOrder) ? MonoBehaviourGetExecutionOrder(*copy) : 0;
+        ordered.push_back(std::make_pair(order, instanceID));
+    }
+    std::sort(ordered.begin(), ordered.end());
+    for (std::size_t i = 0; i < ordered.size(); ++i)
+        categories[5][i] = ordered[i].second;
     for (int category = 0; category < kCategoryCount; ++category)
         for (SInt32 instanceID : categories[category])
             if (Object* copy = Object::IDToPointerNoLock(instanceID))

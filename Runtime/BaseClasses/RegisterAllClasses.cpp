@@ -18,6 +18,7 @@
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
@@ -40,6 +41,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Collider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoBehaviour);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
@@ -102,7 +104,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Animation), &RegisterClassWithoutCode<ClassID(Animation)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MonoBehaviour), &RegisterClassWithoutCode<ClassID(MonoBehaviour)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MonoBehaviour);
     REGISTER_CLASS_IF_LINKED(MonoScript);
     RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);
     RegisterClass_NamedObject();

@@ -10,3 +10,9 @@ class Object;
 ORVEL_ENTRY_POINT(Camera, bool, CameraRendersIntoBuffers, (Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth));
 // Camera::SetTargetTexture with none: the camera renders to the screen again.
 ORVEL_ENTRY_POINT(Camera, void, CameraClearTargetTexture, (Object& camera));
+
+class Behaviour;
+// Adds a script's image filter (its OnRenderImage) to the camera, with the method's two
+// attribute flags; removes it again.
+ORVEL_ENTRY_POINT(Camera, void, CameraAddImageFilter, (Object& camera, Behaviour& behaviour, bool transformsToLDR, bool opaque));
+ORVEL_ENTRY_POINT(Camera, void, CameraRemoveImageFilter, (Object& camera, Behaviour& behaviour));

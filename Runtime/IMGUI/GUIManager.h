@@ -11,3 +11,8 @@ ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerDoGUIEvents, ());
 ORVEL_ENTRY_POINT(GUIManager, bool, GUIManagerDidGUIUseMouse, ());
 // The repaint event, after the cameras have rendered.
 ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerRepaint, ());
+
+class Behaviour;
+template<class T> class ListNode;
+// Appends a script's OnGUI node to the manager's list (the script unlinks the node itself).
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerAddGUIBehaviour, (ListNode<Behaviour>& node));

@@ -1,9 +1,178 @@
 #pragma once
-// The script component (class 114), as callers below the scripting library reach it.
+// The script component (class 114): the native side of one script attached to a game object,
+// and of a script object (a ScriptableObject instance) that has no game object.
+//
+// It binds a managed instance of the class its MonoScript names (the instance is the object's
+// one wrapper), shares the class's MonoScriptCache for the message methods, joins the per-frame
+// passes for the methods the script has, runs the lifecycle messages in their fixed order,
+// delivers engine messages with typed arguments and owns the coroutines started on it.
+//
+// Lifecycle: unbound -> bound (SetScript / BindScriptInstance) -> awoken (Awake, from AfterLoad
+// or EnterManagers) -> in the managers (lists linked, OnEnable) -> started (Start and Main once,
+// at the first delayed-call pass or the first per-frame call that finds them pending) -> out of
+// the managers (OnDisable) -> destroying (OnDestroy) -> destroyed. Enabling again re-enters the
+// managers: OnEnable again, Start never again.
+//
+// Script code may destroy the component from inside any call. The managed instance's
+// native-pointer field is cleared then, so every sequence below keeps the instance in a local
+// and re-tests that field after each call into managed code, ending the sequence when it is
+// clear, without touching the (possibly freed) component again. Main thread only.
 
+#include <string>
+
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Utilities/EngineString.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
+struct _MonoObject;
+struct _MonoClass;
+struct ScriptingMethod;
+struct MonoScriptCache;
 class Component;
+class Coroutine;
+class MonoScript;
+
+class MonoBehaviour : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    explicit MonoBehaviour(MemLabelId label);
+    // Under the object-registry lock: unbinds the instance and stops the coroutines (handles are
+    // freed, no managed code runs); then unlinks every list node.
+    ~MonoBehaviour() override;
+
+    // --- Object, Component and Behaviour operations ---
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override { AfterLoad(mode); }
+    void CallScriptReset() override { CallResetMessage(); }
+    // The game object's name; a script object's own name.
+    const char* GetName() const override;
+    void SetName(const char* name) override;
+    bool HasPerInstanceTypeTree() const override { return true; }
+    UInt32 GetSupportedMessages() override { return GetMessageHandlingMask(); }
+    void WillDestroyComponent() override { BeforeDestroy(); }
+    void Deactivate(DeactivateOperation operation) override { PrepareDeactivation(operation); }
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void AddToManager() override { EnterManagers(); }
+    void RemoveFromManager() override { LeaveManagers(); }
+
+    // --- Binding ---
+    // Stores the script and binds a new instance (or the given one, a script object made by
+    // managed code). Returns the script's instance ID.
+    int SetScript(PPtr<MonoScript> script, _MonoObject* instance = nullptr);
+    void BindScriptInstance(_MonoObject* instance);
+    void UnbindScriptInstance();
+    PPtr<MonoScript> GetScriptPPtr() const { return m_Script; }
+    MonoScript* GetScript() const;
+
+    // The bound instance (this object's wrapper), or null.
+    _MonoObject* GetInstance() const { return static_cast<_MonoObject*>(GetCachedScriptingObject()); }
+    // The instance exists and still points at its native object.
+    static bool IsInstanceAlive(_MonoObject* instance, const MonoBehaviour* behaviour);
+    const MonoScriptCache* GetScriptCache() const { return m_ScriptCache; }
+    // The cache's script kind; -1 without one.
+    int GetScriptKind() const;
+    _MonoClass* GetScriptClass() const;
+    std::string GetScriptClassName() const;
+    std::string GetScriptFullClassName() const;
+    // The script's execution order; 0 without a script.
+    int GetExecutionOrder() const;
+    bool GetDidAwake() const { return m_DidAwake; }
+    bool GetDidStart() const { return m_DidStart; }
+    bool GetGUILayoutFlag() const { return m_UseGUILayout; }
+    // Inside its own destruction (OnDisable or OnDestroy may be running).
+    bool IsDestroying() const { return m_IsDestroying; }
+    // The message method of a slot (CommonMessageMethod, or 20 + an engine message ID); null
+    // when the script lacks it or the behaviour is unbound.
+    ScriptingMethod* GetMethod(int slot) const;
+
+    // --- Lifecycle ---
+    void AfterLoad(AwakeFromLoadMode mode);
+    void EnterManagers();
+    void LeaveManagers();
+    void CallAwake();
+    // Main, then Start, once (each may start a coroutine).
+    void DelayedStartCall();
+    // Update (0), LateUpdate (1), FixedUpdate (2): the start sequence first when still pending.
+    void CallPerFrameMethod(int slot);
+    void CallOnRenderObject();
+    // OnDisable and OnDisableINTERNAL for script objects; whether the instance is still alive.
+    bool CallDisableMessages();
+    void BeforeDestroy();
+    void PrepareDeactivation(DeactivateOperation operation);
+    void CallResetMessage();
+
+    // --- Method calls ---
+    // Any method of the script class or its bases by name.
+    ScriptingMethod* FindMethod(const char* name) const;
+    // True when no exception was raised.
+    bool InvokeMethod(ScriptingMethod* method);
+    // The parameterless method of that name, base classes included; true when there was one.
+    bool CallMessageIfPresent(const char* name);
+    // The call behind messages by name and coroutine starts (argument conversions included).
+    _MonoObject* InvokeMethodWithArgument(ScriptingMethod* method, _MonoObject* argument, _MonoObject** exception);
+    // Calls the method; a method returning IEnumerator starts a coroutine over the result.
+    Coroutine* CallMethodOrStartCoroutine(ScriptingMethod* method, _MonoObject* argument);
+    Coroutine* HandleCoroutineReturnValue(ScriptingMethod* method, _MonoObject* result);
+
+    // --- Engine messages ---
+    static void DeliverEngineMessage(Object* receiver, int messageID, MessagePayload& data);
+    static bool AcceptsEngineMessage(Object* receiver, int messageID, MessagePayload& data);
+    UInt32 GetMessageHandlingMask() const;
+
+    // --- Coroutines ---
+    // Runs the first step at once; null when it could not start or already finished.
+    Coroutine* CreateCoroutine(_MonoObject* enumerator, ScriptingMethod* startingMethod);
+    Coroutine* StartCoroutine(const char* name, _MonoObject* argument);
+    _MonoObject* StartCoroutineByNameWrapped(const char* name, _MonoObject* argument);
+    _MonoObject* StartCoroutineFromEnumerator(_MonoObject* enumerator);
+    // Cancels the queued continuations of coroutines started by that method name.
+    void StopCoroutineByName(const char* name);
+    void StopAllCoroutines();
+    // Coroutine records still linked to this behaviour (tests and diagnostics).
+    int GetCoroutineCount() const { return m_Coroutines.size(); }
+    // Links a new record (Coroutine.cpp).
+    void AddCoroutine(ListNode<Coroutine>& node) { m_Coroutines.push_back(node); }
+
+    static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
+    static void RegisterClassRecord();
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    // The instance, after the start sequence when it is still pending; null without an instance
+    // or when the start destroyed it.
+    _MonoObject* InstanceAfterPendingStart();
+    void AddToBehaviourLists();
+    void AddRenderAndAudioFilters();
+    bool HasStartMethod() const;
+    // Invokes a slot's method when the script has it; false when the instance died.
+    bool CallSlotIfPresent(_MonoObject* instance, int slot);
+    void DetachAllCoroutines();
+
+    PPtr<MonoScript> m_Script;
+    EngineString m_Name;
+    MonoScriptCache* m_ScriptCache;
+    // The cache's method array while an instance is bound.
+    ScriptingMethod* const* m_Methods;
+    int m_MethodCount;
+    List<Coroutine> m_Coroutines;
+    BehaviourListNode m_UpdateNode;
+    BehaviourListNode m_FixedUpdateNode;
+    BehaviourListNode m_LateUpdateNode;
+    BehaviourListNode m_GUINode;
+    BehaviourListNode m_RenderObjectNode;
+    void* m_AudioFilterDSP;
+    bool m_DidAwake;
+    bool m_DidStart;
+    bool m_UseGUILayout;
+    bool m_IsDestroying;
+    // Set by a read transfer: the stored script is bound when the object wakes.
+    bool m_NeedsBinding;
+};
 
 // Runs the script's disable messages before it is unloaded; true when the component is a script.
 ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourCallDisableMessages, (Component& behaviour));
@@ -16,3 +185,8 @@ struct AnimationEvent;
 // event's signature error for other methods. Animation playback sets the event's firing state and
 // the immediate-destroy guard around the call, and calls only scripts of active game objects.
 ORVEL_ENTRY_POINT(MonoBehaviour, void, MonoBehaviourFireAnimationEvent, (Component& behaviour, AnimationEvent& event));
+// The class-list entry of class 114.
+ORVEL_ENTRY_POINT(MonoBehaviour, void, RegisterClass_MonoBehaviour, ());
+// The execution order of a script behaviour's script (0 for anything else); clones and loaded
+// levels wake their scripts in this order.
+ORVEL_ENTRY_POINT(MonoBehaviour, int, MonoBehaviourGetExecutionOrder, (Object& behaviour));

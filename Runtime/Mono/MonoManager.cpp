@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
@@ -319,7 +320,14 @@ UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
     if (HasLoadedAssemblies())
         ErrorString("Reload Assembly may not be called multiple times in the player");
 
-    // Wrappers of the old assemblies cannot outlive them.
+    // Script components let go of their instances first (their wrappers are those instances),
+    // then every other wrapper of the old assemblies goes.
+    {
+        std::vector<Object*> behaviours;
+        Object::FindAllDerivedObjectPointers(ClassID(MonoBehaviour), &behaviours, false);
+        for (Object* behaviour : behaviours)
+            static_cast<MonoBehaviour*>(behaviour)->UnbindScriptInstance();
+    }
     ReleaseAllManagedWrappers();
 
     m_CommonClasses.Clear();

@@ -338,6 +338,10 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, const Object* script)
             cache->methods[slot] = CheckCommonMessage(slot, method, common, script);
     }
 
+    for (int slot = kUpdateMethod; slot <= kFixedUpdateMethod; ++slot)
+        if (ScriptingMethod* method = cache->methods[slot]; method != nullptr && MethodParameterCount(method) == 0)
+            cache->perFrameCalls[slot] = reinterpret_cast<ScriptingDirectCallThunk>(mono_method_get_unmanaged_thunk(method->monoMethod));
+
     MonoImage* engineImage = manager->GetEngineImage();
     for (int i = 0; i < messageCount; ++i)
     {

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -74,6 +75,10 @@ struct MonoScriptCache
     MethodsByName methodsByName;
     SInt32 scriptKind = kScriptTypeNotInitialized;
     const char* className = "";
+    // Direct native entry points of Update, LateUpdate and FixedUpdate (slots 0 to 2), made once
+    // per class: the per-frame passes call them without the runtime's invoke. Null where the
+    // script lacks the method or the runtime gives no entry point.
+    ScriptingDirectCallThunk perFrameCalls[3] = {nullptr, nullptr, nullptr};
 
     void Retain();
     // Frees the record when the last reference goes.

@@ -1,13 +1,12 @@
 // Internal calls of OrvelEngine.Component: the game object's calls applied to the component's
 // game object. A component without one raises OrvelException "The component is not attached
 // to any game object!".
-//
-// The script messages (SendMessage, BroadcastMessage) join this table with the script component.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineGameObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScriptServices.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -71,6 +70,20 @@ static void Component_Set_Custom_PropTag(MonoObject* self, MonoString* value)
     gameObject.SetTag((UInt16)ManagedStringToTag(value));
 }
 
+static void Component_CUSTOM_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, SInt32 options)
+{
+    (void)options;
+    GameObject& gameObject = GetGameObjectOrRaise(self);
+    SendMessageToMonoBehaviours(gameObject, ManagedStringToStdString(methodName).c_str(), value);
+}
+
+static void Component_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* parameter, SInt32 options)
+{
+    (void)options;
+    GameObject& gameObject = GetGameObjectOrRaise(self);
+    BroadcastMessageToMonoBehaviours(gameObject, ManagedStringToStdString(methodName).c_str(), parameter);
+}
+
 static const InternalCallEntry kOrvelEngineComponent_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::InternalGetTransform", Component_CUSTOM_InternalGetTransform),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_rigidbody", Component_Get_Custom_PropRigidbody),
@@ -81,5 +94,7 @@ static const InternalCallEntry kOrvelEngineComponent_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::GetComponent", Component_CUSTOM_GetComponent),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::get_tag", Component_Get_Custom_PropTag),
     ORVEL_INTERNAL_CALL("OrvelEngine.Component::set_tag", Component_Set_Custom_PropTag),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::SendMessage", Component_CUSTOM_SendMessage),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Component::BroadcastMessage", Component_CUSTOM_BroadcastMessage),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineComponent, kOrvelEngineComponent_Calls);

@@ -19,6 +19,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptServices.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -470,6 +471,29 @@ static void GameObject_CUSTOM_StopAnimation(MonoObject* self)
     ErrorStringObject("gameObject.StopAnimation(); is not supported anymore. Use animation.Stop();", WrapperInstanceID(self));
 }
 
+// Messages by method name to the game object's scripts. The options have no effect: a message
+// that no script receives is no error.
+static void GameObject_CUSTOM_SendMessageUpwards(MonoObject* self, MonoString* methodName, MonoObject* value, SInt32 options)
+{
+    (void)options;
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    SendMessageUpwardsToMonoBehaviours(gameObject, ManagedStringToStdString(methodName).c_str(), value);
+}
+
+static void GameObject_CUSTOM_SendMessage(MonoObject* self, MonoString* methodName, MonoObject* value, SInt32 options)
+{
+    (void)options;
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    SendMessageToMonoBehaviours(gameObject, ManagedStringToStdString(methodName).c_str(), value);
+}
+
+static void GameObject_CUSTOM_BroadcastMessage(MonoObject* self, MonoString* methodName, MonoObject* parameter, SInt32 options)
+{
+    (void)options;
+    GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
+    BroadcastMessageToMonoBehaviours(gameObject, ManagedStringToStdString(methodName).c_str(), parameter);
+}
+
 static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::CreatePrimitive", GameObject_CUSTOM_CreatePrimitive),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::GetComponent", GameObject_CUSTOM_GetComponent),
@@ -510,6 +534,9 @@ static const InternalCallEntry kOrvelEngineGameObject_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::AddComponent", GameObject_CUSTOM_AddComponent),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_AddComponentWithType", GameObject_CUSTOM_Internal_AddComponentWithType),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::Internal_CreateGameObject", GameObject_CUSTOM_Internal_CreateGameObject),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SendMessageUpwards", GameObject_CUSTOM_SendMessageUpwards),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SendMessage", GameObject_CUSTOM_SendMessage),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::BroadcastMessage", GameObject_CUSTOM_BroadcastMessage),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::SampleAnimation", GameObject_CUSTOM_SampleAnimation),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::PlayAnimation", GameObject_CUSTOM_PlayAnimation),
     ORVEL_INTERNAL_CALL("OrvelEngine.GameObject::StopAnimation", GameObject_CUSTOM_StopAnimation),

@@ -1,13 +1,53 @@
+using System;
 using System.Runtime.CompilerServices;
+using OrvelEngine;
 
 namespace OrvelEngineTests
 {
     // Engine state that no engine API shows to scripts, read through calls the test runner
-    // registers for the tests alone.
+    // registers for the tests alone, and the one call that drives real frames.
     static class EngineProbe
     {
         // The instance IDs listed to survive level loads, in the order they were listed.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int[] KeptAcrossLevelLoads();
+
+        // Runs `count` player-loop frames; the clock advances by `seconds` before each.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunFrames(int count, float seconds);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int FrameCount();
+
+        // The time scripts see now: the fixed time inside a fixed step, else the frame's.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double CurrentTime();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetFixedDeltaTime(float seconds);
+
+        // Native coroutine records not done yet (running or waiting).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CoroutineRecordCount();
+
+        // Native coroutine records not deleted yet (done ones a managed Coroutine still holds).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int AllocatedCoroutineRecordCount();
+
+        // Releases posted to the main thread and not yet run.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PendingMainThreadReleases();
+
+        // Registers a run-time script for the class, as the build's script set would hold one.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScriptForType(Type type);
+
+        // The execution order of the class's script (made when the class has none yet).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetExecutionOrder(Type type, int order);
+
+        // A new unload-unused-assets operation, queued.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AsyncOperation UnloadUnusedAssets();
     }
 }

@@ -15,7 +15,10 @@
 // "N passed, N failed" and a non-zero status on any failure.
 //
 // For the tests alone the runner registers probes, internal calls of the test class
-// OrvelEngineTests.EngineProbe that read engine state no engine API shows to scripts.
+// OrvelEngineTests.EngineProbe that read engine state no engine API shows to scripts, and one
+// that drives the engine: RunFrames runs real player-loop frames over a stepped clock (the time
+// manager's real-time source), so scripts get their per-frame calls, delayed calls and
+// coroutine continuations exactly as in the player.
 
 #include <climits>
 #include <cstdint>
@@ -29,8 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Scripting/MainThreadReleaseQueue.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -284,10 +296,124 @@ namespace
         return array;
     }
 
+    // The stepped clock the time manager reads instead of the real one.
+    double g_SteppedClock = 1.0;
+    double ReadSteppedClock() { return g_SteppedClock; }
+
+    // The managers a frame needs, made on first use.
+    void EnsureFrameManagers()
+    {
+        if (GetTimeManager() != nullptr)
+            return;
+        TimeManager::SetRealtimeSource(&ReadSteppedClock);
+        TimeManager* time = NewObjectWithLabel<TimeManager>(kMemManager);
+        AllocateAndRegisterInstanceID(time);
+        SetManagerInContext(ManagerContext::kTimeManager, time);
+        DelayedCallManager* delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
+        AllocateAndRegisterInstanceID(delayed);
+        SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
+    }
+
+    // Runs `count` player-loop frames, advancing the clock by `seconds` before each.
+    void Probe_RunFrames(int count, float seconds)
+    {
+        EnsureFrameManagers();
+        for (int i = 0; i < count; ++i)
+        {
+            g_SteppedClock += seconds;
+            PlayerLoop();
+        }
+    }
+
+    int Probe_FrameCount()
+    {
+        EnsureFrameManagers();
+        return GetTimeManager()->GetFrameCount();
+    }
+
+    // The time scripts see now (the fixed time inside a fixed step).
+    double Probe_CurrentTime()
+    {
+        EnsureFrameManagers();
+        return GetTimeManager()->GetCurTime();
+    }
+
+    void Probe_SetFixedDeltaTime(float seconds)
+    {
+        EnsureFrameManagers();
+        GetTimeManager()->SetFixedDeltaTime(seconds);
+    }
+
+    int Probe_CoroutineRecordCount()
+    {
+        return Coroutine::GetActiveCount();
+    }
+
+    int Probe_AllocatedCoroutineRecordCount()
+    {
+        return Coroutine::GetAllocatedCount();
+    }
+
+    int Probe_PendingMainThreadReleases()
+    {
+        return (int)GetPendingMainThreadReleaseCount();
+    }
+
+    // The run-time script of a class, as the build's script set would hold it.
+    void Probe_RegisterScriptForType(MonoReflectionType* type)
+    {
+        MonoClass* klass = ClassOfSystemType(type);
+        MonoManager* manager = GetMonoManagerPtr();
+        if (klass != nullptr && manager != nullptr && manager->FindScriptByClass(klass) == nullptr)
+            CreateMonoScriptForClass(klass);
+    }
+
+    void Probe_SetExecutionOrder(MonoReflectionType* type, int order)
+    {
+        MonoClass* klass = ClassOfSystemType(type);
+        MonoManager* manager = GetMonoManagerPtr();
+        Object* script = klass && manager ? manager->FindScriptByClass(klass) : nullptr;
+        if (script == nullptr)
+            script = CreateMonoScriptForClass(klass);
+        if (script != nullptr)
+            static_cast<MonoScript*>(script)->SetExecutionOrder(order);
+    }
+
+    // A new unload-unused-assets operation queued on the loading thread, as a managed
+    // AsyncOperation holding its first reference.
+    MonoObject* Probe_UnloadUnusedAssets()
+    {
+        MonoManager* manager = GetMonoManagerPtr();
+        MonoClass* klass = manager ? manager->GetCommonClasses().asyncOperation : nullptr;
+        if (klass == nullptr)
+            return nullptr;
+        UnloadUnusedAssetsOperation* operation = UnloadUnusedAssetsOperation::Create();
+        MonoObject* holder = NewManagedObject(klass);
+        SetNativeValuePointer(holder, operation);
+        return holder;
+    }
+
     void RegisterProbes()
     {
         mono_add_internal_call("OrvelEngineTests.EngineProbe::KeptAcrossLevelLoads",
             reinterpret_cast<const void*>(&Probe_KeptAcrossLevelLoads));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::RunFrames", reinterpret_cast<const void*>(&Probe_RunFrames));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::FrameCount", reinterpret_cast<const void*>(&Probe_FrameCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::CurrentTime", reinterpret_cast<const void*>(&Probe_CurrentTime));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetFixedDeltaTime",
+            reinterpret_cast<const void*>(&Probe_SetFixedDeltaTime));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::CoroutineRecordCount",
+            reinterpret_cast<const void*>(&Probe_CoroutineRecordCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::AllocatedCoroutineRecordCount",
+            reinterpret_cast<const void*>(&Probe_AllocatedCoroutineRecordCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::PendingMainThreadReleases",
+            reinterpret_cast<const void*>(&Probe_PendingMainThreadReleases));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::RegisterScriptForType",
+            reinterpret_cast<const void*>(&Probe_RegisterScriptForType));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetExecutionOrder",
+            reinterpret_cast<const void*>(&Probe_SetExecutionOrder));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::UnloadUnusedAssets",
+            reinterpret_cast<const void*>(&Probe_UnloadUnusedAssets));
     }
 
     MonoAssembly* OpenAssembly(const std::string& path)
@@ -365,6 +491,8 @@ int main(int argc, char** argv)
         }
     }
     std::fflush(stdout);
+    // The loading thread runs attached to the runtime: it stops before the runtime does.
+    StopPreloadManager();
     DestroySingleObject(manager);
     CleanupMonoRuntime();
     return status;

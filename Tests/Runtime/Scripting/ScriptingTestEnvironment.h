@@ -1,7 +1,7 @@
 #pragma once
 
 // Start-up of the engine pieces that scripting tests need, in the order engine start-up runs
-// them: main thread, object registry and class list, then the managed runtime over a data
+// them: main thread, object registry, class list and message handlers, then the managed runtime over a data
 // folder and a MonoManager that loads the listed assemblies. The runtime can be started only
 // once per process, so test programs start it once and share it.
 
@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
@@ -29,8 +30,10 @@ namespace ScriptingTest
         RegisterAllClasses();
         InitializeClassRegistry();
         GetManagerContext().InitializeClassIDs();
+        AssignMessageIDs();
         CallClassInitializers();
         CallClassPostInitializers();
+        ResolveMessageHandlers();
     }
 
     // The runtime over dataFolder/Managed plus the extra search folders.

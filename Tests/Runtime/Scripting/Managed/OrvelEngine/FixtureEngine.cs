@@ -24,6 +24,34 @@ namespace OrvelEngine
     public class GameObject : Object {}
     public class Transform : Component {}
 
+    // The yield instructions and holders the coroutine machinery recognises by name, and the
+    // reflection fallback of calls by name.
+    public class WaitInstruction {}
+    public sealed class WaitForSeconds : WaitInstruction
+    {
+        internal float m_Seconds;
+        public WaitForSeconds(float seconds) { m_Seconds = seconds; }
+    }
+    public sealed class Coroutine : WaitInstruction
+    {
+        internal IntPtr m_Ptr;
+        public IntPtr Pointer { get { return m_Ptr; } }
+    }
+    public class AsyncOperation : WaitInstruction
+    {
+        internal IntPtr m_Ptr;
+        public IntPtr Pointer { get { return m_Ptr; } }
+    }
+    public static class SetupCoroutine
+    {
+        public static object InvokeMember(object behaviour, string name, object variable)
+        {
+            object[] arguments = variable == null ? null : new object[] { variable };
+            return behaviour.GetType().InvokeMember(name, (System.Reflection.BindingFlags)0x134, null, behaviour, arguments,
+                null, null, null);
+        }
+    }
+
     // An engine-record holder like the engine API's: the record's address first, made by the real
     // Init and released by the real Cleanup from the finaliser.
     public sealed class RectOffset

@@ -1,0 +1,203 @@
+// The script component on the real player loop, measured in one run:
+//   - the Update pass over 10 000 script components whose Update increments a field, against the
+//     same pass over 10 000 native behaviours (the player-loop benchmark's setup): ns per call
+//     and the ratio (target: at most 6);
+//   - 1 000 coroutines yielding null: ns per resume and managed bytes allocated per resume;
+//   - SendMessage of a one-int method against a direct managed call of it: ns each.
+// The scripts are EngineBenchmarks.dll (Benchmarks/Scripting/Managed) over the build's engine API.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Common/CountingBehaviour.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScriptServices.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+
+extern "C" int64_t mono_gc_get_used_size(void);
+
+namespace
+{
+    const int kBehaviourCount = 10000;
+    const int kCoroutineCount = 1000;
+
+    double g_Clock = 10.0;
+    double ReadClock() { return g_Clock; }
+
+    MonoImage* g_Scripts = nullptr;
+
+    bool Start()
+    {
+        if (g_Scripts != nullptr)
+            return true;
+        const std::string build = BenchmarkBuildFolder();
+        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+            return false;
+        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
+        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+            return false;
+        MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/EngineBenchmarks.dll").c_str());
+        if (scripts == nullptr)
+            return false;
+        g_Scripts = mono_assembly_get_image(scripts);
+        TimeManager::SetRealtimeSource(&ReadClock);
+        SetManagerInContext(ManagerContext::kTimeManager, NewObjectWithLabel<TimeManager>(kMemManager));
+        SetManagerInContext(ManagerContext::kDelayedCallManager, NewObjectWithLabel<DelayedCallManager>(kMemManager));
+        return true;
+    }
+
+    void Frame()
+    {
+        g_Clock += 1.0 / 60.0;
+        PlayerLoop();
+    }
+
+    MonoScript* ScriptFor(const char* className)
+    {
+        MonoClass* klass = mono_class_from_name(g_Scripts, "EngineBenchmarks", className);
+        return klass ? CreateMonoScriptForClass(klass) : nullptr;
+    }
+
+    MonoBehaviour* AddScript(GameObject& gameObject, MonoScript* script)
+    {
+        return static_cast<MonoBehaviour*>(AddComponentInternal(gameObject, ClassID(MonoBehaviour), script));
+    }
+
+    void BM_ScriptUpdatePass(benchmark::State& state)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the benchmark scripts unavailable");
+            return;
+        }
+        const int rounds = 30;
+        // Native behaviours first, alone in the pass.
+        std::vector<GameObject*> natives;
+        for (int i = 0; i < kBehaviourCount; ++i)
+        {
+            GameObject* gameObject = NewGameObjectWithTransform("Native");
+            CountingBehaviour* behaviour = NewObjectWithLabel<CountingBehaviour>(kMemBaseObject);
+            AllocateAndRegisterInstanceID(behaviour);
+            gameObject->AttachComponent(*behaviour);
+            natives.push_back(gameObject);
+        }
+        Frame();
+        const double nativeNs = BestNanoseconds([] { GetBehaviourManager().Update(); }, rounds);
+        for (GameObject* gameObject : natives)
+            DestroyObjectWithChecks(gameObject);
+
+        MonoScript* script = ScriptFor("Counter");
+        std::vector<GameObject*> scripted;
+        for (int i = 0; i < kBehaviourCount; ++i)
+        {
+            GameObject* gameObject = NewGameObjectWithTransform("Scripted");
+            AddScript(*gameObject, script);
+            scripted.push_back(gameObject);
+        }
+        Frame();
+        for (auto _ : state)
+            Frame();
+        const double frameNs = BestNanoseconds(&Frame, rounds);
+        const double scriptNs = BestNanoseconds([] { GetBehaviourManager().Update(); }, rounds);
+        for (GameObject* gameObject : scripted)
+            DestroyObjectWithChecks(gameObject);
+
+        const double ratio = scriptNs / nativeNs;
+        state.counters["frame_us"] = frameNs / 1000.0;
+        state.counters["script_ns_per_call"] = scriptNs / kBehaviourCount;
+        state.counters["native_ns_per_call"] = nativeNs / kBehaviourCount;
+        state.counters["ratio"] = ratio;
+        std::printf("Update pass over %d behaviours: script %.2f ns/call, native %.2f ns/call, ratio %.2fx (target 6x); "
+            "frame with the scripts %.1f us\n", kBehaviourCount, scriptNs / kBehaviourCount, nativeNs / kBehaviourCount, ratio,
+            frameNs / 1000.0);
+    }
+    BENCHMARK(BM_ScriptUpdatePass)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+    void BM_CoroutineResume(benchmark::State& state)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the benchmark scripts unavailable");
+            return;
+        }
+        const int rounds = 30;
+        for (int i = 0; i < 3; ++i)
+            Frame();
+        const double emptyFrameNs = BestNanoseconds(&Frame, rounds);
+
+        GameObject* holder = NewGameObjectWithTransform("Yielders");
+        MonoBehaviour* yielder = AddScript(*holder, ScriptFor("Yielder"));
+        for (int i = 0; i < kCoroutineCount; ++i)
+            yielder->StartCoroutine("Loop", nullptr);
+        Frame();
+        for (auto _ : state)
+            Frame();
+        const double frameNs = BestNanoseconds(&Frame, rounds);
+
+        const int frames = 100;
+        const std::int64_t before = mono_gc_get_used_size();
+        for (int i = 0; i < frames; ++i)
+            Frame();
+        const std::int64_t after = mono_gc_get_used_size();
+        const double bytesPerResume = after > before ? (double)(after - before) / (frames * (double)kCoroutineCount) : 0.0;
+        DestroyObjectWithChecks(holder);
+
+        const double nsPerResume = (frameNs - emptyFrameNs) / kCoroutineCount;
+        state.counters["ns_per_resume"] = nsPerResume;
+        state.counters["managed_bytes_per_resume"] = bytesPerResume;
+        std::printf("%d coroutines yielding null: %.1f ns per resume, %.2f managed bytes per resume\n", kCoroutineCount,
+            nsPerResume, bytesPerResume);
+    }
+    BENCHMARK(BM_CoroutineResume)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+    void BM_SendMessageOneInt(benchmark::State& state)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the benchmark scripts unavailable");
+            return;
+        }
+        GameObject* holder = NewGameObjectWithTransform("Receiver");
+        MonoBehaviour* receiver = AddScript(*holder, ScriptFor("Receiver"));
+        std::int32_t value = 1;
+        MonoObject* boxed = mono_value_box(mono_domain_get(), mono_get_int32_class(), &value);
+        const int count = 100000;
+        for (auto _ : state)
+            for (int i = 0; i < count; ++i)
+                SendMessageToMonoBehaviours(*holder, "Take", boxed);
+        const double messageNs = BestNanoseconds([&] {
+            for (int i = 0; i < count; ++i)
+                SendMessageToMonoBehaviours(*holder, "Take", boxed);
+        }, 5) / count;
+
+        MonoClass* klass = mono_class_from_name(g_Scripts, "EngineBenchmarks", "Receiver");
+        MonoMethod* direct = mono_class_get_method_from_name(klass, "CallDirectly", 2);
+        const int directCount = 10000000;
+        const double directNs = BestNanoseconds([&] {
+            void* arguments[2] = { receiver->GetInstance(), const_cast<int*>(&directCount) };
+            MonoObject* thrown = nullptr;
+            benchmark::DoNotOptimize(mono_runtime_invoke(direct, nullptr, arguments, &thrown));
+        }, 5) / directCount;
+        DestroyObjectWithChecks(holder);
+
+        state.counters["send_message_ns"] = messageNs;
+        state.counters["direct_call_ns"] = directNs;
+        std::printf("SendMessage of a one-int method: %.1f ns; direct managed call: %.2f ns\n", messageNs, directNs);
+    }
+    BENCHMARK(BM_SendMessageOneInt)->Unit(benchmark::kMillisecond)->Iterations(3);
+}
+
+BENCHMARK_MAIN();
