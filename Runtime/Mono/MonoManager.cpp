@@ -283,6 +283,10 @@ std::vector<bool> MonoManager::BuildLoadableAssemblyMask() const
 void MonoManager::AfterLoad(AwakeFromLoadMode mode)
 {
     (void)mode;
+    // A process without the managed runtime (the data-folder builder writing a bundle) has
+    // nothing to load the assemblies into.
+    if (!IsMonoRuntimeInitialized())
+        return;
     ReloadAssembly(BuildLoadableAssemblyMask());
 }
 

@@ -533,7 +533,9 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
 bool Texture2D::ValidateReadFields(std::int64_t byteCount) const
 {
     const char* problem = nullptr;
-    if (unsigned(m_Width) > 10000 || unsigned(m_Height) > 10000)
+    // One side of zero with the other not is no image: mip and pixel routines would walk rows of
+    // the other side with no bytes behind them. An empty texture is 0 x 0.
+    if (unsigned(m_Width) > 10000 || unsigned(m_Height) > 10000 || (m_Width == 0) != (m_Height == 0))
         problem = "out of range width / height";
     else if (!IsValidTextureFormat(m_TextureFormat))
         problem = "invalid texture format";

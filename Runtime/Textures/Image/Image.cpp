@@ -97,7 +97,7 @@ void OwnedImage::ReformatIfNeeded(int width, int height, int format, int mode)
 
 void GenerateMipLevels(std::uint8_t* pixels, int width, int height, int depth, int format)
 {
-    if (pixels == nullptr || !IsPixelAddressableFormat(format))
+    if (pixels == nullptr || !IsPixelAddressableFormat(format) || width <= 0 || height <= 0 || depth <= 0)
         return;
     const int bpp = GetBytesFromTextureFormat(format);
     const int levels = CalculateMipCount(width, height, depth);

@@ -278,6 +278,22 @@ TEST_F(Texture2DTest, HostileStoredFieldsLeaveAnEmptyTexture)
         ColorRGBAf color;
         EXPECT_FALSE(texture->GetPixels(0, 0, 1, 1, 0, &color)) << c.what;
     }
+    // A side of 0 under a width: no image size and no bytes, so every size check agrees, yet its
+    // mips would be built from rows with nothing behind them.
+    {
+        std::vector<UInt8> bytes(good.begin(), good.begin() + kAtByteCount + 4);
+        Poke(bytes, kAtWidth, 260);
+        Poke(bytes, kAtHeight, 0);
+        Poke(bytes, kAtImageSize, 0);
+        Poke(bytes, kAtByteCount, 0);
+        Texture2D* texture = NewTexture<Texture2D>();
+        gltest::LogMessages log;
+        ReadTexture(*texture, bytes.data(), bytes.size());
+        EXPECT_TRUE(log.Contains("out of range width / height"));
+        EXPECT_EQ(texture->GetDataWidth(), 0);
+        texture->RebuildMipMap();
+        DestroySingleObject(texture);
+    }
     // Truncated bytes: every prefix reads without a crash.
     for (std::size_t size = 0; size < good.size(); size += 3)
     {
