@@ -260,7 +260,7 @@ struct ConstantTransfer
         Scalar(c.m_Level, "m_Level");
         Scalar(c.m_CycleOffset, "m_CycleOffset");
         Scalar(c.m_AverageAngularSpeed, "m_AverageAngularSpeed");
-        StaticVector(c.m_IndexArray, kClipMuscleIndexCount, "m_IndexArray", "SInt32", [&](SInt32& v, const char* n) { Scalar(v, n); });
+        StaticVector(c.m_IndexArray, kClipIndexSlotCount, "m_IndexArray", "SInt32", [&](SInt32& v, const char* n) { Scalar(v, n); });
         Array(c.m_AdditionalCurveIndexCount, c.m_AdditionalCurveIndexArray, "m_AdditionalCurveIndexArray", 4,
             [&](SInt32& v, const char* n) { Scalar(v, n); });
         Array(c.m_ValueArrayDeltaCount, c.m_ValueArrayDelta, "m_ValueArrayDelta", 8, [&](ValueDelta& v, const char* n) {

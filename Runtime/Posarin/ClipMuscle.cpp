@@ -1,4 +1,5 @@
 #include "Runtime/Posarin/ClipMuscle.h"
+#include "Runtime/Posarin/HumanPoseEntryPoints.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +8,13 @@
 
 namespace posarin
 {
+
+void InitClipMuscleConstant(ClipMuscleConstant& constant)
+{
+    ZeroInitPose(constant.m_DeltaPose);
+    for (SInt32& index : constant.m_IndexArray)
+        index = -1;
+}
 
 namespace
 {
@@ -451,3 +459,8 @@ void EvaluateClipMuscle(const ClipMuscleConstant* constant, const ClipMuscleInpu
 }
 
 } // namespace posarin
+
+void PosarinZeroInitPose(posarin::HumanPose& pose)
+{
+    posarin::ZeroInitPose(pose);
+}

@@ -70,17 +70,15 @@ struct ClipMuscleConstant
     bool m_LoopBlendPositionY = false;
     bool m_LoopBlendPositionXZ = false;
     bool m_KeepOriginalOrientation = false;
-    bool m_KeepOriginalPositionY = false;
+    bool m_KeepOriginalPositionY = true;
     bool m_KeepOriginalPositionXZ = false;
     bool m_HeightFromFeet = false;
 
-    ClipMuscleConstant()
-    {
-        ZeroInitPose(m_DeltaPose);
-        for (SInt32& index : m_IndexArray)
-            index = -1;
-    }
 };
+
+// The default constant of a fresh clip: the zero delta pose, every index slot -1 (the other
+// defaults are the members' own).
+void InitClipMuscleConstant(ClipMuscleConstant& constant);
 
 struct ClipMuscleInput
 {

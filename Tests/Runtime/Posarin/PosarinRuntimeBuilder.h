@@ -19,6 +19,9 @@ inline posarin::ClipMuscleConstant* BuildClipMuscle(ConstantBlock& block, const 
     float rate = 120)
 {
     posarin::ClipMuscleConstant* constant = block.New<posarin::ClipMuscleConstant>();
+    posarin::InitClipMuscleConstant(*constant);
+    // The tests set each option they use.
+    constant->m_KeepOriginalPositionY = false;
     const SInt32 frames = static_cast<SInt32>(std::lround(stop * rate)) + 1;
     std::vector<float> samples;
     for (SInt32 f = 0; f < frames; ++f)
