@@ -8,22 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/Threads/Thread.h"
 
-inline void InitializeObjectModelOnce()
-{
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    Thread::RecordMainThread();
-    MemoryManager::RegisterThread();
-    InitializeObjectRegistry();
-    RegisterAllClasses();
-    InitializeClassRegistry();
-    GetManagerContext().InitializeClassIDs();
-    AssignMessageIDs();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
-}
+inline void InitializeObjectModelOnce() { StartEngineClassesOnce(); }

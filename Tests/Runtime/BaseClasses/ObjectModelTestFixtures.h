@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
@@ -111,6 +112,13 @@ namespace ObjectModelTest
     inline int ChildCountOf(Component& transform) { return (int)static_cast<HierarchyTransform&>(transform).children.size(); }
     inline GameObject* ChildOf(Component& transform, int index) { return static_cast<HierarchyTransform&>(transform).children[index]; }
 
+    // The fixture classes' registrations, before the class registry is built.
+    inline void RegisterTestClasses()
+    {
+        RegisterClassCallbacks(kRecordingComponentClassID, &RegisterRecordingComponentClass,
+            &InitializeRecordingComponentClass, nullptr, nullptr);
+    }
+
     // Engine start-up as far as the object model goes, once per process.
     inline void EnsureObjectModel()
     {
@@ -118,17 +126,7 @@ namespace ObjectModelTest
         if (initialized)
             return;
         initialized = true;
-        Thread::RecordMainThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        RegisterClassCallbacks(kRecordingComponentClassID, &RegisterRecordingComponentClass,
-            &InitializeRecordingComponentClass, nullptr, nullptr);
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
+        StartEngineClassesOnce(&RegisterTestClasses);
         static const TransformHierarchyAccess access = { &ParentOf, &ChildCountOf, &ChildOf };
         SetTransformHierarchyAccess(&access);
     }

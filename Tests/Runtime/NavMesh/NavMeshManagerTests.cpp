@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -39,19 +40,7 @@ namespace
 {
 void EnsureEngine()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    Thread::RecordMainThread();
-    InitializeObjectRegistry();
-    RegisterAllClasses();
-    InitializeClassRegistry();
-    GetManagerContext().InitializeClassIDs();
-    AssignMessageIDs();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
+    StartEngineClassesOnce();
 }
 
 struct AgentOnObject

@@ -5,6 +5,7 @@
 // initialisers (which start the kit) and the message handlers. Shared by the physics tests and
 // benchmarks.
 
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -20,20 +21,5 @@
 
 namespace PhysicsStartup
 {
-    inline void EnsurePhysicsEngine()
-    {
-        static bool started = false;
-        if (started)
-            return;
-        started = true;
-        Thread::RecordMainThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
-    }
+    inline void EnsurePhysicsEngine() { StartEngineClassesOnce(); }
 }
