@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,9 +21,13 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
@@ -569,4 +574,115 @@ TEST_F(ScriptFields, ScriptComponentStoresItsHeaderThenItsFields)
     DestroySingleObject(target);
     DestroySingleObject(bare);
     DestroySingleObject(script);
+}
+
+namespace
+{
+    struct LevelLoad
+    {
+        PersistentManager* manager;
+        int result = -1;
+        bool onOtherThread = false;
+        std::atomic<bool> done{ false };
+    };
+
+    void* LoadLevelOnThread(void* data)
+    {
+        LevelLoad& load = *static_cast<LevelLoad*>(data);
+        load.onOtherThread = !Thread::CurrentThreadIsMainThread();
+        LoadProgress progress;
+        load.result = load.manager->LoadFileThreaded("level.assets", nullptr, nullptr, -1, false, &progress);
+        load.manager->AllowIntegrationAndWait();
+        load.done = true;
+        return nullptr;
+    }
+
+    MonoScript* NewScriptAsset(const char* className)
+    {
+        MonoScript* script = NewObjectWithLabel<MonoScript>(kMemScriptManager);
+        AllocateAndRegisterInstanceID(script);
+        script->Init(className, "", "Assembly-ScriptFields.dll");
+        script->SetName(className);
+        script->RebuildCache(Class(className));
+        return script;
+    }
+}
+
+TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
+{
+    TemporaryFolder folder;
+    const std::string previousDataFolder = GetDataFolder().c_str();
+    SetDataFolder(folder.Path());
+    PersistentManager* manager = new PathNamePersistentManager(2);
+
+    // shared.assets: the two scripts and a component the level refers to.
+    MonoScript* exampleScript = NewScriptAsset("ExampleScript");
+    MonoScript* linkedScript = NewScriptAsset("Linked");
+    MonoBehaviour* shared = NewBehaviour(exampleScript);
+    SerializedFileWriter sharedWriter("shared.assets");
+    ASSERT_TRUE(sharedWriter.AddObject(*exampleScript, 1));
+    ASSERT_TRUE(sharedWriter.AddObject(*linkedScript, 2));
+    ASSERT_TRUE(sharedWriter.AddObject(*shared, 3));
+    ASSERT_TRUE(sharedWriter.WriteToFile("shared.assets"));
+
+    // level.assets: a Linked component holding references into the shared file.
+    MonoBehaviour* linked = NewBehaviour(linkedScript);
+    MonoObject* instance = linked->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    SetObjectField(instance, "other", shared->GetInstance());
+    SetObjectField(instance, "numbers", mono_array_new(mono_domain_get(), mono_get_int32_class(), 3));
+    mono_array_set(GetField<MonoArray*>(instance, "numbers"), SInt32, 2, 42);
+    SerializedFileWriter levelWriter("level.assets");
+    ASSERT_TRUE(levelWriter.AddObject(*linked, 1));
+    dynamic_array<UInt8> written(kMemSerialization);
+    ASSERT_TRUE(levelWriter.WriteToBuffer(written));
+    ASSERT_TRUE(levelWriter.WriteToFile("level.assets"));
+    DestroySingleObject(linked);
+
+    LevelLoad load{ manager };
+    {
+        LogCapture log;
+        Thread thread;
+        thread.Run(&LoadLevelOnThread, &load);
+        for (int frames = 0; !load.done && frames < 20000; ++frames)
+        {
+            manager->IntegrateWithinBudget(0);
+            Thread::Sleep(0.001);
+        }
+        thread.WaitForExit();
+        EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.GetMessages()[0] : "");
+    }
+    EXPECT_TRUE(load.onOtherThread);
+    EXPECT_EQ(kLoadFileSuccess, load.result);
+
+    MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(PPtrDereference(manager->GetInstanceIDFromPathAndLocalID("level.assets", 1)));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(linkedScript, loaded->GetScript());
+    MonoObject* read = loaded->GetInstance();
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(shared->GetInstance(), GetField<MonoObject*>(read, "other"));
+    MonoArray* numbers = GetField<MonoArray*>(read, "numbers");
+    ASSERT_NE(nullptr, numbers);
+    ASSERT_EQ(3u, mono_array_length(numbers));
+    EXPECT_EQ(42, mono_array_get(numbers, SInt32, 2));
+    MonoObject* inner = GetField<MonoObject*>(read, "inner");
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(5, GetField<SInt32>(inner, "a"));
+    EXPECT_NE(nullptr, GetField<MonoObject*>(read, "others"));
+
+    // Written again, the level has the same bytes.
+    SerializedFileWriter again("level.assets");
+    ASSERT_TRUE(again.AddObject(*loaded, 1));
+    dynamic_array<UInt8> rewritten(kMemSerialization);
+    ASSERT_TRUE(again.WriteToBuffer(rewritten));
+    EXPECT_TRUE(written.size() == rewritten.size() && std::equal(written.begin(), written.end(), rewritten.begin()));
+
+    if (manager->HasPendingIntegration())
+        manager->IntegrateAllThreaded();
+    DestroySingleObject(loaded);
+    DestroySingleObject(shared);
+    DestroySingleObject(linkedScript);
+    DestroySingleObject(exampleScript);
+    delete manager;
+    SetDataFolder(previousDataFolder);
 }

@@ -249,3 +249,12 @@ public class LongReference : MonoBehaviour
 {
     public ThisClassNameIsLongerThanTheReferenceTypeNameBufferCanHoldSoTheEngineHasToCutItSafelyWithoutWritingPastItsEndAtAllOkAndThenSomeMore other;
 }
+
+// A script of a level that refers to script components of a shared file.
+public class Linked : MonoBehaviour
+{
+    public ExampleScript other;
+    public List<ExampleScript> others;
+    public Inner inner;
+    public int[] numbers;
+}
