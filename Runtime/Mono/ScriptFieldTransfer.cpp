@@ -457,6 +457,16 @@ namespace
     private:
         bool ThreadSafe() const { return (m_Transfer.GetFlags() & kThreadedLoad) != 0; }
 
+        // One message per field name and transfer, however many elements of nested arrays meet it.
+        void LogUnsupportedEnumOnce(const char* name, int line)
+        {
+            for (const std::string& logged : m_LoggedEnums)
+                if (logged == name)
+                    return;
+            m_LoggedEnums.emplace_back(name);
+            LogUnsupportedEnum(name, line);
+        }
+
         static bool PassesFilter(const ScriptFieldTransferContext& context, MonoClassField* field)
         {
             const uint32_t flags = mono_field_get_flags(field);
@@ -505,7 +515,7 @@ namespace
                 case FieldKind::kWaitingForOwner:
                     return true;
                 case FieldKind::kUnsupportedEnum:
-                    LogUnsupportedEnum(name, 563);
+                    LogUnsupportedEnumOnce(name, 563);
                     return true;
                 case FieldKind::kBool:
                     TransferBool(context, field, name);
@@ -1051,7 +1061,7 @@ namespace
                 return;
             if (kind == ElementKind::kUnsupportedEnum)
             {
-                LogUnsupportedEnum(name, 539);
+                LogUnsupportedEnumOnce(name, 539);
                 return;
             }
             if (kind == ElementKind::kNested && (context.depth > kMaxNestedDepth || !IsNestableArrayElement(storage.elementClass)))
@@ -1087,6 +1097,7 @@ namespace
 
         TransferFunction& m_Transfer;
         bool m_LoggedMismatch = false;
+        std::vector<std::string> m_LoggedEnums;
     };
 
     template<class TransferFunction>

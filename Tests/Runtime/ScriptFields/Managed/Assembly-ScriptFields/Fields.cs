@@ -258,3 +258,81 @@ public class Linked : MonoBehaviour
     public Inner inner;
     public int[] numbers;
 }
+
+// 64 mixed fields for the field-walk benchmark: 16 ints, 16 floats, 8 strings, 8 vectors,
+// 8 references, 5 quaternions, one nested class and two arrays.
+[Serializable]
+public class BenchInner { public int a = 1; public float b = 2; public Vector3 c; public string d = "inner"; }
+public class Bench64 : MonoBehaviour
+{
+    public int i0 = 0;
+    public int i1 = 1;
+    public int i2 = 2;
+    public int i3 = 3;
+    public int i4 = 4;
+    public int i5 = 5;
+    public int i6 = 6;
+    public int i7 = 7;
+    public int i8 = 8;
+    public int i9 = 9;
+    public int i10 = 10;
+    public int i11 = 11;
+    public int i12 = 12;
+    public int i13 = 13;
+    public int i14 = 14;
+    public int i15 = 15;
+    public float f0 = 0.5f;
+    public float f1 = 1.5f;
+    public float f2 = 2.5f;
+    public float f3 = 3.5f;
+    public float f4 = 4.5f;
+    public float f5 = 5.5f;
+    public float f6 = 6.5f;
+    public float f7 = 7.5f;
+    public float f8 = 8.5f;
+    public float f9 = 9.5f;
+    public float f10 = 10.5f;
+    public float f11 = 11.5f;
+    public float f12 = 12.5f;
+    public float f13 = 13.5f;
+    public float f14 = 14.5f;
+    public float f15 = 15.5f;
+    public string s0 = "text0";
+    public string s1 = "text1";
+    public string s2 = "text2";
+    public string s3 = "text3";
+    public string s4 = "text4";
+    public string s5 = "text5";
+    public string s6 = "text6";
+    public string s7 = "text7";
+    public Vector3 v0;
+    public Vector3 v1;
+    public Vector3 v2;
+    public Vector3 v3;
+    public Vector3 v4;
+    public Vector3 v5;
+    public Vector3 v6;
+    public Vector3 v7;
+    public Transform t0;
+    public Transform t1;
+    public Transform t2;
+    public Transform t3;
+    public Transform t4;
+    public Transform t5;
+    public Transform t6;
+    public Transform t7;
+    public Quaternion q0;
+    public Quaternion q1;
+    public Quaternion q2;
+    public Quaternion q3;
+    public Quaternion q4;
+    public BenchInner inner = new BenchInner();
+    public int[] ints = new int[16];
+    public float[] floats = new float[16];
+}
+
+// One large float array for the block-read benchmark.
+public class FloatArray : MonoBehaviour
+{
+    public float[] values = new float[100000];
+}
