@@ -272,6 +272,14 @@ namespace
         return IsNestableClass(klass) && (mono_class_get_flags(klass) & (kTypeAbstract | kTypeInterface)) == 0;
     }
 
+    // A stored string as a managed one; bytes that are not UTF-8 give the empty string, so a
+    // read string field is never null.
+    MonoString* NewManagedString(const std::string& text)
+    {
+        MonoString* value = mono_string_new_len(mono_domain_get(), text.data(), unsigned(text.size()));
+        return value ? value : mono_string_new_len(mono_domain_get(), "", 0);
+    }
+
     RectOffsetValue* RectOffsetRecordOf(MonoObject* holder)
     {
         return holder ? static_cast<RectOffsetValue*>(NativeValuePointer(holder)) : nullptr;
@@ -585,7 +593,7 @@ namespace
                 }
                 m_Transfer.Transfer(text, name, kScriptFieldFlags);
                 if constexpr (kRead)
-                    mono_field_set_value(context.instance, field, mono_string_new_len(mono_domain_get(), text.data(), unsigned(text.size())));
+                    mono_field_set_value(context.instance, field, NewManagedString(text));
             }
         }
 
@@ -878,7 +886,7 @@ namespace
                 if (array == nullptr)
                     return;
                 for (std::size_t i = 0; i < values.size(); ++i)
-                    mono_array_setref(array, i, mono_string_new_len(mono_domain_get(), values[i].data(), unsigned(values[i].size())));
+                    mono_array_setref(array, i, NewManagedString(values[i]));
                 storage.Store(array, int(values.size()));
             }
         }

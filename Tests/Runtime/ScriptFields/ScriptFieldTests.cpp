@@ -686,3 +686,14 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     delete manager;
     SetDataFolder(previousDataFolder);
 }
+
+TEST_F(ScriptFields, StoredBytesThatAreNotUTF8StillGiveAString)
+{
+    std::vector<UInt8> bytes(12, 0);
+    AppendInt(bytes, 2);
+    for (int v : { 0xff, 0xfe, 0, 0 })
+        bytes.push_back(UInt8(v));
+    MonoObject* target = New("Arrays");
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    EXPECT_NE(nullptr, GetField<MonoString*>(target, "title"));
+}
