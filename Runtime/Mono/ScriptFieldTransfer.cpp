@@ -830,6 +830,15 @@ namespace
                 DescribeArray(name, fieldFlags, prototype, elementType, elementFlags, alignAfter);
                 return;
             }
+            if constexpr (kRead && TransferDetail::kNativeIsStoredOrder && !std::is_same_v<E, Matrix4x4f>)
+            {
+                // Plain elements go from the stream straight into the new managed array.
+                if (storage.holder != nullptr)
+                {
+                    ReadValueArrayInPlace<E>(storage, alignAfter, isBool);
+                    return;
+                }
+            }
             std::vector<E> values;
             if constexpr (kWrite)
             {
@@ -856,6 +865,26 @@ namespace
                 }
                 storage.Store(array, int(values.size()));
             }
+        }
+
+        template<class E>
+        void ReadValueArrayInPlace(const ArrayStorage& storage, bool alignAfter, bool isBool)
+        {
+            bool fromResourceImage = false;
+            const SInt32 count = ReadCount(sizeof(E), fromResourceImage);
+            MonoArray* array = mono_array_new(mono_domain_get(), storage.elementClass, std::size_t(count));
+            if (array == nullptr)
+                return;
+            if (count > 0)
+            {
+                m_Transfer.ReadDirect(ArrayElements<E>(array), std::size_t(count) * sizeof(E));
+                if (isBool)
+                    for (SInt32 i = 0; i < count; ++i)
+                        ArrayElements<UInt8>(array)[i] = ArrayElements<UInt8>(array)[i] != 0 ? 1 : 0;
+            }
+            if (alignAfter && !fromResourceImage)
+                m_Transfer.Align();
+            storage.Store(array, count);
         }
 
         void TransferStringArray(const ArrayStorage& storage, const char* name, UInt32 fieldFlags)
