@@ -17,6 +17,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptServices.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -828,23 +829,66 @@ void MonoBehaviour::DetachAllCoroutines()
 // ---------------------------------------------------------------------------------------------
 // Serialization and registration
 
+// The native header (the Behaviour part, "m_Script", "m_Name", alignment), then the fields of
+// the managed instance when there is one.
 template<class TransferFunction>
 void MonoBehaviour::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    const SInt32 before = m_Script.GetInstanceID();
-    transfer.Transfer(m_Script, "m_Script");
-    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    if constexpr (TransferFunction::IsReading())
     {
+        PPtr<MonoScript> script;
+        transfer.Transfer(script, "m_Script");
+        std::string name;
+        transfer.Transfer(name, "m_Name", kHiddenField);
+        transfer.Align();
+        m_Name.assign(name.c_str());
+        ApplyReadScript(script);
+        if (MonoObject* instance = GetInstance())
+            ReadScriptFields(transfer, instance, GetScriptClass());
+    }
+    else if constexpr (TransferFunction::IsRemapPPtrTransfer())
+    {
+        PPtr<MonoScript> script = m_Script;
+        transfer.Transfer(script, "m_Script");
+        if (transfer.IsWritingBack() && script.GetInstanceID() != m_Script.GetInstanceID())
+            SetScript(script);
+        if (MonoObject* instance = GetInstance())
+            RemapScriptFieldReferences(transfer, instance, GetScriptClass());
+    }
+    else
+    {
+        transfer.Transfer(m_Script, "m_Script");
         std::string name(m_Name.c_str());
         transfer.Transfer(name, "m_Name", kHiddenField);
-        if constexpr (TransferFunction::IsReading())
+        transfer.Align();
+        if (MonoObject* instance = GetInstance())
         {
-            m_Name.assign(name.c_str());
-            if (m_Script.GetInstanceID() != before || GetInstance() == nullptr)
-                m_NeedsBinding = true;
+            if constexpr (TransferFunction::IsWriting())
+                WriteScriptFields(transfer, instance, GetScriptClass());
+            else
+                BuildScriptFieldsTypeTree(transfer, instance, GetScriptClass());
         }
     }
+}
+
+void MonoBehaviour::ApplyReadScript(PPtr<MonoScript> script)
+{
+    if (script.GetInstanceID() == 0)
+    {
+        // No script: the missing script is reported when the object wakes, as for any unbound one.
+        if (m_Script.GetInstanceID() != 0)
+            UnbindScriptInstance();
+        m_Script = script;
+        m_NeedsBinding = true;
+        return;
+    }
+    // Binding makes the managed instance, also on a loading thread.
+    ScriptingThreadAttachScope attach(GetCurrentScriptingDomain());
+    if (script.GetInstanceID() != m_Script.GetInstanceID())
+        SetScript(script);
+    else if (GetInstance() == nullptr)
+        BindScriptInstance(nullptr);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)

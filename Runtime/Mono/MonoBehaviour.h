@@ -152,6 +152,9 @@ private:
     // Invokes a slot's method when the script has it; false when the instance died.
     bool CallSlotIfPresent(_MonoObject* instance, int slot);
     void DetachAllCoroutines();
+    // The script read by a read transfer: bound at once (the fields follow), or left to the
+    // wake when there is none.
+    void ApplyReadScript(PPtr<MonoScript> script);
 
     PPtr<MonoScript> m_Script;
     EngineString m_Name;

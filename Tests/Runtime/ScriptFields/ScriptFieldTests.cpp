@@ -1,0 +1,699 @@
+// The field walk of script components over the engine API and the scripts of
+// Assembly-ScriptFields: stored bytes, type trees, the filter and depth rules, the remap and
+// corrupt input.
+
+#include <cstring>
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    MonoManager* g_Manager = nullptr;
+    MonoImage* g_Image = nullptr;
+
+    bool StartScriptFieldRuntime()
+    {
+        static bool started = false;
+        static bool ok = false;
+        if (started)
+            return ok;
+        started = true;
+        if (!ScriptingTest::StartRuntime(ORVEL_SCRIPTFIELD_DATA))
+            return false;
+        g_Manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-ScriptFields.dll" });
+        g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask());
+        g_Image = g_Manager->GetAssemblyImage(2);
+        ok = g_Image != nullptr;
+        return ok;
+    }
+
+    class ScriptFields : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { ASSERT_TRUE(StartScriptFieldRuntime()) << "the fixture assemblies did not load"; }
+    };
+
+    MonoClass* Class(const char* name) { return mono_class_from_name(g_Image, "", name); }
+
+    MonoObject* New(const char* className)
+    {
+        MonoClass* klass = Class(className);
+        EXPECT_NE(nullptr, klass) << className;
+        if (klass == nullptr)
+            return nullptr;
+        MonoObject* object = NewManagedObject(klass);
+        InvokeDefaultConstructorAndLog(object);
+        return object;
+    }
+
+    MonoObject* Call(MonoObject* object, const char* method, void** arguments = nullptr, int count = 0)
+    {
+        MonoMethod* m = mono_class_get_method_from_name(mono_object_get_class(object), method, count);
+        EXPECT_NE(nullptr, m) << method;
+        MonoObject* exception = nullptr;
+        MonoObject* result = m ? mono_runtime_invoke(m, object, arguments, &exception) : nullptr;
+        EXPECT_EQ(nullptr, exception) << method;
+        return result;
+    }
+
+    template<class T>
+    void SetField(MonoObject* object, const char* name, T value)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        ASSERT_NE(nullptr, field) << name;
+        mono_field_set_value(object, field, &value);
+    }
+    void SetObjectField(MonoObject* object, const char* name, void* value)
+    {
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        ASSERT_NE(nullptr, field) << name;
+        mono_field_set_value(object, field, value);
+    }
+    template<class T>
+    T GetField(MonoObject* object, const char* name)
+    {
+        T value{};
+        MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(object), name);
+        EXPECT_NE(nullptr, field) << name;
+        if (field)
+            mono_field_get_value(object, field, &value);
+        return value;
+    }
+
+    std::vector<UInt8> Write(MonoObject* object)
+    {
+        dynamic_array<UInt8> buffer(kMemTempAlloc);
+        MemoryCacheWriter writer(buffer);
+        BinaryWriteTransfer transfer;
+        transfer.SetCachedWriter(writer);
+        WriteScriptFields(transfer, object, mono_object_get_class(object));
+        EXPECT_TRUE(transfer.CompleteWriting());
+        return std::vector<UInt8>(buffer.begin(), buffer.end());
+    }
+
+    // Reads the bytes into the object; the number of bytes the walk read.
+    std::size_t Read(const std::vector<UInt8>& bytes, MonoObject* object)
+    {
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer;
+        transfer.SetCachedReader(reader, 0, bytes.size());
+        ReadScriptFields(transfer, object, mono_object_get_class(object));
+        return transfer.EndReading();
+    }
+
+    std::vector<UInt8> Bytes(std::initializer_list<int> values)
+    {
+        std::vector<UInt8> out;
+        for (int v : values)
+            out.push_back(UInt8(v));
+        return out;
+    }
+    void AppendInt(std::vector<UInt8>& out, SInt32 value)
+    {
+        UInt8 raw[4];
+        std::memcpy(raw, &value, 4);
+        out.insert(out.end(), raw, raw + 4);
+    }
+
+    // "name type flags" lines, two spaces per level.
+    void Describe(const TypeTree& node, int depth, std::string& out)
+    {
+        char flags[16];
+        std::snprintf(flags, sizeof(flags), "%x", node.m_MetaFlag & ~UInt32(kAlignBytesAfter | kAnyChildAligns));
+        out += std::string(std::size_t(depth) * 2, ' ') + node.m_Name.c_str() + " " + node.m_Type.c_str() + " " + flags
+             + ((node.m_MetaFlag & kAlignBytesAfter) ? " align" : "") + "\n";
+        for (const TypeTree& child : node.m_Children)
+            Describe(child, depth + 1, out);
+    }
+
+    std::string Tree(MonoObject* object, MonoClass* klass)
+    {
+        TypeTree root;
+        TypeTreeTransfer transfer(root, 0, nullptr, 0);
+        transfer.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+        BuildScriptFieldsTypeTree(transfer, object, klass);
+        transfer.EndTransfer();
+        std::string out;
+        Describe(root, 0, out);
+        return out;
+    }
+
+    std::vector<std::string> TopFieldNames(MonoObject* object)
+    {
+        TypeTree root;
+        TypeTreeTransfer transfer(root, 0, nullptr, 0);
+        transfer.BeginTransfer("Base", "MonoBehaviour", nullptr, 0);
+        BuildScriptFieldsTypeTree(transfer, object, mono_object_get_class(object));
+        transfer.EndTransfer();
+        std::vector<std::string> names;
+        for (const TypeTree& child : root.m_Children)
+            names.push_back(child.m_Name.c_str());
+        return names;
+    }
+
+    std::string FirstDifference(MonoObject* a, MonoObject* b)
+    {
+        void* arguments[] = { b };
+        MonoString* difference = reinterpret_cast<MonoString*>(Call(a, "FirstDifference", arguments, 1));
+        if (difference == nullptr)
+            return std::string();
+        char* text = mono_string_to_utf8(difference);
+        std::string result(text);
+        mono_free(text);
+        return result;
+    }
+}
+
+TEST_F(ScriptFields, ExampleScriptHasTheGoldenTypeTreeAndBytes)
+{
+    MonoObject* script = New("ExampleScript");
+    SetField<SInt32>(script, "count", 7);
+    SetObjectField(script, "label", mono_string_new(mono_domain_get(), "abcde"));
+
+    EXPECT_EQ(
+        "Base MonoBehaviour 0\n"
+        "  count int 800\n"
+        "  label string 800\n"
+        "    Array Array 801 align\n"
+        "      size SInt32 801\n"
+        "      data char 801\n"
+        "  target PPtr<$Transform> 800\n"
+        "    m_FileID SInt32 801\n"
+        "    m_PathID SInt32 801\n",
+        Tree(script, mono_object_get_class(script)));
+
+    std::vector<UInt8> expected;
+    AppendInt(expected, 7);
+    AppendInt(expected, 5);
+    for (char c : std::string("abcde"))
+        expected.push_back(UInt8(c));
+    expected.insert(expected.end(), 3, 0);
+    AppendInt(expected, 0);
+    AppendInt(expected, 0);
+    EXPECT_EQ(expected, Write(script));
+}
+
+TEST_F(ScriptFields, EveryFieldAndElementKindRoundTrips)
+{
+    MonoObject* source = New("AllKinds");
+    Call(source, "Fill");
+    const std::vector<UInt8> bytes = Write(source);
+
+    MonoObject* target = New("AllKinds");
+    LogCapture log;
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.GetMessages()[0] : "");
+    EXPECT_EQ("", FirstDifference(source, target));
+    // Writing what was read gives the same bytes.
+    EXPECT_EQ(bytes, Write(target));
+    // The list's item array holds exactly the stored count after the read.
+    MonoObject* list = GetField<MonoObject*>(target, "intList");
+    ASSERT_NE(nullptr, list);
+    EXPECT_EQ(2u, mono_array_length(GetField<MonoArray*>(list, "_items")));
+}
+
+TEST_F(ScriptFields, TypeTreeNodesOfValueTypesAndArrays)
+{
+    MonoObject* script = New("AllKinds");
+    const std::string tree = Tree(script, mono_object_get_class(script));
+    const char* expectedLines[] = {
+        "  flag UInt8 900 align\n",
+        "  small UInt8 800 align\n",
+        "  precise double 800\n",
+        "  v2 Vector2f 200800\n",
+        "  v3 Vector3f 200800\n",
+        "  v4 Vector4f 800\n",
+        "  m Matrix4x4f 800\n",
+        "    e01 float 800\n",
+        "  b AABB 800\n",
+        "  c32 ColorRGBA 800\n",
+        "    rgba UInt32 801\n",
+        "  mask BitField 800\n",
+        "    m_Bits UInt32 800\n",
+        "  byteKind UInt8 800 align\n",
+        "  intKind int 800\n",
+        "  inner Inner 800\n",
+        "    where Vector3f 200800\n",
+        "  offset RectOffset 800\n",
+        "    m_Left int 800\n",
+        "  bytes vector 800\n    Array Array 800 align\n",
+        "      data UInt8 800\n",
+        "  bools vector 900\n    Array Array 900 align\n",
+        "  intList vector 800\n",
+        "      data int 800\n",
+        "  strings vector 800\n",
+        "      data string 800\n",
+        "  v3s vector 800\n",
+        "      data Vector3f 200800\n",
+        "  intKinds vector 800\n",
+        "  offsets vector 800\n",
+        "      data RectOffset 800\n",
+        "  refs vector 800\n",
+        "      data PPtr<$Transform> 800\n",
+        "  inners Inner 800\n",
+        "      data Generic Mono 800\n",
+        "        where Vector3f 200800\n",
+    };
+    for (const char* line : expectedLines)
+        EXPECT_NE(std::string::npos, tree.find(line)) << line << "in\n" << tree;
+}
+
+TEST_F(ScriptFields, StreamBytesOfSmallFieldsAndArrays)
+{
+    MonoObject* small = New("Small");
+    SetField<UInt8>(small, "flag", 1);
+    SetField<SInt32>(small, "number", 0x01020304);
+    EXPECT_EQ(Bytes({ 1, 0, 0, 0, 4, 3, 2, 1 }), Write(small));
+
+    MonoObject* arrays = New("Arrays");
+    // Null int array, null list of int, null bool array, null list of double, null string.
+    const std::vector<UInt8> empty = Write(arrays);
+    EXPECT_EQ(std::vector<UInt8>(16, 0), empty);
+    // The list of int became a list; the list of double (not stored) stayed null.
+    EXPECT_NE(nullptr, GetField<MonoObject*>(arrays, "intList"));
+    EXPECT_EQ(nullptr, GetField<MonoObject*>(arrays, "doubles"));
+
+    MonoObject* back = New("Arrays");
+    EXPECT_EQ(empty.size(), Read(empty, back));
+    MonoArray* ints = GetField<MonoArray*>(back, "ints");
+    ASSERT_NE(nullptr, ints);
+    EXPECT_EQ(0u, mono_array_length(ints));
+    MonoString* title = GetField<MonoString*>(back, "title");
+    ASSERT_NE(nullptr, title);
+    EXPECT_EQ(0, mono_string_length(title));
+}
+
+TEST_F(ScriptFields, ListsStoreTheirCountNotTheirCapacity)
+{
+    MonoObject* source = New("AllKinds");
+    Call(source, "Fill");
+    MonoObject* script = New("Arrays");
+    // ints = {10, 20, 30} as an array; intList = the fill's list (capacity 8, two items).
+    SetObjectField(script, "ints", GetField<MonoArray*>(source, "ints"));
+    SetObjectField(script, "intList", GetField<MonoObject*>(source, "intList"));
+    SetObjectField(script, "bools", GetField<MonoArray*>(source, "bools"));
+    std::vector<UInt8> expected;
+    AppendInt(expected, 3);
+    AppendInt(expected, 10);
+    AppendInt(expected, 20);
+    AppendInt(expected, 30);
+    AppendInt(expected, 2);
+    AppendInt(expected, 4);
+    AppendInt(expected, 5);
+    AppendInt(expected, 3);
+    for (int v : { 1, 0, 1, 0 })
+        expected.push_back(UInt8(v));
+    AppendInt(expected, 0);
+    EXPECT_EQ(expected, Write(script));
+}
+
+TEST_F(ScriptFields, FilterKeepsOnlyStorableFields)
+{
+    LogCapture log;
+    MonoObject* filtered = New("Filtered");
+    EXPECT_EQ((std::vector<std::string>{ "baseField", "shown", "last" }), TopFieldNames(filtered));
+    EXPECT_EQ(1u, log.CountContaining("Unsupported enum type: unsupported"));
+    EXPECT_EQ(12u, Write(filtered).size());
+    EXPECT_EQ(2u, log.CountContaining("Unsupported enum type: unsupported"));
+
+    EXPECT_EQ((std::vector<std::string>{ "p", "q", "r" }), TopFieldNames(New("PrivateLevel")));
+    EXPECT_EQ((std::vector<std::string>{ "p", "q", "r", "stored" }), TopFieldNames(New("DerivedOfPrivate")));
+}
+
+TEST_F(ScriptFields, NestingEndsTheLevelEightBelowTheScript)
+{
+    MonoObject* deep = New("Deep");
+    const std::string tree = Tree(deep, mono_object_get_class(deep));
+    // L1 .. L8 are walked; L8 ends at its class-typed field, so its "after" is not stored; the
+    // levels above go on. L1's field of its own class is skipped; its array of Inner is stored.
+    std::string chain = "  root L1 800\n    before int 800\n";
+    std::string indent = "    ";
+    for (int level = 2; level <= 8; ++level)
+    {
+        chain += indent + "next L" + std::to_string(level) + " 800\n";
+        indent += "  ";
+        chain += indent + "before int 800\n";
+    }
+    EXPECT_NE(std::string::npos, tree.find(chain + std::string(indent.size() - 2, ' ') + "after int 800\n")) << tree;
+    EXPECT_EQ(std::string::npos, tree.find("next L9")) << tree;
+    EXPECT_EQ(std::string::npos, tree.find("self")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("    arrayAtDepth1 Inner 800\n")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("\n  tail int 800\n")) << tree;
+
+    // The stream holds the same fields: 1 + 7 "before", 7 "after" (L1 .. L7), the array count, tail.
+    EXPECT_EQ(std::size_t(4 * (8 + 7 + 1 + 1)), Write(deep).size());
+    // Null nested fields were filled by the walk.
+    EXPECT_NE(nullptr, GetField<MonoObject*>(deep, "root"));
+}
+
+namespace
+{
+    struct RecordingRemap : GenerateIDFunctor
+    {
+        std::vector<std::pair<SInt32, UInt32>> seen;
+        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
+        {
+            seen.emplace_back(oldInstanceID, metaFlags);
+            return oldInstanceID;
+        }
+    };
+}
+
+TEST_F(ScriptFields, RemapVisitsEveryReferenceWithTheScriptFieldFlag)
+{
+    MonoObject* script = New("WithReferences");
+    MonoClass* transform = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "Transform");
+    ASSERT_NE(nullptr, transform);
+    SetObjectField(script, "many", mono_array_new(mono_domain_get(), transform, 2));
+
+    RecordingRemap functor;
+    PPtrRemapTransfer transfer(0, true);
+    transfer.SetGenerateIDFunctor(&functor);
+    RemapScriptFieldReferences(transfer, script, mono_object_get_class(script));
+    // single, the two array elements, the new empty list, and Holder.inside.
+    ASSERT_EQ(4u, functor.seen.size());
+    for (const auto& visit : functor.seen)
+    {
+        EXPECT_EQ(0, visit.first);
+        EXPECT_EQ(0x800u, visit.second);
+    }
+    EXPECT_NE(nullptr, GetField<MonoObject*>(script, "listed"));
+    EXPECT_NE(nullptr, GetField<MonoObject*>(script, "holder"));
+}
+
+TEST_F(ScriptFields, LongClassNamesAreCutInsideTheBuffer)
+{
+    MonoObject* script = New("LongReference");
+    const std::string tree = Tree(script, mono_object_get_class(script));
+    const std::size_t start = tree.find("other ");
+    ASSERT_NE(std::string::npos, start);
+    const std::string type = tree.substr(start + 6, tree.find(' ', start + 6) - start - 6);
+    EXPECT_EQ(127u, type.size());
+    EXPECT_EQ(0u, type.rfind("PPtr<$ThisClassName", 0));
+    EXPECT_EQ('>', type.back());
+
+    char small[12];
+    std::memset(small, 'x', sizeof(small));
+    MakeScriptPPtrTypeName(small, 10, mono_object_get_class(script));
+    EXPECT_STREQ("PPtr<$Lo>", small);
+    EXPECT_EQ('x', small[10]);
+}
+
+TEST_F(ScriptFields, NonCanonicalBoolBytesReadAsTrue)
+{
+    MonoObject* small = New("Small");
+    EXPECT_EQ(8u, Read(Bytes({ 0x7f, 0, 0, 0, 1, 0, 0, 0 }), small));
+    EXPECT_EQ(1, GetField<UInt8>(small, "flag"));
+    EXPECT_EQ(1, GetField<SInt32>(small, "number"));
+}
+
+TEST_F(ScriptFields, CorruptStreamsGiveEmptyFieldsAndNoCrash)
+{
+    MonoObject* source = New("AllKinds");
+    Call(source, "Fill");
+    const std::vector<UInt8> good = Write(source);
+
+    // The Arrays script: ints, intList, bools, title.
+    std::vector<UInt8> hugeCount;
+    AppendInt(hugeCount, 0x7fffffff);
+    std::vector<UInt8> negativeCount;
+    AppendInt(negativeCount, -5);
+    std::vector<UInt8> longString(12, 0);
+    AppendInt(longString, 1 << 30);
+    struct Case
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+    } cases[] = {
+        { "huge count", hugeCount },
+        { "negative count", negativeCount },
+        { "string past the end", longString },
+        { "empty", {} },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        MonoObject* target = New("Arrays");
+        Read(c.bytes, target);
+        EXPECT_GE(log.Count(), 1u);
+        MonoArray* ints = GetField<MonoArray*>(target, "ints");
+        ASSERT_NE(nullptr, ints);
+        EXPECT_EQ(0u, mono_array_length(ints));
+        MonoString* title = GetField<MonoString*>(target, "title");
+        ASSERT_NE(nullptr, title);
+        EXPECT_EQ(0, mono_string_length(title));
+    }
+
+    // Every cut of the full script's stream reads without a crash and reports it.
+    for (std::size_t length : { std::size_t(0), std::size_t(3), good.size() / 3, good.size() / 2, good.size() - 1 })
+    {
+        SCOPED_TRACE(length);
+        LogCapture log;
+        MonoObject* target = New("AllKinds");
+        Read(std::vector<UInt8>(good.begin(), good.begin() + std::ptrdiff_t(length)), target);
+        EXPECT_GE(log.Count(), 1u);
+    }
+}
+
+TEST_F(ScriptFields, ReadsOnAnotherThreadAttachItForTheWalk)
+{
+    MonoObject* source = New("AllKinds");
+    Call(source, "Fill");
+    const std::vector<UInt8> bytes = Write(source);
+    MonoObject* target = New("AllKinds");
+
+    std::size_t read = 0;
+    bool attachedAfter = true;
+    std::thread loader([&] {
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer(kReadWriteFromSerializedFile | kThreadedLoad);
+        transfer.SetCachedReader(reader, 0, bytes.size());
+        ReadScriptFields(transfer, target, mono_object_get_class(target));
+        read = transfer.EndReading();
+        attachedAfter = IsThreadAttachedToRuntime();
+    });
+    loader.join();
+    EXPECT_EQ(bytes.size(), read);
+    EXPECT_FALSE(attachedAfter);
+    EXPECT_EQ("", FirstDifference(source, target));
+}
+
+namespace
+{
+    MonoBehaviour* NewBehaviour(MonoScript* script)
+    {
+        MonoBehaviour* behaviour = NewObjectWithLabel<MonoBehaviour>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(behaviour);
+        if (script != nullptr)
+            behaviour->SetScript(PPtr<MonoScript>(script));
+        return behaviour;
+    }
+
+    std::vector<UInt8> WriteObject(Object& object)
+    {
+        dynamic_array<UInt8> buffer(kMemTempAlloc);
+        MemoryCacheWriter writer(buffer);
+        BinaryWriteTransfer transfer;
+        transfer.SetCachedWriter(writer);
+        object.TransferWrite(transfer);
+        EXPECT_TRUE(transfer.CompleteWriting());
+        return std::vector<UInt8>(buffer.begin(), buffer.end());
+    }
+}
+
+TEST_F(ScriptFields, ScriptComponentStoresItsHeaderThenItsFields)
+{
+    MonoScript* script = NewObjectWithLabel<MonoScript>(kMemScriptManager);
+    AllocateAndRegisterInstanceID(script);
+    script->Init("AllKinds", "", "Assembly-ScriptFields.dll");
+    script->SetName("AllKinds");
+    script->RebuildCache(Class("AllKinds"));
+
+    MonoBehaviour* source = NewBehaviour(script);
+    ASSERT_NE(nullptr, source->GetInstance());
+    Call(source->GetInstance(), "Fill");
+    const std::vector<UInt8> bytes = WriteObject(*source);
+
+    // Header: game object (2 words), enabled + alignment, script (2 words), empty name.
+    const std::vector<UInt8> fields = Write(source->GetInstance());
+    ASSERT_EQ(24u + fields.size(), bytes.size());
+    EXPECT_TRUE(std::equal(fields.begin(), fields.end(), bytes.begin() + 24));
+
+    MonoBehaviour* target = NewBehaviour(nullptr);
+    {
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer;
+        transfer.SetCachedReader(reader, 0, bytes.size());
+        target->TransferRead(transfer);
+        EXPECT_EQ(bytes.size(), transfer.EndReading());
+    }
+    EXPECT_EQ(script, target->GetScript());
+    ASSERT_NE(nullptr, target->GetInstance());
+    EXPECT_EQ("", FirstDifference(source->GetInstance(), target->GetInstance()));
+    EXPECT_EQ(bytes, WriteObject(*target));
+
+    TypeTree root;
+    TypeTreeTransfer tree(root, 0, target, sizeof(MonoBehaviour));
+    target->TransferTypeTree(tree);
+    std::string described;
+    Describe(root, 0, described);
+    EXPECT_EQ(0u, described.find("Base MonoBehaviour 0\n")) << described;
+    EXPECT_NE(std::string::npos, described.find("  m_Script PPtr<MonoScript> 0\n")) << described;
+    EXPECT_NE(std::string::npos, described.find("  m_Name string 1 align\n    Array Array 1 align\n")) << described;
+    EXPECT_NE(std::string::npos, described.find("  flag UInt8 900 align\n")) << described;
+
+    // Without a script only the header is stored.
+    MonoBehaviour* bare = NewBehaviour(nullptr);
+    EXPECT_EQ(24u, WriteObject(*bare).size());
+
+    DestroySingleObject(source);
+    DestroySingleObject(target);
+    DestroySingleObject(bare);
+    DestroySingleObject(script);
+}
+
+namespace
+{
+    struct LevelLoad
+    {
+        PersistentManager* manager;
+        int result = -1;
+        bool onOtherThread = false;
+        std::atomic<bool> done{ false };
+    };
+
+    void* LoadLevelOnThread(void* data)
+    {
+        LevelLoad& load = *static_cast<LevelLoad*>(data);
+        load.onOtherThread = !Thread::CurrentThreadIsMainThread();
+        LoadProgress progress;
+        load.result = load.manager->LoadFileThreaded("level.assets", nullptr, nullptr, -1, false, &progress);
+        load.manager->AllowIntegrationAndWait();
+        load.done = true;
+        return nullptr;
+    }
+
+    MonoScript* NewScriptAsset(const char* className)
+    {
+        MonoScript* script = NewObjectWithLabel<MonoScript>(kMemScriptManager);
+        AllocateAndRegisterInstanceID(script);
+        script->Init(className, "", "Assembly-ScriptFields.dll");
+        script->SetName(className);
+        script->RebuildCache(Class(className));
+        return script;
+    }
+}
+
+TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
+{
+    TemporaryFolder folder;
+    const std::string previousDataFolder = GetDataFolder().c_str();
+    SetDataFolder(folder.Path());
+    PersistentManager* manager = new PathNamePersistentManager(2);
+
+    // shared.assets: the two scripts and a component the level refers to.
+    MonoScript* exampleScript = NewScriptAsset("ExampleScript");
+    MonoScript* linkedScript = NewScriptAsset("Linked");
+    MonoBehaviour* shared = NewBehaviour(exampleScript);
+    SerializedFileWriter sharedWriter("shared.assets");
+    ASSERT_TRUE(sharedWriter.AddObject(*exampleScript, 1));
+    ASSERT_TRUE(sharedWriter.AddObject(*linkedScript, 2));
+    ASSERT_TRUE(sharedWriter.AddObject(*shared, 3));
+    ASSERT_TRUE(sharedWriter.WriteToFile("shared.assets"));
+
+    // level.assets: a Linked component holding references into the shared file.
+    MonoBehaviour* linked = NewBehaviour(linkedScript);
+    MonoObject* instance = linked->GetInstance();
+    ASSERT_NE(nullptr, instance);
+    SetObjectField(instance, "other", shared->GetInstance());
+    SetObjectField(instance, "numbers", mono_array_new(mono_domain_get(), mono_get_int32_class(), 3));
+    mono_array_set(GetField<MonoArray*>(instance, "numbers"), SInt32, 2, 42);
+    SerializedFileWriter levelWriter("level.assets");
+    ASSERT_TRUE(levelWriter.AddObject(*linked, 1));
+    dynamic_array<UInt8> written(kMemSerialization);
+    ASSERT_TRUE(levelWriter.WriteToBuffer(written));
+    ASSERT_TRUE(levelWriter.WriteToFile("level.assets"));
+    DestroySingleObject(linked);
+
+    LevelLoad load{ manager };
+    {
+        LogCapture log;
+        Thread thread;
+        thread.Run(&LoadLevelOnThread, &load);
+        for (int frames = 0; !load.done && frames < 20000; ++frames)
+        {
+            manager->IntegrateWithinBudget(0);
+            Thread::Sleep(0.001);
+        }
+        thread.WaitForExit();
+        EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.GetMessages()[0] : "");
+    }
+    EXPECT_TRUE(load.onOtherThread);
+    EXPECT_EQ(kLoadFileSuccess, load.result);
+
+    MonoBehaviour* loaded = dynamic_cast<MonoBehaviour*>(PPtrDereference(manager->GetInstanceIDFromPathAndLocalID("level.assets", 1)));
+    ASSERT_NE(nullptr, loaded);
+    EXPECT_EQ(linkedScript, loaded->GetScript());
+    MonoObject* read = loaded->GetInstance();
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(shared->GetInstance(), GetField<MonoObject*>(read, "other"));
+    MonoArray* numbers = GetField<MonoArray*>(read, "numbers");
+    ASSERT_NE(nullptr, numbers);
+    ASSERT_EQ(3u, mono_array_length(numbers));
+    EXPECT_EQ(42, mono_array_get(numbers, SInt32, 2));
+    MonoObject* inner = GetField<MonoObject*>(read, "inner");
+    ASSERT_NE(nullptr, inner);
+    EXPECT_EQ(5, GetField<SInt32>(inner, "a"));
+    EXPECT_NE(nullptr, GetField<MonoObject*>(read, "others"));
+
+    // Written again, the level has the same bytes.
+    SerializedFileWriter again("level.assets");
+    ASSERT_TRUE(again.AddObject(*loaded, 1));
+    dynamic_array<UInt8> rewritten(kMemSerialization);
+    ASSERT_TRUE(again.WriteToBuffer(rewritten));
+    EXPECT_TRUE(written.size() == rewritten.size() && std::equal(written.begin(), written.end(), rewritten.begin()));
+
+    if (manager->HasPendingIntegration())
+        manager->IntegrateAllThreaded();
+    DestroySingleObject(loaded);
+    DestroySingleObject(shared);
+    DestroySingleObject(linkedScript);
+    DestroySingleObject(exampleScript);
+    delete manager;
+    SetDataFolder(previousDataFolder);
+}
+
+TEST_F(ScriptFields, StoredBytesThatAreNotUTF8StillGiveAString)
+{
+    std::vector<UInt8> bytes(12, 0);
+    AppendInt(bytes, 2);
+    for (int v : { 0xff, 0xfe, 0, 0 })
+        bytes.push_back(UInt8(v));
+    MonoObject* target = New("Arrays");
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    EXPECT_NE(nullptr, GetField<MonoString*>(target, "title"));
+}
