@@ -31,6 +31,9 @@ struct WaveInfo
 // Parses a RIFF WAVE image; FMOD_ERR_FORMAT for anything it cannot play, never reading outside it.
 FMOD_RESULT ParseWave(const unsigned char* data, std::size_t size, WaveInfo& info);
 
+// The mode with each family of bits (loop, 2D/3D, roll-off) that the request names replaced.
+FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested);
+
 // Bytes per sample of a PCM format; 0 for an unknown one.
 int BytesPerSample(FMOD_SOUND_FORMAT format);
 // One stored sample as a float in [-1, 1).
@@ -166,6 +169,8 @@ struct SystemData
     void ReleaseGroup(GroupData* group);
     void ReleaseDSP(DSPData* dsp);
     Channel* HandleFor(int slot);
+    // Starts a fresh play in the slot (its generation kept), in the master group.
+    Voice& StartVoice(int slot, bool paused);
     void EndVoice(Voice& voice);
     int TakeSlot();
     void Mix(unsigned int frames);

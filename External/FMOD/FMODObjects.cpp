@@ -98,14 +98,7 @@ FMOD_RESULT Sound::getFormat(FMOD_SOUND_TYPE* type, FMOD_SOUND_FORMAT* format, i
 
 FMOD_RESULT Sound::setMode(FMOD_MODE mode)
 {
-    const FMOD_MODE loopBits = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI;
-    const FMOD_MODE dimensionBits = FMOD_2D | FMOD_3D;
-    FMOD_MODE current = m_Data->mode;
-    if (mode & loopBits)
-        current = (current & ~loopBits) | (mode & loopBits);
-    if (mode & dimensionBits)
-        current = (current & ~dimensionBits) | (mode & dimensionBits);
-    m_Data->mode = current;
+    m_Data->mode = MergeModeBits(m_Data->mode, mode);
     return FMOD_OK;
 }
 
@@ -443,15 +436,7 @@ FMOD_RESULT Channel::getCurrentSound(Sound** sound)
 FMOD_RESULT Channel::setMode(FMOD_MODE mode)
 {
     FMOD_LIVE_VOICE(voice);
-    const FMOD_MODE loopBits = FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI;
-    const FMOD_MODE dimensionBits = FMOD_2D | FMOD_3D;
-    if (mode & loopBits)
-        voice->mode = (voice->mode & ~loopBits) | (mode & loopBits);
-    if (mode & dimensionBits)
-        voice->mode = (voice->mode & ~dimensionBits) | (mode & dimensionBits);
-    const FMOD_MODE rolloffBits = FMOD_3D_LOGROLLOFF | FMOD_3D_LINEARROLLOFF | FMOD_3D_CUSTOMROLLOFF;
-    if (mode & rolloffBits)
-        voice->mode = (voice->mode & ~rolloffBits) | (mode & rolloffBits);
+    voice->mode = MergeModeBits(voice->mode, mode);
     return FMOD_OK;
 }
 FMOD_GETTER(getMode, FMOD_MODE, mode)

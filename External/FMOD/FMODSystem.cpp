@@ -623,23 +623,15 @@ FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused
             d.EndVoice(previous);
     }
     const int slot = d.TakeSlot();
-    Voice& voice = d.voices[static_cast<std::size_t>(slot)];
-    const unsigned int generation = voice.generation;
-    voice = Voice();
-    voice.live = true;
-    voice.generation = generation;
-    voice.order = d.playOrder++;
+    Voice& voice = d.StartVoice(slot, paused);
     voice.sound = &s;
-    voice.group = d.master;
     voice.mode = s.mode;
-    voice.paused = paused;
     voice.frequency = s.frequency;
     if (s.stream)
     {
         s.streamSlot = slot;
-        s.streamGeneration = generation;
+        s.streamGeneration = voice.generation;
     }
-    voice.handle = d.HandleFor(slot);
     if (channel)
         *channel = voice.handle;
     return FMOD_OK;
@@ -654,19 +646,10 @@ FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX index, DSP* dsp, bool paused, Chan
         return FMOD_ERR_INVALID_PARAM;
     if (!d.initialized)
         return FMOD_ERR_UNINITIALIZED;
-    const int slot = d.TakeSlot();
-    Voice& voice = d.voices[static_cast<std::size_t>(slot)];
-    const unsigned int generation = voice.generation;
-    voice = Voice();
-    voice.live = true;
-    voice.generation = generation;
-    voice.order = d.playOrder++;
+    Voice& voice = d.StartVoice(d.TakeSlot(), paused);
     voice.dsp = dsp->data();
-    voice.group = d.master;
     voice.mode = FMOD_2D;
-    voice.paused = paused;
     voice.frequency = static_cast<float>(kOutputRate);
-    voice.handle = d.HandleFor(slot);
     if (channel)
         *channel = voice.handle;
     return FMOD_OK;
@@ -866,6 +849,30 @@ Channel* SystemData::HandleFor(int slot)
 {
     channelHandles.push_back(Channel(this, slot, voices[static_cast<std::size_t>(slot)].generation));
     return &channelHandles.back();
+}
+
+Voice& SystemData::StartVoice(int slot, bool paused)
+{
+    Voice& voice = voices[static_cast<std::size_t>(slot)];
+    const unsigned int generation = voice.generation;
+    voice = Voice();
+    voice.live = true;
+    voice.generation = generation;
+    voice.order = playOrder++;
+    voice.group = master;
+    voice.paused = paused;
+    voice.handle = HandleFor(slot);
+    return voice;
+}
+
+FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested)
+{
+    const FMOD_MODE families[] = {FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI, FMOD_2D | FMOD_3D,
+        FMOD_3D_LOGROLLOFF | FMOD_3D_LINEARROLLOFF | FMOD_3D_CUSTOMROLLOFF};
+    for (FMOD_MODE family : families)
+        if (requested & family)
+            current = (current & ~family) | (requested & family);
+    return current;
 }
 
 void SystemData::EndVoice(Voice& voice)
