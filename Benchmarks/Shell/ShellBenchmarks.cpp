@@ -58,7 +58,8 @@ namespace
         NSRunLoop::mainRunLoop().setClockForTesting([] { return gNow; }, nullptr);
         TimeManager::SetRealtimeSource(&ManualRealtime);
         InstallScreenManagerIPhone();
-        const char* arguments[] = { "orvel-player", "-batchmode" };
+        // The engine keeps the argument vector for the process, as it keeps main's.
+        static const char* arguments[] = { "orvel-player", "-batchmode" };
         PlayerPreInitialize(2, const_cast<char**>(arguments));
         RegisterMonoModules();
     }

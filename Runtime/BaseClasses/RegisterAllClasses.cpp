@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
+#include "Runtime/Audio/AudioClassRegistrations.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -34,6 +35,7 @@
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_CapsuleCollider);
@@ -124,7 +126,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TimeManager);
-    RegisterClassCallbacks(ClassID(AudioManager), &RegisterClassWithoutCode<ClassID(AudioManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AudioManager);
     REGISTER_CLASS_IF_LINKED(InputManager);
     RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(QualitySettings);

@@ -100,7 +100,7 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     UIApplication& application = UIApplication::sharedApplication();
     application.resetEndRequestsForTesting();
 
-    const char* arguments[] = { "orvel-player", "-batchmode" };
+    static const char* arguments[] = { "orvel-player", "-batchmode" };
     ASSERT_EQ(PlayerPreInitialize(2, const_cast<char**>(arguments)), 1);
     RegisterMonoModules();
 

@@ -1,0 +1,187 @@
+#pragma once
+// The mixer's state behind the layer's handles. Only the layer's own sources include this header.
+//
+// Voices (the slots channel handles name) are a flat array walked in slot order each block: that
+// order is the summation order, which keeps the output identical from run to run. Samples stay in
+// the sound's stored format and are converted as they are read; the alternative, converting every
+// sound to float on creation, lost because Sound::lock must hand out the stored bytes.
+
+#include "External/FMOD/fmod.hpp"
+
+#include <cstdio>
+#include <deque>
+#include <memory>
+
+namespace FMOD
+{
+// Memory of the layer's sample data goes through the callbacks of Memory_Initialize.
+void* LayerAllocate(std::size_t size);
+void LayerFree(void* pointer);
+
+// What a WAV file holds (the parsed header and where its whole frames lie).
+struct WaveInfo
+{
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int bits = 0;
+    int frequency = 0;
+    std::size_t dataOffset = 0;
+    std::size_t frames = 0;
+};
+// Parses a RIFF WAVE image; FMOD_ERR_FORMAT for anything it cannot play, never reading outside it.
+FMOD_RESULT ParseWave(const unsigned char* data, std::size_t size, WaveInfo& info);
+
+// The mode with each family of bits (loop, 2D/3D, roll-off) that the request names replaced.
+FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested);
+
+// Bytes per sample of a PCM format; 0 for an unknown one.
+int BytesPerSample(FMOD_SOUND_FORMAT format);
+// One stored sample as a float in [-1, 1).
+float ReadSample(const unsigned char* sample, FMOD_SOUND_FORMAT format);
+
+struct SoundData
+{
+    SystemData* system = nullptr;
+    Sound* handle = nullptr;
+    FMOD_SOUND_TYPE type = FMOD_SOUND_TYPE_UNKNOWN;
+    FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+    int channels = 0;
+    int bits = 0;
+    float frequency = 44100.0f;
+    unsigned int frames = 0;
+    FMOD_MODE mode = 0;
+    void* userData = nullptr;
+    unsigned char* bytes = nullptr;  // frames x channels x bytes per sample, through LayerAllocate
+    std::size_t byteCount = 0;
+    bool stream = false;
+    // User sounds: the read callback, and for streams how many whole frames it has filled so far.
+    FMOD_SOUND_PCMREADCALLBACK read = nullptr;
+    unsigned int streamFilledFrames = 0;
+    // A stream plays on one channel at a time: the live one, to end when it is played again.
+    int streamSlot = -1;
+    unsigned int streamGeneration = 0;
+
+    std::size_t FrameBytes() const { return static_cast<std::size_t>(channels) * BytesPerSample(format); }
+};
+
+struct DSPData
+{
+    SystemData* system = nullptr;
+    DSP* handle = nullptr;
+    FMOD_DSP_DESCRIPTION description{};
+    FMOD_DSP_STATE state{};
+    bool bypass = false;
+    void* userData = nullptr;
+    GroupData* group = nullptr;   // the group whose chain holds it
+    GroupData* headOf = nullptr;  // the group it heads (head units process nothing)
+};
+
+struct GroupData
+{
+    SystemData* system = nullptr;
+    ChannelGroup* handle = nullptr;
+    std::string name;
+    float volume = 1.0f;
+    GroupData* parent = nullptr;
+    bool connected = true;  // false after its head's outputs were disconnected, until addGroup
+    std::vector<GroupData*> children;
+    DSPData* head = nullptr;
+    std::vector<DSPData*> chain;  // in addDSP order
+};
+
+struct Voice
+{
+    bool live = false;
+    unsigned int generation = 0;
+    unsigned long long order = 0;  // play sequence, for stealing the oldest
+    Channel* handle = nullptr;     // the handle of this play
+    SoundData* sound = nullptr;
+    DSPData* dsp = nullptr;
+    GroupData* group = nullptr;
+    FMOD_MODE mode = 0;
+    bool paused = false;
+    bool mute = false;
+    double position = 0.0;  // PCM frames of the sound
+    float volume = 1.0f;
+    float frequency = 44100.0f;
+    float pan = 0.0f;
+    int priority = 128;
+    unsigned long long startClock = 0;
+    unsigned long long endClock = 0;
+    void* userData = nullptr;
+    FMOD_REVERB_CHANNELPROPERTIES reverb{0, 0, 0, nullptr};
+    FMOD_VECTOR position3D{0, 0, 0};
+    FMOD_VECTOR velocity3D{0, 0, 0};
+    float minDistance = 1.0f;
+    float maxDistance = 10000.0f;
+    float spread = 0.0f;
+    float panLevel = 1.0f;
+    float dopplerLevel = 1.0f;
+};
+
+struct SystemData
+{
+    System* handle = nullptr;
+    bool initialized = false;
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
+    int driverCount = 1;
+    int driver = 0;
+    FMOD_CAPS driverCaps = 0;
+    FMOD_SPEAKERMODE driverSpeakerMode = FMOD_SPEAKERMODE_STEREO;
+    FMOD_SPEAKERMODE speakerMode = FMOD_SPEAKERMODE_STEREO;
+    bool refuseSpeakerMode = false;
+    unsigned int dspBufferLength = 1024;
+    int dspBufferCount = 4;
+    unsigned int streamBufferSize = 16384;
+    FMOD_TIMEUNIT streamBufferUnit = FMOD_TIMEUNIT_RAWBYTES;
+    FMOD_SYSTEM_CALLBACK callback = nullptr;
+    FMOD_3D_ROLLOFFCALLBACK rolloff = nullptr;
+    float dopplerScale = 1.0f;
+    float distanceFactor = 1.0f;
+    float rolloffScale = 1.0f;
+    FMOD_VECTOR listenerPosition{0, 0, 0};
+    FMOD_VECTOR listenerVelocity{0, 0, 0};
+    FMOD_VECTOR listenerForward{0, 0, 1};
+    FMOD_VECTOR listenerUp{0, 1, 0};
+
+    unsigned long long clock = 0;  // frames mixed since init
+    double outputClock = 0.0;      // seconds, set by the engine
+    unsigned long long playOrder = 0;
+
+    GroupData* master = nullptr;
+    std::vector<std::unique_ptr<GroupData>> groups;
+    std::vector<std::unique_ptr<DSPData>> dsps;
+    std::vector<std::unique_ptr<SoundData>> sounds;
+    std::vector<Voice> voices;
+    std::deque<Channel> channelHandles;
+
+    std::string wavPath;
+    std::FILE* wavFile = nullptr;
+    unsigned long long wavFrames = 0;
+    std::vector<float> capture;
+    std::size_t captureCapacity = 0;
+    std::vector<CreateSoundRecord> createLog;
+
+    GroupData* NewGroup(const char* name);
+    DSPData* NewDSP(const FMOD_DSP_DESCRIPTION* description);
+    SoundData* NewSound();
+    void ReleaseSound(SoundData* sound);
+    void ReleaseGroup(GroupData* group);
+    void ReleaseDSP(DSPData* dsp);
+    Channel* HandleFor(int slot);
+    // Starts a fresh play in the slot (its generation kept), in the master group.
+    Voice& StartVoice(int slot, bool paused);
+    void EndVoice(Voice& voice);
+    int TakeSlot();
+    void Mix(unsigned int frames);
+    void MixBlock(unsigned int frames, float* out);
+    void MixGroup(GroupData& group, unsigned int frames, float* out, int depth);
+    void MixVoice(Voice& voice, int slot, unsigned int frames, float* out);
+    void FillUserStream(SoundData& sound, unsigned int framesNeeded);
+    void WriteWavHeader();
+    void CloseOutput();
+
+    std::vector<std::vector<float>> groupBuffers;  // one per depth of the group tree
+    std::vector<float> dspInput, dspOutput;
+};
+}  // namespace FMOD

@@ -1,0 +1,1139 @@
+// The system object, sounds, groups, DSP units and the mixer.
+
+#include "External/FMOD/FMODInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace FMOD
+{
+namespace
+{
+const int kOutputRate = 44100;
+const int kOutputChannels = 2;
+const int kMaxInitChannels = 4096;
+const unsigned int kMaxBlock = 4096;
+const unsigned int kUserBlockBytes = 16384;
+const float kSpeedOfSound = 340.0f;
+const float kMinDoppler = 0.1f;
+const float kMaxDoppler = 10.0f;
+
+FMOD_MEMORY_ALLOCCALLBACK g_Allocate = nullptr;
+FMOD_MEMORY_FREECALLBACK g_Free = nullptr;
+
+float Dot(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+FMOD_VECTOR Sub(const FMOD_VECTOR& a, const FMOD_VECTOR& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+FMOD_VECTOR Cross(const FMOD_VECTOR& a, const FMOD_VECTOR& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+float Length(const FMOD_VECTOR& a) { return std::sqrt(Dot(a, a)); }
+
+// The mode's built-in curve, used when no roll-off callback is set.
+float BuiltInRolloff(const Voice& voice, float distance)
+{
+    const float minDistance = std::max(voice.minDistance, 1e-6f);
+    const float d = std::clamp(distance, minDistance, voice.maxDistance);
+    if (voice.mode & FMOD_3D_LINEARROLLOFF)
+        return voice.maxDistance > minDistance ? 1.0f - (d - minDistance) / (voice.maxDistance - minDistance) : 1.0f;
+    return minDistance / d;
+}
+
+void PutLE32(unsigned char* p, std::uint32_t v)
+{
+    p[0] = v & 0xFF;
+    p[1] = (v >> 8) & 0xFF;
+    p[2] = (v >> 16) & 0xFF;
+    p[3] = (v >> 24) & 0xFF;
+}
+}  // namespace
+
+void* LayerAllocate(std::size_t size)
+{
+    if (g_Allocate != nullptr)
+        return g_Allocate(static_cast<unsigned int>(size), FMOD_MEMORY_ALL, "");
+    return std::malloc(size);
+}
+
+void LayerFree(void* pointer)
+{
+    if (pointer == nullptr)
+        return;
+    if (g_Free != nullptr)
+        g_Free(pointer, FMOD_MEMORY_ALL, "");
+    else
+        std::free(pointer);
+}
+
+FMOD_RESULT Memory_Initialize(void* poolMemory, int poolLength, FMOD_MEMORY_ALLOCCALLBACK allocate,
+    FMOD_MEMORY_REALLOCCALLBACK reallocate, FMOD_MEMORY_FREECALLBACK release, FMOD_MEMORY_TYPE typeFlags)
+{
+    (void)poolMemory;
+    (void)poolLength;
+    (void)reallocate;
+    (void)typeFlags;
+    if ((allocate == nullptr) != (release == nullptr))
+        return FMOD_ERR_INVALID_PARAM;
+    g_Allocate = allocate;
+    g_Free = release;
+    return FMOD_OK;
+}
+
+FMOD_RESULT Debug_SetLevel(unsigned int level)
+{
+    (void)level;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System_Create(System** system)
+{
+    if (system == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *system = new System();
+    return FMOD_OK;
+}
+
+// ---- System -----------------------------------------------------------------------------------------
+
+System::System() : m_Data(new SystemData) { m_Data->handle = this; }
+System::~System() { delete m_Data; }
+SystemData* System::data() { return m_Data; }
+const SystemData* System::data() const { return m_Data; }
+
+FMOD_RESULT System::release()
+{
+    close();
+    delete this;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setOutput(FMOD_OUTPUTTYPE output)
+{
+    if (m_Data->initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (output != FMOD_OUTPUTTYPE_AUTODETECT && output != FMOD_OUTPUTTYPE_NOSOUND && output != FMOD_OUTPUTTYPE_WAVWRITER)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->output = output;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getOutput(FMOD_OUTPUTTYPE* output)
+{
+    if (output == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *output = m_Data->output;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getNumDrivers(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT ? m_Data->driverCount : 1;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDriver(int* driver)
+{
+    if (driver == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *driver = m_Data->driver;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setDriver(int driver)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < 0 || driver >= count)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->driver = driver;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDriverCaps(int driver, FMOD_CAPS* caps, int* minFrequency, int* maxFrequency,
+    FMOD_SPEAKERMODE* speakerMode)
+{
+    int count = 0;
+    getNumDrivers(&count);
+    if (driver < 0 || driver >= count)
+        return FMOD_ERR_INVALID_PARAM;
+    const bool device = m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT;
+    if (caps)
+        *caps = device ? m_Data->driverCaps : 0;
+    if (minFrequency)
+        *minFrequency = kOutputRate;
+    if (maxFrequency)
+        *maxFrequency = kOutputRate;
+    if (speakerMode)
+        *speakerMode = device ? m_Data->driverSpeakerMode : FMOD_SPEAKERMODE_STEREO;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setSpeakerMode(FMOD_SPEAKERMODE mode)
+{
+    if (m_Data->initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (mode < FMOD_SPEAKERMODE_RAW || mode > FMOD_SPEAKERMODE_SRS5_1_MATRIX ||
+        (m_Data->refuseSpeakerMode && mode != FMOD_SPEAKERMODE_STEREO))
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->speakerMode = mode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getSpeakerMode(FMOD_SPEAKERMODE* mode)
+{
+    if (mode == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *mode = m_Data->speakerMode;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setDSPBufferSize(unsigned int length, int count)
+{
+    if (m_Data->initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (length < 16 || length > kMaxBlock || count < 2)
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->dspBufferLength = length;
+    m_Data->dspBufferCount = count;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDSPBufferSize(unsigned int* length, int* count)
+{
+    if (length)
+        *length = m_Data->dspBufferLength;
+    if (count)
+        *count = m_Data->dspBufferCount;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getSoftwareFormat(int* sampleRate, FMOD_SOUND_FORMAT* format, int* outputChannels,
+    int* maxInputChannels, int* resampleMethod, int* bits)
+{
+    if (sampleRate)
+        *sampleRate = kOutputRate;
+    if (format)
+        *format = FMOD_SOUND_FORMAT_PCMFLOAT;
+    if (outputChannels)
+        *outputChannels = kOutputChannels;
+    if (maxInputChannels)
+        *maxInputChannels = 8;
+    if (resampleMethod)
+        *resampleMethod = 1;
+    if (bits)
+        *bits = 32;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDriverData)
+{
+    (void)flags;
+    (void)extraDriverData;
+    if (m_Data->initialized)
+        return FMOD_ERR_INITIALIZED;
+    if (maxChannels < 1 || maxChannels > kMaxInitChannels)
+        return FMOD_ERR_INVALID_PARAM;
+    if (m_Data->output == FMOD_OUTPUTTYPE_WAVWRITER)
+    {
+        m_Data->wavFile = std::fopen(m_Data->wavPath.empty() ? "fmodoutput.wav" : m_Data->wavPath.c_str(), "wb");
+        if (m_Data->wavFile == nullptr)
+            return FMOD_ERR_FILE_NOTFOUND;
+        m_Data->wavFrames = 0;
+        m_Data->WriteWavHeader();
+    }
+    m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
+    m_Data->master = m_Data->NewGroup("ChannelGroup master");
+    m_Data->clock = 0;
+    m_Data->outputClock = 0.0;
+    m_Data->initialized = true;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::close()
+{
+    SystemData& d = *m_Data;
+    if (!d.initialized)
+        return FMOD_OK;
+    d.CloseOutput();
+    for (Voice& voice : d.voices)
+        if (voice.live)
+            d.EndVoice(voice);
+    for (auto& sound : d.sounds)
+        if (sound)
+        {
+            LayerFree(sound->bytes);
+            delete sound->handle;
+        }
+    for (auto& group : d.groups)
+        if (group)
+            delete group->handle;
+    for (auto& dsp : d.dsps)
+        if (dsp)
+            delete dsp->handle;
+    d.sounds.clear();
+    d.groups.clear();
+    d.dsps.clear();
+    d.voices.clear();
+    d.master = nullptr;
+    d.initialized = false;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setStreamBufferSize(unsigned int size, FMOD_TIMEUNIT unit)
+{
+    if (size == 0 || (unit != FMOD_TIMEUNIT_MS && unit != FMOD_TIMEUNIT_PCM && unit != FMOD_TIMEUNIT_PCMBYTES &&
+                      unit != FMOD_TIMEUNIT_RAWBYTES))
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->streamBufferSize = size;
+    m_Data->streamBufferUnit = unit;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getStreamBufferSize(unsigned int* size, FMOD_TIMEUNIT* unit)
+{
+    if (size)
+        *size = m_Data->streamBufferSize;
+    if (unit)
+        *unit = m_Data->streamBufferUnit;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setCallback(FMOD_SYSTEM_CALLBACK callback)
+{
+    m_Data->callback = callback;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DRolloffCallback(FMOD_3D_ROLLOFFCALLBACK callback)
+{
+    m_Data->rolloff = callback;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale)
+{
+    if (!(dopplerScale >= 0.0f) || !(distanceFactor > 0.0f) || !(rolloffScale >= 0.0f))
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->dopplerScale = dopplerScale;
+    m_Data->distanceFactor = distanceFactor;
+    m_Data->rolloffScale = rolloffScale;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale)
+{
+    if (dopplerScale)
+        *dopplerScale = m_Data->dopplerScale;
+    if (distanceFactor)
+        *distanceFactor = m_Data->distanceFactor;
+    if (rolloffScale)
+        *rolloffScale = m_Data->rolloffScale;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::set3DListenerAttributes(int listener, const FMOD_VECTOR* position, const FMOD_VECTOR* velocity,
+    const FMOD_VECTOR* forward, const FMOD_VECTOR* up)
+{
+    if (listener != 0)
+        return FMOD_ERR_INVALID_PARAM;
+    if (position)
+        m_Data->listenerPosition = *position;
+    if (velocity)
+        m_Data->listenerVelocity = *velocity;
+    if (forward)
+        m_Data->listenerForward = *forward;
+    if (up)
+        m_Data->listenerUp = *up;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::get3DListenerAttributes(int listener, FMOD_VECTOR* position, FMOD_VECTOR* velocity,
+    FMOD_VECTOR* forward, FMOD_VECTOR* up)
+{
+    if (listener != 0)
+        return FMOD_ERR_INVALID_PARAM;
+    if (position)
+        *position = m_Data->listenerPosition;
+    if (velocity)
+        *velocity = m_Data->listenerVelocity;
+    if (forward)
+        *forward = m_Data->listenerForward;
+    if (up)
+        *up = m_Data->listenerUp;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getMasterChannelGroup(ChannelGroup** group)
+{
+    if (group == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    *group = m_Data->master->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createChannelGroup(const char* name, ChannelGroup** group)
+{
+    if (group == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    GroupData* created = m_Data->NewGroup(name ? name : "");
+    // A new group plays into the master until it is added elsewhere.
+    created->parent = m_Data->master;
+    m_Data->master->children.push_back(created);
+    *group = created->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::createStream(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound)
+{
+    return createSound(nameOrData, mode | FMOD_CREATESTREAM, info, sound);
+}
+
+namespace
+{
+// The bytes of a sound's source: memory as given, or the file part read whole.
+bool ReadSource(const char* nameOrData, FMOD_MODE mode, const FMOD_CREATESOUNDEXINFO* info, std::vector<unsigned char>& file,
+    const unsigned char*& bytes, std::size_t& size, std::string& path, FMOD_RESULT& result)
+{
+    if (mode & (FMOD_OPENMEMORY | FMOD_OPENMEMORY_POINT))
+    {
+        if (info == nullptr || info->length == 0)
+        {
+            result = FMOD_ERR_INVALID_PARAM;
+            return false;
+        }
+        bytes = reinterpret_cast<const unsigned char*>(nameOrData);
+        size = info->length;
+        return true;
+    }
+    if (mode & FMOD_UNICODE)
+    {
+        // UTF-16 (little-endian units) to UTF-8.
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(nameOrData);
+        for (std::size_t i = 0;; i += 2)
+        {
+            unsigned int unit = p[i] | (p[i + 1] << 8);
+            if (unit == 0)
+                break;
+            if (unit >= 0xD800 && unit < 0xDC00)
+            {
+                unsigned int low = p[i + 2] | (p[i + 3] << 8);
+                if (low < 0xDC00 || low >= 0xE000)
+                {
+                    result = FMOD_ERR_INVALID_PARAM;
+                    return false;
+                }
+                unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+            if (unit < 0x80)
+                path += static_cast<char>(unit);
+            else if (unit < 0x800)
+            {
+                path += static_cast<char>(0xC0 | (unit >> 6));
+                path += static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            else if (unit < 0x10000)
+            {
+                path += static_cast<char>(0xE0 | (unit >> 12));
+                path += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                path += static_cast<char>(0x80 | (unit & 0x3F));
+            }
+            else
+            {
+                path += static_cast<char>(0xF0 | (unit >> 18));
+                path += static_cast<char>(0x80 | ((unit >> 12) & 0x3F));
+                path += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+                path += static_cast<char>(0x80 | (unit & 0x3F));
+            }
+        }
+    }
+    else
+        path = nameOrData;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+    {
+        result = FMOD_ERR_FILE_NOTFOUND;
+        return false;
+    }
+    std::fseek(f, 0, SEEK_END);
+    const long fileSize = std::ftell(f);
+    const std::uint64_t offset = info ? info->fileoffset : 0;
+    std::uint64_t length = info && info->length ? info->length : (fileSize > 0 ? std::uint64_t(fileSize) - std::min<std::uint64_t>(offset, fileSize) : 0);
+    if (fileSize < 0 || offset + length > std::uint64_t(fileSize) || length == 0)
+    {
+        std::fclose(f);
+        result = FMOD_ERR_FILE_NOTFOUND;
+        return false;
+    }
+    file.resize(static_cast<std::size_t>(length));
+    std::fseek(f, static_cast<long>(offset), SEEK_SET);
+    const std::size_t got = std::fread(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    if (got != file.size())
+    {
+        result = FMOD_ERR_FILE_NOTFOUND;
+        return false;
+    }
+    bytes = file.data();
+    size = file.size();
+    return true;
+}
+}  // namespace
+
+FMOD_RESULT System::createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* info, Sound** sound)
+{
+    SystemData& d = *m_Data;
+    CreateSoundRecord record{};
+    record.mode = mode;
+    if (info)
+    {
+        record.suggestedType = info->suggestedsoundtype;
+        record.format = info->format;
+        record.length = info->length;
+        record.fileOffset = info->fileoffset;
+        record.channels = info->numchannels;
+        record.frequency = info->defaultfrequency;
+    }
+    auto finish = [&](FMOD_RESULT result) {
+        record.result = result;
+        d.createLog.push_back(record);
+        return result;
+    };
+    if (sound == nullptr)
+        return finish(FMOD_ERR_INVALID_PARAM);
+    *sound = nullptr;
+    if (!d.initialized)
+        return finish(FMOD_ERR_UNINITIALIZED);
+    if (nameOrData == nullptr && !(mode & FMOD_OPENUSER))
+        return finish(FMOD_ERR_INVALID_PARAM);
+
+    SoundData parsed;
+    parsed.mode = mode;
+    parsed.stream = (mode & FMOD_CREATESTREAM) != 0;
+    const unsigned char* source = nullptr;
+    std::size_t sourceSize = 0;
+    std::vector<unsigned char> file;
+
+    if (mode & FMOD_OPENUSER)
+    {
+        if (info == nullptr || info->numchannels < 1 || info->numchannels > 8 || info->defaultfrequency < 1 ||
+            BytesPerSample(info->format) == 0 || info->length == 0)
+            return finish(FMOD_ERR_INVALID_PARAM);
+        parsed.type = FMOD_SOUND_TYPE_USER;
+        parsed.format = info->format;
+        parsed.channels = info->numchannels;
+        parsed.frequency = static_cast<float>(info->defaultfrequency);
+        parsed.read = info->pcmreadcallback;
+        parsed.frames = static_cast<unsigned int>(info->length / parsed.FrameBytes());
+        if (parsed.frames == 0)
+            return finish(FMOD_ERR_INVALID_PARAM);
+    }
+    else
+    {
+        FMOD_RESULT result = FMOD_OK;
+        if (!ReadSource(nameOrData, mode, info, file, source, sourceSize, record.name, result))
+            return finish(result);
+        const FMOD_SOUND_TYPE suggested = info ? info->suggestedsoundtype : FMOD_SOUND_TYPE_UNKNOWN;
+        // No decoder for MPEG is built into this layer, and the platform's hardware decoder is absent.
+        if (suggested == FMOD_SOUND_TYPE_MPEG || suggested == FMOD_SOUND_TYPE_AUDIOQUEUE)
+            return finish(FMOD_ERR_FORMAT);
+        if (mode & FMOD_OPENRAW)
+        {
+            if (info == nullptr || info->numchannels < 1 || info->numchannels > 8 || info->defaultfrequency < 1 ||
+                BytesPerSample(info->format) == 0)
+                return finish(FMOD_ERR_INVALID_PARAM);
+            parsed.type = FMOD_SOUND_TYPE_RAW;
+            parsed.format = info->format;
+            parsed.channels = info->numchannels;
+            parsed.frequency = static_cast<float>(info->defaultfrequency);
+            parsed.frames = static_cast<unsigned int>(sourceSize / parsed.FrameBytes());
+        }
+        else
+        {
+            WaveInfo wave;
+            if (ParseWave(source, sourceSize, wave) != FMOD_OK)
+                return finish(FMOD_ERR_FORMAT);
+            parsed.type = FMOD_SOUND_TYPE_WAV;
+            parsed.format = wave.format;
+            parsed.channels = wave.channels;
+            parsed.frequency = static_cast<float>(wave.frequency);
+            parsed.frames = static_cast<unsigned int>(wave.frames);
+            source += wave.dataOffset;
+        }
+        if (parsed.frames == 0)
+            return finish(FMOD_ERR_FORMAT);
+    }
+    parsed.bits = BytesPerSample(parsed.format) * 8;
+    parsed.byteCount = parsed.frames * parsed.FrameBytes();
+    parsed.bytes = static_cast<unsigned char*>(LayerAllocate(parsed.byteCount));
+    if (parsed.bytes == nullptr)
+        return finish(FMOD_ERR_MEMORY);
+    if (source != nullptr)
+        std::memcpy(parsed.bytes, source, parsed.byteCount);
+    else
+        std::memset(parsed.bytes, 0, parsed.byteCount);
+
+    SoundData* created = d.NewSound();
+    Sound* handle = created->handle;
+    *created = parsed;
+    created->system = &d;
+    created->handle = handle;
+    created->userData = info ? info->userdata : nullptr;
+    if (created->type == FMOD_SOUND_TYPE_USER && !created->stream && created->read != nullptr)
+    {
+        // A user sample is filled whole, inside this call.
+        d.FillUserStream(*created, created->frames);
+    }
+    *sound = handle;
+    return finish(FMOD_OK);
+}
+
+FMOD_RESULT System::createDSP(const FMOD_DSP_DESCRIPTION* description, DSP** dsp)
+{
+    if (description == nullptr || dsp == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    *dsp = m_Data->NewDSP(description)->handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::playSound(FMOD_CHANNELINDEX index, Sound* sound, bool paused, Channel** channel)
+{
+    SystemData& d = *m_Data;
+    if (channel)
+        *channel = nullptr;
+    if (sound == nullptr || index != FMOD_CHANNEL_FREE)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!d.initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    SoundData& s = *sound->data();
+    if (s.stream && s.streamSlot >= 0)
+    {
+        Voice& previous = d.voices[static_cast<std::size_t>(s.streamSlot)];
+        if (previous.live && previous.generation == s.streamGeneration)
+            d.EndVoice(previous);
+    }
+    const int slot = d.TakeSlot();
+    Voice& voice = d.StartVoice(slot, paused);
+    voice.sound = &s;
+    voice.mode = s.mode;
+    voice.frequency = s.frequency;
+    if (s.stream)
+    {
+        s.streamSlot = slot;
+        s.streamGeneration = voice.generation;
+    }
+    if (channel)
+        *channel = voice.handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::playDSP(FMOD_CHANNELINDEX index, DSP* dsp, bool paused, Channel** channel)
+{
+    SystemData& d = *m_Data;
+    if (channel)
+        *channel = nullptr;
+    if (dsp == nullptr || index != FMOD_CHANNEL_FREE)
+        return FMOD_ERR_INVALID_PARAM;
+    if (!d.initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    Voice& voice = d.StartVoice(d.TakeSlot(), paused);
+    voice.dsp = dsp->data();
+    voice.mode = FMOD_2D;
+    voice.frequency = static_cast<float>(kOutputRate);
+    if (channel)
+        *channel = voice.handle;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::getDSPClock(unsigned int* high, unsigned int* low)
+{
+    if (high)
+        *high = static_cast<unsigned int>(m_Data->clock >> 32);
+    if (low)
+        *low = static_cast<unsigned int>(m_Data->clock & 0xFFFFFFFFu);
+    return FMOD_OK;
+}
+
+unsigned long long System::getDSPClock64() const { return m_Data->clock; }
+bool System::isInitialized() const { return m_Data->initialized; }
+
+FMOD_RESULT System::getChannelsPlaying(int* count)
+{
+    if (count == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *count = static_cast<int>(std::count_if(m_Data->voices.begin(), m_Data->voices.end(), [](const Voice& v) { return v.live; }));
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::update()
+{
+    SystemData& d = *m_Data;
+    if (!d.initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    const unsigned long long target = static_cast<unsigned long long>(std::floor(d.outputClock * kOutputRate));
+    if (target > d.clock)
+        d.Mix(static_cast<unsigned int>(std::min<unsigned long long>(target - d.clock, 0xFFFFFFFFull)));
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setOutputClock(double seconds)
+{
+    if (!(seconds >= 0.0))
+        return FMOD_ERR_INVALID_PARAM;
+    m_Data->outputClock = seconds;
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::mixFrames(unsigned int frames)
+{
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    m_Data->Mix(frames);
+    // The output clock follows, so a later update does not mix these frames again.
+    m_Data->outputClock = std::max(m_Data->outputClock, static_cast<double>(m_Data->clock) / kOutputRate);
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setWavWriterPath(const char* path)
+{
+    if (m_Data->initialized)
+        return FMOD_ERR_INITIALIZED;
+    m_Data->wavPath = path ? path : "";
+    return FMOD_OK;
+}
+
+FMOD_RESULT System::setOutputCapture(unsigned int frames)
+{
+    m_Data->captureCapacity = static_cast<std::size_t>(frames) * kOutputChannels;
+    m_Data->capture.clear();
+    return FMOD_OK;
+}
+
+const std::vector<float>& System::getOutputCapture() const { return m_Data->capture; }
+
+void System::setDrivers(int count, FMOD_CAPS caps, FMOD_SPEAKERMODE speakerMode)
+{
+    m_Data->driverCount = count;
+    m_Data->driverCaps = caps;
+    m_Data->driverSpeakerMode = speakerMode;
+}
+
+void System::setSpeakerModeRefused(bool refused) { m_Data->refuseSpeakerMode = refused; }
+
+FMOD_RESULT System::fireDeviceListChanged()
+{
+    if (m_Data->callback == nullptr)
+        return FMOD_OK;
+    return m_Data->callback(this, FMOD_SYSTEM_CALLBACKTYPE_DEVICELISTCHANGED, nullptr, nullptr);
+}
+
+std::vector<ChannelInfo> System::getChannelInfos() const
+{
+    std::vector<ChannelInfo> infos;
+    for (std::size_t i = 0; i < m_Data->voices.size(); ++i)
+    {
+        const Voice& v = m_Data->voices[i];
+        if (!v.live)
+            continue;
+        infos.push_back({static_cast<int>(i), v.generation, v.sound ? v.sound->handle : nullptr,
+            v.dsp ? v.dsp->handle : nullptr, v.group ? v.group->handle : nullptr, v.paused, v.position, v.volume,
+            v.frequency, v.pan, v.priority});
+    }
+    return infos;
+}
+
+const std::vector<CreateSoundRecord>& System::getCreateSoundLog() const { return m_Data->createLog; }
+
+// ---- Objects of the system --------------------------------------------------------------------------
+
+GroupData* SystemData::NewGroup(const char* name)
+{
+    auto group = std::make_unique<GroupData>();
+    group->system = this;
+    group->name = name;
+    group->handle = new ChannelGroup(group.get());
+    FMOD_DSP_DESCRIPTION head{};
+    std::strncpy(head.name, "ChannelGroup head", sizeof(head.name) - 1);
+    group->head = NewDSP(&head);
+    group->head->headOf = group.get();
+    groups.push_back(std::move(group));
+    return groups.back().get();
+}
+
+DSPData* SystemData::NewDSP(const FMOD_DSP_DESCRIPTION* description)
+{
+    auto dsp = std::make_unique<DSPData>();
+    dsp->system = this;
+    dsp->description = *description;
+    dsp->userData = description->userdata;
+    dsp->handle = new DSP(dsp.get());
+    dsp->state.instance = dsp->handle;
+    dsps.push_back(std::move(dsp));
+    return dsps.back().get();
+}
+
+SoundData* SystemData::NewSound()
+{
+    auto sound = std::make_unique<SoundData>();
+    sound->system = this;
+    sound->handle = new Sound(sound.get());
+    sounds.push_back(std::move(sound));
+    return sounds.back().get();
+}
+
+void SystemData::ReleaseSound(SoundData* sound)
+{
+    for (Voice& voice : voices)
+        if (voice.live && voice.sound == sound)
+            EndVoice(voice);
+    LayerFree(sound->bytes);
+    delete sound->handle;
+    auto it = std::find_if(sounds.begin(), sounds.end(), [&](const auto& s) { return s.get() == sound; });
+    if (it != sounds.end())
+        sounds.erase(it);
+}
+
+void SystemData::ReleaseDSP(DSPData* dsp)
+{
+    for (Voice& voice : voices)
+        if (voice.live && voice.dsp == dsp)
+            EndVoice(voice);
+    if (dsp->group != nullptr)
+    {
+        auto& chain = dsp->group->chain;
+        chain.erase(std::remove(chain.begin(), chain.end(), dsp), chain.end());
+    }
+    delete dsp->handle;
+    auto it = std::find_if(dsps.begin(), dsps.end(), [&](const auto& p) { return p.get() == dsp; });
+    if (it != dsps.end())
+        dsps.erase(it);
+}
+
+void SystemData::ReleaseGroup(GroupData* group)
+{
+    // Its channels and child groups play into its parent (the master for a detached group).
+    GroupData* target = group->parent ? group->parent : master;
+    for (Voice& voice : voices)
+        if (voice.live && voice.group == group)
+            voice.group = target;
+    if (group->parent)
+    {
+        auto& siblings = group->parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), group), siblings.end());
+    }
+    for (GroupData* child : group->children)
+    {
+        child->parent = target;
+        target->children.push_back(child);
+    }
+    for (DSPData* dsp : group->chain)
+        dsp->group = nullptr;
+    ReleaseDSP(group->head);
+    delete group->handle;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.get() == group; });
+    if (it != groups.end())
+        groups.erase(it);
+}
+
+Channel* SystemData::HandleFor(int slot)
+{
+    channelHandles.push_back(Channel(this, slot, voices[static_cast<std::size_t>(slot)].generation));
+    return &channelHandles.back();
+}
+
+Voice& SystemData::StartVoice(int slot, bool paused)
+{
+    Voice& voice = voices[static_cast<std::size_t>(slot)];
+    const unsigned int generation = voice.generation;
+    voice = Voice();
+    voice.live = true;
+    voice.generation = generation;
+    voice.order = playOrder++;
+    voice.group = master;
+    voice.paused = paused;
+    voice.handle = HandleFor(slot);
+    return voice;
+}
+
+FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested)
+{
+    const FMOD_MODE families[] = {FMOD_LOOP_OFF | FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI, FMOD_2D | FMOD_3D,
+        FMOD_3D_LOGROLLOFF | FMOD_3D_LINEARROLLOFF | FMOD_3D_CUSTOMROLLOFF};
+    for (FMOD_MODE family : families)
+        if (requested & family)
+            current = (current & ~family) | (requested & family);
+    return current;
+}
+
+void SystemData::EndVoice(Voice& voice)
+{
+    voice.live = false;
+    voice.sound = nullptr;
+    voice.dsp = nullptr;
+    ++voice.generation;
+}
+
+int SystemData::TakeSlot()
+{
+    for (std::size_t i = 0; i < voices.size(); ++i)
+        if (!voices[i].live)
+            return static_cast<int>(i);
+    // Every slot is busy: steal the least important (highest priority number), then the oldest.
+    std::size_t steal = 0;
+    for (std::size_t i = 1; i < voices.size(); ++i)
+    {
+        const Voice& a = voices[i];
+        const Voice& b = voices[steal];
+        if (a.priority > b.priority || (a.priority == b.priority && a.order < b.order))
+            steal = i;
+    }
+    EndVoice(voices[steal]);
+    return static_cast<int>(steal);
+}
+
+// ---- Mixing -------------------------------------------------------------------------------------------
+
+void SystemData::FillUserStream(SoundData& sound, unsigned int framesNeeded)
+{
+    if (sound.read == nullptr)
+        return;
+    const std::size_t frameBytes = sound.FrameBytes();
+    const std::size_t blockFrames = std::max<std::size_t>(1, kUserBlockBytes / frameBytes);
+    framesNeeded = std::min(framesNeeded, sound.frames);
+    while (sound.streamFilledFrames < framesNeeded)
+    {
+        const std::size_t count = std::min<std::size_t>(blockFrames, sound.frames - sound.streamFilledFrames);
+        const FMOD_RESULT result = sound.read(sound.handle, sound.bytes + sound.streamFilledFrames * frameBytes,
+            static_cast<unsigned int>(count * frameBytes));
+        sound.streamFilledFrames += static_cast<unsigned int>(count);
+        if (result != FMOD_OK)
+            break;
+    }
+}
+
+void SystemData::Mix(unsigned int frames)
+{
+    std::vector<float> block;
+    while (frames > 0)
+    {
+        const unsigned int n = std::min(frames, dspBufferLength);
+        // Streams of user sounds are read ahead of the frames this block will take.
+        for (Voice& voice : voices)
+            if (voice.live && voice.sound && voice.sound->stream && voice.sound->read)
+            {
+                const double ahead = std::fabs(voice.frequency / kOutputRate) * n * 4.0 + 2.0;
+                FillUserStream(*voice.sound, static_cast<unsigned int>(std::min(voice.position + ahead, 4294967295.0)));
+            }
+        block.assign(static_cast<std::size_t>(n) * kOutputChannels, 0.0f);
+        MixBlock(n, block.data());
+        if (wavFile != nullptr)
+        {
+            std::fwrite(block.data(), sizeof(float), block.size(), wavFile);
+            wavFrames += n;
+        }
+        if (capture.size() < captureCapacity)
+        {
+            const std::size_t take = std::min(block.size(), captureCapacity - capture.size());
+            capture.insert(capture.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take));
+        }
+        clock += n;
+        frames -= n;
+    }
+}
+
+void SystemData::MixBlock(unsigned int frames, float* out)
+{
+    if (master == nullptr)
+        return;
+    MixGroup(*master, frames, out, 0);
+}
+
+void SystemData::MixGroup(GroupData& group, unsigned int frames, float* out, int depth)
+{
+    const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
+    std::fill(out, out + samples, 0.0f);
+    for (std::size_t i = 0; i < voices.size(); ++i)
+        if (voices[i].live && voices[i].group == &group)
+            MixVoice(voices[i], static_cast<int>(i), frames, out);
+    if (groupBuffers.size() <= static_cast<std::size_t>(depth) + 1)
+        groupBuffers.resize(static_cast<std::size_t>(depth) + 2);
+    for (GroupData* child : group.children)
+    {
+        if (!child->connected)
+            continue;
+        std::vector<float>& buffer = groupBuffers[static_cast<std::size_t>(depth) + 1];
+        buffer.resize(samples);
+        MixGroup(*child, frames, buffer.data(), depth + 1);
+        for (std::size_t s = 0; s < samples; ++s)
+            out[s] += buffer[s];
+    }
+    for (DSPData* dsp : group.chain)
+    {
+        if (dsp->bypass || dsp->description.read == nullptr)
+            continue;
+        dspInput.assign(out, out + samples);
+        dspOutput.assign(samples, 0.0f);
+        dsp->description.read(&dsp->state, dspInput.data(), dspOutput.data(), frames, kOutputChannels, kOutputChannels);
+        std::copy(dspOutput.begin(), dspOutput.end(), out);
+    }
+    for (std::size_t s = 0; s < samples; ++s)
+        out[s] *= group.volume;
+}
+
+void SystemData::MixVoice(Voice& voice, int slot, unsigned int frames, float* out)
+{
+    (void)slot;
+    if (voice.paused)
+        return;
+    const unsigned long long blockStart = clock;
+
+    // 3D: gain, position pan and Doppler for this block.
+    float gain3D = 1.0f;
+    float pan = voice.pan;
+    double doppler = 1.0;
+    if (voice.mode & FMOD_3D)
+    {
+        const FMOD_VECTOR toSource = Sub(voice.position3D, listenerPosition);
+        const float distance = Length(toSource) / distanceFactor;
+        float rolloff = rolloffScale == 0.0f ? 1.0f
+                                             : (this->rolloff ? this->rolloff(voice.handle, distance) : BuiltInRolloff(voice, distance));
+        gain3D = 1.0f + voice.panLevel * (rolloff - 1.0f);
+        const FMOD_VECTOR right = Cross(listenerUp, listenerForward);
+        const float rightLength = Length(right);
+        const float sourceLength = Length(toSource);
+        float positionPan = 0.0f;
+        if (rightLength > 0.0f && sourceLength > 0.0f)
+            positionPan = Dot(toSource, right) / (rightLength * sourceLength);
+        pan = pan * (1.0f - voice.panLevel) + voice.panLevel * (1.0f - voice.spread / 360.0f) * positionPan;
+        if (sourceLength > 0.0f && dopplerScale > 0.0f && voice.dopplerLevel > 0.0f)
+        {
+            const FMOD_VECTOR u{toSource.x / sourceLength, toSource.y / sourceLength, toSource.z / sourceLength};
+            const float scale = dopplerScale * voice.dopplerLevel;
+            const double listenerSpeed = scale * Dot(listenerVelocity, u);
+            const double sourceSpeed = scale * Dot(voice.velocity3D, u);
+            doppler = (kSpeedOfSound + listenerSpeed) / (kSpeedOfSound + sourceSpeed);
+            doppler = std::clamp(doppler, double(kMinDoppler), double(kMaxDoppler));
+        }
+    }
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const float level = voice.mute ? 0.0f : voice.volume * gain3D;
+    const float leftGain = level * std::min(1.0f, 1.0f - pan);
+    const float rightGain = level * std::min(1.0f, 1.0f + pan);
+
+    if (voice.dsp != nullptr)
+    {
+        DSPData& dsp = *voice.dsp;
+        const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
+        std::vector<float> zero(samples, 0.0f), generated(samples, 0.0f);
+        if (!dsp.bypass && dsp.description.read != nullptr)
+            dsp.description.read(&dsp.state, zero.data(), generated.data(), frames, kOutputChannels, kOutputChannels);
+        for (unsigned int i = 0; i < frames; ++i)
+        {
+            const unsigned long long now = blockStart + i;
+            if (voice.endClock != 0 && now >= voice.endClock)
+            {
+                EndVoice(voice);
+                return;
+            }
+            if (now < voice.startClock)
+                continue;
+            out[i * 2] += generated[i * 2] * leftGain;
+            out[i * 2 + 1] += generated[i * 2 + 1] * rightGain;
+        }
+        return;
+    }
+
+    SoundData& sound = *voice.sound;
+    const std::size_t frameBytes = sound.FrameBytes();
+    const int bytesPerSample = BytesPerSample(sound.format);
+    const bool looping = (voice.mode & (FMOD_LOOP_NORMAL | FMOD_LOOP_BIDI)) != 0;
+    const double step = voice.frequency * doppler / kOutputRate;
+    const long long length = sound.frames;
+    const long long readable = sound.type == FMOD_SOUND_TYPE_USER && sound.stream ? sound.streamFilledFrames : length;
+    auto sampleAt = [&](long long frame, int channel) -> float {
+        if (frame >= length)
+        {
+            if (!looping)
+                return 0.0f;
+            frame %= length;
+        }
+        if (frame < 0 || frame >= readable)
+            return 0.0f;
+        return ReadSample(sound.bytes + static_cast<std::size_t>(frame) * frameBytes + channel * bytesPerSample, sound.format);
+    };
+    const int rightChannel = sound.channels > 1 ? 1 : 0;
+    for (unsigned int i = 0; i < frames; ++i)
+    {
+        const unsigned long long now = blockStart + i;
+        if (voice.endClock != 0 && now >= voice.endClock)
+        {
+            EndVoice(voice);
+            return;
+        }
+        if (now < voice.startClock)
+            continue;
+        const long long index = static_cast<long long>(std::floor(voice.position));
+        const float fraction = static_cast<float>(voice.position - index);
+        const float l0 = sampleAt(index, 0), l1 = sampleAt(index + 1, 0);
+        const float r0 = sampleAt(index, rightChannel), r1 = sampleAt(index + 1, rightChannel);
+        out[i * 2] += (l0 + (l1 - l0) * fraction) * leftGain;
+        out[i * 2 + 1] += (r0 + (r1 - r0) * fraction) * rightGain;
+        voice.position += step;
+        if (voice.position >= length || voice.position < 0.0)
+        {
+            if (!looping)
+            {
+                EndVoice(voice);
+                return;
+            }
+            voice.position = std::fmod(voice.position, static_cast<double>(length));
+            if (voice.position < 0.0)
+                voice.position += length;
+        }
+    }
+}
+
+void SystemData::WriteWavHeader()
+{
+    unsigned char header[58] = {};
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(std::min<unsigned long long>(wavFrames * 8, 0xFFFFFFFFull - 50));
+    std::memcpy(header, "RIFF", 4);
+    PutLE32(header + 4, 50 + dataBytes);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    PutLE32(header + 16, 18);
+    header[20] = 3;  // float
+    header[22] = kOutputChannels;
+    PutLE32(header + 24, kOutputRate);
+    PutLE32(header + 28, kOutputRate * kOutputChannels * 4);
+    header[32] = kOutputChannels * 4;
+    header[34] = 32;
+    // cbSize 0 at 36..37
+    std::memcpy(header + 38, "fact", 4);
+    PutLE32(header + 42, 4);
+    PutLE32(header + 46, static_cast<std::uint32_t>(wavFrames));
+    std::memcpy(header + 50, "data", 4);
+    PutLE32(header + 54, dataBytes);
+    std::fseek(wavFile, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof(header), wavFile);
+    std::fseek(wavFile, 0, SEEK_END);
+}
+
+void SystemData::CloseOutput()
+{
+    if (wavFile == nullptr)
+        return;
+    WriteWavHeader();
+    std::fclose(wavFile);
+    wavFile = nullptr;
+}
+}  // namespace FMOD
