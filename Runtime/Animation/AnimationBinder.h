@@ -16,10 +16,12 @@
 // Main thread only.
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class Component;
 class Transform;
@@ -59,6 +61,13 @@ struct BoundCurve
     UInt32 GetKind() const { return type & 0xF; }
 };
 
+// One animated material slot: the material index on a renderer.
+struct BoundMaterial
+{
+    SInt32 materialIndex = 0;
+    Component* renderer = nullptr;
+};
+
 class AnimationBinder
 {
 public:
@@ -69,6 +78,13 @@ public:
     bool ResolveTarget(int classID, Component& component, const char* attribute, void*& target, UInt32& type);
     // The channel below root; false when it cannot be bound.
     bool BindCurve(const CurveID& curve, Transform& root, BoundCurve& bound);
+    // Every channel of `curves` (index i is channel i) below root. Channels that cannot be bound
+    // are dropped and the rest renumbered in order: remap[i] is the new index of channel i, or -1.
+    // Material channels share one bound-material entry per (renderer, material index); `affected`
+    // receives the top-most animated transforms and `changeMask` their animated parts (1
+    // position, 2 rotation, 8 scale).
+    void BindCurves(const std::vector<CurveID>& curves, Transform& root, dynamic_array<BoundCurve>& bound,
+        std::vector<BoundMaterial>& materials, std::vector<Transform*>& affected, int& changeMask, std::vector<int>& remap);
 
 private:
     const TypeTree* GetTypeTree(int classID, Object& object);
