@@ -9,6 +9,10 @@
 // component of the class, no field of that name, a field of another type) is not an error: the
 // result is false and the channel is simply not animated.
 //
+// BindCurve binds one channel (clip sampling onto a game object); BindCurves binds the whole
+// channel set of an animation component at once, dropping what cannot be bound, sharing one
+// bound-material entry per animated material slot and listing the top-most animated transforms.
+//
 // Not built yet: material channels (the renderer's materials and shader property names belong to
 // rendering and shaders), blend-shape channels (the skinned mesh renderer) and script fields (the
 // managed instances of the scripting host). They bind as unbound until their owners land.
