@@ -9,6 +9,10 @@
 // component of the class, no field of that name, a field of another type) is not an error: the
 // result is false and the channel is simply not animated.
 //
+// BindCurve binds one channel (clip sampling onto a game object); BindCurves binds the whole
+// channel set of an animation component at once, dropping what cannot be bound, sharing one
+// bound-material entry per animated material slot and listing the top-most animated transforms.
+//
 // Not built yet: material channels (the renderer's materials and shader property names belong to
 // rendering and shaders), blend-shape channels (the skinned mesh renderer) and script fields (the
 // managed instances of the scripting host). They bind as unbound until their owners land.
@@ -16,10 +20,12 @@
 // Main thread only.
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 class Component;
 class Transform;
@@ -59,6 +65,13 @@ struct BoundCurve
     UInt32 GetKind() const { return type & 0xF; }
 };
 
+// One animated material slot: the material index on a renderer.
+struct BoundMaterial
+{
+    SInt32 materialIndex = 0;
+    Component* renderer = nullptr;
+};
+
 class AnimationBinder
 {
 public:
@@ -69,6 +82,13 @@ public:
     bool ResolveTarget(int classID, Component& component, const char* attribute, void*& target, UInt32& type);
     // The channel below root; false when it cannot be bound.
     bool BindCurve(const CurveID& curve, Transform& root, BoundCurve& bound);
+    // Every channel of `curves` (index i is channel i) below root. Channels that cannot be bound
+    // are dropped and the rest renumbered in order: remap[i] is the new index of channel i, or -1.
+    // Material channels share one bound-material entry per (renderer, material index); `affected`
+    // receives the top-most animated transforms and `changeMask` their animated parts (1
+    // position, 2 rotation, 8 scale).
+    void BindCurves(const std::vector<CurveID>& curves, Transform& root, dynamic_array<BoundCurve>& bound,
+        std::vector<BoundMaterial>& materials, std::vector<Transform*>& affected, int& changeMask, std::vector<int>& remap);
 
 private:
     const TypeTree* GetTypeTree(int classID, Object& object);

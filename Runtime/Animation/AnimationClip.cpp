@@ -439,8 +439,8 @@ void AnimationClip::RegisterClassRecord()
 void AnimationClip::InitializeClass()
 {
     RegisterFieldRename("AnimationClip", "m_UseCompression", "m_Compressed");
-    // The states that play a clip follow its changes. (The animation component's class is not
-    // part of the program yet, so the clip's own initialisation installs the states' callback.)
+    // The states that play a clip follow its changes (the Animation class installs the same
+    // callback; programs with clips and states but without the component rely on this one).
     SetClipChangedCallback(&AnimationState::OnClipChanged);
 }
 

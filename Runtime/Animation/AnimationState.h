@@ -77,6 +77,8 @@ public:
     void FadeTo(float target, float length, bool stopWhenFaded);
     void SetWeightImmediate(float weight, bool stopWhenFaded);
     void Stop();
+    // Disables the state and leaves its deletion to the owner's state loop.
+    void MarkDestroyPending() { SetFlag(kEnabled, false); SetFlag(kDestroyPending, true); }
 
     // Advances to `now`; true when a fade stopped the state during the call. The owner is the
     // component whose game object receives the events.

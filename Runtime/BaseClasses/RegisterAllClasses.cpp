@@ -35,6 +35,7 @@
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Animation);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
@@ -105,7 +106,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Animation), &RegisterClassWithoutCode<ClassID(Animation)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Animation);
     REGISTER_CLASS_IF_LINKED(MonoBehaviour);
     REGISTER_CLASS_IF_LINKED(MonoScript);
     RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);

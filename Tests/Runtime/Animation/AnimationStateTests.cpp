@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -133,6 +134,42 @@ TEST_F(AnimationStateTest, LoopWrapsAndFiresTheEventAtTheStartOfTheNextCycle)
     EXPECT_NEAR(0.2f, s.GetWrappedTime(), 1e-5f);
     EXPECT_EQ((std::vector<std::string>{"start"}), Functions());
     EXPECT_NEAR(1.2, s.GetTime(), 1e-6);
+}
+
+TEST_F(AnimationStateTest, ClipsRemovedOrReplacedByAnEventFunctionAreDeletedAfterTheStateLoop)
+{
+    // A component on the scripts' game object plays one clip whose event removes that clip and
+    // replaces another: the running loop must not see its list change under it.
+    Animation* animation = NewObjectWithLabel<Animation>(kMemAnimation);
+    AllocateAndRegisterInstanceID(animation);
+    animation->SetGameObjectInternal(gameObject);
+    Play(kWrapModeLoop, {{0.5f, "swap"}});
+    clip->SetName("walk");
+    AnimationClip* other = AnimationTest::MakeObject<AnimationClip>();
+    other->SetName("idle");
+    animation->AddClip(*clip);
+    animation->AddClip(*other);
+    AnimationState* walk = animation->GetState(EngineString("walk"));
+    ASSERT_NE(nullptr, walk);
+    walk->SetEnabled(true);
+    walk->SetWeight(1.0f);
+    int calls = 0;
+    gEvents.action = [&](const AnimationEvent&, AnimationState& firing) {
+        ++calls;
+        EXPECT_EQ(walk, &firing);
+        animation->RemoveClip(*clip);
+        animation->AddClip(*other);  // replaces the idle state
+        EXPECT_EQ(nullptr, animation->GetState(EngineString("walk")));
+    };
+    animation->UpdateAnimation(0.75);
+    EXPECT_EQ(1, calls);
+    EXPECT_EQ(nullptr, animation->GetState(EngineString("walk")));
+    ASSERT_EQ(1, animation->GetStateCount());
+    EXPECT_EQ(other, animation->GetStateAtIndex(0)->GetClip());
+    gEvents.action = nullptr;
+    animation->SetGameObjectInternal(nullptr);
+    DestroySingleObject(animation);
+    DestroySingleObject(other);
 }
 
 TEST_F(AnimationStateTest, EveryScriptIsCalledInComponentOrderAndInactiveObjectsCallNothing)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
@@ -389,5 +391,32 @@ namespace
         EXPECT_EQ(ManagedStringToStdString(order), "WokenEarly;WokenMiddle;WokenLate;");
         for (MonoBehaviour* behaviour : behaviours)
             DestroySingleObject(behaviour);
+    }
+
+    // Animation events reach the script with the argument its method's parameter type asks for;
+    // a method of two parameters is refused with the event's message.
+    TEST_F(MonoBehaviourTest, AnimationEventsPassTheParameterTheMethodTakes)
+    {
+        MonoBehaviour& behaviour = AddScript(MakeScript("Receiver"));
+        AnimationEvent event;
+        event.floatParameter = 1.5f;
+        event.intParameter = 7;
+        event.data = "note";
+        event.objectReferenceParameter.instanceID = behaviour.GetInstanceID();
+        for (const char* function : {"TakeFloat", "TakeInt", "TakeString", "TakeBehaviour", "NoSuchMethod"})
+        {
+            event.functionName = function;
+            MonoBehaviourFireAnimationEvent(behaviour, event);
+        }
+        EXPECT_EQ(StringField(behaviour.GetInstance(), "got"), "float:1.5;int:7;string:note;behaviour;");
+
+        LogCapture log;
+        event.functionName = "TakeTwo";
+        MonoBehaviourFireAnimationEvent(behaviour, event);
+        EXPECT_EQ(StringField(behaviour.GetInstance(), "got"), "float:1.5;int:7;string:note;behaviour;");
+        EXPECT_EQ(log.CountContaining("Failed to call AnimationEvent TakeTwo of class Receiver.\nThe function must have either 0 "
+                                      "or 1 parameters and the parameter can only be: string, float, int, enum, Object and "
+                                      "AnimationEvent."),
+            1u);
     }
 }
