@@ -91,7 +91,6 @@ void IntShader::PostLoadSetup()
     if (activeSubShader < 0)
         activeSubShader = 0;
 
-    const int queueTag = GetShaderTagID("QUEUE");
     const int ignoreProjectorTag = GetShaderTagID("IGNOREPROJECTOR");
     const int trueValue = GetShaderTagID("true");
     queue = 2000;
@@ -99,15 +98,7 @@ void IntShader::PostLoadSetup()
     if (subShaders.empty())
         return;
     const SubShader& active = GetActiveSubShader();
-    if (const std::int32_t* value = active.tags.Find(queueTag))
-    {
-        const std::string text = GetShaderTagName(*value);
-        std::int32_t parsed = 0;
-        if (ParseQueueName(text, &parsed))
-            queue = parsed;
-        else
-            ErrorString(("Undefined Queue: '" + text + "'").c_str());
-    }
+    ReadQueueTag(active.tags, &queue);
     if (const std::int32_t* value = active.tags.Find(ignoreProjectorTag))
         ignoreProjector = *value == trueValue;
 }

@@ -29,7 +29,6 @@ struct Tags
     int shadowCollector = GetShaderTagID("SHADOWCOLLECTOR");
     int forceNoShadowCasting = GetShaderTagID("ForceNoShadowCasting");
     int trueValue = GetShaderTagID("true");
-    int queue = GetShaderTagID("QUEUE");
     int vertexLMRGBM = GetShaderTagID("VertexLMRGBM");
 };
 // Looked up at each use: the registry is emptied at shutdown, which voids any kept ID.
@@ -78,6 +77,18 @@ bool ParseQueueName(const std::string& text, std::int32_t* outQueue)
         *outQueue = std::int32_t(result);
         return true;
     }
+    return false;
+}
+
+bool ReadQueueTag(const ParserTagMap& tags, std::int32_t* outQueue)
+{
+    const std::int32_t* value = tags.Find(GetShaderTagID("QUEUE"));
+    if (value == nullptr)
+        return false;
+    const std::string text = GetShaderTagName(*value);
+    if (ParseQueueName(text, outQueue))
+        return true;
+    ErrorString(("Undefined Queue: '" + text + "'").c_str());
     return false;
 }
 
@@ -226,14 +237,6 @@ void SubShader::Setup()
         if (*value == ids.trueValue)
             castsShadows = false;
     queue = -1;
-    if (const std::int32_t* value = tags.Find(ids.queue))
-    {
-        const std::string text = GetShaderTagName(*value);
-        std::int32_t parsed = 0;
-        if (ParseQueueName(text, &parsed))
-            queue = parsed;
-        else
-            ErrorString(("Undefined Queue: '" + text + "'").c_str());
-    }
+    ReadQueueTag(tags, &queue);
 }
 } // namespace Tintcraft

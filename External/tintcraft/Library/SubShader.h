@@ -24,6 +24,9 @@ enum RenderPathFlag : std::uint32_t
 // The queue-name rule: "Background", "Geometry", "AlphaTest", "Transparent", "Overlay", each
 // optionally followed by a signed offset. False when nothing matches or the result overflows.
 bool ParseQueueName(const std::string& text, std::int32_t* outQueue);
+// The "Queue" tag of tags by the rule above into *outQueue (left alone otherwise); an unparsable
+// value logs "Undefined Queue: '<value>'". False without a tag or a valid value.
+bool ReadQueueTag(const ParserTagMap& tags, std::int32_t* outQueue);
 
 class SubShader
 {

@@ -275,3 +275,53 @@ TEST_F(RenderPathTest, LightModesForwardAddAndQueueMessages)
     EXPECT_TRUE(log.Contains("Invalid lightMode: Forward"));
     delete shader;
 }
+
+TEST_F(RenderPathTest, FailedPassesTable)
+{
+    // A pass with subtractive blending fails preparation once the device lacks it.
+    GetGraphicsCaps().hasBlendSub = false;
+    const char* failingCaster = "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } BlendOp Sub }";
+    const char* failingRGBM = "Pass { Tags { \"LightMode\" = \"VertexLMRGBM\" } BlendOp Sub }";
+    const char* failingForward = "Pass { Tags { \"LightMode\" = \"ForwardBase\" } BlendOp Sub }";
+    const char* good = "Pass { Name \"GOOD\" }";
+    const char* goodCaster = "Pass { Name \"CASTER\" Tags { \"LightMode\" = \"ShadowCaster\" } }";
+    struct Case
+    {
+        std::string body;
+        bool supported;
+        int passCount;
+        int totalPasses;
+        const char* firstPassName;
+        bool hasCaster;
+    };
+    const Case cases[] = {
+        // A failed shadow pass stays listed, behind the counted passes, and is never the caster.
+        { std::string(failingCaster) + good, true, 1, 2, "GOOD", false },
+        { std::string(failingCaster) + goodCaster + good, true, 2, 3, "CASTER", true },
+        // A failed pass tagged VertexLMRGBM is dropped; any other failed pass drops the sub-shader.
+        { std::string(failingRGBM) + good, true, 1, 1, "GOOD", false },
+        { std::string(failingForward) + good, false, 0, 0, "", false },
+    };
+    for (const Case& c : cases)
+    {
+        const std::string source = "Shader \"F\" { SubShader { " + c.body + " } Fallback Off }";
+        ::ShaderErrors errors;
+        IntShader* shader = ParseShader(source.data(), source.size(), ShaderLookup(), nullptr, errors, 8);
+        EXPECT_EQ(shader != nullptr, c.supported) << source;
+        if (!shader)
+            continue;
+        shader->PostLoadSetup();
+        SubShader& sub = shader->GetSubShader(0);
+        EXPECT_EQ(sub.GetPassCount(), c.passCount) << source;
+        EXPECT_EQ(sub.GetTotalPassCount(), c.totalPasses) << source;
+        EXPECT_EQ(sub.GetPass(0)->GetName(), c.firstPassName) << source;
+        EXPECT_EQ(sub.shadowCasterPass != nullptr, c.hasCaster) << source;
+        // A copy (the fallback's) counts what its source counts.
+        SubShader* copy = SubShader::Clone(sub);
+        EXPECT_EQ(copy->GetPassCount(), sub.GetPassCount());
+        EXPECT_EQ(sub.GetPass(0)->GetRefCount(), 2);
+        delete copy;
+        EXPECT_EQ(sub.GetPass(0)->GetRefCount(), 1);
+        delete shader;
+    }
+}
