@@ -35,3 +35,80 @@ ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetGetVectorValue,
 ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFindValueForBinding,
     (const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t wantedCount, float* outValues,
         std::int32_t* outCount));
+
+#include "Runtime/Shaders/ThreadSharedObject.h"
+
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace Tintcraft
+{
+// Floats, four-component vectors and float arrays (matrices are arrays of 16) by property name
+// ID. Every shader owns a sheet of its declared defaults, and one global sheet holds the values
+// set for all shaders at once. Texture environments are not held yet: texture properties read as
+// not present.
+class PropertySheet : public ThreadSharedObject
+{
+public:
+    struct Vector { float v[4]; };
+
+    PropertySheet() = default;
+    // Copies the values and the colour names of source; the copy has no owner.
+    explicit PropertySheet(const PropertySheet& source);
+
+    void SetFloat(std::int32_t name, float value) { m_Floats[name] = value; }
+    // Both report whether a new entry was inserted.
+    bool SetVector(std::int32_t name, const float value[4]);
+    bool SetVectorComponents(std::int32_t name, float x, float y, float z, float w);
+    // A new entry has the other three components 0.
+    void SetVectorComponent(std::int32_t name, int index, float value);
+    // New names append; an existing entry that holds fewer floats than count moves to the end.
+    void SetFloatArray(std::int32_t name, std::int32_t count, const float* values);
+    void AddColorName(std::int32_t name) { m_ColorNames.insert(name); }
+    bool IsColorName(std::int32_t name) const { return m_ColorNames.count(name) != 0; }
+
+    bool HasProperty(std::int32_t name) const;
+    const float* FindFloat(std::int32_t name) const;
+    const float* FindVector(std::int32_t name) const;
+    // The floats of an array and their count, or null.
+    const float* FindFloatArray(std::int32_t name, std::int32_t* outCount) const;
+
+    // Binding lookups: this sheet (may be null), then the global sheet, then the defaults. Tagged
+    // (built-in) names read the device's built-in values. Each returns a PropertySheetValueSource.
+    static std::int32_t GetFloatValue(const PropertySheet* sheet, std::int32_t name, float* outValue);
+    static std::int32_t GetVectorValue(const PropertySheet* sheet, std::int32_t name, float* outValue);
+    // Writes min(stored, wanted) floats (the identity matrix, at most 16 floats, by default).
+    static std::int32_t FindValueForBinding(const PropertySheet* sheet, std::int32_t name, std::int32_t wantedCount,
+        float* outValues, std::int32_t* outCount);
+
+    std::int32_t GetMemoryUsage() const;
+
+    const std::map<std::int32_t, float>& GetFloats() const { return m_Floats; }
+    const std::map<std::int32_t, Vector>& GetVectors() const { return m_Vectors; }
+    const std::set<std::int32_t>& GetColorNames() const { return m_ColorNames; }
+
+    void* GetOwner() const { return m_Owner; }
+    void SetOwner(void* owner) { m_Owner = owner; }
+
+private:
+    std::map<std::int32_t, float> m_Floats;
+    std::map<std::int32_t, Vector> m_Vectors;
+    std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> m_Arrays; // offset, count
+    std::vector<float> m_ArrayData;
+    std::set<std::int32_t> m_ColorNames;
+    void* m_Owner = nullptr;
+};
+
+// The process-wide sheet of global shader properties (created by InitializeTintcraft; null
+// before it and after CleanupTintcraft).
+PropertySheet* GetGlobalProperties();
+// The global maximum LOD (2147483647 at start).
+std::int32_t GetGlobalMaximumLOD();
+void SetGlobalMaximumLOD(std::int32_t lod);
+// Start-up of the shader runtime's process-wide objects; a second call does nothing.
+void InitializeTintcraft();
+// Releases the global sheet and clears the property names, tags and keywords.
+void CleanupTintcraft();
+} // namespace Tintcraft
