@@ -270,8 +270,7 @@ std::uint32_t Mesh::FormatVertices(std::uint32_t vertexCount, std::uint32_t chan
 {
     const std::uint32_t oldChannels = m_VertexData.GetChannelMask();
     if (vertexCount == m_VertexData.GetVertexCount() && channels == oldChannels &&
-        m_VertexData.ConformsToLayout(layout) && m_VertexData.HasFormats(formats) &&
-        (m_VertexData.GetDataPointer() != nullptr || m_VertexData.GetDataSize() == 0))
+        m_VertexData.ConformsToLayout(layout) && m_VertexData.HasFormats(formats))
         return 0;
     WaitOnRenderThreadUse();
     m_VertexData.Resize(vertexCount, channels, layout, formats);

@@ -1,6 +1,7 @@
 // The mesh asset without a device: construction, the stored form, what loading refuses, skin
 // caches and the messages its users receive.
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -362,4 +363,44 @@ TEST_F(MeshTest, PrimitiveCountsAndTriangles)
     EXPECT_TRUE(mesh->GetTriangle(1, t));
     EXPECT_EQ(t[0], 0); EXPECT_EQ(t[1], 2); EXPECT_EQ(t[2], 3);
     EXPECT_FALSE(mesh->GetTriangle(4, t));
+}
+
+TEST_F(MeshTest, HalfPrecisionDataBecomeFloatOnADeviceWithoutHalfVertices)
+{
+    // Written where the device takes half floats, read where it does not.
+    GetGraphicsCaps().hasVertexHalfFloat = true;
+    Mesh* mesh = Make();
+    mesh->SetName("half");
+    mesh->SetStreamCompression(1);
+    SetGeometry(*mesh, ColoredQuad(), { { 0, 1, 2 } });
+    ASSERT_EQ(mesh->GetVertexData().GetChannel(kVertexChannelTexCoord0).format, kChannelFormatFloat16);
+    {
+        // The quad's UVs (0 or 1) as halves.
+        const VertexData& half = mesh->GetVertexData();
+        for (int i = 0; i < 4; ++i)
+        {
+            std::uint16_t* uv = reinterpret_cast<std::uint16_t*>(half.GetChannelPointer(kVertexChannelTexCoord0) +
+                std::size_t(i) * std::size_t(half.GetChannelStride(kVertexChannelTexCoord0)));
+            uv[0] = ColoredQuad()[std::size_t(i)].uv[0] == 1.0f ? 0x3C00 : 0;
+            uv[1] = ColoredQuad()[std::size_t(i)].uv[1] == 1.0f ? 0x3C00 : 0;
+        }
+    }
+    const dynamic_array<UInt8> bytes = Bytes(*mesh);
+
+    Mesh* kept = Load(bytes);
+    EXPECT_EQ(kept->GetVertexData().GetChannel(kVertexChannelTexCoord0).format, kChannelFormatFloat16)
+        << "a device with half floats keeps them";
+
+    GetGraphicsCaps().hasVertexHalfFloat = false;
+    Mesh* loaded = Load(bytes);
+    const VertexData& data = loaded->GetVertexData();
+    ASSERT_EQ(data.GetChannel(kVertexChannelTexCoord0).format, kChannelFormatFloat);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float* uv = reinterpret_cast<const float*>(data.GetChannelPointer(kVertexChannelTexCoord0) +
+            std::size_t(i) * std::size_t(data.GetChannelStride(kVertexChannelTexCoord0)));
+        EXPECT_EQ(uv[0], ColoredQuad()[std::size_t(i)].uv[0]);
+        EXPECT_EQ(uv[1], ColoredQuad()[std::size_t(i)].uv[1]);
+    }
+    ResetGraphicsCaps();
 }
