@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <cstring>
@@ -70,6 +71,16 @@ inline Mesh* NewMesh()
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
     mesh->Reset();
     mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return mesh;
+}
+
+// Read from stored bytes as a file load does, then woken.
+inline Mesh* LoadMesh(const dynamic_array<UInt8>& bytes)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
+    mesh->Reset();
+    ReadObjectFromBuffer(*mesh, bytes, kLoadFromSerializedFile | kReadWriteFromSerializedFile);
+    mesh->AwakeAfterLoad(kDidLoadFromDisk);
     return mesh;
 }
 

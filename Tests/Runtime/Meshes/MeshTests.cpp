@@ -79,11 +79,8 @@ protected:
     // Read from bytes as a file load does, then woken.
     Mesh* Load(const dynamic_array<UInt8>& bytes)
     {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
+        Mesh* mesh = LoadMesh(bytes);
         m_Objects.push_back(mesh);
-        mesh->Reset();
-        ReadObjectFromBuffer(*mesh, bytes, kLoadFromSerializedFile | kReadWriteFromSerializedFile);
-        mesh->AwakeAfterLoad(kDidLoadFromDisk);
         return mesh;
     }
     std::vector<Object*> m_Objects;

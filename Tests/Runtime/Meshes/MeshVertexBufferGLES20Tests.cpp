@@ -109,11 +109,8 @@ protected:
     }
     Mesh* Load(const dynamic_array<UInt8>& bytes)
     {
-        Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
+        Mesh* mesh = LoadMesh(bytes);
         m_Objects.push_back(mesh);
-        mesh->Reset();
-        ReadObjectFromBuffer(*mesh, bytes, kLoadFromSerializedFile | kReadWriteFromSerializedFile);
-        mesh->AwakeAfterLoad(kDidLoadFromDisk);
         return mesh;
     }
     std::array<int, 4> Read(int x, int y)
