@@ -15,6 +15,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Meshes/MeshEntryPoints.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -44,6 +45,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Collider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Mesh);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoBehaviour);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
@@ -96,7 +98,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(Texture2D);
     RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Mesh), &RegisterClassWithoutCode<ClassID(Mesh)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Mesh);
     RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TextAsset);
     REGISTER_CLASS_IF_LINKED(Rigidbody);

@@ -1,0 +1,248 @@
+#pragma once
+
+// Mesh (class 43): the triangle-mesh asset. Vertex data in channels and streams, sub-meshes over
+// one buffer of 16-bit indices, bind poses and per-vertex bone weights for skinning, blend
+// shapes, local bounds, and the flags that decide how it is stored and kept in memory.
+//
+// Every change of vertex or index data goes through SetChannelsDirty, which tells the object
+// users ("OnDidModifyMesh"); bounds changes send "OnDidModifyMeshBounds", release sends
+// "OnDidModifyMeshDelete". Data read from files are checked when the mesh wakes: sub-meshes that
+// point outside the indices, indices past the vertices and skins of the wrong length or with
+// negative bone indices are dropped with one error naming the mesh. Main thread only, except
+// reading and ThreadAwake on the loading thread.
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/BaseClasses/NamedObject.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Meshes/MeshEntryPoints.h"
+#include "Runtime/Meshes/VertexData.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <string>
+#include <vector>
+
+class VBO;
+struct MessageIdentifier;
+
+struct SubMesh
+{
+    std::uint32_t firstByte = 0;
+    std::uint32_t indexCount = 0;
+    std::int32_t topology = kPrimitiveTriangles;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    AABB localAABB = AABB::zero;
+
+    static const char* GetTypeString() { return "SubMesh"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShape
+{
+    std::string name;
+    std::uint32_t firstVertex = 0;
+    std::uint32_t vertexCount = 0;
+    Vector3f aabbMinDelta = Vector3f(0, 0, 0);
+    Vector3f aabbMaxDelta = Vector3f(0, 0, 0);
+    bool hasNormals = false;
+    bool hasTangents = false;
+
+    static const char* GetTypeString() { return "MeshBlendShape"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct MeshBlendShapeVertex
+{
+    Vector3f vertex = Vector3f(0, 0, 0);
+    Vector3f normal = Vector3f(0, 0, 0);
+    Vector3f tangent = Vector3f(0, 0, 0);
+    std::int32_t index = 0;
+
+    static const char* GetTypeString() { return "MeshBlendShapeVertex"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+struct BoneInfluence
+{
+    float weight[4] = { 0, 0, 0, 0 };
+    std::int32_t boneIndex[4] = { 0, 0, 0, 0 };
+
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+static_assert(sizeof(BoneInfluence) == 32, "bone influence layout");
+
+struct BoneInfluence2
+{
+    float weight[2];
+    std::int32_t boneIndex[2];
+};
+static_assert(sizeof(BoneInfluence2) == 16, "two-bone influence layout");
+
+class Mesh : public NamedObject
+{
+    DECLARE_OBJECT_CLASS(Mesh, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    typedef ListNode<Object> UserNode;
+
+    explicit Mesh(MemLabelId label);
+    ~Mesh() override;
+
+    bool ReleaseMainThreadResources() override;
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void ThreadAwake() override;
+    bool HasNoObjectReferences() const override { return true; }
+
+    // --- Vertex layout ---
+    void ResizeVertices(std::uint32_t vertexCount, std::uint32_t channels);
+    // Re-lays the vertex data out when anything differs; answers the channels added.
+    std::uint32_t FormatVertices(std::uint32_t vertexCount, std::uint32_t channels, const VertexStreamsLayout& layout,
+        const VertexChannelFormats& formats);
+    const VertexStreamsLayout& GetStreamsLayout() const;
+    const VertexChannelFormats& GetVertexFormats() const;
+    void UpdateVertexFormat();
+    // Vertex, Normal, TexCoord0 and Tangent zero, Color opaque white, TexCoord1 a copy of
+    // TexCoord0 (zero without it).
+    void InitChannelsToDefault(std::uint32_t firstVertex, std::uint32_t count, std::uint32_t channels);
+
+    // --- Changes ---
+    void SetChannelsDirty(std::uint32_t vertexChannels, bool indices);
+    void NotifyObjectUsers(const MessageIdentifier& message);
+    void AddObjectUser(UserNode& node) { m_ObjectUsers.push_back(node); }
+    void WaitOnRenderThreadUse();
+    // Skinning places a fence while the device may still read the vertex data.
+    void SetRenderFence(std::uint32_t fence) { m_RenderFence = fence; m_FencePending = true; }
+    bool GetVerticesDirty() const { return m_VerticesDirty; }
+    bool GetIndicesDirty() const { return m_IndicesDirty; }
+    void ClearDirtyFlags() { m_VerticesDirty = m_IndicesDirty = false; }
+
+    // --- Bounds ---
+    void RecalculateLocalBounds();
+    void RecalculateSubmeshBounds(int index);
+    void UpdateSubMeshVertexRange(int index);
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    void SetLocalAABB(const AABB& bounds);
+
+    // --- Queries ---
+    std::uint32_t GetAvailableChannels() const { return m_VertexData.GetChannelMask(); }
+    std::uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
+    const std::uint16_t* GetSubMeshIndices(int index) const;
+    int GetPrimitiveCount() const;
+    // The indices of all sub-meshes as one triangle list (strips and quads converted; lines and
+    // points have none).
+    void GetTriangles(std::vector<std::int32_t>& triangles) const;
+    bool GetTriangle(int n, std::int32_t out[3]) const;
+
+    // --- Skin ---
+    // One, two or four influences per vertex; null for another count or an empty skin.
+    const void* GetSkinInfluence(int bonesPerVertex);
+    int GetMaxBoneIndex();
+    // One box per bind pose from the vertices the bone moves.
+    const std::vector<MinMaxAABB>& GetCachedBonesBounds();
+    void ClearSkinCache();
+    // A skin with a negative bone index, or not one per vertex, is refused (error, false).
+    bool SetBoneWeights(const BoneInfluence* weights, std::uint32_t count);
+
+    // Copy of the source with its positions, normals and tangents through the matrix (normals by
+    // its inverse transpose, normalised).
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
+
+    // --- Data ---
+    VertexData& GetVertexData() { return m_VertexData; }
+    const VertexData& GetVertexData() const { return m_VertexData; }
+    dynamic_array<std::uint8_t>& GetIndexBuffer() { return m_IndexBuffer; }
+    const dynamic_array<std::uint8_t>& GetIndexBuffer() const { return m_IndexBuffer; }
+    dynamic_array<SubMesh>& GetSubMeshes() { return m_SubMeshes; }
+    const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
+    dynamic_array<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
+    std::vector<MeshBlendShape>& GetShapes() { return m_Shapes; }
+    dynamic_array<MeshBlendShapeVertex>& GetShapeVertices() { return m_ShapeVertices; }
+    int GetMeshID() const { return m_MeshID; }
+    bool IsReadable() const { return m_IsReadable; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
+    void SetKeepVertices(bool keep) { m_KeepVertices = keep; }
+    bool GetKeepIndices() const { return m_KeepIndices; }
+    void SetKeepIndices(bool keep) { m_KeepIndices = keep; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = std::uint8_t(level); }
+    int GetStreamCompression() const { return m_StreamCompression; }
+    void SetStreamCompression(int level) { m_StreamCompression = std::uint8_t(level); }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
+    bool IsDynamic() const { return m_IsDynamic; }
+    void MarkDynamic() { m_IsDynamic = true; }
+    VBO* GetSharedVBO() const { return m_VBO; }
+
+    // --- Vertex buffer ---
+    // The VBO holding at least the channels (0 counts as Vertex), created or refilled as needed;
+    // null for a mesh without indices. Renderers call it before every draw.
+    VBO* GetVBOForChannels(std::uint32_t channels);
+    // Creates, fills or (without indices) deletes the VBO.
+    void UpdateVertexBufferObject(std::uint32_t channels);
+    // The upload records. Asking for Color on a mesh without one gives it an opaque white Color
+    // channel (when its CPU data are present); an absent TexCoord1 reads TexCoord0.
+    void GetVertexBufferData(VertexBufferData& record, std::uint32_t channels);
+    void GetIndexBufferData(IndexBufferData& record) const;
+    // Fills another buffer (a skinned renderer's own) with this mesh's data; false without indices.
+    bool CopyToVBO(std::uint32_t channels, VBO& vbo);
+    std::uint32_t GetVBOChannels() const { return m_VBOChannels; }
+
+    static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
+    static void RegisterClassRecord();
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    // Drops what stored data would make reads run outside the indices, vertices or bones.
+    void CheckLoadedData();
+    // Color added and filled with opaque white when asked for and absent (CPU data present).
+    void EnsureColorChannel(std::uint32_t channels);
+    // The index buffer is present on the CPU or, after it was freed, on the device.
+    bool HasIndices() const { return !m_IndexBuffer.empty() || m_IndicesOnDevice; }
+
+    VertexData m_VertexData;
+    std::uint8_t m_MeshCompression;
+    std::uint8_t m_StreamCompression;
+    bool m_IsReadable;
+    bool m_KeepVertices;
+    bool m_KeepIndices;
+    std::int32_t m_MeshID;
+    std::int32_t m_MeshUsageFlags;
+    dynamic_array<std::uint8_t> m_IndexBuffer;
+    dynamic_array<SubMesh> m_SubMeshes;
+    dynamic_array<Matrix4x4f> m_BindPose;
+    std::vector<MeshBlendShape> m_Shapes;
+    dynamic_array<MeshBlendShapeVertex> m_ShapeVertices;
+    std::vector<MinMaxAABB> m_CachedBonesAABB;
+    dynamic_array<BoneInfluence> m_Skin;
+    dynamic_array<BoneInfluence2> m_CachedSkin2;
+    dynamic_array<std::int32_t> m_CachedSkin1;
+    std::int32_t m_MaxBoneIndex;
+    AABB m_LocalAABB;
+    List<Object> m_ObjectUsers;
+    std::uint32_t m_RenderFence;
+    bool m_FencePending;
+    VBO* m_VBO;
+    std::uint32_t m_VBOChannels;
+    bool m_VerticesDirty;
+    bool m_IndicesDirty;
+    bool m_IsDynamic;
+    // The last read found the geometry in the compressed record (reported when the mesh wakes).
+    bool m_CompressedReadRefused;
+    // The data were read since the last wake (checked then).
+    bool m_NeedsLoadCheck;
+    // The CPU indices were freed after upload; the VBO keeps them.
+    bool m_IndicesOnDevice;
+};

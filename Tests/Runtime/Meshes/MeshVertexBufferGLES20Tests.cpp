@@ -1,0 +1,278 @@
+// The mesh's vertex buffer on a headless ES 2.0 context: when it is made and refilled (counted
+// uploads), what it is given, and sub-mesh drawing read back as pixels.
+
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Meshes/MeshTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+
+using namespace meshtest;
+
+namespace
+{
+struct UploadCounts
+{
+    int vertices = 0;
+    int indices = 0;
+    int created = 0;
+    int deleted = 0;
+    std::uint32_t lastVertexChannels = 0;
+    bool lastVertexHadData = false;
+};
+UploadCounts g_Counts;
+
+class CountingVBO : public GLES2VBO
+{
+public:
+    explicit CountingVBO(GfxDeviceGLES20& device) : GLES2VBO(device) {}
+    void UpdateVertexData(const VertexBufferData& data) override
+    {
+        ++g_Counts.vertices;
+        g_Counts.lastVertexChannels = 0;
+        for (const StreamInfo& s : data.streams)
+            g_Counts.lastVertexChannels |= s.channelMask;
+        g_Counts.lastVertexHadData = data.buffer != nullptr;
+        GLES2VBO::UpdateVertexData(data);
+    }
+    void UpdateIndexData(const IndexBufferData& data) override
+    {
+        ++g_Counts.indices;
+        GLES2VBO::UpdateIndexData(data);
+    }
+    // Drops the device buffer's contents as a lost context would.
+    bool lost = false;
+    bool IsVertexBufferLost() const override { return lost || GLES2VBO::IsVertexBufferLost(); }
+};
+
+class CountingDevice : public GfxDeviceGLES20
+{
+public:
+    VBO* CreateVBO() override
+    {
+        ++g_Counts.created;
+        CountingVBO* vbo = ORVEL_NEW(CountingVBO, kMemGfxDevice)(*this);
+        LinkVBO(vbo->GetListNode());
+        return vbo;
+    }
+    void DeleteVBO(VBO* vbo) override
+    {
+        if (vbo != nullptr)
+            ++g_Counts.deleted;
+        GfxDeviceGLES20::DeleteVBO(vbo);
+    }
+};
+
+class MeshVBOTest : public gltest::GLContextTest
+{
+protected:
+    void SetUp() override
+    {
+        EnsureEngine();
+        gltest::GLContextTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        InitGLES20Caps(GetGraphicsCaps());
+        m_Device = ORVEL_NEW(CountingDevice, kMemGfxDevice)();
+        InstallGfxDevice(m_Device);
+        m_Context->BindFramebuffer();
+        m_Device->SetViewport(0, 0, 64, 48);
+        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
+        m_Device->SetViewMatrix(Matrix4x4f::identity);
+        m_Device->SetWorldMatrix(Matrix4x4f::identity);
+        const float black[4] = { 0, 0, 0, 1 };
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        g_Counts = UploadCounts();
+        m_Bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
+        m_Bindings.Bind(kVertexChannelColor, kVertexInputColor);
+    }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DestroySingleObject(object);
+        InstallGfxDevice(nullptr);
+        ORVEL_DELETE(m_Device, kMemGfxDevice);
+        gltest::GLContextTest::TearDown();
+    }
+    Mesh* Make()
+    {
+        Mesh* mesh = NewMesh();
+        m_Objects.push_back(mesh);
+        return mesh;
+    }
+    Mesh* Load(const dynamic_array<UInt8>& bytes)
+    {
+        Mesh* mesh = LoadMesh(bytes);
+        m_Objects.push_back(mesh);
+        return mesh;
+    }
+    std::array<int, 4> Read(int x, int y)
+    {
+        std::uint8_t p[4] = {};
+        m_Device->ReadScreenPixels(x, y, 1, 1, p);
+        return { p[0], p[1], p[2], p[3] };
+    }
+    static bool Near(const std::array<int, 4>& p, int r, int g, int b, int tolerance)
+    {
+        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
+    }
+    CountingVBO* VBOOf(Mesh& mesh) { return static_cast<CountingVBO*>(mesh.GetSharedVBO()); }
+
+    CountingDevice* m_Device = nullptr;
+    VertexChannelBindings m_Bindings;
+    std::vector<Object*> m_Objects;
+};
+} // namespace
+
+TEST_F(MeshVBOTest, BufferIsMadeAtTheFirstDrawOfAMeshWithIndices)
+{
+    Mesh* mesh = Make();
+    SetGeometry(*mesh, ColoredQuad(), { {} });
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_EQ(mesh->GetSharedVBO(), nullptr) << "no indices, no buffer";
+    EXPECT_EQ(g_Counts.created, 0);
+
+    SetGeometry(*mesh, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } });
+    EXPECT_EQ(g_Counts.created, 0) << "nothing before the draw";
+    DrawMesh(m_Bindings, *mesh, 0);
+    ASSERT_NE(mesh->GetSharedVBO(), nullptr);
+    EXPECT_EQ(g_Counts.vertices, 1);
+    EXPECT_EQ(g_Counts.indices, 1);
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_EQ(g_Counts.vertices, 1) << "a clean buffer is not refilled";
+    EXPECT_EQ(g_Counts.indices, 1);
+
+    // Only UVs changed: vertices alone; only triangles changed: indices alone.
+    mesh->SetChannelsDirty(kVertexChannelMaskTexCoord0, false);
+    {
+        gltest::GLCallRecorder calls;
+        DrawMesh(m_Bindings, *mesh, 0);
+        EXPECT_EQ(calls.CountOf("glDrawElements"), 1u);
+    }
+    EXPECT_EQ(g_Counts.vertices, 2);
+    EXPECT_EQ(g_Counts.indices, 1);
+    mesh->SetChannelsDirty(0, true);
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_EQ(g_Counts.vertices, 2);
+    EXPECT_EQ(g_Counts.indices, 2);
+
+    // Removing every index deletes the buffer at the next fill.
+    SetGeometry(*mesh, ColoredQuad(), { {} });
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_EQ(mesh->GetSharedVBO(), nullptr);
+    EXPECT_EQ(g_Counts.deleted, 1);
+}
+
+TEST_F(MeshVBOTest, ColourOnDemandIsOpaqueWhiteAndTexCoord1ReadsTexCoord0)
+{
+    Mesh* mesh = Make();
+    SetGeometry(*mesh, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } }, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+    VertexBufferData record;
+    mesh->GetVertexBufferData(record, kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord1);
+    EXPECT_TRUE(mesh->GetVertexData().HasChannel(kVertexChannelColor)) << "the colour channel stays in the mesh";
+    const VertexData& data = mesh->GetVertexData();
+    for (int i = 0; i < 4; ++i)
+    {
+        std::uint32_t color = 0;
+        std::memcpy(&color, data.GetChannelPointer(kVertexChannelColor) + i * data.GetChannelStride(kVertexChannelColor), 4);
+        EXPECT_EQ(color, 0xFFFFFFFFu);
+    }
+    EXPECT_EQ(record.channels[kVertexChannelTexCoord1].dimension, 2);
+    EXPECT_EQ(record.channels[kVertexChannelTexCoord1].offset, record.channels[kVertexChannelTexCoord0].offset);
+    EXPECT_NE(record.streams[record.channels[kVertexChannelTexCoord0].stream].channelMask & kVertexChannelMaskTexCoord1, 0u);
+    EXPECT_FALSE(data.HasChannel(kVertexChannelTexCoord1));
+
+    // TexCoord0 never falls back to TexCoord1.
+    Mesh* other = Make();
+    SetGeometry(*other, ColoredQuad(), { { 0, 1, 2 } }, kVertexChannelMaskVertex);
+    other->GetVertexBufferData(record, kVertexChannelMaskTexCoord0);
+    EXPECT_EQ(record.channels[kVertexChannelTexCoord0].dimension, 0);
+}
+
+TEST_F(MeshVBOTest, DynamicMeshRefillsALostBuffer)
+{
+    Mesh* mesh = Make();
+    mesh->MarkDynamic();
+    SetGeometry(*mesh, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } });
+    DrawMesh(m_Bindings, *mesh, 0);
+    ASSERT_NE(VBOOf(*mesh), nullptr);
+    EXPECT_EQ(VBOOf(*mesh)->GetVertexStreamMode(0), kStreamModeDynamic);
+    EXPECT_TRUE(VBOOf(*mesh)->AreIndicesDynamic());
+    VBOOf(*mesh)->lost = true;
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_EQ(g_Counts.vertices, 2);
+    EXPECT_EQ(g_Counts.indices, 1);
+}
+
+TEST_F(MeshVBOTest, DrawMeshShowsTheCornerColours)
+{
+    Mesh* mesh = Make();
+    SetGeometry(*mesh, ColoredQuad(1.0f), { { 0, 1, 2, 0, 2, 3 } });
+    DrawMesh(m_Bindings, *mesh, 0);
+    // Corners of the 64 x 48 viewport: red bottom left, green bottom right, blue top right, white top left.
+    EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
+    EXPECT_TRUE(Near(Read(63, 0), 0, 255, 0, 12));
+    EXPECT_TRUE(Near(Read(63, 47), 0, 0, 255, 12));
+    EXPECT_TRUE(Near(Read(0, 47), 255, 255, 255, 12));
+}
+
+TEST_F(MeshVBOTest, SubMeshIndexPastTheEndDrawsTheLast)
+{
+    Mesh* mesh = Make();
+    // Sub-mesh 0 is the lower-left triangle, sub-mesh 1 the upper-right one.
+    SetGeometry(*mesh, ColoredQuad(1.0f), { { 0, 1, 3 }, { 1, 2, 3 } });
+    DrawMesh(m_Bindings, *mesh, 7);
+    EXPECT_TRUE(Near(Read(60, 44), 0, 0, 255, 40)) << "the upper-right triangle";
+    EXPECT_TRUE(Near(Read(2, 2), 0, 0, 0, 2)) << "not the lower-left one";
+}
+
+TEST_F(MeshVBOTest, UnreadableMeshDropsItsCopiesAndStillDraws)
+{
+    Mesh* source = Make();
+    source->SetName("locked");
+    SetGeometry(*source, ColoredQuad(1.0f), { { 0, 1, 2, 0, 2, 3 } }, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+    source->SetIsReadable(false);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*source, bytes);
+    g_Counts = UploadCounts();
+    Mesh* mesh = Load(bytes);
+    ASSERT_NE(mesh->GetSharedVBO(), nullptr) << "an unskinned mesh gets its buffer when it wakes";
+    EXPECT_EQ(mesh->GetVertexData().GetDataPointer(), nullptr) << "the CPU vertices are gone";
+    EXPECT_TRUE(mesh->GetIndexBuffer().empty()) << "the CPU indices are gone";
+    EXPECT_NE(g_Counts.lastVertexChannels & kVertexChannelMaskColor, 0u) << "white colours were uploaded";
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_TRUE(Near(Read(32, 24), 255, 255, 255, 2));
+    // A new channel only describes the layout again.
+    m_Bindings.Bind(kVertexChannelTexCoord1, kVertexInputTexCoord1);
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_FALSE(g_Counts.lastVertexHadData);
+}
+
+TEST_F(MeshVBOTest, KeptVerticesWithDroppedIndicesSurviveANewChannel)
+{
+    Mesh* source = Make();
+    SetGeometry(*source, ColoredQuad(1.0f), { { 0, 1, 2, 0, 2, 3 } });
+    source->SetIsReadable(false);
+    source->SetKeepVertices(true);
+    dynamic_array<UInt8> bytes(kMemTempAlloc);
+    WriteObjectToBuffer(*source, bytes);
+    Mesh* mesh = Load(bytes);
+    ASSERT_NE(mesh->GetSharedVBO(), nullptr);
+    EXPECT_TRUE(mesh->GetIndexBuffer().empty());
+    EXPECT_NE(mesh->GetVertexData().GetDataPointer(), nullptr);
+    const int deleted = g_Counts.deleted;
+    const int indexUploads = g_Counts.indices;
+    m_Bindings.Bind(kVertexChannelTexCoord0, kVertexInputTexCoord0);
+    DrawMesh(m_Bindings, *mesh, 0);
+    EXPECT_NE(mesh->GetSharedVBO(), nullptr) << "indices on the device count as present";
+    EXPECT_EQ(g_Counts.deleted, deleted);
+    EXPECT_EQ(g_Counts.indices, indexUploads);
+    EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
+}
