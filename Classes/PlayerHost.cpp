@@ -237,8 +237,12 @@ int RunPlayer(const PlayerHostOptions& options)
     {
         if (ORVEL_ENTRY_BOUND(LoadInputScript))
         {
+            // A script that cannot be played whole is not played at all (its error is logged).
             if (!LoadInputScript(options.inputScript.c_str()))
-                std::fprintf(stderr, "orvel-player: the input script %s cannot be read\n", options.inputScript.c_str());
+            {
+                std::fprintf(stderr, "orvel-player: the input script %s cannot be played\n", options.inputScript.c_str());
+                return 1;
+            }
         }
         else
             std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");

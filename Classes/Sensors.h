@@ -11,3 +11,21 @@ ORVEL_ENTRY_POINT(Sensors, void, StartMotionUpdates, ());
 ORVEL_ENTRY_POINT(Sensors, void, StopMotionUpdates, ());
 // Once per frame: the motion sensors' latest samples into the input API, then the game controllers.
 ORVEL_ENTRY_POINT(Sensors, void, SampleMotionSensors, ());
+// Once per frame, after the touch frame closed: the connected game controllers into the input
+// manager's joystick axes and buttons.
+ORVEL_ENTRY_POINT(Sensors, void, PollGameControllers, ());
+
+struct CMQuaternion;
+class CMMotionManager;
+
+// A vector of the device turned into the content's orientation (1-4; others unchanged).
+void CorrectForContentOrientation(int orientation, float& x, float& y, float& z);
+// The attitude q turned into the content's orientation: q times the orientation's correction for
+// 2-4, else q.
+void RotateAttitudeToContentOrientation(int orientation, float q[4]);
+// Sets the keys "joystick <n> button <b>" and "joystick button <b>".
+void SetJoystickButtonKeys(int joystick, int button, bool pressed);
+// StartMotionUpdates with the accelerometer at `frequency` samples a second (0: no updates).
+void StartMotionUpdatesAtFrequency(int frequency);
+// The shell's motion manager, null before StartMotionUpdates and after StopMotionUpdates.
+CMMotionManager* GetShellMotionManager();

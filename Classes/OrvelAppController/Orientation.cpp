@@ -11,6 +11,7 @@
 #include "External/iOS/UIScreen.h"
 #include "External/iOS/UIView.h"
 
+#include <atomic>
 #include <numbers>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
@@ -19,7 +20,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardStartReorientation);
 
 namespace
 {
-    int gCurrentContentOrientation = 1;
+    // Also read by the accelerometer handler on the motion queue's thread.
+    std::atomic<int> gCurrentContentOrientation{1};
     int gPendingOrientation = 0;
     bool gOrientationRefreshRequested = false;
 

@@ -41,6 +41,10 @@ public:
     bool isGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientation; }
     void beginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = true; }
     void endGeneratingDeviceOrientationNotifications() { m_GeneratingOrientation = false; }
+    // The physical orientation (0 unknown, 1 portrait, 2 upside down, 3 landscape left, 4 landscape
+    // right, 5 face up, 6 face down); set by whoever plays the device.
+    int orientation() const { return m_Orientation; }
+    void setOrientation(int orientation) { m_Orientation = orientation; }
 
     // The host's profile file (read at the next use); empty returns to the bundle's or built-in one.
     static void useProfileFile(const std::string& path);
@@ -50,6 +54,7 @@ public:
 private:
     UIDevice() = default;
     bool m_GeneratingOrientation = false;
+    int m_Orientation = 1;
 };
 
 class NSLocale

@@ -16,3 +16,7 @@ class Behaviour;
 template<class T> class ListNode;
 // Appends a script's OnGUI node to the manager's list (the script unlinks the node itself).
 ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerAddGUIBehaviour, (ListNode<Behaviour>& node));
+
+struct InputEvent;
+// Hands an input event to the GUI: every event is recorded, all but move and ignore events queued.
+ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerQueueEvent, (const InputEvent& event));

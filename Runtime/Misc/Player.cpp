@@ -61,7 +61,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
 ORVEL_ENTRY_POINT_WEAK_BINDING(InitializeTempRenderTexturePool);
 ORVEL_ENTRY_POINT_WEAK_BINDING(PostHardwareStatisticsReport);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResetTouches);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ShutdownTouchInput);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScreenManagerSetActiveFlag);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderGetDefault);
 ORVEL_ENTRY_POINT_WEAK_BINDING(StopOrientationNotifications);
@@ -372,8 +372,8 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         if (ORVEL_ENTRY_BOUND(CleanupMonoRuntime))
             CleanupMonoRuntime();
     }
-    if (ORVEL_ENTRY_BOUND(ResetTouches))
-        ResetTouches();
+    if (ORVEL_ENTRY_BOUND(ShutdownTouchInput))
+        ShutdownTouchInput();
     if (ORVEL_ENTRY_BOUND(StopOrientationNotifications))
         StopOrientationNotifications();
     CleanupPersistentManager();

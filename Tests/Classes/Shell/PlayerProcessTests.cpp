@@ -216,3 +216,30 @@ TEST_F(PlayerProcess, ABadDeviceProfileFallsBackToTheBuiltInDevice)
     EXPECT_TRUE(Contains(run.output, "orvel-player: 3 engine frames")) << run.output;
     EXPECT_TRUE(std::ifstream(captures / "frame3.png").good()) << run.output;
 }
+
+// A scripted run plays the same way every time; a script with a bad line is refused before launch.
+TEST_F(PlayerProcess, PlaysAnInputScriptTheSameTwiceAndRefusesABadOne)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    const std::string script = bundle.Path() + "/walk.txt";
+    {
+        std::ofstream out(script);
+        out << "0.5 touch a began 40 240\n0.55 touch a moved 120 240\n0.6 touch a ended 200 240\n"
+               "1.0 accel-ramp 0 -1 0 -1 0 0 0.5 60\n";
+    }
+    const PlayerRun first = RunPlayer({ "--bundle", bundle.Path(), "--frames", "90", "--input-script", script });
+    const PlayerRun second = RunPlayer({ "--bundle", bundle.Path(), "--frames", "90", "--input-script", script });
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(Contains(first.output, "orvel-player: 90 engine frames\n")) << first.output;
+    EXPECT_EQ(first.output, second.output);
+
+    const std::string bad = bundle.Path() + "/bad.txt";
+    {
+        std::ofstream out(bad);
+        out << "0 touch a began 1 1\n0.1 touch a ended 1 1\n0.2 touch a ended 1 1\n";
+    }
+    const PlayerRun refused = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5", "--input-script", bad });
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_TRUE(Contains(refused.output, bad + ":3: finger \"a\" ended while not down")) << refused.output;
+    EXPECT_FALSE(Contains(refused.output, "-> applicationDidFinishLaunching()")) << refused.output;
+}

@@ -1,0 +1,198 @@
+// The feeder of input scripts: each script time becomes a timer of the main run loop (in the common
+// modes, so tracking does not hold events back) that delivers that time's events between frames.
+
+#include "PlatformDependent/iOS/InputScript.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
+
+#include "Classes/OrvelAppController.h"
+#include "Classes/OrvelView.h"
+#include "External/iOS/CoreMotion.h"
+#include "External/iOS/NSRunLoop.h"
+#include "External/iOS/UIApplication.h"
+#include "External/iOS/UITouch.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace
+{
+    class InputFeeder
+    {
+    public:
+        explicit InputFeeder(InputScript script) : m_Script(std::move(script))
+        {
+            std::stable_sort(m_Script.events.begin(), m_Script.events.end(),
+                [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
+        }
+
+        void Schedule()
+        {
+            NSRunLoop& loop = NSRunLoop::mainRunLoop();
+            for (std::size_t first = 0; first < m_Script.events.size();)
+            {
+                std::size_t last = first;
+                while (last < m_Script.events.size() && m_Script.events[last].time == m_Script.events[first].time)
+                    ++last;
+                const double delay = std::max(0.0, m_Script.events[first].time - loop.now());
+                loop.performAfterDelay(delay, [this, first, last] { DeliverRange(first, last); }, { NSRunLoopCommonModes });
+                first = last;
+            }
+        }
+
+    private:
+        // The view method an event of a phase goes through.
+        static int MethodOf(int phase) { return phase == 0 ? 0 : phase <= 2 ? 1 : phase - 1; }
+
+        void DeliverRange(std::size_t first, std::size_t last)
+        {
+            for (std::size_t i = first; i < last;)
+            {
+                const InputScriptEvent& event = m_Script.events[i];
+                if (event.kind != InputScriptEvent::kTouch)
+                {
+                    DeliverOther(event);
+                    ++i;
+                    continue;
+                }
+                // Touches of one time and one method make one touch event.
+                UITouchSet changed;
+                const int method = MethodOf(event.phase);
+                for (; i < last && m_Script.events[i].kind == InputScriptEvent::kTouch &&
+                       MethodOf(m_Script.events[i].phase) == method; ++i)
+                    changed.push_back(Play(m_Script.events[i]));
+                SendTouchEvent(method, changed, event.time);
+            }
+        }
+
+        UITouch* Play(const InputScriptEvent& event)
+        {
+            OrvelAppController* controller = GetAppController();
+            UIView* view = controller ? controller->orvelView() : nullptr;
+            std::unique_ptr<UITouch>& touch = m_Fingers[event.finger];
+            if (event.phase == UITouchPhaseBegan)
+            {
+                if (touch)
+                    m_Retired.push_back(std::move(touch));
+                touch = std::make_unique<UITouch>();
+                touch->placeAt(CGPoint{ event.x, event.y });
+                touch->setTapCount(event.taps);
+                m_Down.push_back(touch.get());
+            }
+            else if (event.phase == UITouchPhaseMoved || event.phase == UITouchPhaseEnded)
+                touch->moveTo(CGPoint{ event.x, event.y });
+            else
+                touch->moveTo(touch->locationInView(touch->view()));
+            touch->setView(view);
+            touch->setPhase(static_cast<UITouchPhase>(event.phase));
+            touch->setTimestamp(event.time);
+            return touch.get();
+        }
+
+        void SendTouchEvent(int method, const UITouchSet& changed, double time)
+        {
+            OrvelAppController* controller = GetAppController();
+            OrvelView* view = controller ? controller->orvelView() : nullptr;
+            UIEvent event;
+            event.setAllTouches(m_Down);
+            event.setTimestamp(time);
+            if (view != nullptr)
+            {
+                void* touches = const_cast<UITouchSet*>(&changed);
+                switch (method)
+                {
+                    case 0: view->touchesBegan(touches, &event); break;
+                    case 1: view->touchesMoved(touches, &event); break;
+                    case 2: view->touchesEnded(touches, &event); break;
+                    default: view->touchesCancelled(touches, &event); break;
+                }
+            }
+            if (method >= 2)
+            {
+                for (UITouch* touch : changed)
+                    m_Down.erase(std::remove(m_Down.begin(), m_Down.end(), touch), m_Down.end());
+            }
+        }
+
+        void DeliverOther(const InputScriptEvent& event)
+        {
+            switch (event.kind)
+            {
+                case InputScriptEvent::kLostTouch:
+                    if (auto found = m_Fingers.find(event.finger); found != m_Fingers.end())
+                        m_Down.erase(std::remove(m_Down.begin(), m_Down.end(), found->second.get()), m_Down.end());
+                    break;
+                case InputScriptEvent::kAcceleration:
+                    // The device's sample: the motion manager's handler takes it on its queue.
+                    CMMotionManager::deliverAccelerometerSample(event.x, event.y, event.z, event.time);
+                    break;
+                case InputScriptEvent::kApplication:
+                    DeliverApplicationEvent(event.application);
+                    break;
+                default:
+                    break;
+            }
+        }
+
+        static void DeliverApplicationEvent(const std::string& name)
+        {
+            UIApplication& application = UIApplication::sharedApplication();
+            OrvelAppController* controller = GetAppController();
+            if (name == "terminate")
+            {
+                application.terminate();
+                return;
+            }
+            if (controller == nullptr)
+                return;
+            if (name == "resign")
+                controller->applicationWillResignActive(application);
+            else if (name == "active")
+                controller->applicationDidBecomeActive(application);
+            else if (name == "background")
+                controller->applicationDidEnterBackground(application);
+            else if (name == "foreground")
+                controller->applicationWillEnterForeground(application);
+            else if (name == "memory")
+                controller->applicationDidReceiveMemoryWarning(application);
+        }
+
+        InputScript m_Script;
+        std::map<std::string, std::unique_ptr<UITouch>> m_Fingers;
+        std::vector<std::unique_ptr<UITouch>> m_Retired;
+        UITouchSet m_Down;
+    };
+
+    std::unique_ptr<InputFeeder> gFeeder;
+}
+
+extern "C" bool LoadInputScript(const char* path)
+{
+    const std::string file = path ? path : "";
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+    {
+        ErrorString("Input script " + file + " cannot be read");
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad())
+    {
+        ErrorString("Input script " + file + " cannot be read");
+        return false;
+    }
+    InputScript script;
+    std::string error;
+    if (!ParseInputScript(text.str(), file, script, error))
+    {
+        ErrorString("Input script " + error);
+        return false;
+    }
+    gFeeder = std::make_unique<InputFeeder>(std::move(script));
+    gFeeder->Schedule();
+    return true;
+}

@@ -1,0 +1,205 @@
+#include "PlatformDependent/iOS/InputScript.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+
+namespace
+{
+    const char* const kPhaseNames[] = { "began", "moved", "stationary", "ended", "cancelled" };
+    const char* const kApplicationEvents[] = { "resign", "active", "background", "foreground", "memory", "terminate" };
+    // A ramp of more samples than this is refused rather than flooding the run loop.
+    const double kMaxRampSamples = 100000;
+
+    bool ReadNumber(std::istringstream& in, double& value)
+    {
+        std::string word;
+        if (!(in >> word))
+            return false;
+        char* end = nullptr;
+        value = std::strtod(word.c_str(), &end);
+        return end != word.c_str() && *end == '\0' && std::isfinite(value);
+    }
+
+    bool ReadFloats(std::istringstream& in, float* values, int count)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            double value;
+            if (!ReadNumber(in, value) || std::fabs(value) > 1e30)
+                return false;
+            values[i] = static_cast<float>(value);
+        }
+        return true;
+    }
+
+    bool AtEnd(std::istringstream& in)
+    {
+        std::string rest;
+        return !(in >> rest);
+    }
+
+    class Parser
+    {
+    public:
+        Parser(const std::string& fileName, InputScript& script, std::string& error)
+            : m_File(fileName), m_Script(script), m_Error(error) {}
+
+        bool Line(const std::string& text, int line)
+        {
+            m_Line = line;
+            std::istringstream in(text);
+            std::string first;
+            if (!(in >> first) || first[0] == '#')
+                return true;
+            std::istringstream timeIn(first);
+            double time;
+            if (!ReadNumber(timeIn, time) || time < 0)
+                return Fail("the time \"" + first + "\" is not a number of seconds");
+            if (time < m_LastTime)
+                return Fail("the time goes back");
+            m_LastTime = time;
+
+            InputScriptEvent event;
+            event.line = line;
+            event.time = time;
+            std::string kind;
+            if (!(in >> kind))
+                return Fail("an event is missing");
+            if (kind == "touch")
+                return Touch(in, event);
+            if (kind == "accel")
+            {
+                float v[3];
+                if (!ReadFloats(in, v, 3) || !AtEnd(in))
+                    return Fail("accel takes three finite numbers");
+                event.kind = InputScriptEvent::kAcceleration;
+                event.x = v[0], event.y = v[1], event.z = v[2];
+                m_Script.events.push_back(event);
+                return true;
+            }
+            if (kind == "accel-ramp")
+                return Ramp(in, event);
+            if (kind == "app")
+            {
+                std::string name;
+                in >> name;
+                for (const char* known : kApplicationEvents)
+                {
+                    if (name == known && AtEnd(in))
+                    {
+                        event.kind = InputScriptEvent::kApplication;
+                        event.application = name;
+                        m_Script.events.push_back(event);
+                        return true;
+                    }
+                }
+                return Fail("unknown application event \"" + name + "\"");
+            }
+            return Fail("unknown event \"" + kind + "\"");
+        }
+
+    private:
+        bool Fail(const std::string& what)
+        {
+            m_Error = m_File + ":" + std::to_string(m_Line) + ": " + what;
+            return false;
+        }
+
+        bool Touch(std::istringstream& in, InputScriptEvent& event)
+        {
+            std::string phase;
+            if (!(in >> event.finger >> phase))
+                return Fail("touch takes a finger and a phase");
+            bool& down = m_Down[event.finger];
+            if (phase == "lost")
+            {
+                if (!down || !AtEnd(in))
+                    return Fail("finger \"" + event.finger + "\" is not down");
+                down = false;
+                event.kind = InputScriptEvent::kLostTouch;
+                m_Script.events.push_back(event);
+                return true;
+            }
+            int index = -1;
+            for (int i = 0; i < 5; ++i)
+                index = phase == kPhaseNames[i] ? i : index;
+            if (index < 0)
+                return Fail("unknown touch phase \"" + phase + "\"");
+            event.phase = index;
+            if (index == 0 && down)
+                return Fail("finger \"" + event.finger + "\" began twice");
+            if (index != 0 && !down)
+                return Fail("finger \"" + event.finger + "\" " + phase + " while not down");
+            const bool located = index == 0 || index == 1 || index == 3;
+            if (located)
+            {
+                float at[2];
+                if (!ReadFloats(in, at, 2))
+                    return Fail("touch " + phase + " takes two finite coordinates");
+                event.x = at[0], event.y = at[1];
+            }
+            std::string word;
+            if (in >> word)
+            {
+                double taps;
+                if (index != 0 || word != "taps" || !ReadNumber(in, taps) || taps < 1 || taps > 1000 ||
+                    taps != std::floor(taps) || !AtEnd(in))
+                    return Fail("unexpected \"" + word + "\" after the touch");
+                event.taps = static_cast<int>(taps);
+            }
+            down = index < 3;
+            m_Script.events.push_back(event);
+            return true;
+        }
+
+        bool Ramp(std::istringstream& in, InputScriptEvent& event)
+        {
+            float v[6];
+            double duration, rate;
+            if (!ReadFloats(in, v, 6) || !ReadNumber(in, duration) || !ReadNumber(in, rate) || !AtEnd(in))
+                return Fail("accel-ramp takes six finite numbers, a duration and a rate");
+            if (duration < 0 || rate <= 0 || duration * rate > kMaxRampSamples)
+                return Fail("accel-ramp needs a duration of 0 or more and a rate above 0 (at most 100000 samples)");
+            const long count = static_cast<long>(std::floor(duration * rate + 1e-9));
+            event.kind = InputScriptEvent::kAcceleration;
+            for (long k = 0; k <= count; ++k)
+            {
+                const float t = count > 0 ? static_cast<float>(k) / static_cast<float>(count) : 1.0f;
+                InputScriptEvent sample = event;
+                sample.time = event.time + static_cast<double>(k) / rate;
+                sample.x = v[0] + (v[3] - v[0]) * t;
+                sample.y = v[1] + (v[4] - v[1]) * t;
+                sample.z = v[2] + (v[5] - v[2]) * t;
+                m_Script.events.push_back(sample);
+            }
+            return true;
+        }
+
+        std::string m_File;
+        InputScript& m_Script;
+        std::string& m_Error;
+        int m_Line = 0;
+        double m_LastTime = 0;
+        std::map<std::string, bool> m_Down;
+    };
+}
+
+bool ParseInputScript(const std::string& text, const std::string& fileName, InputScript& script, std::string& error)
+{
+    script.events.clear();
+    Parser parser(fileName, script, error);
+    std::istringstream in(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line))
+    {
+        if (!parser.Line(line, ++number))
+        {
+            script.events.clear();
+            return false;
+        }
+    }
+    return true;
+}
