@@ -1093,7 +1093,10 @@ NavStatus NavMeshQuery::Raycast(NavPolyRef startRef, const float* startPos, cons
     float verts[kNavMaxVertsPerPoly * 3];
     int n = 0;
     NavStatus status = kNavSuccess;
-    while (curRef)
+    // As the costed cast: a walk that links of hostile tiles keep going round ends after a bound
+    // no ray over a sound mesh reaches, with what it found so far.
+    int guard = 0;
+    for (; curRef && guard < 4096; ++guard)
     {
         const NavMeshTile* tile;
         const NavPoly* poly;
@@ -1200,6 +1203,8 @@ NavStatus NavMeshQuery::Raycast(NavPolyRef startRef, const float* startPos, cons
         }
         curRef = nextRef;
     }
+    if (curRef && guard >= 4096)
+        status |= kNavPartialResult;
     if (pathCount)
         *pathCount = n;
     return status;

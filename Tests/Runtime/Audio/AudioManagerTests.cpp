@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -29,19 +30,7 @@ using namespace wavtest;
 
 void EnsureEngine()
 {
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    Thread::RecordMainThread();
-    InitializeObjectRegistry();
-    RegisterAllClasses();
-    InitializeClassRegistry();
-    GetManagerContext().InitializeClassIDs();
-    AssignMessageIDs();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
+    StartEngineClassesOnce();
 }
 
 double& Clock()

@@ -2,6 +2,7 @@
 // Meshes in tests: the engine's class list and messages once per process, a recording user that
 // keeps the mesh messages it receives, and meshes built by code.
 
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -48,22 +49,14 @@ inline void InitializeMeshUserClass()
     RegisterMessageHandler(kMeshUserClassID, kDidDeleteMesh, &RecordMeshMessage, 0);
 }
 
+inline void RegisterMeshUserClassCallbacks()
+{
+    RegisterClassCallbacks(kMeshUserClassID, &RegisterMeshUserClass, &InitializeMeshUserClass, nullptr, nullptr);
+}
+
 inline void EnsureEngine()
 {
-    static bool initialized = false;
-    if (initialized)
-        return;
-    initialized = true;
-    Thread::RecordMainThread();
-    InitializeObjectRegistry();
-    RegisterAllClasses();
-    RegisterClassCallbacks(kMeshUserClassID, &RegisterMeshUserClass, &InitializeMeshUserClass, nullptr, nullptr);
-    InitializeClassRegistry();
-    GetManagerContext().InitializeClassIDs();
-    AssignMessageIDs();
-    CallClassInitializers();
-    CallClassPostInitializers();
-    ResolveMessageHandlers();
+    StartEngineClassesOnce(&RegisterMeshUserClassCallbacks);
 }
 
 inline Mesh* NewMesh()
