@@ -9,7 +9,7 @@
 //     draw.
 // Each case reports the time per draw of both roads, their ratio and GL calls per draw.
 
-#include "Runtime/Allocator/MemoryManager.h"
+#include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -44,37 +44,17 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// A 1 x 1 headless context with an installed ES 2.0 device drawing untextured, unlit geometry.
-struct DeviceFixture
+// A 1 x 1 surface drawing untextured, unlit, vertex-coloured geometry.
+struct DeviceFixture : HeadlessES20Device
 {
-    DeviceFixture()
+    DeviceFixture() : HeadlessES20Device(1)
     {
-        context = std::make_unique<gltest::HeadlessGLContext>(2, 1, 1);
-        if (!context->IsValid())
-            return;
-        ResetGraphicsCaps();
-        GetGfxDeviceShellServices() = GfxDeviceShellServices();
-        device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
         if (device == nullptr)
             return;
-        InstallGfxDevice(device);
-        device->SetViewport(0, 0, 1, 1);
-        device->SetProjectionMatrix(Matrix4x4f::identity);
-        device->SetViewMatrix(Matrix4x4f::identity);
-        device->SetWorldMatrix(Matrix4x4f::identity);
         device->SetHasVertexColor(true);
         bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
         bindings.Bind(kVertexChannelColor, kVertexInputColor);
     }
-    ~DeviceFixture()
-    {
-        if (device != nullptr)
-        {
-            InstallGfxDevice(nullptr);
-            ORVEL_DELETE(device, kMemGfxDevice);
-        }
-    }
-    bool Ready() const { return device != nullptr; }
 
     // The generated program the device binds for the current state.
     GLuint CurrentFixedFunctionProgram()
@@ -85,20 +65,10 @@ struct DeviceFixture
         return GLuint(program);
     }
 
-    std::unique_ptr<gltest::HeadlessGLContext> context;
-    GfxDeviceGLES20* device = nullptr;
     VertexChannelBindings bindings;
 };
 
-// The shared fixture, or null (the benchmark then skips) without a context.
-DeviceFixture* ReadyFixture(benchmark::State& state)
-{
-    static DeviceFixture fixture;
-    if (fixture.Ready())
-        return &fixture;
-    state.SkipWithError("no headless OpenGL ES 2.0 context");
-    return nullptr;
-}
+DeviceFixture* ReadyFixture(benchmark::State& state) { return ReadyDevice<DeviceFixture>(state); }
 
 // Alternates the engine's road and the raw one, each drawing kDraws times and waiting for the
 // driver; reports time per draw of both, their ratio and GL calls per draw. The device forgets

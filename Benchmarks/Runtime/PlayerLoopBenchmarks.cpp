@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Tests/Common/EngineClasses.h"
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/CountingBehaviour.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -38,15 +39,7 @@ namespace
         static Scene* scene = nullptr;
         if (scene != nullptr)
             return *scene;
-        Thread::RecordMainThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
+        StartEngineClassesOnce();
 
         TimeManager::SetRealtimeSource(&ReadClock);
         SetManagerInContext(ManagerContext::kTimeManager, new TimeManager(kMemManager));

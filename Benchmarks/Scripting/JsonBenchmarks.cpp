@@ -33,7 +33,6 @@ struct _MonoProfiler
 
 namespace
 {
-    using ManagedBenchmark::BuildFolder;
     using ManagedBenchmark::Invoke;
 
     const char* const kLoops[] = { "ReadIntoJsonData", "ReadTokens", "CharacterLoop", "MapperToJson", "HandAppends" };
@@ -66,7 +65,7 @@ namespace
 
     bool OpenLoops()
     {
-        const std::string build = BuildFolder();
+        const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
         MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/JsonBenchmarks.dll").c_str());

@@ -1,6 +1,6 @@
 #pragma once
-// What the benchmarks that time C# loops inside the engine's runtime share: the build folder the
-// program runs from, and a managed call whose exception is logged.
+// What the benchmarks that time C# loops inside the engine's runtime share besides the build
+// folder (Benchmarks/Common/BenchmarkSupport.h): a managed call whose exception is logged.
 
 #include <string>
 
@@ -11,9 +11,6 @@
 
 namespace ManagedBenchmark
 {
-    // The build folder: the program lives in <build>/Benchmarks/.
-    inline std::string BuildFolder() { return BenchmarkBuildFolder(); }
-
     // Calls a static method; false (the exception logged) when it raised.
     inline bool Invoke(MonoMethod* method, void** arguments, MonoObject** result)
     {

@@ -6,14 +6,10 @@
 #include "External/tintcraft/Library/Pass.h"
 #include "External/tintcraft/Library/Program.h"
 #include "External/tintcraft/Library/TintcraftParse.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,45 +18,17 @@
 
 namespace
 {
-struct DeviceFixture
+// An 8 x 8 surface with the shader language started.
+struct DeviceFixture : HeadlessES20Device
 {
-    DeviceFixture()
-    {
-        context = std::make_unique<gltest::HeadlessGLContext>(2, 8, 8);
-        if (!context->IsValid())
-            return;
-        ResetGraphicsCaps();
-        GetGfxDeviceShellServices() = GfxDeviceShellServices();
-        device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-        if (device == nullptr)
-            return;
-        InstallGfxDevice(device);
-        device->SetViewport(0, 0, 8, 8);
-        device->SetProjectionMatrix(Matrix4x4f::identity);
-        device->SetViewMatrix(Matrix4x4f::identity);
-        device->SetWorldMatrix(Matrix4x4f::identity);
-        Tintcraft::InitializeTintcraft();
-    }
-    ~DeviceFixture()
+    DeviceFixture() : HeadlessES20Device(8)
     {
         if (device != nullptr)
-        {
-            InstallGfxDevice(nullptr);
-            ORVEL_DELETE(device, kMemGfxDevice);
-        }
+            Tintcraft::InitializeTintcraft();
     }
-    std::unique_ptr<gltest::HeadlessGLContext> context;
-    GfxDeviceGLES20* device = nullptr;
 };
 
-DeviceFixture* ReadyFixture(benchmark::State& state)
-{
-    static DeviceFixture fixture;
-    if (fixture.device)
-        return &fixture;
-    state.SkipWithError("no headless OpenGL ES 2.0 context");
-    return nullptr;
-}
+DeviceFixture* ReadyFixture(benchmark::State& state) { return ReadyDevice<DeviceFixture>(state); }
 
 // About 200 lines: four fixed-function sub-shaders of several passes each.
 std::string MakeShader()

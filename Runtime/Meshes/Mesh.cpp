@@ -460,14 +460,56 @@ void Mesh::GetTriangles(std::vector<std::int32_t>& triangles) const
     }
 }
 
+// Triangle n of the list GetTriangles builds, found without building it: whole sub-meshes are
+// counted past, and only a strip that holds the triangle is converted.
 bool Mesh::GetTriangle(int n, std::int32_t out[3]) const
 {
-    std::vector<std::int32_t> triangles;
-    GetTriangles(triangles);
-    if (n < 0 || std::size_t(n) * 3 + 3 > triangles.size())
+    if (n < 0)
         return false;
-    std::copy(triangles.begin() + std::ptrdiff_t(n) * 3, triangles.begin() + std::ptrdiff_t(n) * 3 + 3, out);
-    return true;
+    for (int s = 0; s < int(m_SubMeshes.size()); ++s)
+    {
+        const SubMesh& sub = m_SubMeshes[std::size_t(s)];
+        const std::uint16_t* indices = GetSubMeshIndices(s);
+        if (indices == nullptr)
+            continue;
+        int count = 0;
+        switch (sub.topology)
+        {
+            case kPrimitiveTriangles:
+                count = int(sub.indexCount / 3);
+                if (n < count)
+                {
+                    std::copy(indices + 3 * n, indices + 3 * n + 3, out);
+                    return true;
+                }
+                break;
+            case kPrimitiveTriangleStrip:
+                count = CountStripTriangles(indices, int(sub.indexCount));
+                if (n < count)
+                {
+                    std::vector<std::int32_t> triangles;
+                    AppendStrip16AsTriangles(indices, int(sub.indexCount), triangles);
+                    std::copy(triangles.begin() + 3 * n, triangles.begin() + 3 * n + 3, out);
+                    return true;
+                }
+                break;
+            case kPrimitiveQuads:
+                count = int(sub.indexCount / 4 * 2);
+                if (n < count)
+                {
+                    const std::uint16_t* quad = indices + n / 2 * 4;
+                    out[0] = quad[0];
+                    out[1] = quad[(n & 1) ? 2 : 1];
+                    out[2] = quad[(n & 1) ? 3 : 2];
+                    return true;
+                }
+                break;
+            default:
+                break;
+        }
+        n -= count;
+    }
+    return false;
 }
 
 // ---- Skin -------------------------------------------------------------------------------------

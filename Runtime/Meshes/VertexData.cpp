@@ -420,15 +420,7 @@ void VertexData::Transfer(TransferFunction& transfer)
         {
             // Data that carry no streams: one float stream of the stored channels.
             UpdateStreams(storedChannels & kVertexChannelMaskAll, storedCount, VertexStreamsStatic, VertexFormatsFloat);
-            valid = (storedChannels & ~kVertexChannelMaskAll) == 0;
-            if (valid)
-            {
-                std::uint64_t needed = 0;
-                for (int s = 0; s < kMaxVertexStreams; ++s)
-                    if (m_Streams[s].channelMask)
-                        needed = ((needed + 15u) & ~std::uint64_t(15)) + std::uint64_t(storedCount) * m_Streams[s].stride;
-                valid = needed <= byteCount;
-            }
+            valid = (storedChannels & ~kVertexChannelMaskAll) == 0 && ValidateStored(byteCount);
         }
 
         FreeData();

@@ -359,8 +359,10 @@ namespace JsonMapping
             Type jsonType = value.GetType();
             if (targetType.IsAssignableFrom(jsonType))
                 return value;
-            ImportHandler importer = FindImporter(s_CustomImporters, jsonType, targetType, true) ??
-                FindImporter(s_BaseImporters, jsonType, targetType, false);
+            ImportHandler importer;
+            lock (s_CustomImporters)
+                importer = FindImporter(s_CustomImporters, jsonType, targetType);
+            importer = importer ?? FindImporter(s_BaseImporters, jsonType, targetType);
             if (importer != null)
                 return importer(value);
             if (targetType.IsEnum)
@@ -372,13 +374,8 @@ namespace JsonMapping
         }
 
         static ImportHandler FindImporter(Dictionary<Type, Dictionary<Type, ImportHandler>> table, Type jsonType,
-            Type targetType, bool locked)
+            Type targetType)
         {
-            if (locked)
-            {
-                lock (table)
-                    return FindImporter(table, jsonType, targetType, false);
-            }
             Dictionary<Type, ImportHandler> row;
             ImportHandler handler;
             if (table.TryGetValue(jsonType, out row) && row.TryGetValue(targetType, out handler))

@@ -360,6 +360,13 @@ TEST_F(MeshTest, PrimitiveCountsAndTriangles)
     EXPECT_TRUE(mesh->GetTriangle(1, t));
     EXPECT_EQ(t[0], 0); EXPECT_EQ(t[1], 2); EXPECT_EQ(t[2], 3);
     EXPECT_FALSE(mesh->GetTriangle(4, t));
+    for (int n = 0; n < 4; ++n)
+    {
+        ASSERT_TRUE(mesh->GetTriangle(n, t)) << n;
+        EXPECT_EQ(std::vector<std::int32_t>(t, t + 3),
+            std::vector<std::int32_t>(triangles.begin() + 3 * n, triangles.begin() + 3 * n + 3)) << "triangle " << n;
+    }
+    EXPECT_FALSE(mesh->GetTriangle(-1, t));
 }
 
 TEST_F(MeshTest, HalfPrecisionDataBecomeFloatOnADeviceWithoutHalfVertices)

@@ -51,7 +51,7 @@ struct MeshAndQuery
     NavQueryFilter filter;
 };
 
-// Start, middle (area 2 unless said otherwise, 2 long) and end, with a thin detour row above.
+// Start, middle (area 2 unless said otherwise, 2 long) and end, with a thin bypass row above.
 inline MeshDesc AreaRoutes(int middleArea, std::uint32_t middleFlags)
 {
     MeshDesc m;

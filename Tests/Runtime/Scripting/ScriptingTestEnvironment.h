@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Tests/Common/EngineClasses.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -21,19 +22,7 @@ namespace ScriptingTest
 {
     inline void InitializeEngineClasses()
     {
-        static bool done = false;
-        if (done)
-            return;
-        done = true;
-        Thread::RecordMainThread();
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        AssignMessageIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
-        ResolveMessageHandlers();
+        StartEngineClassesOnce();
     }
 
     // The runtime over dataFolder/Managed plus the extra search folders.
