@@ -99,6 +99,17 @@ if(ORVEL_FUZZ)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
+# The thread-sanitizer build that scripts/tsan configures (-DORVEL_TSAN=ON, clang): every library
+# and test compiled with ThreadSanitizer, for the tests that race the loading thread.
+option(ORVEL_TSAN "Compile with ThreadSanitizer (clang only)" OFF)
+if(ORVEL_TSAN)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "ORVEL_TSAN needs clang (CC=clang CXX=clang++)")
+    endif()
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+endif()
+
 # Every target links every engine library whole (orvel_link_engine_whole), as the player does, so
 # the sanitizers' type checks find every class they need.
 function(orvel_fuzz_targets)

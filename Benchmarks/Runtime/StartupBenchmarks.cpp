@@ -3,14 +3,20 @@
 // StartupToFirstFrame: runtime initialisation, engine start-up without and with graphics, the
 // first level ("mainData", 10 000 objects: 5 000 game objects with a Transform each) and the
 // first frame. Start-up happens once per process, so it is measured in one iteration. Counters:
-// the phases in milliseconds, and the shares of the whole spent reading the level (the preload
-// thread's part, which the main thread waits for) and integrating and waking its objects on the
-// main thread.
+// the phases in milliseconds; the first level split into its measured parts: the main thread
+// waiting on the loading thread, the loading thread's delay before it starts reading and its
+// read, the handover to the main thread, integrating and waking the objects; the loading waits
+// that ran out of time instead of being woken; and the level's time against a whole-file load of
+// 10 000 plain objects through the persistent manager in the same process (the serialized-file
+// benchmark's measure).
 //
 // LevelLoadFrames: a replacing load of level 1 (another 10 000 objects) on the preload thread
 // while frames run. Counters: the largest main-thread frame, the frame that activates the level
 // (its objects are integrated and woken in that frame), the largest of the other frames, and
 // the per-step integration budget they are held to.
+//
+// IdleThread: with the loading thread idle, a synchronous load of the first level again (how soon
+// the thread starts reading) and a stop of the idle thread.
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +24,16 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PreloadData.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -41,6 +52,44 @@ namespace
     }
 
     void QuietConsole(int, const char*, va_list) {}
+
+    const int kPlainObjectCount = 10000;
+    const char* const kPlainFile = "plain.assets";
+
+    // The serialized-file benchmark's measure in this process: a file of 10 000 small objects
+    // (named preload lists, empty) written, then every object loaded through the persistent manager.
+    // Milliseconds, or a negative value when the file could not be written or read.
+    double WholeFileLoadOfPlainObjectsMs()
+    {
+        {
+            SerializedFileWriter writer(kPlainFile);
+            std::vector<Object*> made;
+            for (int i = 0; i < kPlainObjectCount; ++i)
+            {
+                Object* asset = Object::Produce(ClassID(PreloadData), 0, kMemBaseObject, kCreateObjectDefault);
+                if (asset == nullptr)
+                    return -1.0;
+                asset->SetName(("object" + std::to_string(i)).c_str());
+                writer.AddObject(*asset, i + 1);
+                made.push_back(asset);
+            }
+            const bool written = writer.WriteToFile(kPlainFile);
+            for (Object* object : made)
+                DestroySingleObject(object);
+            if (!written)
+                return -1.0;
+        }
+        PersistentManager& manager = GetPersistentManager();
+        const auto start = std::chrono::steady_clock::now();
+        int loaded = 0;
+        for (int i = 1; i <= kPlainObjectCount; ++i)
+            loaded += PPtrDereference(manager.GetInstanceIDFromPathAndLocalID(kPlainFile, i)) != nullptr;
+        const double ms = MillisecondsSince(start);
+        for (int i = 1; i <= kPlainObjectCount; ++i)
+            if (Object* object = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalID(kPlainFile, i)))
+                DestroySingleObject(object);
+        return loaded == kPlainObjectCount ? ms : -1.0;
+    }
 
     void BM_StartupToFirstFrame(benchmark::State& state)
     {
@@ -64,10 +113,16 @@ namespace
                 return;
             }
             const double engineMs = MillisecondsSince(start);
+            WakeupEvent& wakeup = GetLoadingWakeup();
+            const std::uint64_t timedOutBefore = wakeup.GetTimedOutWaitCount();
+            const double waitedBefore = GetPreloadManager().GetMainThreadWaitSeconds();
             const auto levelStart = std::chrono::steady_clock::now();
             PlayerLoadFirstLevel();
             const double levelMs = MillisecondsSince(levelStart);
+            const double waitMs = (GetPreloadManager().GetMainThreadWaitSeconds() - waitedBefore) * 1000.0;
+            const std::uint64_t timedOut = wakeup.GetTimedOutWaitCount() - timedOutBefore;
             const LevelIntegrationTiming integration = GetLastLevelIntegrationTiming();
+            const PreloadLevelTiming loading = GetLastPreloadLevelTiming();
             const auto frameStart = std::chrono::steady_clock::now();
             PlayerLoop();
             const double frameMs = MillisecondsSince(frameStart);
@@ -75,17 +130,24 @@ namespace
             gStarted = true;
 
             const double integrateMs = integration.integrateSeconds * 1000.0;
-            const double readMs = std::max(0.0, levelMs - integrateMs);
+            const double readMs = loading.readSeconds * 1000.0;
+            const double plainMs = WholeFileLoadOfPlainObjectsMs();
             state.SetIterationTime(totalMs / 1000.0);
             state.counters["startup_ms"] = totalMs;
             state.counters["engine_init_ms"] = engineMs;
             state.counters["first_level_ms"] = levelMs;
-            state.counters["read_ms"] = readMs;
-            state.counters["integrate_ms"] = integrateMs;
-            state.counters["awake_ms"] = integration.awakeSeconds * 1000.0;
+            state.counters["level_wait_ms"] = waitMs;
+            state.counters["level_start_delay_ms"] = loading.startDelaySeconds * 1000.0;
+            state.counters["level_read_ms"] = readMs;
+            state.counters["level_read_cpu_ms"] = loading.readCpuSeconds * 1000.0;
+            state.counters["level_handover_ms"] = loading.handoverSeconds * 1000.0;
+            state.counters["level_integrate_ms"] = integrateMs;
+            state.counters["level_awake_ms"] = integration.awakeSeconds * 1000.0;
+            state.counters["level_wait_share"] = waitMs / levelMs;
+            state.counters["level_timed_out_waits"] = double(timedOut);
+            state.counters["plain_file_load_ms"] = plainMs;
+            state.counters["level_vs_plain_file"] = plainMs > 0 ? levelMs / plainMs : 0.0;
             state.counters["first_frame_ms"] = frameMs;
-            state.counters["read_share"] = readMs / totalMs;
-            state.counters["integrate_share"] = integrateMs / totalMs;
             state.counters["objects"] = integration.objectCount;
         }
     }
@@ -144,6 +206,45 @@ namespace
         }
     }
     BENCHMARK(BM_LevelLoadFrames)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    void BM_IdleThread(benchmark::State& state)
+    {
+        if (!gStarted)
+        {
+            state.SkipWithError("needs the started player");
+            return;
+        }
+        for (auto _ : state)
+        {
+            PreloadManager& manager = GetPreloadManager();
+            // Let the thread finish what it did and fall idle.
+            manager.WaitForAllAsyncOperationsToComplete();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto start = std::chrono::steady_clock::now();
+            PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(LifecycleTest::LevelFileName(0),
+                LifecycleTest::SharedAssetsFileName(0), 0, PreloadLevelOperation::kLoadLevel, true);
+            manager.UpdatePreloading();
+            const double levelMs = MillisecondsSince(start);
+            const bool done = operation->IsDone();
+            operation->Release();
+            if (!done)
+            {
+                state.SkipWithError("the level did not finish loading");
+                return;
+            }
+            const double startDelayMs = GetLastPreloadLevelTiming().startDelaySeconds * 1000.0;
+
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            const auto stopStart = std::chrono::steady_clock::now();
+            manager.Stop();
+            const double stopMs = MillisecondsSince(stopStart);
+            state.SetIterationTime((levelMs + stopMs) / 1000.0);
+            state.counters["sync_level_ms"] = levelMs;
+            state.counters["sync_start_delay_ms"] = startDelayMs;
+            state.counters["idle_stop_ms"] = stopMs;
+        }
+    }
+    BENCHMARK(BM_IdleThread)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 int main(int argc, char** argv)

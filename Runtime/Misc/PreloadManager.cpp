@@ -1,6 +1,8 @@
 #include "Runtime/Misc/PreloadManager.h"
 
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -28,12 +30,34 @@ namespace
 {
     const unsigned kPreloadThreadStackSize = 512 * 1024;
     const int kPreloadThreadProcessor = 1;
-    // The thread's poll while the queue is empty.
-    const double kIdleSleepSeconds = 0.1;
-    // The thread's poll for the main-thread part when the semaphore gave no wake-up.
-    const double kHandoverPollSeconds = 0.001;
+    // Every wait below ends when the loading wake-up says that what it waits for may have
+    // happened; these intervals only bound a wait whose wake-up was missed.
+    // The idle thread, until an operation is queued or it is told to quit.
+    const double kIdleWaitSeconds = 0.1;
+    // The thread, for the main-thread part when the semaphore gave no wake-up.
+    const double kHandoverWaitSeconds = 0.001;
+    // The main thread, for the loading thread while everything must complete.
+    const double kCompletionWaitSeconds = 0.02;
+    // The main thread, for the loading thread to release the integration mutex.
+    const double kLockIntegrationWaitSeconds = 0.004;
+    // The main thread, for the loading thread to exit or publish a main-thread part.
+    const double kStopWaitSeconds = 0.01;
 
     PreloadManager* gPreloadManager = nullptr;
+    PreloadLevelTiming gLastLevelTiming;
+
+    double MonotonicSeconds()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+
+    double ThreadCpuSeconds()
+    {
+        timespec now{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+            return 0.0;
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
 
     void UploadQueuedTextures()
     {
@@ -124,6 +148,10 @@ PreloadLevelOperation::PreloadLevelOperation()
     , m_LevelIndex(-1)
     , m_MustCompleteNextFrame(false)
     , m_LevelReadFailed(false)
+    , m_QueuedAt(0.0)
+    , m_ReadStartedAt(0.0)
+    , m_ReadEndedAt(0.0)
+    , m_ReadCpuSeconds(0.0)
     , m_AwakeQueue(kMemSerialization)
     , m_LoadingMode(kLoadLevel)
 {
@@ -142,6 +170,7 @@ PreloadLevelOperation* PreloadLevelOperation::LoadLevel(const std::string& level
     operation->m_LevelIndex = levelIndex;
     operation->m_LoadingMode = mode;
     operation->m_MustCompleteNextFrame = mustCompleteNextFrame;
+    operation->m_QueuedAt = MonotonicSeconds();
     GetPreloadManager().AddToQueue(operation);
     return operation;
 }
@@ -178,6 +207,17 @@ std::vector<SInt32> PreloadLevelOperation::SelectLevelObjects(const std::vector<
 
 void PreloadLevelOperation::Perform()
 {
+    m_ReadStartedAt = MonotonicSeconds();
+    struct ReadEnd
+    {
+        PreloadLevelOperation& operation;
+        double cpuStart;
+        ~ReadEnd()
+        {
+            operation.m_ReadEndedAt = MonotonicSeconds();
+            operation.m_ReadCpuSeconds = ThreadCpuSeconds() - cpuStart;
+        }
+    } readEnd{ *this, ThreadCpuSeconds() };
     if (ORVEL_ENTRY_BOUND(ProceduralTextureBeginLoad))
         ProceduralTextureBeginLoad();
     PersistentManager* manager = GetPersistentManagerPtr();
@@ -247,6 +287,10 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    gLastLevelTiming.startDelaySeconds = m_ReadStartedAt - m_QueuedAt;
+    gLastLevelTiming.readSeconds = m_ReadEndedAt - m_ReadStartedAt;
+    gLastLevelTiming.readCpuSeconds = m_ReadCpuSeconds;
+    gLastLevelTiming.handoverSeconds = MonotonicSeconds() - m_ReadEndedAt;
     UploadQueuedTextures();
     if (m_LevelReadFailed)
     {
@@ -298,7 +342,9 @@ PreloadManager::PreloadManager()
     , m_WaitingOperation(nullptr)
     , m_MainThreadPartDone(false)
     , m_Stopping(false)
+    , m_ThreadExited(false)
     , m_ThreadStartFailed(false)
+    , m_MainThreadWaitSeconds(0.0)
     , m_ScriptingDomain(nullptr)
 {
     m_Thread.SetName("OrvelPreload");
@@ -316,6 +362,9 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
+    // The lock is still held: the idle thread looks at the queue only after it has been
+    // released, and the wake-up is signalled before that.
+    GetLoadingWakeup().Signal();
 }
 
 int PreloadManager::GetQueuedOperationCount()
@@ -356,13 +405,17 @@ void PreloadManager::Run()
 {
     const bool attached = m_ScriptingDomain != nullptr && ORVEL_ENTRY_BOUND(AttachThreadToRuntime)
         && AttachThreadToRuntime(m_ScriptingDomain) != 0;
+    WakeupEvent& wakeup = GetLoadingWakeup();
     while (!m_Thread.IsQuitSignaled())
     {
-        if (!ProcessSingleOperation())
-            Thread::Sleep(kIdleSleepSeconds);
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        if (!ProcessSingleOperation() && !m_Thread.IsQuitSignaled())
+            wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
     if (attached && ORVEL_ENTRY_BOUND(DetachThreadFromRuntime))
         DetachThreadFromRuntime();
+    m_ThreadExited.store(true);
+    wakeup.Signal();
 }
 
 bool PreloadManager::ProcessSingleOperation()
@@ -381,6 +434,7 @@ bool PreloadManager::ProcessSingleOperation()
         m_CurrentOperation = operation;
     }
 
+    WakeupEvent& wakeup = GetLoadingWakeup();
     m_IntegrationMutex.Lock();
     operation->Perform();
 
@@ -389,12 +443,20 @@ bool PreloadManager::ProcessSingleOperation()
         m_MainThreadPartDone.store(false);
         m_WaitingOperation.store(operation);
         m_IntegrationMutex.Unlock();
+        // Wakes a main thread waiting for completion, for the integration mutex or in Stop.
+        wakeup.Signal();
         // The semaphore only wakes this thread; the flag says whether the main-thread part has
         // run. A failed wait (or a semaphore that could not be created) returns at once, and
-        // then the thread polls instead of finishing an operation that was never integrated.
+        // then the thread waits for the flag on the wake-up instead of finishing an operation
+        // that was never integrated.
         m_Semaphore.Wait();
-        while (!m_MainThreadPartDone.load())
-            Thread::Sleep(kHandoverPollSeconds);
+        for (;;)
+        {
+            const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+            if (m_MainThreadPartDone.load())
+                break;
+            wakeup.WaitAfter(ticket, kHandoverWaitSeconds);
+        }
         m_IntegrationMutex.Lock();
     }
 
@@ -404,6 +466,7 @@ bool PreloadManager::ProcessSingleOperation()
         m_CurrentOperation = nullptr;
     }
     m_IntegrationMutex.Unlock();
+    wakeup.Signal();
     return true;
 }
 
@@ -421,6 +484,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
             m_Thread.WaitForExit(false);
             m_ScriptingDomain = ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr;
             m_Thread.SetPriority(Thread::kBelowNormalPriority);
+            m_ThreadExited.store(false);
             m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
             // The thread runs until it is told to quit, so not running now means it never
             // started (the thread layer has reported why); the next step tries again.
@@ -442,6 +506,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         waiting->IntegrateMainThread();
         m_MainThreadPartDone.store(true);
         m_Semaphore.Signal();
+        GetLoadingWakeup().Signal();
     }
 
     CompleteFinishedOperations();
@@ -486,10 +551,22 @@ bool PreloadManager::IsBlockedOnSceneActivation()
     return waiting != nullptr && !waiting->GetAllowSceneActivation();
 }
 
+void PreloadManager::MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds)
+{
+    const double start = MonotonicSeconds();
+    GetLoadingWakeup().WaitAfter(ticket, timeoutSeconds);
+    m_MainThreadWaitSeconds += MonotonicSeconds() - start;
+}
+
 void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
-    while (IsLoading())
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    for (;;)
     {
+        // Taken before looking, so that a change after the look ends the wait below at once.
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        if (!IsLoading())
+            break;
         UpdatePreloadingSingleStep(false);
         // The thread cannot go on until that operation allows its activation: waiting longer
         // would never end.
@@ -502,9 +579,14 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
             ErrorString("The loading thread could not be started; the queued loads stay pending.");
             break;
         }
+        // Objects ready for integration are integrated at once; otherwise wait for them, for
+        // a finished or published operation, or for the thread to go idle.
         PersistentManager* manager = GetPersistentManagerPtr();
-        if (manager == nullptr || !manager->HasPendingIntegration())
-            Thread::Sleep(0.02);
+        if (manager != nullptr && manager->HasIntegrableObjects())
+            continue;
+        if (!IsLoading())
+            break;
+        MainThreadWait(ticket, kCompletionWaitSeconds);
     }
     // Operations the thread finished during the last step tell their owners now.
     CompleteFinishedOperations();
@@ -520,10 +602,15 @@ bool PreloadManager::IsLoading()
 
 void PreloadManager::LockIntegration()
 {
-    while (!m_IntegrationMutex.TryLock())
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    for (;;)
     {
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        if (m_IntegrationMutex.TryLock())
+            return;
+        // A waiting main-thread part must run, or the thread never releases the mutex.
         UpdatePreloadingSingleStep(false);
-        Thread::Sleep(0.004);
+        MainThreadWait(ticket, kLockIntegrationWaitSeconds);
     }
 }
 
@@ -537,11 +624,17 @@ void PreloadManager::Stop()
     m_Stopping.store(true);
     if (m_Thread.IsRunning())
     {
+        WakeupEvent& wakeup = GetLoadingWakeup();
         m_Thread.SignalQuit();
-        while (m_Thread.IsRunning())
+        // An idle thread is waiting on the wake-up.
+        wakeup.Signal();
+        for (;;)
         {
+            const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+            if (m_ThreadExited.load() || !m_Thread.IsRunning())
+                break;
             UpdatePreloadingSingleStep(true);
-            Thread::Sleep(0.01);
+            MainThreadWait(ticket, kStopWaitSeconds);
         }
     }
     m_Thread.WaitForExit(false);
@@ -566,6 +659,11 @@ void PreloadManager::CancelQueuedOperations()
 }
 
 // ---------------------------------------------------------------------------------------------
+
+const PreloadLevelTiming& GetLastPreloadLevelTiming()
+{
+    return gLastLevelTiming;
+}
 
 PreloadManager& GetPreloadManager()
 {

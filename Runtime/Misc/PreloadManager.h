@@ -16,6 +16,11 @@
 //
 // Lock order: the integration mutex before the queue mutex. The main thread never holds the
 // queue mutex while it takes the integration mutex.
+//
+// Waiting: neither thread sleeps on a timer. Every change the other side may wait for (an
+// operation queued, published for its main-thread part, finished; the integration mutex
+// released; the thread's exit; objects ready for integration) signals the loading wake-up
+// (GetLoadingWakeup), and each wait keeps its old interval only as an upper bound.
 
 #include <atomic>
 #include <string>
@@ -23,6 +28,7 @@
 
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -109,6 +115,11 @@ private:
     std::string m_SharedAssetsPath;
     bool m_MustCompleteNextFrame;
     bool m_LevelReadFailed;
+    // Monotonic seconds: queued, read started, read ended (for PreloadLevelTiming).
+    double m_QueuedAt;
+    double m_ReadStartedAt;
+    double m_ReadEndedAt;
+    double m_ReadCpuSeconds;
     AwakeQueue m_AwakeQueue;
     LoadingMode m_LoadingMode;
 };
@@ -138,8 +149,8 @@ public:
     PreloadManager(const PreloadManager&) = delete;
     PreloadManager& operator=(const PreloadManager&) = delete;
 
-    // Retains the operation and appends it to the queue. The thread polls; the next step starts
-    // it when it is not running.
+    // Retains the operation and appends it to the queue, waking the idle thread; the next step
+    // starts the thread when it is not running.
     void AddToQueue(PreloadManagerOperation* operation);
 
     // The per-frame entry: waits for everything when a queued or current operation must
@@ -154,8 +165,8 @@ public:
 
     bool IsLoading();
 
-    // Excludes the preload thread: takes the integration mutex, stepping every 4 ms until it
-    // is free.
+    // Excludes the preload thread: takes the integration mutex, stepping (so that a waiting
+    // main-thread part runs) each time the thread may have released it.
     void LockIntegration();
     void UnlockIntegration();
 
@@ -176,10 +187,15 @@ public:
 
     // Counts for diagnostics and tests.
     int GetQueuedOperationCount();
+    // Seconds the main thread has spent blocked in this manager's waits (for completion, the
+    // integration mutex, the thread's exit), summed since the manager was made.
+    double GetMainThreadWaitSeconds() const { return m_MainThreadWaitSeconds; }
     bool HasWaitingOperation() const { return m_WaitingOperation.load() != nullptr; }
 
 private:
     static void* ThreadEntry(void* userData);
+    // One wait of the main thread on the loading wake-up, timed into m_MainThreadWaitSeconds.
+    void MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds);
     void Run();
     // One pass of the thread's loop: false when the queue was empty.
     bool ProcessSingleOperation();
@@ -197,9 +213,23 @@ private:
     std::atomic<PreloadManagerOperation*> m_WaitingOperation;
     std::atomic<bool> m_MainThreadPartDone;
     std::atomic<bool> m_Stopping;
+    std::atomic<bool> m_ThreadExited;   // the thread's loop has returned (set before its last wake-up)
     bool m_ThreadStartFailed;   // the last attempt to start the thread failed (main thread)
+    double m_MainThreadWaitSeconds;
     _MonoDomain* m_ScriptingDomain;
 };
+
+// What the last level operation cost on the loading thread, for diagnostics and benchmarks:
+// from being queued to its read starting, the read itself (Perform), and from the end of the
+// read to its main-thread part starting. Monotonic clock; written on the main thread.
+struct PreloadLevelTiming
+{
+    double startDelaySeconds = 0.0;
+    double readSeconds = 0.0;
+    double readCpuSeconds = 0.0;   // the loading thread's CPU time in the read
+    double handoverSeconds = 0.0;
+};
+const PreloadLevelTiming& GetLastPreloadLevelTiming();
 
 // The process-wide manager, created on first use.
 PreloadManager& GetPreloadManager();

@@ -621,8 +621,16 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     }
     if (object != nullptr)
         object->ThreadAwake();
-    Mutex::AutoLock integration(m_IntegrationMutex);
-    entry->completed = true;
+    bool ready;
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        entry->completed = true;
+        // The main thread integrates from the front only: a wake-up for any other entry would
+        // find nothing new to do.
+        ready = m_AllowIntegration && &m_IntegrationList.front() == entry;
+    }
+    if (ready)
+        GetLoadingWakeup().Signal();
     return object;
 }
 
@@ -827,8 +835,12 @@ void PersistentManager::AllowIntegrationAndWait(double pollSeconds)
         Mutex::AutoLock integration(m_IntegrationMutex);
         m_AllowIntegration = true;
     }
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    // Objects completed before integration was allowed are integrable now.
+    wakeup.Signal();
     for (;;)
     {
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
         bool empty;
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
@@ -838,8 +850,14 @@ void PersistentManager::AllowIntegrationAndWait(double pollSeconds)
         }
         if (empty)
             return;
-        Thread::Sleep(pollSeconds);
+        wakeup.WaitAfter(ticket, pollSeconds);
     }
+}
+
+bool PersistentManager::HasIntegrableObjects()
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    return m_AllowIntegration && !m_IntegrationList.empty() && m_IntegrationList.front().completed;
 }
 
 bool PersistentManager::IsIntegrationAllowed()
@@ -872,11 +890,19 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
         m_IntegrationMutex.Unlock();
         IntegrateObject(instanceID, object);
         if (Now() - start > seconds || !m_IntegrationMutex.TryLock())
+        {
+            // The list may have emptied with this object: a loading thread waiting for that
+            // looks again.
+            GetLoadingWakeup().Signal();
             return;
+        }
         if (!m_AllowIntegration)
             break;
     }
+    const bool emptied = m_IntegrationList.empty();
     m_IntegrationMutex.Unlock();
+    if (emptied)
+        GetLoadingWakeup().Signal();
 }
 
 void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
@@ -898,6 +924,7 @@ void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
     }
     m_IntegrationList.clear();
     m_IntegrationMap.clear();
+    GetLoadingWakeup().Signal();
 }
 
 void PersistentManager::AwakeQueueObjects(AwakeQueue& queue)
@@ -917,4 +944,10 @@ bool PersistentManager::HasPendingIntegration()
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
     return !m_IntegrationList.empty();
+}
+
+WakeupEvent& GetLoadingWakeup()
+{
+    static WakeupEvent wakeup;
+    return wakeup;
 }

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/FileReference.h"
 #include "Runtime/Serialize/Remapper.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Threads/WakeupEvent.h"
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>
@@ -131,14 +132,19 @@ public:
     void LoadObjectsThreaded(const SInt32* instanceIDs, int count, LoadProgress* progress);
     int LoadFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
         bool preallocate, LoadProgress* progress);
+    // Allows integration and waits until the main thread has integrated every object read so
+    // far (loading thread). Woken by the loading wake-up when the list empties; pollSeconds
+    // bounds each wait, so a missed wake-up costs at most that long.
     void AllowIntegrationAndWait();
-    // The same, testing for an empty list every pollSeconds.
     void AllowIntegrationAndWait(double pollSeconds);
     void IntegrateWithinBudget(double seconds);
     void IntegrateAllThreaded();
     void MoveIntegrationListToAwakeQueue(AwakeQueue& queue);
     static void AwakeQueueObjects(AwakeQueue& queue);
     bool HasPendingIntegration();
+    // True when integration is allowed and the first object of the list is ready for it: what
+    // IntegrateWithinBudget would integrate now.
+    bool HasIntegrableObjects();
     // Test and diagnostics view of the allow-integration flag.
     bool IsIntegrationAllowed();
 
@@ -211,6 +217,11 @@ private:
 };
 
 PersistentManager& GetPersistentManager();
+
+// The one wake-up of level and asset loading: signalled when objects become ready for
+// integration or the integration list empties, and by the preload manager when operations are
+// queued, published to the main thread, finished or stopped.
+WakeupEvent& GetLoadingWakeup();
 // Creates the process's manager (engine start-up) and destroys it (shutdown).
 void InitPersistentManager();
 void CleanupPersistentManager();

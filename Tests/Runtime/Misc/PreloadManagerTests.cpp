@@ -385,14 +385,65 @@ TEST_F(PreloadManagerTest, LockIntegrationExcludesThePreloadThread)
     ASSERT_GE(afterLock.size(), 2u);
     EXPECT_EQ(afterLock[1], "perform finished");
 
-    // While the main thread holds it, the thread does not perform a new operation (it picks it
-    // up within its 0.1 s poll and then waits for the lock).
+    // While the main thread holds it, the thread does not perform a new operation (it is woken
+    // by the queue, picks it up and then waits for the lock).
     RecordingOperation* later = Queue("later", 0, false);
     Thread::Sleep(0.15);
     EXPECT_TRUE(EntriesOf("later").empty());
     EXPECT_TRUE(manager.IsLoading());
     manager.UnlockIntegration();
     ASSERT_TRUE(StepUntil(manager, [&] { return later->IsDone(); }));
+}
+
+// Every wait is woken by the change it waits for. The idle thread starts on a queued operation
+// and a stop ends an idle thread without any timed wait running out; the timed-out count can
+// only move here when a wake-up is missed.
+TEST_F(PreloadManagerTest, QueuingAndStoppingWakeTheIdleThreadWithoutTimedWaits)
+{
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    RecordingOperation* first = Queue("first", 0, false);
+    ASSERT_TRUE(StepUntil(manager, [&] { return first->IsDone(); }));
+    // The thread is idle now, waiting for the next operation.
+    std::atomic<std::uint64_t> timedOutAtPerform{ 0 };
+    RecordingOperation* second = Make("second", 0, false);
+    second->onPerform = [&] { timedOutAtPerform = wakeup.GetTimedOutWaitCount(); };
+    const std::uint64_t before = wakeup.GetTimedOutWaitCount();
+    manager.AddToQueue(second);
+    ASSERT_TRUE(StepUntil(manager, [&] { return second->IsDone(); }));
+    EXPECT_EQ(timedOutAtPerform.load(), before) << "the idle thread went on only after its wait ran out";
+
+    const std::uint64_t beforeStop = wakeup.GetTimedOutWaitCount();
+    manager.Stop();
+    EXPECT_FALSE(manager.IsThreadRunning());
+    EXPECT_EQ(wakeup.GetTimedOutWaitCount(), beforeStop);
+}
+
+// A wake-up that never comes costs each wait its old interval and nothing more: with every
+// signal dropped, loads, the integration lock and a stop still finish.
+TEST_F(PreloadManagerTest, LostWakeUpsNeverHangALoad)
+{
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    wakeup.SetDropSignalsForTesting(true);
+    const std::uint64_t before = wakeup.GetTimedOutWaitCount();
+    RecordingOperation* a = Queue("a");
+    RecordingOperation* b = Queue("b", 0, false);
+    b->mustCompleteNextFrame = true;
+    manager.UpdatePreloading();
+    EXPECT_TRUE(a->IsDone());
+    EXPECT_TRUE(b->IsDone());
+
+    RecordingOperation* c = Queue("c");
+    ASSERT_TRUE(StepUntil(manager, [&] { return manager.HasWaitingOperation(); }));
+    // Taking the lock runs the waiting part; the thread then finishes the operation.
+    manager.LockIntegration();
+    manager.UnlockIntegration();
+    manager.WaitForAllAsyncOperationsToComplete();
+    EXPECT_TRUE(c->IsDone());
+    manager.Stop();
+    EXPECT_FALSE(manager.IsThreadRunning());
+    EXPECT_GT(wakeup.GetTimedOutWaitCount(), before);
+    wakeup.SetDropSignalsForTesting(false);
+    EXPECT_EQ(EntriesOf("c"), Entries({ "perform c on OrvelPreload", "integrate c main", "completed c Owner", "cleanup c" }));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -711,4 +762,41 @@ TEST_F(PreloadLevelTest, UnloadUnusedAssetsRunsOnTheMainThreadAndCompletes)
     // Nothing references the loaded asset: the collection unloaded it.
     EXPECT_EQ(Object::IDToPointer(unusedID), nullptr);
     operation->Release();
+}
+
+// Synchronous and background loads interleaved with stops, a hundred times over (also run under
+// the thread sanitizer): every load finishes or is cancelled, none hangs, nothing leaks.
+TEST_F(PreloadLevelTest, InterleavedLoadsAndStopsAllEnd)
+{
+    PreloadData* levelObject = MakePreloadData("racer");
+    ASSERT_TRUE(Write("level3", { { levelObject, 1 } }));
+    PreloadManager& preloadManager = GetPreloadManager();
+    int finished = 0, cancelled = 0;
+    for (int i = 0; i < 100; ++i)
+    {
+        const bool synchronous = i % 2 == 0;
+        PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level3", "", 3,
+            PreloadLevelOperation::kLoadAdditiveLevel, synchronous);
+        if (synchronous)
+            preloadManager.UpdatePreloading();
+        else if (i % 4 == 1)
+            // Done comes with the main-thread part; the thread finishes the operation after it.
+            ASSERT_TRUE(StepUntil(preloadManager, [&] { return operation->IsDone() && !preloadManager.IsLoading(); })) << i;
+        else
+        {
+            // A stop while the load may be anywhere: queued, reading, or waiting for activation.
+            preloadManager.UpdatePreloadingSingleStep(false);
+            preloadManager.Stop();
+        }
+        EXPECT_FALSE(preloadManager.IsLoading()) << i;
+        (operation->IsDone() ? finished : cancelled) += 1;
+        operation->Release();
+        std::vector<Object*> loaded;
+        Object::FindAllDerivedObjectPointers(ClassID(PreloadData), &loaded, false);
+        for (Object* object : loaded)
+            if (std::string(object->GetName()) == "racer")
+                DestroySingleObject(object);
+    }
+    EXPECT_GE(finished, 50);
+    EXPECT_EQ(finished + cancelled, 100);
 }
