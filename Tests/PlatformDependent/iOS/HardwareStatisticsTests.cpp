@@ -3,11 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "External/iOS/NSBundle.h"
-#include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/HardwareStatistics.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -17,6 +13,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Tests/Common/EngineClasses.h"
 #include "Tests/Common/Http/HttpTestServer.h"
+#include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/External/iOS/IOSKitTestSupport.h"
 
 TEST(HardwareStatisticsBody, EscapesEveryTextField)
@@ -149,15 +146,6 @@ namespace
             NSBundle::mainBundle().reloadInfoForTesting();
         }
 
-        static bool PumpUntil(const std::function<bool()>& condition)
-        {
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!condition() && std::chrono::steady_clock::now() < deadline)
-                if (NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0.01, true) == kCFRunLoopRunFinished)
-                    std::this_thread::sleep_for(std::chrono::microseconds(200));
-            return condition();
-        }
-
         iostest::ScratchFolder m_Folder;
         std::string m_SavedStore;
         PlayerSettings* m_Settings = nullptr;
@@ -172,7 +160,7 @@ TEST_F(HardwareStatisticsPost, PostsOnceWithTheMarkSetBeforeSending)
     ASSERT_NE(nullptr, request);
     EXPECT_EQ("yes", PlayerPrefs::GetString("StatsDone"));
     EXPECT_EQ(server.Url("/hwstats"), request->GetUrl());
-    ASSERT_TRUE(PumpUntil([&] { return request->HasFinished(); }));
+    ASSERT_TRUE(PumpMainRunLoopUntil([&] { return request->HasFinished(); }));
     FreeHardwareStatisticsRequest(request);
 
     ASSERT_EQ(1u, server.RequestCount());

@@ -12,25 +12,17 @@
 #include "External/iOS/NSRunLoop.h"
 #include "PlatformDependent/iOS/iPhoneWWW.h"
 #include "Tests/Common/Http/HttpTestServer.h"
+#include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/Common/LogCapture.h"
 
 namespace
 {
     using Headers = std::vector<std::pair<std::string, std::string>>;
 
-    // Turns the main run loop until the condition holds (false after the time limit).
     template<class Condition>
     bool PumpUntil(Condition condition, double seconds = 10.0)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-        while (!condition())
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            if (NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0.01, true) == kCFRunLoopRunFinished)
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-        }
-        return true;
+        return PumpMainRunLoopUntil(condition, seconds);
     }
 
     void PumpFor(double seconds)
@@ -516,4 +508,15 @@ TEST_F(iPhoneWWWTest, DestroyingARunningRequestStopsItsTransfer)
     releaser.join();
     EXPECT_EQ(0, NSURLConnection::activeConnectionCount());
     PumpFor(0.1);
+}
+
+TEST_F(iPhoneWWWTest, TheFramesTrackingModeSlicesServeTransfersToo)
+{
+    const std::string body = Pattern(50000);
+    HttpTestServer server([&](const HttpRequestRecord&) { return InParts("HTTP/1.1 200 OK\r\nConnection: close\r\n", body, 4, 5); });
+    Download download(server.Url("/tracked"));
+    // Slices of a millisecond, as the frame driver gives the tracking mode.
+    PumpMainRunLoopUntil([&] { return download.www->HasFinished(); }, 10.0, UITrackingRunLoopMode, 0.001);
+    ASSERT_TRUE(download.www->HasFinished());
+    EXPECT_EQ(body, download.Body());
 }
