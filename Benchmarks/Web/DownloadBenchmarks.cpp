@@ -66,11 +66,15 @@ namespace
 
     double WWWSeconds(const std::string& url, int& reallocations, bool& complete)
     {
+        // A display-link-like timer keeps the loop waiting for the transfers' tasks between frames,
+        // as the player's loop does, instead of returning at once with nothing to run.
+        std::shared_ptr<NSTimer> frames = NSRunLoop::mainRunLoop().scheduleTimer(1.0 / 60.0, true, [](NSTimer&) {});
         const auto start = std::chrono::steady_clock::now();
         WWW* www = WWW::Create(url.c_str(), nullptr, -1, {});
         while (!www->HasFinished())
             NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0.01, true);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        frames->invalidate();
         reallocations = static_cast<iPhoneWWW*>(www)->GetReceiveBufferReallocations();
         complete = www->GetError() == nullptr && (size_t)www->GetSize() == kBodySize;
         www->Release();
