@@ -18,6 +18,7 @@
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIScreen.h"
 #include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -107,8 +108,17 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     // Launch: the launch screen shows and the engine waits for the next turn of the run loop.
     auto* controller = new OrvelAppController(); // kept for the process, as the application keeps it
     testing::internal::CaptureStdout();
-    EXPECT_FALSE(controller->didFinishLaunchingWithOptions(application, UILaunchOptions()));
+    // Launched by a local notification: it is queued first, before the view hierarchy exists.
+    UILocalNotification launchNotification;
+    launchNotification.alertBody = "launched by this";
+    UILaunchOptions launchOptions;
+    launchOptions.localNotification = &launchNotification;
+    ClearLocalNotifications();
+    EXPECT_FALSE(controller->didFinishLaunchingWithOptions(application, launchOptions));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("-> applicationDidFinishLaunching()\n"), std::string::npos);
+    ASSERT_EQ(GetLocalNotificationCount(), 1);
+    EXPECT_EQ(GetLocalNotification(0)->alertBody, "launched by this");
+    ClearLocalNotifications();
     EXPECT_NE(SplashScreen::Instance(), nullptr);
     EXPECT_EQ(GetActivityIndicator(), nullptr); // no "Orvel_LoadingActivityIndicatorStyle"
     EXPECT_FALSE(engineStarted);
@@ -194,6 +204,17 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     StepRefreshes(1);
     EXPECT_EQ(GetShellEngineFrameCount(), framesInactive + 1);
     EXPECT_EQ(Presents(), presentsInactive + 1);
+
+    // A plug-in covering the view while active: paused with 2, running again with 0, the
+    // preferences written both times.
+    ASSERT_TRUE(PlayerPrefs::SetString("shell", "before plug-in view"));
+    PlayerPauseForShell(true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused);
+    EXPECT_NE(ReadFile(store).find("before plug-in view"), std::string::npos);
+    ASSERT_TRUE(PlayerPrefs::SetString("shell", "after plug-in view"));
+    PlayerPauseForShell(false);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_NE(ReadFile(store).find("after plug-in view"), std::string::npos);
 
     // A requested rendering resolution: the screen manager takes it in the next frame, the frame
     // after rebuilds the surface and redraws without presenting the redraw.
