@@ -225,6 +225,7 @@ TEST_F(TextureEnvironmentTest, BuiltinTexturesSampleRightByName)
     const Case cases[] = {
         { "white", { 255, 255, 255 } }, { "black", { 0, 0, 0 } }, { "red", { 255, 0, 0 } }, { "gray", { 127, 127, 127 } },
         { "grey", { 127, 127, 127 } }, { "bump", { 127, 127, 255 } }, { "lightmap", { 0, 0, 0 } },
+        { "", { 128, 128, 128 } }, // no default named: the default texture of the dimension
     };
     for (const Case& c : cases)
     {
