@@ -5,6 +5,7 @@
 // plain (main-thread) reference count.
 
 #include "External/tintcraft/Library/ShaderState.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
@@ -56,6 +57,10 @@ public:
     // Sets the device up for drawing with this pass; the channel bindings to draw with (null for
     // grab passes).
     const VertexChannelBindings* ApplyPass(const PropertySheet* properties);
+    // A hash of what drawing with the pass reads under the keyword set: the pass itself, the set
+    // and the current values of the selected program variants' parameters (materials that hash
+    // equal draw their shadow passes alike and are batched together).
+    std::uint32_t ComputeHash(std::uint32_t keywordsLow, std::uint32_t keywordsHigh, const PropertySheet* properties);
 
     Kind GetKind() const { return m_Kind; }
     ShaderState& GetState() { return m_State; }
@@ -71,9 +76,9 @@ public:
     void AddProgramFlags(std::uint32_t flags) { m_ProgramFlags |= flags; }
     std::int32_t GetGrabTextureName() const { return m_GrabTextureName; }
     void SetGrabTextureName(std::int32_t name) { m_GrabTextureName = name; }
-    // Property names the pass reads and the byte total of their values.
-    std::set<std::int32_t>& GetUsedProperties() { return m_UsedProperties; }
-    std::int32_t& GetUsedPropertyBytes() { return m_UsedPropertyBytes; }
+    // Property names the pass reads (its state, stages and programs) and the byte total of their values.
+    UsedPropertySet& GetUsedProperties() { return m_UsedProperties; }
+    const UsedPropertySet& GetUsedProperties() const { return m_UsedProperties; }
 
 private:
     ~Pass();
@@ -91,7 +96,6 @@ private:
     std::uint32_t m_LightModeWord = 0;
     ParserTagMap m_Tags;
     std::int32_t m_GrabTextureName = -1;
-    std::set<std::int32_t> m_UsedProperties;
-    std::int32_t m_UsedPropertyBytes = 0;
+    UsedPropertySet m_UsedProperties;
 };
 } // namespace Tintcraft
