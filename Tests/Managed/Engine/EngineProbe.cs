@@ -46,6 +46,24 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetExecutionOrder(Type type, int order);
 
+        // The input manager's key state (the input manager is made on first use).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKeyState(int code, bool down);
+
+        // The end of an input frame: the went-down and went-up sets are cleared.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndInputFrame();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMousePosition(float x, float y);
+
+        // The frame's typed text and the composition string.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetInputStrings(string input, string composition);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CompositionCursorPos(out Vector2 position);
+
         // A new unload-unused-assets operation, queued.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();

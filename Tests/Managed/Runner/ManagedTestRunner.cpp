@@ -34,6 +34,7 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -393,8 +394,38 @@ namespace
         return holder;
     }
 
+    // The input manager scripts read, made on first use.
+    InputManager& ProbeInputManager()
+    {
+        if (GetInputManager() == nullptr)
+        {
+            InputManager* input = NewObjectWithLabel<InputManager>(kMemManager);
+            AllocateAndRegisterInstanceID(input);
+            SetManagerInContext(ManagerContext::kInputManager, input);
+        }
+        return *GetInputManager();
+    }
+
+    void Probe_SetKeyState(int code, MonoBoolean down) { ProbeInputManager().SetKeyState(code, down != 0); }
+    void Probe_EndInputFrame() { ProbeInputManager().InputEndFrame(); }
+    void Probe_SetMousePosition(float x, float y) { ProbeInputManager().SetMousePosition(Vector2f(x, y)); }
+    void Probe_SetInputStrings(MonoString* input, MonoString* composition)
+    {
+        ProbeInputManager().SetInputString(ManagedStringToStdString(input));
+        ProbeInputManager().SetCompositionString(ManagedStringToStdString(composition));
+    }
+    void Probe_CompositionCursorPos(Vector2f* position) { *position = ProbeInputManager().GetCompositionCursorPos(); }
+
     void RegisterProbes()
     {
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetKeyState", reinterpret_cast<const void*>(&Probe_SetKeyState));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::EndInputFrame", reinterpret_cast<const void*>(&Probe_EndInputFrame));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMousePosition",
+            reinterpret_cast<const void*>(&Probe_SetMousePosition));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetInputStrings",
+            reinterpret_cast<const void*>(&Probe_SetInputStrings));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::CompositionCursorPos",
+            reinterpret_cast<const void*>(&Probe_CompositionCursorPos));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::KeptAcrossLevelLoads",
             reinterpret_cast<const void*>(&Probe_KeptAcrossLevelLoads));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::RunFrames", reinterpret_cast<const void*>(&Probe_RunFrames));
