@@ -64,6 +64,13 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void CompositionCursorPos(out Vector2 position);
 
+        // The preference store's file; an integer preference (scripts store only texts).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPreferencesStorePath(string path);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPreferenceInt(string key, int value);
+
         // A new unload-unused-assets operation, queued.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();

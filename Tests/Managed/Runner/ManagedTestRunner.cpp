@@ -34,6 +34,8 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "External/iOS/NSUserDefaults.h"
+#include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -416,8 +418,19 @@ namespace
     }
     void Probe_CompositionCursorPos(Vector2f* position) { *position = ProbeInputManager().GetCompositionCursorPos(); }
 
+    // The preference store's file (the store is read again from it at the next use).
+    void Probe_SetPreferencesStorePath(MonoString* path)
+    {
+        NSUserDefaults::setStandardStorePath(ManagedStringToStdString(path));
+    }
+    void Probe_SetPreferenceInt(MonoString* key, int value) { PlayerPrefs::SetInt(ManagedStringToStdString(key), value); }
+
     void RegisterProbes()
     {
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPreferencesStorePath",
+            reinterpret_cast<const void*>(&Probe_SetPreferencesStorePath));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPreferenceInt",
+            reinterpret_cast<const void*>(&Probe_SetPreferenceInt));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetKeyState", reinterpret_cast<const void*>(&Probe_SetKeyState));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::EndInputFrame", reinterpret_cast<const void*>(&Probe_EndInputFrame));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMousePosition",
