@@ -7,3 +7,7 @@
 ORVEL_ENTRY_POINT(NativeMessages, void, SendQueuedMessages, ());
 // Pops the plug-in event ring and passes each pair to its managed callback.
 ORVEL_ENTRY_POINT(NativeMessages, void, DeliverQueuedScriptEvents, ());
+// Queues a call of the method, with the text as its one argument, on the scripts of the named
+// game object ("Root" or "Root/Child", a leading "/" accepted); from any thread. The texts are
+// copied.
+ORVEL_ENTRY_POINT(NativeMessages, void, SendNativeMessage, (const char* objectName, const char* methodName, const char* text));

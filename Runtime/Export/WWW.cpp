@@ -1,0 +1,200 @@
+#include "Runtime/Export/WWW.h"
+
+#include <algorithm>
+
+#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
+#include "PlatformDependent/iOS/SystemInfo.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Threads/AtomicOps.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamParseHeader);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamCreate);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamRetain);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamRelease);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamFeedDownloadData);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamAbortDownload);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamIsReady);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamSetDecoderPriority);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamGetCompleteFileSize);
+ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamIsCached);
+
+WWW::WWW(bool cached, int cacheVersion, std::uint32_t crc)
+    : m_Cached(cached), m_CacheVersion(cacheVersion), m_ExpectedCRC(crc)
+{
+}
+
+WWW::~WWW()
+{
+    // A stream is only ever made through the bound entry points, so its release is bound too.
+    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamRelease))
+        OrvelWebStreamRelease(*m_WebStream);
+    m_WebStream = nullptr;
+}
+
+std::string WWW::GetResponseHeaders()
+{
+    return m_ResponseHeaders;
+}
+
+bool WWW::IsCached()
+{
+    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamIsCached))
+        return OrvelWebStreamIsCached(*m_WebStream);
+    return m_Cached;
+}
+
+void WWW::SetThreadPriority(int priority)
+{
+    m_ThreadPriority = priority;
+    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamSetDecoderPriority))
+        OrvelWebStreamSetDecoderPriority(*m_WebStream, priority);
+}
+
+void WWW::FeedWebStreamData(WWW& www, bool allReceived)
+{
+    if (!www.m_StreamChecked)
+    {
+        // Without the web-stream loader in the program every download is a plain one.
+        if (!ORVEL_ENTRY_BOUND(OrvelWebStreamParseHeader) || !ORVEL_ENTRY_BOUND(OrvelWebStreamCreate))
+        {
+            www.m_StreamChecked = true;
+            return;
+        }
+        www.LockPartialData();
+        const unsigned char* data = www.GetPartialData();
+        const int result = OrvelWebStreamParseHeader(data, data + std::max(0, www.GetPartialSize()));
+        www.UnlockPartialData();
+        if (result == 2)
+            www.m_StreamChecked = true;
+        else if (result == 0)
+        {
+            OrvelWebStream* stream = www.m_Cached
+                ? OrvelWebStreamCreate(www.GetUrl(), www.m_CacheVersion, www.m_ExpectedCRC)
+                : OrvelWebStreamCreate(nullptr, 0, www.m_ExpectedCRC);
+            if (stream != nullptr)
+            {
+                OrvelWebStreamRetain(*stream);
+                www.m_WebStream = stream;
+                OrvelWebStreamSetDecoderPriority(*stream, www.m_ThreadPriority);
+            }
+            www.m_StreamChecked = true;
+        }
+        // Result 1: too few bytes yet; the next delivery parses again from the first byte.
+    }
+
+    if (www.m_WebStream != nullptr)
+    {
+        www.LockPartialData();
+        const std::int32_t size = www.GetPartialSize();
+        if (size > www.m_BytesFed)
+            OrvelWebStreamFeedDownloadData(*www.m_WebStream, www.GetPartialData() + www.m_BytesFed,
+                (unsigned int)(size - www.m_BytesFed), allReceived);
+        else if (allReceived)
+            OrvelWebStreamFeedDownloadData(*www.m_WebStream, www.GetPartialData() + size, 0, true);
+        www.m_BytesFed = size;
+        www.UnlockPartialData();
+    }
+}
+
+void WWW::AbortWebStream(WWW& www)
+{
+    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamAbortDownload))
+        OrvelWebStreamAbortDownload(*www.m_WebStream);
+}
+
+bool WWW::IsDone(WWW& www)
+{
+    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamIsReady))
+        return OrvelWebStreamIsReady(*www.m_WebStream);
+    return www.IsDownloadFinished();
+}
+
+double WWW::CalculateEta(std::int32_t size, std::int32_t expectedSize, double startTime, double now)
+{
+    if (size <= 0)
+        return 0.0;
+    const double left = std::max(0.0, (double)expectedSize - (double)size);
+    const double bytesPerSecond = size / std::max(0.1, now - startTime);
+    return left / bytesPerSecond;
+}
+
+double WWW::CalculateEta(std::int32_t size, std::int32_t expectedSize, double startTime)
+{
+    return CalculateEta(size, expectedSize, startTime, GetTimeSinceStartup());
+}
+
+std::int32_t WWW::GetWebStreamCompleteSize(WWW& www)
+{
+    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamGetCompleteFileSize))
+        return OrvelWebStreamGetCompleteFileSize(*www.m_WebStream);
+    return 0;
+}
+
+void WWW::Retain()
+{
+    AtomicIncrement(&m_ReferenceCount);
+}
+
+void WWW::Release()
+{
+    if (AtomicDecrement(&m_ReferenceCount) == 0)
+        delete this;
+}
+
+std::int32_t WWW::GetReferenceCount() const
+{
+    return AtomicLoad(&m_ReferenceCount);
+}
+
+// --- Coroutine wait --------------------------------------------------------------------------
+
+namespace
+{
+    struct CoroutineWait
+    {
+        WWW* www;
+        WWW::CoroutineCallback* callback;
+        Object* object;
+        void* userData;
+        WWW::CoroutineCleanup* cleanup;
+    };
+
+    int IsThisWait(void* callUserData, void* cancelUserData)
+    {
+        return callUserData == cancelUserData ? 1 : 0;
+    }
+
+    void CheckCoroutineWait(Object* object, void* userData)
+    {
+        CoroutineWait* wait = static_cast<CoroutineWait*>(userData);
+        if (!WWW::IsDone(*wait->www))
+            return;
+        wait->callback(object, wait->userData);
+        // Removing the entry runs its clean-up, which frees the record.
+        if (DelayedCallManager* manager = GetDelayedCallManager())
+            manager->CancelCallDelayed(PPtr<Object>(object), &CheckCoroutineWait, &IsThisWait, wait);
+    }
+
+    // Runs when the entry leaves the queue: after the callback, or when the object went first.
+    void CleanupCoroutineWait(void* userData)
+    {
+        CoroutineWait* wait = static_cast<CoroutineWait*>(userData);
+        wait->www->Release();
+        if (wait->cleanup != nullptr)
+            wait->cleanup(wait->userData);
+        ORVEL_DELETE(wait, kMemNetwork);
+    }
+}
+
+bool WWW::SetCoroutineCallback(WWW& www, CoroutineCallback* callback, Object* object, void* userData,
+    CoroutineCleanup* cleanup)
+{
+    CoroutineWait* wait = ORVEL_NEW(CoroutineWait, kMemNetwork){ &www, callback, object, userData, cleanup };
+    www.Retain();
+    // Due at once, repeating every time the dynamic passes run (a rate below 0), from the next
+    // frame on.
+    return CallDelayed(&CheckCoroutineWait, PPtr<Object>(object), 0.0f, wait, -1.0f, &CleanupCoroutineWait,
+        DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
+}
