@@ -13,22 +13,12 @@
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
-    Mutex& HolderMutex()
-    {
-        static Mutex mutex;
-        return mutex;
-    }
-
     LocalNotificationBinding* BindingOf(MonoObject* self)
     {
-        if (self == nullptr)
-            return nullptr;
-        Mutex::AutoLock lock(HolderMutex());
-        return static_cast<LocalNotificationBinding*>(NativeValuePointer(self));
+        return self != nullptr ? static_cast<LocalNotificationBinding*>(NativeValuePointer(self)) : nullptr;
     }
 
     void FreeBinding(void* binding)
@@ -55,13 +45,7 @@ static void LocalNotification_CUSTOM_Destroy(MonoObject* self)
 {
     if (self == nullptr)
         return;
-    void* binding;
-    {
-        Mutex::AutoLock lock(HolderMutex());
-        binding = NativeValuePointer(self);
-        SetNativeValuePointer(self, nullptr);
-    }
-    if (binding != nullptr)
+    if (void* binding = TakeNativeValuePointer(self))
         ReleaseOnMainThread(&FreeBinding, binding);
 }
 
@@ -69,7 +53,6 @@ static void LocalNotification_CUSTOM_InitWrapper(MonoObject* self)
 {
     LocalNotification_CUSTOM_Destroy(self);
     LocalNotificationBinding* binding = ORVEL_NEW(LocalNotificationBinding, kMemDefault)();
-    Mutex::AutoLock lock(HolderMutex());
     SetNativeValuePointer(self, binding);
 }
 

@@ -3,9 +3,9 @@
 // generation.
 //
 // A keyboard object keeps the address of its native binding in its first field. Destroy runs from
-// the finaliser on the runtime's finaliser thread: it clears the field at once (so the object
-// answers neutrally from then on) and frees the binding, which hides the keyboard, through the
-// main thread's release queue. A second Destroy finds the field empty and does nothing.
+// the finaliser on the runtime's finaliser thread: it takes the address out of the field at once
+// (so the object answers neutrally from then on) and frees the binding, which hides the keyboard,
+// through the main thread's release queue. A second Destroy finds the field empty.
 
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "PlatformDependent/iOS/TouchScreenKeyboard.h"
@@ -14,7 +14,6 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Runtime/Threads/Mutex.h"
 
 namespace
 {
@@ -27,20 +26,9 @@ namespace
         SInt32 alert;
     };
 
-    // Guards taking a binding out of its holder: Destroy (finaliser thread) against the calls of
-    // the main thread.
-    Mutex& HolderMutex()
-    {
-        static Mutex mutex;
-        return mutex;
-    }
-
     TouchScreenKeyboardBinding* BindingOf(MonoObject* self)
     {
-        if (self == nullptr)
-            return nullptr;
-        Mutex::AutoLock lock(HolderMutex());
-        return static_cast<TouchScreenKeyboardBinding*>(NativeValuePointer(self));
+        return self != nullptr ? static_cast<TouchScreenKeyboardBinding*>(NativeValuePointer(self)) : nullptr;
     }
 
     void FreeBinding(void* binding)
@@ -52,13 +40,7 @@ namespace
     {
         if (self == nullptr)
             return;
-        void* binding;
-        {
-            Mutex::AutoLock lock(HolderMutex());
-            binding = NativeValuePointer(self);
-            SetNativeValuePointer(self, nullptr);
-        }
-        if (binding != nullptr)
+        if (void* binding = TakeNativeValuePointer(self))
             ReleaseOnMainThread(&FreeBinding, binding);
     }
 }
@@ -72,7 +54,6 @@ static void TouchScreenKeyboard_CUSTOM_TouchScreenKeyboard_InternalConstructorHe
     TouchScreenKeyboardBinding* binding = ORVEL_NEW(TouchScreenKeyboardBinding, kMemDefault)(textValue,
         arguments->keyboardType, arguments->autocorrection != 0, arguments->multiline != 0, arguments->secure != 0,
         arguments->alert != 0, placeholderValue);
-    Mutex::AutoLock lock(HolderMutex());
     SetNativeValuePointer(self, binding);
 }
 

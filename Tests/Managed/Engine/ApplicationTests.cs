@@ -45,16 +45,6 @@ namespace OrvelEngineTests
         }
 
         [Test]
-        public void QuitThenCancelInOneFrameKeepsRunning()
-        {
-            Assert.IsFalse(EngineProbe.QuitRequested());
-            Application.Quit();
-            Assert.IsTrue(EngineProbe.QuitRequested());
-            Application.CancelQuit();
-            Assert.IsFalse(EngineProbe.QuitRequested());
-        }
-
-        [Test]
         public void FixedAnswersOfThePhonePlayer()
         {
             Assert.IsFalse(Application.isEditor);

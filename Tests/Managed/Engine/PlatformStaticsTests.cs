@@ -17,6 +17,17 @@ namespace OrvelEngineTests
             EngineProbe.SetInputStrings("", "");
         }
 
+        // The quit request lives in the input manager, which this fixture's probes make.
+        [Test]
+        public void QuitThenCancelInOneFrameKeepsRunning()
+        {
+            Assert.IsFalse(EngineProbe.QuitRequested());
+            Application.Quit();
+            Assert.IsTrue(EngineProbe.QuitRequested());
+            Application.CancelQuit();
+            Assert.IsFalse(EngineProbe.QuitRequested());
+        }
+
         [Test]
         public void KeyCodesOutsideTheTableRaise()
         {
