@@ -3,10 +3,13 @@
 #include "Classes/EngineInterface.h"
 #include "Classes/OrvelAppController/Orientation.h"
 #include "Classes/ShellFlags.h"
+#include "External/iOS/CoreLocation.h"
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/GameController.h"
+#include "PlatformDependent/iOS/LocationService.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -18,6 +21,63 @@ namespace
     bool gControllersLoaded = false;
     // Set by a controller's pause handler, seen as button 0 for one frame.
     bool gPausePressed[4] = {};
+
+    class LocationServiceDelegate : public CLLocationManagerDelegate
+    {
+    public:
+        void didUpdateToLocation(CLLocationManager&, const CLLocation& location, const CLLocation*) override
+        {
+            SetLocationStatus(kLocationServiceRunning);
+            LastLocation last;
+            last.timestamp = location.timestamp;
+            last.latitude = static_cast<float>(location.latitude);
+            last.longitude = static_cast<float>(location.longitude);
+            last.altitude = static_cast<float>(location.altitude);
+            last.horizontalAccuracy = static_cast<float>(location.horizontalAccuracy);
+            last.verticalAccuracy = static_cast<float>(location.verticalAccuracy);
+            SetLastLocation(last);
+        }
+
+        void didUpdateHeading(CLLocationManager&, const CLHeading& heading) override
+        {
+            SetHeadingStatus(kLocationServiceRunning);
+            const int orientation = GetContentOrientation();
+            LastHeading last;
+            last.magneticHeading = CorrectHeadingForContentOrientation(orientation, static_cast<float>(heading.magneticHeading));
+            last.trueHeading = CorrectHeadingForContentOrientation(orientation, static_cast<float>(heading.trueHeading));
+            last.x = static_cast<float>(heading.x);
+            last.y = static_cast<float>(heading.y);
+            last.z = static_cast<float>(heading.z);
+            CorrectForContentOrientation(orientation, last.x, last.y, last.z);
+            last.timestamp = heading.timestamp;
+            SetLastHeading(last);
+        }
+
+        bool shouldDisplayHeadingCalibration(CLLocationManager&) override { return false; }
+
+        void didFailWithError(CLLocationManager&, int) override
+        {
+            SetLocationStatus(kLocationServiceFailed);
+            SetHeadingStatus(kLocationServiceFailed);
+        }
+    };
+
+    LocationServiceDelegate gLocationDelegate;
+    std::unique_ptr<CLLocationManager> gLocationManager;
+    float gDesiredAccuracy = static_cast<float>(kCLLocationAccuracyKilometer);
+    float gDistanceFilter = 500;
+
+    CLLocationManager& LocationManager()
+    {
+        if (!gLocationManager)
+        {
+            gLocationManager = std::make_unique<CLLocationManager>();
+            gLocationManager->setDelegate(&gLocationDelegate);
+        }
+        gLocationManager->setDesiredAccuracy(gDesiredAccuracy);
+        gLocationManager->setDistanceFilter(gDistanceFilter);
+        return *gLocationManager;
+    }
 
     void StartGyroAndDeviceMotion()
     {
@@ -228,4 +288,62 @@ extern "C" void PollGameControllers()
             gPausePressed[index] = false;
         }
     }
+}
+
+float CorrectHeadingForContentOrientation(int orientation, float heading)
+{
+    float offset = 0;
+    switch (orientation)
+    {
+        case 2: offset = -180; break;
+        case 3: offset = -270; break;
+        case 4: offset = -90; break;
+        default: break;
+    }
+    float corrected = std::fmod(heading + 360.0f + offset, 360.0f);
+    // A heading below -360 (the platform reports -1 for an unknown one) still lands in [0, 360).
+    if (corrected < 0)
+        corrected += 360.0f;
+    return corrected;
+}
+
+void StartLocationUpdates() { LocationManager().startUpdatingLocation(); }
+
+void StopLocationUpdates()
+{
+    if (gLocationManager)
+        gLocationManager->stopUpdatingLocation();
+    SetLocationStatus(kLocationServiceStopped);
+}
+
+void StartHeadingUpdates() { LocationManager().startUpdatingHeading(); }
+
+void StopHeadingUpdates()
+{
+    if (gLocationManager)
+        gLocationManager->stopUpdatingHeading();
+    SetHeadingStatus(kLocationServiceStopped);
+}
+
+void SetDesiredLocationAccuracy(float metres)
+{
+    gDesiredAccuracy = metres;
+    if (gLocationManager)
+        gLocationManager->setDesiredAccuracy(metres);
+}
+
+void SetLocationDistanceFilter(float metres)
+{
+    gDistanceFilter = metres;
+    if (gLocationManager)
+        gLocationManager->setDistanceFilter(metres);
+}
+
+CLLocationManager* GetShellLocationManager() { return gLocationManager.get(); }
+
+void DestroyShellLocationManager()
+{
+    gLocationManager.reset();
+    gDesiredAccuracy = static_cast<float>(kCLLocationAccuracyKilometer);
+    gDistanceFilter = 500;
 }

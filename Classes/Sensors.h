@@ -17,6 +17,7 @@ ORVEL_ENTRY_POINT(Sensors, void, PollGameControllers, ());
 
 struct CMQuaternion;
 class CMMotionManager;
+class CLLocationManager;
 
 // A vector of the device turned into the content's orientation (1-4; others unchanged).
 void CorrectForContentOrientation(int orientation, float& x, float& y, float& z);
@@ -29,3 +30,18 @@ void SetJoystickButtonKeys(int joystick, int button, bool pressed);
 void StartMotionUpdatesAtFrequency(int frequency);
 // The shell's motion manager, null before StartMotionUpdates and after StopMotionUpdates.
 CMMotionManager* GetShellMotionManager();
+
+// Location and heading through the shell's location manager (made on first use, with the desired
+// accuracy, one kilometre at start, and the distance filter, 500 metres at start). The delegate
+// writes the engine's last-location and last-heading records, turned into the content orientation.
+void StartLocationUpdates();
+void StopLocationUpdates();
+void StartHeadingUpdates();
+void StopHeadingUpdates();
+void SetDesiredLocationAccuracy(float metres);
+void SetLocationDistanceFilter(float metres);
+// Null before the first start and after DestroyShellLocationManager.
+CLLocationManager* GetShellLocationManager();
+void DestroyShellLocationManager();
+// A heading in degrees turned into the content orientation, in [0, 360).
+float CorrectHeadingForContentOrientation(int orientation, float heading);

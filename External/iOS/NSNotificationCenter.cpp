@@ -33,7 +33,12 @@ void NSNotificationCenter::removeObserver(void* observer, const std::string& nam
 
 void NSNotificationCenter::postNotificationName(const std::string& name, void* object)
 {
-    const NSNotification notification{ name, object };
+    postNotificationName(name, object, {});
+}
+
+void NSNotificationCenter::postNotificationName(const std::string& name, void* object, std::map<std::string, CGRect> userInfo)
+{
+    const NSNotification notification{ name, object, std::move(userInfo) };
     std::vector<unsigned long long> serials;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Mutex);

@@ -4,7 +4,10 @@
 // registration order. Handlers may add or remove observers while being called (a handler removed
 // during a post is not called after its removal).
 
+#include "External/iOS/CGGeometry.h"
+
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@ struct NSNotification
 {
     std::string name;
     void* object = nullptr; // the sender
+    // The notification's user info: the rectangles it carries by key (empty: no user info).
+    std::map<std::string, CGRect> userInfo;
 };
 
 class NSNotificationCenter
@@ -27,6 +32,7 @@ public:
     void removeObserver(void* observer);
     void removeObserver(void* observer, const std::string& name);
     void postNotificationName(const std::string& name, void* object);
+    void postNotificationName(const std::string& name, void* object, std::map<std::string, CGRect> userInfo);
 
     // Number of registrations (tests).
     size_t observerCount();

@@ -65,6 +65,8 @@ public:
     void setKeyWindow(UIWindow* window) { m_KeyWindow = window; }
     bool isStatusBarHidden() const { return m_StatusBarHidden; }
     void setStatusBarHidden(bool hidden) { m_StatusBarHidden = hidden; }
+    // The status bar's height in points: 20 while shown, 0 while hidden.
+    float statusBarHeight() const { return m_StatusBarHidden ? 0.0f : 20.0f; }
     UIStatusBarStyle statusBarStyle() const { return m_StatusBarStyle; }
     void setStatusBarStyle(UIStatusBarStyle style) { m_StatusBarStyle = style; }
     // The status bar's orientation (an interface orientation, 1-4).

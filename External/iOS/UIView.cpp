@@ -27,6 +27,18 @@ CGRect UIView::bounds() const
     return rect;
 }
 
+CGRect UIView::convertRectFromWindow(const CGRect& rect) const
+{
+    CGRect converted = rect;
+    // The window's own frame places it on the screen; it is the origin of window coordinates.
+    for (const UIView* view = this; view != nullptr && view->m_Superview != nullptr; view = view->m_Superview)
+    {
+        converted.origin.x -= view->m_Frame.origin.x;
+        converted.origin.y -= view->m_Frame.origin.y;
+    }
+    return converted;
+}
+
 void UIView::setFrame(const CGRect& frame)
 {
     m_Frame = frame;

@@ -36,6 +36,13 @@ public:
     // Lays out the view's content for its bounds; views that care override it.
     virtual void layoutSubviews() {}
 
+    // Hidden views stay in the tree; stored only.
+    bool isHidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
+    // A rectangle of the window (the root of this view's tree) in this view's coordinates: the
+    // frames' origins of the view and its ancestors taken off (rotations are not applied).
+    CGRect convertRectFromWindow(const CGRect& rect) const;
+
     // Touch and resizing settings, stored only.
     bool isMultipleTouchEnabled() const { return m_MultipleTouch; }
     void setMultipleTouchEnabled(bool enabled) { m_MultipleTouch = enabled; }
@@ -63,6 +70,7 @@ private:
     CGRect m_Frame;
     float m_ContentScale = 1;
     float m_Rotation = 0;
+    bool m_Hidden = false;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_FlexibleSize = false;

@@ -12,6 +12,15 @@
 //     <seconds> accel <x> <y> <z>
 //     <seconds> accel-ramp <x0> <y0> <z0> <x1> <y1> <z1> <duration> <rate>
 //     <seconds> app resign|active|background|foreground|memory|terminate
+//     <seconds> keyboard type <text>           the rest of the line (UTF-8) into the keyboard
+//     <seconds> keyboard return|done|cancel|offscreen
+//     <seconds> controller <name> connect extended|standard
+//     <seconds> controller <name> disconnect|pause
+//     <seconds> controller <name> button a|b|x|y|l1|r1|l2|r2 down|up
+//     <seconds> controller <name> dpad|left-stick|right-stick <x> <y>     each in [-1, 1]
+//     <seconds> location <latitude> <longitude> <altitude> <horizontal accuracy> <vertical accuracy>
+//     <seconds> heading <magnetic> <true> <x> <y> <z>
+//     <seconds> location-failure
 //
 // Times are seconds on the run loop's clock (the virtual vsync clock of headless runs) and never go
 // back; a ramp's samples interleave with the lines after it by time. Locations are points of the view, origin at the top left. Touch lines of one time form one
@@ -22,7 +31,7 @@
 
 struct InputScriptEvent
 {
-    enum Kind { kTouch, kLostTouch, kAcceleration, kApplication };
+    enum Kind { kTouch, kLostTouch, kAcceleration, kApplication, kKeyboard, kController, kLocation, kHeading, kLocationFailure };
 
     int line = 0;
     double time = 0;
@@ -32,6 +41,16 @@ struct InputScriptEvent
     float x = 0, y = 0, z = 0;
     int taps = 1;
     std::string application;  // resign, active, background, foreground, memory, terminate
+    // Keyboard: the action (type, return, done, cancel, offscreen) and the typed text.
+    // Controller: the controller's name in `finger`, the action (connect, disconnect, pause,
+    // button, dpad, left-stick, right-stick) and its element or profile in `text`; button lines
+    // are pressed when `pressed`, sticks and pads take x and y.
+    std::string action;
+    std::string text;
+    bool pressed = false;
+    // Location: latitude, longitude, altitude, horizontal and vertical accuracy. Heading:
+    // magnetic, true, then the magnetic vector's x, y and z.
+    double values[5] = {};
 };
 
 struct InputScript

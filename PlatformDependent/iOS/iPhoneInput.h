@@ -55,10 +55,10 @@ struct Touch
     std::int32_t phase;
 };
 
-// Touches of the current frame.
-std::uint32_t GetTouchCount();
+// Touches of the current frame (an entry point: the scripts' input calls read it from below).
+ORVEL_ENTRY_POINT(iPhoneInput, std::uint32_t, GetTouchCount, ());
 // The index-th touch of the current frame, in slot order; false (and `touch` untouched) past the count.
-bool GetTouch(std::uint32_t index, Touch& touch);
+ORVEL_ENTRY_POINT(iPhoneInput, bool, GetTouch, (std::uint32_t index, Touch& touch));
 // Fingers on the screen (slots neither ended nor canceled), whatever frame wrote them.
 std::uint32_t GetActiveTouchCount();
 // The touch-frame counter (grows by one at every EndTouchFrame).
@@ -71,7 +71,7 @@ struct AccelerationEvent
     float deltaTime;
 };
 
-Vector3f GetCurrentAcceleration();
+ORVEL_ENTRY_POINT(iPhoneInput, Vector3f, GetCurrentAcceleration, ());
 // The samples of the current touch frame (the newest ones when a long pause left many).
 std::size_t GetAccelerationEventCount();
 bool GetAccelerationEvent(std::size_t index, AccelerationEvent& event);
@@ -87,7 +87,7 @@ struct MotionVector
 MotionVector GetMotionVector(int kind);
 
 // The device's orientation in the platform's numbering; begins orientation notifications when off.
-std::int32_t GetDeviceOrientation();
+ORVEL_ENTRY_POINT(iPhoneInput, std::int32_t, GetDeviceOrientation, ());
 
 // Once per frame after the touch frame closed: the touches as the mouse and the GUI's mouse events.
 void UpdateTouchMouseEmulation();

@@ -230,6 +230,12 @@ void SetNativeValuePointer(MonoObject* holder, void* value)
         FieldAt<void*>(holder, offset) = value;
 }
 
+void* TakeNativeValuePointer(MonoObject* holder)
+{
+    const int offset = FirstInstanceFieldOffset(mono_object_get_class(holder));
+    return offset >= 0 ? __atomic_exchange_n(&FieldAt<void*>(holder, offset), nullptr, __ATOMIC_ACQ_REL) : nullptr;
+}
+
 MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass* klass)
 {
     if (nativeValue == nullptr)

@@ -99,6 +99,9 @@ _MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, _MonoCla
 // object (a rect offset, an animation state's wrapper); the holder must not be null.
 void* NativeValuePointer(_MonoObject* holder);
 void SetNativeValuePointer(_MonoObject* holder, void* value);
+// Takes the address out of the holder, leaving null, in one atomic exchange: a finaliser's release
+// and a main-thread call can race for it and only one of them gets the record.
+void* TakeNativeValuePointer(_MonoObject* holder);
 
 // Strings. Short ASCII strings (at most 256 units, all below 128) are copied unit by unit;
 // everything else goes through the runtime's UTF-8 conversion. Null gives "".

@@ -1,10 +1,12 @@
 #include "Classes/OrvelAppController/Orientation.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellFlags.h"
+#include "External/iOS/CoreLocation.h"
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DeviceProfile.h"
 #include "External/iOS/GameController.h"
 #include "External/iOS/UIDevice.h"
+#include "PlatformDependent/iOS/LocationService.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
@@ -13,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace
@@ -30,6 +33,8 @@ namespace
         void TearDown() override
         {
             StopMotionUpdates();
+            DestroyShellLocationManager();
+            ResetLocationService();
             GCController::disconnectAllForTesting();
             UIDevice::setProfileForTesting(DeviceProfile());
             SetContentOrientation(1);
@@ -183,4 +188,75 @@ TEST_F(Sensors, NoControllersBeforeSystemSeven)
     PollGameControllers();
     EXPECT_FALSE(JoystickKey(1, 0));
     EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST_F(Sensors, LocationUpdatesReachTheEngineRecord)
+{
+    EXPECT_EQ(GetLocationStatus(), kLocationServiceStopped);
+    StartLocationUpdates();
+    CLLocationManager* manager = GetShellLocationManager();
+    ASSERT_NE(manager, nullptr);
+    EXPECT_DOUBLE_EQ(manager->desiredAccuracy(), kCLLocationAccuracyKilometer);
+    EXPECT_DOUBLE_EQ(manager->distanceFilter(), 500.0);
+    EXPECT_FALSE(manager->delegate()->shouldDisplayHeadingCalibration(*manager));
+
+    CLLocation location;
+    location.timestamp = 1.5e9;
+    location.latitude = 59.33;
+    location.longitude = 18.06;
+    location.altitude = 28;
+    location.horizontalAccuracy = 65;
+    location.verticalAccuracy = 10;
+    CLLocationManager::deliverLocation(location);
+    EXPECT_EQ(GetLocationStatus(), kLocationServiceRunning);
+    EXPECT_EQ(GetHeadingStatus(), kLocationServiceStopped);
+    const LastLocation& last = GetLastLocation();
+    EXPECT_DOUBLE_EQ(last.timestamp, 1.5e9);
+    EXPECT_FLOAT_EQ(last.latitude, 59.33f);
+    EXPECT_FLOAT_EQ(last.longitude, 18.06f);
+    EXPECT_FLOAT_EQ(last.altitude, 28.0f);
+    EXPECT_FLOAT_EQ(last.horizontalAccuracy, 65.0f);
+    EXPECT_FLOAT_EQ(last.verticalAccuracy, 10.0f);
+
+    // Headings are not delivered until heading updates start; a failure stops both.
+    CLHeading heading;
+    heading.magneticHeading = 10;
+    CLLocationManager::deliverHeading(heading);
+    EXPECT_EQ(GetHeadingStatus(), kLocationServiceStopped);
+    CLLocationManager::deliverFailure(kCLErrorDenied);
+    EXPECT_EQ(GetLocationStatus(), kLocationServiceFailed);
+    EXPECT_EQ(GetHeadingStatus(), kLocationServiceFailed);
+    StopLocationUpdates();
+    EXPECT_EQ(GetLocationStatus(), kLocationServiceStopped);
+}
+
+TEST_F(Sensors, HeadingsAreTurnedIntoTheContentOrientation)
+{
+    StartHeadingUpdates();
+    const struct { int orientation; float magnetic, expected; float x, y; } cases[] = {
+        { 1, 10, 10, 1, 2 }, { 2, 10, 190, -1, -2 }, { 3, 10, 100, -2, 1 }, { 4, 10, 280, 2, -1 },
+        { 4, 350, 260, 2, -1 }, { 1, 359.5f, 359.5f, 1, 2 },
+    };
+    for (const auto& c : cases)
+    {
+        SetContentOrientation(c.orientation);
+        CLHeading heading;
+        heading.magneticHeading = c.magnetic;
+        heading.trueHeading = c.magnetic + 5;
+        heading.x = 1;
+        heading.y = 2;
+        heading.z = 3;
+        heading.timestamp = 7;
+        CLLocationManager::deliverHeading(heading);
+        const LastHeading& last = GetLastHeading();
+        EXPECT_EQ(GetHeadingStatus(), kLocationServiceRunning);
+        EXPECT_FLOAT_EQ(last.magneticHeading, c.expected) << c.orientation << " " << c.magnetic;
+        EXPECT_FLOAT_EQ(last.trueHeading, std::fmod(c.expected + 5, 360.0f)) << c.orientation;
+        EXPECT_FLOAT_EQ(last.x, c.x) << c.orientation;
+        EXPECT_FLOAT_EQ(last.y, c.y) << c.orientation;
+        EXPECT_FLOAT_EQ(last.z, 3.0f);
+        EXPECT_DOUBLE_EQ(last.timestamp, 7.0);
+    }
+    // The unknown heading of the platform (-1) still lands inside a turn.
+    EXPECT_FLOAT_EQ(CorrectHeadingForContentOrientation(3, -1), 89.0f);
 }

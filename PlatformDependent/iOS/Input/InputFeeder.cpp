@@ -6,9 +6,12 @@
 
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelView.h"
+#include "External/iOS/CoreLocation.h"
 #include "External/iOS/CoreMotion.h"
+#include "External/iOS/GameController.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
+#include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -23,7 +26,7 @@ namespace
     class InputFeeder
     {
     public:
-        explicit InputFeeder(InputScript script) : m_Script(std::move(script))
+        InputFeeder(InputScript script, std::string file) : m_Script(std::move(script)), m_File(std::move(file))
         {
             std::stable_sort(m_Script.events.begin(), m_Script.events.end(),
                 [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
@@ -132,8 +135,116 @@ namespace
                 case InputScriptEvent::kApplication:
                     DeliverApplicationEvent(event.application);
                     break;
+                case InputScriptEvent::kKeyboard:
+                    DeliverKeyboardEvent(event);
+                    break;
+                case InputScriptEvent::kController:
+                    DeliverControllerEvent(event);
+                    break;
+                case InputScriptEvent::kLocation:
+                {
+                    CLLocation location;
+                    location.timestamp = event.time;
+                    location.latitude = event.values[0];
+                    location.longitude = event.values[1];
+                    location.altitude = event.values[2];
+                    location.horizontalAccuracy = event.values[3];
+                    location.verticalAccuracy = event.values[4];
+                    CLLocationManager::deliverLocation(location);
+                    break;
+                }
+                case InputScriptEvent::kHeading:
+                {
+                    CLHeading heading;
+                    heading.magneticHeading = event.values[0];
+                    heading.trueHeading = event.values[1];
+                    heading.x = event.values[2];
+                    heading.y = event.values[3];
+                    heading.z = event.values[4];
+                    heading.timestamp = event.time;
+                    CLLocationManager::deliverHeading(heading);
+                    break;
+                }
+                case InputScriptEvent::kLocationFailure:
+                    CLLocationManager::deliverFailure(kCLErrorLocationUnknown);
+                    break;
                 default:
                     break;
+            }
+        }
+
+        void Missed(const InputScriptEvent& event, const char* what) const
+        {
+            WarningString("Input script " + m_File + ":" + std::to_string(event.line) + ": " + what);
+        }
+
+        void DeliverKeyboardEvent(const InputScriptEvent& event) const
+        {
+            bool delivered = false;
+            if (event.action == "type")
+                delivered = UIKeyboard::typeText(event.text);
+            else if (event.action == "return")
+                delivered = UIKeyboard::pressReturn();
+            else if (event.action == "done")
+                delivered = UIKeyboard::pressToolbarButton(UIBarButtonSystemItemDone);
+            else if (event.action == "cancel")
+                delivered = UIKeyboard::pressToolbarButton(UIBarButtonSystemItemCancel);
+            else if (event.action == "offscreen")
+                delivered = UIKeyboard::moveOffScreen();
+            if (!delivered)
+                Missed(event, "no keyboard is shown for this line");
+        }
+
+        void DeliverControllerEvent(const InputScriptEvent& event)
+        {
+            if (event.action == "connect")
+            {
+                // Null on systems without the controller kit: the lines of that controller do nothing.
+                m_Controllers[event.finger] = GCController::connect(event.text == "extended");
+                return;
+            }
+            auto found = m_Controllers.find(event.finger);
+            GCController* controller = found != m_Controllers.end() ? found->second : nullptr;
+            if (controller == nullptr)
+                return;
+            if (event.action == "disconnect")
+            {
+                GCController::disconnect(controller);
+                m_Controllers.erase(found);
+                return;
+            }
+            if (event.action == "pause")
+            {
+                controller->pressPause();
+                return;
+            }
+            GCGamepad& pad = *controller->gamepad();
+            GCExtendedGamepad* extended = controller->extendedGamepad();
+            if (event.action == "button")
+            {
+                GCButton* buttons[] = { &pad.buttonA, &pad.buttonB, &pad.buttonX, &pad.buttonY, &pad.leftShoulder,
+                    &pad.rightShoulder, extended ? &extended->leftTrigger : nullptr,
+                    extended ? &extended->rightTrigger : nullptr };
+                static const char* const kNames[] = { "a", "b", "x", "y", "l1", "r1", "l2", "r2" };
+                for (int i = 0; i < 8; ++i)
+                {
+                    if (event.text == kNames[i] && buttons[i] != nullptr)
+                    {
+                        buttons[i]->pressed = event.pressed;
+                        buttons[i]->value = event.pressed ? 1.0f : 0.0f;
+                    }
+                }
+                return;
+            }
+            GCDirectionPad* target = &pad.dpad;
+            if (event.action == "left-stick")
+                target = extended ? &extended->leftThumbstick : nullptr;
+            else if (event.action == "right-stick")
+                target = extended ? &extended->rightThumbstick : nullptr;
+            if (target != nullptr)
+            {
+                target->x = event.x;
+                target->y = event.y;
             }
         }
 
@@ -161,6 +272,8 @@ namespace
         }
 
         InputScript m_Script;
+        std::string m_File;
+        std::map<std::string, GCController*> m_Controllers;
         std::map<std::string, std::unique_ptr<UITouch>> m_Fingers;
         std::vector<std::unique_ptr<UITouch>> m_Retired;
         UITouchSet m_Down;
@@ -192,7 +305,7 @@ extern "C" bool LoadInputScript(const char* path)
         ErrorString("Input script " + error);
         return false;
     }
-    gFeeder = std::make_unique<InputFeeder>(std::move(script));
+    gFeeder = std::make_unique<InputFeeder>(std::move(script), file);
     gFeeder->Schedule();
     return true;
 }

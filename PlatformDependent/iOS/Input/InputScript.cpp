@@ -1,6 +1,10 @@
 #include "PlatformDependent/iOS/InputScript.h"
 
+#include "External/iOS/JsonFields.h"
+
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -97,6 +101,22 @@ namespace
                 }
                 return Fail("unknown application event \"" + name + "\"");
             }
+            if (kind == "keyboard")
+                return Keyboard(in, event);
+            if (kind == "controller")
+                return Controller(in, event);
+            if (kind == "location")
+                return Location(in, event);
+            if (kind == "heading")
+                return Heading(in, event);
+            if (kind == "location-failure")
+            {
+                if (!AtEnd(in))
+                    return Fail("location-failure takes nothing more");
+                event.kind = InputScriptEvent::kLocationFailure;
+                m_Script.events.push_back(event);
+                return true;
+            }
             return Fail("unknown event \"" + kind + "\"");
         }
 
@@ -154,6 +174,123 @@ namespace
             return true;
         }
 
+        bool Keyboard(std::istringstream& in, InputScriptEvent& event)
+        {
+            event.kind = InputScriptEvent::kKeyboard;
+            if (!(in >> event.action))
+                return Fail("keyboard takes an action");
+            if (event.action == "type")
+            {
+                // The text is the rest of the line after one separating space.
+                std::string rest;
+                std::getline(in, rest);
+                if (!rest.empty() && (rest[0] == ' ' || rest[0] == '\t'))
+                    rest.erase(0, 1);
+                if (!rest.empty() && rest.back() == '\r')
+                    rest.pop_back();
+                if (rest.empty())
+                    return Fail("keyboard type takes a text");
+                if (!IsValidUTF8(rest))
+                    return Fail("keyboard text is not valid UTF-8");
+                event.text = rest;
+            }
+            else if (event.action != "return" && event.action != "done" && event.action != "cancel" &&
+                     event.action != "offscreen")
+                return Fail("unknown keyboard action \"" + event.action + "\"");
+            else if (!AtEnd(in))
+                return Fail("keyboard " + event.action + " takes nothing more");
+            m_Script.events.push_back(event);
+            return true;
+        }
+
+        bool Controller(std::istringstream& in, InputScriptEvent& event)
+        {
+            event.kind = InputScriptEvent::kController;
+            if (!(in >> event.finger >> event.action))
+                return Fail("controller takes a name and an action");
+            const auto found = m_Controllers.find(event.finger);
+            const bool connected = found != m_Controllers.end();
+            if (event.action == "connect")
+            {
+                if (!(in >> event.text) || (event.text != "extended" && event.text != "standard") || !AtEnd(in))
+                    return Fail("controller connect takes extended or standard");
+                if (connected)
+                    return Fail("controller \"" + event.finger + "\" is connected already");
+                if (m_Controllers.size() >= 4)
+                    return Fail("at most four controllers are connected");
+                m_Controllers[event.finger] = event.text == "extended";
+                m_Script.events.push_back(event);
+                return true;
+            }
+            if (!connected)
+                return Fail("controller \"" + event.finger + "\" is not connected");
+            const bool extended = found->second;
+            if (event.action == "disconnect" || event.action == "pause")
+            {
+                if (!AtEnd(in))
+                    return Fail("controller " + event.action + " takes nothing more");
+                if (event.action == "disconnect")
+                    m_Controllers.erase(found);
+                m_Script.events.push_back(event);
+                return true;
+            }
+            if (event.action == "button")
+            {
+                static const char* const kButtons[] = { "a", "b", "x", "y", "l1", "r1", "l2", "r2" };
+                std::string state;
+                if (!(in >> event.text >> state) || (state != "down" && state != "up") || !AtEnd(in) ||
+                    std::find(std::begin(kButtons), std::end(kButtons), event.text) == std::end(kButtons))
+                    return Fail("controller button takes a|b|x|y|l1|r1|l2|r2 and down or up");
+                if (!extended && (event.text == "l2" || event.text == "r2"))
+                    return Fail("button " + event.text + " needs the extended profile");
+                event.pressed = state == "down";
+                m_Script.events.push_back(event);
+                return true;
+            }
+            if (event.action == "dpad" || event.action == "left-stick" || event.action == "right-stick")
+            {
+                float at[2];
+                if (!ReadFloats(in, at, 2) || !AtEnd(in) || std::fabs(at[0]) > 1 || std::fabs(at[1]) > 1)
+                    return Fail("controller " + event.action + " takes x and y in [-1, 1]");
+                if (!extended && event.action != "dpad")
+                    return Fail(event.action + " needs the extended profile");
+                event.x = at[0], event.y = at[1];
+                m_Script.events.push_back(event);
+                return true;
+            }
+            return Fail("unknown controller action \"" + event.action + "\"");
+        }
+
+        bool ReadDoubles(std::istringstream& in, double* values, int count)
+        {
+            for (int i = 0; i < count; ++i)
+                if (!ReadNumber(in, values[i]))
+                    return false;
+            return AtEnd(in);
+        }
+
+        bool Location(std::istringstream& in, InputScriptEvent& event)
+        {
+            event.kind = InputScriptEvent::kLocation;
+            double* v = event.values;
+            if (!ReadDoubles(in, v, 5) || std::fabs(v[0]) > 90 || std::fabs(v[1]) > 180 || std::fabs(v[2]) > 1e6 ||
+                v[3] < 0 || v[4] < 0 || v[3] > 1e7 || v[4] > 1e7)
+                return Fail("location takes a latitude, a longitude, an altitude and two accuracies of 0 or more");
+            m_Script.events.push_back(event);
+            return true;
+        }
+
+        bool Heading(std::istringstream& in, InputScriptEvent& event)
+        {
+            event.kind = InputScriptEvent::kHeading;
+            double* v = event.values;
+            if (!ReadDoubles(in, v, 5) || v[0] < 0 || v[0] >= 360 || v[1] < 0 || v[1] >= 360 ||
+                std::fabs(v[2]) > 1e6 || std::fabs(v[3]) > 1e6 || std::fabs(v[4]) > 1e6)
+                return Fail("heading takes magnetic and true headings in [0, 360) and a vector");
+            m_Script.events.push_back(event);
+            return true;
+        }
+
         bool Ramp(std::istringstream& in, InputScriptEvent& event)
         {
             float v[6];
@@ -183,6 +320,8 @@ namespace
         int m_Line = 0;
         double m_LastTime = 0;
         std::map<std::string, bool> m_Down;
+        // Connected controllers by name: extended profile or not.
+        std::map<std::string, bool> m_Controllers;
     };
 }
 

@@ -4,10 +4,14 @@
 // InternalDestroy comes from the finaliser, on the finaliser thread: it clears the pointer (a
 // second call finds none and does nothing) and releases the reference on the main thread.
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineAsyncOperation.h"
+
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/AsyncOperation.h"
 
@@ -25,6 +29,22 @@ namespace
     {
         static_cast<AsyncOperation*>(operation)->Release();
     }
+}
+
+MonoObject* NewManagedAsyncOperation(AsyncOperation* operation)
+{
+    if (operation == nullptr)
+        return nullptr;
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* klass = manager ? manager->GetCommonClasses().asyncOperation : nullptr;
+    MonoObject* holder = klass ? NewManagedObject(klass) : nullptr;
+    if (holder == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    SetNativeValuePointer(holder, operation);
+    return holder;
 }
 
 static void AsyncOperation_CUSTOM_InternalDestroy(MonoObject* self)

@@ -46,6 +46,66 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetExecutionOrder(Type type, int order);
 
+        // The input manager's key state (the input manager is made on first use).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetKeyState(int code, bool down);
+
+        // The end of an input frame: the went-down and went-up sets are cleared.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void EndInputFrame();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMousePosition(float x, float y);
+
+        // The frame's typed text and the composition string.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetInputStrings(string input, string composition);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void CompositionCursorPos(out Vector2 position);
+
+        // The preference store's file; an integer preference (scripts store only texts).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPreferencesStorePath(string path);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetPreferenceInt(string key, int value);
+
+        // Lists the object in the resource table under the path (stored as given).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AddResource(string path, OrvelEngine.Object target);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetHideFlags(OrvelEngine.Object target, int flags);
+
+        // The system answers a remote-notification registration with a device token.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void AnswerRegistrationWithToken(byte[] token);
+
+        // A local notification arrives; one is scheduled with the system.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReceiveLocalNotification();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ScheduleLocalNotification();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int PresentedLocalNotificationCount();
+
+        // The badge number of the last presented notification (-1 when none was).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LastPresentedBadgeNumber();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ScheduledLocalNotificationCount();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int ReceivedLocalNotificationCount();
+
+        // The input manager's quit request (what the frame driver reads after each frame).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool QuitRequested();
+
         // A new unload-unused-assets operation, queued.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();

@@ -34,6 +34,11 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "External/iOS/NSUserDefaults.h"
+#include "PlatformDependent/iOS/Notifications.h"
+#include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -393,8 +398,121 @@ namespace
         return holder;
     }
 
+    // The input manager scripts read, made on first use.
+    InputManager& ProbeInputManager()
+    {
+        if (GetInputManager() == nullptr)
+        {
+            InputManager* input = NewObjectWithLabel<InputManager>(kMemManager);
+            AllocateAndRegisterInstanceID(input);
+            SetManagerInContext(ManagerContext::kInputManager, input);
+        }
+        return *GetInputManager();
+    }
+
+    void Probe_SetKeyState(int code, MonoBoolean down) { ProbeInputManager().SetKeyState(code, down != 0); }
+    void Probe_EndInputFrame() { ProbeInputManager().InputEndFrame(); }
+    void Probe_SetMousePosition(float x, float y) { ProbeInputManager().SetMousePosition(Vector2f(x, y)); }
+    void Probe_SetInputStrings(MonoString* input, MonoString* composition)
+    {
+        ProbeInputManager().SetInputString(ManagedStringToStdString(input));
+        ProbeInputManager().SetCompositionString(ManagedStringToStdString(composition));
+    }
+    void Probe_CompositionCursorPos(Vector2f* position) { *position = ProbeInputManager().GetCompositionCursorPos(); }
+
+    // The preference store's file (the store is read again from it at the next use).
+    void Probe_SetPreferencesStorePath(MonoString* path)
+    {
+        NSUserDefaults::setStandardStorePath(ManagedStringToStdString(path));
+    }
+    void Probe_SetPreferenceInt(MonoString* key, int value) { PlayerPrefs::SetInt(ManagedStringToStdString(key), value); }
+
+    // Lists an object in the resource table under a path (stored as given), the resource manager
+    // made on first use.
+    void Probe_AddResource(MonoString* path, MonoObject* target)
+    {
+        if (GetResourceManager() == nullptr)
+        {
+            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
+            AllocateAndRegisterInstanceID(resources);
+            SetManagerInContext(ManagerContext::kResourceManager, resources);
+        }
+        GetResourceManager()->GetContainer().insert({ ManagedStringToStdString(path), PPtr<Object>(WrapperInstanceID(target), 0) });
+    }
+
+    void Probe_SetHideFlags(MonoObject* target, int flags)
+    {
+        if (Object* object = WrapperToObject(target))
+            object->SetHideFlags(flags);
+    }
+
+    // The platform's side of notifications: what the system answers or hands in, and what the
+    // application asked of it.
+    void Probe_AnswerRegistrationWithToken(MonoArray* bytes)
+    {
+        NSData token;
+        for (uintptr_t i = 0; bytes != nullptr && i < mono_array_length(bytes); ++i)
+            token.push_back(mono_array_get(bytes, std::uint8_t, i));
+        SetRemoteNotificationDeviceToken(&token);
+    }
+    void Probe_ReceiveLocalNotification()
+    {
+        UILocalNotification notification;
+        HandleLocalNotificationForShell(&notification);
+    }
+    void Probe_ScheduleLocalNotification()
+    {
+        UIApplicationNotifications::sharedApplication().scheduleLocalNotification(UILocalNotification());
+    }
+    // Presented, scheduled and received local notifications.
+    int Probe_PresentedLocalNotificationCount()
+    {
+        return (int)UIApplicationNotifications::sharedApplication().presentedLocalNotifications().size();
+    }
+    int Probe_LastPresentedBadgeNumber()
+    {
+        const auto& presented = UIApplicationNotifications::sharedApplication().presentedLocalNotifications();
+        return presented.empty() ? -1 : presented.back().applicationIconBadgeNumber;
+    }
+    int Probe_ScheduledLocalNotificationCount()
+    {
+        return (int)UIApplicationNotifications::sharedApplication().scheduledLocalNotifications().size();
+    }
+    int Probe_ReceivedLocalNotificationCount() { return GetLocalNotificationCount(); }
+
+    MonoBoolean Probe_QuitRequested() { return ProbeInputManager().ShouldQuit(); }
+
     void RegisterProbes()
     {
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
+            reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ReceiveLocalNotification",
+            reinterpret_cast<const void*>(&Probe_ReceiveLocalNotification));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ScheduleLocalNotification",
+            reinterpret_cast<const void*>(&Probe_ScheduleLocalNotification));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::PresentedLocalNotificationCount",
+            reinterpret_cast<const void*>(&Probe_PresentedLocalNotificationCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::LastPresentedBadgeNumber",
+            reinterpret_cast<const void*>(&Probe_LastPresentedBadgeNumber));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ScheduledLocalNotificationCount",
+            reinterpret_cast<const void*>(&Probe_ScheduledLocalNotificationCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ReceivedLocalNotificationCount",
+            reinterpret_cast<const void*>(&Probe_ReceivedLocalNotificationCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::QuitRequested", reinterpret_cast<const void*>(&Probe_QuitRequested));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPreferencesStorePath",
+            reinterpret_cast<const void*>(&Probe_SetPreferencesStorePath));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPreferenceInt",
+            reinterpret_cast<const void*>(&Probe_SetPreferenceInt));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetKeyState", reinterpret_cast<const void*>(&Probe_SetKeyState));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::EndInputFrame", reinterpret_cast<const void*>(&Probe_EndInputFrame));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMousePosition",
+            reinterpret_cast<const void*>(&Probe_SetMousePosition));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetInputStrings",
+            reinterpret_cast<const void*>(&Probe_SetInputStrings));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::CompositionCursorPos",
+            reinterpret_cast<const void*>(&Probe_CompositionCursorPos));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::KeptAcrossLevelLoads",
             reinterpret_cast<const void*>(&Probe_KeptAcrossLevelLoads));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::RunFrames", reinterpret_cast<const void*>(&Probe_RunFrames));

@@ -66,6 +66,30 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine)
         { "0 accel-ramp 0 0 0 1 1 1 1e9 1e9\n", "s.txt:1: accel-ramp needs" },
         { "0 app reboot\n", "s.txt:1: unknown application event \"reboot\"" },
         { "0\n", "s.txt:1: an event is missing" },
+        { "0 keyboard\n", "s.txt:1: keyboard takes an action" },
+        { "0 keyboard type\n", "s.txt:1: keyboard type takes a text" },
+        { "0 keyboard type caf\xc3\n", "s.txt:1: keyboard text is not valid UTF-8" },
+        { "0 keyboard type \xed\xa0\x80\n", "s.txt:1: keyboard text is not valid UTF-8" },
+        { "0 keyboard press\n", "s.txt:1: unknown keyboard action \"press\"" },
+        { "0 keyboard done now\n", "s.txt:1: keyboard done takes nothing more" },
+        { "0 controller p button a down\n", "s.txt:1: controller \"p\" is not connected" },
+        { "0 controller p connect fancy\n", "s.txt:1: controller connect takes extended or standard" },
+        { "0 controller p connect standard\n0 controller p connect standard\n", "s.txt:2: controller \"p\" is connected already" },
+        { "0 controller a connect standard\n0 controller b connect standard\n0 controller c connect standard\n"
+          "0 controller d connect standard\n0 controller e connect standard\n", "s.txt:5: at most four controllers" },
+        { "0 controller p connect standard\n0 controller p button l2 down\n", "s.txt:2: button l2 needs the extended profile" },
+        { "0 controller p connect standard\n0 controller p left-stick 0 1\n", "s.txt:2: left-stick needs the extended profile" },
+        { "0 controller p connect extended\n0 controller p button z down\n", "s.txt:2: controller button takes" },
+        { "0 controller p connect extended\n0 controller p dpad 0 1.5\n", "s.txt:2: controller dpad takes x and y in [-1, 1]" },
+        { "0 controller p connect extended\n0 controller p disconnect\n0 controller p pause\n", "s.txt:3: controller \"p\" is not connected" },
+        { "0 controller p connect extended\n0 controller p wiggle\n", "s.txt:2: unknown controller action \"wiggle\"" },
+        { "0 location 91 0 0 1 1\n", "s.txt:1: location takes" },
+        { "0 location 0 0 0 -1 1\n", "s.txt:1: location takes" },
+        { "0 location 0 0 nan 1 1\n", "s.txt:1: location takes" },
+        { "0 location 0 0 0 1\n", "s.txt:1: location takes" },
+        { "0 heading 360 0 0 0 0\n", "s.txt:1: heading takes" },
+        { "0 heading 10 10 0 0 0 0\n", "s.txt:1: heading takes" },
+        { "0 location-failure now\n", "s.txt:1: location-failure takes nothing more" },
     };
     for (const auto& c : cases)
     {
@@ -76,6 +100,50 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine)
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
         EXPECT_TRUE(script.events.empty()) << c.text;
     }
+}
+
+TEST(InputScript, ParsesKeyboardControllerAndLocationLines)
+{
+    const char* text =
+        "0 keyboard type h\xc3\xa9llo  world \r\n"
+        "0 keyboard done\n"
+        "0.1 keyboard offscreen\n"
+        "0.2 controller pad connect extended\n"
+        "0.2 controller pad button r2 down\n"
+        "0.2 controller pad left-stick -0.5 1\n"
+        "0.3 controller pad button r2 up\n"
+        "0.3 controller pad pause\n"
+        "0.4 controller pad disconnect\n"
+        "0.4 controller pad connect standard\n"
+        "0.5 location 59.33 18.06 28 65 10\n"
+        "0.5 heading 10 12.5 1 2 3\n"
+        "0.6 location-failure\n";
+    InputScript script;
+    std::string error;
+    ASSERT_TRUE(ParseInputScript(text, "k.txt", script, error)) << error;
+    ASSERT_EQ(script.events.size(), 13u);
+    EXPECT_EQ(script.events[0].kind, InputScriptEvent::kKeyboard);
+    EXPECT_EQ(script.events[0].action, "type");
+    // The rest of the line after one space, its inner and trailing spaces kept, without the CR.
+    EXPECT_EQ(script.events[0].text, "h\xc3\xa9llo  world ");
+    EXPECT_EQ(script.events[2].action, "offscreen");
+    EXPECT_EQ(script.events[3].kind, InputScriptEvent::kController);
+    EXPECT_EQ(script.events[3].finger, "pad");
+    EXPECT_EQ(script.events[3].text, "extended");
+    EXPECT_EQ(script.events[4].text, "r2");
+    EXPECT_TRUE(script.events[4].pressed);
+    EXPECT_FLOAT_EQ(script.events[5].x, -0.5f);
+    EXPECT_FLOAT_EQ(script.events[5].y, 1.0f);
+    EXPECT_FALSE(script.events[6].pressed);
+    EXPECT_EQ(script.events[7].action, "pause");
+    EXPECT_EQ(script.events[9].text, "standard");
+    EXPECT_EQ(script.events[10].kind, InputScriptEvent::kLocation);
+    EXPECT_DOUBLE_EQ(script.events[10].values[0], 59.33);
+    EXPECT_DOUBLE_EQ(script.events[10].values[4], 10);
+    EXPECT_EQ(script.events[11].kind, InputScriptEvent::kHeading);
+    EXPECT_DOUBLE_EQ(script.events[11].values[1], 12.5);
+    EXPECT_DOUBLE_EQ(script.events[11].values[4], 3);
+    EXPECT_EQ(script.events[12].kind, InputScriptEvent::kLocationFailure);
 }
 
 TEST(InputScript, LoadingRefusesUnreadableAndBadFilesWithALogLine)

@@ -1,0 +1,45 @@
+#pragma once
+// The native half of the scripts' touch-screen keyboard: the settings a script opened the keyboard
+// with, kept so that the keyboard can be shown again, and every query and command forwarded to the
+// shell's keyboard controller. Without the shell (an engine linked without it) the queries answer
+// false and empty text, and the commands do nothing. Destroying the binding hides the keyboard.
+// Main thread only.
+
+#include <cstdint>
+#include <string>
+
+class TouchScreenKeyboardBinding
+{
+public:
+    // Stores the settings and shows the keyboard with them and `text` (UTF-8).
+    TouchScreenKeyboardBinding(const std::string& text, std::int32_t keyboardType, bool autocorrection, bool multiline,
+        bool secure, bool alert, const std::string& placeholder);
+    ~TouchScreenKeyboardBinding();
+    TouchScreenKeyboardBinding(const TouchScreenKeyboardBinding&) = delete;
+    TouchScreenKeyboardBinding& operator=(const TouchScreenKeyboardBinding&) = delete;
+
+    bool IsActive() const;
+    // True shows the keyboard again with the stored settings, the placeholder and no text; false hides it.
+    void SetActive(bool active);
+    bool IsDone() const;
+    bool WasCanceled() const;
+    std::string GetText() const;
+    void SetText(const std::string& text);
+    void SetInputHidden(bool hidden);
+
+    std::int32_t GetKeyboardType() const { return m_KeyboardType; }
+    const std::string& GetPlaceholder() const { return m_Placeholder; }
+
+private:
+    void Show(const char* text) const;
+
+    std::int32_t m_KeyboardType;
+    bool m_Autocorrection;
+    bool m_Multiline;
+    bool m_Secure;
+    bool m_Alert;
+    std::string m_Placeholder;
+};
+
+// The keyboard's input hidden for every later keyboard (scripts' TouchScreenKeyboard.hideInput).
+void SetTouchScreenKeyboardInputHidden(bool hidden);

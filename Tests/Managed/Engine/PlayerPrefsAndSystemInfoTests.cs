@@ -1,0 +1,97 @@
+using System;
+using System.IO;
+using NUnit.Framework;
+using OrvelEngine;
+
+namespace OrvelEngineTests
+{
+    // Text preferences in a store file of the test's own folder, and the device's texts.
+    [TestFixture]
+    public class PlayerPrefsTests
+    {
+        string m_Folder;
+
+        [SetUp]
+        public void UseAScratchStore()
+        {
+            m_Folder = Path.Combine(Path.GetTempPath(), "orvel-prefs-" + Guid.NewGuid().ToString("N"));
+            Directory.CreateDirectory(m_Folder);
+            EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "prefs.json"));
+        }
+
+        [TearDown]
+        public void RemoveTheStore()
+        {
+            EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "unused.json"));
+            Directory.Delete(m_Folder, true);
+        }
+
+        [Test]
+        public void StoredTextsReadBackAndReachTheFile()
+        {
+            PlayerPrefs.SetString("name", "Ann \u00e9");
+            Assert.AreEqual("Ann \u00e9", PlayerPrefs.GetString("name"));
+            Assert.AreEqual("Ann \u00e9", PlayerPrefs.GetString("name", "other"));
+            Assert.IsTrue(PlayerPrefs.HasKey("name"));
+            Assert.IsTrue(File.ReadAllText(Path.Combine(m_Folder, "prefs.json")).Contains("\"name\""));
+
+            // A new store over the same file (the next run of the player) finds the text.
+            EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "prefs.json"));
+            Assert.AreEqual("Ann \u00e9", PlayerPrefs.GetString("name"));
+
+            PlayerPrefs.DeleteKey("name");
+            Assert.IsFalse(PlayerPrefs.HasKey("name"));
+            Assert.AreEqual("gone", PlayerPrefs.GetString("name", "gone"));
+            Assert.AreEqual("", PlayerPrefs.GetString("name"));
+        }
+
+        [Test]
+        public void AtSignAndUnderscoreNameOneEntry()
+        {
+            PlayerPrefs.SetString("player@home", "1");
+            Assert.AreEqual("1", PlayerPrefs.GetString("player_home"));
+            PlayerPrefs.SetString("player_home", "2");
+            Assert.AreEqual("2", PlayerPrefs.GetString("player@home"));
+            PlayerPrefs.DeleteKey("player@home");
+            Assert.IsFalse(PlayerPrefs.HasKey("player_home"));
+        }
+
+        [Test]
+        public void AKeyHoldingANumberAnswersTheDefault()
+        {
+            EngineProbe.SetPreferenceInt("level", 7);
+            Assert.IsTrue(PlayerPrefs.HasKey("level"));
+            Assert.AreEqual("none", PlayerPrefs.GetString("level", "none"));
+        }
+
+        [Test]
+        public void RefusedValuesThrow()
+        {
+            // The store keeps no entry under an empty key (null reaches it as the empty string).
+            Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("", "x"));
+            Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString(null, "x"));
+
+            // A store whose folder cannot be made: the value is not kept for good.
+            string blocker = Path.Combine(m_Folder, "file");
+            File.WriteAllText(blocker, "not a folder");
+            EngineProbe.SetPreferencesStorePath(Path.Combine(blocker, "prefs.json"));
+            using (LogRecorder log = new LogRecorder())
+            {
+                PlayerPrefsException error = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("k", "v"));
+                Assert.AreEqual("Could not store preference value", error.Message);
+                Assert.IsTrue(log.Entries.Exists(e => e.condition.Contains("could not be saved")));
+            }
+        }
+    }
+
+    [TestFixture]
+    public class SystemInfoTests
+    {
+        [Test]
+        public void TextsOfTheBuiltInDevice()
+        {
+            Assert.AreEqual("iPhone3,1", SystemInfo.deviceModel);
+            Assert.AreEqual("iPhone OS 6.1", SystemInfo.operatingSystem);
+        }
+    }
+}
