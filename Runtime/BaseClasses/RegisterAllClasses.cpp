@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
 #include "Runtime/Audio/AudioClassRegistrations.h"
+#include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -57,6 +58,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Renderer);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SceneSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Rigidbody);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SphereCollider);
@@ -93,10 +96,10 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Renderer), &RegisterClassWithoutCode<ClassID(Renderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Renderer);
     REGISTER_CLASS_IF_LINKED(Texture);
     REGISTER_CLASS_IF_LINKED(Texture2D);
-    RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(SceneSettings);
     RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(Mesh);
     RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
