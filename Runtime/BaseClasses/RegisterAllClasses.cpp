@@ -13,10 +13,12 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/MeshEntryPoints.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -47,6 +49,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Mesh);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshFilter);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoBehaviour);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
@@ -95,12 +99,12 @@ void RegisterAllClasses()
     RegisterClass_EditorExtension();
     RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MeshRenderer);
     REGISTER_CLASS_IF_LINKED(Renderer);
     REGISTER_CLASS_IF_LINKED(Texture);
     REGISTER_CLASS_IF_LINKED(Texture2D);
     REGISTER_CLASS_IF_LINKED(SceneSettings);
-    RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MeshFilter);
     REGISTER_CLASS_IF_LINKED(Mesh);
     RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(TextAsset);
