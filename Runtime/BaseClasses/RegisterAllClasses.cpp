@@ -29,6 +29,9 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -65,6 +68,9 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ScriptMapper);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
 // host, serialization, networking) register through their owners' entry points: where the code is
@@ -91,7 +97,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();
     RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Material);
     RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(Renderer), &RegisterClassWithoutCode<ClassID(Renderer)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(Texture);
@@ -99,7 +105,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(Mesh);
-    RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Shader);
     REGISTER_CLASS_IF_LINKED(TextAsset);
     REGISTER_CLASS_IF_LINKED(Rigidbody);
     REGISTER_CLASS_IF_LINKED(Collider);
@@ -135,7 +141,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(QualitySettings);
     REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();
-    RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ScriptMapper);
     RegisterClass_DelayedCallManager();
     REGISTER_CLASS_IF_LINKED(MonoManager);
     REGISTER_CLASS_IF_LINKED(NavMeshLayers);
