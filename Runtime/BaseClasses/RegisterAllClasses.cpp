@@ -32,6 +32,9 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -72,6 +75,9 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ScriptMapper);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
 // host, serialization, networking) register through their owners' entry points: where the code is
@@ -98,7 +104,7 @@ void RegisterAllClasses()
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();
     RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Material);
     REGISTER_CLASS_IF_LINKED(MeshRenderer);
     REGISTER_CLASS_IF_LINKED(Renderer);
     REGISTER_CLASS_IF_LINKED(Texture);
@@ -106,7 +112,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(SceneSettings);
     REGISTER_CLASS_IF_LINKED(MeshFilter);
     REGISTER_CLASS_IF_LINKED(Mesh);
-    RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Shader);
     REGISTER_CLASS_IF_LINKED(TextAsset);
     REGISTER_CLASS_IF_LINKED(Rigidbody);
     REGISTER_CLASS_IF_LINKED(Collider);
@@ -142,7 +148,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(QualitySettings);
     REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();
-    RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ScriptMapper);
     RegisterClass_DelayedCallManager();
     REGISTER_CLASS_IF_LINKED(MonoManager);
     REGISTER_CLASS_IF_LINKED(NavMeshLayers);
