@@ -13,6 +13,7 @@
 
 #include "Runtime/Camera/DrawCallBatcher.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -20,8 +21,6 @@
 
 class GfxDevice;
 class RenderTexture;
-struct CameraRenderLoop;
-struct RenderQueueEntry;
 
 struct ForwardObjectData
 {

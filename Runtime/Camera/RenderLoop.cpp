@@ -1,5 +1,6 @@
 #include "Runtime/Camera/RenderLoop.h"
 
+#include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/LightManager.h"

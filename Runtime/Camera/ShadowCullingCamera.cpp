@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Math/FrustumGeometry.h"
+#include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
