@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
 float GammaToLinearChannel(float c)

@@ -14,14 +14,8 @@
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// The type name of a material reference, written where the material class is not visible.
-template<>
-const char* PPtr<Material>::GetTypeString()
-{
-    return "PPtr<Material>";
-}
 
 namespace
 {

@@ -31,11 +31,6 @@ class Material;
 class Transform;
 struct VisibleRendererNode;
 
-// The type name of a material reference ("PPtr<Material>"), defined with the renderer so the
-// renderer's stored form does not need the material class.
-template<>
-const char* PPtr<Material>::GetTypeString();
-
 class Renderer : public Component, public BaseRenderer
 {
     DECLARE_OBJECT_CLASS(Renderer, Component)

@@ -26,11 +26,7 @@ public:
     static void RegisterClassRecord();
     static void InitializeClass();
 
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
 private:
     PPtr<Mesh> m_Mesh;
 };
 
-void RegisterClass_MeshFilter();

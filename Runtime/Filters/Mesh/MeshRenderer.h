@@ -75,7 +75,6 @@ private:
     bool m_MeshWasModified;
 };
 
-void RegisterClass_MeshRenderer();
 
 // The sub-mesh at `index`, clamped to the last one (to 0 when the mesh has none); null without
 // sub-meshes.
