@@ -19,6 +19,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateCameraRenderLoop);
@@ -34,15 +35,6 @@ namespace
     bool IsFiniteValue(float value)
     {
         return std::isfinite(value);
-    }
-
-    float SRGBToLinear(float c)
-    {
-        if (c <= 0.04045f)
-            return c / 12.92f;
-        if (c < 1.0f)
-            return std::pow((c + 0.055f) / 1.055f, 2.4f);
-        return std::pow(c, 2.4f);
     }
 }
 
@@ -523,9 +515,9 @@ void Camera::Clear(bool colorOnly)
     ColorRGBAf color = m_BackGroundColor;
     if (GetActiveColorSpace() == 1)
     {
-        color.r = SRGBToLinear(color.r);
-        color.g = SRGBToLinear(color.g);
-        color.b = SRGBToLinear(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
     ClearWithScissor(flags, GetRenderTargetRect(), color);
 }

@@ -29,6 +29,7 @@
 
 class GfxDevice;
 class IntermediateRenderer;
+class Material;
 class Object;
 class RenderTexture;
 class Shader;
@@ -147,6 +148,10 @@ public:
     // Returns the clear flags; draws the skybox when the flags ask for one and a skybox material
     // can be drawn.
     int ClearWithSkybox();
+    // The skybox material: the render settings' (no skybox component exists in this engine).
+    Material* GetSkyboxMaterial() const;
+    // Draws the skybox cube around the camera with a far plane at infinity.
+    void RenderSkybox(Material* material);
 
     // --- Rendering sequence (CameraRendering.cpp) ---
     void CullDefault();

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -360,9 +362,87 @@ void Camera::RenderDepthTextures()
         return;
 }
 
+namespace
+{
+    // The cube of the skybox, faces +Z, -Z, +X, -X, +Y, -Y, each corner with its (u, v).
+    const float kSkyboxFaces[6][4][3] = {
+        { { -1, 1, 1 }, { 1, 1, 1 }, { 1, -1, 1 }, { -1, -1, 1 } },
+        { { 1, 1, -1 }, { -1, 1, -1 }, { -1, -1, -1 }, { 1, -1, -1 } },
+        { { 1, 1, 1 }, { 1, 1, -1 }, { 1, -1, -1 }, { 1, -1, 1 } },
+        { { -1, 1, -1 }, { -1, 1, 1 }, { -1, -1, 1 }, { -1, -1, -1 } },
+        { { -1, 1, -1 }, { 1, 1, -1 }, { 1, 1, 1 }, { -1, 1, 1 } },
+        { { -1, -1, 1 }, { 1, -1, 1 }, { 1, -1, -1 }, { -1, -1, -1 } },
+    };
+    const float kSkyboxUV[4][2] = { { 0, 1 }, { 1, 1 }, { 1, 0 }, { 0, 0 } };
+    const int kQuadTopology = 2;
+
+    void DrawSkyboxFace(GfxDevice& device, int face, bool cubeDirections)
+    {
+        device.ImmBegin(kQuadTopology);
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float* p = kSkyboxFaces[face][corner];
+            if (cubeDirections)
+                device.ImmTexCoordAll(p[0], p[1], p[2]);
+            else
+                device.ImmTexCoordAll(kSkyboxUV[corner][0], kSkyboxUV[corner][1], 0.0f);
+            device.ImmVertex(p[0], p[1], p[2]);
+        }
+        device.ImmEnd();
+    }
+}
+
+Material* Camera::GetSkyboxMaterial() const
+{
+    // No skybox component class exists in this engine: the scene's render settings decide.
+    const RenderSettings* settings = GetRenderSettings();
+    return settings != nullptr ? settings->GetSkyboxMaterial().GetObject() : nullptr;
+}
+
 int Camera::ClearWithSkybox()
 {
+    if (m_ClearFlags == kSkybox)
+        if (Material* material = GetSkyboxMaterial())
+            RenderSkybox(material);
     return int(m_ClearFlags);
+}
+
+void Camera::RenderSkybox(Material* material)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (material == nullptr || device == nullptr)
+        return;
+    MatrixSaver saver;
+    const float nearPlane = 0.01f * m_NearClip;
+    Matrix4x4f projection = Matrix4x4f::identity;
+    if (!m_Orthographic)
+        CalculateProjectionMatrixWithNear(nearPlane, projection);
+    // A far plane at infinity.
+    projection.Get(2, 2) = -0.999999f;
+    projection.Get(3, 2) = -1.0f;
+    projection.Get(2, 3) = -1.999999f * nearPlane;
+    Matrix4x4f world;
+    world.SetScale(Vector3f(10.0f * m_FarClip, 10.0f * m_FarClip, 10.0f * m_FarClip));
+    world.SetPosition(GetPosition());
+    device->SetWorldMatrix(world);
+    device->SetProjectionMatrix(projection);
+    const int passes = material->GetPassCount();
+    if (passes == 6)
+    {
+        // One pass per face, with the face's own texture coordinates.
+        for (int face = 0; face < 6; ++face)
+            if (material->ApplyPass(face) != nullptr)
+                DrawSkyboxFace(*device, face, false);
+        return;
+    }
+    // Every pass over the whole cube, the positions as cube-map directions.
+    for (int pass = 0; pass < passes; ++pass)
+    {
+        if (material->ApplyPass(pass) == nullptr)
+            continue;
+        for (int face = 0; face < 6; ++face)
+            DrawSkyboxFace(*device, face, true);
+    }
 }
 
 // --- Camera utilities ------------------------------------------------------------------------------

@@ -15,15 +15,6 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
 
-float GammaToLinearChannel(float c)
-{
-    if (c <= 0.04045f)
-        return c / 12.92f;
-    if (c < 1.0f)
-        return std::pow((c + 0.055f) / 1.055f, 2.4f);
-    return std::pow(c, 2.4f);
-}
-
 RenderSettings::RenderSettings(MemLabelId label)
     : LevelGameManager(label), m_AmbientLight(0.2f, 0.2f, 0.2f, 1.0f), m_HaloStrength(0.5f), m_FlareStrength(1.0f),
       m_Fog(false), m_FogMode(3), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f), m_LinearFogStart(0.0f), m_LinearFogEnd(300.0f),
@@ -95,9 +86,9 @@ void RenderSettings::ApplyFog() const
     ColorRGBAf color = m_FogColor;
     if (GetActiveColorSpace() == 1)
     {
-        color.r = GammaToLinearChannel(color.r);
-        color.g = GammaToLinearChannel(color.g);
-        color.b = GammaToLinearChannel(color.b);
+        color.r = GammaToLinearSpace(color.r);
+        color.g = GammaToLinearSpace(color.g);
+        color.b = GammaToLinearSpace(color.b);
     }
     values.SetVectorParam(kShaderVecFogColor, Vector4f(color.r, color.g, color.b, color.a));
 }
@@ -107,9 +98,9 @@ ColorRGBAf RenderSettings::GetDeviceAmbient() const
     ColorRGBAf ambient = m_AmbientLight;
     if (GetActiveColorSpace() == 1)
     {
-        ambient.r = GammaToLinearChannel(ambient.r);
-        ambient.g = GammaToLinearChannel(ambient.g);
-        ambient.b = GammaToLinearChannel(ambient.b);
+        ambient.r = GammaToLinearSpace(ambient.r);
+        ambient.g = GammaToLinearSpace(ambient.g);
+        ambient.b = GammaToLinearSpace(ambient.b);
     }
     return ColorRGBAf(ambient.r * 0.5f, ambient.g * 0.5f, ambient.b * 0.5f, ambient.a * 0.5f);
 }

@@ -75,6 +75,3 @@ private:
     PPtr<Texture2D> m_HaloTexture;
     PPtr<Material> m_SkyboxMaterial;
 };
-
-// sRGB to linear for one colour channel (alpha is never converted).
-float GammaToLinearChannel(float c);

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -10,6 +11,8 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -418,6 +421,21 @@ bool Renderer::SetMaterialAt(PPtr<Material> material, int index)
     return true;
 }
 
+Material* Renderer::GetMaterialInstance(int index, bool quiet)
+{
+    (void)quiet;  // copies made while playing are expected; nothing to warn about in a player
+    if (index < 0)
+        return nullptr;
+    Material* shared = index < GetMaterialCount() ? GetMaterial(index).GetObject() : nullptr;
+    Material* instance = Material::CreateInstance(shared, *this);
+    if (instance != shared)
+    {
+        SetMaterialCount(std::max(GetMaterialCount(), index + 1));
+        m_Materials[std::size_t(index)] = instance;
+    }
+    return instance;
+}
+
 void Renderer::SetSubsetIndices(const UInt32* indices, int count)
 {
     m_SubsetIndices.assign(indices, indices + count);
@@ -476,6 +494,16 @@ Vector3f Renderer::GetLightProbeInterpolationPosition(const VisibleRendererNode*
 
 // --- Free functions ---------------------------------------------------------------------------
 
+namespace
+{
+    // The mesh of the game object's mesh filter, when both exist.
+    const Mesh* MeshOfFilter(GameObject& gameObject)
+    {
+        MeshFilter* filter = static_cast<MeshFilter*>(gameObject.QueryComponentDerivedFrom(ClassID(MeshFilter)));
+        return filter != nullptr ? filter->GetSharedMesh().GetObject() : nullptr;
+    }
+}
+
 Renderer* GetRendererOf(GameObject& gameObject)
 {
     return static_cast<Renderer*>(gameObject.QueryComponentDerivedFrom(ClassID(Renderer)));
@@ -488,6 +516,40 @@ bool GetRendererWorldBounds(AABB& out, GameObject& gameObject)
     if (renderer != nullptr && renderer->IsActive() && renderer->GetSceneVisibleFlag())
     {
         renderer->GetWorldBounds(out);
+        return true;
+    }
+    if (const Mesh* mesh = MeshOfFilter(gameObject))
+    {
+        Transform* transform = static_cast<Transform*>(gameObject.QueryComponentExactClassID(ClassID(Transform)));
+        Matrix4x4f world = Matrix4x4f::identity;
+        if (transform != nullptr)
+            transform->GetCachedWorldMatrix(world);
+        TransformAABB(mesh->GetLocalAABB(), world, out);
+        return true;
+    }
+    return false;
+}
+
+extern "C" bool CalculateLocalBoundsForCollider(GameObject& gameObject, AABB& out)
+{
+    out = AABB::zero;
+    Renderer* renderer = GetRendererOf(gameObject);
+    if (renderer != nullptr && renderer->IsActive() && renderer->GetSceneVisibleFlag())
+    {
+        AABB world;
+        renderer->GetWorldBounds(world);
+        Transform* transform = static_cast<Transform*>(gameObject.QueryComponentExactClassID(ClassID(Transform)));
+        Matrix4x4f worldToLocal = Matrix4x4f::identity;
+        if (transform != nullptr)
+            transform->GetWorldToLocalMatrix(worldToLocal);
+        Matrix4x4f rendererToLocal = worldToLocal;
+        rendererToLocal *= renderer->GetTransformInfo().worldMatrix;
+        TransformAABB(renderer->GetTransformInfo().localAABB, rendererToLocal, out);
+        return true;
+    }
+    if (const Mesh* mesh = MeshOfFilter(gameObject))
+    {
+        out = mesh->GetLocalAABB();
         return true;
     }
     return false;

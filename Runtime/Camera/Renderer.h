@@ -83,6 +83,10 @@ public:
     void SetMaterialCount(int count);
     bool SetMaterialAt(PPtr<Material> material, int index);
     const dynamic_array<PPtr<Material>>& GetMaterialArray() const { return m_Materials; }
+    // The renderer's own copy of the material at the index (made on first use and stored in the
+    // slot, the list growing when the index is beyond it); the shared material when it already is
+    // this renderer's copy.
+    Material* GetMaterialInstance(int index, bool quiet);
 
     // Static batching.
     const dynamic_array<UInt32>& GetSubsetIndices() const { return m_SubsetIndices; }

@@ -9,36 +9,12 @@
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 using namespace scenetest;
 
-class CameraOnDeviceTest : public SceneTest
+class CameraOnDeviceTest : public DeviceSceneTest
 {
 protected:
-    void SetUp() override
-    {
-        SceneTest::SetUp();
-        m_Context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
-        if (!m_Context->IsValid())
-            GTEST_SKIP() << "no headless OpenGL ES 2.0 context";
-        gltest::ResetGraphicsGlobals();
-        m_Device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-        ASSERT_NE(m_Device, nullptr);
-        InstallGfxDevice(m_Device);
-        m_Device->BeginFrame();
-    }
-    void TearDown() override
-    {
-        SceneTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            InstallGfxDevice(nullptr);
-            ORVEL_DELETE(m_Device, kMemGfxDevice);
-        }
-        gltest::ResetGraphicsGlobals();
-        m_Context.reset();
-    }
     Camera& Make(float size)
     {
         Camera& camera = NewCamera("Cam", Vector3f(0, 0, -10), size);
@@ -53,9 +29,6 @@ protected:
         EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
         return index >= 0 ? m_Device->GetBuiltinParamValues().GetVectorParam(index) : Vector4f(0, 0, 0, 0);
     }
-
-    std::unique_ptr<gltest::HeadlessGLContext> m_Context;
-    GfxDeviceGLES20* m_Device = nullptr;
 };
 
 TEST_F(CameraOnDeviceTest, ClearIsScissoredToTheViewport)

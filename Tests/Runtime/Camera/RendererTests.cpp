@@ -127,3 +127,31 @@ TEST_F(RendererTest, WorldBoundsFollowTheTransformLazily)
     EXPECT_FALSE(GetRendererWorldBounds(bounds, empty));
     EXPECT_EQ(bounds, AABB::zero);
 }
+
+TEST_F(RendererTest, MaterialInstanceGrowsTheListAndIsKept)
+{
+    TestRenderer& renderer = Make();
+    renderer.SetMaterialCount(1);
+    Material* instance = renderer.GetMaterialInstance(3, true);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_EQ(renderer.GetMaterialCount(), 4);
+    EXPECT_EQ(renderer.GetMaterial(1).GetInstanceID(), 0);
+    EXPECT_EQ(renderer.GetMaterial(2).GetInstanceID(), 0);
+    EXPECT_EQ(renderer.GetMaterial(3).GetObject(), instance);
+    EXPECT_EQ(renderer.GetMaterialInstance(3, true), instance);
+    DestroySingleObject(instance);
+}
+
+TEST_F(RendererTest, ColliderBoundsInTheGameObjectsLocalSpace)
+{
+    GameObject& object = Track(NewRendererObject("R", Vector3f(4, 0, 0), false));
+    Transform* transform = static_cast<Transform*>(object.QueryComponentExactClassID(ClassID(Transform)));
+    transform->SetLocalScale(Vector3f(2, 2, 2));
+    AABB local;
+    ASSERT_TRUE(CalculateLocalBoundsForCollider(object, local));
+    EXPECT_NEAR(local.GetCenter().x, 0.0f, 1e-5f);
+    EXPECT_NEAR(local.GetExtent().x, 0.5f, 1e-5f);
+    GameObject& empty = Track(*NewGameObjectWithTransform("Empty"));
+    EXPECT_FALSE(CalculateLocalBoundsForCollider(empty, local));
+    EXPECT_EQ(local, AABB::zero);
+}

@@ -19,6 +19,9 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+
+#include <memory>
 
 namespace scenetest
 {
@@ -78,5 +81,16 @@ protected:
 
 private:
     std::vector<SInt32> m_Objects;
+};
+
+// The same on the headless 64 x 48 ES 2.0 device, inside an open frame (skipped without a context).
+class DeviceSceneTest : public SceneTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::unique_ptr<gltest::HeadlessGLContext> m_Context;
+    GfxDeviceGLES20* m_Device = nullptr;
 };
 }

@@ -12,23 +12,17 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 using namespace scenetest;
 
-class SettingsTest : public SceneTest
+class SettingsTest : public DeviceSceneTest
 {
 protected:
     void SetUp() override
     {
-        SceneTest::SetUp();
-        m_Context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
-        if (!m_Context->IsValid())
-            GTEST_SKIP() << "no headless OpenGL ES 2.0 context";
-        gltest::ResetGraphicsGlobals();
-        m_Device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-        ASSERT_NE(m_Device, nullptr);
-        InstallGfxDevice(m_Device);
+        DeviceSceneTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         m_Settings = static_cast<RenderSettings*>(Object::Produce(ClassID(RenderSettings), 0, kMemBaseObject,
             kCreateObjectDefault));
         m_Settings->Reset();
@@ -38,19 +32,10 @@ protected:
         if (m_Settings != nullptr)
             DestroySingleObject(m_Settings);
         Tintcraft::SetSceneFogMode(0);
-        SceneTest::TearDown();
-        if (m_Device != nullptr)
-        {
-            InstallGfxDevice(nullptr);
-            ORVEL_DELETE(m_Device, kMemGfxDevice);
-        }
-        gltest::ResetGraphicsGlobals();
-        m_Context.reset();
+        DeviceSceneTest::TearDown();
     }
     const Vector4f& Vector(int index) { return m_Device->GetBuiltinParamValues().GetVectorParam(index); }
 
-    std::unique_ptr<gltest::HeadlessGLContext> m_Context;
-    GfxDeviceGLES20* m_Device = nullptr;
     RenderSettings* m_Settings = nullptr;
 };
 
@@ -72,13 +57,6 @@ TEST_F(SettingsTest, FogOffPublishesTheFarValues)
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogEnd).x, 50.0f);
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogDensity).x, 0.01f);
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogColor).w, 0.25f);
-}
-
-TEST(GammaToLinear, ChannelCurve)
-{
-    EXPECT_FLOAT_EQ(GammaToLinearChannel(0.04045f), 0.04045f / 12.92f);
-    EXPECT_NEAR(GammaToLinearChannel(0.5f), 0.214f, 1e-3f);
-    EXPECT_FLOAT_EQ(GammaToLinearChannel(2.0f), std::pow(2.0f, 2.4f));
 }
 
 TEST_F(SettingsTest, AmbientReachesTheDeviceHalved)
