@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
 #include "Runtime/Audio/AudioClassRegistrations.h"
+#include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -12,10 +13,12 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/MeshEntryPoints.h"
+#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -29,6 +32,9 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -46,6 +52,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Font);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_InputManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Mesh);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshFilter);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoBehaviour);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
@@ -57,6 +65,11 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Renderer);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Camera);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_GraphicsSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_RenderSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SceneSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Rigidbody);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SphereCollider);
@@ -65,6 +78,9 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ScriptMapper);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
 // host, serialization, networking) register through their owners' entry points: where the code is
@@ -90,16 +106,16 @@ void RegisterAllClasses()
     RegisterClass_Behaviour();
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();
-    RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Material), &RegisterClassWithoutCode<ClassID(Material)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MeshRenderer), &RegisterClassWithoutCode<ClassID(MeshRenderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(Renderer), &RegisterClassWithoutCode<ClassID(Renderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Camera);
+    REGISTER_CLASS_IF_LINKED(Material);
+    REGISTER_CLASS_IF_LINKED(MeshRenderer);
+    REGISTER_CLASS_IF_LINKED(Renderer);
     REGISTER_CLASS_IF_LINKED(Texture);
     REGISTER_CLASS_IF_LINKED(Texture2D);
-    RegisterClassCallbacks(ClassID(SceneSettings), &RegisterClassWithoutCode<ClassID(SceneSettings)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MeshFilter), &RegisterClassWithoutCode<ClassID(MeshFilter)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(SceneSettings);
+    REGISTER_CLASS_IF_LINKED(MeshFilter);
     REGISTER_CLASS_IF_LINKED(Mesh);
-    RegisterClassCallbacks(ClassID(Shader), &RegisterClassWithoutCode<ClassID(Shader)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Shader);
     REGISTER_CLASS_IF_LINKED(TextAsset);
     REGISTER_CLASS_IF_LINKED(Rigidbody);
     REGISTER_CLASS_IF_LINKED(Collider);
@@ -107,7 +123,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(AnimationClip);
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(RenderSettings);
     REGISTER_CLASS_IF_LINKED(Animation);
     REGISTER_CLASS_IF_LINKED(MonoBehaviour);
     REGISTER_CLASS_IF_LINKED(MonoScript);
@@ -131,11 +147,11 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(TimeManager);
     REGISTER_CLASS_IF_LINKED(AudioManager);
     REGISTER_CLASS_IF_LINKED(InputManager);
-    RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(GraphicsSettings);
     REGISTER_CLASS_IF_LINKED(QualitySettings);
     REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();
-    RegisterClassCallbacks(ClassID(ScriptMapper), &RegisterClassWithoutCode<ClassID(ScriptMapper)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ScriptMapper);
     RegisterClass_DelayedCallManager();
     REGISTER_CLASS_IF_LINKED(MonoManager);
     REGISTER_CLASS_IF_LINKED(NavMeshLayers);

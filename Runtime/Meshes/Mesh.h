@@ -14,6 +14,9 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Meshes/MeshEntryPoints.h"
 #include "Runtime/Meshes/VertexData.h"
@@ -24,6 +27,9 @@
 
 class VBO;
 struct MessageIdentifier;
+
+// Each component clamped to 0..1, times 255, plus 0.5, truncated; NaN gives 0.
+ColorRGBA ColorRGBAFromColorRGBAf(const ColorRGBAf& color);
 
 struct SubMesh
 {
@@ -153,6 +159,61 @@ public:
     // A skin with a negative bone index, or not one per vertex, is refused (error, false).
     bool SetBoneWeights(const BoneInfluence* weights, std::uint32_t count);
 
+    // --- Editing (the operations behind the script members) ---
+    // The vertex-channel setters do nothing at all while m_StreamCompression is not 0. Every
+    // refusal logs its message and leaves the mesh unchanged.
+    // More than 65535 vertices, or fewer than an index in use, are refused. A changed count
+    // recomputes the bounds; new vertices of the other channels get their defaults.
+    void SetVertices(const Vector3f* vertices, std::uint32_t count);
+    // An empty array removes the channel; any other count must be the vertex count.
+    void SetNormals(const Vector3f* normals, std::uint32_t count);
+    void SetTangents(const Vector4f* tangents, std::uint32_t count);
+    // Channel 0 is TexCoord0, 1 TexCoord1.
+    void SetUV(int channel, const Vector2f* uv, std::uint32_t count);
+    void SetColors32(const ColorRGBA* colors, std::uint32_t count);
+    // Each component clamped to 0..1, times 255, plus 0.5, truncated; NaN gives 0.
+    void SetColors(const ColorRGBAf* colors, std::uint32_t count);
+    // The channel copied out as floats whatever its stored format (empty when absent).
+    template<class T>
+    void GetChannel(int channel, std::vector<T>& out) const;
+    void GetColors32(std::vector<ColorRGBA>& out) const;
+    void GetColors(std::vector<ColorRGBAf>& out) const;
+
+    // One empty sub-mesh, no blend shapes, indices or skin; the vertex count becomes 0 with the
+    // channels kept, or the vertex data go. Bind poses and the bounds stay.
+    void Clear(bool keepVertexLayout);
+    int GetSubMeshCount() const { return int(m_SubMeshes.size()); }
+    // False (with an error, nothing changed) for a count no mesh could hold.
+    bool SetSubMeshCount(std::uint32_t count);
+    enum SetSubMeshIndicesOptions
+    {
+        kIndices16Bit = 1,
+        kRebuildCollision = 4
+    };
+    // The sub-mesh's indices become the given ones (32-bit unless kIndices16Bit) with the
+    // topology (0-5); its vertex range and bounds are recomputed. False, with the message of the
+    // first failing check, when the array is null, the sub-mesh or the topology does not exist, a
+    // triangle list is not whole triangles or an index is not a vertex (negative ones included).
+    bool SetSubMeshIndices(int subMesh, const void* indices, std::uint32_t count, int topology, int options);
+    // Script indices as a triangle list, or another topology.
+    bool SetTriangles(const std::int32_t* indices, std::uint32_t count, int subMesh, int topology = kPrimitiveTriangles)
+    {
+        return SetSubMeshIndices(subMesh, indices, count, topology, kRebuildCollision);
+    }
+    // The sub-mesh's triangles (quads split, strips unrolled without degenerate triangles, whole
+    // quads only) after what `out` holds; lines and points as they are stored.
+    void AppendTriangles(int subMesh, std::vector<std::int32_t>& out) const;
+    void GetTrianglesOfSubMesh(int subMesh, std::vector<std::int32_t>& out) const;
+    // The stored indices whatever the topology; empty (with an error) for a sub-mesh that does
+    // not exist.
+    void GetIndices(int subMesh, std::vector<std::int32_t>& out) const;
+    void SetBindPoses(const Matrix4x4f* matrices, std::uint32_t count);
+    void SetBounds(const AABB& bounds) { SetLocalAABB(bounds); }
+    // The mesh's and every sub-mesh's bounds from the positions, then "OnDidModifyMeshBounds".
+    void RecalculateBounds();
+    // Area-weighted normals over the triangles of all sub-meshes.
+    void RecalculateNormals();
+
     // Copy of the source with its positions, normals and tangents through the matrix (normals by
     // its inverse transpose, normalised).
     void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
@@ -165,6 +226,7 @@ public:
     dynamic_array<SubMesh>& GetSubMeshes() { return m_SubMeshes; }
     const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
     dynamic_array<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_BindPose; }
     const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     std::vector<MeshBlendShape>& GetShapes() { return m_Shapes; }
     dynamic_array<MeshBlendShapeVertex>& GetShapeVertices() { return m_ShapeVertices; }
@@ -205,6 +267,12 @@ public:
     static void CleanupClass();
 
 private:
+    // The shared shape of the channel setters: removal for an empty array, the size check with
+    // the element's name, the channel added when absent, the elements copied in. True when the
+    // elements were stored.
+    bool SetChannelArray(int channel, const char* elementName, const void* elements, std::uint32_t elementBytes,
+        std::uint32_t count);
+    void CopyChannelAsFloats(int channel, float* out, int dimension) const;
     // Drops what stored data would make reads run outside the indices, vertices or bones.
     void CheckLoadedData();
     // Color added and filled with opaque white when asked for and absent (CPU data present).

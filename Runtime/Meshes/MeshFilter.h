@@ -6,3 +6,5 @@
 class Component;
 
 ORVEL_ENTRY_POINT(MeshFilter, void, MeshFilterSetSharedMesh, (Component& filter, int meshInstanceID));
+// The class-list entry of class 33.
+ORVEL_ENTRY_POINT(MeshFilter, void, RegisterClass_MeshFilter, ());

@@ -40,6 +40,18 @@ struct FastPropertyName
     bool operator!=(const FastPropertyName& o) const { return index != o.index; }
     bool operator<(const FastPropertyName& o) const { return index < o.index; }
 
+    // Stored as its text ("name"), interned again when read: IDs differ between runs.
+    static const char* GetTypeString() { return "FastPropertyName"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        std::string name = TransferFunction::IsReading() ? std::string() : std::string(GetName());
+        transfer.Transfer(name, "name");
+        if constexpr (TransferFunction::IsReading())
+            index = Intern(name);
+    }
+
     // The ID of a name (interning it when new). Built-in parameter names get their tagged ID.
     static std::int32_t Intern(const char* name);
     static std::int32_t Intern(const std::string& name) { return Intern(name.c_str()); }

@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
 #include <unistd.h>
@@ -747,11 +748,18 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         if (resource == nullptr)
             continue;
         nlohmann::json fields = nlohmann::json::object();
+        // The primitive meshes are generated; the description may still set any of their fields.
+        if (row.classID == ClassID(Mesh))
+        {
+            nlohmann::json shape = PrimitiveMeshFields(row.name);
+            if (shape.is_object())
+                fields = std::move(shape);
+        }
         JsonPath at = where;
         auto found = described.find({ row.name, row.classID });
         if (found != described.end())
         {
-            fields = *found->second.fields;
+            fields.update(*found->second.fields);
             at = found->second.where;
         }
         if (!fields.contains("m_Name") && HasStoredField(*resource, "m_Name"))

@@ -8,7 +8,8 @@
 //   "sharedassets<n>.assets"  level n's assets after a PreloadData at local ID 1 that lists them
 //   "<application>/Data/orvel default resources"
 //                             the built-in resource file: an object at its local ID for every
-//                             built-in resource whose class has code in this program
+//                             built-in resource whose class has code in this program (the
+//                             primitive meshes filled by PrimitiveMeshes.h)
 //   "<application>/DeviceProfile.json", "<application>/Info.json"
 //                             the device profile and property list, when the description has them
 //

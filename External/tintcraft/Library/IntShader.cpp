@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -19,6 +20,12 @@
 
 namespace Tintcraft
 {
+IntShader* ShaderLookup::Find(const std::string& name) const
+{
+    ::Shader* shader = FindShaderForParsing(name, dependencies, listOnly);
+    return shader != nullptr && shader->IsSupported() ? shader->GetParsed() : nullptr;
+}
+
 IntShader::IntShader() : defaultProperties(new PropertySheet()) {}
 
 IntShader::~IntShader()
@@ -33,7 +40,7 @@ void IntShader::ResolveFallback(const std::string& shaderName, const ShaderLooku
 {
     if (fallbackName.empty())
         return;
-    IntShader* fallback = lookup ? lookup(fallbackName) : nullptr;
+    IntShader* fallback = lookup.Find(fallbackName);
     if (fallback == nullptr || fallback == this)
     {
         PrintConsole("Shader '%s': fallback shader '%s' not found\n", shaderName.c_str(), fallbackName.c_str());
@@ -47,7 +54,7 @@ void IntShader::ResolveFallback(const std::string& shaderName, const ShaderLooku
 void IntShader::ResolveDependencies(const std::string& shaderName, const ShaderLookup& lookup)
 {
     for (const auto& dependency : dependencies)
-        if (!lookup || lookup(dependency.second) == nullptr)
+        if (lookup.Find(dependency.second) == nullptr)
             PrintConsole("Shader '%s': dependency '%s' shader '%s' not found\n", shaderName.c_str(),
                 dependency.first.c_str(), dependency.second.c_str());
     for (std::size_t i = subShaders.size(); i-- > 0;)
@@ -395,7 +402,7 @@ SubShader* BuildSubShader(const ParserSubShader& in, BuildContext& ctx)
             const int before = sub->GetTotalPassCount();
             if (slash == std::string::npos || slash == 0)
                 ctx.errors.AddError("UsePass: unable to separate shader/passname part in '" + name + "'", -1, false);
-            else if (IntShader* other = ctx.lookup ? ctx.lookup(name.substr(0, slash)) : nullptr)
+            else if (IntShader* other = ctx.lookup.Find(name.substr(0, slash)))
                 if (other->GetSubShaderCount() > 0)
                     other->GetSubShader(0).AppendPassesNamed(name.substr(slash + 1), *sub);
             if (sub->GetTotalPassCount() == before)

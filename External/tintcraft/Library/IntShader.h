@@ -4,14 +4,15 @@
 // the whole road from shader text to these objects (ParseShader).
 
 #include "External/tintcraft/Library/SubShader.h"
+#include "Runtime/BaseClasses/PPtr.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+class Shader;
 class ShaderErrors;
 struct ParserShader;
 
@@ -20,10 +21,19 @@ namespace Tintcraft
 class PropertySheet;
 class IntShader;
 
-// How a parse finds other shaders by name (fallbacks, dependencies, UsePass): the parsed form
-// of the named shader, or null when there is none. A shader that is being parsed is never found,
-// so fallback and UsePass cycles end. Without a lookup nothing is found.
-typedef std::function<IntShader*(const std::string& name)> ShaderLookup;
+// Where a parse finds the shaders it names (fallbacks, dependencies, UsePass): the Shader
+// asset's dependency list and whether names resolve within that list only (a baked shader).
+// Without a list, names go to the ScriptMapper and nothing is recorded. A shader that is being
+// parsed is never found, so fallback and UsePass cycles end; neither is a shader that did not
+// parse, whose parsed form is the shared default.
+struct ShaderLookup
+{
+    std::vector<PPtr<::Shader>>* dependencies = nullptr;
+    bool listOnly = false;
+
+    // The parsed form of the named shader, or null.
+    IntShader* Find(const std::string& name) const;
+};
 
 class IntShader
 {

@@ -1,12 +1,17 @@
 // The mesh's vertex buffer on a headless ES 2.0 context: when it is made and refilled (counted
 // uploads), what it is given, and sub-mesh drawing read back as pixels.
 
+#include "Runtime/GfxDevice/TextureCombiners.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDrawing.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Runtime/Meshes/MeshScriptInterface.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Meshes/BuiltinPrimitiveFile.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -275,4 +280,106 @@ TEST_F(MeshVBOTest, KeptVerticesWithDroppedIndicesSurviveANewChannel)
     EXPECT_EQ(g_Counts.deleted, deleted);
     EXPECT_EQ(g_Counts.indices, indexUploads);
     EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
+}
+
+TEST_F(MeshVBOTest, TexCoord1OverACheckerShowsTheTexCoord0Pattern)
+{
+    // A 2 x 2 checker, red at (0, 0) and (1, 1), green elsewhere, sampled nearest.
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 255, 0, 0, 255 };
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const std::int32_t textureID = m_Device->NewTextureID();
+    TextureIdMap::Update(textureID, texture);
+    TextureBinding binding;
+    binding.colorCombiner = kDefaultColorCombiner;
+    binding.alphaCombiner = kDefaultAlphaCombiner;
+    TextureStageSetup* setup = m_Device->CreateTextureStageSetup(1, &binding);
+    ASSERT_NE(setup, nullptr);
+
+    // The pass feeds texture unit 0 from TexCoord1.
+    VertexChannelBindings bindings;
+    bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
+    bindings.Bind(kVertexChannelTexCoord1, kVertexInputTexCoord0);
+    auto draw = [&](Mesh& mesh) {
+        const float black[4] = { 0, 0, 0, 1 };
+        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        m_Device->SetTextureStageSetup(setup, nullptr);
+        m_Device->SetTexture(0, 0, -1, textureID, 2, 0.0f);
+        m_Device->SetTexMatrix(0, 2, 0, true, nullptr);
+        DrawMesh(bindings, mesh, 0);
+    };
+
+    Mesh* onlyUV0 = Make();
+    SetGeometry(*onlyUV0, ColoredQuad(1.0f), { { 0, 1, 2, 0, 2, 3 } }, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+    draw(*onlyUV0);
+    EXPECT_TRUE(Near(Read(16, 12), 255, 0, 0, 2)) << "lower left: texel (0, 0)";
+    EXPECT_TRUE(Near(Read(48, 12), 0, 255, 0, 2));
+    EXPECT_TRUE(Near(Read(16, 36), 0, 255, 0, 2));
+    EXPECT_TRUE(Near(Read(48, 36), 255, 0, 0, 2));
+    std::vector<Vector2f> uv2;
+    Mesh_get_uv2(*onlyUV0, uv2);
+    EXPECT_TRUE(uv2.empty()) << "the fallback adds no channel";
+
+    // With a TexCoord1 of its own (u mirrored) the same pass shows the mirrored pattern.
+    Mesh* withUV1 = Make();
+    SetGeometry(*withUV1, ColoredQuad(1.0f), { { 0, 1, 2, 0, 2, 3 } }, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
+    const std::vector<Vector2f> mirrored = { Vector2f(0.75f, 0.25f), Vector2f(0.25f, 0.25f), Vector2f(0.25f, 0.75f),
+        Vector2f(0.75f, 0.75f) };
+    Mesh_set_uv2(*withUV1, mirrored.data(), 4);
+    draw(*withUV1);
+    EXPECT_TRUE(Near(Read(16, 12), 0, 255, 0, 2));
+    EXPECT_TRUE(Near(Read(48, 12), 255, 0, 0, 2));
+
+    m_Device->DeleteTextureStageSetup(setup);
+    TextureIdMap::Remove(textureID);
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(MeshVBOTest, BuiltinPrimitivesFromAWrittenFileDrawFrontFacesOutward)
+{
+    BuiltinPrimitiveFile file;
+    file.Write();
+    if (HasFatalFailure())
+        return;
+    GfxRasterState cullBack;
+    cullBack.cullMode = kCullBack;
+    m_Device->SetRasterState(m_Device->CreateRasterState(cullBack));
+    const float black[4] = { 0, 0, 0, 1 };
+
+    // The cube turned 45 degrees about y under an identity view and projection: a silhouette
+    // 2 x 0.707 wide and 1 high, white (colours on demand).
+    Mesh* cube = file.Load("Cube.fbx");
+    ASSERT_NE(cube, nullptr);
+    Matrix4x4f turn;
+    QuaternionToMatrix(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f / 4.0f), turn);
+    m_Device->SetWorldMatrix(turn);
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawMesh(m_Bindings, *cube, 0);
+    // Pixel x = (ndc + 1) * 32, y = (ndc + 1) * 24.
+    EXPECT_TRUE(Near(Read(32, 24), 255, 255, 255, 2));
+    EXPECT_TRUE(Near(Read(int(1.62f * 32), 24), 255, 255, 255, 2)) << "x 0.62: inside";
+    EXPECT_TRUE(Near(Read(int(0.38f * 32), 24), 255, 255, 255, 2)) << "x -0.62: inside";
+    EXPECT_TRUE(Near(Read(int(1.8f * 32), 24), 0, 0, 0, 2)) << "x 0.8: outside";
+    EXPECT_TRUE(Near(Read(int(0.2f * 32), 24), 0, 0, 0, 2)) << "x -0.8: outside";
+    EXPECT_TRUE(Near(Read(32, int(1.45f * 24)), 255, 255, 255, 2)) << "y 0.45: inside";
+    EXPECT_TRUE(Near(Read(32, int(1.6f * 24)), 0, 0, 0, 2)) << "y 0.6: outside";
+    EXPECT_TRUE(Near(Read(32, int(0.4f * 24)), 0, 0, 0, 2)) << "y -0.6: outside";
+
+    // The quad faces -z, towards the viewer: drawn. Turned half round it shows its back: culled.
+    Mesh* quad = file.Load("Quad.fbx");
+    ASSERT_NE(quad, nullptr);
+    m_Device->SetWorldMatrix(Matrix4x4f::identity);
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawMesh(m_Bindings, *quad, 0);
+    EXPECT_TRUE(Near(Read(32, 24), 255, 255, 255, 2)) << "front face";
+    QuaternionToMatrix(AxisAngleToQuaternion(Vector3f(0, 1, 0), 3.14159265f), turn);
+    m_Device->SetWorldMatrix(turn);
+    m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+    DrawMesh(m_Bindings, *quad, 0);
+    EXPECT_TRUE(Near(Read(32, 24), 0, 0, 0, 2)) << "back face";
+    file.Close();
 }

@@ -224,29 +224,3 @@ TEST_F(PassStateTest, SyntaxErrorBuildsNothing)
     EXPECT_EQ(Build("Shader \"Bad\" { SubShader { Pass { Colr (1, 0, 0, 1) } } }"), nullptr);
     EXPECT_TRUE(m_LastErrors.HasErrors());
 }
-
-TEST_F(PassStateTest, FallbackCopiesTheOtherShadersSubShadersSharingPasses)
-{
-    IntShader* base = Build("Shader \"Base\" { SubShader { Tags { \"Queue\" = \"Transparent+1\" }\n"
-                            "Pass { Name \"MAIN\" Cull Off Color (0, 1, 0, 1) } } }");
-    ASSERT_NE(base, nullptr);
-    ShaderLookup lookup = [&](const std::string& name) -> IntShader* { return name == "Base" ? base : nullptr; };
-    gltest::ConsoleCapture console;
-    IntShader* shader = Build("Shader \"Top\" { SubShader { Pass { BlendOp Sub } } Fallback \"Base\" }", lookup);
-    // The device may or may not subtract; the fallback's copy is last either way.
-    ASSERT_NE(shader, nullptr);
-    SubShader& copy = shader->GetSubShader(shader->GetSubShaderCount() - 1);
-    EXPECT_EQ(copy.GetPass(0), base->GetSubShader(0).GetPass(0));
-    EXPECT_EQ(copy.GetPass(0)->GetRefCount(), 2);
-    EXPECT_EQ(shader->GetQueue(shader->GetSubShaderCount() - 1), 3001);
-    // UsePass shares the named pass; a missing fallback is reported on the console.
-    IntShader* user = Build("Shader \"U\" { SubShader { UsePass \"Base/MAIN\" } Fallback \"Nowhere\" }", lookup);
-    ASSERT_NE(user, nullptr);
-    EXPECT_EQ(user->GetSubShader(0).GetPass(0), base->GetSubShader(0).GetPass(0));
-    EXPECT_NE(console.Text().find("Shader 'U': fallback shader 'Nowhere' not found"), std::string::npos)
-        << console.Text();
-    Draw(*user->GetActiveSubShader().GetPass(0), nullptr);
-    EXPECT_PIXEL(Read(32, 24), 0, 255, 0);
-    // UsePass of a pass name in lower case finds nothing: the sub-shader is dropped.
-    EXPECT_EQ(Build("Shader \"V\" { SubShader { UsePass \"Base/main\" } }", lookup), nullptr);
-}

@@ -1,0 +1,67 @@
+#include "Runtime/Camera/DrawCallBatcher.h"
+
+#include "Runtime/Camera/LightmapKeywords.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+
+namespace
+{
+    // Only mesh renderers have a group draw in this program (the particle renderer, kind 8, would
+    // be the other).
+    bool KindCanBeBatched(int rendererType)
+    {
+        return rendererType == kRendererMesh;
+    }
+}
+
+DrawCallBatcher::DrawCallBatcher() : m_Entries(kMemDynamicArray), m_Bindings(nullptr), m_RendererType(0)
+{
+    m_Entries.reserve(kInitialCapacity);
+}
+
+void DrawCallBatcher::Add(BaseRenderer& renderer, int subsetIndex, const VertexChannelBindings& bindings,
+    const Matrix4x4f& matrix, int transformType)
+{
+    const std::uint8_t type = renderer.GetRendererType();
+    if (&bindings != m_Bindings || type != m_RendererType)
+    {
+        Flush();
+        m_Bindings = &bindings;
+        m_RendererType = type;
+    }
+
+    GfxDevice& device = *GetGfxDevice();
+    const bool canQueue = !device.AnyTexGenNeedsPosition() && !device.AnyTexGenNeedsNormal() &&
+        (bindings.GetTargetMask() & (1u << kVertexInputVertex)) != 0 && KindCanBeBatched(type);
+    if (!canQueue)
+    {
+        SetModelTransform(matrix, transformType);
+        renderer.Render(subsetIndex, bindings);
+        return;
+    }
+
+    BatchedDrawEntry& entry = *m_Entries.push_back_uninitialized();
+    entry.matrix = matrix;
+    entry.renderer = &renderer;
+    entry.subsetIndex = subsetIndex;
+    entry.transformType = transformType;
+}
+
+void DrawCallBatcher::Flush()
+{
+    if (m_Entries.size() == 1)
+    {
+        const BatchedDrawEntry& entry = m_Entries[0];
+        SetModelTransform(entry.matrix, entry.transformType);
+        entry.renderer->Render(entry.subsetIndex, *m_Bindings);
+    }
+    else if (m_Entries.size() > 1 && m_RendererType == kRendererMesh)
+    {
+        MeshRenderer::RenderMultiple(m_Entries.data(), int(m_Entries.size()), *m_Bindings);
+    }
+    m_Entries.clear();
+    m_Bindings = nullptr;
+    m_RendererType = 0;
+}

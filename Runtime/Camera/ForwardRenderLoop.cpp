@@ -1,0 +1,458 @@
+#include "Runtime/Camera/ForwardRenderLoop.h"
+
+#include "External/tintcraft/Library/IntShader.h"
+#include "External/tintcraft/Library/Pass.h"
+#include "External/tintcraft/Library/SubShader.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/LightConstants.h"
+#include "Runtime/Camera/LightmapKeywords.h"
+#include "Runtime/Camera/RenderLoopServices.h"
+#include "Runtime/Camera/RenderLoopTypes.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+    // Sub-shader slots of a shader's render paths.
+    enum { kPathSlotVertexLit = 0, kPathSlotVertexLitLightmapped = 1, kPathSlotForward = 2 };
+    const float kFullyVisibleLODFade = 0.999f;
+
+    const QualitySetting& CurrentQuality()
+    {
+        static const QualitySetting kNoSettings;
+        const QualitySettings* settings = GetQualitySettings();
+        return settings != nullptr ? settings->GetCurrent() : kNoSettings;
+    }
+
+    const Tintcraft::IntShader* ParsedOf(const Shader* shader)
+    {
+        return shader != nullptr ? shader->GetParsed() : nullptr;
+    }
+
+    // The lighting and batching key of one draw.
+    struct ForwardDrawState
+    {
+        int rendererType;
+        int transformType;
+        float invScale;
+        float lodFade;
+        const Material* material;
+        const Shader* shader;
+        int subShaderIndex;
+        int lightMode;
+        int passIndex;
+        const ObjectLightBlock* lights;
+        bool receiveShadows;
+        int lightmapIndex;
+        Vector4f lightmapST;
+    };
+
+    bool LightBlocksEqual(const ObjectLightBlock* a, const ObjectLightBlock* b)
+    {
+        if (a == nullptr || b == nullptr)
+            return false;
+        if (a->mainLight != b->mainLight || a->vertexLightCount != b->vertexLightCount ||
+            a->pixelLightCount != b->pixelLightCount)
+            return false;
+        const int count = a->pixelLightCount + a->vertexLightCount;
+        if (count > 0 && std::memcmp(a->GetLights(), b->GetLights(), sizeof(Light*) * std::size_t(count)) != 0)
+            return false;
+        if (std::memcmp(a->sh, b->sh, sizeof(a->sh)) != 0)
+            return false;
+        return std::fabs(a->pixelFade - b->pixelFade) < 1e-6f && std::fabs(a->vertexFade - b->vertexFade) < 1e-6f;
+    }
+
+    bool ForwardStateEquals(const ForwardDrawState& a, const ForwardDrawState& b)
+    {
+        if (&a == &b)
+            return true;
+        return a.rendererType == b.rendererType && a.transformType == b.transformType && a.material == b.material &&
+            a.shader == b.shader && LightBlocksEqual(a.lights, b.lights) && a.subShaderIndex == b.subShaderIndex &&
+            a.lightMode == b.lightMode && a.passIndex == b.passIndex && std::fabs(a.invScale - b.invScale) < 1e-6f &&
+            std::fabs(a.lodFade - b.lodFade) < 0.0625f && a.receiveShadows == b.receiveShadows &&
+            a.lightmapIndex == b.lightmapIndex && a.lightmapST.x == b.lightmapST.x && a.lightmapST.y == b.lightmapST.y &&
+            a.lightmapST.z == b.lightmapST.z && a.lightmapST.w == b.lightmapST.w;
+    }
+
+    // The sort keys of one pass, compared in the order of the range's draw order.
+    struct PassOrder
+    {
+        const dynamic_array<RenderQueueEntry>& entries;
+        bool opaque;
+
+        bool operator()(const ForwardPass& pa, const ForwardPass& pb) const
+        {
+            const RenderQueueEntry& a = entries[std::size_t(pa.objectIndex)];
+            const RenderQueueEntry& b = entries[std::size_t(pb.objectIndex)];
+            if (a.queue != b.queue)
+                return a.queue < b.queue;
+            if (!opaque && a.sortDistance != b.sortDistance)
+                return a.sortDistance < b.sortDistance; // farthest first
+            const bool firstA = (pa.flags & ForwardPass::kFirstPassBit) != 0;
+            const bool firstB = (pb.flags & ForwardPass::kFirstPassBit) != 0;
+            if (firstA != firstB)
+                return firstA;
+            if (a.lightmapIndex != b.lightmapIndex)
+                return a.lightmapIndex < b.lightmapIndex;
+            if (a.staticBatchIndex != b.staticBatchIndex)
+                return a.staticBatchIndex > b.staticBatchIndex;
+            if (a.staticBatchIndex == 0 && a.materialSlot != b.materialSlot)
+                return a.materialSlot < b.materialSlot;
+            const int shaderA = a.shader != nullptr ? a.shader->GetInstanceID() : 0;
+            const int shaderB = b.shader != nullptr ? b.shader->GetInstanceID() : 0;
+            if (shaderA != shaderB)
+                return shaderA < shaderB;
+            const int materialA = a.material->GetInstanceID();
+            const int materialB = b.material->GetInstanceID();
+            if (materialA != materialB)
+                return materialA < materialB;
+            if (pa.GetPassIndex() != pb.GetPassIndex())
+                return pa.GetPassIndex() < pb.GetPassIndex();
+            if (opaque && a.sortDistance != b.sortDistance)
+                return a.sortDistance > b.sortDistance; // nearest first
+            return pa.objectIndex < pb.objectIndex;
+        }
+    };
+
+    // The registry's render-queue callbacks walked once per range, in queue order.
+    class QueueCallbackCursor
+    {
+    public:
+        QueueCallbackCursor(CameraRenderLoop& context) : m_Context(context), m_Next(0), m_Count(GetRenderQueueCallbackCount()) {}
+
+        // Steps over the callbacks below `queue` without running them.
+        void SkipBelow(int queue)
+        {
+            while (m_Next < m_Count && GetRenderQueueCallbackQueue(m_Next) < queue)
+                ++m_Next;
+        }
+        // Runs the callbacks whose queue is at most `queue` (below it when `exclusive`).
+        void RunUpTo(int queue, bool exclusive)
+        {
+            while (m_Next < m_Count)
+            {
+                const int q = GetRenderQueueCallbackQueue(m_Next);
+                if (exclusive ? q >= queue : q > queue)
+                    break;
+                if (!m_Context.callbacksSuppressed)
+                    RunRenderQueueCallback(m_Next, *m_Context.camera, m_Context.replacementInUse);
+                ++m_Next;
+            }
+        }
+
+    private:
+        CameraRenderLoop& m_Context;
+        int m_Next;
+        int m_Count;
+    };
+}
+
+bool IsForwardPassUsable(std::uint32_t availableOptions, std::uint32_t requiredOptions, int lightMode,
+    bool lightmapped, bool rgbmLightmaps, bool vertexLitFallback, bool hasAdditionalLights)
+{
+    if ((requiredOptions & availableOptions) != requiredOptions)
+        return false;
+    if (vertexLitFallback)
+    {
+        switch (lightMode)
+        {
+        case Tintcraft::kLightModeAlways: return true;
+        case Tintcraft::kLightModeVertex: return !lightmapped;
+        case Tintcraft::kLightModeVertexLM: return lightmapped && !rgbmLightmaps;
+        case Tintcraft::kLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
+        default: return false;
+        }
+    }
+    switch (lightMode)
+    {
+    case Tintcraft::kLightModeAlways:
+    case Tintcraft::kLightModeForwardBase: return true;
+    case Tintcraft::kLightModeForwardAdd: return hasAdditionalLights;
+    default: return false;
+    }
+}
+
+ColorRGBAf ConvertColorToActiveSpace(const ColorRGBAf& color, bool linear)
+{
+    if (!linear)
+        return color;
+    auto convert = [](float c) {
+        if (c <= 0.04045f)
+            return c / 12.92f;
+        if (c < 1.0f)
+            return std::pow((c + 0.055f) / 1.055f, 2.4f);
+        return std::pow(c, 2.4f);
+    };
+    return ColorRGBAf(convert(color.r), convert(color.g), convert(color.b), color.a);
+}
+
+void SetupObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
+{
+    static const int lodFadeKeyword = ShaderKeywords::GetKeywordIndex("ENABLE_LOD_FADE");
+    device.SetObjectScaleParam(invScale);
+    device.GetBuiltinParamValues().objectScale = Vector4f(0.0f, 0.0f, lodFade, invScale);
+    if (lodFade == kFullyVisibleLODFade)
+        g_ShaderKeywords.Disable(lodFadeKeyword);
+    else
+        g_ShaderKeywords.Enable(lodFadeKeyword);
+}
+
+ForwardRenderLoop::ForwardRenderLoop()
+    : m_Context(nullptr), m_Entries(nullptr), m_Objects(kMemDynamicArray), m_LightData(8192),
+      m_LightScratch(kMemDynamicArray), m_Passes(kMemDynamicArray), m_Receivers(kMemDynamicArray),
+      m_NoDynamicBatching(false), m_ShadowsOn(false)
+{
+}
+
+void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<RenderQueueEntry>& entries, bool opaque,
+    bool noDynamicBatching, RenderTexture* prePassShadowTexture, bool linear, bool clearCamera)
+{
+    // The light pre-pass's shadow texture would be the main light's; without lights there is
+    // no main shadow light to use it.
+    (void)prePassShadowTexture;
+    const QualitySetting& quality = CurrentQuality();
+    m_ShadowsOn = opaque && IsShadowCapable() && quality.shadows != 0 && quality.shadowDistance > 0.0f;
+    m_Context = &context;
+    m_Entries = &entries;
+    m_NoDynamicBatching = noDynamicBatching;
+    m_Objects.clear();
+    m_Passes.clear();
+    m_Receivers.clear();
+    m_LightData.Clear();
+
+    const std::uint32_t availableOptions = GetSoftVegetationEnabled() ? 1u : 0u;
+    const ColorRGBAf ambient = ConvertColorToActiveSpace(GetRenderSettingsAmbient(), linear);
+    const LightmapTable& lightmaps = GetRuntimeLightmapTable();
+    const bool dualLightmaps = lightmaps.mode == 1;
+    // RGBM-encoded lightmaps in fixed-function passes: no device here offers them.
+    const bool rgbmLightmaps = false;
+    LightManager* lights = GetLightManager();
+
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+        const RenderQueueEntry& entry = entries[i];
+        const VisibleRendererNode& node = *entry.node;
+        ForwardObjectData& object = *m_Objects.push_back_uninitialized();
+        const bool lightmapped = node.renderer->IsLightmapped();
+
+        const Tintcraft::IntShader* parsed = ParsedOf(entry.shader);
+        int subShader = entry.subShaderIndex;
+        bool vertexLitFallback = false;
+        if (subShader == -1 && parsed != nullptr)
+        {
+            subShader = parsed->pathSubShader[kPathSlotForward];
+            if (subShader == -1)
+            {
+                subShader = parsed->pathSubShader[lightmapped ? kPathSlotVertexLitLightmapped : kPathSlotVertexLit];
+                vertexLitFallback = true;
+            }
+        }
+        if (parsed == nullptr || subShader >= parsed->GetSubShaderCount())
+            subShader = -1;
+        const Tintcraft::SubShader* sub = subShader >= 0 ? &parsed->GetSubShader(subShader) : nullptr;
+        const bool noAdditivePasses = !vertexLitFallback && (sub == nullptr || !sub->hasForwardAdd);
+
+        object.lightsOffset = std::int32_t(m_LightData.size());
+        object.subShaderIndex = subShader;
+        object.invScale = node.transformInfo.invScale;
+        object.lodFade = node.lodFade;
+        std::size_t blockOffset = std::size_t(object.lightsOffset);
+        if (lights != nullptr)
+        {
+            blockOffset = lights->FindForwardLights(node, 1 << node.renderer->GetLayer(), lightmapped, dualLightmaps,
+                vertexLitFallback, quality.pixelLightCount, noAdditivePasses, ambient, m_LightData, m_LightScratch);
+            object.lightsOffset = std::int32_t(blockOffset);
+        }
+        else
+        {
+            object.lightsOffset = -1;
+        }
+
+        if (m_ShadowsOn && IsInShadowRange(context.shadowCullData, node.transformInfo.worldAABB))
+            m_Receivers.push_back(std::int32_t(i));
+
+        if (sub == nullptr)
+            continue;
+        const ObjectLightBlock* block =
+            object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;
+        const bool hasAdditionalLights = block != nullptr && block->pixelLightCount > 0;
+        int usable = 0;
+        for (int j = 0; j < sub->GetPassCount() && usable < 2; ++j)
+        {
+            Tintcraft::Pass& pass = *sub->GetPass(j);
+            const std::uint32_t word = pass.GetLightModeWord();
+            if (IsForwardPassUsable(availableOptions, word & 0xFFFF, int((word >> 16) & 0xFF), lightmapped,
+                    rgbmLightmaps, vertexLitFallback, hasAdditionalLights))
+                ++usable;
+        }
+        bool first = true;
+        for (int j = 0; j < sub->GetPassCount(); ++j)
+        {
+            Tintcraft::Pass& pass = *sub->GetPass(j);
+            const std::uint32_t word = pass.GetLightModeWord();
+            const int lightMode = int((word >> 16) & 0xFF);
+            if (!IsForwardPassUsable(availableOptions, word & 0xFFFF, lightMode, lightmapped, rgbmLightmaps,
+                    vertexLitFallback, hasAdditionalLights))
+                continue;
+            ForwardPass& forwardPass = *m_Passes.push_back_uninitialized();
+            forwardPass.objectIndex = std::int32_t(i);
+            forwardPass.flags = std::uint32_t(j) | (std::uint32_t(lightMode) << ForwardPass::kLightModeShift) |
+                (first ? std::uint32_t(ForwardPass::kFirstPassBit) : 0u) |
+                (usable >= 2 ? std::uint32_t(ForwardPass::kMultiPassBit) : 0u);
+            first = false;
+        }
+    }
+
+    std::sort(m_Passes.begin(), m_Passes.end(), PassOrder{ entries, opaque });
+
+    GfxDevice& device = *GetGfxDevice();
+    const RenderLoopCameraView view = GetRenderLoopCameraView(*context.camera);
+    device.SetSRGBConversion(linear && view.targetTexture == nullptr);
+    DrawPasses(clearCamera);
+}
+
+void ForwardRenderLoop::DrawPasses(bool clearCamera)
+{
+    CameraRenderLoop& context = *m_Context;
+    const dynamic_array<RenderQueueEntry>& entries = *m_Entries;
+    GfxDevice& device = *GetGfxDevice();
+
+    QueueCallbackCursor callbacks(context);
+    // Callbacks below the range ran in an earlier range (or belong to none): never here.
+    callbacks.SkipBelow(context.rangeStart);
+    std::int32_t savedScissor[4] = { 0, 0, 0, 0 };
+    device.GetScissorRect(savedScissor);
+    const bool scissorWasOn = device.IsScissorEnabled();
+
+    device.SetViewMatrix(context.worldToCamera);
+    if (clearCamera)
+        ClearCameraForRenderLoop(*context.camera);
+
+    const LightmapTable& lightmaps = GetRuntimeLightmapTable();
+    int lastQueue = context.rangeStart;
+    ForwardDrawState lastState{};
+    bool haveLastState = false;
+    int runCount = 0;
+    const VertexChannelBindings* lastBindings = nullptr;
+    static const float kZeroSH[ObjectLightBlock::kSHFloats] = {};
+    Matrix4x4f identity;
+    identity.SetIdentity();
+
+    for (const ForwardPass& pass : m_Passes)
+    {
+        const RenderQueueEntry& entry = entries[std::size_t(pass.objectIndex)];
+        const ForwardObjectData& object = m_Objects[std::size_t(pass.objectIndex)];
+        const VisibleRendererNode& node = *entry.node;
+        BaseRenderer& renderer = *node.renderer;
+
+        if (entry.queue > lastQueue)
+        {
+            m_Batcher.Flush();
+            callbacks.RunUpTo(entry.queue, false);
+            runCount = 0;
+            haveLastState = false;
+            lastQueue = entry.queue;
+        }
+
+        const ObjectLightBlock* block =
+            object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;
+        ForwardDrawState state;
+        state.rendererType = renderer.GetRendererType();
+        state.transformType = node.transformInfo.transformType;
+        state.invScale = object.invScale;
+        state.lodFade = object.lodFade;
+        state.material = entry.material;
+        state.shader = entry.shader;
+        state.subShaderIndex = object.subShaderIndex;
+        state.lightMode = pass.GetLightMode();
+        state.passIndex = pass.GetPassIndex();
+        state.lights = block;
+        // No light casts shadows without a light component.
+        state.receiveShadows = false;
+        state.lightmapIndex = entry.lightmapIndex;
+        state.lightmapST = renderer.GetStaticBatchIndex() == 0 ? renderer.GetLightmapTilingOffset() : Vector4f(1, 1, 0, 0);
+
+        const bool staticBatched = renderer.GetStaticBatchIndex() != 0;
+        bool breaks = state.lightMode == Tintcraft::kLightModeForwardAdd;
+        if (!staticBatched && ((pass.flags & ForwardPass::kMultiPassBit) != 0 || m_NoDynamicBatching))
+            breaks = true;
+        if (!breaks && haveLastState && ForwardStateEquals(state, lastState))
+        {
+            ++runCount;
+        }
+        else
+        {
+            m_Batcher.Flush();
+            runCount = 0;
+            lastState = state;
+            haveLastState = true;
+        }
+
+        SetupRenderSettingsAmbient();
+        SetupObjectScaleAndFade(device, object.lodFade, object.invScale);
+        if (renderer.ApplyCustomProperties(*entry.material, entry.shader, object.subShaderIndex))
+        {
+            m_Batcher.Flush();
+            runCount = 0;
+            lastState.material = nullptr;
+        }
+
+        if (state.lightMode == Tintcraft::kLightModeForwardAdd)
+        {
+            // One draw per additional pixel light; an object has none without a light component.
+            continue;
+        }
+
+        if (runCount == 0 || lastBindings == nullptr)
+        {
+            switch (state.lightMode)
+            {
+            case Tintcraft::kLightModeForwardBase:
+                device.SetWorldMatrix(identity);
+                if (block != nullptr)
+                    SetupForwardBaseLights(*block, device);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, false);
+                break;
+            case Tintcraft::kLightModeVertex:
+            case Tintcraft::kLightModeVertexLM:
+            case Tintcraft::kLightModeVertexLMRGBM:
+                device.SetWorldMatrix(identity);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, true);
+                SetupVertexLights(block != nullptr ? block->vertexLightCount : 0,
+                    block != nullptr ? block->GetLights() + block->pixelLightCount : nullptr, device);
+                break;
+            default:
+                device.DisableLightsFrom(0);
+                SetSHConstants(kZeroSH, device);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, false);
+                break;
+            }
+            lastBindings = entry.material->ApplyPassOfShader(state.passIndex, *entry.shader, object.subShaderIndex);
+        }
+        if (lastBindings != nullptr)
+            m_Batcher.Add(renderer, entry.subsetIndex, *lastBindings, node.transformInfo.worldMatrix,
+                node.transformInfo.transformType);
+        if (state.lightMode == Tintcraft::kLightModeForwardBase)
+            SetNoShadowsKeywords();
+    }
+
+    m_Batcher.Flush();
+    SetNoShadowsKeywords();
+    if (scissorWasOn)
+        device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
+    else
+        device.DisableScissor();
+    callbacks.RunUpTo(context.rangeEnd, true);
+    device.SetSRGBConversion(false);
+    device.SetViewMatrix(context.worldToCamera);
+}

@@ -1,0 +1,175 @@
+#include "Runtime/Camera/RenderLoop.h"
+
+#include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderLoopServices.h"
+#include "Runtime/Camera/RenderLoopTypes.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseTempRenderTexture);
+
+CameraRenderLoop::CameraRenderLoop(Camera& owner)
+    : camera(&owner), pixelRect(0, 0, 0, 0), cameraPosition(0, 0, 0), orthographicSorting(false),
+      callbacksSuppressed(false), replacementInUse(false), rangeStart(0), rangeEnd(kQueueIndexMax),
+      opaqueEntries(kMemDynamicArray), transparentEntries(kMemDynamicArray),
+      forwardLoop(ORVEL_NEW(ForwardRenderLoop, kMemRenderer)()), temporaryTextures{}, temporaryTextureCount(0)
+{
+    worldToCamera.SetIdentity();
+}
+
+CameraRenderLoop::~CameraRenderLoop()
+{
+    ORVEL_DELETE(forwardLoop, kMemRenderer);
+}
+
+bool CameraRenderLoop::AddTemporaryTexture(Object* texture)
+{
+    if (temporaryTextureCount >= kMaxTemporaryTextures)
+    {
+        ErrorString("A camera render keeps at most 8 temporary render textures");
+        return false;
+    }
+    temporaryTextures[temporaryTextureCount++] = texture;
+    return true;
+}
+
+void CameraRenderLoop::ReleaseTemporaryTextures()
+{
+    for (int i = 0; i < temporaryTextureCount; ++i)
+    {
+        if (temporaryTextures[i] != nullptr && ORVEL_ENTRY_BOUND(ReleaseTempRenderTexture))
+            ReleaseTempRenderTexture(*temporaryTextures[i]);
+        temporaryTextures[i] = nullptr;
+    }
+    temporaryTextureCount = 0;
+}
+
+std::int16_t ClampRenderQueue(std::int32_t queue)
+{
+    return std::int16_t(std::clamp<std::int32_t>(queue, std::numeric_limits<std::int16_t>::min(),
+        std::numeric_limits<std::int16_t>::max()));
+}
+
+void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes,
+    std::size_t nodeCount, bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag)
+{
+    GfxDevice& device = *GetGfxDevice();
+    const int auxMode = device.GetAuxRenderMode();
+
+    const RenderLoopCameraView view = GetRenderLoopCameraView(*loop.camera);
+    loop.worldToCamera = view.worldToCamera;
+    loop.pixelRect = view.pixelRect;
+    loop.cameraPosition = view.position;
+    loop.orthographicSorting = view.orthographicSorting;
+    loop.callbacksSuppressed = callbacksSuppressed;
+    loop.replacementInUse = replacementShader != nullptr;
+    PrepareShadowCullData(*loop.camera, loop.cameraPosition, loop.shadowCullData);
+    loop.opaqueEntries.clear();
+    loop.transparentEntries.clear();
+    loop.temporaryTextureCount = 0;
+
+    LightManager* lights = GetLightManager();
+    if (lights != nullptr)
+        lights->StartLightCulling(loop.shadowCullData, renderingPath == kRenderPathPrePass);
+    loop.shadowCullData.replacementShader = replacementShader;
+    loop.shadowCullData.replacementTag = replacementTag != nullptr ? replacementTag : "";
+
+    const Matrix4x4f& m = loop.worldToCamera;
+    for (std::size_t n = 0; n < nodeCount; ++n)
+    {
+        const VisibleRendererNode& node = nodes[n];
+        if (!std::isfinite(node.transformInfo.invScale))
+            continue;
+        const Vector3f center = node.transformInfo.worldAABB.GetCenter();
+        const float depth = m.Get(2, 0) * center.x + m.Get(2, 1) * center.y + m.Get(2, 2) * center.z + m.Get(2, 3);
+        float sortDistance = loop.orthographicSorting ? depth : -SqrMagnitude(center - loop.cameraPosition);
+        BaseRenderer& renderer = *node.renderer;
+        sortDistance -= renderer.GetSortingFudge();
+        const int materialCount = renderer.GetMaterialCount();
+        const int staticBatchIndex = renderer.GetStaticBatchIndex();
+        for (int slot = 0; slot < materialCount; ++slot)
+        {
+            Material* material = renderer.GetMaterial(slot).GetObject();
+            if (material == nullptr)
+                material = Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            Shader* shader = material->GetShader();
+            int subShader = -1;
+            if (replacementShader != nullptr)
+            {
+                // Replacement rendering by tag comes with the depth-texture passes; with an empty
+                // tag every material draws with the replacement's first sub-shader.
+                if (!loop.shadowCullData.replacementTag.empty())
+                    continue;
+                shader = replacementShader;
+                subShader = 0;
+            }
+            const std::int16_t queue = ClampRenderQueue(material->GetRenderQueue());
+            RenderQueueEntry& entry = queue > kGeometryQueueIndexMax ? *loop.transparentEntries.push_back_uninitialized()
+                                                                     : *loop.opaqueEntries.push_back_uninitialized();
+            entry.material = material;
+            entry.queue = queue;
+            entry.subsetIndex = std::int16_t(renderer.GetSubsetIndex(slot));
+            entry.subShaderIndex = std::int16_t(subShader);
+            entry.materialSlot = std::int16_t(slot);
+            entry.lightmapIndex = std::uint16_t(renderer.HasLightmapIndex() ? renderer.GetLightmapIndex() : 255);
+            entry.staticBatchIndex = staticBatchIndex;
+            entry.sortDistance = sortDistance;
+            entry.viewDistance = -depth;
+            entry.node = &node;
+            entry.shader = shader;
+        }
+    }
+
+    const bool linear = GetActiveColorSpace() == 1;
+    // The vertex-lit and light pre-pass loops are not part of this program: both paths draw
+    // through the forward loop, which draws a shader's vertex-lit passes when it has no forward
+    // sub-shader.
+    loop.rangeStart = kQueueIndexMin;
+    loop.rangeEnd = kGeometryQueueIndexMax + 1;
+    loop.forwardLoop->Run(loop, loop.opaqueEntries, true, false, nullptr, linear, true);
+
+    device.SetSRGBConversion(linear);
+    ClearCameraWithSkybox(*loop.camera);
+    device.SetSRGBConversion(false);
+
+    loop.rangeStart = kGeometryQueueIndexMax + 1;
+    loop.rangeEnd = kQueueIndexMax;
+    loop.forwardLoop->Run(loop, loop.transparentEntries, false, false, nullptr, linear, false);
+
+    if (lights != nullptr)
+        lights->EndLightCulling();
+    device.SetAuxRenderMode(auxMode);
+}
+
+CameraRenderLoop* CreateCameraRenderLoop(Camera& camera)
+{
+    return ORVEL_NEW(CameraRenderLoop, kMemRenderer)(camera);
+}
+
+void DeleteCameraRenderLoop(CameraRenderLoop* loop)
+{
+    ORVEL_DELETE(loop, kMemRenderer);
+}
+
+void DoRenderLoop(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes, std::size_t nodeCount,
+    bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag)
+{
+    RenderVisibleObjects(loop, renderingPath, nodes, nodeCount, callbacksSuppressed, replacementShader, replacementTag);
+}
+
+void CameraRenderLoopReleaseTemporaryTextures(CameraRenderLoop& loop)
+{
+    loop.ReleaseTemporaryTextures();
+}

@@ -1,0 +1,11 @@
+#pragma once
+// The rendering classes' registrations, for the engine's class list below rendering (the core does
+// not link the rendering library).
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+ORVEL_ENTRY_POINT(Renderer, void, RegisterClass_Renderer, ());
+ORVEL_ENTRY_POINT(SceneSettings, void, RegisterClass_SceneSettings, ());
+ORVEL_ENTRY_POINT(Camera, void, RegisterClass_Camera, ());
+ORVEL_ENTRY_POINT(GraphicsSettings, void, RegisterClass_GraphicsSettings, ());
+ORVEL_ENTRY_POINT(RenderSettings, void, RegisterClass_RenderSettings, ());
