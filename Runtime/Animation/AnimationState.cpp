@@ -2,10 +2,13 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
 #include <limits>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseWrapperViaHandle);
 
 namespace
 {
@@ -29,6 +32,10 @@ AnimationState::AnimationState() : m_ClipListNode(this)
 
 AnimationState::~AnimationState()
 {
+    // A script still holding this state's wrapper sees it as null from now on.
+    if (m_ManagedHandle != 0 && ORVEL_ENTRY_BOUND(ReleaseWrapperViaHandle))
+        ReleaseWrapperViaHandle(m_ManagedHandle);
+    m_ManagedHandle = 0;
     m_Clip = nullptr;
     m_Name.clear();
     FreeCurves();

@@ -133,6 +133,9 @@ public:
     const EngineString& GetName() const { return m_Name; }
     const EngineString& GetParentName() const { return m_ParentName; }
     std::uint32_t GetManagedHandle() const { return m_ManagedHandle; }
+    // The handle of the state's one managed wrapper, made and kept by the scripting host; the
+    // state clears the wrapper's address and frees the handle when it goes.
+    std::uint32_t& GetManagedHandleRef() { return m_ManagedHandle; }
 
 private:
     void SetFlag(UInt32 flag, bool on) { m_Flags = on ? (m_Flags | flag) : (m_Flags & ~flag); }

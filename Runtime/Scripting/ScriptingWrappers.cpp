@@ -202,14 +202,19 @@ namespace
         thread_local int s_Offset = -1;
         if (klass == s_Class)
             return s_Offset;
+        // The first declared instance field of the class or, for a holder class that adds no
+        // field of its own (an animation state over its handle base), of its nearest base.
         int offset = -1;
-        void* iterator = nullptr;
-        while (MonoClassField* field = mono_class_get_fields(klass, &iterator))
+        for (MonoClass* declaring = klass; declaring != nullptr && offset < 0; declaring = mono_class_get_parent(declaring))
         {
-            if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
-                continue;
-            offset = (int)mono_field_get_offset(field);
-            break;
+            void* iterator = nullptr;
+            while (MonoClassField* field = mono_class_get_fields(declaring, &iterator))
+            {
+                if (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC)
+                    continue;
+                offset = (int)mono_field_get_offset(field);
+                break;
+            }
         }
         s_Class = klass;
         s_Offset = offset;
@@ -250,6 +255,16 @@ MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass
     SetNativeValuePointer(wrapper, nativeValue);
     handle = NewPinnedHandle(wrapper);
     return wrapper;
+}
+
+void ReleaseWrapperViaHandle(std::uint32_t& handle)
+{
+    if (handle == 0)
+        return;
+    if (MonoObject* wrapper = ManagedHandleTarget(handle))
+        SetNativeValuePointer(wrapper, nullptr);
+    FreeManagedHandle(handle);
+    handle = 0;
 }
 
 bool IsUTF16Ascii(const std::uint16_t* units, int count)

@@ -94,6 +94,9 @@ void ReleaseAllManagedWrappers();
 // value keeps a handle to it; a collected wrapper is replaced by a new object of the class
 // (no constructor runs) whose first field holds the value's address.
 _MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, _MonoClass* klass);
+// The value is going: its wrapper (when there is one) keeps a zero address, so scripts holding it
+// see it as null, and the handle is freed and set to 0.
+ORVEL_ENTRY_POINT(ScriptingWrappers, void, ReleaseWrapperViaHandle, (std::uint32_t& handle));
 
 // The native-value address in the first instance field of a holder that is not an engine
 // object (a rect offset, an animation state's wrapper); the holder must not be null.
