@@ -4,17 +4,15 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Meshes/MeshScriptInterface.h"
 
 #include <cstring>
 
 Object* CreateMeshForText()
 {
-    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemGeometry);
+    Mesh* mesh = Mesh_Internal_Create();
     if (mesh == nullptr)
         return nullptr;
-    AllocateAndRegisterInstanceID(mesh);
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     mesh->SetHideFlags(13);
     mesh->MarkDynamic();
     return mesh;

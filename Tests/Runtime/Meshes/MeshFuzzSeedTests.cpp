@@ -1,11 +1,11 @@
 // The seeds of the mesh fuzz target (Tests/Fuzz/seeds/MeshReadFuzz) are the stored meshes made
 // below, so the fuzzer starts from every part of the stored form: sub-meshes of each topology,
 // skin, bind poses and blend shapes, an unreadable mesh, a primitive. Each must load without a
-// message, and the checked-in files must be exactly these bytes; with ORVEL_WRITE_FUZZ_SEEDS set
-// the test writes them instead.
+// message and match the checked-in file (FuzzSeedFiles.h).
 
 #include "Runtime/Meshes/MeshScriptInterface.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Tests/Common/FuzzSeedFiles.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 
 using namespace meshtest;
@@ -94,8 +92,6 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> MeshFuzzSeeds()
 TEST(MeshFuzzSeeds, SeedsLoadCleanAndMatchTheCheckedInFiles)
 {
     EnsureEngine();
-    const std::string folder = std::string(ORVEL_SOURCE_DIR) + "/Tests/Fuzz/seeds/MeshReadFuzz/";
-    const bool write = std::getenv("ORVEL_WRITE_FUZZ_SEEDS") != nullptr;
     for (const auto& [name, bytes] : MeshFuzzSeeds())
     {
         SCOPED_TRACE(name);
@@ -108,20 +104,6 @@ TEST(MeshFuzzSeeds, SeedsLoadCleanAndMatchTheCheckedInFiles)
             EXPECT_GT(mesh->GetVertexCount(), 0u);
             DestroySingleObject(mesh);
         }
-        const std::string path = folder + name;
-        if (write)
-        {
-            std::FILE* file = std::fopen(path.c_str(), "wb");
-            ASSERT_NE(nullptr, file) << path;
-            EXPECT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
-            std::fclose(file);
-            continue;
-        }
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        ASSERT_NE(nullptr, file) << path << " is missing: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
-        std::vector<unsigned char> stored(bytes.size() + 1);
-        stored.resize(std::fread(stored.data(), 1, stored.size(), file));
-        std::fclose(file);
-        EXPECT_EQ(bytes, stored) << path << " differs: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
+        CheckOrWriteFuzzSeed("MeshReadFuzz", name, bytes);
     }
 }
