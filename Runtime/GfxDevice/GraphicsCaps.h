@@ -70,6 +70,9 @@ struct GraphicsCaps
     std::int32_t maxSamples = 0;
     bool skipLowAlphaTest = false;
     bool useStreamingVertexBuffers = false;
+    // Sub-rectangle texture uploads are slow on this device: textures updated in pieces (glyph
+    // atlases) write their pixel copy and upload it whole instead.
+    bool avoidPartialTextureUploads = false;
     bool hasDepth24 = false;
     bool hasVertexArrayObject = false;
     bool hasMapBuffer = false;

@@ -437,26 +437,9 @@ void Mesh::GetTriangles(std::vector<std::int32_t>& triangles) const
     triangles.clear();
     for (int s = 0; s < int(m_SubMeshes.size()); ++s)
     {
-        const SubMesh& sub = m_SubMeshes[std::size_t(s)];
-        const std::uint16_t* indices = GetSubMeshIndices(s);
-        if (indices == nullptr)
-            continue;
-        switch (sub.topology)
-        {
-            case kPrimitiveTriangles:
-                triangles.insert(triangles.end(), indices, indices + sub.indexCount / 3 * 3);
-                break;
-            case kPrimitiveTriangleStrip:
-                AppendStrip16AsTriangles(indices, int(sub.indexCount), triangles);
-                break;
-            case kPrimitiveQuads:
-                for (std::uint32_t q = 0; q + 3 < sub.indexCount; q += 4)
-                    triangles.insert(triangles.end(), { indices[q], indices[q + 1], indices[q + 2], indices[q], indices[q + 2],
-                                                        indices[q + 3] });
-                break;
-            default:
-                break;
-        }
+        const std::int32_t topology = m_SubMeshes[std::size_t(s)].topology;
+        if (topology == kPrimitiveTriangles || topology == kPrimitiveTriangleStrip || topology == kPrimitiveQuads)
+            AppendTriangles(s, triangles);
     }
 }
 

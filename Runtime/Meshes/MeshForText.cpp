@@ -1,18 +1,18 @@
 #include "Runtime/Meshes/MeshForText.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Meshes/MeshScriptInterface.h"
 
 #include <cstring>
 
 Object* CreateMeshForText()
 {
-    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemGeometry);
+    Mesh* mesh = Mesh_Internal_Create();
     if (mesh == nullptr)
         return nullptr;
-    AllocateAndRegisterInstanceID(mesh);
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     mesh->SetHideFlags(13);
     mesh->MarkDynamic();
     return mesh;
@@ -69,4 +69,18 @@ void MeshSetTextGeometry(Object& object, const void* vertices, int vertexCount, 
         mesh->SetLocalAABB(AABB(box));
     }
     mesh->SetChannelsDirty(channels, true);
+}
+
+void DrawMeshSubMesh(Object& object, int subMesh)
+{
+    Mesh* mesh = DynamicCastByClassID<Mesh>(&object);
+    if (mesh == nullptr)
+        return;
+    // The text passes bind no channel of their own: every channel the mesh has feeds its default
+    // input, which is what such a pass draws with.
+    VertexChannelBindings bindings;
+    for (int channel = 0; channel < kVertexChannelCount; ++channel)
+        if (mesh->GetVertexData().HasChannel(channel))
+            bindings.Bind(VertexChannel(channel), VertexChannelBindings::DefaultSlotForChannel(VertexChannel(channel)));
+    DrawMesh(bindings, *mesh, subMesh);
 }

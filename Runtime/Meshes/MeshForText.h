@@ -17,5 +17,6 @@ ORVEL_ENTRY_POINT(Mesh, Object*, CreateMeshForText, ());
 ORVEL_ENTRY_POINT(Mesh, void, MeshSetTextGeometry,
     (Object& mesh, const void* vertices, int vertexCount, const std::uint16_t* const* subMeshIndices,
      const int* subMeshIndexCounts, int subMeshCount, const float* bounds));
-// DrawMesh of one sub-mesh with the current pass's channel binding.
+// DrawMesh of one sub-mesh, every channel of the mesh bound to its default input (the binding of
+// a pass that binds no channel itself, as the text shaders do).
 ORVEL_ENTRY_POINT(Mesh, void, DrawMeshSubMesh, (Object& mesh, int subMesh));

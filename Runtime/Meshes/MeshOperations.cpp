@@ -378,6 +378,10 @@ void Mesh::AppendTriangles(int subMesh, std::vector<std::int32_t>& out) const
         case kPrimitiveTriangleStrip:
             AppendStrip16AsTriangles(indices, int(sub.indexCount), out);
             break;
+        case kPrimitiveTriangles:
+            // Whole triangles: stored data may end in a partial one.
+            out.insert(out.end(), indices, indices + sub.indexCount / 3 * 3);
+            break;
         default:
             out.insert(out.end(), indices, indices + sub.indexCount);
             break;

@@ -18,14 +18,6 @@ using namespace meshtest;
 
 namespace
 {
-std::string Joined(const LogCapture& log)
-{
-    std::string text;
-    for (const std::string& message : log.GetMessages())
-        text += message + "\n";
-    return text;
-}
-
 std::vector<Vector3f> Positions(int count)
 {
     std::vector<Vector3f> positions;

@@ -3,6 +3,7 @@
 // keeps the mesh messages it receives, and meshes built by code.
 
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Common/LogCapture.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -57,6 +58,15 @@ inline void RegisterMeshUserClassCallbacks()
 inline void EnsureEngine()
 {
     StartEngineClassesOnce(&RegisterMeshUserClassCallbacks);
+}
+
+// Every message of the capture, one a line (for failure output).
+inline std::string Joined(const LogCapture& log)
+{
+    std::string text;
+    for (const std::string& message : log.GetMessages())
+        text += message + "\n";
+    return text;
 }
 
 inline Mesh* NewMesh()

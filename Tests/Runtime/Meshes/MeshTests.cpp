@@ -17,14 +17,6 @@ using namespace meshtest;
 
 namespace
 {
-std::string Joined(const LogCapture& log)
-{
-    std::string text;
-    for (const std::string& message : log.GetMessages())
-        text += message + "\n";
-    return text;
-}
-
 class MeshTest : public ::testing::Test
 {
 protected:

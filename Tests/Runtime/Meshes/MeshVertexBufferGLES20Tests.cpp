@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Meshes/MeshForText.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Meshes/MeshScriptInterface.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
@@ -382,4 +383,30 @@ TEST_F(MeshVBOTest, BuiltinPrimitivesFromAWrittenFileDrawFrontFacesOutward)
     DrawMesh(m_Bindings, *quad, 0);
     EXPECT_TRUE(Near(Read(32, 24), 0, 0, 0, 2)) << "back face";
     file.Close();
+}
+
+TEST_F(MeshVBOTest, TextMeshDrawsOneSubMeshWithItsChannelsAtTheirDefaultInputs)
+{
+    Object* object = CreateMeshForText();
+    ASSERT_NE(object, nullptr);
+    m_Objects.push_back(object);
+    // Sub-mesh 0 the lower-left triangle, sub-mesh 1 the upper-right one.
+    const std::vector<Vertex> quad = ColoredQuad(1.0f);
+    const std::uint16_t lowerLeft[3] = { 0, 1, 3 }, upperRight[3] = { 1, 2, 3 };
+    const std::uint16_t* lists[2] = { lowerLeft, upperRight };
+    const int counts[2] = { 3, 3 };
+    MeshSetTextGeometry(*object, quad.data(), 4, lists, counts, 2, nullptr);
+    DrawMeshSubMesh(*object, 1);
+    EXPECT_TRUE(Near(Read(63, 47), 0, 0, 255, 12)) << "the vertex colours reach the colour input";
+    EXPECT_TRUE(Near(Read(2, 2), 0, 0, 0, 2)) << "only sub-mesh 1";
+    DrawMeshSubMesh(*object, 0);
+    EXPECT_TRUE(Near(Read(0, 0), 255, 0, 0, 12));
+    EXPECT_EQ(g_Counts.created, 1);
+    EXPECT_NE(g_Counts.lastVertexChannels & kVertexChannelMaskTexCoord0, 0u) << "UV0 is bound at its input too";
+
+    // Anything but a mesh draws nothing.
+    MeshUser* notAMesh = NewObjectWithLabel<MeshUser>(kMemBaseObject);
+    DrawMeshSubMesh(*notAMesh, 0);
+    EXPECT_EQ(g_Counts.created, 1);
+    DeleteObjectMemory(notAMesh);
 }

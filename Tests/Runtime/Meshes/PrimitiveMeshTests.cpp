@@ -27,13 +27,6 @@ protected:
     BuiltinPrimitiveFile m_File;
 };
 
-std::string Joined(const LogCapture& log)
-{
-    std::string text;
-    for (const std::string& message : log.GetMessages())
-        text += message + "\n";
-    return text;
-}
 } // namespace
 
 TEST_F(PrimitiveMeshTest, EveryShapeLoadsWithItsCountsExactBoundsAndOutwardFaces)

@@ -22,6 +22,7 @@
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
+#include "Tests/Common/FuzzSeedFiles.h"
 #include "Tests/Runtime/Utilities/LogCapture.h"
 
 namespace
@@ -561,8 +562,6 @@ namespace
 
     TEST(MasterServerFuzzSeeds, SeedsReachTheRowsAndMatchTheCheckedInFiles)
     {
-        const std::string folder = std::string(ORVEL_SOURCE_DIR) + "/Tests/Fuzz/seeds/MasterServerPacketFuzz/";
-        const bool write = std::getenv("ORVEL_WRITE_FUZZ_SEEDS") != nullptr;
         for (const auto& [name, bytes] : MasterServerFuzzSeeds())
         {
             if (bytes[0] == 78)
@@ -572,21 +571,7 @@ namespace
                 EXPECT_TRUE(MasterServerInterface::ParseHostList(bytes.data() + 1, (unsigned)bytes.size() - 1, "t", hosts)) << name;
                 EXPECT_FALSE(hosts.empty()) << name << " reads no row";
             }
-            const std::string path = folder + name;
-            if (write)
-            {
-                std::FILE* file = std::fopen(path.c_str(), "wb");
-                ASSERT_NE(nullptr, file) << path;
-                EXPECT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
-                std::fclose(file);
-                continue;
-            }
-            std::FILE* file = std::fopen(path.c_str(), "rb");
-            ASSERT_NE(nullptr, file) << path << " is missing: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
-            std::vector<unsigned char> stored(bytes.size() + 1);
-            stored.resize(std::fread(stored.data(), 1, stored.size(), file));
-            std::fclose(file);
-            EXPECT_EQ(bytes, stored) << path << " differs: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
+            CheckOrWriteFuzzSeed("MasterServerPacketFuzz", name, bytes);
         }
     }
 

@@ -1,0 +1,109 @@
+// Arbitrary bytes read as a stored Mesh, woken as after a file load (the checks of what was
+// read, the conversion to this device's formats, the vertex buffer), drawn sub-mesh by sub-mesh
+// with every channel bound on a headless ES 2.0 device, walked by the triangle, bounds and skin
+// queries, and destroyed. Nothing may read or write outside the mesh's blocks or the input. The
+// seeds (seeds/MeshReadFuzz) are written and checked by the mesh tests (MeshFuzzSeedTests.cpp).
+
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexChannelBindings.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/Meshes/MeshScriptInterface.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+void Quiet(const char*, const char*, LogType) {}
+void QuietConsole(int, const char*, va_list) {}
+
+// One context and device for the whole run; null when there is no headless context (the mesh is
+// then read, woken and queried without drawing).
+GfxDevice* Device()
+{
+    static std::unique_ptr<gltest::HeadlessGLContext> context;
+    static GfxDevice* device = [] () -> GfxDevice* {
+        context = std::make_unique<gltest::HeadlessGLContext>(2, 16, 16);
+        if (!context->IsValid())
+            return nullptr;
+        context->BindFramebuffer();
+        InitGLES20Caps(GetGraphicsCaps());
+        GfxDevice* made = NewGfxDeviceGLES20();
+        if (made == nullptr)
+            return nullptr;
+        InstallGfxDevice(made);
+        made->SetViewport(0, 0, 16, 16);
+        made->SetProjectionMatrix(Matrix4x4f::identity);
+        made->SetViewMatrix(Matrix4x4f::identity);
+        made->SetWorldMatrix(Matrix4x4f::identity);
+        return made;
+    }();
+    return device;
+}
+
+void Query(Mesh& mesh)
+{
+    std::vector<std::int32_t> triangles;
+    mesh.GetTriangles(triangles);
+    std::int32_t triangle[3];
+    mesh.GetTriangle(int(triangles.size() / 3), triangle);
+    if (!triangles.empty())
+        mesh.GetTriangle(0, triangle);
+    mesh.GetPrimitiveCount();
+    std::vector<std::int32_t> all;
+    Mesh_get_triangles(mesh, all);
+    std::vector<Vector3f> vertices;
+    Mesh_get_vertices(mesh, vertices);
+    std::vector<ColorRGBA> colors;
+    Mesh_get_colors32(mesh, colors);
+    mesh.GetSkinInfluence(1);
+    mesh.GetSkinInfluence(2);
+    mesh.GetMaxBoneIndex();
+    mesh.GetCachedBonesBounds();
+    Mesh_RecalculateBounds(mesh);
+    Mesh_RecalculateNormals(mesh);
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    SetLogCallback(&Quiet, true);
+    SetConsoleCallback(&QuietConsole);
+    GfxDevice* device = Device();
+
+    Mesh* mesh = NewObjectWithLabel<Mesh>(kMemGeometry);
+    {
+        MemoryCacheReader reader(data, size);
+        BinaryReadTransfer transfer;
+        transfer.SetCachedReader(reader, 0, size);
+        mesh->TransferRead(transfer);
+        transfer.EndReading();
+    }
+    mesh->AwakeAfterLoad(kDidLoadFromDisk);
+    if (device != nullptr)
+    {
+        VertexChannelBindings bindings;
+        for (int channel = 0; channel < kVertexChannelCount; ++channel)
+            bindings.Bind(VertexChannel(channel), VertexChannelBindings::DefaultSlotForChannel(VertexChannel(channel)));
+        for (int s = 0; s <= int(mesh->GetSubMeshes().size()) && s < 8; ++s)
+            DrawMesh(bindings, *mesh, s);
+    }
+    Query(*mesh);
+    if (device != nullptr)
+    {
+        VertexChannelBindings positions;
+        positions.Bind(kVertexChannelVertex, kVertexInputVertex);
+        DrawMesh(positions, *mesh, 0);
+    }
+    DeleteObjectMemory(mesh);
+    return 0;
+}
