@@ -196,7 +196,7 @@ void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcr
 }
 
 GpuProgram* GfxDevice::CompileGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
-    Tintcraft::ShaderErrors& outErrors, void* outUsedProperties)
+    ::ShaderErrors& outErrors, UsedPropertySet* outUsedProperties)
 {
     if (!ORVEL_ENTRY_BOUND(CreateGpuProgram))
         return nullptr;

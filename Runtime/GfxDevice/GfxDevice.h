@@ -30,8 +30,9 @@ namespace Tintcraft
 {
 class PropertySheet;
 class SubProgram;
-class ShaderErrors;
 } // namespace Tintcraft
+class ShaderErrors;
+class UsedPropertySet;
 
 enum FogMode
 {
@@ -204,7 +205,7 @@ public:
         const float matrix[16]) = 0;
     virtual void SetMaterialPropertyBlock(const MaterialPropertyBlock* block) = 0;
     virtual GpuProgram* CompileGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
-        Tintcraft::ShaderErrors& outErrors, void* outUsedProperties);
+        ::ShaderErrors& outErrors, UsedPropertySet* outUsedProperties);
     virtual void BindPrograms(GpuProgram* const* programs, const Tintcraft::PropertySheet* properties) = 0;
     virtual bool HasBoundProgram() const = 0;
     virtual void DestroyGpuProgram(GpuProgram* program) = 0;

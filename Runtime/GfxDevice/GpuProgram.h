@@ -121,6 +121,8 @@ public:
     GpuProgram& operator=(const GpuProgram&) = delete;
 
     bool IsSupported() const { return !m_NotSupported; }
+    // The program needs more than the device offers (the shader front end counts its textures).
+    void MarkNotSupported() { m_NotSupported = true; }
     std::int32_t GetProgramKind() const { return m_ProgramKind; }
 
     // Program kind of GLSL ES programs.

@@ -8,6 +8,35 @@
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetFindValueForBinding);
 ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetGetVectorValue);
+ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetGetFloatValue);
+ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetFillTextureStage);
+
+void FetchFloatProperty(const BuiltinShaderParamValues& builtins, const Tintcraft::PropertySheet* sheet,
+    std::int32_t name, float* outValue)
+{
+    *outValue = 0.0f;
+    if (name == FastPropertyName::kNoName)
+        return;
+    if (FastPropertyName::IsBuiltinID(name))
+    {
+        float v[4];
+        FetchVectorProperty(builtins, sheet, name, v);
+        *outValue = v[0];
+        return;
+    }
+    if (ORVEL_ENTRY_BOUND(PropertySheetGetFloatValue))
+        PropertySheetGetFloatValue(sheet, name, outValue);
+}
+
+bool FetchTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t dimension,
+    TextureStageRecord& outRecord)
+{
+    outRecord = TextureStageRecord();
+    if (!ORVEL_ENTRY_BOUND(PropertySheetFillTextureStage))
+        return false;
+    PropertySheetFillTextureStage(sheet, name, dimension, &outRecord);
+    return true;
+}
 
 void FetchVectorProperty(const BuiltinShaderParamValues& builtins, const Tintcraft::PropertySheet* sheet,
     std::int32_t name, float* outValue)

@@ -21,23 +21,6 @@ SInt32 s_DefaultDiffuseMaterialID = 0;
 
 const int kEngineInternalHideFlags = 13;
 
-// The keywords a material adds to the global set for one pass application.
-class MaterialKeywordScope
-{
-public:
-    explicit MaterialKeywordScope(const ShaderKeywordSet& keywords) : m_Saved(g_ShaderKeywords)
-    {
-        g_ShaderKeywords.words[0] |= keywords.words[0];
-        g_ShaderKeywords.words[1] |= keywords.words[1];
-    }
-    ~MaterialKeywordScope() { g_ShaderKeywords = m_Saved; }
-    MaterialKeywordScope(const MaterialKeywordScope&) = delete;
-    MaterialKeywordScope& operator=(const MaterialKeywordScope&) = delete;
-
-private:
-    ShaderKeywordSet m_Saved;
-};
-
 bool IsLinearColorSpace()
 {
     return GetActiveColorSpace() == 1;
@@ -392,7 +375,7 @@ const VertexChannelBindings* Material::ApplyPass(int passIndex, int subShaderInd
 
 const VertexChannelBindings* Material::ApplyPassOfShader(int passIndex, Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     if (subShaderIndex < 0)
         subShaderIndex = shader.GetActiveSubShaderIndex();
@@ -401,14 +384,14 @@ const VertexChannelBindings* Material::ApplyPassOfShader(int passIndex, Shader& 
 
 const VertexChannelBindings* Material::ApplyShadowCasterPass(Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     return shader.ApplyShadowCasterPass(subShaderIndex, m_PropertySheet);
 }
 
 const VertexChannelBindings* Material::ApplyShadowCollectorPass(Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     return shader.ApplyShadowCollectorPass(subShaderIndex, m_PropertySheet);
 }

@@ -265,3 +265,9 @@ extern "C" std::int32_t PropertySheetFindValueForBinding(const Tintcraft::Proper
 {
     return Tintcraft::PropertySheet::FindValueForBinding(sheet, name, wantedCount, outValues, outCount);
 }
+
+extern "C" std::int32_t PropertySheetGetFloatValue(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+    float* outValue)
+{
+    return Tintcraft::PropertySheet::GetFloatValue(sheet, name, outValue);
+}

@@ -36,6 +36,18 @@ ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFindValueForBinding,
     (const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t wantedCount, float* outValues,
         std::int32_t* outCount));
 
+// The float value of a user-named property for program binding (a vector property answers its
+// first component), with the same fall-backs; the default is 0. Returns the source.
+ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetGetFloatValue,
+    (const Tintcraft::PropertySheet* sheet, std::int32_t name, float* outValue));
+
+// The texture-stage record of a texture property for program binding: the environment of the
+// sheet, then of the global sheet, then the device's built-in one (tagged names), then the
+// default texture of the asked dimension. Returns the source.
+struct TextureStageRecord;
+ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFillTextureStage,
+    (const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t dimension, TextureStageRecord* outRecord));
+
 #include "Runtime/Shaders/ThreadSharedObject.h"
 
 #include <map>

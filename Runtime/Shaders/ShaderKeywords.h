@@ -83,3 +83,22 @@ ShaderKeywordSet BuildShaderKeywordSet(const std::vector<std::string>& names);
 
 // The process-wide keyword set the render loops and materials change while drawing.
 extern ShaderKeywordSet g_ShaderKeywords;
+
+// Adds a set to the global keyword set for the life of the object and puts the previous global
+// set back afterwards: a material applies its pass inside one, so that the program variants of
+// the pass are chosen with the material's keywords as well as those of the render loop.
+class ScopedShaderKeywords
+{
+public:
+    explicit ScopedShaderKeywords(const ShaderKeywordSet& added) : m_Saved(g_ShaderKeywords)
+    {
+        g_ShaderKeywords.words[0] |= added.words[0];
+        g_ShaderKeywords.words[1] |= added.words[1];
+    }
+    ~ScopedShaderKeywords() { g_ShaderKeywords = m_Saved; }
+    ScopedShaderKeywords(const ScopedShaderKeywords&) = delete;
+    ScopedShaderKeywords& operator=(const ScopedShaderKeywords&) = delete;
+
+private:
+    ShaderKeywordSet m_Saved;
+};

@@ -4,6 +4,9 @@
 #include "External/tintcraft/Library/Program.h"
 #include "External/tintcraft/Library/TintcraftParse.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramKinds.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
@@ -12,6 +15,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
+#include <map>
 
 namespace Tintcraft
 {
@@ -152,14 +156,15 @@ struct BuildContext
 {
     const ShaderLookup& lookup;
     ::ShaderErrors& errors;
+    int rendererKind;
 };
 
 void RecordPropertyUse(std::vector<std::int32_t>& subShaderList, Pass* pass, std::int32_t name, int bytes)
 {
     if (name == -1)
         return;
-    if (pass && !FastPropertyName::IsBuiltinID(name) && pass->GetUsedProperties().insert(name).second)
-        pass->GetUsedPropertyBytes() += bytes;
+    if (pass)
+        pass->GetUsedProperties().Add(name, bytes);
     for (std::int32_t existing : subShaderList)
         if (existing == name)
             return;
@@ -260,7 +265,71 @@ void BuildShaderState(ShaderState& state, const ParserShaderState& in, std::vect
     state.stencilState = device.CreateStencilState(stencil);
 }
 
-Pass* BuildPass(const ParserPass& in, std::vector<std::int32_t>& list)
+SubProgram* BuildSubProgram(const ParserSubProgram& in, BuildContext& ctx, Pass& pass)
+{
+    SubProgram* sub = new SubProgram();
+    sub->SetGpuProgram(GetGfxDevice()->CompileGpuProgram(*sub, in.text, ctx.errors, &pass.GetUsedProperties()));
+    VertexChannelBindings& channels = sub->GetChannels();
+    if (channels.GetTargetMask() == 0)
+    {
+        for (int slot = 0; slot < ParserChannelBindings::kSlotCount; ++slot)
+            if (in.bindings.slots[slot] >= 0)
+                channels.Bind(VertexChannel(in.bindings.slots[slot]), VertexInputSlot(slot));
+        if (channels.GetTargetMask() == 0)
+            channels.Bind(kVertexChannelVertex, kVertexInputVertex);
+        channels.UpdateDefaultFlag();
+    }
+    UsedPropertySet* used = &pass.GetUsedProperties();
+    GpuProgramParameters& params = sub->GetParameters(0);
+    for (const ParserSubProgram::VectorParam& p : in.vectorParams)
+        params.AddVectorParam(p.index, p.dim, p.name.c_str(), used);
+    for (const ParserSubProgram::MatrixParam& p : in.matrixParams)
+        params.AddMatrixParam(p.index, p.name.c_str(), p.rowCount, 4, used);
+    for (const ParserSubProgram::TextureParam& p : in.textureParams)
+        params.AddTextureParam(p.index, p.samplerIndex, p.name.c_str(), p.dim, used);
+    GpuProgram* gpu = sub->GetGpuProgram();
+    if (gpu && std::int32_t(params.GetTextureParams().size()) > GetGraphicsCaps().maxTexUnits)
+        gpu->MarkNotSupported();
+    for (const ParserSubProgram::BufferBinding& b : in.buffers)
+        params.AddBufferParam(b.index, b.name.c_str(), used);
+    return sub;
+}
+
+// The variants of one program slot: one per keyword combination, the first usable text of each.
+Program* BuildProgram(const ParserProgram& in, BuildContext& ctx, Pass& pass)
+{
+    const std::uint64_t nativeShadowBit = 1ull << kKeywordShadowsNative;
+    const bool nativeShadows = GetGraphicsCaps().hasNativeShadowMap;
+    std::map<std::uint64_t, SubProgram*> variants;
+    std::vector<std::uint64_t> order;
+    for (const auto& parsed : in.subPrograms)
+    {
+        const std::uint64_t key = (std::uint64_t(parsed->keywords[1]) << 32) | parsed->keywords[0];
+        auto found = variants.find(key);
+        if (found != variants.end() && found->second->GetGpuProgram() && found->second->GetGpuProgram()->IsSupported())
+            continue;
+        if ((!nativeShadows && (key & nativeShadowBit) != 0) ||
+            !DetectGpuProgramType(parsed->text.c_str(), ctx.rendererKind))
+            continue;
+        SubProgram* sub = BuildSubProgram(*parsed, ctx, pass);
+        if (found != variants.end())
+        {
+            delete found->second;
+            found->second = sub;
+        }
+        else
+        {
+            variants.emplace(key, sub);
+            order.push_back(key);
+        }
+    }
+    Program* program = new Program(int(order.size()));
+    for (std::uint64_t key : order)
+        program->AddSubProgram(variants[key], std::uint32_t(key), std::uint32_t(key >> 32));
+    return program;
+}
+
+Pass* BuildPass(const ParserPass& in, std::vector<std::int32_t>& list, BuildContext& ctx)
 {
     Pass* pass = new Pass(Pass::kNormal);
     BuildShaderState(pass->GetState(), in.state, list, pass);
@@ -271,11 +340,14 @@ Pass* BuildPass(const ParserPass& in, std::vector<std::int32_t>& list)
     channels.UpdateDefaultFlag();
     pass->GetTags() = in.state.tags;
     pass->SetName(in.state.name);
-    // GPU programs are compiled by the device's program code, which this build does not hold
-    // yet: a pass that needs one cannot run, so its sub-shader gives way to the next one.
     for (int kind = 0; kind < kGpuProgramKindCount; ++kind)
-        if (in.programs[kind])
-            pass->GetState().programUnsupported = true;
+    {
+        if (!in.programs[kind])
+            continue;
+        Program* program = BuildProgram(*in.programs[kind], ctx, *pass);
+        pass->AddProgramFlags(pass->GetState().SetProgram(kind, program));
+        program->Release();
+    }
     std::vector<TextureBinding>& stages = pass->GetStages();
     stages.resize(in.textureStages.size());
     for (std::size_t i = 0; i < stages.size(); ++i)
@@ -321,7 +393,7 @@ SubShader* BuildSubShader(const ParserSubShader& in, BuildContext& ctx)
         if (base->kind == kParserPassGrab)
             sub->AddPass(BuildGrabPass(static_cast<const ParserGrabPass&>(*base)));
         else if (base->kind == kParserPassNormal)
-            sub->AddPass(BuildPass(static_cast<const ParserPass&>(*base), sub->usedProperties));
+            sub->AddPass(BuildPass(static_cast<const ParserPass&>(*base), sub->usedProperties, ctx));
         else
         {
             const std::string& name = static_cast<const ParserUsePass&>(*base).name;
@@ -390,7 +462,7 @@ IntShader* ParseShader(const char* text, std::size_t length, const ShaderLookup&
     IntShader* shader = nullptr;
     if (!errors.HasErrors())
     {
-        BuildContext ctx{ lookup, errors };
+        BuildContext ctx{ lookup, errors, rendererKind };
         shader = BuildIntShader(*tree, ctx);
         if (shader->subShaders.empty())
         {

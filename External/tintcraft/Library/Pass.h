@@ -5,6 +5,7 @@
 // plain (main-thread) reference count.
 
 #include "External/tintcraft/Library/ShaderState.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 
@@ -71,9 +72,9 @@ public:
     void AddProgramFlags(std::uint32_t flags) { m_ProgramFlags |= flags; }
     std::int32_t GetGrabTextureName() const { return m_GrabTextureName; }
     void SetGrabTextureName(std::int32_t name) { m_GrabTextureName = name; }
-    // Property names the pass reads and the byte total of their values.
-    std::set<std::int32_t>& GetUsedProperties() { return m_UsedProperties; }
-    std::int32_t& GetUsedPropertyBytes() { return m_UsedPropertyBytes; }
+    // Property names the pass reads (its state, stages and programs) and the byte total of their values.
+    UsedPropertySet& GetUsedProperties() { return m_UsedProperties; }
+    const UsedPropertySet& GetUsedProperties() const { return m_UsedProperties; }
 
 private:
     ~Pass();
@@ -91,7 +92,6 @@ private:
     std::uint32_t m_LightModeWord = 0;
     ParserTagMap m_Tags;
     std::int32_t m_GrabTextureName = -1;
-    std::set<std::int32_t> m_UsedProperties;
-    std::int32_t m_UsedPropertyBytes = 0;
+    UsedPropertySet m_UsedProperties;
 };
 } // namespace Tintcraft

@@ -59,8 +59,13 @@ std::uint32_t Program::GetRequirementFlags()
 
 SubProgram* Program::SelectVariant()
 {
-    const std::uint32_t low = g_ShaderKeywords.words[0];
-    const std::uint32_t high = g_ShaderKeywords.words[1];
+    return SelectVariant(g_ShaderKeywords);
+}
+
+SubProgram* Program::SelectVariant(const ShaderKeywordSet& keywords)
+{
+    const std::uint32_t low = keywords.words[0];
+    const std::uint32_t high = keywords.words[1];
     if (m_CachedIndex >= 0 && low == m_CachedLow && high == m_CachedHigh)
         return m_Variants[m_CachedIndex];
     m_CachedLow = low;

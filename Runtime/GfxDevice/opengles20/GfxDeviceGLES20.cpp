@@ -1,4 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "External/tintcraft/Library/Program.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -868,12 +870,18 @@ void GfxDeviceGLES20::SetTexMatrix(std::int32_t unit, std::int32_t dimension, st
         (m.Get(3, 0) != 0.0f || m.Get(3, 1) != 0.0f || m.Get(3, 2) != 0.0f || m.Get(3, 3) != 1.0f);
     UpdateTexGenMasks(unit);
 }
-// Not built yet: property blocks need the material property block of the shader subsystem.
-void GfxDeviceGLES20::SetMaterialPropertyBlock(const MaterialPropertyBlock*) {}
-// Not built yet: program binding comes with the GLSL program code (no program is bound).
-void GfxDeviceGLES20::BindPrograms(GpuProgram* const*, const Tintcraft::PropertySheet* properties)
+void GfxDeviceGLES20::SetMaterialPropertyBlock(const MaterialPropertyBlock* block)
 {
-    m_State.boundProgram = nullptr;
+    if (block)
+        m_State.propertyBlock = *block;
+    else
+        m_State.propertyBlock.Clear();
+}
+
+void GfxDeviceGLES20::BindPrograms(GpuProgram* const* programs, const Tintcraft::PropertySheet* properties)
+{
+    GpuProgram* vertex = programs ? programs[kGpuProgramVertex] : nullptr;
+    m_State.boundProgram = vertex && vertex->GetProgramKind() == GpuProgram::kKindGLSLES ? vertex : nullptr;
     m_State.boundProperties = properties;
 }
 
@@ -882,8 +890,20 @@ bool GfxDeviceGLES20::HasBoundProgram() const
     return m_State.boundProgram != nullptr;
 }
 
-// Not built yet: programs are created and destroyed by the GLSL program code.
-void GfxDeviceGLES20::DestroyGpuProgram(GpuProgram*) {}
+void GfxDeviceGLES20::DestroyGpuProgram(GpuProgram* program)
+{
+    if (program == nullptr)
+        return;
+    if (m_State.boundProgram == program)
+        m_State.boundProgram = nullptr;
+    delete program;
+}
+
+void GfxDeviceGLES20::ForgetProgramGLES20(GLuint program)
+{
+    if (static_cast<std::int32_t>(program) == m_State.activeProgram)
+        m_State.activeProgram = -1;
+}
 
 void GfxDeviceGLES20::UseProgramGLES20(GLuint program)
 {
@@ -1489,6 +1509,26 @@ void GfxDeviceGLES20::SendPerDrawUniforms(const BuiltinParamIndices& params, Uni
     }
 }
 
+void GfxDeviceGLES20::ApplyPropertyBlock(GpuProgramParameters& params, UniformValueCache& cache)
+{
+    const MaterialPropertyBlock& block = m_State.propertyBlock;
+    for (const MaterialPropertyBlock::Property& p : block.GetProperties())
+    {
+        const GpuProgramParameters::ValueParameter* param = params.FindValueParam(p.name);
+        if (param == nullptr || param->arraySize != 1)
+            continue;
+        const float* value = block.GetValue(p);
+        if (p.kind == MaterialPropertyBlock::kMatrix && param->rowCount == 4 && param->colCount == 4)
+            GLES_CALL(glUniformMatrix4fv, param->index, 1, GL_FALSE, value);
+        else if (p.kind == MaterialPropertyBlock::kVector && param->rowCount == 1)
+        {
+            float v[4] = { 0, 0, 0, 0 };
+            std::copy(value, value + p.cols, v);
+            cache.SetVector(param->index, v, param->colCount);
+        }
+    }
+}
+
 void GfxDeviceGLES20::PrepareDrawCall(bool)
 {
     DeviceStateGLES20& s = m_State;
@@ -1525,10 +1565,20 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
 
     if (s.boundProgram != nullptr)
     {
-        // GLSL programs of shaders are never bound by this device yet (BindPrograms binds none):
-        // their uniforms and fog variants come with the shader programs.
+        GlslGpuProgramGLES20& program = static_cast<GlslGpuProgramGLES20&>(*s.boundProgram);
+        const int variant = std::max(program.ApplyGpuProgramES20(s.boundProperties), 0);
+        GpuProgramParameters& table = program.GetSubProgram().GetParameters(variant);
+        UniformValueCache& cache = program.GetValueCache(variant);
+        m_BuiltinParamIndices[kGpuProgramVertex] = &table.GetBuiltinParams();
+        if (program.GetGLProgram(variant) != 0)
+        {
+            SendPerDrawUniforms(table.GetBuiltinParams(), cache);
+            ApplyPropertyBlock(table, cache);
+        }
+        s.propertyBlock.Clear();
         return;
     }
+    s.propertyBlock.Clear();
 
     vectors[kShaderVecFFColor] = s.color;
     for (int i = 0; i < s.textureCount && i < kMaxSupportedTextureUnitsGLES; ++i)

@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 #include <map>
 #include <vector>
@@ -99,6 +100,7 @@ struct DeviceStateGLES20
     GpuProgram* boundProgram;
     const Tintcraft::PropertySheet* boundProperties;
     std::int32_t activeProgram; // GL name, -1: unknown
+    MaterialPropertyBlock propertyBlock; // applied by the next draw preparation, then emptied
 
     Matrix4x4f worldMatrix;
     Matrix4x4f projectionMatrix;
@@ -246,6 +248,8 @@ public:
     void SyncDepthTestDisabled();
     // Issues glUseProgram only when the name differs from the bound one.
     void UseProgramGLES20(GLuint program);
+    // A program is being deleted: the next use of its name must reach GL.
+    void ForgetProgramGLES20(GLuint program);
     // Creates the spare framebuffer object on first need (with render-to-texture only).
     void EnsureSpareFramebuffer();
     void EnsureResolveFramebuffer();
@@ -272,6 +276,7 @@ public:
 
 private:
     void ApplyFrontFace();
+    void ApplyPropertyBlock(GpuProgramParameters& params, UniformValueCache& cache);
     void UpdateTexGenMasks(int unit);
 
     DeviceStateGLES20 m_State;

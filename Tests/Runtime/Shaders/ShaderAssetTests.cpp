@@ -250,3 +250,32 @@ TEST_F(ShaderAssetTest, ScriptMapperLookupsAndAliases)
     ASSERT_EQ(user->GetDependencies().size(), 1u);
     EXPECT_EQ(user->GetDependencies()[0], PPtr<Shader>(visible));
 }
+
+TEST_F(ShaderAssetTest, StoredShadersAndScriptMapperRoundTrip)
+{
+    Shader* a = NewShader(kGreen);
+    Mapper().AddShader(*a, "Green");
+    // A shader already recorded keeps its first name.
+    Mapper().AddShader(*a, "Other");
+    Shader* b = NewMappedShader("B", "Shader \"B\" { SubShader { Pass { BlendOp Sub } } Fallback \"Green\" }");
+    EXPECT_EQ(Mapper().GetObjectToName().size(), 2u);
+    ASSERT_EQ(b->GetDependencies().size(), 1u);
+    // Stored as baked: after loading, its names resolve within the stored list.
+    b->SetShaderIsBaked(true);
+    ScriptMapper* mapper = &Mapper();
+    ScriptMapper* loaded = dynamic_cast<ScriptMapper*>(WriteAndLoad({ a, b, mapper }, 3));
+    ASSERT_NE(loaded, nullptr);
+    SetManagerInContext(ManagerContext::kScriptMapper, loaded);
+    m_Mapper = loaded;
+    Shader* green = loaded->LookupShader("Green");
+    ASSERT_NE(green, nullptr);
+    EXPECT_STREQ(green->GetName(), "Green");
+    EXPECT_TRUE(green->IsSupported());
+    EXPECT_EQ(loaded->LookupShader("Other"), nullptr); // a shader keeps the first name it was given
+    Shader* loadedB = loaded->LookupShader("B");
+    ASSERT_NE(loadedB, nullptr);
+    ASSERT_EQ(loadedB->GetDependencies().size(), 1u);
+    EXPECT_EQ(loadedB->GetDependencies()[0], PPtr<Shader>(green));
+    DrawWith(*green);
+    EXPECT_PIXEL(Read(), 0, 255, 0);
+}

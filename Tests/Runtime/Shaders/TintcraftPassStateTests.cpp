@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Shaders/ShaderDrawTest.h"
 
 #include <gtest/gtest.h>
 
@@ -22,92 +23,9 @@ using namespace Tintcraft;
 
 namespace
 {
-using Pixel = std::array<int, 3>;
-
-const int kRendererGLES20 = 8;
-
-struct ShaderDeleter
-{
-    void operator()(IntShader* s) const { delete s; }
-};
-typedef std::unique_ptr<IntShader, ShaderDeleter> ShaderPtr;
-
-class PassStateTest : public gltest::GLES20DeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        gltest::GLES20DeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        InitializeTintcraft();
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
-        Clear(0, 0, 1);
-    }
-    void TearDown() override
-    {
-        m_Shaders.clear();
-        CleanupTintcraft();
-        gltest::GLES20DeviceTest::TearDown();
-    }
-    void Clear(float r, float g, float b)
-    {
-        const float c[4] = { r, g, b, 1.0f };
-        Device().Clear(kGfxClearAll, c, 1.0f, 0);
-    }
-    IntShader* Build(const std::string& source)
-    {
-        ::ShaderErrors errors;
-        IntShader* shader = ParseShader(source.data(), source.size(), ShaderLookup(), nullptr, errors, kRendererGLES20);
-        m_LastErrors = errors;
-        if (shader)
-        {
-            shader->PostLoadSetup();
-            m_Shaders.emplace_back(shader);
-        }
-        return shader;
-    }
-    // Draws a quad over the rectangle (normalised device coordinates) with the pass.
-    void Draw(Pass& pass, const PropertySheet* props, float x0 = -1, float y0 = -1, float x1 = 1, float y1 = 1,
-        float z = 0.0f, bool clockwise = false)
-    {
-        pass.ApplyPass(props);
-        Device().ImmBegin(0);
-        const float xa = clockwise ? x1 : x0, xb = clockwise ? x0 : x1;
-        Device().ImmVertex(xa, y0, z);
-        Device().ImmVertex(xb, y0, z);
-        Device().ImmVertex(xb, y1, z);
-        Device().ImmVertex(xa, y0, z);
-        Device().ImmVertex(xb, y1, z);
-        Device().ImmVertex(xa, y1, z);
-        Device().ImmEnd();
-    }
-    Pixel Read(int x, int y)
-    {
-        std::uint8_t p[4] = {};
-        EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
-        return { p[0], p[1], p[2] };
-    }
-    static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2)
-    {
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tolerance)
-                return false;
-        return true;
-    }
-    static std::string Describe(const Pixel& p)
-    {
-        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-    }
-
-    std::vector<ShaderPtr> m_Shaders;
-    ::ShaderErrors m_LastErrors;
-};
-
-#define EXPECT_PIXEL(actual, ...) EXPECT_TRUE(Near(actual, Pixel{ __VA_ARGS__ })) << Describe(actual)
+using shadertest::Pixel;
+using shadertest::ShaderPtr;
+using PassStateTest = shadertest::ShaderDrawTest;
 } // namespace
 
 TEST_F(PassStateTest, PassColourLiteralAndFromTheMaterialSheet)
