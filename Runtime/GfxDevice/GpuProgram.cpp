@@ -1,8 +1,10 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
+#include "Runtime/GfxDevice/ShaderPropertyFetch.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 
 #include <algorithm>
+#include <cstring>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
@@ -167,3 +169,53 @@ std::int32_t GpuProgramParameters::GetMaxSingleVectorLocation() const
 
 GpuProgram::~GpuProgram() = default;
 GpuProgramGL::~GpuProgramGL() = default;
+
+std::size_t GpuProgramParameters::PrepareValues(const BuiltinShaderParamValues& builtins,
+    const Tintcraft::PropertySheet* properties, std::uint8_t* out, std::size_t capacity)
+{
+    if (m_Status == kChanged)
+        Sort();
+    std::size_t at = 0;
+    auto write = [&](const void* data, std::size_t bytes) {
+        if (at + bytes > capacity)
+            return false;
+        std::memcpy(out + at, data, bytes);
+        at += bytes;
+        return true;
+    };
+    for (const ValueParameter& p : m_ValueParams)
+    {
+        if (p.rowCount != 1 || p.arraySize > 1)
+        {
+            // Matrices are read whole: 16 floats, the count first.
+            float matrix[16];
+            FetchMatrixProperty(builtins, properties, p.name, matrix);
+            const std::int32_t count = 16;
+            if (!write(&count, sizeof(count)) || !write(matrix, sizeof(matrix)))
+                return at;
+            continue;
+        }
+        float value[4] = { 0, 0, 0, 0 };
+        if (p.colCount == 1)
+            FetchFloatProperty(builtins, properties, p.name, value);
+        else
+            FetchVectorProperty(builtins, properties, p.name, value);
+        if (!write(value, sizeof(value)))
+            return at;
+    }
+    for (const TextureParameter& t : m_TextureParams)
+    {
+        TextureStageRecord record;
+        FetchTextureStage(properties, t.name, t.dimension, record);
+        if (!write(&record, sizeof(record)))
+            return at;
+    }
+    for (const BufferParameter& b : m_BufferParams)
+    {
+        float value = 0.0f;
+        FetchFloatProperty(builtins, properties, b.name, &value);
+        if (!write(&value, sizeof(value)))
+            return at;
+    }
+    return at;
+}

@@ -14,9 +14,15 @@
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+namespace Tintcraft
+{
+class PropertySheet;
+}
 
 // The names a set of programs reads, with the bytes their values take when gathered. Each name
 // counts once; names of built-in properties (IDs of 2^30 and above, taken as unsigned) are not
@@ -88,6 +94,15 @@ public:
     const ValueParameter* FindValueParam(std::int32_t name);
     const std::vector<TextureParameter>& GetTextureParams() const { return m_TextureParams; }
     const std::vector<BufferParameter>& GetBufferParams() const { return m_BufferParams; }
+
+    // Gathers the current values into a flat area: per value parameter a vector's 4 floats (a
+    // float with three zeros), or a matrix's float count and its floats (at least 16); per texture
+    // parameter its 80-byte stage record; per buffer parameter one word. Values come from the
+    // sheet, the global sheet, the device's built-in values or the defaults, as drawing reads
+    // them. Writes at most capacity bytes; returns the bytes written (GetValuesSize when the
+    // area is large enough).
+    std::size_t PrepareValues(const BuiltinShaderParamValues& builtins, const Tintcraft::PropertySheet* properties,
+        std::uint8_t* out, std::size_t capacity);
 
     BuiltinParamIndices& GetBuiltinParams() { return m_BuiltinParams; }
     const BuiltinParamIndices& GetBuiltinParams() const { return m_BuiltinParams; }

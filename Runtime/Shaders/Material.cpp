@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cmath>
@@ -288,20 +289,23 @@ void Material::AssignToPropertySheet()
             c = ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
         sheet.SetVector(id, c.GetPtr());
     }
-    for (const auto& saved : m_SavedProperties.m_TexEnvs)
-        ApplyTextureToSheet(saved.first, saved.second);
+    // Saved textures the shader does not declare are ignored.
+    std::vector<std::int32_t> textures;
+    for (const auto& declared : sheet.GetTexEnvs())
+        textures.push_back(declared.first);
+    for (std::int32_t id : textures)
+    {
+        auto saved = m_SavedProperties.m_TexEnvs.find(FastPropertyName(id));
+        if (saved != m_SavedProperties.m_TexEnvs.end())
+            ApplyTextureToSheet(saved->first, saved->second);
+    }
 }
 
-void Material::ApplyTextureToSheet(FastPropertyName name, const TexEnv& texEnv)
+void Material::ApplyTextureToSheet(FastPropertyName name, const SavedTexEnv& texEnv)
 {
-    // Texture environments are not held by property sheets yet: until they are, a texture
-    // reaches drawing only through its "_ST" companion, which is kept here as the sheet will.
-    (void)texEnv.m_Texture;
-    if (m_PropertySheet == nullptr)
-        return;
-    const std::string st = std::string(name.GetName()) + "_ST";
-    m_PropertySheet->SetVectorComponents(FastPropertyName::Intern(st), texEnv.m_Scale.x, texEnv.m_Scale.y,
-        texEnv.m_Offset.x, texEnv.m_Offset.y);
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureWithScaleOffset(name.index, texEnv.m_Texture.GetObject(), texEnv.m_Scale.x,
+            texEnv.m_Scale.y, texEnv.m_Offset.x, texEnv.m_Offset.y);
 }
 
 void Material::AddNewShaderProperties(const Tintcraft::PropertySheet& defaults)
@@ -321,6 +325,17 @@ void Material::AddNewShaderProperties(const Tintcraft::PropertySheet& defaults)
             continue;
         const float* v = entry.second.v;
         m_SavedProperties.m_Colors.insert(std::make_pair(FastPropertyName(entry.first), ColorRGBAf(v[0], v[1], v[2], v[3])));
+    }
+    for (const auto& entry : defaults.GetTexEnvs())
+    {
+        const FastPropertyName name(entry.first);
+        if (m_SavedProperties.m_TexEnvs.count(name))
+            continue;
+        SavedTexEnv saved;
+        const float* scaleOffset = entry.second.texEnv->GetScaleOffset();
+        saved.m_Scale = Vector2f(scaleOffset[0], scaleOffset[1]);
+        saved.m_Offset = Vector2f(scaleOffset[2], scaleOffset[3]);
+        m_SavedProperties.m_TexEnvs.insert(std::make_pair(name, saved));
     }
 }
 
@@ -473,16 +488,9 @@ void Material::SetTexture(FastPropertyName name, Texture* texture)
     EnsurePropertySheet();
     auto saved = m_SavedProperties.m_TexEnvs.find(name);
     if (saved != m_SavedProperties.m_TexEnvs.end())
-    {
         saved->second.m_Texture = texture;
-        ApplyTextureToSheet(name, saved->second);
-    }
-    else
-    {
-        TexEnv runtimeOnly;
-        runtimeOnly.m_Texture = texture;
-        ApplyTextureToSheet(name, runtimeOnly);
-    }
+    if (m_PropertySheet)
+        m_PropertySheet->SetTexture(name.index, texture);
     UpdateHashesForProperty(name);
 }
 
@@ -494,14 +502,24 @@ Texture* Material::GetTexture(FastPropertyName name) const
 
 void Material::SetTextureOffset(FastPropertyName name, const Vector2f& offset)
 {
-    SetVectorIndexed(name, 2, offset.x);
-    SetVectorIndexed(name, 3, offset.y);
+    EnsurePropertySheet();
+    auto saved = m_SavedProperties.m_TexEnvs.find(name);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Offset = offset;
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureOffset(name.index, offset.x, offset.y);
+    UpdateHashesForProperty(name);
 }
 
 void Material::SetTextureScale(FastPropertyName name, const Vector2f& scale)
 {
-    SetVectorIndexed(name, 0, scale.x);
-    SetVectorIndexed(name, 1, scale.y);
+    EnsurePropertySheet();
+    auto saved = m_SavedProperties.m_TexEnvs.find(name);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Scale = scale;
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureScale(name.index, scale.x, scale.y);
+    UpdateHashesForProperty(name);
 }
 
 Vector2f Material::GetTextureOffset(FastPropertyName name) const
@@ -529,7 +547,7 @@ void Material::SetVectorIndexed(FastPropertyName name, int index, float value)
         *components[index] = value;
     }
     if (m_PropertySheet)
-        m_PropertySheet->SetVectorComponent(FastPropertyName::Intern(std::string(name.GetName()) + "_ST"), index, value);
+        m_PropertySheet->SetTextureScaleOffsetComponent(name.index, index, value);
     UpdateHashesForProperty(name);
 }
 

@@ -5,10 +5,15 @@
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <string>
 #include <cstring>
 
 namespace Tintcraft
@@ -48,6 +53,259 @@ PropertySheet::PropertySheet(const PropertySheet& source)
       m_ArrayData(source.m_ArrayData),
       m_ColorNames(source.m_ColorNames)
 {
+    for (const auto& entry : source.m_TexEnvs)
+    {
+        TexEnvEntry copy = { new TexEnv(*entry.second.texEnv), nullptr, nullptr };
+        copy.texEnv->SetOwnerSheet(this);
+        TexEnvEntry& stored = m_TexEnvs.emplace(entry.first, copy).first->second;
+        EnsureTextureCompanions(entry.first, stored);
+        std::memcpy(stored.scaleOffset, entry.second.scaleOffset, 4 * sizeof(float));
+        std::memcpy(stored.texelSize, entry.second.texelSize, 4 * sizeof(float));
+        if (stored.texEnv->GetScaleOffsetVector() != nullptr || entry.second.texEnv->GetScaleOffsetVector() != nullptr)
+            stored.texEnv->SetScaleOffsetVector(stored.scaleOffset);
+    }
+}
+
+PropertySheet::~PropertySheet()
+{
+    for (auto& entry : m_TexEnvs)
+        delete entry.second.texEnv;
+}
+
+void PropertySheet::EnsureTextureCompanions(std::int32_t name, TexEnvEntry& entry)
+{
+    const std::string base = FastPropertyName::GetName(name);
+    auto companion = [&](const char* suffix, const float* initial) -> float* {
+        const std::string companionName = base + suffix;
+        int index = -1;
+        if (FindBuiltinVectorParam(companionName.c_str(), &index))
+            if (GfxDevice* device = GetGfxDevice())
+                return device->GetBuiltinParamValues().GetVectorParam(index).GetPtr();
+        const std::int32_t id = FastPropertyName::Intern(companionName);
+        auto inserted = m_Vectors.insert(std::make_pair(id, Vector{ { initial[0], initial[1], initial[2], initial[3] } }));
+        return inserted.first->second.v;
+    };
+    static const float kScaleOffset[4] = { 1, 1, 0, 0 };
+    static const float kTexelSize[4] = { 1, 1, 1, 1 };
+    if (entry.scaleOffset == nullptr)
+        entry.scaleOffset = companion("_ST", kScaleOffset);
+    if (entry.texelSize == nullptr)
+        entry.texelSize = companion("_TexelSize", kTexelSize);
+}
+
+PropertySheet::TexEnvEntry& PropertySheet::GetOrCreateTexEnv(std::int32_t name)
+{
+    auto it = m_TexEnvs.find(name);
+    if (it == m_TexEnvs.end())
+    {
+        TexEnv* env = new TexEnv();
+        env->SetOwnerSheet(this);
+        it = m_TexEnvs.emplace(name, TexEnvEntry{ env, nullptr, nullptr }).first;
+    }
+    EnsureTextureCompanions(name, it->second);
+    return it->second;
+}
+
+void PropertySheet::AddTexEnv(std::int32_t name, const TexEnvDefaults& defaults)
+{
+    auto it = m_TexEnvs.find(name);
+    if (it != m_TexEnvs.end())
+    {
+        delete it->second.texEnv;
+        m_TexEnvs.erase(it);
+    }
+    TexEnv* env = new TexEnv(defaults);
+    env->SetOwnerSheet(this);
+    TexEnvEntry& entry = m_TexEnvs.emplace(name, TexEnvEntry{ env, nullptr, nullptr }).first->second;
+    EnsureTextureCompanions(name, entry);
+    // Bind nothing yet: the declared default texture is what an unassigned property shows.
+    env->SetTexture(0, defaults.dimension, nullptr, entry.scaleOffset);
+    env->WriteScaleOffsetVector();
+}
+
+void PropertySheet::WriteTexelSize(TexEnvEntry& entry, Texture* texture)
+{
+    if (texture == nullptr)
+    {
+        for (int i = 0; i < 4; ++i)
+            entry.texelSize[i] = 1.0f;
+        return;
+    }
+    entry.texelSize[0] = texture->GetTexelSize().x;
+    entry.texelSize[1] = texture->GetTexelSize().y;
+    entry.texelSize[2] = float(texture->GetGLWidth());
+    entry.texelSize[3] = float(texture->GetGLHeight());
+}
+
+namespace
+{
+void CheckTextureDimension(const TexEnv& env, const Texture* texture, std::int32_t name)
+{
+    if (texture == nullptr || env.GetDeclaredDimension() == kTexDimAny ||
+        env.GetDeclaredDimension() == texture->GetDimension())
+        return;
+    std::string message = "Error assigning ";
+    message += GetTextureDimensionName(texture->GetDimension());
+    message += " texture to ";
+    message += GetTextureDimensionName(env.GetDeclaredDimension());
+    message += " texture property '";
+    message += FastPropertyName::GetName(name);
+    message += "': Dimensions must match";
+    ErrorString(message.c_str());
+}
+} // namespace
+
+void PropertySheet::SetTexture(std::int32_t name, Texture* texture)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    if (texture)
+        entry.texEnv->SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, entry.scaleOffset);
+    else
+        entry.texEnv->SetTexture(0, 0, nullptr, entry.scaleOffset);
+    WriteTexelSize(entry, texture);
+    CheckTextureDimension(*entry.texEnv, texture, name);
+    entry.texEnv->WriteScaleOffsetVector();
+}
+
+void PropertySheet::SetTextureByID(std::int32_t name, std::int32_t textureID, std::int32_t width, std::int32_t height,
+    float uScale, float vScale)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    entry.texEnv->SetTexture(textureID, textureID ? kTexDim2D : 0, nullptr, entry.scaleOffset);
+    if (textureID == 0 || width <= 0 || height <= 0)
+        for (int i = 0; i < 4; ++i)
+            entry.texelSize[i] = 1.0f;
+    else
+    {
+        entry.texEnv->SetUVScale(uScale, vScale);
+        const float texel[4] = { 1.0f / float(width), 1.0f / float(height), float(width), float(height) };
+        std::memcpy(entry.texelSize, texel, sizeof(texel));
+    }
+    entry.texEnv->WriteScaleOffsetVector();
+}
+
+void PropertySheet::SetTextureWithScaleOffset(std::int32_t name, Texture* texture, float scaleX, float scaleY,
+    float offsetX, float offsetY)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    if (texture)
+        entry.texEnv->SetTexture(texture->GetTextureID(), texture->GetDimension(), texture, entry.scaleOffset);
+    else
+        entry.texEnv->SetTexture(0, 0, nullptr, entry.scaleOffset);
+    if (std::fabs(scaleX - 1.0f) <= 1e-6f && std::fabs(scaleY - 1.0f) <= 1e-6f && std::fabs(offsetX) <= 1e-6f &&
+        std::fabs(offsetY) <= 1e-6f)
+        entry.texEnv->ResetTransform();
+    else
+    {
+        entry.texEnv->SetOffset(offsetX, offsetY);
+        entry.texEnv->SetScale(scaleX, scaleY);
+    }
+    entry.texEnv->WriteScaleOffsetVector();
+    WriteTexelSize(entry, texture);
+    CheckTextureDimension(*entry.texEnv, texture, name);
+}
+
+void PropertySheet::SetTextureOffset(std::int32_t name, float x, float y)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    entry.texEnv->SetOffset(x, y);
+    entry.scaleOffset[2] = x;
+    entry.scaleOffset[3] = y;
+}
+
+void PropertySheet::SetTextureScale(std::int32_t name, float x, float y)
+{
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    entry.texEnv->SetScale(x, y);
+    entry.texEnv->WriteScaleOffsetVector();
+    if (entry.texEnv->GetScaleOffsetVector() == nullptr)
+    {
+        entry.scaleOffset[0] = x * entry.texEnv->GetUVScale()[0];
+        entry.scaleOffset[1] = y * entry.texEnv->GetUVScale()[1];
+    }
+}
+
+void PropertySheet::SetTextureScaleOffsetComponent(std::int32_t name, int index, float value)
+{
+    if (index < 0 || index > 3)
+        return;
+    TexEnvEntry& entry = GetOrCreateTexEnv(name);
+    entry.texEnv->SetScaleOffsetComponent(index, value);
+    entry.scaleOffset[index] = index < 2 ? value * entry.texEnv->GetUVScale()[index] : value;
+}
+
+TexEnv* PropertySheet::FindTexEnv(std::int32_t name) const
+{
+    auto it = m_TexEnvs.find(name);
+    return it == m_TexEnvs.end() ? nullptr : it->second.texEnv;
+}
+
+const PropertySheet::TexEnvEntry* PropertySheet::FindTexEnvEntry(std::int32_t name) const
+{
+    auto it = m_TexEnvs.find(name);
+    return it == m_TexEnvs.end() ? nullptr : &it->second;
+}
+
+TexEnv* PropertySheet::GetTexEnv(const PropertySheet* sheet, std::int32_t name, std::int32_t dimension,
+    std::int32_t* outSource)
+{
+    std::int32_t ignored = 0;
+    std::int32_t& source = outSource ? *outSource : ignored;
+    auto builtin = [](std::int32_t id) -> TexEnv* {
+        return FastPropertyName::GetBuiltinTag(id) == FastPropertyName::kBuiltinTexEnvTag
+            ? TexEnv::GetBuiltin(FastPropertyName::GetBuiltinIndex(id))
+            : nullptr;
+    };
+    if (name == FastPropertyName::kNoName)
+    {
+        source = kPropertySourceNoName;
+        return &TexEnv::GetDefault(dimension);
+    }
+    if (FastPropertyName::IsBuiltinID(name))
+    {
+        TexEnv* env = builtin(name);
+        if (env && env->IsUsable(dimension))
+        {
+            source = kPropertySourceBuiltin;
+            return env;
+        }
+    }
+    else
+    {
+        if (const TexEnv* own = sheet ? sheet->FindTexEnv(name) : nullptr)
+        {
+            if (own->IsUsable(dimension))
+            {
+                source = kPropertySourceSheet;
+                return const_cast<TexEnv*>(own);
+            }
+            const std::int32_t fallbackName = own->GetDefaultTexture();
+            if (fallbackName != -1)
+            {
+                TexEnv* fallback = nullptr;
+                if (FastPropertyName::IsBuiltinID(fallbackName))
+                {
+                    fallback = builtin(fallbackName);
+                    source = kPropertySourceBuiltin;
+                }
+                else
+                {
+                    fallback = s_GlobalProperties ? s_GlobalProperties->FindTexEnv(fallbackName) : nullptr;
+                    source = kPropertySourceGlobalSheet;
+                }
+                if (fallback && fallback->IsUsable(dimension))
+                    return fallback;
+            }
+        }
+        if (TexEnv* global = s_GlobalProperties ? s_GlobalProperties->FindTexEnv(name) : nullptr)
+            if (global->IsUsable(dimension))
+            {
+                source = kPropertySourceGlobalSheet;
+                return global;
+            }
+    }
+    source = kPropertySourceDefault;
+    return &TexEnv::GetDefault(dimension);
 }
 
 bool PropertySheet::SetVector(std::int32_t name, const float value[4])
@@ -91,7 +349,7 @@ void PropertySheet::SetFloatArray(std::int32_t name, std::int32_t count, const f
 
 bool PropertySheet::HasProperty(std::int32_t name) const
 {
-    return m_Floats.count(name) || m_Vectors.count(name) || m_Arrays.count(name);
+    return m_Floats.count(name) || m_Vectors.count(name) || m_Arrays.count(name) || m_TexEnvs.count(name);
 }
 
 const float* PropertySheet::FindFloat(std::int32_t name) const
@@ -270,4 +528,13 @@ extern "C" std::int32_t PropertySheetGetFloatValue(const Tintcraft::PropertyShee
     float* outValue)
 {
     return Tintcraft::PropertySheet::GetFloatValue(sheet, name, outValue);
+}
+
+extern "C" std::int32_t PropertySheetFillTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+    std::int32_t dimension, TextureStageRecord* outRecord)
+{
+    std::int32_t source = 0;
+    const TexEnv* env = Tintcraft::PropertySheet::GetTexEnv(sheet, name, dimension, &source);
+    env->FillStageRecord(name, sheet, *outRecord);
+    return source;
 }

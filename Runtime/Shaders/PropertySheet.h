@@ -55,20 +55,35 @@ ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFillTextureStage,
 #include <utility>
 #include <vector>
 
+class Texture;
+class TexEnv;
+struct TexEnvDefaults;
+
 namespace Tintcraft
 {
-// Floats, four-component vectors and float arrays (matrices are arrays of 16) by property name
-// ID. Every shader owns a sheet of its declared defaults, and one global sheet holds the values
-// set for all shaders at once. Texture environments are not held yet: texture properties read as
-// not present.
+// Floats, four-component vectors, float arrays (matrices are arrays of 16) and texture
+// environments by property name ID. Every shader owns a sheet of its declared defaults, and one
+// global sheet holds the values set for all shaders at once.
+//
+// A texture property X comes with two companion vectors: "X_ST" (UV scale x scale, offset) and
+// "X_TexelSize" (1/width, 1/height, width, height), kept in step with its environment. When a
+// companion name is a built-in vector the device's value is the companion.
 class PropertySheet : public ThreadSharedObject
 {
 public:
     struct Vector { float v[4]; };
+    struct TexEnvEntry
+    {
+        TexEnv* texEnv;    // owned by the sheet
+        float* scaleOffset; // the "_ST" companion
+        float* texelSize;   // the "_TexelSize" companion
+    };
 
     PropertySheet() = default;
-    // Copies the values and the colour names of source; the copy has no owner.
+    // Copies the values, colour names and texture environments (each copied, with its
+    // companions) of source; the copy has no owner.
     explicit PropertySheet(const PropertySheet& source);
+    ~PropertySheet() override;
 
     void SetFloat(std::int32_t name, float value) { m_Floats[name] = value; }
     // Both report whether a new entry was inserted.
@@ -80,6 +95,26 @@ public:
     void SetFloatArray(std::int32_t name, std::int32_t count, const float* values);
     void AddColorName(std::int32_t name) { m_ColorNames.insert(name); }
     bool IsColorName(std::int32_t name) const { return m_ColorNames.count(name) != 0; }
+
+    // Texture properties. The entry is created (with its companions) on first use.
+    TexEnvEntry& GetOrCreateTexEnv(std::int32_t name);
+    // A declared texture property: its environment made from the declaration.
+    void AddTexEnv(std::int32_t name, const TexEnvDefaults& defaults);
+    // Binds the texture (null: none) and rewrites both companions; a texture whose dimension
+    // differs from the declared one is reported and stays bound.
+    void SetTexture(std::int32_t name, Texture* texture);
+    // A raw device texture of dimension 2D without a texture object (0: none).
+    void SetTextureByID(std::int32_t name, std::int32_t textureID, std::int32_t width, std::int32_t height,
+        float uScale, float vScale);
+    void SetTextureWithScaleOffset(std::int32_t name, Texture* texture, float scaleX, float scaleY, float offsetX,
+        float offsetY);
+    void SetTextureOffset(std::int32_t name, float x, float y);
+    void SetTextureScale(std::int32_t name, float x, float y);
+    // index 0-1 scale, 2-3 offset.
+    void SetTextureScaleOffsetComponent(std::int32_t name, int index, float value);
+    TexEnv* FindTexEnv(std::int32_t name) const;
+    const TexEnvEntry* FindTexEnvEntry(std::int32_t name) const;
+    const std::map<std::int32_t, TexEnvEntry>& GetTexEnvs() const { return m_TexEnvs; }
 
     bool HasProperty(std::int32_t name) const;
     const float* FindFloat(std::int32_t name) const;
@@ -94,6 +129,11 @@ public:
     // Writes min(stored, wanted) floats (the identity matrix, at most 16 floats, by default).
     static std::int32_t FindValueForBinding(const PropertySheet* sheet, std::int32_t name, std::int32_t wantedCount,
         float* outValues, std::int32_t* outCount);
+    // The environment a program or texture stage binds for the name and dimension (5: any): the
+    // device's built-in one for tagged names, this sheet's, its declared default texture, the
+    // global sheet's, else the default environment of the dimension. Never null.
+    static TexEnv* GetTexEnv(const PropertySheet* sheet, std::int32_t name, std::int32_t dimension,
+        std::int32_t* outSource = nullptr);
 
     std::int32_t GetMemoryUsage() const;
 
@@ -110,7 +150,11 @@ private:
     std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> m_Arrays; // offset, count
     std::vector<float> m_ArrayData;
     std::set<std::int32_t> m_ColorNames;
+    std::map<std::int32_t, TexEnvEntry> m_TexEnvs;
     void* m_Owner = nullptr;
+
+    void EnsureTextureCompanions(std::int32_t name, TexEnvEntry& entry);
+    void WriteTexelSize(TexEnvEntry& entry, Texture* texture);
 };
 
 // The process-wide sheet of global shader properties (created by InitializeTintcraft; null

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/LightAttenuation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -11,6 +12,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+// The shader library owns the texture environments the built-in names are registered as.
+ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvRegisterBuiltinTexture);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvCleanupBuiltins);
 
 namespace
 {
@@ -228,10 +233,36 @@ void BuiltinTextures::Init()
             gBuiltins.ditherMask = dither->GetInstanceID();
         }
     }
+    RegisterWithDevice();
+}
+
+void BuiltinTextures::RegisterWithDevice()
+{
+    // The built-in texture names a texture property may use as its default, or bind directly.
+    if (!ORVEL_ENTRY_BOUND(TexEnvRegisterBuiltinTexture))
+        return;
+    const struct
+    {
+        const char* name;
+        Texture* texture;
+    } names[] = {
+        { "white", GetWhiteTexture() }, { "black", GetBlackTexture() }, { "red", GetRedTexture() },
+        { "gray", GetGrayTexture() }, { "grey", GetGrayTexture() }, { "grayscaleRamp", GetGrayscaleRampTexture() },
+        { "greyscaleRamp", GetGrayscaleRampTexture() }, { "bump", GetBumpTexture() }, { "lightmap", GetBlackTexture() },
+        { "orvel_Lightmap", GetBlackTexture() }, { "orvel_LightmapInd", GetBlackTexture() },
+        { "orvel_LightmapThird", GetBlackTexture() },
+        { "_DitherMaskLOD", gBuiltins.ditherMask == 0 ? nullptr : DynamicCastByClassID<Texture>(Object::IDToPointer(gBuiltins.ditherMask)) },
+        { "orvel_RandomRotation16", GetRandomRotationTexture() },
+    };
+    for (const auto& entry : names)
+        if (entry.texture)
+            TexEnvRegisterBuiltinTexture(entry.name, entry.texture);
 }
 
 void BuiltinTextures::Forget()
 {
+    if (ORVEL_ENTRY_BOUND(TexEnvCleanupBuiltins))
+        TexEnvCleanupBuiltins();
     gBuiltins = BuiltinState();
 }
 

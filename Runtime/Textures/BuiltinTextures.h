@@ -6,9 +6,9 @@
 //
 // Main thread only. The generated objects are hidden (hide flags 13) and readable, so a change
 // of the mip skip levels re-uploads them from memory like any other texture. The random rotation
-// noise comes from a fixed-seed generator: the same texels on every run. Their registration as
-// the device's built-in texture parameters comes with the shader subsystem's texture
-// environment; the render settings bind the two falloff textures themselves.
+// noise comes from a fixed-seed generator: the same texels on every run. They are registered as
+// the built-in texture parameters, so a texture property can name them ("white", "bump", ...);
+// the render settings bind the two falloff textures themselves.
 
 #include <cstdint>
 
@@ -20,8 +20,12 @@ public:
     // Fill of one texel: (texture, texel address, x, y, width, height).
     typedef void (*Fill)(Texture2D* texture, std::uint8_t* texel, int x, int y, int width, int height);
 
-    // Generates everything; later calls return at once.
+    // Generates everything and registers the built-in texture names ("white", "bump", ...) with
+    // the shader runtime; later calls return at once.
     static void Init();
+    // Registers the generated textures under their built-in names again (after the shader
+    // runtime forgot them).
+    static void RegisterWithDevice();
     // Forgets the generated objects (after the object system was torn down) so Init runs again.
     static void Forget();
 

@@ -1,5 +1,7 @@
 #include "Runtime/Textures/Texture.h"
 
+#include "Runtime/Shaders/TexEnv.h"
+
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -7,6 +9,10 @@
 
 #include <algorithm>
 #include <vector>
+
+// The shader library owns the texture environments; without it a texture has no users.
+ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
+ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetUVScale);
 
 namespace
 {
@@ -67,8 +73,64 @@ Texture::~Texture()
     Texture::ReleaseMainThreadResources();
 }
 
+void Texture::AttachTexEnv(TexEnv* env)
+{
+    env->SetTextureLink(this, std::int32_t(m_TexEnvUsers.size()));
+    m_TexEnvUsers.push_back(env);
+}
+
+void Texture::DetachTexEnv(TexEnv* env, int index)
+{
+    if (index < 0 || index >= int(m_TexEnvUsers.size()) || m_TexEnvUsers[std::size_t(index)] != env)
+        return;
+    TexEnv* last = m_TexEnvUsers.back();
+    m_TexEnvUsers[std::size_t(index)] = last;
+    last->SetTextureLink(this, index);
+    m_TexEnvUsers.pop_back();
+    env->SetTextureLink(nullptr, -1);
+}
+
+void Texture::DropTexEnvUsers()
+{
+    for (TexEnv* env : m_TexEnvUsers)
+        env->SetTextureLink(nullptr, -1);
+    m_TexEnvUsers.clear();
+}
+
+void Texture::PushMipBiasToUsers()
+{
+    if (!ORVEL_ENTRY_BOUND(TexEnvSetMipBias))
+        return;
+    for (TexEnv* env : m_TexEnvUsers)
+        TexEnvSetMipBias(env, m_TextureSettings.m_MipBias);
+}
+
+void Texture::PushUVScaleToUsers()
+{
+    if (!ORVEL_ENTRY_BOUND(TexEnvSetUVScale))
+        return;
+    for (TexEnv* env : m_TexEnvUsers)
+        TexEnvSetUVScale(env, m_UVScale.x, m_UVScale.y);
+}
+
+void Texture::SetUVScale(float u, float v)
+{
+    m_UVScale = Vector2f(u, v);
+    PushUVScaleToUsers();
+}
+
+void Texture::SetMipBias(float bias)
+{
+    if (bias == m_TextureSettings.m_MipBias)
+        return;
+    m_TextureSettings.m_MipBias = bias;
+    ApplySettings();
+    PushMipBiasToUsers();
+}
+
 bool Texture::ReleaseMainThreadResources()
 {
+    DropTexEnvUsers();
     if (m_TexID != 0)
     {
         if (GfxDevice* device = GetGfxDeviceOrOverride())

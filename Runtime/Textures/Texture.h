@@ -7,9 +7,9 @@
 // settings push through the two entry points at the end of this file.
 //
 // Main thread only; the quality state is unguarded, as the quality settings change it only
-// between frames. Texture environments (the materials' view of a texture) are not tracked here
-// yet: they come with the shader subsystem's texture environment, so the mip bias and UV scale
-// reach the device through the sampler settings only.
+// between frames. Every texture environment (a material's or a built-in name's view of a
+// texture) that shows the texture is in its user list, so a change of the mip bias or the UV
+// scale reaches all of them; a released or destroyed texture drops its users' links.
 //
 // The limits kept for anisotropy never leave 1..16, even when asked for others (which is
 // reported): the device would otherwise be handed levels it cannot take.
@@ -19,8 +19,10 @@
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
+#include <vector>
 
 class ImageView;
+class TexEnv;
 
 // Sampling settings of a texture as stored in files ("GLTextureSettings", 16 bytes).
 struct GLTextureSettings
@@ -94,7 +96,20 @@ public:
     const Vector2f& GetTexelSize() const { return m_TexelSize; }
     void SetTexelSize(float u, float v) { m_TexelSize = Vector2f(u, v); }
     const Vector2f& GetUVScale() const { return m_UVScale; }
-    void SetUVScale(float u, float v) { m_UVScale = Vector2f(u, v); }
+    // Stores the part of the texture in use and hands it to every user environment.
+    void SetUVScale(float u, float v);
+    float GetMipBias() const { return m_TextureSettings.m_MipBias; }
+    void SetMipBias(float bias);
+
+    // The texture environments showing this texture. Attach appends and writes (this, index)
+    // into the environment; Detach moves the last user into the freed index and clears the
+    // detached environment's link.
+    void AttachTexEnv(TexEnv* env);
+    void DetachTexEnv(TexEnv* env, int index);
+    int GetTexEnvUserCount() const { return int(m_TexEnvUsers.size()); }
+    TexEnv* GetTexEnvUser(int index) const { return m_TexEnvUsers[std::size_t(index)]; }
+    void PushMipBiasToUsers();
+    void PushUVScaleToUsers();
 
     // Process-wide quality state.
     static int GetMipSkipLevels();
@@ -117,6 +132,10 @@ protected:
     std::int32_t m_ColorSpace = 0;
     Vector2f m_UVScale;
     Vector2f m_TexelSize;
+    std::vector<TexEnv*> m_TexEnvUsers;
+
+private:
+    void DropTexEnvUsers();
 };
 
 // The texture-list hooks the player calls; no texture type registers in the list, so they have

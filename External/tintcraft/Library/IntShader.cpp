@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cmath>
@@ -438,7 +439,17 @@ IntShader* BuildIntShader(const ParserShader& tree, BuildContext& ctx)
         case kParserPropVector: defaults.SetVector(name, p.values); break;
         case kParserPropFloat:
         case kParserPropRange: defaults.SetFloat(name, p.values[0]); break;
-        default: break; // texture defaults come with the texture environments
+        case kParserPropTexture:
+        {
+            TexEnvDefaults texture;
+            texture.matrixName = p.matrixName;
+            texture.defaultTexture = p.defaultTexture;
+            texture.dimension = p.dimension;
+            texture.texGen = p.texGen;
+            defaults.AddTexEnv(name, texture);
+            break;
+        }
+        default: break;
         }
     }
     for (const auto& parsed : tree.subShaders)

@@ -3,10 +3,14 @@
 #include "External/tintcraft/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cstring>
 #include <strings.h>
+#include <vector>
 
 namespace Tintcraft
 {
@@ -124,6 +128,43 @@ std::uint32_t Pass::GetChannelRequirements(const PropertySheet*)
         }
     }
     return m_Channels.GetSourceMask() | m_ProgramFlags;
+}
+
+std::uint32_t Pass::ComputeHash(std::uint32_t keywordsLow, std::uint32_t keywordsHigh, const PropertySheet* properties)
+{
+    ShaderKeywordSet keywords;
+    keywords.words[0] = keywordsLow;
+    keywords.words[1] = keywordsHigh;
+    const Pass* identity = this;
+    GpuProgramParameters* selected[kGpuProgramKindCount] = {};
+    std::size_t size = sizeof(identity) + 2 * sizeof(std::uint32_t);
+    for (int kind = 0; kind < kGpuProgramKindCount; ++kind)
+        if (Program* program = m_State.GetProgram(kind))
+            if (SubProgram* variant = program->SelectVariant(keywords))
+            {
+                selected[kind] = &variant->GetParameters(0);
+                size += std::size_t(selected[kind]->GetValuesSize());
+            }
+
+    // Small passes hash from the stack; the identity is as wide as a pointer is here.
+    alignas(16) std::uint8_t stackBuffer[2000];
+    std::vector<std::uint8_t> heapBuffer;
+    std::uint8_t* buffer = stackBuffer;
+    if (size + 15 > sizeof(stackBuffer))
+    {
+        heapBuffer.resize(size);
+        buffer = heapBuffer.data();
+    }
+    std::size_t at = 0;
+    std::memcpy(buffer + at, &identity, sizeof(identity));
+    at += sizeof(identity);
+    std::memcpy(buffer + at, keywords.words, sizeof(keywords.words));
+    at += sizeof(keywords.words);
+    GfxDevice* device = GetGfxDevice();
+    for (GpuProgramParameters* params : selected)
+        if (params && device)
+            at += params->PrepareValues(device->GetBuiltinParamValues(), properties, buffer + at, size - at);
+    return HashBytes32(buffer, at, 0x9747b28cu);
 }
 
 const VertexChannelBindings* Pass::ApplyPass(const PropertySheet* properties)

@@ -57,6 +57,10 @@ public:
     // Sets the device up for drawing with this pass; the channel bindings to draw with (null for
     // grab passes).
     const VertexChannelBindings* ApplyPass(const PropertySheet* properties);
+    // A hash of what drawing with the pass reads under the keyword set: the pass itself, the set
+    // and the current values of the selected program variants' parameters (materials that hash
+    // equal draw their shadow passes alike and are batched together).
+    std::uint32_t ComputeHash(std::uint32_t keywordsLow, std::uint32_t keywordsHigh, const PropertySheet* properties);
 
     Kind GetKind() const { return m_Kind; }
     ShaderState& GetState() { return m_State; }

@@ -72,30 +72,12 @@ FixedFunctionProgramGLES20::FixedFunctionProgramGLES20(GLuint vertexShader, GLui
             GLES_CALL(glUniform1i, location, unit);
     }
 
-    GLint uniformCount = 0;
-    GLES_CALL(glGetProgramiv, m_Program, GL_ACTIVE_UNIFORMS, &uniformCount);
     std::int32_t maxLocation = -1;
-    for (GLint i = 0; i < uniformCount; ++i)
-    {
-        char name[1024];
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GLES_CALL(glGetActiveUniform, m_Program, GLuint(i), sizeof(name), &length, &size, &type, name);
+    ForEachActiveUniform(m_Program, [&](const char* name, GLint, GLenum type) {
         const GLint location = GLES_CALL(glGetUniformLocation, m_Program, name);
         const char* builtin = LookupBuiltinUniformName(name);
-        const char* propertyName = builtin ? builtin : name;
-        switch (type)
-        {
-            case GL_FLOAT: m_Params.AddVectorParam(location, 1, propertyName, nullptr); break;
-            case GL_FLOAT_VEC2: m_Params.AddVectorParam(location, 2, propertyName, nullptr); break;
-            case GL_FLOAT_VEC3: m_Params.AddVectorParam(location, 3, propertyName, nullptr); break;
-            case GL_FLOAT_VEC4: m_Params.AddVectorParam(location, 4, propertyName, nullptr); break;
-            case GL_FLOAT_MAT3: m_Params.AddMatrixParam(location, propertyName, 3, 3, nullptr); break;
-            case GL_FLOAT_MAT4: m_Params.AddMatrixParam(location, propertyName, 4, 4, nullptr); break;
-            default: continue;
-        }
-    }
+        AddValueUniform(m_Params, location, builtin ? builtin : name, type, nullptr);
+    });
     maxLocation = m_Params.GetMaxSingleVectorLocation();
     const BuiltinParamIndices::MatrixParamData& scale = m_Params.GetBuiltinParams().mat[kShaderInstanceObjectScale];
     maxLocation = std::max(maxLocation, scale.location);

@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "External/tintcraft/Library/Program.h"
+#include "External/tintcraft/Library/ShaderParserInterm.h"
+#include "External/tintcraft/Library/ShaderState.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -8,6 +10,7 @@
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/ShaderPropertyFetch.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -27,6 +30,7 @@
 #include <cstring>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 
 namespace
 {
@@ -779,11 +783,10 @@ void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup)
     setup = nullptr;
 }
 
-// The device's part of applying a fixed-function pass's stages: the stage count, the combiner
-// words and the fixed-function mode. Each stage's texture environment (its texture, matrix and
-// constant colour, resolved against the property sheet) is applied by the shader subsystem's
-// texture-environment code, which ends in SetTexture and SetTexMatrix.
-void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet*)
+// Applying a fixed-function pass's stages: each stage's texture environment, resolved against
+// the property sheet, is bound on its unit with its matrix; the constant colour and the combiner
+// words go to the unit record the generated programs are keyed on.
+void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet* properties)
 {
     DeviceStateGLES20& s = m_State;
     const std::int32_t count = setup ? std::min(setup->count, std::min(GetGraphicsCaps().maxTexImageUnits,
@@ -792,8 +795,27 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
     s.textureCount = std::max(count, 0);
     for (int i = 0; i < s.textureCount; ++i)
     {
-        s.textures[i].colorCombiner = std::int32_t(setup->bindings[i].colorCombiner);
-        s.textures[i].alphaCombiner = std::int32_t(setup->bindings[i].alphaCombiner);
+        const TextureBinding& binding = setup->bindings[i];
+        TextureStageRecord record;
+        if (FetchTextureStage(properties, binding.texture, 5, record))
+        {
+            if (binding.matrix != -1)
+            {
+                FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
+                record.flags &= ~0x100u;
+            }
+            SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
+            SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
+        }
+        TextureUnitStateGLES20& unit = s.textures[i];
+        if (ORVEL_ENTRY_BOUND(ResolveVectorProperty))
+        {
+            ParserColorValue constant;
+            static_cast<ParserVectorValue&>(constant) = binding.constantColor;
+            ResolveVectorProperty(unit.constantColor, constant, properties);
+        }
+        unit.colorCombiner = std::int32_t(binding.colorCombiner);
+        unit.alphaCombiner = std::int32_t(binding.alphaCombiner);
     }
     for (int i = s.textureCount; i < kMaxSupportedTextureUnitsGLES; ++i)
     {

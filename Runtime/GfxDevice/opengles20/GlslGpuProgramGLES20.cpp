@@ -68,14 +68,10 @@ void AddUniformParameters(GLuint program, const char* reportedName, GLint size, 
         }
         else
             location = GLES_CALL(glGetUniformLocation, program, reportedName);
+        if (AddValueUniform(params, location, name.c_str(), type, usedProperties))
+            continue;
         switch (type)
         {
-            case GL_FLOAT: params.AddVectorParam(location, 1, name.c_str(), usedProperties); break;
-            case GL_FLOAT_VEC2: params.AddVectorParam(location, 2, name.c_str(), usedProperties); break;
-            case GL_FLOAT_VEC3: params.AddVectorParam(location, 3, name.c_str(), usedProperties); break;
-            case GL_FLOAT_VEC4: params.AddVectorParam(location, 4, name.c_str(), usedProperties); break;
-            case GL_FLOAT_MAT3: params.AddMatrixParam(location, name.c_str(), 3, 3, usedProperties); break;
-            case GL_FLOAT_MAT4: params.AddMatrixParam(location, name.c_str(), 4, 4, usedProperties); break;
             case GL_SAMPLER_2D:
             case GL_SAMPLER_CUBE:
 #ifdef GL_SAMPLER_2D_SHADOW_EXT
@@ -194,11 +190,15 @@ GlslGpuProgramGLES20::GlslGpuProgramGLES20(Tintcraft::SubProgram& subProgram, co
 GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 {
     GfxDevice* device = GetGfxDevice();
+    GfxDeviceGLES20* gles = device && device->GetRenderer() == kGfxRendererOpenGLES20 ? static_cast<GfxDeviceGLES20*>(device) : nullptr;
+    // A shader destroyed while its program is still bound must not be drawn with afterwards.
+    if (gles && gles->GetState().boundProgram == this)
+        gles->GetState().boundProgram = nullptr;
     for (int mode = 0; mode < kFogModeCount; ++mode)
     {
         // Forget the program in the device's shadow so a new one with the same name is made current.
-        if (device && m_Programs[mode] != 0 && device->GetRenderer() == kGfxRendererOpenGLES20)
-            static_cast<GfxDeviceGLES20*>(device)->ForgetProgramGLES20(m_Programs[mode]);
+        if (gles && m_Programs[mode] != 0)
+            gles->ForgetProgramGLES20(m_Programs[mode]);
         DeleteVariant(mode);
     }
 }
@@ -270,20 +270,12 @@ void GlslGpuProgramGLES20::FillParameters(int mode, UsedPropertySet* usedPropert
     GLint previous = 0;
     GLES_CALL(glGetIntegerv, GL_CURRENT_PROGRAM, &previous);
     GLES_CALL(glUseProgram, program);
-    GLint count = 0;
-    GLES_CALL(glGetProgramiv, program, GL_ACTIVE_UNIFORMS, &count);
-    for (GLint i = 0; i < count; ++i)
-    {
-        char name[1024];
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GLES_CALL(glGetActiveUniform, program, GLuint(i), sizeof(name), &length, &size, &type, name);
+    ForEachActiveUniform(program, [&](const char* name, GLint size, GLenum type) {
         if (std::strcmp(name, kFogParamsUniform) == 0 || std::strcmp(name, kFogColorUniform) == 0 ||
             std::strncmp(name, "gl_", 3) == 0)
-            continue;
+            return;
         AddUniformParameters(program, name, size, type, params, usedProperties);
-    }
+    });
     GLES_CALL(glUseProgram, GLuint(previous));
 
     std::int32_t maxLocation = params.GetMaxSingleVectorLocation();

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles20/GlslUtilsGLES20.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -144,6 +145,21 @@ bool BindStandardAttributes(const std::string& vertexText, VertexChannelBindings
         }
     }
     return true;
+}
+
+bool AddValueUniform(GpuProgramParameters& params, GLint location, const char* propertyName, GLenum type,
+    UsedPropertySet* usedProperties)
+{
+    switch (type)
+    {
+        case GL_FLOAT: params.AddVectorParam(location, 1, propertyName, usedProperties); return true;
+        case GL_FLOAT_VEC2: params.AddVectorParam(location, 2, propertyName, usedProperties); return true;
+        case GL_FLOAT_VEC3: params.AddVectorParam(location, 3, propertyName, usedProperties); return true;
+        case GL_FLOAT_VEC4: params.AddVectorParam(location, 4, propertyName, usedProperties); return true;
+        case GL_FLOAT_MAT3: params.AddMatrixParam(location, propertyName, 3, 3, usedProperties); return true;
+        case GL_FLOAT_MAT4: params.AddMatrixParam(location, propertyName, 4, 4, usedProperties); return true;
+        default: return false;
+    }
 }
 
 const char* LookupBuiltinUniformName(const char* name)

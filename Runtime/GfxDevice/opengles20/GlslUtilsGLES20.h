@@ -44,6 +44,28 @@ void PrintGLInfoLog(GLuint object, int kind, const char* text);
 // bindings are given, its channel to its slot; then the tangent attribute. False when an attribute
 // does not fit the device's attribute count (logged; the rest is still bound).
 bool BindStandardAttributes(const std::string& vertexText, VertexChannelBindings* bindings, GLuint program);
+// Calls f(name, size, type) for each active uniform of the linked program, names up to 1024 bytes.
+template<class F>
+void ForEachActiveUniform(GLuint program, F&& f)
+{
+    GLint count = 0;
+    GLES_CALL(glGetProgramiv, program, GL_ACTIVE_UNIFORMS, &count);
+    for (GLint i = 0; i < count; ++i)
+    {
+        char name[1024];
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLES_CALL(glGetActiveUniform, program, GLuint(i), sizeof(name), &length, &size, &type, name);
+        f(static_cast<const char*>(name), size, type);
+    }
+}
+// Adds a float, vector or matrix uniform at the location to the table under the property name;
+// false for other types (nothing added).
+class GpuProgramParameters;
+class UsedPropertySet;
+bool AddValueUniform(GpuProgramParameters& params, GLint location, const char* propertyName, GLenum type,
+    UsedPropertySet* usedProperties);
 // The property a built-in GLSL uniform stands for ("gl_ModelViewMatrix" ->
 // "glstate_matrix_modelview0", "_glesLightSource[1].diffuse" -> "orvel_LightColor1", ...), or null.
 const char* LookupBuiltinUniformName(const char* name);

@@ -397,3 +397,84 @@ TEST_F(GlslProgramTest, SecondApplicationOfTheSamePassSendsNoGLCall)
     EXPECT_EQ(calls.CountOf("glUniform4fv"), 0u);
     EXPECT_EQ(calls.CountOf("glUseProgram"), 0u);
 }
+
+TEST_F(GlslProgramTest, PreparedValuesAndThePassHash)
+{
+    gltest::LogMessages log;
+    IntShader* shader = Build("Shader \"H\" { Properties { _Color (\"C\", Color) = (1, 0, 0, 1) }\nSubShader { " +
+        GlesPass(std::string(kVertexMvp) +
+            ColorFragment("uniform vec4 _Color; uniform float _Gain; uniform mat4 _Tint; uniform vec4 Big[130];\n"
+                          "uniform vec4 A[70];\n"
+                          "void main() { gl_FragColor = _Tint * _Color * _Gain + Big[129] + Big[5] + A[69]; }")) +
+        "} }");
+    ASSERT_NE(shader, nullptr) << ErrorText();
+    Pass& pass = *shader->GetActiveSubShader().GetPass(0);
+    GpuProgramParameters& params = GlslOf(pass)->GetSubProgram().GetParameters(0);
+    // Arrays are bound up to 99 elements: _Color, _Gain, Big0..98 and A0..69 as vectors and _Tint
+    // as a matrix.
+    EXPECT_TRUE(log.Contains("GLSL: array sizes larger than 99 not supported"));
+    EXPECT_EQ(params.GetValuesSize(), 171 * 16 + 68);
+
+    SheetPtr sheet = MakeSheet(*shader);
+    sheet->SetFloat(FastPropertyName::Intern("_Gain"), 0.5f);
+    std::vector<std::uint8_t> area(std::size_t(params.GetValuesSize()));
+    ASSERT_EQ(params.PrepareValues(Device().GetBuiltinParamValues(), sheet.get(), area.data(), area.size()), area.size());
+    // Sorted by name ID: find _Gain's slot and the matrix's count word.
+    std::size_t offset = 0;
+    bool sawGain = false, sawMatrix = false;
+    for (const GpuProgramParameters::ValueParameter& p : params.GetValueParams())
+    {
+        const float* f = reinterpret_cast<const float*>(area.data() + offset);
+        if (p.name == FastPropertyName::Intern("_Gain"))
+        {
+            EXPECT_EQ(f[0], 0.5f);
+            EXPECT_EQ(f[1], 0.0f);
+            EXPECT_EQ(f[3], 0.0f);
+            sawGain = true;
+        }
+        if (p.rowCount == 4)
+        {
+            std::int32_t count = 0;
+            std::memcpy(&count, area.data() + offset, 4);
+            EXPECT_EQ(count, 16);
+            EXPECT_EQ(f[1], 1.0f); // identity by default
+            sawMatrix = true;
+            offset += 68;
+        }
+        else
+            offset += 16;
+    }
+    EXPECT_TRUE(sawGain && sawMatrix);
+    // Too small an area is filled as far as whole values go.
+    EXPECT_LE(params.PrepareValues(Device().GetBuiltinParamValues(), sheet.get(), area.data(), 100), 100u);
+
+    // The hash reads 8 + 8 bytes of identity and keywords and 2804 of values: past the stack buffer.
+    SheetPtr same = MakeSheet(*shader);
+    same->SetFloat(FastPropertyName::Intern("_Gain"), 0.5f);
+    const std::uint32_t h = pass.ComputeHash(0, 0, sheet.get());
+    EXPECT_EQ(pass.ComputeHash(0, 0, same.get()), h);
+    EXPECT_NE(pass.ComputeHash(1u << kKeywordPoint, 0, sheet.get()), h);
+    const float v[4] = { 0, 0, 1, 0 };
+    same->SetVector(FastPropertyName::Intern("A69"), v);
+    EXPECT_NE(pass.ComputeHash(0, 0, same.get()), h);
+}
+
+TEST_F(GlslProgramTest, GrabPassesAreBuiltPreparedAndCounted)
+{
+    IntShader* shader = Build("Shader \"G\" { SubShader { GrabPass { } GrabPass { \"_Named\" }\n"
+                              "Pass { Cull Off Color (0, 1, 0, 1) } } }");
+    ASSERT_NE(shader, nullptr) << ErrorText();
+    SubShader& sub = shader->GetActiveSubShader();
+    ASSERT_EQ(sub.GetTotalPassCount(), 3);
+    EXPECT_EQ(sub.GetPassCount(), 3);
+    EXPECT_EQ(sub.GetPass(0)->GetKind(), Pass::kGrab);
+    EXPECT_EQ(sub.GetPass(0)->GetGrabTextureName(), -1);
+    EXPECT_EQ(FastPropertyName::GetName(sub.GetPass(1)->GetGrabTextureName()), std::string("_Named"));
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(sub.GetPass(i)->Prepare(nullptr));
+        EXPECT_EQ(sub.GetPass(i)->ApplyPass(nullptr), nullptr);
+    }
+    Draw(*sub.GetPass(2), nullptr);
+    EXPECT_PIXEL(Read(32, 24), 0, 255, 0);
+}

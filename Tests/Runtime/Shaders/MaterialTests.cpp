@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -22,9 +23,28 @@ const char kColorShader[] = "Shader \"Tinted\" { Properties { _Color (\"Main Col
                             "_Offsets (\"Offsets\", Vector) = (0.5, 0.5, 0.5, 0.5) }\n"
                             "SubShader { Tags { \"Queue\" = \"Transparent\" } Pass { Cull Off Color [_Color] } } }";
 
+const char kTexturedShader[] = "Shader \"Textured\" { Properties { _Color (\"Main Color\", Color) = (1, 1, 1, 1)\n"
+                               "_MainTex (\"Base\", 2D) = \"white\" {} }\n"
+                               "SubShader { Pass { Cull Off SetTexture [_MainTex] { constantColor [_Color] "
+                               "combine texture * constant } } } }";
+
 class MaterialTest : public AssetTest
 {
 protected:
+    // A 2 x 2 point-sampled checker: (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
+    static Texture2D* Checker()
+    {
+        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
+        AllocateAndRegisterInstanceID(texture);
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
+        std::copy(texels, texels + 16, texture->GetRawImageData());
+        texture->SetFilterMode(0);
+        texture->UpdateImageData();
+        return texture;
+    }
     void SetUp() override
     {
         AssetTest::SetUp();
@@ -36,6 +56,7 @@ protected:
         SetActiveColorSpace(m_ColorSpace);
         DestroyAll(ClassID(GameObject));
         DestroyAll(ClassID(Texture2D));
+        BuiltinTextures::Forget();
         AssetTest::TearDown();
     }
     static Material* MaterialFor(const std::string& source)
@@ -221,18 +242,17 @@ TEST_F(MaterialTest, ReferenceToAnObjectOfAnotherClassCountsAsUnresolved)
 
 TEST_F(MaterialTest, TexturesAreSavedOnlyForDeclaredNames)
 {
-    Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
-    AllocateAndRegisterInstanceID(texture);
-    texture->Reset();
-    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
-    Material* material = MaterialFor("Shader \"T\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-                                     "SubShader { Pass { Cull Off Color (1, 1, 1, 1) } } }");
+    Texture2D* texture = Checker();
+    Material* material = MaterialFor(kTexturedShader);
+    // The declared texture is saved with its identity transform and no texture.
+    ASSERT_EQ(material->GetSavedProperties().m_TexEnvs.count(FastPropertyName("_MainTex")), 1u);
+    EXPECT_EQ(MaterialGetMainTexture(*material), nullptr);
+    material->SetTexture(FastPropertyName("_MainTex"), texture);
+    EXPECT_EQ(material->GetTexture(FastPropertyName("_MainTex")), texture);
+    EXPECT_EQ(MaterialGetMainTexture(*material), texture);
     // Set at run time on an undeclared name: not saved, so not returned.
     material->SetTexture(FastPropertyName("_Other"), texture);
     EXPECT_EQ(material->GetTexture(FastPropertyName("_Other")), nullptr);
-    EXPECT_EQ(MaterialGetMainTexture(*material), nullptr);
-    // Offsets and scales of an undeclared texture reach the sheet's "_ST" companion only.
     material->SetTextureOffset(FastPropertyName("_Other"), Vector2f(0.25f, 0.5f));
     const float* st = SheetVector(*material, "_Other_ST");
     ASSERT_NE(st, nullptr);
@@ -241,6 +261,52 @@ TEST_F(MaterialTest, TexturesAreSavedOnlyForDeclaredNames)
     EXPECT_FLOAT_EQ(material->GetTextureOffset(FastPropertyName("_Other")).x, 0.0f);
     // Not a material: no main texture.
     EXPECT_EQ(MaterialGetMainTexture(*texture), nullptr);
+}
+
+TEST_F(MaterialTest, ColourOverTheDefaultWhiteAndACheckerShiftedByItsOffset)
+{
+    BuiltinTextures::Init();
+    Material* material = MaterialFor(kTexturedShader);
+    const FastPropertyName mainTex("_MainTex");
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0.5f, 0, 1));
+    DrawWith(*material);
+    EXPECT_PIXEL(Read(), 255, 128, 0);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 1, 1, 1));
+    Texture2D* checker = Checker();
+    material->SetTexture(mainTex, checker);
+    // Texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white over the whole surface.
+    DrawWith(*material);
+    EXPECT_PIXEL(Read(16, 12), 255, 0, 0);
+    EXPECT_PIXEL(Read(48, 12), 0, 255, 0);
+    EXPECT_PIXEL(Read(16, 36), 0, 0, 255);
+    material->SetTextureOffset(mainTex, Vector2f(0.5f, 0.0f));
+    DrawWith(*material);
+    EXPECT_PIXEL(Read(16, 12), 0, 255, 0);
+    EXPECT_PIXEL(Read(48, 12), 255, 0, 0);
+    EXPECT_FLOAT_EQ(material->GetTextureOffset(mainTex).x, 0.5f);
+    // "_MainTex_ST" follows the scale, the offset and the part of the texture in use.
+    material->SetTextureScale(mainTex, Vector2f(2, 3));
+    material->SetTextureOffset(mainTex, Vector2f(0.5f, 0.25f));
+    const float* st = SheetVector(*material, "_MainTex_ST");
+    ASSERT_NE(st, nullptr);
+    EXPECT_FLOAT_EQ(st[0], 2.0f);
+    EXPECT_FLOAT_EQ(st[1], 3.0f);
+    EXPECT_FLOAT_EQ(st[2], 0.5f);
+    EXPECT_FLOAT_EQ(st[3], 0.25f);
+    Texture2D* partial = Checker();
+    partial->SetUVScale(0.5f, 0.25f);
+    material->SetTexture(mainTex, partial);
+    st = SheetVector(*material, "_MainTex_ST");
+    EXPECT_FLOAT_EQ(st[0], 1.0f);
+    EXPECT_FLOAT_EQ(st[1], 0.75f);
+    // The saved form keeps scale and offset, and a rebuilt sheet takes them again.
+    material->ReleasePropertySheet();
+    st = SheetVector(*material, "_MainTex_ST");
+    EXPECT_FLOAT_EQ(st[0], 1.0f);
+    EXPECT_FLOAT_EQ(st[2], 0.5f);
+    material->SetVectorIndexed(mainTex, 1, 4.0f);
+    EXPECT_FLOAT_EQ(material->GetTextureScale(mainTex).y, 4.0f);
+    EXPECT_FLOAT_EQ(SheetVector(*material, "_MainTex_ST")[1], 1.0f);
 }
 
 TEST_F(MaterialTest, ShaderReparseAndDestructionReachTheUsers)
@@ -295,4 +361,38 @@ TEST_F(MaterialTest, ApplyingTheSameMaterialPassASecondTimeSendsNoRenderStateCal
     material->SetShaderKeywords({ "SOFTPARTICLES_ON" });
     material->ApplyPass(0);
     EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordSoftParticlesOn));
+}
+
+TEST_F(MaterialTest, CategoryGlslAndFixedFunctionSubShadersWithAFallback)
+{
+    const std::string glsl = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nuniform lowp vec4 _Color;\n"
+                             "void main() { gl_FragColor = _Color; }\n#endif\n";
+    const std::string source =
+        "Shader \"Cat\" { Properties { _Color (\"Main Color\", Color) = (1, 1, 1, 1) }\n"
+        "Category { Tags { \"Queue\" = \"Transparent\" } Blend SrcAlpha OneMinusSrcAlpha ZWrite Off Cull Off\n"
+        "SubShader { Pass {\nProgram \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl + "\" } }\n"
+        "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"
+        "SubShader { Pass { Color [_Color] } } }\n"
+        "Fallback \"Nowhere/VertexLit\" }";
+    gltest::ConsoleCapture console;
+    Material* material = MaterialFor(source);
+    Shader* shader = material->GetShader();
+    ASSERT_TRUE(shader->IsSupported()) << console.Text();
+    EXPECT_NE(console.Text().find("Shader 'Cat': fallback shader 'Nowhere/VertexLit' not found\n"), std::string::npos)
+        << console.Text();
+    // On ES 2.0 the GLSL sub-shader is the active one.
+    EXPECT_EQ(shader->GetActiveSubShaderIndex(), 0);
+    ASSERT_EQ(shader->GetParsed()->GetSubShaderCount(), 2);
+    EXPECT_NE(shader->GetParsed()->GetSubShader(0).GetPass(0)->GetState().GetProgram(kGpuProgramVertex), nullptr);
+    EXPECT_EQ(material->GetRenderQueue(), 3000);
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0.5f, 0, 1));
+    DrawWith(*material, 0, true);
+    EXPECT_PIXEL(Read(), 255, 128, 0);
+    // The category's blending reaches the pass: half of it over the blue clear.
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 0.5f));
+    Clear(0, 0, 1);
+    DrawWith(*material);
+    EXPECT_PIXEL(Read(), 128, 0, 128);
 }

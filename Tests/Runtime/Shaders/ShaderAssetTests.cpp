@@ -40,6 +40,12 @@ TEST_F(ShaderAssetTest, BuiltInDefaultDrawsMagentaOnBothWindings)
     EXPECT_TRUE(pass.GetStages()[0].hasConstantColor);
     for (int i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(pass.GetStages()[0].constantColor[i].val, i == 1 ? 0.0f : 1.0f);
+    for (bool clockwise : { false, true })
+    {
+        Clear(0, 0, 1);
+        DrawWith(*shader, 0, clockwise);
+        EXPECT_PIXEL(Read(), 255, 0, 255);
+    }
     EXPECT_EQ(ShaderGetDefault(), shader);
 }
 
@@ -52,6 +58,8 @@ TEST_F(ShaderAssetTest, SourceThatDoesNotParseIsUnsupportedAndDrawsMagenta)
     // The declared name, read before the parse failed; not the (empty) object name.
     EXPECT_STREQ(shader->GetName(), "Broken/One");
     EXPECT_EQ(shader->GetParsed(), Shader::GetSharedDefaultParsed());
+    DrawWith(*shader, 0, true);
+    EXPECT_PIXEL(Read(), 255, 0, 255);
     // A name holding format directives reaches the console as text.
     gltest::ConsoleCapture second;
     NewShader("Shader \"%s%n%d\" { SubShader { Pass { Colr } } }");
@@ -94,7 +102,7 @@ TEST_F(ShaderAssetTest, ReloadAllParsesEveryShaderAgainAndDrawsTheSamePixels)
     const std::vector<Pixel> before = drawAll();
     EXPECT_PIXEL(before[0], 0, 255, 0);
     EXPECT_PIXEL(before[1], 128, 128, 128);
-    EXPECT_EQ(broken->GetParsed(), Shader::GetSharedDefaultParsed());
+    EXPECT_PIXEL(before[2], 255, 0, 255);
     Tintcraft::IntShader* oldForm = green->GetParsed();
     Shader::ReloadAll();
     EXPECT_NE(green->GetParsed(), oldForm);

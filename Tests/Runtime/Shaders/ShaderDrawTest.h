@@ -31,31 +31,33 @@ struct ShaderDeleter
 };
 typedef std::unique_ptr<IntShader, ShaderDeleter> ShaderPtr;
 
-class ShaderDrawTest : public gltest::GLES20DeviceTest
+// Base: the device fixture to build on (one with texture objects, for instance).
+template<class Base = gltest::GLES20DeviceTest>
+class ShaderDrawFixture : public Base
 {
 protected:
     void SetUp() override
     {
-        gltest::GLES20DeviceTest::SetUp();
-        if (HasFatalFailure())
+        Base::SetUp();
+        if (this->HasFatalFailure())
             return;
         InitializeTintcraft();
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
+        this->Device().SetViewport(0, 0, 64, 48);
+        this->Device().SetProjectionMatrix(Matrix4x4f::identity);
+        this->Device().SetViewMatrix(Matrix4x4f::identity);
+        this->Device().SetWorldMatrix(Matrix4x4f::identity);
         Clear(0, 0, 1);
     }
     void TearDown() override
     {
         m_Shaders.clear();
         CleanupTintcraft();
-        gltest::GLES20DeviceTest::TearDown();
+        Base::TearDown();
     }
     void Clear(float r, float g, float b)
     {
         const float c[4] = { r, g, b, 1.0f };
-        Device().Clear(kGfxClearAll, c, 1.0f, 0);
+        this->Device().Clear(kGfxClearAll, c, 1.0f, 0);
     }
     IntShader* Build(const std::string& source, const ShaderLookup& lookup = ShaderLookup())
     {
@@ -74,20 +76,20 @@ protected:
         float z = 0.0f, bool clockwise = false)
     {
         pass.ApplyPass(props);
-        Device().ImmBegin(0);
+        this->Device().ImmBegin(0);
         const float xa = clockwise ? x1 : x0, xb = clockwise ? x0 : x1;
-        Device().ImmVertex(xa, y0, z);
-        Device().ImmVertex(xb, y0, z);
-        Device().ImmVertex(xb, y1, z);
-        Device().ImmVertex(xa, y0, z);
-        Device().ImmVertex(xb, y1, z);
-        Device().ImmVertex(xa, y1, z);
-        Device().ImmEnd();
+        this->Device().ImmVertex(xa, y0, z);
+        this->Device().ImmVertex(xb, y0, z);
+        this->Device().ImmVertex(xb, y1, z);
+        this->Device().ImmVertex(xa, y0, z);
+        this->Device().ImmVertex(xb, y1, z);
+        this->Device().ImmVertex(xa, y1, z);
+        this->Device().ImmEnd();
     }
     Pixel Read(int x, int y)
     {
         std::uint8_t p[4] = {};
-        EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
+        EXPECT_TRUE(this->Device().ReadScreenPixels(x, y, 1, 1, p));
         return { p[0], p[1], p[2] };
     }
     static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2)
@@ -114,6 +116,7 @@ protected:
     ::ShaderErrors m_LastErrors;
 };
 
+typedef ShaderDrawFixture<> ShaderDrawTest;
 } // namespace shadertest
 
-#define EXPECT_PIXEL(actual, ...) EXPECT_TRUE(shadertest::ShaderDrawTest::Near(actual, Pixel{ __VA_ARGS__ })) << shadertest::ShaderDrawTest::Describe(actual)
+#define EXPECT_PIXEL(actual, ...) EXPECT_TRUE(Near(actual, Pixel{ __VA_ARGS__ })) << Describe(actual)
