@@ -159,6 +159,34 @@ void BM_GlslCompileAndLinkOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GlslCompileAndLinkOnly)->Unit(benchmark::kMicrosecond);
 
+// 1000 immediate quads per repeat with apply() before each (arg 1) or once before all (arg 0);
+// reports the GL calls per repeat.
+template<class Apply>
+void DrawQuadsApplying(benchmark::State& state, GfxDevice& device, Apply apply)
+{
+    const bool perQuad = state.range(0) != 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state)
+    {
+        const std::uint64_t before = GetGLCallCount();
+        if (!perQuad)
+            apply();
+        for (int i = 0; i < 1000; ++i)
+        {
+            if (perQuad)
+                apply();
+            device.ImmBegin(0);
+            device.ImmVertex(-1, -1, 0);
+            device.ImmVertex(1, -1, 0);
+            device.ImmVertex(1, 1, 0);
+            device.ImmEnd();
+        }
+        glFinish();
+        calls += GetGLCallCount() - before;
+    }
+    state.counters["gl_calls_per_repeat"] = double(calls) / double(state.iterations());
+}
+
 // 1000 quads, applying the pass before each (arg 1) or once before all (arg 0); reports GL calls
 // per repeat.
 void BM_ApplyPassPerQuad(benchmark::State& state)
@@ -178,28 +206,7 @@ void BM_ApplyPassPerQuad(benchmark::State& state)
     }
     shader->PostLoadSetup();
     Tintcraft::Pass& pass = *shader->GetActiveSubShader().GetPass(0);
-    GfxDevice& device = *fixture->device;
-    const bool perQuad = state.range(0) != 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state)
-    {
-        const std::uint64_t before = GetGLCallCount();
-        if (!perQuad)
-            pass.ApplyPass(nullptr);
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (perQuad)
-                pass.ApplyPass(nullptr);
-            device.ImmBegin(0);
-            device.ImmVertex(-1, -1, 0);
-            device.ImmVertex(1, -1, 0);
-            device.ImmVertex(1, 1, 0);
-            device.ImmEnd();
-        }
-        glFinish();
-        calls += GetGLCallCount() - before;
-    }
-    state.counters["gl_calls_per_repeat"] = double(calls) / double(state.iterations());
+    DrawQuadsApplying(state, *fixture->device, [&]() { pass.ApplyPass(nullptr); });
 }
 BENCHMARK(BM_ApplyPassPerQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -228,28 +235,7 @@ void BM_MaterialApplyPassPerQuad(benchmark::State& state)
         material = Material::CreateForShader(shader, 0);
         material->SetShaderKeywords({ "LIGHTMAP_ON" });
     }
-    GfxDevice& device = *fixture->device;
-    const bool perQuad = state.range(0) != 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state)
-    {
-        const std::uint64_t before = GetGLCallCount();
-        if (!perQuad)
-            material->ApplyPass(0);
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (perQuad)
-                material->ApplyPass(0);
-            device.ImmBegin(0);
-            device.ImmVertex(-1, -1, 0);
-            device.ImmVertex(1, -1, 0);
-            device.ImmVertex(1, 1, 0);
-            device.ImmEnd();
-        }
-        glFinish();
-        calls += GetGLCallCount() - before;
-    }
-    state.counters["gl_calls_per_repeat"] = double(calls) / double(state.iterations());
+    DrawQuadsApplying(state, *fixture->device, [&]() { material->ApplyPass(0); });
 }
 BENCHMARK(BM_MaterialApplyPassPerQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 

@@ -351,15 +351,28 @@ void Material::CopySavedProperties(const Material& source)
 
 void Material::UpdateShadowPassHashes()
 {
-    // The shadow render loops sort by these; they stay 0 until passes can hash their state.
     m_ShadowCasterHash = 0;
     m_ShadowCollectorHash = 0;
+    Shader* shader = ResolveShader();
+    if (shader == nullptr || m_PropertySheet == nullptr)
+        return;
+    if (Tintcraft::Pass* caster = shader->GetShadowCasterPass())
+        m_ShadowCasterHash = caster->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
+    if (Tintcraft::Pass* collector = shader->GetShadowCollectorPass())
+        m_ShadowCollectorHash = collector->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
 }
 
 void Material::UpdateHashesForProperty(FastPropertyName name)
 {
-    (void)name;
-    UpdateShadowPassHashes();
+    Shader* shader = ResolveShader();
+    if (shader == nullptr || m_PropertySheet == nullptr)
+        return;
+    Tintcraft::Pass* caster = shader->GetShadowCasterPass();
+    if (caster && caster->GetUsedProperties().Contains(name.index))
+        m_ShadowCasterHash = caster->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
+    Tintcraft::Pass* collector = shader->GetShadowCollectorPass();
+    if (collector && collector->GetUsedProperties().Contains(name.index))
+        m_ShadowCollectorHash = collector->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
 }
 
 // ------------------------------------------------------------------------------------------------

@@ -347,16 +347,7 @@ TEST_F(MaterialTest, ApplyingTheSameMaterialPassASecondTimeSendsNoRenderStateCal
     DrawWith(*material);
     gltest::GLCallRecorder recorder;
     material->ApplyPass(0);
-    for (const std::string& name : recorder.Names())
-    {
-        EXPECT_EQ(name.find("glBlend"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glDepth"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glStencil"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glCullFace"), std::string::npos) << name;
-        EXPECT_NE(name, "glEnable");
-        EXPECT_NE(name, "glDisable");
-        EXPECT_NE(name, "glColorMask");
-    }
+    ExpectNoRenderStateCall(recorder.Names());
     // The material's keywords are in the global set only while its pass is applied.
     material->SetShaderKeywords({ "SOFTPARTICLES_ON" });
     material->ApplyPass(0);
@@ -395,4 +386,24 @@ TEST_F(MaterialTest, CategoryGlslAndFixedFunctionSubShadersWithAFallback)
     Clear(0, 0, 1);
     DrawWith(*material);
     EXPECT_PIXEL(Read(), 128, 0, 128);
+}
+
+TEST_F(MaterialTest, ShadowPassHashesSortMaterialsThatDrawAlike)
+{
+    const char source[] = "Shader \"Caster\" { Properties { _Color (\"C\", Color) = (1, 1, 1, 1) }\n"
+                          "SubShader { Pass { Cull Off Color [_Color] }\n"
+                          "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (0, 0, 0, 1) } } }";
+    Shader* shader = NewShader(source);
+    Material* first = Material::CreateForShader(shader, 0);
+    Material* second = Material::CreateForShader(shader, 0);
+    EXPECT_NE(first->GetShadowCasterHash(), 0u);
+    EXPECT_EQ(first->GetShadowCasterHash(), second->GetShadowCasterHash());
+    EXPECT_EQ(first->GetShadowCollectorHash(), 0u); // no collector pass
+    // The keyword set is part of what the pass draws with.
+    second->SetShaderKeywords({ "LIGHTMAP_ON" });
+    EXPECT_NE(first->GetShadowCasterHash(), second->GetShadowCasterHash());
+    second->SetShaderKeywords({});
+    EXPECT_EQ(first->GetShadowCasterHash(), second->GetShadowCasterHash());
+    // Without a shader of its own a material has no shadow pass to sort by.
+    EXPECT_EQ(Material::GetDefault()->GetShadowCasterHash(), 0u);
 }
