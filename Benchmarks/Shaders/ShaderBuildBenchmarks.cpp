@@ -1,6 +1,6 @@
 // Shader objects at run time: building a shader from source against the parse alone (and a GLSL
-// shader's build against GL's compile and link of its texts), applying a
-// pass before every quad against setting the device state once, and variant selection with an
+// shader's build against GL's compile and link of its texts), applying a pass (or a material's
+// pass) before every quad against setting the device state once, and variant selection with an
 // unchanged against a changing global keyword set.
 
 #include "External/tintcraft/Library/IntShader.h"
@@ -9,9 +9,12 @@
 #include "External/tintcraft/Library/TintcraftParse.h"
 #include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Tests/Common/EngineClasses.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +159,34 @@ void BM_GlslCompileAndLinkOnly(benchmark::State& state)
 }
 BENCHMARK(BM_GlslCompileAndLinkOnly)->Unit(benchmark::kMicrosecond);
 
+// 1000 immediate quads per repeat with apply() before each (arg 1) or once before all (arg 0);
+// reports the GL calls per repeat.
+template<class Apply>
+void DrawQuadsApplying(benchmark::State& state, GfxDevice& device, Apply apply)
+{
+    const bool perQuad = state.range(0) != 0;
+    std::uint64_t calls = 0;
+    for (auto _ : state)
+    {
+        const std::uint64_t before = GetGLCallCount();
+        if (!perQuad)
+            apply();
+        for (int i = 0; i < 1000; ++i)
+        {
+            if (perQuad)
+                apply();
+            device.ImmBegin(0);
+            device.ImmVertex(-1, -1, 0);
+            device.ImmVertex(1, -1, 0);
+            device.ImmVertex(1, 1, 0);
+            device.ImmEnd();
+        }
+        glFinish();
+        calls += GetGLCallCount() - before;
+    }
+    state.counters["gl_calls_per_repeat"] = double(calls) / double(state.iterations());
+}
+
 // 1000 quads, applying the pass before each (arg 1) or once before all (arg 0); reports GL calls
 // per repeat.
 void BM_ApplyPassPerQuad(benchmark::State& state)
@@ -175,30 +206,38 @@ void BM_ApplyPassPerQuad(benchmark::State& state)
     }
     shader->PostLoadSetup();
     Tintcraft::Pass& pass = *shader->GetActiveSubShader().GetPass(0);
-    GfxDevice& device = *fixture->device;
-    const bool perQuad = state.range(0) != 0;
-    std::uint64_t calls = 0;
-    for (auto _ : state)
-    {
-        const std::uint64_t before = GetGLCallCount();
-        if (!perQuad)
-            pass.ApplyPass(nullptr);
-        for (int i = 0; i < 1000; ++i)
-        {
-            if (perQuad)
-                pass.ApplyPass(nullptr);
-            device.ImmBegin(0);
-            device.ImmVertex(-1, -1, 0);
-            device.ImmVertex(1, -1, 0);
-            device.ImmVertex(1, 1, 0);
-            device.ImmEnd();
-        }
-        glFinish();
-        calls += GetGLCallCount() - before;
-    }
-    state.counters["gl_calls_per_repeat"] = double(calls) / double(state.iterations());
+    DrawQuadsApplying(state, *fixture->device, [&]() { pass.ApplyPass(nullptr); });
 }
 BENCHMARK(BM_ApplyPassPerQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The same 1000 quads through a material: Material::ApplyPass before each quad (arg 1) against
+// the device state set once (arg 0). The material adds its keywords and resolves its sheet on
+// every application; the pass then finds its state already on the device.
+void BM_MaterialApplyPassPerQuad(benchmark::State& state)
+{
+    DeviceFixture* fixture = ReadyFixture(state);
+    if (!fixture)
+        return;
+    StartEngineClassesOnce();
+    static Material* material = nullptr;
+    if (material == nullptr)
+    {
+        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+        shader->SetScriptText("Shader \"MQ\" { Properties { _Color (\"C\", Color) = (1, 0, 0, 0.5) }\n"
+                              "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha "
+                              "Color [_Color] } } }");
+        shader->AwakeAfterLoad(kDidLoadFromDisk);
+        if (!shader->IsSupported())
+        {
+            state.SkipWithError("the benchmark shader did not build");
+            return;
+        }
+        material = Material::CreateForShader(shader, 0);
+        material->SetShaderKeywords({ "LIGHTMAP_ON" });
+    }
+    DrawQuadsApplying(state, *fixture->device, [&]() { material->ApplyPass(0); });
+}
+BENCHMARK(BM_MaterialApplyPassPerQuad)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 class BenchGpuProgram : public GpuProgram
 {

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cmath>
@@ -20,23 +21,6 @@ SInt32 s_DefaultMaterialID = 0;
 SInt32 s_DefaultDiffuseMaterialID = 0;
 
 const int kEngineInternalHideFlags = 13;
-
-// The keywords a material adds to the global set for one pass application.
-class MaterialKeywordScope
-{
-public:
-    explicit MaterialKeywordScope(const ShaderKeywordSet& keywords) : m_Saved(g_ShaderKeywords)
-    {
-        g_ShaderKeywords.words[0] |= keywords.words[0];
-        g_ShaderKeywords.words[1] |= keywords.words[1];
-    }
-    ~MaterialKeywordScope() { g_ShaderKeywords = m_Saved; }
-    MaterialKeywordScope(const MaterialKeywordScope&) = delete;
-    MaterialKeywordScope& operator=(const MaterialKeywordScope&) = delete;
-
-private:
-    ShaderKeywordSet m_Saved;
-};
 
 bool IsLinearColorSpace()
 {
@@ -305,20 +289,23 @@ void Material::AssignToPropertySheet()
             c = ColorRGBAf(GammaToLinearSpace(c.r), GammaToLinearSpace(c.g), GammaToLinearSpace(c.b), c.a);
         sheet.SetVector(id, c.GetPtr());
     }
-    for (const auto& saved : m_SavedProperties.m_TexEnvs)
-        ApplyTextureToSheet(saved.first, saved.second);
+    // Saved textures the shader does not declare are ignored.
+    std::vector<std::int32_t> textures;
+    for (const auto& declared : sheet.GetTexEnvs())
+        textures.push_back(declared.first);
+    for (std::int32_t id : textures)
+    {
+        auto saved = m_SavedProperties.m_TexEnvs.find(FastPropertyName(id));
+        if (saved != m_SavedProperties.m_TexEnvs.end())
+            ApplyTextureToSheet(saved->first, saved->second);
+    }
 }
 
-void Material::ApplyTextureToSheet(FastPropertyName name, const TexEnv& texEnv)
+void Material::ApplyTextureToSheet(FastPropertyName name, const SavedTexEnv& texEnv)
 {
-    // Texture environments are not held by property sheets yet: until they are, a texture
-    // reaches drawing only through its "_ST" companion, which is kept here as the sheet will.
-    (void)texEnv.m_Texture;
-    if (m_PropertySheet == nullptr)
-        return;
-    const std::string st = std::string(name.GetName()) + "_ST";
-    m_PropertySheet->SetVectorComponents(FastPropertyName::Intern(st), texEnv.m_Scale.x, texEnv.m_Scale.y,
-        texEnv.m_Offset.x, texEnv.m_Offset.y);
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureWithScaleOffset(name.index, texEnv.m_Texture.GetObject(), texEnv.m_Scale.x,
+            texEnv.m_Scale.y, texEnv.m_Offset.x, texEnv.m_Offset.y);
 }
 
 void Material::AddNewShaderProperties(const Tintcraft::PropertySheet& defaults)
@@ -339,6 +326,17 @@ void Material::AddNewShaderProperties(const Tintcraft::PropertySheet& defaults)
         const float* v = entry.second.v;
         m_SavedProperties.m_Colors.insert(std::make_pair(FastPropertyName(entry.first), ColorRGBAf(v[0], v[1], v[2], v[3])));
     }
+    for (const auto& entry : defaults.GetTexEnvs())
+    {
+        const FastPropertyName name(entry.first);
+        if (m_SavedProperties.m_TexEnvs.count(name))
+            continue;
+        SavedTexEnv saved;
+        const float* scaleOffset = entry.second.texEnv->GetScaleOffset();
+        saved.m_Scale = Vector2f(scaleOffset[0], scaleOffset[1]);
+        saved.m_Offset = Vector2f(scaleOffset[2], scaleOffset[3]);
+        m_SavedProperties.m_TexEnvs.insert(std::make_pair(name, saved));
+    }
 }
 
 void Material::CopySavedProperties(const Material& source)
@@ -353,15 +351,28 @@ void Material::CopySavedProperties(const Material& source)
 
 void Material::UpdateShadowPassHashes()
 {
-    // The shadow render loops sort by these; they stay 0 until passes can hash their state.
     m_ShadowCasterHash = 0;
     m_ShadowCollectorHash = 0;
+    Shader* shader = ResolveShader();
+    if (shader == nullptr || m_PropertySheet == nullptr)
+        return;
+    if (Tintcraft::Pass* caster = shader->GetShadowCasterPass())
+        m_ShadowCasterHash = caster->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
+    if (Tintcraft::Pass* collector = shader->GetShadowCollectorPass())
+        m_ShadowCollectorHash = collector->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
 }
 
 void Material::UpdateHashesForProperty(FastPropertyName name)
 {
-    (void)name;
-    UpdateShadowPassHashes();
+    Shader* shader = ResolveShader();
+    if (shader == nullptr || m_PropertySheet == nullptr)
+        return;
+    Tintcraft::Pass* caster = shader->GetShadowCasterPass();
+    if (caster && caster->GetUsedProperties().Contains(name.index))
+        m_ShadowCasterHash = caster->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
+    Tintcraft::Pass* collector = shader->GetShadowCollectorPass();
+    if (collector && collector->GetUsedProperties().Contains(name.index))
+        m_ShadowCollectorHash = collector->ComputeHash(m_KeywordSet.words[0], m_KeywordSet.words[1], m_PropertySheet);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -392,7 +403,7 @@ const VertexChannelBindings* Material::ApplyPass(int passIndex, int subShaderInd
 
 const VertexChannelBindings* Material::ApplyPassOfShader(int passIndex, Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     if (subShaderIndex < 0)
         subShaderIndex = shader.GetActiveSubShaderIndex();
@@ -401,14 +412,14 @@ const VertexChannelBindings* Material::ApplyPassOfShader(int passIndex, Shader& 
 
 const VertexChannelBindings* Material::ApplyShadowCasterPass(Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     return shader.ApplyShadowCasterPass(subShaderIndex, m_PropertySheet);
 }
 
 const VertexChannelBindings* Material::ApplyShadowCollectorPass(Shader& shader, int subShaderIndex)
 {
-    MaterialKeywordScope keywords(m_KeywordSet);
+    ScopedShaderKeywords keywords(m_KeywordSet);
     EnsurePropertySheet();
     return shader.ApplyShadowCollectorPass(subShaderIndex, m_PropertySheet);
 }
@@ -490,16 +501,9 @@ void Material::SetTexture(FastPropertyName name, Texture* texture)
     EnsurePropertySheet();
     auto saved = m_SavedProperties.m_TexEnvs.find(name);
     if (saved != m_SavedProperties.m_TexEnvs.end())
-    {
         saved->second.m_Texture = texture;
-        ApplyTextureToSheet(name, saved->second);
-    }
-    else
-    {
-        TexEnv runtimeOnly;
-        runtimeOnly.m_Texture = texture;
-        ApplyTextureToSheet(name, runtimeOnly);
-    }
+    if (m_PropertySheet)
+        m_PropertySheet->SetTexture(name.index, texture);
     UpdateHashesForProperty(name);
 }
 
@@ -511,14 +515,24 @@ Texture* Material::GetTexture(FastPropertyName name) const
 
 void Material::SetTextureOffset(FastPropertyName name, const Vector2f& offset)
 {
-    SetVectorIndexed(name, 2, offset.x);
-    SetVectorIndexed(name, 3, offset.y);
+    EnsurePropertySheet();
+    auto saved = m_SavedProperties.m_TexEnvs.find(name);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Offset = offset;
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureOffset(name.index, offset.x, offset.y);
+    UpdateHashesForProperty(name);
 }
 
 void Material::SetTextureScale(FastPropertyName name, const Vector2f& scale)
 {
-    SetVectorIndexed(name, 0, scale.x);
-    SetVectorIndexed(name, 1, scale.y);
+    EnsurePropertySheet();
+    auto saved = m_SavedProperties.m_TexEnvs.find(name);
+    if (saved != m_SavedProperties.m_TexEnvs.end())
+        saved->second.m_Scale = scale;
+    if (m_PropertySheet)
+        m_PropertySheet->SetTextureScale(name.index, scale.x, scale.y);
+    UpdateHashesForProperty(name);
 }
 
 Vector2f Material::GetTextureOffset(FastPropertyName name) const
@@ -546,7 +560,7 @@ void Material::SetVectorIndexed(FastPropertyName name, int index, float value)
         *components[index] = value;
     }
     if (m_PropertySheet)
-        m_PropertySheet->SetVectorComponent(FastPropertyName::Intern(std::string(name.GetName()) + "_ST"), index, value);
+        m_PropertySheet->SetTextureScaleOffsetComponent(name.index, index, value);
     UpdateHashesForProperty(name);
 }
 

@@ -45,7 +45,7 @@ class Material : public NamedObject
     DECLARE_OBJECT_SERIALIZE()
 public:
     // A saved texture ("OrvelTexEnv").
-    struct TexEnv
+    struct SavedTexEnv
     {
         PPtr<Texture> m_Texture;
         Vector2f m_Scale = Vector2f(1.0f, 1.0f);
@@ -57,7 +57,7 @@ public:
             transfer.Transfer(m_Offset, "m_Offset");
         }
     };
-    typedef std::map<FastPropertyName, TexEnv> TexEnvMap;
+    typedef std::map<FastPropertyName, SavedTexEnv> TexEnvMap;
     typedef std::map<FastPropertyName, float> FloatMap;
     typedef std::map<FastPropertyName, ColorRGBAf> ColorMap;
 
@@ -165,7 +165,7 @@ private:
     void AddNewShaderProperties(const Tintcraft::PropertySheet& defaults);
     void CopySavedProperties(const Material& source);
     void AssignToPropertySheet();
-    void ApplyTextureToSheet(FastPropertyName name, const TexEnv& texEnv);
+    void ApplyTextureToSheet(FastPropertyName name, const SavedTexEnv& texEnv);
     void UpdateShadowPassHashes();
     void UpdateHashesForProperty(FastPropertyName name);
     bool ConvertsColor(FastPropertyName name) const;

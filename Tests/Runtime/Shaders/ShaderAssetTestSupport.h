@@ -1,57 +1,40 @@
 #pragma once
-// Shader and material assets on the ES 2.0 device of a headless context: the engine's class list
-// once per process, the shader language started per test, a quad drawn through a material or a
-// shader pass and the pixel read back. Every shader, material and script mapper a test made is
+// Shader and material assets on the ES 2.0 device of a headless context (the drawing fixture of
+// the shader tests): the engine's class list once per process, a quad drawn through a material or
+// a shader pass and the pixel read back. Every shader, material and script mapper a test made is
 // destroyed afterwards, then the shared default and the language's globals.
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Common/EngineClasses.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Shaders/ShaderDrawTest.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 namespace shadertest
 {
-using Pixel = std::array<int, 3>;
-
-inline bool Near(const Pixel& a, const Pixel& b, int tolerance = 2)
-{
-    for (int i = 0; i < 3; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
-
-inline std::string Describe(const Pixel& p)
-{
-    return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-}
-
-class AssetTest : public gltest::GLES20DeviceTest
+class AssetTest : public ShaderDrawTest
 {
 protected:
     void SetUp() override
     {
         StartEngineClassesOnce();
-        gltest::GLES20DeviceTest::SetUp();
+        ShaderDrawTest::SetUp();
         if (HasFatalFailure())
             return;
         CreateGlobalShaderState();
-        Device().SetViewport(0, 0, 64, 48);
-        Device().SetProjectionMatrix(Matrix4x4f::identity);
-        Device().SetViewMatrix(Matrix4x4f::identity);
-        Device().SetWorldMatrix(Matrix4x4f::identity);
-        Clear(0, 0, 1);
     }
     void TearDown() override
     {
@@ -59,7 +42,32 @@ protected:
         DestroyAll(ClassID(Shader));
         DestroyAll(ClassID(ScriptMapper));
         CleanupGlobalShaderState();
-        gltest::GLES20DeviceTest::TearDown();
+        ShaderDrawTest::TearDown();
+        delete m_Persistent;
+        m_Persistent = nullptr;
+        ClearDataFolder();
+    }
+    // Writes the objects into one file of a fresh data folder, destroys them and loads the one at
+    // loadLocalID (local IDs count from 1 in the given order) back through a persistent manager,
+    // which awakes what it loads.
+    Object* WriteAndLoad(const std::vector<Object*>& objects, SInt32 loadLocalID)
+    {
+        SetDataFolder(m_Folder.Path());
+        m_Persistent = new PathNamePersistentManager(2);
+        SerializedFileWriter writer("assets.assets");
+        bool written = true;
+        SInt32 localID = 1;
+        for (Object* object : objects)
+            written = writer.AddObject(*object, localID++) && written;
+        written = writer.WriteToFile("assets.assets") && written;
+        for (Object* object : objects)
+        {
+            if (object == m_Mapper)
+                m_Mapper = nullptr;
+            DestroySingleObject(object);
+        }
+        EXPECT_TRUE(written);
+        return PPtrDereference(m_Persistent->GetInstanceIDFromPathAndLocalID("assets.assets", loadLocalID));
     }
     static void DestroyAll(int classID)
     {
@@ -67,11 +75,6 @@ protected:
         Object::FindAllDerivedObjectPointers(classID, &objects, false);
         for (Object* object : objects)
             DestroySingleObject(object);
-    }
-    void Clear(float r, float g, float b)
-    {
-        const float c[4] = { r, g, b, 1.0f };
-        Device().Clear(kGfxClearAll, c, 1.0f, 0);
     }
     // A shader made through its class factory, its source set and awoken as a load would.
     static Shader* NewShader(const std::string& source)
@@ -128,16 +131,12 @@ protected:
         shader.ApplyPass(shader.GetActiveSubShaderIndex(), pass, nullptr);
         DrawQuad(-1, -1, 1, 1, clockwise);
     }
-    Pixel Read(int x = 32, int y = 24)
-    {
-        std::uint8_t p[4] = {};
-        EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
-        return { p[0], p[1], p[2] };
-    }
+    using ShaderDrawTest::Read;
+    // The centre of the surface.
+    Pixel Read() { return Read(32, 24); }
 
     ScriptMapper* m_Mapper = nullptr;
+    TemporaryFolder m_Folder;
+    PersistentManager* m_Persistent = nullptr;
 };
 } // namespace shadertest
-
-#define EXPECT_PIXEL(actual, ...) \
-    EXPECT_TRUE(shadertest::Near(actual, shadertest::Pixel{ __VA_ARGS__ })) << shadertest::Describe(actual)

@@ -40,6 +40,12 @@ TEST_F(ShaderAssetTest, BuiltInDefaultDrawsMagentaOnBothWindings)
     EXPECT_TRUE(pass.GetStages()[0].hasConstantColor);
     for (int i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(pass.GetStages()[0].constantColor[i].val, i == 1 ? 0.0f : 1.0f);
+    for (bool clockwise : { false, true })
+    {
+        Clear(0, 0, 1);
+        DrawWith(*shader, 0, clockwise);
+        EXPECT_PIXEL(Read(), 255, 0, 255);
+    }
     EXPECT_EQ(ShaderGetDefault(), shader);
 }
 
@@ -52,6 +58,8 @@ TEST_F(ShaderAssetTest, SourceThatDoesNotParseIsUnsupportedAndDrawsMagenta)
     // The declared name, read before the parse failed; not the (empty) object name.
     EXPECT_STREQ(shader->GetName(), "Broken/One");
     EXPECT_EQ(shader->GetParsed(), Shader::GetSharedDefaultParsed());
+    DrawWith(*shader, 0, true);
+    EXPECT_PIXEL(Read(), 255, 0, 255);
     // A name holding format directives reaches the console as text.
     gltest::ConsoleCapture second;
     NewShader("Shader \"%s%n%d\" { SubShader { Pass { Colr } } }");
@@ -94,7 +102,7 @@ TEST_F(ShaderAssetTest, ReloadAllParsesEveryShaderAgainAndDrawsTheSamePixels)
     const std::vector<Pixel> before = drawAll();
     EXPECT_PIXEL(before[0], 0, 255, 0);
     EXPECT_PIXEL(before[1], 128, 128, 128);
-    EXPECT_EQ(broken->GetParsed(), Shader::GetSharedDefaultParsed());
+    EXPECT_PIXEL(before[2], 255, 0, 255);
     Tintcraft::IntShader* oldForm = green->GetParsed();
     Shader::ReloadAll();
     EXPECT_NE(green->GetParsed(), oldForm);
@@ -249,4 +257,33 @@ TEST_F(ShaderAssetTest, ScriptMapperLookupsAndAliases)
     Shader* user = NewShader("Shader \"User\" { SubShader { Pass { BlendOp Sub } } Fallback \" Diffuse\" }");
     ASSERT_EQ(user->GetDependencies().size(), 1u);
     EXPECT_EQ(user->GetDependencies()[0], PPtr<Shader>(visible));
+}
+
+TEST_F(ShaderAssetTest, StoredShadersAndScriptMapperRoundTrip)
+{
+    Shader* a = NewShader(kGreen);
+    Mapper().AddShader(*a, "Green");
+    // A shader already recorded keeps its first name.
+    Mapper().AddShader(*a, "Other");
+    Shader* b = NewMappedShader("B", "Shader \"B\" { SubShader { Pass { BlendOp Sub } } Fallback \"Green\" }");
+    EXPECT_EQ(Mapper().GetObjectToName().size(), 2u);
+    ASSERT_EQ(b->GetDependencies().size(), 1u);
+    // Stored as baked: after loading, its names resolve within the stored list.
+    b->SetShaderIsBaked(true);
+    ScriptMapper* mapper = &Mapper();
+    ScriptMapper* loaded = dynamic_cast<ScriptMapper*>(WriteAndLoad({ a, b, mapper }, 3));
+    ASSERT_NE(loaded, nullptr);
+    SetManagerInContext(ManagerContext::kScriptMapper, loaded);
+    m_Mapper = loaded;
+    Shader* green = loaded->LookupShader("Green");
+    ASSERT_NE(green, nullptr);
+    EXPECT_STREQ(green->GetName(), "Green");
+    EXPECT_TRUE(green->IsSupported());
+    EXPECT_EQ(loaded->LookupShader("Other"), nullptr); // a shader keeps the first name it was given
+    Shader* loadedB = loaded->LookupShader("B");
+    ASSERT_NE(loadedB, nullptr);
+    ASSERT_EQ(loadedB->GetDependencies().size(), 1u);
+    EXPECT_EQ(loadedB->GetDependencies()[0], PPtr<Shader>(green));
+    DrawWith(*green);
+    EXPECT_PIXEL(Read(), 0, 255, 0);
 }

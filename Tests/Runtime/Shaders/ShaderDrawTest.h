@@ -117,6 +117,22 @@ protected:
 };
 
 typedef ShaderDrawFixture<> ShaderDrawTest;
+
+// Fails for every render-state call among the recorded ones (blend, depth, stencil, culling,
+// colour mask, capability switches).
+inline void ExpectNoRenderStateCall(const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+    {
+        EXPECT_EQ(name.find("glBlend"), std::string::npos) << name;
+        EXPECT_EQ(name.find("glDepth"), std::string::npos) << name;
+        EXPECT_EQ(name.find("glStencil"), std::string::npos) << name;
+        EXPECT_EQ(name.find("glCullFace"), std::string::npos) << name;
+        EXPECT_NE(name, "glEnable");
+        EXPECT_NE(name, "glDisable");
+        EXPECT_NE(name, "glColorMask");
+    }
+}
 } // namespace shadertest
 
 #define EXPECT_PIXEL(actual, ...) EXPECT_TRUE(Near(actual, Pixel{ __VA_ARGS__ })) << Describe(actual)

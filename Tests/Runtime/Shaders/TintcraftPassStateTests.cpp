@@ -187,16 +187,7 @@ TEST_F(PassStateTest, ApplyingTheSamePassAgainSendsNoRenderStateCall)
     Draw(pass, nullptr);
     gltest::GLCallRecorder recorder;
     pass.ApplyPass(nullptr);
-    for (const std::string& name : recorder.Names())
-    {
-        EXPECT_EQ(name.find("glBlend"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glDepth"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glStencil"), std::string::npos) << name;
-        EXPECT_EQ(name.find("glCullFace"), std::string::npos) << name;
-        EXPECT_NE(name, "glEnable");
-        EXPECT_NE(name, "glDisable");
-        EXPECT_NE(name, "glColorMask");
-    }
+    shadertest::ExpectNoRenderStateCall(recorder.Names());
 }
 
 TEST_F(PassStateTest, SubShadersThatCannotRunGiveWayToTheNext)

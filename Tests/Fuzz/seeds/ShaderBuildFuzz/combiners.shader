@@ -1,0 +1,1 @@
+Shader "C" { SubShader { Pass { SetTexture [_A] { combine texture * primary Double, texture } SetTexture [_B] { combine previous * texture + - primary Quad } SetTexture [_C] { ConstantColor (1,1,1,[_X]) combine One - constant Lerp (texture alpha) previous } } } }
