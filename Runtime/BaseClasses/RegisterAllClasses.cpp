@@ -66,6 +66,9 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PreloadData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_QualitySettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Renderer);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Camera);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_GraphicsSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_RenderSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SceneSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ResourceManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Rigidbody);
@@ -103,7 +106,7 @@ void RegisterAllClasses()
     RegisterClass_Behaviour();
     RegisterClass_GameManager();
     RegisterClass_EditorExtension();
-    RegisterClassCallbacks(ClassID(Camera), &RegisterClassWithoutCode<ClassID(Camera)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Camera);
     REGISTER_CLASS_IF_LINKED(Material);
     REGISTER_CLASS_IF_LINKED(MeshRenderer);
     REGISTER_CLASS_IF_LINKED(Renderer);
@@ -120,7 +123,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(AnimationClip);
     RegisterClassCallbacks(ClassID(AudioClip), &RegisterClassWithoutCode<ClassID(AudioClip)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(RenderSettings), &RegisterClassWithoutCode<ClassID(RenderSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(RenderSettings);
     REGISTER_CLASS_IF_LINKED(Animation);
     REGISTER_CLASS_IF_LINKED(MonoBehaviour);
     REGISTER_CLASS_IF_LINKED(MonoScript);
@@ -144,7 +147,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(TimeManager);
     REGISTER_CLASS_IF_LINKED(AudioManager);
     REGISTER_CLASS_IF_LINKED(InputManager);
-    RegisterClassCallbacks(ClassID(GraphicsSettings), &RegisterClassWithoutCode<ClassID(GraphicsSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(GraphicsSettings);
     REGISTER_CLASS_IF_LINKED(QualitySettings);
     REGISTER_CLASS_IF_LINKED(AnimationManager);
     RegisterClass_TagManager();

@@ -145,7 +145,7 @@ namespace
                 if (exclusive ? q >= queue : q > queue)
                     break;
                 if (!m_Context.callbacksSuppressed)
-                    RunRenderQueueCallback(m_Next, *m_Context.camera, m_Context.replacementInUse);
+                    RunRenderQueueCallback(m_Next, m_Context.replacementInUse);
                 ++m_Next;
             }
         }

@@ -35,13 +35,10 @@ namespace
 
     PPtr<Transform> g_IdentityTransform;
 
-    // Bit of "OnWillRenderObject" in a game object's supported-message mask.
-    const UInt32 kSupportsOnWillRenderObject = 1u << 4;
-
     bool WantsOnWillRenderObject(const Renderer& renderer)
     {
         const GameObject* gameObject = renderer.GetGameObjectPtr();
-        return gameObject != nullptr && (gameObject->GetSupportedMessages() & kSupportsOnWillRenderObject) != 0;
+        return gameObject != nullptr && (gameObject->GetSupportedMessages() & GameObject::kSupportsOnWillRenderObject) != 0;
     }
 
     void OnTransformChangedMessage(Object* receiver, int, MessagePayload&)

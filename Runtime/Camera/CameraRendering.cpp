@@ -1,0 +1,559 @@
+// The per-camera rendering sequence (cull, targets and matrices, the shader values a camera
+// publishes, the hand-off to the render loop) and the camera utilities shared by rendering code.
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Messages.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(DoRenderLoop);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRenderLoopReleaseTemporaryTextures);
+
+namespace
+{
+    // Built-in vector slots looked up by name once.
+    struct CameraVectorSlots
+    {
+        int time, sinTime, cosTime, piTime, deltaTime, colorSpaceGrey, clipPlanes0;
+        CameraVectorSlots()
+        {
+            BuiltinShaderParamNames::Init();
+            time = Find("_Time");
+            sinTime = Find("_SinTime");
+            cosTime = Find("_CosTime");
+            piTime = Find("_PiTime");
+            deltaTime = Find("orvel_DeltaTime");
+            colorSpaceGrey = Find("orvel_ColorSpaceGrey");
+            clipPlanes0 = Find("orvel_CameraWorldClipPlanes0");
+        }
+        static int Find(const char* name)
+        {
+            int index = -1;
+            FindBuiltinVectorParam(name, &index);
+            return index;
+        }
+    };
+
+    const CameraVectorSlots& VectorSlots()
+    {
+        static const CameraVectorSlots slots;
+        return slots;
+    }
+
+    void SetVector(GfxDevice& device, int slot, float x, float y, float z, float w)
+    {
+        if (slot >= 0 && slot < kShaderVecCount)
+            device.GetBuiltinParamValues().SetVectorParam(slot, Vector4f(x, y, z, w));
+    }
+
+    float ClampDelta(float value)
+    {
+        if (value < 0.005f)
+            value = 0.005f;
+        return value > 0.2f ? 0.2f : value;
+    }
+
+    std::uint64_t MonotonicNanoseconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return std::uint64_t(now.tv_sec) * 1000000000ull + std::uint64_t(now.tv_nsec);
+    }
+
+    Transform* TransformOf(const Camera& camera)
+    {
+        GameObject* gameObject = camera.GetGameObjectPtr();
+        return gameObject != nullptr ? static_cast<Transform*>(gameObject->QueryComponentExactClassID(ClassID(Transform)))
+                                     : nullptr;
+    }
+
+    // Plain "OnPreCull", "OnPreRender", "OnPostRender" to the camera's game object.
+    void SendToCamera(Camera& camera, const MessageIdentifier& message)
+    {
+        MessagePayload none;
+        camera.SendMessageAny(message, none);
+    }
+
+    // Render textures have no code in this engine yet; everything that needs one stops as on a
+    // device without render textures.
+    bool RenderTexturesSupported()
+    {
+        return false;
+    }
+
+    std::uint64_t g_ClearTimeNanoseconds = 0;
+}
+
+// --- Culling and rendering ------------------------------------------------------------------------
+
+void Camera::CullDefault()
+{
+    Cull(*this, *this, false, m_OcclusionCulling);
+}
+
+void Camera::Cull(Camera& camera, Camera& parameterCamera, bool force, bool useOcclusion)
+{
+    camera.m_VisibleNodes.clear();
+    if (!camera.IsValidToRender())
+        return;
+    SendToCamera(camera, kPreCull);
+    // The handler may have made the camera invalid (or destroyed its settings' sense).
+    if (!camera.IsValidToRender())
+        return;
+    CullingParameters parameters;
+    std::memset(&parameters, 0, sizeof(parameters));
+    parameterCamera.CalculateCullingParameters(parameters, useOcclusion);
+    const bool active = camera.IsActive();
+    const bool cull = (active && (camera.GetEnabled() || force)) || (!active && force);
+    if (!cull || GetRendererScenePtr() == nullptr)
+        return;
+    if (camera.m_CullingContext == nullptr)
+        camera.m_CullingContext = NewSceneCullingContext();
+    CullScene(*camera.m_CullingContext, parameters, &camera.m_IntermediateRenderers, camera.m_VisibleNodes);
+}
+
+bool Camera::ResolveReplacement(Shader*& shader, const char*& tag)
+{
+    if (shader != nullptr)
+        return true;
+    shader = reinterpret_cast<Shader*>(ResolveLiveObjectOfClass(m_ReplacementShader.instanceID, ClassID(Shader)));
+    tag = m_ReplacementTag.c_str();
+    return shader != nullptr;
+}
+
+void Camera::Render(int flags, Shader* replacementShader, const char* replacementTag)
+{
+    if (!IsValidToRender())
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the "
+                            "camera (Camear.CopyFrom) if you wish to do this.", this);
+        return;
+    }
+    m_IsRendering = true;
+    const bool replacementGiven = replacementShader != nullptr;
+    const char* tag = replacementTag != nullptr ? replacementTag : "";
+    const bool replacementInUse = ResolveReplacement(replacementShader, tag);
+
+    const Vector3f position = GetPosition();
+    const TimeManager* time = GetTimeManager();
+    const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
+    m_Velocity = (position - m_LastPosition) * inverseDelta;
+    m_LastPosition = position;
+
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry != nullptr)
+        registry->SetCurrentCamera(this);
+
+    RenderDepthTextures();
+    PrepareTargetsAndMatrices(flags | kPrepareImageFilters);
+    RunRenderLoop(replacementGiven, replacementShader, tag);
+
+    if ((flags & kRenderFlagForce) != 0 || GetEnabled())
+    {
+        // Lens flares have no class in this engine; scripts' "OnRenderObject" run here.
+        if (!replacementInUse && registry != nullptr)
+            registry->CallOnRenderObject();
+    }
+    m_CurrentTargetTexture = GetTargetTexture();
+    m_IsRendering = false;
+
+    m_IntermediateRenderers.clear();
+    if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(CameraRenderLoopReleaseTemporaryTextures))
+        CameraRenderLoopReleaseTemporaryTextures(*m_RenderLoop);
+}
+
+void Camera::RunRenderLoop(bool replacementGiven, Shader* replacementShader, const char* replacementTag)
+{
+    if (!IsValidToRender())
+        return;
+    if (!replacementGiven)
+        SendToCamera(*this, kPreRender);
+    if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(DoRenderLoop))
+        DoRenderLoop(*m_RenderLoop, GetRenderingPath(), m_VisibleNodes.data(), m_VisibleNodes.size(), false,
+            replacementShader, replacementTag != nullptr ? replacementTag : "");
+    if (!replacementGiven)
+        SendToCamera(*this, kPostRender);
+    if (GfxDevice* device = GetGfxDevice())
+        device->SetTransformFlags(0, false);
+}
+
+int Camera::GetRenderingPath() const
+{
+    int path = m_RenderingPath;
+    if (path == -1)
+    {
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        path = settings != nullptr ? settings->m_RenderingPath : 1;
+    }
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Light pre-pass needs device support, a perspective camera and render textures (which have no
+    // code in this engine yet).
+    const bool prePassPossible = caps.hasPrePassRenderLoop && !m_Orthographic && RenderTexturesSupported();
+    if (path == 1 || (path == 2 && !prePassPossible))
+    {
+        if (caps.shaderLevel < 20)
+            return 0;
+        return caps.supportsForwardPath ? 1 : 0;
+    }
+    return path;
+}
+
+bool Camera::IsHDRActive() const
+{
+    // The default HDR render-texture format needs render textures, which have no code here yet.
+    return false;
+}
+
+bool Camera::NeedsIntermediateTexture() const
+{
+    if (GetRenderingPath() == 2)
+        return true;
+    // No image filters are registered before the image-effect chain exists.
+    return false;
+}
+
+bool Camera::UsesBackBufferDirectly(bool needsIntermediate) const
+{
+    if (needsIntermediate || HasTargetTexture() || m_TargetColorSurface != nullptr)
+        return false;
+    const QualitySettings* quality = GetQualitySettings();
+    if (GetGraphicsCaps().hasMultiSample && quality != nullptr && quality->GetCurrent().antiAliasing > 1)
+        return true;
+    return m_ClearFlags != kSkybox && m_ClearFlags != kSolidColor;
+}
+
+void Camera::PrepareTargetsAndMatrices(int flags)
+{
+    m_HDRThisRender = IsHDRActive();
+    m_CurrentTargetTexture = nullptr;
+    if (!UsesBackBufferDirectly(NeedsIntermediateTexture()))
+        m_CurrentTargetTexture = GetTargetTexture();
+
+    CameraRegistry* registry = GetCameraRegistryPtr();
+    const RectInt viewport = RectfToRectInt(GetPixelViewport(false));
+    if (registry != nullptr)
+        registry->SetCurrentViewport(viewport);
+
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    if ((flags & kPrepareSetTarget) != 0)
+    {
+        // Render textures have no code yet, so the target is the camera's buffers or the back buffer.
+        if (m_CurrentTargetTexture == nullptr)
+            m_CurrentTargetTexture = m_TargetBuffersTexture;
+        RenderSurfaceHandle color = m_TargetColorSurface;
+        RenderSurfaceHandle depth = m_TargetDepthSurface;
+        if (color != nullptr)
+            device->SetRenderTargets(1, &color, depth, 0, -1);
+        const RectInt flipped = ConvertViewportToScreenOrigin(viewport);
+        device->SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
+    }
+    device->SetProjectionMatrix(GetProjectionMatrix());
+    device->SetViewMatrix(GetWorldToCameraMatrix());
+    SetCameraShaderProps();
+}
+
+void Camera::SetCameraShaderProps()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    const CameraVectorSlots& slots = VectorSlots();
+
+    const Vector3f position = GetPosition();
+    values.SetVectorParam(kShaderVecWorldSpaceCameraPos, Vector4f(position.x, position.y, position.z, 0.0f));
+
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    Matrix4x4f worldToCamera = Matrix4x4f::identity;
+    if (Transform* transform = TransformOf(*this))
+    {
+        transform->GetLocalToWorldMatrixNoScale(cameraToWorld);
+        transform->GetWorldToLocalMatrixNoScale(worldToCamera);
+    }
+    values.GetMatrixParam(kShaderMatWorldToCamera) = worldToCamera;
+    values.GetMatrixParam(kShaderMatCameraToWorld) = cameraToWorld;
+
+    if (Tintcraft::PropertySheet* global = Tintcraft::GetGlobalProperties())
+    {
+        Matrix4x4f reflection = cameraToWorld;
+        reflection.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        Matrix4x4f flipY;
+        flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
+        reflection *= flipY;
+        static const std::int32_t kReflection = FastPropertyName::Intern("_Reflection");
+        global->SetFloatArray(kReflection, 16, reflection.GetPtr());
+    }
+
+    UpdateDeviceFrustumPlanes();
+
+    const TimeManager* time = GetTimeManager();
+    const float t = time != nullptr ? float(time->GetTimeSinceLevelLoad()) : 0.0f;
+    SetVector(*device, slots.time, t / 20.0f, t, 2.0f * t, 3.0f * t);
+    SetVector(*device, slots.sinTime, std::sin(t / 8.0f), std::sin(t / 4.0f), std::sin(t / 2.0f), std::sin(t));
+    SetVector(*device, slots.cosTime, std::cos(t / 8.0f), std::cos(t / 4.0f), std::cos(t / 2.0f), std::cos(t));
+    const float pi = 3.14159265358979323846f;
+    SetVector(*device, slots.piTime, std::fmod(t, pi), std::fmod(2.0f * t, pi), std::fmod(3.0f * t, pi),
+        std::fmod(4.0f * t, pi));
+    const float d = ClampDelta(time != nullptr ? time->GetDeltaTime() : 0.0f);
+    const float s = ClampDelta(time != nullptr ? time->GetSmoothDeltaTime() : 0.0f);
+    SetVector(*device, slots.deltaTime, d, 1.0f / d, s, 1.0f / s);
+
+    const float nearPlane = GetProjectionNear();
+    const float farPlane = GetProjectionFar();
+    values.SetVectorParam(kShaderVecProjectionParams,
+        Vector4f(device->GetRenderTextureFlip() ? -1.0f : 1.0f, nearPlane, farPlane, 1.0f / farPlane));
+    const Rectf viewport = GetPixelViewport(true);
+    values.SetVectorParam(kShaderVecScreenParams,
+        Vector4f(viewport.width, viewport.height, 1.0f + 1.0f / viewport.width, 1.0f + 1.0f / viewport.height));
+    const float ratio = farPlane / nearPlane;
+    values.SetVectorParam(kShaderVecZBufferParams, Vector4f(1.0f - ratio, ratio, (1.0f - ratio) / farPlane, ratio / farPlane));
+    const float grey = GetActiveColorSpace() == 1 ? std::pow(0.52606636f, 2.4f) : 0.5f;
+    SetVector(*device, slots.colorSpaceGrey, grey, grey, grey, 0.5f);
+}
+
+void Camera::RenderDepthTextures()
+{
+    const int softKeyword = ShaderKeywords::GetKeywordIndex("SOFTPARTICLES_ON");
+    g_ShaderKeywords.Disable(softKeyword);
+    UInt32 mode = m_DepthTextureMode;
+    const int path = GetRenderingPath();
+    const QualitySettings* quality = GetQualitySettings();
+    const bool soft = quality != nullptr && quality->GetCurrent().softParticles;
+    if (soft && path == 2)
+        g_ShaderKeywords.Enable(softKeyword);
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (path == 2)
+    {
+        if (!caps.hasNativeDepthTexture)
+            mode |= 1u;
+        else
+            mode &= ~1u;
+        mode &= ~2u;
+    }
+    // Depth passes render into temporary render textures, which have no code in this engine yet:
+    // with any mode bit set the passes stop here as on a device without render textures.
+    if (mode == 0 || caps.shaderLevel < 20 || !caps.hasRenderToTexture || !RenderTexturesSupported())
+        return;
+}
+
+int Camera::ClearWithSkybox()
+{
+    return int(m_ClearFlags);
+}
+
+// --- Camera utilities ------------------------------------------------------------------------------
+
+RectInt RectfToRectInt(const Rectf& rect)
+{
+    RectInt out;
+    out.x = int(std::floor(rect.x + 0.5f));
+    out.y = int(std::floor(rect.y + 0.5f));
+    out.width = int(UInt32(rect.width + 0.5f));
+    out.height = int(UInt32(rect.height + 0.5f));
+    return out;
+}
+
+RectInt ConvertViewportToScreenOrigin(const RectInt& rect)
+{
+    // Both devices of this engine have a bottom-left origin and do not flip render textures.
+    return rect;
+}
+
+void SetGLViewport(const Rectf& rect)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const RectInt r = ConvertViewportToScreenOrigin(RectfToRectInt(rect));
+    device->SetViewport(r.x, r.y, r.width, r.height);
+}
+
+void OrthoMatrixForRect(const Rectf& rect, Matrix4x4f& out)
+{
+    out.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
+}
+
+void LoadPixelMatrix(const Rectf& rect, GfxDevice& device, bool setViewIdentity)
+{
+    Matrix4x4f projection;
+    OrthoMatrixForRect(rect, projection);
+    device.SetProjectionMatrix(projection);
+    if (setViewIdentity)
+        device.SetViewMatrix(Matrix4x4f::identity);
+}
+
+void LoadFullScreenOrthoMatrix(float nearPlane, float farPlane, bool ignoreHalfPixel)
+{
+    (void)ignoreHalfPixel;  // neither device of this engine asks for a half-pixel offset
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    Matrix4x4f projection;
+    projection.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, nearPlane, farPlane);
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(Matrix4x4f::identity);
+}
+
+void SetupPixelCorrectCoordinates()
+{
+    GfxDevice* device = GetGfxDevice();
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (device == nullptr || registry == nullptr)
+        return;
+    const Rectf window = registry->GetWindowRect();
+    SetGLViewport(window);
+    LoadPixelMatrix(window, *device, true);
+}
+
+void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[6])
+{
+    const Vector4f r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+    const Vector4f sums[6] = { r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2 };
+    for (int i = 0; i < 6; ++i)
+    {
+        const Vector3f normal(sums[i].x, sums[i].y, sums[i].z);
+        const float length = Magnitude(normal);
+        const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
+        planes[i] = Plane(normal * inverse, sums[i].w * inverse);
+    }
+}
+
+void UpdateDeviceFrustumPlanes()
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    Matrix4x4f worldToClip = device->GetProjectionMatrix();
+    worldToClip *= device->GetViewMatrix();
+    Plane planes[6];
+    ExtractProjectionPlanes(worldToClip, planes);
+    const int first = VectorSlots().clipPlanes0;
+    for (int i = 0; i < 6; ++i)
+        SetVector(*device, first < 0 ? -1 : first + i, planes[i].normal.x, planes[i].normal.y, planes[i].normal.z,
+            planes[i].distance);
+}
+
+bool CameraProject(const Vector3f& world, const Matrix4x4f& cameraToWorld, const Matrix4x4f& worldToClip,
+    const Rectf& viewport, Vector3f& out)
+{
+    const Matrix4x4f& m = worldToClip;
+    const float x = m.Get(0, 0) * world.x + m.Get(0, 1) * world.y + m.Get(0, 2) * world.z + m.Get(0, 3);
+    const float y = m.Get(1, 0) * world.x + m.Get(1, 1) * world.y + m.Get(1, 2) * world.z + m.Get(1, 3);
+    const float w = m.Get(3, 0) * world.x + m.Get(3, 1) * world.y + m.Get(3, 2) * world.z + m.Get(3, 3);
+    if (std::fabs(w) <= 1e-7f)
+    {
+        out = Vector3f(0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    out.x = viewport.x + (x / w + 1.0f) * viewport.width * 0.5f;
+    out.y = viewport.y + (y / w + 1.0f) * viewport.height * 0.5f;
+    const Vector3f column3 = cameraToWorld.GetAxisZ();
+    const Vector3f column4 = cameraToWorld.GetPosition();
+    out.z = -Dot(column3, world - column4);
+    return true;
+}
+
+bool CameraUnProject(const Vector3f& screen, const Matrix4x4f& cameraToWorld, const Matrix4x4f& clipToWorld,
+    const Rectf& viewport, Vector3f& out)
+{
+    const Vector3f ndc(2.0f * (screen.x - viewport.x) / viewport.width - 1.0f,
+        2.0f * (screen.y - viewport.y) / viewport.height - 1.0f, 0.95f);
+    const Matrix4x4f& m = clipToWorld;
+    const float x = m.Get(0, 0) * ndc.x + m.Get(0, 1) * ndc.y + m.Get(0, 2) * ndc.z + m.Get(0, 3);
+    const float y = m.Get(1, 0) * ndc.x + m.Get(1, 1) * ndc.y + m.Get(1, 2) * ndc.z + m.Get(1, 3);
+    const float z = m.Get(2, 0) * ndc.x + m.Get(2, 1) * ndc.y + m.Get(2, 2) * ndc.z + m.Get(2, 3);
+    const float w = m.Get(3, 0) * ndc.x + m.Get(3, 1) * ndc.y + m.Get(3, 2) * ndc.z + m.Get(3, 3);
+    if (std::fabs(w) <= 1e-7f)
+    {
+        out = Vector3f(0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    const Vector3f p(x / w, y / w, z / w);
+    const Vector3f cameraPosition = cameraToWorld.GetPosition();
+    const Vector3f viewDirection = -cameraToWorld.GetAxisZ();
+    const float depth = Dot(p - cameraPosition, viewDirection);
+    if (std::fabs(depth) < 1e-6f)
+    {
+        out = Vector3f(0.0f, 0.0f, 0.0f);
+        return false;
+    }
+    const bool perspective = m.Get(3, 0) != 0.0f || m.Get(3, 1) != 0.0f || m.Get(3, 2) != 0.0f || m.Get(3, 3) != 1.0f;
+    if (perspective)
+        out = cameraPosition + (p - cameraPosition) * (screen.z / depth);
+    else
+        out = p + viewDirection * (screen.z - depth);
+    return true;
+}
+
+void ClearWithScissor(UInt32 clearFlags, const Rectf& rect, const ColorRGBAf& color)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const RectInt r = ConvertViewportToScreenOrigin(RectfToRectInt(rect));
+    device->SetScissorRect(r.x, r.y, r.width, r.height);
+    const float rgba[4] = { color.r, color.g, color.b, color.a };
+    const std::uint64_t start = MonotonicNanoseconds();
+    device->Clear(clearFlags, rgba, 1.0f, 0);
+    g_ClearTimeNanoseconds += MonotonicNanoseconds() - start;
+    device->DisableScissor();
+}
+
+std::uint64_t GetAccumulatedClearTime()
+{
+    return g_ClearTimeNanoseconds;
+}
+
+Rectf GetGUIScreenRect(const Camera* camera)
+{
+    if (camera != nullptr)
+        return camera->GetPixelViewport(true);
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    const Rectf window = registry != nullptr ? registry->GetWindowRect() : Rectf();
+    return Rectf(0.0f, 0.0f, window.width, window.height);
+}
+
+MatrixSaver::MatrixSaver()
+{
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        m_World = device->GetWorldMatrix();
+        m_View = device->GetViewMatrix();
+        m_Projection = device->GetProjectionMatrix();
+    }
+}
+
+MatrixSaver::~MatrixSaver()
+{
+    if (GfxDevice* device = GetGfxDevice())
+    {
+        device->SetWorldMatrix(m_World);
+        device->SetViewMatrix(m_View);
+        device->SetProjectionMatrix(m_Projection);
+        UpdateDeviceFrustumPlanes();
+    }
+}

@@ -1,0 +1,164 @@
+#include "Runtime/Camera/RenderSettings.h"
+
+#include <cmath>
+
+#include "External/tintcraft/Library/ShaderState.h"
+#include "Runtime/BaseClasses/ClassDescriptions.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RenderingClassRegistrations.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Textures/Texture2D.h"
+
+float GammaToLinearChannel(float c)
+{
+    if (c <= 0.04045f)
+        return c / 12.92f;
+    if (c < 1.0f)
+        return std::pow((c + 0.055f) / 1.055f, 2.4f);
+    return std::pow(c, 2.4f);
+}
+
+RenderSettings::RenderSettings(MemLabelId label)
+    : LevelGameManager(label), m_AmbientLight(0.2f, 0.2f, 0.2f, 1.0f), m_HaloStrength(0.5f), m_FlareStrength(1.0f),
+      m_Fog(false), m_FogMode(3), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f), m_LinearFogStart(0.0f), m_LinearFogEnd(300.0f),
+      m_FogDensity(0.01f)
+{
+}
+
+RenderSettings::~RenderSettings() = default;
+
+void RenderSettings::Reset()
+{
+    Super::Reset();
+    m_AmbientLight = ColorRGBAf(0.2f, 0.2f, 0.2f, 1.0f);
+    m_HaloStrength = 0.5f;
+    m_FlareStrength = 1.0f;
+    m_FogColor = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
+}
+
+template<class TransferFunction>
+void RenderSettings::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Fog, "m_Fog", kDebugOnlyField);
+    transfer.Align();
+    transfer.Transfer(m_FogColor, "m_FogColor", kDebugOnlyField);
+    transfer.Transfer(m_FogMode, "m_FogMode", kDebugOnlyField);
+    transfer.Transfer(m_FogDensity, "m_FogDensity", kDebugOnlyField);
+    transfer.Transfer(m_LinearFogStart, "m_LinearFogStart", kDebugOnlyField);
+    transfer.Transfer(m_LinearFogEnd, "m_LinearFogEnd", kDebugOnlyField);
+    transfer.Transfer(m_AmbientLight, "m_AmbientLight", kDebugOnlyField);
+    transfer.Transfer(m_SkyboxMaterial, "m_SkyboxMaterial", kDebugOnlyField);
+    transfer.Transfer(m_HaloStrength, "m_HaloStrength");
+    transfer.Transfer(m_FlareStrength, "m_FlareStrength");
+    transfer.Transfer(m_HaloTexture, "m_HaloTexture");
+    transfer.Transfer(m_SpotCookie, "m_SpotCookie");
+    Super::Transfer(transfer);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(RenderSettings)
+
+void RenderSettings::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_FogDensity = m_FogDensity < 0.0f ? 0.0f : (m_FogDensity > 1.0f ? 1.0f : m_FogDensity);
+    m_HaloStrength = m_HaloStrength < 0.0f ? 0.0f : (m_HaloStrength > 1.0f ? 1.0f : m_HaloStrength);
+}
+
+void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
+{
+    Super::AwakeAfterLoad(mode);
+    ApplyFog();
+    if (GfxDevice* device = GetGfxDevice())
+        device->DisableLightsFrom(0);
+}
+
+void RenderSettings::ApplyFog() const
+{
+    const int mode = GetSceneFogMode();
+    Tintcraft::SetSceneFogMode(mode);
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    const float start = mode == 0 ? 10000.0f : m_LinearFogStart;
+    const float end = mode == 0 ? 20000.0f : m_LinearFogEnd;
+    const float density = mode == 0 ? 0.0f : m_FogDensity;
+    values.SetVectorParam(kShaderVecFogStart, Vector4f(start, start, start, start));
+    values.SetVectorParam(kShaderVecFogEnd, Vector4f(end, end, end, end));
+    values.SetVectorParam(kShaderVecFogDensity, Vector4f(density, density, density, density));
+    ColorRGBAf color = m_FogColor;
+    if (GetActiveColorSpace() == 1)
+    {
+        color.r = GammaToLinearChannel(color.r);
+        color.g = GammaToLinearChannel(color.g);
+        color.b = GammaToLinearChannel(color.b);
+    }
+    values.SetVectorParam(kShaderVecFogColor, Vector4f(color.r, color.g, color.b, color.a));
+}
+
+ColorRGBAf RenderSettings::GetDeviceAmbient() const
+{
+    ColorRGBAf ambient = m_AmbientLight;
+    if (GetActiveColorSpace() == 1)
+    {
+        ambient.r = GammaToLinearChannel(ambient.r);
+        ambient.g = GammaToLinearChannel(ambient.g);
+        ambient.b = GammaToLinearChannel(ambient.b);
+    }
+    return ColorRGBAf(ambient.r * 0.5f, ambient.g * 0.5f, ambient.b * 0.5f, ambient.a * 0.5f);
+}
+
+void RenderSettings::SetupAmbient() const
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    const ColorRGBAf ambient = GetDeviceAmbient();
+    const float value[4] = { ambient.r, ambient.g, ambient.b, ambient.a };
+    device->SetAmbient(value);
+}
+
+float RenderSettings::CalcFogFactor(float distance) const
+{
+    if (!m_Fog)
+        return 0.0f;
+    return 1.0f - std::exp(-(distance * distance) * (m_FogDensity * m_FogDensity));
+}
+
+Texture2D* RenderSettings::GetSpotCookie() const
+{
+    return m_SpotCookie.GetObject();
+}
+
+Object* RenderSettings::CreateInstance(MemLabelId label, ObjectCreationMode mode)
+{
+    (void)mode;
+    return NewObjectWithLabel<RenderSettings>(label);
+}
+
+void RenderSettings::RegisterClassRecord()
+{
+    RegisterClassWithBases(ClassID(RenderSettings), int(sizeof(RenderSettings)), &RenderSettings::CreateInstance);
+}
+
+void RenderSettings::InitializeClass()
+{
+    RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
+    InitializeLightManager();
+}
+
+void RenderSettings::CleanupClass()
+{
+    CleanupLightManager();
+}
+
+extern "C" void RegisterClass_RenderSettings()
+{
+    RegisterClassCallbacks(ClassID(RenderSettings), &RenderSettings::RegisterClassRecord, &RenderSettings::InitializeClass,
+        nullptr, &RenderSettings::CleanupClass);
+}
