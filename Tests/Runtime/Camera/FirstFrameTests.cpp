@@ -8,7 +8,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
@@ -167,4 +171,127 @@ TEST_F(FirstFrameTest, AQueueAboveTheSixteenBitRangeIsClampedAndDrawsLast)
     EXPECT_EQ(ClampRenderQueue(40000), 32767);
     EXPECT_EQ(ClampRenderQueue(-40000), -32768);
     EXPECT_EQ(ClampRenderQueue(3000), 3000);
+}
+
+namespace
+{
+// A render-queue callback that counts its calls and the queue range the camera was drawing.
+class CountingRenderable : public Renderable
+{
+public:
+    void RenderRenderable(bool replacementShader) override
+    {
+        ++calls;
+        replacement = replacement || replacementShader;
+    }
+    int calls = 0;
+    bool replacement = false;
+};
+
+Vector4f BuiltinVector(GfxDevice& device, const char* name)
+{
+    BuiltinShaderParamNames::Init();
+    int index = -1;
+    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
+    return index >= 0 ? device.GetBuiltinParamValues().GetVectorParam(index) : Vector4f(-1, -1, -1, -1);
+}
+
+// Render settings with the given ambient in the manager context for one test.
+class SceneAmbient
+{
+public:
+    explicit SceneAmbient(const ColorRGBAf& ambient)
+    {
+        m_Settings = static_cast<RenderSettings*>(
+            Object::Produce(ClassID(RenderSettings), 0, kMemManager, kCreateObjectDefault));
+        m_Settings->Reset();
+        m_Settings->SetAmbientLight(ambient);
+        SetManagerInContext(ManagerContext::kRenderSettings, m_Settings);
+    }
+    ~SceneAmbient()
+    {
+        SetManagerInContext(ManagerContext::kRenderSettings, nullptr);
+        DestroySingleObject(m_Settings);
+    }
+
+private:
+    RenderSettings* m_Settings;
+};
+} // namespace
+
+TEST_F(FirstFrameTest, ARenderQueueCallbackRunsOncePerCameraInItsOwnRange)
+{
+    Camera& first = MakeCamera();
+    Camera& second = MakeCamera();
+    second.SetDepth(1.0f);
+    Material* red = Material::CreateForShader(NewShader(kRedUnlit), 0);
+    MakeQuad(*red);
+    CountingRenderable geometry, transparent, never;
+    GetCameraRegistry().AddRenderable(&geometry, 2000);
+    GetCameraRegistry().AddRenderable(&transparent, 3000);
+    GetCameraRegistry().AddRenderable(&never, 5000);
+    RenderFrame();
+    GetCameraRegistry().RemoveRenderable(&geometry);
+    GetCameraRegistry().RemoveRenderable(&transparent);
+    GetCameraRegistry().RemoveRenderable(&never);
+    // Once per camera: the queue-2000 callback is not run again by the transparent range.
+    EXPECT_EQ(geometry.calls, 2);
+    EXPECT_EQ(transparent.calls, 2);
+    EXPECT_EQ(never.calls, 0);
+    EXPECT_FALSE(transparent.replacement);
+    (void)first;
+}
+
+TEST_F(FirstFrameTest, WithoutLightsBasePassesSeeTheAmbientAndNoLightKeywords)
+{
+    SceneAmbient ambient(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    MakeCamera();
+    Material* base = Material::CreateForShader(NewShader("Shader \"Test/Base\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"ForwardBase\" } Color (0,1,0,1) } } }"), 0);
+    MakeQuad(*base);
+    g_ShaderKeywords.Enable(kKeywordVertexLightOn);
+    g_ShaderKeywords.Enable(kKeywordLightmapOn);
+    g_ShaderKeywords.Disable(kKeywordShadowsOff);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 }));
+    EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAr").w, 0.2f, 1e-5f);
+    EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAg").w, 0.4f, 1e-5f);
+    EXPECT_NEAR(BuiltinVector(Device(), "orvel_SHAb").w, 0.6f, 1e-5f);
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOn));
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordLightmapOff));
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+}
+
+TEST_F(FirstFrameTest, AlwaysPassesGetAnAllZeroHarmonicsBlock)
+{
+    SceneAmbient ambient(ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f));
+    MakeCamera();
+    MakeQuad(*Material::CreateForShader(NewShader(kRedUnlit), 0));
+    EXPECT_EQ(RenderFrame(), 1);
+    for (const char* name : { "orvel_SHAr", "orvel_SHAg", "orvel_SHAb", "orvel_SHBr", "orvel_SHBg", "orvel_SHBb" })
+    {
+        const Vector4f v = BuiltinVector(Device(), name);
+        EXPECT_EQ(v.x, 0.0f) << name;
+        EXPECT_EQ(v.y, 0.0f) << name;
+        EXPECT_EQ(v.z, 0.0f) << name;
+        EXPECT_EQ(v.w, 0.0f) << name;
+    }
+    EXPECT_EQ(BuiltinVector(Device(), "orvel_SHC").w, 1.0f);
+}
+
+TEST_F(FirstFrameTest, AShaderWithoutForwardPassesDrawsItsVertexPassLitByHalfTheAmbient)
+{
+    const ColorRGBAf sceneAmbient(0.8f, 0.4f, 0.6f, 1.0f);
+    SceneAmbient ambient(sceneAmbient);
+    MakeCamera();
+    Material* vertexLit = Material::CreateForShader(NewShader("Shader \"Test/VertexLit\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"Vertex\" } Material { Diffuse (1,1,1,1) Ambient (1,0.5,1,1) } Lighting On } } }"), 0);
+    MakeQuad(*vertexLit);
+    EXPECT_EQ(RenderFrame(), 1);
+    // Fixed-function lighting with no light: the device ambient (the scene's, halved) times the
+    // material's ambient colour.
+    const Pixel expected = { int(0.4f * 1.0f * 255.0f + 0.5f), int(0.2f * 0.5f * 255.0f + 0.5f),
+        int(0.3f * 1.0f * 255.0f + 0.5f) };
+    EXPECT_TRUE(Near(Read(32, 24), expected)) << Describe(Read(32, 24)) << " expected " << Describe(expected);
 }
