@@ -295,3 +295,22 @@ TEST_F(FirstFrameTest, AShaderWithoutForwardPassesDrawsItsVertexPassLitByHalfThe
         int(0.3f * 1.0f * 255.0f + 0.5f) };
     EXPECT_TRUE(Near(Read(32, 24), expected)) << Describe(Read(32, 24)) << " expected " << Describe(expected);
 }
+
+TEST_F(FirstFrameTest, ACameraRenderKeepsAtMostEightTemporaryTexturesAndRefusesMore)
+{
+    Camera& camera = MakeCamera();
+    ASSERT_NE(camera.GetRenderLoop(), nullptr);
+    CameraRenderLoop& loop = *camera.GetRenderLoop();
+    std::vector<Material*> stand;
+    for (int i = 0; i < 9; ++i)
+        stand.push_back(Material::CreateForShader(NewShader(kRedUnlit), 0));
+    gltest::LogMessages log;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(loop.AddTemporaryTexture(stand[std::size_t(i)])) << i;
+    EXPECT_EQ(log.Count(), 0u);
+    EXPECT_FALSE(loop.AddTemporaryTexture(stand[8]));
+    EXPECT_TRUE(log.Contains("at most 8 temporary render textures"));
+    EXPECT_EQ(loop.GetTemporaryTextureCount(), 8);
+    loop.ReleaseTemporaryTextures();
+    EXPECT_EQ(loop.GetTemporaryTextureCount(), 0);
+}
