@@ -11,7 +11,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/Renderer.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
@@ -190,10 +190,9 @@ public:
 
 Vector4f BuiltinVector(GfxDevice& device, const char* name)
 {
-    BuiltinShaderParamNames::Init();
-    int index = -1;
-    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
-    return index >= 0 ? device.GetBuiltinParamValues().GetVectorParam(index) : Vector4f(-1, -1, -1, -1);
+    const int slot = FindBuiltinVectorSlot(name);
+    EXPECT_GE(slot, 0) << name;
+    return slot >= 0 ? device.GetBuiltinParamValues().GetVectorParam(slot) : Vector4f(-1, -1, -1, -1);
 }
 
 // Render settings with the given ambient in the manager context for one test.
