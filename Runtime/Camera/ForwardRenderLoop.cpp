@@ -145,7 +145,7 @@ namespace
                 if (exclusive ? q >= queue : q > queue)
                     break;
                 if (!m_Context.callbacksSuppressed)
-                    RunRenderQueueCallback(m_Next, *m_Context.camera, m_Context.replacementInUse);
+                    RunRenderQueueCallback(m_Next, m_Context.replacementInUse);
                 ++m_Next;
             }
         }
@@ -186,14 +186,7 @@ ColorRGBAf ConvertColorToActiveSpace(const ColorRGBAf& color, bool linear)
 {
     if (!linear)
         return color;
-    auto convert = [](float c) {
-        if (c <= 0.04045f)
-            return c / 12.92f;
-        if (c < 1.0f)
-            return std::pow((c + 0.055f) / 1.055f, 2.4f);
-        return std::pow(c, 2.4f);
-    };
-    return ColorRGBAf(convert(color.r), convert(color.g), convert(color.b), color.a);
+    return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
 }
 
 void SetupObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)

@@ -1,7 +1,7 @@
 #include "Runtime/Camera/LightConstants.h"
 
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -14,23 +14,11 @@ namespace
         int lightColor0Forward;
 
         LightVectorSlots()
+            : shAr(FindBuiltinVectorSlot("orvel_SHAr")), shAg(FindBuiltinVectorSlot("orvel_SHAg")),
+              shAb(FindBuiltinVectorSlot("orvel_SHAb")), shBr(FindBuiltinVectorSlot("orvel_SHBr")),
+              shBg(FindBuiltinVectorSlot("orvel_SHBg")), shBb(FindBuiltinVectorSlot("orvel_SHBb")),
+              shC(FindBuiltinVectorSlot("orvel_SHC")), lightColor0Forward(FindBuiltinVectorSlot("_LightColor0"))
         {
-            shAr = Find("orvel_SHAr");
-            shAg = Find("orvel_SHAg");
-            shAb = Find("orvel_SHAb");
-            shBr = Find("orvel_SHBr");
-            shBg = Find("orvel_SHBg");
-            shBb = Find("orvel_SHBb");
-            shC = Find("orvel_SHC");
-            lightColor0Forward = Find("_LightColor0");
-        }
-
-        static int Find(const char* name)
-        {
-            BuiltinShaderParamNames::Init();
-            int index = -1;
-            FindBuiltinVectorParam(name, &index);
-            return index;
         }
     };
 

@@ -1,29 +1,10 @@
 #include "Runtime/Camera/LightmapKeywords.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-
-namespace
-{
-    int FindVectorSlot(const char* name)
-    {
-        BuiltinShaderParamNames::Init();
-        int index = -1;
-        FindBuiltinVectorParam(name, &index);
-        return index;
-    }
-
-    int FindMatrixSlot(const char* name)
-    {
-        BuiltinShaderParamNames::Init();
-        int index = -1;
-        FindBuiltinMatrixParam(name, &index);
-        return index;
-    }
-}
 
 const LightmapTable& GetRuntimeLightmapTable()
 {
@@ -58,12 +39,12 @@ bool SetupObjectLightmaps(const LightmapTable& table, int index, const Vector4f&
     // The three lightmap textures are bound through the device's built-in texture environments
     // when lightmap settings are loaded; the table of this program has no entries to bind.
     BuiltinShaderParamValues& values = GetGfxDevice()->GetBuiltinParamValues();
-    static const int stSlot = FindVectorSlot("orvel_LightmapST");
+    static const int stSlot = FindBuiltinVectorSlot("orvel_LightmapST");
     if (stSlot >= 0)
         values.SetVectorParam(stSlot, scaleOffset);
     if (setMatrix)
     {
-        static const int matrixSlot = FindMatrixSlot("orvel_LightmapMatrix");
+        static const int matrixSlot = FindBuiltinMatrixSlot("orvel_LightmapMatrix");
         if (matrixSlot >= 0)
         {
             Matrix4x4f m;

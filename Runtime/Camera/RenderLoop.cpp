@@ -63,7 +63,11 @@ std::int16_t ClampRenderQueue(std::int32_t queue)
 void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes,
     std::size_t nodeCount, bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag)
 {
-    GfxDevice& device = *GetGfxDevice();
+    // Without a device (tests of culling and the camera sequence) there is nothing to draw into.
+    GfxDevice* devicePointer = GetGfxDevice();
+    if (devicePointer == nullptr)
+        return;
+    GfxDevice& device = *devicePointer;
     const int auxMode = device.GetAuxRenderMode();
 
     const RenderLoopCameraView view = GetRenderLoopCameraView(*loop.camera);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/RenderSettings.h"
 
 #include <iterator>
@@ -61,7 +62,7 @@ int GetRenderQueueCallbackQueue(int index)
     return RenderableAt(index)->first;
 }
 
-void RunRenderQueueCallback(int index, Camera& camera, bool replacementShader)
+void RunRenderQueueCallback(int index, bool replacementShader)
 {
-    RenderableAt(index)->second->RenderRenderable(camera, replacementShader);
+    RenderableAt(index)->second->RenderRenderable(replacementShader);
 }

@@ -33,4 +33,4 @@ void SetupRenderSettingsAmbient();
 // The camera registry's render-queue callbacks, ordered by queue.
 int GetRenderQueueCallbackCount();
 int GetRenderQueueCallbackQueue(int index);
-void RunRenderQueueCallback(int index, Camera& camera, bool replacementShader);
+void RunRenderQueueCallback(int index, bool replacementShader);

@@ -624,7 +624,7 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
     std::vector<AssetEntry> assetEntries;
     if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
     {
-        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "name", "fields" }, errors,
+        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "name", "fields", "primitive" }, errors,
             [&](const nlohmann::json& item, const JsonPath& at) {
             const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
             const int classID = DescribedClass(item, at, errors);
@@ -677,8 +677,18 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
             continue;
         }
         nlohmann::json fields = nlohmann::json::object();
+        // A mesh may start from a built-in primitive's stored fields; given fields still apply.
+        if (const nlohmann::json* primitive = Member(*entry.description, "primitive", nlohmann::json::value_t::string, "a string", entry.where, errors))
+        {
+            nlohmann::json shape = entry.classID == ClassID(Mesh) ? PrimitiveMeshFields(primitive->get<std::string>()) : nlohmann::json();
+            if (shape.is_null())
+                errors.Add(entry.where.Key("primitive"), "there is no primitive mesh " + primitive->dump() + " of class " + (*entry.description)["class"].dump());
+            else
+                fields = std::move(shape);
+        }
         if (const nlohmann::json* given = Member(*entry.description, "fields", nlohmann::json::value_t::object, "an object", entry.where, errors))
-            fields = *given;
+            for (auto it = given->begin(); it != given->end(); ++it)
+                fields[it.key()] = it.value();
         const nlohmann::json* name = Member(*entry.description, "name", nlohmann::json::value_t::string, "a string", entry.where, errors);
         if (name != nullptr && !HasStoredField(*asset, "m_Name"))
             errors.Add(entry.where.Key("name"), std::string("class ") + asset->GetClassName() + " stores no name");

@@ -34,7 +34,10 @@
 //             "fields": { <GameObject fields> },
 //             "components": [ { "class": "Transform", "fields": { <fields> } }, ... ] } ],
 //         "assets": [ { "path": "Materials/Ground", "class": "<class>", "name": "...",
-//                       "fields": { <fields> } } ] } ],
+//                       "fields": { <fields> },
+//                       "primitive": "Cube.fbx" } ] } ],     a Mesh that starts as that built-in
+//                                                        primitive (PrimitiveMeshes.h); its
+//                                                        "fields" are set over it
 //     "builtinResources": [ { "name": "Soft.psd", "class": "Texture2D", "fields": { } } ],
 //     "deviceProfile": { ... }, "propertyList": { ... }  written as they stand
 //   }

@@ -9,6 +9,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ class DrawCallBatcherTest : public gltest::GLES20DeviceTest
 protected:
     void SetUp() override
     {
-        EnsureEngine();
+        scenetest::StartRenderingClasses();
         gltest::GLES20DeviceTest::SetUp();
         if (HasFatalFailure())
             return;

@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +31,7 @@ class MeshRendererTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        EnsureEngine();
+        scenetest::StartRenderingClasses();
         m_Mesh = NewMesh();
         SetGeometry(*m_Mesh, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } });
     }

@@ -2,12 +2,13 @@
 // spherical-harmonics vectors it turns into, the vertex-light and lightmap keywords, and the
 // shadow keywords and ranges the loops read.
 
+#include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightmapKeywords.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Camera/Shadows.h"
-#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
@@ -19,10 +20,9 @@ namespace
 {
 Vector4f BuiltinVector(GfxDevice& device, const char* name)
 {
-    BuiltinShaderParamNames::Init();
-    int index = -1;
-    EXPECT_TRUE(FindBuiltinVectorParam(name, &index)) << name;
-    return index >= 0 ? device.GetBuiltinParamValues().GetVectorParam(index) : Vector4f(-1, -1, -1, -1);
+    const int slot = FindBuiltinVectorSlot(name);
+    EXPECT_GE(slot, 0) << name;
+    return slot >= 0 ? device.GetBuiltinParamValues().GetVectorParam(slot) : Vector4f(-1, -1, -1, -1);
 }
 
 void ExpectVector(const Vector4f& v, float x, float y, float z, float w, const char* what)
@@ -54,10 +54,9 @@ TEST_F(ZeroLightDeviceTest, AnAllZeroBlockGivesZeroVectorsAndAUnitSHCw)
     // Non-zero values first, so the test sees them overwritten.
     for (const char* name : { "orvel_SHAr", "orvel_SHBg", "orvel_SHC" })
     {
-        int index = -1;
-        BuiltinShaderParamNames::Init();
-        ASSERT_TRUE(FindBuiltinVectorParam(name, &index));
-        Device().GetBuiltinParamValues().SetVectorParam(index, Vector4f(7, 7, 7, 7));
+        const int slot = FindBuiltinVectorSlot(name);
+        ASSERT_GE(slot, 0) << name;
+        Device().GetBuiltinParamValues().SetVectorParam(slot, Vector4f(7, 7, 7, 7));
     }
     const float zero[27] = {};
     SetSHConstants(zero, Device());
@@ -73,8 +72,8 @@ TEST_F(ZeroLightDeviceTest, TheForwardBlockCarriesTheAmbientInCoefficientZeroAnd
     dynamic_array<LightImportanceEntry> scratch;
     scratch.resize_uninitialized(3); // a caller's scratch size is restored
     const ColorRGBAf ambient(0.2f, 0.4f, 0.6f, 1.0f);
-    const VisibleRendererNode* none = nullptr;
-    const std::size_t offset = manager.FindForwardLights(*none, 1, false, false, false, 4, false, ambient, blocks, scratch);
+    const VisibleRendererNode node{};
+    const std::size_t offset = manager.FindForwardLights(node, 1, false, false, false, 4, false, ambient, blocks, scratch);
     EXPECT_EQ(scratch.size(), 3u);
     const ObjectLightBlock& block = blocks.At<ObjectLightBlock>(offset);
     EXPECT_EQ(block.mainLight, nullptr);
@@ -98,7 +97,7 @@ TEST_F(ZeroLightDeviceTest, TheForwardBlockCarriesTheAmbientInCoefficientZeroAnd
     ExpectVector(BuiltinVector(Device(), "_LightColor0"), 0, 0, 0, 0, "_LightColor0");
 
     // A vertex-lit-only object gets no ambient at all; blocks follow each other in the buffer.
-    const std::size_t second = manager.FindForwardLights(*none, 1, false, false, true, 4, false, ambient, blocks, scratch);
+    const std::size_t second = manager.FindForwardLights(node, 1, false, false, true, 4, false, ambient, blocks, scratch);
     EXPECT_EQ(second, offset + sizeof(ObjectLightBlock));
     for (int i = 0; i < 27; ++i)
         EXPECT_EQ(blocks.At<ObjectLightBlock>(second).sh[i], 0.0f) << i;
@@ -116,8 +115,8 @@ TEST_F(ZeroLightDeviceTest, CullingFindsNoLightsAndVertexListsAreEmpty)
 
     LightBlockBuffer lists(0);
     dynamic_array<LightImportanceEntry> scratch;
-    const VisibleRendererNode* none = nullptr;
-    const std::size_t offset = manager.FindVertexLights(*none, 1, false, lists, scratch, false);
+    const VisibleRendererNode node{};
+    const std::size_t offset = manager.FindVertexLights(node, 1, false, lists, scratch, false);
     EXPECT_EQ(lists.At<std::int32_t>(offset), 0);
     EXPECT_EQ(lists.size(), sizeof(std::int32_t));
 

@@ -194,6 +194,10 @@ namespace
         { "unknown built-in resource", R"({ "levels": [ { "name": "A" } ],
               "builtinResources": [ { "name": "Nothing.psd", "class": "PreloadData" } ] })",
             "/builtinResources/0: reference to no object: there is no built-in resource \"Nothing.psd\" of class \"PreloadData\"" },
+        { "unknown primitive mesh", R"({ "levels": [ { "name": "A", "assets": [ { "path": "M", "class": "Mesh", "primitive": "Cone.fbx" } ] } ] })",
+            "/levels/0/assets/0/primitive: there is no primitive mesh \"Cone.fbx\" of class \"Mesh\"" },
+        { "primitive of an asset that is no mesh", R"({ "levels": [ { "name": "A", "assets": [ { "path": "M", "class": "PreloadData", "primitive": "Cube.fbx" } ] } ] })",
+            "/levels/0/assets/0/primitive: there is no primitive mesh \"Cube.fbx\" of class \"PreloadData\"" },
         { "second level with a mistake", R"({ "levels": [ { "name": "A" }, { "name": "B", "gameObjects": [ { "path": 5 } ] } ] })",
             "/levels/1/gameObjects/0/path: wrong kind of value: \"path\" takes a path, not number" },
     };

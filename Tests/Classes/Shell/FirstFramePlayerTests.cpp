@@ -1,0 +1,168 @@
+// The first frame as a new user meets it: a data folder written by the data-folder builder from
+// a scene description (an orthographic camera with a solid clear colour, a red unlit cube at the
+// origin, a cube on a layer the camera does not draw and one outside its view), played by
+// orvel-player headless with a capture folder; the captured PNG is decoded and its pixels read.
+
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <png.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The capture's pixels, RGBA rows from the top.
+    struct Capture
+    {
+        int width = 0;
+        int height = 0;
+        std::vector<unsigned char> rgba;
+
+        const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
+    };
+
+    bool DecodePng(const std::string& path, Capture& out)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return false;
+        image.format = PNG_FORMAT_RGBA;
+        out.width = int(image.width);
+        out.height = int(image.height);
+        out.rgba.resize(PNG_IMAGE_SIZE(image));
+        const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+        png_image_free(&image);
+        return ok;
+    }
+
+    nlohmann::json Transform(float x, float y, float z, float scale)
+    {
+        return { { "class", "Transform" },
+            { "fields", { { "m_LocalPosition", { x, y, z } }, { "m_LocalScale", { scale, scale, scale } } } } };
+    }
+
+    nlohmann::json Cube(const std::string& path, float x, int layer)
+    {
+        return { { "path", path }, { "layer", layer },
+            { "components",
+                { Transform(x, 0, 0, 8),
+                    { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Cube" } } } } } },
+                    { { "class", "MeshRenderer" },
+                        { "fields", { { "m_Materials", { { { "ref", "Materials/Red" } } } } } } } } } };
+    }
+
+    // The description of the first-frame scene. The camera looks down +z from z = -10 with an
+    // orthographic half height of 24 world units; it draws every layer but 9.
+    nlohmann::json FirstFrameScene()
+    {
+        nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
+            { "components",
+                { Transform(0, 0, -10, 1),
+                    { { "class", "Camera" },
+                        { "fields",
+                            { { "m_ClearFlags", 2 },
+                                { "m_BackGroundColor", { { "r", 0.2f }, { "g", 0.4f }, { "b", 0.6f }, { "a", 1.0f } } },
+                                { "orthographic", true }, { "orthographic size", 24.0f },
+                                { "m_CullingMask", { { "m_Bits", 0xFFFFFFFFu & ~(1u << 9) } } } } } } } } };
+        const char* shader = "Shader \"Test/Red Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
+        return { { "levels",
+            { { { "name", "Levels/First.level" },
+                { "gameObjects",
+                    { camera, Cube("Red Cube", 0, 0), Cube("Hidden Cube", 0, 9), Cube("Far Cube", 500, 0) } },
+                { "assets",
+                    { { { "path", "Meshes/Cube" }, { "class", "Mesh" }, { "fields", PrimitiveMeshFields("Cube.fbx") } },
+                        { { "path", "Shaders/Red" }, { "class", "Shader" }, { "fields", { { "m_Script", shader } } } },
+                        { { "path", "Materials/Red" }, { "class", "Material" },
+                            { "fields", { { "m_Shader", { { "ref", "Shaders/Red" } } } } } } } } } } },
+            { "deviceProfile",
+                { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" }, { "idiom", "phone" },
+                    { "languages", { "en" } },
+                    { "screens", { { { "width", 320 }, { "height", 480 }, { "scale", 1 }, { "modes", { { 320, 480 } } } } } } } } };
+    }
+
+    // Runs `body` in a child process; its exit status (-1 when it did not exit normally).
+    template<class Body>
+    int InChild(Body body)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        const pid_t child = fork();
+        if (child == 0)
+            _exit(body());
+        int status = 0;
+        if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string ReadWhole(const std::string& path)
+    {
+        std::ifstream file(path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+}
+
+TEST(FirstFrame, ThePlayerShowsTheRedCubeOnTheClearColourAndNothingElse)
+{
+    TemporaryFolder work;
+    const std::string description = work / "scene.json";
+    const std::string bundle = work / "Bundle";
+    const std::string captures = work / "captures";
+    {
+        std::ofstream file(description);
+        file << FirstFrameScene().dump(2);
+    }
+    const int built = InChild([&] {
+        BuildErrors errors;
+        const bool ok = BuildBundleFromFile(description, bundle, errors);
+        for (const std::string& line : errors.Lines())
+            std::fprintf(stderr, "%s\n", line.c_str());
+        return ok ? 0 : 1;
+    });
+    ASSERT_EQ(built, 0);
+
+    const std::string output = work / "player.txt";
+    const int played = InChild([&] {
+        std::freopen(output.c_str(), "w", stdout);
+        std::freopen(output.c_str(), "a", stderr);
+        mkdir(captures.c_str(), 0755);
+        execl(ORVEL_PLAYER_PATH, ORVEL_PLAYER_PATH, "--bundle", bundle.c_str(), "--frames", "4", "--capture-dir",
+            captures.c_str(), "--capture-frames", "3", static_cast<char*>(nullptr));
+        return 127;
+    });
+    ASSERT_EQ(played, 0) << ReadWhole(output);
+
+    Capture capture;
+    ASSERT_TRUE(DecodePng(captures + "/frame3.png", capture)) << ReadWhole(output);
+    ASSERT_GT(capture.width, 0);
+    // The cube is 8 units wide on an orthographic view 48 units high: 8/48 of the height.
+    const int cx = capture.width / 2, cy = capture.height / 2;
+    const int halfSide = capture.height * 8 / 48 / 2;
+    auto expectColor = [&](int x, int y, int r, int g, int b, const char* what) {
+        const unsigned char* p = capture.At(x, y);
+        EXPECT_NEAR(p[0], r, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[1], g, 2) << what << " at " << x << "," << y;
+        EXPECT_NEAR(p[2], b, 2) << what << " at " << x << "," << y;
+    };
+    expectColor(cx, cy, 255, 0, 0, "cube centre");
+    expectColor(cx - halfSide + 2, cy - halfSide + 2, 255, 0, 0, "inside the cube's corner");
+    expectColor(cx - halfSide - 3, cy, 51, 102, 153, "left of the cube");
+    expectColor(cx, cy + halfSide + 3, 51, 102, 153, "below the cube");
+    expectColor(2, 2, 51, 102, 153, "image corner");
+    expectColor(capture.width - 3, capture.height - 3, 51, 102, 153, "opposite corner");
+}
