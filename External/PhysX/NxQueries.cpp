@@ -121,12 +121,14 @@ namespace
         return result.found;
     }
 
-    // Clips [0, maxDist] of the ray to the box; false when the ray misses it.
+    // Clips [0, maxDist] of the ray to the box; false when the ray misses it. enterAxis: the axis
+    // whose side the ray enters through (-1 when it starts inside).
     bool ClipRay(const NxVec3& origin, const NxVec3& direction, float maxDist, const btVector3& low, const btVector3& high,
-        float& t0, float& t1)
+        float& t0, float& t1, int* enterAxis = nullptr)
     {
         t0 = 0;
         t1 = maxDist;
+        int axis = -1;
         for (int i = 0; i < 3; ++i)
         {
             if (std::fabs(direction[i]) < 1e-20f)
@@ -139,11 +141,17 @@ namespace
             float b = (high[i] - origin[i]) / direction[i];
             if (a > b)
                 std::swap(a, b);
-            t0 = std::max(t0, a);
+            if (a > t0)
+            {
+                t0 = a;
+                axis = i;
+            }
             t1 = std::min(t1, b);
             if (t0 > t1)
                 return false;
         }
+        if (enterAxis != nullptr)
+            *enterAxis = axis;
         return true;
     }
 
@@ -341,27 +349,49 @@ namespace
         return true;
     }
 
-    // The part of the ray the world's bounds hold: [t0, t1]; false when it misses them.
-    bool ClipToWorld(const NxScene& scene, const NxRay& ray, float maxDist, float& t0, float& t1)
+    // The part of the ray the world's bounds hold, from its entry point on (t0 along the ray) for
+    // length; false when it misses them. Far from the origin origin + dir * t0 loses the digits
+    // that place the point on the box's side, so the entry side is set exactly and the length
+    // measured again from there.
+    bool ClipToWorld(const NxScene& scene, const NxRay& ray, float maxDist, float& t0, NxVec3& from, float& length)
     {
         NxBounds3 world;
         scene.getWorldBounds(world);
         if (world.isEmpty() || !ray.dir.isFinite() || !ray.orig.isFinite() || std::isnan(maxDist) || maxDist < 0)
             return false;
         const btVector3 margin(kWorldBoundsMargin, kWorldBoundsMargin, kWorldBoundsMargin);
-        return ClipRay(ray.orig, ray.dir, std::min(maxDist, NX_MAX_F32), ToBullet(world.min) - margin,
-            ToBullet(world.max) + margin, t0, t1);
+        const btVector3 low = ToBullet(world.min) - margin, high = ToBullet(world.max) + margin;
+        maxDist = std::min(maxDist, NX_MAX_F32);
+        float t1;
+        int axis;
+        if (!ClipRay(ray.orig, ray.dir, maxDist, low, high, t0, t1, &axis))
+            return false;
+        if (axis < 0)
+        {
+            from = ray.orig;
+            length = t1;
+            return true;
+        }
+        from = ray.orig + ray.dir * t0;
+        for (int i = 0; i < 3; ++i)
+            from[i] = std::max(low[i], std::min(high[i], from[i]));
+        from[axis] = ray.dir[axis] > 0 ? low[axis] : high[axis];
+        float s0, s1;
+        if (!ClipRay(from, ray.dir, maxDist - t0, low, high, s0, s1))
+            return false;
+        length = s1;
+        return true;
     }
 
     // Calls visit(shape, hit) for every accepted shape the clipped ray hits, in broad-phase order.
     template<class Visit>
     void WalkRay(const NxScene& scene, const NxRay& ray, NxU32 shapeType, NxU32 groups, float maxDist, Visit visit)
     {
-        float t0, t1;
-        if (!ClipToWorld(scene, ray, maxDist, t0, t1))
+        float t0, length;
+        NxVec3 from;
+        if (!ClipToWorld(scene, ray, maxDist, t0, from, length))
             return;
-        const NxVec3 from = ray.orig + ray.dir * t0;
-        const NxVec3 to = ray.orig + ray.dir * t1;
+        const NxVec3 to = from + ray.dir * length;
         std::vector<NxActor*> actors;
         RayCandidates candidates(ToBullet(from), ToBullet(to), actors);
         scene.getBullet()->broadphase.rayTest(ToBullet(from), ToBullet(to), candidates);
@@ -373,7 +403,7 @@ namespace
                 if (!Accept(shape, shapeType, groups, true))
                     continue;
                 NxRaycastHit hit;
-                if (!CastShape(shape, from, ray.dir, t1 - t0, hit))
+                if (!CastShape(shape, from, ray.dir, length, hit))
                     continue;
                 hit.distance += t0;
                 hit.shape = &shape;

@@ -6,3 +6,5 @@
 class Component;
 
 ORVEL_ENTRY_POINT(MeshFilter, void, MeshFilterSetSharedMesh, (Component& filter, int meshInstanceID));
+// The instance ID of the filter's mesh (0 for none).
+ORVEL_ENTRY_POINT(MeshFilter, int, MeshFilterGetSharedMeshInstanceID, (Component& filter));
