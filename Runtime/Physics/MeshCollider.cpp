@@ -24,7 +24,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterGetSharedMeshInstanceID);
 
 // ---- Collision data of meshes ---------------------------------------------------------------------
 //
-// What a mesh keeps for its colliders lives here, by the mesh's instance ID: the shared kit meshes
+// What a mesh keeps for its colliders lives here, by the mesh (its release, which every mesh runs
+// when it goes, takes the entry out): the shared kit meshes
 // (or, between a load-thread cook and the main-thread awake, their cooked streams) and the flag
 // that the mesh changed after one was made. The loading thread only cooks into streams; kit
 // meshes are made and released on the main thread. The table is locked for the loading thread.
@@ -41,9 +42,9 @@ namespace
     };
 
     Mutex g_CollisionMeshLock;
-    std::unordered_map<SInt32, CollisionMeshEntry>& CollisionMeshes()
+    std::unordered_map<const Mesh*, CollisionMeshEntry>& CollisionMeshes()
     {
-        static std::unordered_map<SInt32, CollisionMeshEntry> entries;
+        static std::unordered_map<const Mesh*, CollisionMeshEntry> entries;
         return entries;
     }
 
@@ -212,7 +213,7 @@ NxTriangleMesh* GetSharedCollisionTriangleMesh(Mesh& mesh)
 {
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(mesh.GetInstanceID());
+        auto found = CollisionMeshes().find(&mesh);
         if (found != CollisionMeshes().end() && found->second.triangleMesh != nullptr)
             return found->second.triangleMesh;
     }
@@ -220,7 +221,7 @@ NxTriangleMesh* GetSharedCollisionTriangleMesh(Mesh& mesh)
     if (made != nullptr)
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        CollisionMeshes()[mesh.GetInstanceID()].triangleMesh = made;
+        CollisionMeshes()[&mesh].triangleMesh = made;
     }
     return made;
 }
@@ -229,7 +230,7 @@ NxConvexMesh* GetSharedCollisionConvexMesh(Mesh& mesh)
 {
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(mesh.GetInstanceID());
+        auto found = CollisionMeshes().find(&mesh);
         if (found != CollisionMeshes().end() && found->second.convexMesh != nullptr)
             return found->second.convexMesh;
     }
@@ -237,7 +238,7 @@ NxConvexMesh* GetSharedCollisionConvexMesh(Mesh& mesh)
     if (made != nullptr)
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        CollisionMeshes()[mesh.GetInstanceID()].convexMesh = made;
+        CollisionMeshes()[&mesh].convexMesh = made;
     }
     return made;
 }
@@ -245,7 +246,7 @@ NxConvexMesh* GetSharedCollisionConvexMesh(Mesh& mesh)
 bool SharedCollisionDataChanged(const Mesh& mesh)
 {
     Mutex::AutoLock lock(g_CollisionMeshLock);
-    auto found = CollisionMeshes().find(mesh.GetInstanceID());
+    auto found = CollisionMeshes().find(&mesh);
     return found != CollisionMeshes().end() && found->second.changed;
 }
 
@@ -272,7 +273,7 @@ void CollisionMeshDataPrepare(Mesh& mesh, int usageFlags)
         }
     }
     Mutex::AutoLock lock(g_CollisionMeshLock);
-    CollisionMeshEntry& entry = CollisionMeshes()[mesh.GetInstanceID()];
+    CollisionMeshEntry& entry = CollisionMeshes()[&mesh];
     delete entry.triangleStream;
     delete entry.convexStream;
     entry.triangleStream = triangles;
@@ -282,7 +283,7 @@ void CollisionMeshDataPrepare(Mesh& mesh, int usageFlags)
 void CollisionMeshDataSetNeedsCooking(Mesh& mesh)
 {
     Mutex::AutoLock lock(g_CollisionMeshLock);
-    auto found = CollisionMeshes().find(mesh.GetInstanceID());
+    auto found = CollisionMeshes().find(&mesh);
     if (found != CollisionMeshes().end() && (found->second.triangleMesh != nullptr || found->second.convexMesh != nullptr))
         found->second.changed = true;
 }
@@ -293,7 +294,7 @@ void CollisionMeshDataAwake(Mesh& mesh, int awakeMode)
     MemoryStream* convex = nullptr;
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(mesh.GetInstanceID());
+        auto found = CollisionMeshes().find(&mesh);
         if (found == CollisionMeshes().end())
             return;
         CollisionMeshEntry& entry = found->second;
@@ -310,7 +311,7 @@ void CollisionMeshDataAwake(Mesh& mesh, int awakeMode)
     delete triangles;
     delete convex;
     Mutex::AutoLock lock(g_CollisionMeshLock);
-    CollisionMeshEntry& entry = CollisionMeshes()[mesh.GetInstanceID()];
+    CollisionMeshEntry& entry = CollisionMeshes()[&mesh];
     if (triangleMesh != nullptr && entry.triangleMesh == nullptr)
         entry.triangleMesh = triangleMesh;
     else
@@ -326,7 +327,7 @@ void CollisionMeshDataRelease(Mesh& mesh)
     CollisionMeshEntry entry;
     {
         Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(mesh.GetInstanceID());
+        auto found = CollisionMeshes().find(&mesh);
         if (found == CollisionMeshes().end())
             return;
         entry = found->second;

@@ -35,6 +35,7 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -312,6 +313,12 @@ namespace
         DelayedCallManager* delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
         AllocateAndRegisterInstanceID(delayed);
         SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
+        // Scripts' bodies and colliders simulate in the physics manager's scene.
+        PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
+        AllocateAndRegisterInstanceID(physics);
+        physics->Reset();
+        SetManagerInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
     }
 
     // Runs `count` player-loop frames, advancing the clock by `seconds` before each.
