@@ -21,6 +21,7 @@
 
 #include "External/PhysX/NxBullet.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace
@@ -35,6 +36,15 @@ namespace
     }
 
     std::uint64_t SerialKey(NxU32 a, NxU32 b) { return (std::uint64_t)a << 32 | b; }
+
+    // Removes the elements the test picks, keeping the order of the others; true when any went.
+    template<class T, class Test>
+    bool EraseIf(std::vector<T>& items, Test test)
+    {
+        const size_t before = items.size();
+        items.erase(std::remove_if(items.begin(), items.end(), test), items.end());
+        return items.size() != before;
+    }
 
     NxActor* ActorOf(const btCollisionObject* object)
     {
@@ -123,60 +133,27 @@ void NxScene::releaseShapeSerial(NxShape& shape)
 void NxScene::forgetActorPairs(const NxActor& actor)
 {
     PairTracking& t = *m_Tracking;
-    bool removed = false;
-    for (size_t i = 0; i < t.contacts.size();)
-    {
-        if (t.contacts[i].actors[0] == &actor || t.contacts[i].actors[1] == &actor)
-        {
-            t.contacts.erase(t.contacts.begin() + (std::ptrdiff_t)i);
-            removed = true;
-        }
-        else
-            ++i;
-    }
-    if (removed)
+    if (EraseIf(t.contacts, [&](const PairTracking::ContactPair& p) { return p.actors[0] == &actor || p.actors[1] == &actor; }))
     {
         t.contactIndex.clear();
         for (size_t i = 0; i < t.contacts.size(); ++i)
             t.contactIndex[PairKey(t.contacts[i].actors[0], t.contacts[i].actors[1])] = i;
     }
-    for (size_t i = 0; i < t.pendingContacts.size();)
-    {
-        const NxContactPair& pair = t.pendingContacts[i].pair;
-        if (pair.actors[0] == &actor || pair.actors[1] == &actor)
-            t.pendingContacts.erase(t.pendingContacts.begin() + (std::ptrdiff_t)i);
-        else
-            ++i;
-    }
+    EraseIf(t.pendingContacts, [&](const PairTracking::PendingContact& p) {
+        return p.pair.actors[0] == &actor || p.pair.actors[1] == &actor;
+    });
 }
 
 void NxScene::forgetShapePairs(const NxShape& shape)
 {
     PairTracking& t = *m_Tracking;
-    bool removed = false;
-    for (size_t i = 0; i < t.triggers.size();)
-    {
-        if (t.triggers[i].trigger == &shape || t.triggers[i].other == &shape)
-        {
-            t.triggers.erase(t.triggers.begin() + (std::ptrdiff_t)i);
-            removed = true;
-        }
-        else
-            ++i;
-    }
-    if (removed)
+    if (EraseIf(t.triggers, [&](const PairTracking::TriggerPair& p) { return p.trigger == &shape || p.other == &shape; }))
     {
         t.triggerIndex.clear();
         for (size_t i = 0; i < t.triggers.size(); ++i)
             t.triggerIndex[SerialKey(t.triggers[i].trigger->getSerial(), t.triggers[i].other->getSerial())] = i;
     }
-    for (size_t i = 0; i < t.pendingTriggers.size();)
-    {
-        if (t.pendingTriggers[i].trigger == &shape || t.pendingTriggers[i].other == &shape)
-            t.pendingTriggers.erase(t.pendingTriggers.begin() + (std::ptrdiff_t)i);
-        else
-            ++i;
-    }
+    EraseIf(t.pendingTriggers, [&](const PairTracking::PendingTrigger& p) { return p.trigger == &shape || p.other == &shape; });
     for (NxContactStreamPair& pair : t.shapePairs)
         for (NxShape*& s : pair.shapes)
             if (s == &shape)

@@ -498,27 +498,36 @@ NxU32 NxScene::raycastAllShapes(const NxRay& worldRay, NxUserRaycastReport& repo
     return count;
 }
 
+namespace
+{
+    // The accepted shapes of the actors whose broad-phase boxes meet the bounds, for which keep
+    // answers true, in the broad phase's order.
+    template<class Keep>
+    std::vector<NxShape*> ShapesInBounds(const NxScene& scene, const NxBounds3& bounds, NxU32 shapeType, NxU32 groups, Keep keep)
+    {
+        std::vector<NxActor*> actors;
+        NxCollectBroadphase(scene, bounds, actors);
+        std::vector<NxShape*> found;
+        for (NxActor* actor : actors)
+            for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
+            {
+                NxShape* shape = actor->getShapes()[i];
+                if (Accept(*shape, shapeType, groups, false) && keep(*shape))
+                    found.push_back(shape);
+            }
+        return found;
+    }
+}
+
 NxU32 NxScene::overlapAABBShapes(const NxBounds3& worldBounds, NxShapesType shapeType, NxU32 nbShapes, NxShape** shapes,
     NxUserEntityReport<NxShape*>* callback, NxU32 activeGroups) const
 {
-    std::vector<NxActor*> actors;
-    NxCollectBroadphase(*this, worldBounds, actors);
-    std::vector<NxShape*> found;
-    for (NxActor* actor : actors)
-    {
-        for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-        {
-            NxShape* shape = actor->getShapes()[i];
-            if (!Accept(*shape, shapeType, activeGroups, false))
-                continue;
-            NxBounds3 bounds;
-            shape->getWorldBounds(bounds);
-            if (bounds.min.x > worldBounds.max.x || bounds.max.x < worldBounds.min.x || bounds.min.y > worldBounds.max.y ||
-                bounds.max.y < worldBounds.min.y || bounds.min.z > worldBounds.max.z || bounds.max.z < worldBounds.min.z)
-                continue;
-            found.push_back(shape);
-        }
-    }
+    std::vector<NxShape*> found = ShapesInBounds(*this, worldBounds, shapeType, activeGroups, [&](const NxShape& shape) {
+        NxBounds3 bounds;
+        shape.getWorldBounds(bounds);
+        return !(bounds.min.x > worldBounds.max.x || bounds.max.x < worldBounds.min.x || bounds.min.y > worldBounds.max.y ||
+                 bounds.max.y < worldBounds.min.y || bounds.min.z > worldBounds.max.z || bounds.max.z < worldBounds.min.z);
+    });
     return Deliver(found, nbShapes, shapes, callback);
 }
 
@@ -530,21 +539,8 @@ NxU32 NxScene::overlapSphereShapes(const NxSphere& worldSphere, NxShapesType sha
     NxBounds3 box;
     box.min = worldSphere.center - NxVec3(worldSphere.radius);
     box.max = worldSphere.center + NxVec3(worldSphere.radius);
-    std::vector<NxActor*> actors;
-    NxCollectBroadphase(*this, box, actors);
-    std::vector<NxShape*> found;
-    for (NxActor* actor : actors)
-    {
-        for (NxU32 i = 0; i < actor->getNbShapes(); ++i)
-        {
-            NxShape* shape = actor->getShapes()[i];
-            if (!Accept(*shape, shapeType, activeGroups, false))
-                continue;
-            if (accurateCollision ? !shape->checkOverlapSphere(worldSphere) : false)
-                continue;
-            found.push_back(shape);
-        }
-    }
+    std::vector<NxShape*> found = ShapesInBounds(*this, box, shapeType, activeGroups,
+        [&](const NxShape& shape) { return !accurateCollision || shape.checkOverlapSphere(worldSphere); });
     return Deliver(found, nbShapes, shapes, callback);
 }
 

@@ -29,35 +29,23 @@ bool MemoryStream::Read(void* destination, NxU32 size) const
     return true;
 }
 
-NxU8 MemoryStream::readByte() const
+namespace
 {
-    NxU8 value = 0;
-    return Read(&value, sizeof(value)) ? value : 0;
+    // A typed read: the value, or 0 when the stored bytes end first.
+    template<class T>
+    T ReadValue(const MemoryStream& stream)
+    {
+        T value = 0;
+        stream.readBuffer(&value, sizeof(value));
+        return value;
+    }
 }
 
-NxU16 MemoryStream::readWord() const
-{
-    NxU16 value = 0;
-    return Read(&value, sizeof(value)) ? value : 0;
-}
-
-NxU32 MemoryStream::readDword() const
-{
-    NxU32 value = 0;
-    return Read(&value, sizeof(value)) ? value : 0;
-}
-
-NxF32 MemoryStream::readFloat() const
-{
-    NxF32 value = 0;
-    return Read(&value, sizeof(value)) ? value : 0.0f;
-}
-
-NxF64 MemoryStream::readDouble() const
-{
-    NxF64 value = 0;
-    return Read(&value, sizeof(value)) ? value : 0.0;
-}
+NxU8 MemoryStream::readByte() const { return ReadValue<NxU8>(*this); }
+NxU16 MemoryStream::readWord() const { return ReadValue<NxU16>(*this); }
+NxU32 MemoryStream::readDword() const { return ReadValue<NxU32>(*this); }
+NxF32 MemoryStream::readFloat() const { return ReadValue<NxF32>(*this); }
+NxF64 MemoryStream::readDouble() const { return ReadValue<NxF64>(*this); }
 
 void MemoryStream::readBuffer(void* buffer, NxU32 size) const { Read(buffer, size); }
 

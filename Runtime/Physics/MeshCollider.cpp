@@ -209,38 +209,36 @@ NxConvexMesh* CreateCollisionConvexMesh(Mesh& mesh, const Matrix4x4f& scale, int
     return CreateCollisionMesh<NxConvexMesh>(mesh, true, scale, scaleType);
 }
 
+namespace
+{
+    // The entry's shared kit mesh of one kind, cooked unscaled on first use.
+    template<class KitMesh>
+    KitMesh* SharedCollisionMesh(Mesh& mesh, KitMesh* CollisionMeshEntry::*slot, bool convex)
+    {
+        {
+            Mutex::AutoLock lock(g_CollisionMeshLock);
+            auto found = CollisionMeshes().find(&mesh);
+            if (found != CollisionMeshes().end() && found->second.*slot != nullptr)
+                return found->second.*slot;
+        }
+        KitMesh* made = CreateCollisionMesh<KitMesh>(mesh, convex, Matrix4x4f::identity, 0);
+        if (made != nullptr)
+        {
+            Mutex::AutoLock lock(g_CollisionMeshLock);
+            CollisionMeshes()[&mesh].*slot = made;
+        }
+        return made;
+    }
+}
+
 NxTriangleMesh* GetSharedCollisionTriangleMesh(Mesh& mesh)
 {
-    {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(&mesh);
-        if (found != CollisionMeshes().end() && found->second.triangleMesh != nullptr)
-            return found->second.triangleMesh;
-    }
-    NxTriangleMesh* made = CreateCollisionTriangleMesh(mesh, Matrix4x4f::identity, 0);
-    if (made != nullptr)
-    {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
-        CollisionMeshes()[&mesh].triangleMesh = made;
-    }
-    return made;
+    return SharedCollisionMesh<NxTriangleMesh>(mesh, &CollisionMeshEntry::triangleMesh, false);
 }
 
 NxConvexMesh* GetSharedCollisionConvexMesh(Mesh& mesh)
 {
-    {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
-        auto found = CollisionMeshes().find(&mesh);
-        if (found != CollisionMeshes().end() && found->second.convexMesh != nullptr)
-            return found->second.convexMesh;
-    }
-    NxConvexMesh* made = CreateCollisionConvexMesh(mesh, Matrix4x4f::identity, 0);
-    if (made != nullptr)
-    {
-        Mutex::AutoLock lock(g_CollisionMeshLock);
-        CollisionMeshes()[&mesh].convexMesh = made;
-    }
-    return made;
+    return SharedCollisionMesh<NxConvexMesh>(mesh, &CollisionMeshEntry::convexMesh, true);
 }
 
 bool SharedCollisionDataChanged(const Mesh& mesh)
