@@ -7,6 +7,12 @@
 // LatticeOnAFloor: 1 000 unit boxes in a 10 x 10 x 10 lattice (spacing 1.1) dropped on a static
 //   floor, 600 steps of 0.02 s through the manager: ms per step.
 // WriteBack: the manager's write-back alone over 1 000 awake bodies: ns per body.
+// RaycastsAgainstBullet: 10 000 closest-hit rays down into the bin of 1 000 shapes (settled for
+//   50 steps), through PhysicsManager::Raycast and through Bullet's world ray test on the same
+//   scene built directly: ns per ray of each and their ratio.
+// ReportingBin: the bin's 300 steps with every body and wall reporting enter, stay and exit to a
+//   recording component (simulate, write-back and dispatch), against the same steps with
+//   reporting off: ms per step of each, their ratio, and the messages delivered per step.
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +27,7 @@
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Tests/Runtime/Physics/PhysicsEngineStartup.h"
 
 #include "External/PhysX/NxPhysics.h"
@@ -107,6 +114,19 @@ namespace
         }
         void Step() { m_Physics->FixedUpdate(); }
         PhysicsManager& Physics() { return *m_Physics; }
+        // Every object reports its contacts to a recording component (as scripts handling every
+        // collision message would ask).
+        void ReportEverything()
+        {
+            for (GameObject* gameObject : m_Objects)
+            {
+                AddComponent(*gameObject, PhysicsStartup::kRecorderClassID);
+                if (Rigidbody* body = gameObject->QueryComponent<Rigidbody>())
+                    body->GetActor()->setGroup(2);
+                else if (Collider* collider = gameObject->QueryComponent<Collider>())
+                    collider->GetShape()->getActor().setGroup(2);
+            }
+        }
 
     private:
         GameObject* Make(const btVector3& position)
@@ -149,6 +169,7 @@ namespace
                 m_World.removeRigidBody(body.get());
         }
         void Step() { m_World.stepSimulation(kStep, 0, kStep); }
+        btDiscreteDynamicsWorld& World() { return m_World; }
 
     private:
         void Add(btCollisionShape* shape, const btVector3& position, float mass)
@@ -230,6 +251,89 @@ namespace
             benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
     BENCHMARK(WriteBack);
+
+    // Rays straight down over the bin, the same for both sides.
+    std::vector<btVector3> RayOrigins(int count)
+    {
+        std::vector<btVector3> origins;
+        for (int i = 0; i < count; ++i)
+            origins.emplace_back(-9.5f + 19.0f * (float)((i * 7919) % 1000) / 1000.0f, 20.0f,
+                -9.5f + 19.0f * (float)((i * 104729) % 997) / 997.0f);
+        return origins;
+    }
+
+    void RaycastsAgainstBullet(benchmark::State& state)
+    {
+        const BinLayout layout = MakeBin(1000);
+        const std::vector<btVector3> origins = RayOrigins(10000);
+        double engineNs = 0, rawNs = 0;
+        int engineHits = 0, rawHits = 0;
+        for (auto _ : state)
+        {
+            {
+                EngineScene scene(layout);
+                for (int i = 0; i < 50; ++i)
+                    scene.Step();
+                RaycastHitRecord hit;
+                const auto start = std::chrono::steady_clock::now();
+                for (const btVector3& o : origins)
+                    engineHits += scene.Physics().Raycast(Ray(Vector3f(o.x(), o.y(), o.z()), Vector3f(0, -1, 0)), 100.0f, hit, -1);
+                engineNs = Seconds(start) * 1e9 / origins.size();
+            }
+            {
+                RawScene scene(layout);
+                for (int i = 0; i < 50; ++i)
+                    scene.Step();
+                const auto start = std::chrono::steady_clock::now();
+                for (const btVector3& o : origins)
+                {
+                    const btVector3 to = o + btVector3(0, -100, 0);
+                    btCollisionWorld::ClosestRayResultCallback result(o, to);
+                    scene.World().rayTest(o, to, result);
+                    rawHits += result.hasHit();
+                }
+                rawNs = Seconds(start) * 1e9 / origins.size();
+            }
+        }
+        state.counters["manager_ns_per_ray"] = engineNs;
+        state.counters["bullet_ns_per_ray"] = rawNs;
+        state.counters["ratio"] = engineNs / rawNs;
+        state.counters["manager_hits"] = engineHits;
+        state.counters["bullet_hits"] = rawHits;
+    }
+    BENCHMARK(RaycastsAgainstBullet)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+    long g_Messages = 0;
+    void CountMessage(Object*, int, MessagePayload&) { ++g_Messages; }
+
+    void ReportingBin(benchmark::State& state)
+    {
+        const BinLayout layout = MakeBin(1000);
+        const int steps = 300;
+        double reporting = 0, silent = 0;
+        long messages = 0;
+        for (auto _ : state)
+        {
+            {
+                EngineScene scene(layout);
+                scene.ReportEverything();
+                PhysicsStartup::MessageHook() = &CountMessage;
+                g_Messages = 0;
+                reporting = MillisecondsPerStep(scene, steps);
+                messages = g_Messages;
+                PhysicsStartup::MessageHook() = nullptr;
+            }
+            {
+                EngineScene scene(layout);
+                silent = MillisecondsPerStep(scene, steps);
+            }
+        }
+        state.counters["reporting_ms_per_step"] = reporting;
+        state.counters["silent_ms_per_step"] = silent;
+        state.counters["ratio"] = reporting / silent;
+        state.counters["messages_per_step"] = (double)messages / steps;
+    }
+    BENCHMARK(ReportingBin)->Iterations(1)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK_MAIN();

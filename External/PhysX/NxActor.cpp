@@ -295,6 +295,20 @@ NxShape* NxActor::createShape(const NxShapeDesc& desc)
             if (void* memory = allocator.malloc(sizeof(NxCapsuleShape)))
                 shape = new (memory) NxCapsuleShape(*this, static_cast<const NxCapsuleShapeDesc&>(desc));
             break;
+        case NX_SHAPE_MESH:
+            // Bullet gives moving triangle meshes no sound contacts; the kit keeps them static.
+            if (m_Dynamic)
+            {
+                invalid("NxActor::createShape: triangle mesh shapes belong on static actors (use a convex mesh)");
+                return nullptr;
+            }
+            if (void* memory = allocator.malloc(sizeof(NxTriangleMeshShape)))
+                shape = new (memory) NxTriangleMeshShape(*this, static_cast<const NxTriangleMeshShapeDesc&>(desc));
+            break;
+        case NX_SHAPE_CONVEX:
+            if (void* memory = allocator.malloc(sizeof(NxConvexShape)))
+                shape = new (memory) NxConvexShape(*this, static_cast<const NxConvexShapeDesc&>(desc));
+            break;
         default:
             invalid("NxActor::createShape: shape type not supported by this layer");
             return nullptr;
@@ -543,6 +557,20 @@ bool NxActor::updateMassFromShapes(NxReal density, NxReal totalMass)
                 const float ix = wc * (r * r / 4.0f + h * h / 12.0f) + ws * (0.4f * r * r + h * h / 4.0f + 3.0f * h * r / 8.0f);
                 part.unitInertia.setValue(ix, iy, ix);
             }
+        }
+        else if (NxConvexShape* convex = shape->isConvexMesh())
+        {
+            // The hull's bounding box, centred where the box is.
+            NxBounds3 box;
+            const NxConvexMesh& mesh = convex->getConvexMesh();
+            for (NxU32 i = 0; i < mesh.getNbVertices(); ++i)
+                box.include(mesh.getVertices()[i]);
+            NxVec3 c, h;
+            box.getCenter(c);
+            box.getExtents(h);
+            part.pose.t = part.pose.M * c + part.pose.t;
+            part.volume = 8.0f * h.x * h.y * h.z;
+            part.unitInertia.setValue((h.y * h.y + h.z * h.z) / 3.0f, (h.x * h.x + h.z * h.z) / 3.0f, (h.x * h.x + h.y * h.y) / 3.0f);
         }
         totalVolume += part.volume;
         parts.push_back(part);

@@ -6,6 +6,7 @@
 #include "External/PhysX/NxPhysics.h"
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 
 #include <memory>
 
@@ -43,6 +44,13 @@ struct NxSceneBullet
     NxPairFilter filter;
 };
 
+struct NxTriangleMeshBullet
+{
+    btTriangleIndexVertexArray vertexArray;
+    std::unique_ptr<btOptimizedBvh> bvh;
+    btVector3 aabbMin, aabbMax;
+};
+
 struct NxShapeBullet
 {
     std::unique_ptr<btCollisionShape> shape;
@@ -55,6 +63,13 @@ struct NxActorBullet
     std::unique_ptr<btCompoundShape> compound;
     bool inWorld = false;
 };
+
+// The kit shape behind a Bullet shape or a collision-object wrapper of one (a triangle of a mesh,
+// a child of a compound): the nearest shape up the wrapper chain that carries one.
+NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
+
+// Where cooking reports refused data (the stream given to NxInitCooking), or null.
+NxUserOutputStream* NxGetCookingOutputStream();
 
 // Bullet's world gravity flag of a body and the layer's custom material callback flag.
 void NxInstallBulletCallbacks();

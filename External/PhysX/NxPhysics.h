@@ -34,6 +34,19 @@
 // - simulate(0) runs collision detection without integration (Bullet's stepSimulation(0) does
 //   nothing).
 // - Non-finite values are refused with NXE_INVALID_PARAMETER and change nothing.
+// - Contact and trigger reports come from the layer's own pair tracking after every simulate
+//   (NxContacts.cpp): Bullet's manifolds give the touching actor pairs (started 2, touching 8,
+//   ended 4, for actor-group pairs whose flags ask), and exact overlap tests of every trigger
+//   shape against the broad phase's candidates give the trigger pairs (enter 1, stay 4, leave 2).
+//   Relative velocities are the bodies' velocities before the step's solver. The reports are
+//   delivered by fetchResults, in a fixed order (Bullet's manifold order, then the ended pairs).
+// - Scene queries (NxQueries.cpp) walk the broad phase for candidates and test each kit shape on
+//   its own, so group masks, shape flags and faces are the kit's; rays are clipped to the world's
+//   bounds first. Queries are const and may run on any thread while nothing changes the scene,
+//   one at a time (the caller locks).
+// - Meshes (NxMeshes.cpp): the layer's cooked stream format holds checked vertices and triangles;
+//   triangle meshes become Bullet BVH triangle-mesh shapes sharing one tree, convex meshes Bullet
+//   hull shapes. Triangle meshes are for static actors only.
 //
 // All calls on one scene must come from one thread; nothing is locked.
 
@@ -53,6 +66,12 @@ class NxCCDSkeleton;
 class NxUserContactReport;
 class NxUserTriggerReport;
 class NxUserNotify;
+class NxTriangleMesh;
+class NxConvexMesh;
+class NxTriangleMeshShape;
+class NxConvexShape;
+class NxJoint;
+class NxStream;
 
 #define NX_PHYSICS_SDK_VERSION 0x02080300u
 
@@ -118,6 +137,114 @@ void NxSetStartFailureForTesting(bool sdkFails, bool cookingFails = false);
 bool NxInitCooking(NxUserAllocator* allocator = nullptr, NxUserOutputStream* outputStream = nullptr);
 void NxCloseCooking();
 bool NxIsCookingInitialized();
+
+// ---- Streams and cooking ----------------------------------------------------------------------
+
+// The kit's byte stream interface: cooked meshes are written to one and read back from it.
+class NxStream
+{
+public:
+    virtual ~NxStream() {}
+    virtual NxU8 readByte() const = 0;
+    virtual NxU16 readWord() const = 0;
+    virtual NxU32 readDword() const = 0;
+    virtual NxF32 readFloat() const = 0;
+    virtual NxF64 readDouble() const = 0;
+    virtual void readBuffer(void* buffer, NxU32 size) const = 0;
+    virtual NxStream& storeByte(NxU8 value) = 0;
+    virtual NxStream& storeWord(NxU16 value) = 0;
+    virtual NxStream& storeDword(NxU32 value) = 0;
+    virtual NxStream& storeFloat(NxF32 value) = 0;
+    virtual NxStream& storeDouble(NxF64 value) = 0;
+    virtual NxStream& storeBuffer(const void* buffer, NxU32 size) = 0;
+};
+
+enum NxMeshFlags
+{
+    NX_MF_FLIPNORMALS = 1 << 0,
+    NX_MF_16_BIT_INDICES = 1 << 1
+};
+
+enum NxConvexFlags
+{
+    NX_CF_FLIPNORMALS = 1 << 0,
+    NX_CF_16_BIT_INDICES = 1 << 1,
+    NX_CF_COMPUTE_CONVEX = 1 << 2
+};
+
+struct NxTriangleMeshDesc
+{
+    NxU32 numVertices = 0;
+    NxU32 numTriangles = 0;
+    NxU32 pointStrideBytes = 0;
+    NxU32 triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    NxU32 flags = 0;
+    NxReal convexEdgeThreshold = 0.001f;
+};
+
+struct NxConvexMeshDesc
+{
+    NxU32 numVertices = 0;
+    NxU32 numTriangles = 0;
+    NxU32 pointStrideBytes = 0;
+    NxU32 triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    NxU32 flags = 0;
+};
+
+// Cooking checks the data (finite vertices, indices inside the vertices, at least one triangle
+// with area, at least four hull points not in one plane) and writes the layer's stream format.
+// Refused data are reported through the cooking output stream and write nothing.
+bool NxCookTriangleMesh(const NxTriangleMeshDesc& desc, NxStream& stream);
+bool NxCookConvexMesh(const NxConvexMeshDesc& desc, NxStream& stream);
+
+struct NxTriangleMeshBullet;
+
+// A cooked triangle mesh, shared by every shape made from it (reference counted by the shapes).
+class NxTriangleMesh
+{
+public:
+    NxU32 getNbVertices() const { return (NxU32)m_Vertices.size(); }
+    NxU32 getNbTriangles() const { return (NxU32)(m_Indices.size() / 3); }
+    const NxVec3* getVertices() const { return m_Vertices.data(); }
+    const NxU32* getTriangles() const { return m_Indices.data(); }
+    NxU32 getReferenceCount() const { return (NxU32)m_References; }
+    // The cooked triangle's index in the data given to cooking (degenerate ones are dropped).
+    NxU32 getTriangleSourceIndex(NxU32 triangle) const { return triangle < m_Sources.size() ? m_Sources[triangle] : 0xFFFFFFFFu; }
+
+    // --- Layer internals ---
+    NxTriangleMeshBullet* getBullet() const { return m_Bullet; }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxTriangleMeshShape;
+    std::vector<NxVec3> m_Vertices;
+    std::vector<NxU32> m_Indices;
+    std::vector<NxU32> m_Sources;
+    NxTriangleMeshBullet* m_Bullet = nullptr;
+    int m_References = 0;
+};
+
+// A cooked convex hull (its points), shared by every shape made from it.
+class NxConvexMesh
+{
+public:
+    NxU32 getNbVertices() const { return (NxU32)m_Vertices.size(); }
+    const NxVec3* getVertices() const { return m_Vertices.data(); }
+    NxU32 getReferenceCount() const { return (NxU32)m_References; }
+    // The volume of the hull's bounding box, which gives the mass of a convex shape.
+    NxReal getVolume() const { return m_Volume; }
+
+private:
+    friend class NxPhysicsSDK;
+    friend class NxConvexShape;
+    std::vector<NxVec3> m_Vertices;
+    NxReal m_Volume = 0;
+    int m_References = 0;
+};
 
 // ---- Scene ------------------------------------------------------------------------------------
 
@@ -234,6 +361,185 @@ private:
     NxMaterialDesc m_Desc;
 };
 
+// ---- Queries and reports ----------------------------------------------------------------------
+
+#define NX_MAX_F32 3.4028235e38f
+
+enum NxShapesType
+{
+    NX_STATIC_SHAPES = 1 << 0,
+    NX_DYNAMIC_SHAPES = 1 << 1,
+    NX_ALL_SHAPES = NX_STATIC_SHAPES | NX_DYNAMIC_SHAPES
+};
+
+enum NxRaycastBit
+{
+    NX_RAYCAST_SHAPE = 1 << 0,
+    NX_RAYCAST_IMPACT = 1 << 1,
+    NX_RAYCAST_NORMAL = 1 << 2,
+    NX_RAYCAST_FACE_INDEX = 1 << 3,
+    NX_RAYCAST_DISTANCE = 1 << 4,
+    NX_RAYCAST_UV = 1 << 5,
+    NX_RAYCAST_FACE_NORMAL = 1 << 6,
+    NX_RAYCAST_MATERIAL = 1 << 7
+};
+
+struct NxRay
+{
+    NxVec3 orig;
+    NxVec3 dir;  // unit length
+    NxRay() {}
+    NxRay(const NxVec3& origin, const NxVec3& direction) : orig(origin), dir(direction) {}
+};
+
+struct NxSphere
+{
+    NxVec3 center;
+    NxReal radius = 0;
+    NxSphere() {}
+    NxSphere(const NxVec3& c, NxReal r) : center(c), radius(r) {}
+};
+
+// A segment p0-p1 swept by a radius.
+struct NxCapsule
+{
+    NxVec3 p0, p1;
+    NxReal radius = 0;
+};
+
+// A ray hit. faceID: the hit triangle of a triangle mesh (its index in the cooked data), 0 for
+// primitives and convex meshes; u, v: the hit's barycentric coordinates in that triangle.
+struct NxRaycastHit
+{
+    NxShape* shape = nullptr;
+    NxVec3 worldImpact;
+    NxVec3 worldNormal;
+    NxU32 faceID = 0;
+    NxU32 internalFaceID = 0;
+    NxReal distance = 0;
+    NxReal u = 0, v = 0;
+    NxMaterialIndex materialIndex = 0;
+    NxU32 flags = 0;
+};
+
+// Receives the hits of raycastAllShapes one by one; false stops the query.
+class NxUserRaycastReport
+{
+public:
+    virtual ~NxUserRaycastReport() {}
+    virtual bool onHit(const NxRaycastHit& hit) = 0;
+};
+
+// Receives query results in batches; false stops the query.
+template<class T>
+class NxUserEntityReport
+{
+public:
+    virtual ~NxUserEntityReport() {}
+    virtual bool onEvent(NxU32 nbEntities, T* entities) = 0;
+};
+
+enum NxSweepFlags
+{
+    NX_SF_STATICS = 1 << 0,
+    NX_SF_DYNAMICS = 1 << 1,
+    NX_SF_ALL_HITS = 1 << 2
+};
+
+// A sweep hit: t the fraction of the motion at which the swept shape first touches the hit
+// shape (0 when they overlap at the start), point and normal in world space.
+struct NxSweepQueryHit
+{
+    NxReal t = 0;
+    NxShape* hitShape = nullptr;
+    NxShape* sweepShape = nullptr;
+    void* userData = nullptr;
+    NxU32 internalFaceID = 0;
+    NxU32 faceID = 0;
+    NxVec3 point;
+    NxVec3 normal;
+};
+
+enum NxTriggerFlag
+{
+    NX_TRIGGER_STATUS_ENTER = 1 << 0,
+    NX_TRIGGER_STATUS_LEAVE = 1 << 1,
+    NX_TRIGGER_STATUS_STAY = 1 << 2
+};
+
+class NxUserTriggerReport
+{
+public:
+    virtual ~NxUserTriggerReport() {}
+    virtual void onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTriggerFlag status) = 0;
+};
+
+// The contact stream of one actor pair: its shape pairs, each with patches of points that share
+// one normal. Normals point from actor 1 towards actor 0.
+struct NxContactStreamPoint
+{
+    NxVec3 point;
+    NxReal separation = 0;
+};
+
+struct NxContactStreamPatch
+{
+    NxVec3 normal;
+    NxU32 firstPoint = 0;
+    NxU32 pointCount = 0;
+};
+
+struct NxContactStreamPair
+{
+    NxShape* shapes[2] = {nullptr, nullptr};
+    NxU32 firstPatch = 0;
+    NxU32 patchCount = 0;
+};
+
+struct NxContactStream
+{
+    const NxContactStreamPair* pairs = nullptr;
+    NxU32 pairCount = 0;
+    const NxContactStreamPatch* patches = nullptr;
+    const NxContactStreamPoint* points = nullptr;
+};
+
+struct NxContactPair
+{
+    NxActor* actors[2] = {nullptr, nullptr};
+    NxContactStream stream;
+    NxVec3 sumNormalForce;
+    NxVec3 sumFrictionForce;
+    // Each actor's linear velocity at the start of the step, before the solver resolved the
+    // contacts (zero for static actors); for a zero-length step, the current velocity.
+    NxVec3 preSolverVelocity[2];
+    bool isDeletedActor[2] = {false, false};
+};
+
+class NxUserContactReport
+{
+public:
+    virtual ~NxUserContactReport() {}
+    virtual void onContactNotify(NxContactPair& pair, NxU32 events) = 0;
+};
+
+// Joints: this layer makes none, so no joint ever breaks; the notifier's interface is the kit's.
+class NxJoint
+{
+public:
+    void* userData = nullptr;
+};
+
+class NxUserNotify
+{
+public:
+    virtual ~NxUserNotify() {}
+    // True lets the kit release the joint.
+    virtual bool onJointBreak(NxReal breakingImpulse, NxJoint& brokenJoint) = 0;
+    virtual void onWake(NxActor** actors, NxU32 count) { (void)actors; (void)count; }
+    virtual void onSleep(NxActor** actors, NxU32 count) { (void)actors; (void)count; }
+};
+
 // ---- Shapes -----------------------------------------------------------------------------------
 
 enum NxShapeType
@@ -320,6 +626,30 @@ public:
     NxReal height = 1.0f;
 };
 
+enum NxMeshShapeFlag
+{
+    NX_MESH_SMOOTH_SPHERE_COLLISIONS = 1 << 0,
+    NX_MESH_DOUBLE_SIDED = 1 << 1
+};
+
+class NxTriangleMeshShapeDesc : public NxShapeDesc
+{
+public:
+    NxTriangleMeshShapeDesc() : NxShapeDesc(NX_SHAPE_MESH) {}
+    bool isValid() const override;
+    NxTriangleMesh* meshData = nullptr;
+    NxU32 meshFlags = 0;
+};
+
+class NxConvexShapeDesc : public NxShapeDesc
+{
+public:
+    NxConvexShapeDesc() : NxShapeDesc(NX_SHAPE_CONVEX) {}
+    bool isValid() const override;
+    NxConvexMesh* meshData = nullptr;
+    NxU32 meshFlags = 0;
+};
+
 // A coarse convex proxy of a shape for continuous collision detection.
 struct NxSimpleTriangleMesh
 {
@@ -359,6 +689,8 @@ public:
     NxBoxShape* isBox() { return m_Type == NX_SHAPE_BOX ? reinterpret_cast<NxBoxShape*>(this) : nullptr; }
     NxSphereShape* isSphere() { return m_Type == NX_SHAPE_SPHERE ? reinterpret_cast<NxSphereShape*>(this) : nullptr; }
     NxCapsuleShape* isCapsule() { return m_Type == NX_SHAPE_CAPSULE ? reinterpret_cast<NxCapsuleShape*>(this) : nullptr; }
+    NxTriangleMeshShape* isTriangleMesh() { return m_Type == NX_SHAPE_MESH ? reinterpret_cast<NxTriangleMeshShape*>(this) : nullptr; }
+    NxConvexShape* isConvexMesh() { return m_Type == NX_SHAPE_CONVEX ? reinterpret_cast<NxConvexShape*>(this) : nullptr; }
 
     void setFlag(NxShapeFlag flag, bool value);
     bool getFlag(NxShapeFlag flag) const { return (m_Flags & flag) != 0; }
@@ -386,10 +718,17 @@ public:
     void setCCDSkeleton(NxCCDSkeleton* skeleton);
     NxCCDSkeleton* getCCDSkeleton() const { return m_CCDSkeleton; }
 
+    // This shape alone: the closest hit of the ray within maxDist (flags ignored).
+    bool raycast(const NxRay& worldRay, NxReal maxDist, NxU32 hintFlags, NxRaycastHit& hit, bool firstHit) const;
+    // Exact overlap with a world-space sphere.
+    bool checkOverlapSphere(const NxSphere& worldSphere) const;
+
     void* userData = nullptr;
 
     // --- Layer internals ---
     NxShapeBullet* getBullet() const { return m_Bullet; }
+    // Scene-unique while the shape lives; Bullet's contact points carry it.
+    NxU32 getSerial() const { return m_Serial; }
     virtual ~NxShape();
 
 protected:
@@ -407,6 +746,7 @@ protected:
     NxReal m_SkinWidth;
     NxCCDSkeleton* m_CCDSkeleton;
     NxShapeBullet* m_Bullet;
+    NxU32 m_Serial;
 };
 
 class NxBoxShape : public NxShape
@@ -447,6 +787,34 @@ private:
     NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc);
     NxReal m_Radius;
     NxReal m_Height;
+};
+
+class NxTriangleMeshShape : public NxShape
+{
+public:
+    NxTriangleMesh& getTriangleMesh() const { return *m_Mesh; }
+    NxU32 getMeshFlags() const { return m_MeshFlags; }
+    ~NxTriangleMeshShape() override;
+
+private:
+    friend class NxActor;
+    NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc);
+    NxTriangleMesh* m_Mesh;
+    NxU32 m_MeshFlags;
+};
+
+class NxConvexShape : public NxShape
+{
+public:
+    NxConvexMesh& getConvexMesh() const { return *m_Mesh; }
+    NxU32 getMeshFlags() const { return m_MeshFlags; }
+    ~NxConvexShape() override;
+
+private:
+    friend class NxActor;
+    NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc);
+    NxConvexMesh* m_Mesh;
+    NxU32 m_MeshFlags;
 };
 
 // ---- Actors -----------------------------------------------------------------------------------
@@ -619,6 +987,8 @@ public:
     // --- Layer internals ---
     NxActorBullet* getBullet() const { return m_Bullet; }
     NxU32 getCollisionGroupMask() const { return m_GroupMask; }
+    NxVec3 getPreSolverVelocity() const { return m_PreSolverVelocity; }
+    void recordPreSolverVelocity() { m_PreSolverVelocity = getLinearVelocity(); }
     bool hasPendingKinematicTarget() const { return m_HasKinematicTarget; }
     void beforeStep(NxReal dt);
     void afterStep();
@@ -660,6 +1030,7 @@ private:
     NxMat34 m_KinematicTarget;
     NxVec3 m_SmoothLinear;
     NxVec3 m_SmoothAngular;
+    NxVec3 m_PreSolverVelocity;
     std::vector<NxShape*> m_Shapes;
     NxActorBullet* m_Bullet;
 };
@@ -716,6 +1087,28 @@ public:
     bool checkResults(NxSimulationStatus status, bool block = false) const { (void)status; (void)block; return true; }
     void flushCaches();
 
+    // --- Queries (NxQueries.cpp); groups: a mask of collision groups ---
+    NxShape* raycastClosestShape(const NxRay& worldRay, NxShapesType shapeType, NxRaycastHit& hit,
+        NxU32 groups = 0xFFFFFFFFu, NxReal maxDist = NX_MAX_F32, NxU32 hintFlags = 0xFFFFFFFFu) const;
+    bool raycastAnyShape(const NxRay& worldRay, NxShapesType shapeType, NxU32 groups = 0xFFFFFFFFu,
+        NxReal maxDist = NX_MAX_F32) const;
+    // Every hit, in the broad phase's order (not sorted); answers the number of hits reported.
+    NxU32 raycastAllShapes(const NxRay& worldRay, NxUserRaycastReport& report, NxShapesType shapeType,
+        NxU32 groups = 0xFFFFFFFFu, NxReal maxDist = NX_MAX_F32, NxU32 hintFlags = 0xFFFFFFFFu) const;
+    // Shapes whose world bounds meet the sphere (accurate: whose shape meets it); up to nbShapes
+    // into shapes, or every one through the callback when it is given.
+    NxU32 overlapSphereShapes(const NxSphere& worldSphere, NxShapesType shapeType, NxU32 nbShapes, NxShape** shapes,
+        NxUserEntityReport<NxShape*>* callback, NxU32 activeGroups = 0xFFFFFFFFu, bool accurateCollision = false) const;
+    NxU32 overlapAABBShapes(const NxBounds3& worldBounds, NxShapesType shapeType, NxU32 nbShapes, NxShape** shapes,
+        NxUserEntityReport<NxShape*>* callback, NxU32 activeGroups = 0xFFFFFFFFu) const;
+    // The capsule moved by motion: the first touch of every shape (NX_SF_ALL_HITS) or the closest,
+    // up to nbHits into hits, or every one through the callback.
+    NxU32 linearCapsuleSweep(const NxCapsule& worldCapsule, const NxVec3& motion, NxU32 flags, void* userData,
+        NxU32 nbHits, NxSweepQueryHit* hits, NxUserEntityReport<NxSweepQueryHit>* callback,
+        NxU32 activeGroups = 0xFFFFFFFFu) const;
+    // The bounds of everything in the scene (empty when it holds nothing).
+    void getWorldBounds(NxBounds3& bounds) const;
+
     // Steps and pairs since creation (diagnostics and tests).
     NxU32 getStepCount() const { return m_StepCount; }
     // The iteration count the last step ran with.
@@ -726,6 +1119,15 @@ public:
     bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
     void dropAllPairs();
     void reportInvalid(const char* what) const;
+    NxU32 allocateShapeSerial(NxShape& shape);
+    void releaseShapeSerial(NxShape& shape);
+    NxShape* shapeFromSerial(NxU32 serial) const { return serial < m_ShapesBySerial.size() ? m_ShapesBySerial[serial] : nullptr; }
+    // Pair tracking after a step and the reports fetchResults delivers (NxContacts.cpp).
+    void trackPairs();
+    void deliverReports();
+    void forgetActorPairs(const NxActor& actor);
+    void forgetShapePairs(const NxShape& shape);
+    struct PairTracking;
 
 private:
     friend class NxPhysicsSDK;
@@ -742,7 +1144,11 @@ private:
     std::vector<std::pair<NxU32, NxU32>> m_ExtraActorGroupPairs;
     NxU32 m_StepCount;
     NxU32 m_LastIterations;
+    NxReal m_LastStepTime;
     NxSceneBullet* m_Bullet;
+    std::vector<NxShape*> m_ShapesBySerial;  // null where released
+    std::vector<NxU32> m_FreeSerials;
+    PairTracking* m_Tracking;
 };
 
 // ---- SDK --------------------------------------------------------------------------------------
@@ -757,6 +1163,14 @@ public:
     void releaseScene(NxScene& scene);
     NxU32 getNbScenes() const { return (NxU32)m_Scenes.size(); }
     NxScene* getScene(NxU32 index) const { return index < m_Scenes.size() ? m_Scenes[index] : nullptr; }
+
+    // Meshes from a cooked stream; null (reported) when the stream does not hold one.
+    NxTriangleMesh* createTriangleMesh(const NxStream& stream);
+    void releaseTriangleMesh(NxTriangleMesh& mesh);
+    NxU32 getNbTriangleMeshes() const { return m_TriangleMeshCount; }
+    NxConvexMesh* createConvexMesh(const NxStream& stream);
+    void releaseConvexMesh(NxConvexMesh& mesh);
+    NxU32 getNbConvexMeshes() const { return m_ConvexMeshCount; }
 
     NxCCDSkeleton* createCCDSkeleton(const NxSimpleTriangleMesh& mesh);
     void releaseCCDSkeleton(NxCCDSkeleton& skeleton);
@@ -796,6 +1210,8 @@ private:
     std::vector<NxScene*> m_Scenes;
     NxFoundationSDK* m_Foundation = nullptr;
     NxU32 m_SkeletonCount = 0;
+    NxU32 m_TriangleMeshCount = 0;
+    NxU32 m_ConvexMeshCount = 0;
 };
 
 // ---- Character controllers (the controller library) -------------------------------------------

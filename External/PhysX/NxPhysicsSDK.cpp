@@ -14,6 +14,7 @@ namespace
     bool g_SDKStartFails = false;
     bool g_CookingStartFails = false;
     bool g_CookingInitialized = false;
+    NxUserOutputStream* g_CookingStream = nullptr;
 
     // Used when the engine hands no allocator.
     class MallocAllocator : public NxUserAllocator
@@ -253,15 +254,22 @@ void NxPhysicsSDK::releaseCCDSkeleton(NxCCDSkeleton& skeleton)
     deallocate(&skeleton);
 }
 
-bool NxInitCooking(NxUserAllocator*, NxUserOutputStream*)
+bool NxInitCooking(NxUserAllocator*, NxUserOutputStream* outputStream)
 {
     if (g_CookingStartFails)
         return false;
     g_CookingInitialized = true;
+    g_CookingStream = outputStream;
     return true;
 }
 
-void NxCloseCooking() { g_CookingInitialized = false; }
+void NxCloseCooking()
+{
+    g_CookingInitialized = false;
+    g_CookingStream = nullptr;
+}
+
+NxUserOutputStream* NxGetCookingOutputStream() { return g_CookingStream; }
 bool NxIsCookingInitialized() { return g_CookingInitialized; }
 
 NxControllerManager* NxCreateControllerManager(NxUserAllocator* allocator)

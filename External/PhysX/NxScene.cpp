@@ -50,8 +50,14 @@ namespace
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
-        const NxMaterialDesc& a = MaterialOf(ShapeOf(wrapper0->getCollisionShape()));
-        const NxMaterialDesc& b = MaterialOf(ShapeOf(wrapper1->getCollisionShape()));
+        const NxShape* shape0 = NxShapeOfWrapper(wrapper0);
+        const NxShape* shape1 = NxShapeOfWrapper(wrapper1);
+        // The point carries its two kit shapes for the contact reports (the part identifiers are
+        // the mesh part, always 0 here; the triangle index stays).
+        point.m_partId0 = shape0 != nullptr ? (int)shape0->getSerial() : 0;
+        point.m_partId1 = shape1 != nullptr ? (int)shape1->getSerial() : 0;
+        const NxMaterialDesc& a = MaterialOf(shape0);
+        const NxMaterialDesc& b = MaterialOf(shape1);
 
         const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
         const NxCombineMode restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
@@ -119,8 +125,12 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
     return actor0->getScene().groupsCollide(actor0->getCollisionGroupMask(), actor1->getCollisionGroupMask());
 }
 
+NxScene::PairTracking* NxNewPairTracking();
+void NxDeletePairTracking(NxScene::PairTracking* tracking);
+
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
-    : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_Bullet(nullptr)
+    : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_Bullet(nullptr),
+      m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -133,6 +143,8 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     world.setGravity(ToBullet(desc.gravity));
     // Pose synchronisation through motion states is never used.
     world.setSynchronizeAllMotionStates(false);
+    // Static actors update their boxes when they move; the step updates the moving ones.
+    world.setForceUpdateAllAabbs(false);
     applySolverParameters();
 
     // Index 0 is the scene's default material.
@@ -151,6 +163,7 @@ NxScene::~NxScene()
     for (NxMaterial* material : m_Materials)
         m_SDK->deallocate(material);
     m_SDK->deallocate(m_Bullet);
+    NxDeletePairTracking(m_Tracking);
 }
 
 void NxScene::applySolverParameters()
@@ -232,6 +245,7 @@ void NxScene::releaseActor(NxActor& actor)
         return;
     }
     m_Actors.erase(it);
+    forgetActorPairs(actor);
     m_SDK->deallocate(&actor);
 }
 
@@ -396,10 +410,16 @@ void NxScene::simulate(NxReal elapsedTime)
         return;
     }
     btDiscreteDynamicsWorld& world = m_Bullet->world;
+    m_LastStepTime = elapsedTime;
+    // The velocities the contacts are reported with: before the solver resolves them.
+    for (NxActor* actor : m_Actors)
+        if (actor->isDynamic())
+            actor->recordPreSolverVelocity();
     if (elapsedTime == 0)
     {
         // Bullet's stepSimulation(0) does nothing; the kit's zero step still detects contacts.
         world.performDiscreteCollisionDetection();
+        trackPairs();
         return;
     }
 
@@ -424,6 +444,9 @@ void NxScene::simulate(NxReal elapsedTime)
     for (NxActor* actor : m_Actors)
         if (actor->isDynamic())
             actor->afterStep();
+    // Queries between steps find the bodies where the step left them.
+    world.updateAabbs();
+    trackPairs();
     ++m_StepCount;
 }
 
@@ -433,6 +456,7 @@ bool NxScene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorSt
     (void)block;
     if (errorState != nullptr)
         *errorState = 0;
+    deliverReports();
     return true;
 }
 

@@ -13,6 +13,8 @@
 
 namespace
 {
+    const float kConvexMargin = 0.004f;
+
     std::unique_ptr<btCollisionShape> MakeBulletShape(NxShape& shape)
     {
         std::unique_ptr<btCollisionShape> made;
@@ -22,6 +24,23 @@ namespace
             made.reset(new btSphereShape(sphere->getRadius()));
         else if (NxCapsuleShape* capsule = shape.isCapsule())
             made.reset(new btCapsuleShape(capsule->getRadius(), capsule->getHeight()));
+        else if (NxTriangleMeshShape* mesh = shape.isTriangleMesh())
+        {
+            // One Bullet shape per kit shape (each carries its kit shape), all over the mesh's one
+            // vertex array and tree.
+            NxTriangleMeshBullet& bullet = *mesh->getTriangleMesh().getBullet();
+            btBvhTriangleMeshShape* triangles = new btBvhTriangleMeshShape(&bullet.vertexArray, true, false);
+            triangles->setOptimizedBvh(bullet.bvh.get());
+            made.reset(triangles);
+        }
+        else if (NxConvexShape* convex = shape.isConvexMesh())
+        {
+            const NxConvexMesh& hull = convex->getConvexMesh();
+            btConvexHullShape* points = new btConvexHullShape(&hull.getVertices()->x, (int)hull.getNbVertices(), sizeof(NxVec3));
+            // Bullet grows a hull by its margin; the kit's hull is exact, so the margin is kept small.
+            points->setMargin(kConvexMargin);
+            made.reset(points);
+        }
         if (made)
             made->setUserPointer(&shape);
         return made;
@@ -38,14 +57,18 @@ NxShape::NxShape(NxActor& actor, const NxShapeDesc& desc)
     , m_SkinWidth(desc.skinWidth)
     , m_CCDSkeleton(desc.ccdSkeleton)
     , m_Bullet(nullptr)
+    , m_Serial(0)
 {
     userData = desc.userData;
     m_Bullet = actor.getScene().getPhysicsSDK().allocate<NxShapeBullet>();
     actor.getScene().getPhysicsSDK().addSkeletonReference(m_CCDSkeleton, 1);
+    m_Serial = actor.getScene().allocateShapeSerial(*this);
 }
 
 NxShape::~NxShape()
 {
+    m_Actor->getScene().forgetShapePairs(*this);
+    m_Actor->getScene().releaseShapeSerial(*this);
     NxPhysicsSDK& sdk = m_Actor->getScene().getPhysicsSDK();
     sdk.addSkeletonReference(m_CCDSkeleton, -1);
     sdk.deallocate(m_Bullet);
@@ -65,6 +88,41 @@ NxCapsuleShape::NxCapsuleShape(NxActor& actor, const NxCapsuleShapeDesc& desc)
     : NxShape(actor, desc), m_Radius(desc.radius), m_Height(desc.height)
 {
     m_Bullet->shape = MakeBulletShape(*this);
+}
+
+NxTriangleMeshShape::NxTriangleMeshShape(NxActor& actor, const NxTriangleMeshShapeDesc& desc)
+    : NxShape(actor, desc), m_Mesh(desc.meshData), m_MeshFlags(desc.meshFlags)
+{
+    ++m_Mesh->m_References;
+    m_Bullet->shape = MakeBulletShape(*this);
+}
+
+NxTriangleMeshShape::~NxTriangleMeshShape()
+{
+    m_Bullet->shape.reset();
+    --m_Mesh->m_References;
+}
+
+NxConvexShape::NxConvexShape(NxActor& actor, const NxConvexShapeDesc& desc)
+    : NxShape(actor, desc), m_Mesh(desc.meshData), m_MeshFlags(desc.meshFlags)
+{
+    ++m_Mesh->m_References;
+    m_Bullet->shape = MakeBulletShape(*this);
+}
+
+NxConvexShape::~NxConvexShape()
+{
+    m_Bullet->shape.reset();
+    --m_Mesh->m_References;
+}
+
+NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
+{
+    for (; wrapper != nullptr; wrapper = wrapper->m_parent)
+        if (const btCollisionShape* shape = wrapper->getCollisionShape())
+            if (void* pointer = shape->getUserPointer())
+                return static_cast<NxShape*>(pointer);
+    return nullptr;
 }
 
 void NxShape::dimensionsChanged()

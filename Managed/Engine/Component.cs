@@ -11,7 +11,7 @@ namespace OrvelEngine
     // narrows the type (the native side already answers with the component's own wrapper).
     public partial class Component : Object
     {
-        public extern Component rigidbody
+        public extern Rigidbody rigidbody
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
@@ -29,7 +29,7 @@ namespace OrvelEngine
             get;
         }
 
-        public extern Component collider
+        public extern Collider collider
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

@@ -45,6 +45,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Animation);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BoxCollider);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_BuildSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_CapsuleCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Collider);
@@ -164,6 +165,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(AudioSource), &RegisterClassWithoutCode<ClassID(AudioSource)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUIElement), &RegisterClassWithoutCode<ClassID(GUIElement)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUITexture), &RegisterClassWithoutCode<ClassID(GUITexture)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(MeshCollider), &RegisterClassWithoutCode<ClassID(MeshCollider)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(MeshCollider);
     RegisterClassCallbacks(ClassID(AssetBundle), &RegisterClassWithoutCode<ClassID(AssetBundle)>, nullptr, nullptr, nullptr);
 }

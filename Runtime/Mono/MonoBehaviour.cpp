@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEnginePhysics.h"
 
 #include <cstring>
 
@@ -673,8 +674,12 @@ void MonoBehaviour::DeliverEngineMessage(Object* receiver, int messageID, Messag
             break;
         }
         case kMessageKindCollision:
+            // A fresh managed collision for each receiving script, as its side sees the record.
+            invocation.arguments.PushObject(
+                MethodParameterCount(method) > 0 ? ConvertCollisionToManaged(*static_cast<const ContactRecord*>(data.GetPointer())) : nullptr);
+            break;
         case kMessageKindCollision2D:
-            // The managed collision is made by physics, which does not hand it to scripts yet.
+            // No 2D physics in this engine: nothing sends it.
             return;
         default:
             invocation.arguments.PushObject(GetManagedWrapper(data.GetObject()));

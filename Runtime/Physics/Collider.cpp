@@ -47,7 +47,7 @@ namespace
 
 Collider::Collider(MemLabelId label) : Component(label), m_Shape(nullptr), m_IsTrigger(false), m_Enabled(true) {}
 
-Collider::~Collider() { Cleanup(); }
+Collider::~Collider() { Collider::Cleanup(); }
 
 void Collider::Reset()
 {
@@ -392,6 +392,8 @@ NxCCDSkeleton* Collider::CreateCCDSkeleton(float scale)
     std::vector<NxVec3> vertices;
     std::vector<NxU32> triangles;
     GetCCDSkeletonMesh(scale, vertices, triangles);
+    if (vertices.empty())
+        return nullptr;
     NxSimpleTriangleMesh mesh;
     mesh.numVertices = (NxU32)vertices.size();
     mesh.numTriangles = (NxU32)(triangles.size() / 3);

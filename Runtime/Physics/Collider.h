@@ -26,8 +26,10 @@
 #include <vector>
 
 class PhysicMaterial;
+class Ray;
 class Rigidbody;
 class Transform;
+struct RaycastHitRecord;
 
 class Collider : public Component
 {
@@ -54,11 +56,13 @@ public:
     virtual AABB GetBounds();
 
     // Builds the shape, attaching it to a rigid body other than ignore, else to a static actor.
-    void Create(const Rigidbody* ignore);
-    void Cleanup();
+    virtual void Create(const Rigidbody* ignore);
+    virtual void Cleanup();
     // Cleanup and create again, when a shape exists.
-    void ReCreate();
-    void TransformChanged(int flags);
+    virtual void ReCreate();
+    virtual void TransformChanged(int flags);
+    // This collider's shape alone (no layer or trigger test); false without a shape.
+    bool Raycast(const Ray& ray, float distance, RaycastHitRecord& hit);
     // The shape's pose in the body's frame; false (logged) when it is not finite.
     bool GetRelativeToBodyPose(Transform& own, Transform& body, NxMat34& pose);
     void SetStaticPose();
@@ -94,11 +98,12 @@ protected:
     void DimensionsChanged();
     // Re-applies material and trigger mode to an existing shape.
     void ApplyMaterialAndTrigger();
+    // Gives the descriptor the shared settings and creates the shape on the body or a static actor.
+    void FinalizeCreate(NxShapeDesc& desc, const Rigidbody* ignore);
 
     NxShape* m_Shape;
 
 private:
-    void FinalizeCreate(NxShapeDesc& desc, const Rigidbody* ignore);
     NxCCDSkeleton* CreateCCDSkeleton(float scale);
     int GetKitMaterialIndex();
 

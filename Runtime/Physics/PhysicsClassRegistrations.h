@@ -11,3 +11,4 @@ ORVEL_ENTRY_POINT(BoxCollider, void, RegisterClass_BoxCollider, ());
 ORVEL_ENTRY_POINT(PhysicMaterial, void, RegisterClass_PhysicMaterial, ());
 ORVEL_ENTRY_POINT(SphereCollider, void, RegisterClass_SphereCollider, ());
 ORVEL_ENTRY_POINT(CapsuleCollider, void, RegisterClass_CapsuleCollider, ());
+ORVEL_ENTRY_POINT(MeshCollider, void, RegisterClass_MeshCollider, ());

@@ -12,6 +12,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/PhysicsConversions.h"
+#include "Runtime/Physics/PhysicsQueries.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -152,6 +153,7 @@ NxControllerManager* PhysicsManager::GetControllerManager() { return g_Controlle
 void PhysicsManager::InitializeClass()
 {
     RegisterFieldRename("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
+    CreatePhysXRaycast();
 
     NxPhysicsSDKDesc desc;
     desc.hwPageSize = 65536;
@@ -226,6 +228,7 @@ void PhysicsManager::SaveAndReleaseMaterials(std::vector<PhysicMaterialSave>* sa
 
 void PhysicsManager::CleanupClass()
 {
+    DestroyPhysXRaycast();
     if (g_SDK == nullptr)
         return;
     NxReleaseControllerManager(g_ControllerManager);
@@ -257,6 +260,9 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     , m_SmoothedFrameTime(0)
     , m_HasSmoothedFrameTime(false)
     , m_LayerCollisionMatrix(kLayerCount, kAllLayers)
+    , m_TriggerMessage(nullptr)
+    , m_ContactMessage(nullptr)
+    , m_BrokenJointMessage(nullptr)
 {
     if (g_SDK == nullptr)
         return;
@@ -264,11 +270,47 @@ PhysicsManager::PhysicsManager(MemLabelId label)
     g_SDK->setParameter(NX_CONTINUOUS_CD, 1.0f);
     g_SDK->setParameter(NX_CCD_EPSILON, 0.01f);
     ApplyDefaultMaterial();
+    InstallReportObjects();
     FindAllDerivedClasses(ClassID(Collider), &m_ColliderClasses, true);
 }
 
+void PhysicsManager::InstallReportObjects()
+{
+    if (g_MainScene == nullptr)
+        return;
+    ReleaseReportObjects();
+    m_TriggerMessage = new TriggerMessage(m_Records);
+    m_ContactMessage = new ContactMessage(m_Records);
+    m_BrokenJointMessage = new BrokenJointMessage(m_Records);
+    g_MainScene->setUserTriggerReport(m_TriggerMessage);
+    g_MainScene->setUserContactReport(m_ContactMessage);
+    g_MainScene->setUserNotify(m_BrokenJointMessage);
+}
+
+void PhysicsManager::ReleaseReportObjects()
+{
+    if (g_MainScene != nullptr)
+    {
+        if (g_MainScene->getUserTriggerReport() == m_TriggerMessage)
+            g_MainScene->setUserTriggerReport(nullptr);
+        if (g_MainScene->getUserContactReport() == m_ContactMessage)
+            g_MainScene->setUserContactReport(nullptr);
+        if (g_MainScene->getUserNotify() == m_BrokenJointMessage)
+            g_MainScene->setUserNotify(nullptr);
+    }
+    delete m_TriggerMessage;
+    delete m_ContactMessage;
+    delete m_BrokenJointMessage;
+    m_TriggerMessage = nullptr;
+    m_ContactMessage = nullptr;
+    m_BrokenJointMessage = nullptr;
+}
+
+void PhysicsManager::DispatchMessages() { DispatchPhysicsMessages(m_Records); }
+
 PhysicsManager::~PhysicsManager()
 {
+    ReleaseReportObjects();
     // Bodies and records outlive the manager only in teardown; unlink so nothing points here.
     for (PhysicsList& list : m_DepthLists)
         while (!list.empty())
@@ -416,6 +458,8 @@ void PhysicsManager::FixedUpdate()
     SetColliderTransformMessages(false);
     WriteBackBodies();
     SetColliderTransformMessages(true);
+    // 7. The step's contact, trigger and joint-break messages.
+    DispatchMessages();
 }
 
 void PhysicsManager::WriteBackBodies()
@@ -526,6 +570,7 @@ void PhysicsManager::SimulateZeroTime()
     g_MainScene->flushCaches();
     g_MainScene->flushStream();
     g_MainScene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+    DispatchMessages();
 }
 
 void PhysicsManager::SimulateClothScenes()
@@ -551,9 +596,11 @@ void PhysicsManager::ResetSceneIfEmpty()
         return;
     std::vector<PhysicMaterialSave> saved;
     SaveAndReleaseMaterials(&saved);
+    ReleaseReportObjects();
     g_SDK->releaseScene(*g_MainScene);
     g_MainScene = nullptr;
     CreateScenes();
+    InstallReportObjects();
     for (const PhysicMaterialSave& save : saved)
         save.material->RestoreKitMaterial(save.desc);
     AwakeAfterLoad(kDefaultAwakeFromLoad);

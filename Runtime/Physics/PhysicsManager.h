@@ -23,16 +23,32 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Ray.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsClassRegistrations.h"
+#include "Runtime/Physics/PhysicsMessages.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 class NxPhysicsSDK;
 class NxScene;
 class NxControllerManager;
+class Collider;
 class PhysicMaterial;
 class Rigidbody;
 struct PhysicMaterialSave;
+
+// One hit of a query, in the layout of the managed hit: the collider slot holds the native
+// collider here and the managed wrapper once the scripting host has converted it.
+struct RaycastHitRecord
+{
+    Vector3f point;
+    Vector3f normal;
+    UInt32 faceID;
+    float distance;
+    Vector2f barycentric;
+    Collider* collider;
+};
 
 // The level loader re-seeds the physics code's random generator after a replacing load.
 ORVEL_ENTRY_POINT(PhysicsManager, void, SeedPhysicsRandomGenerator, (const std::uint32_t state[4]));
@@ -172,6 +188,26 @@ public:
     // Saves every physic material's kit descriptor and releases its kit material.
     static void SaveAndReleaseMaterials(std::vector<PhysicMaterialSave>* saved);
 
+    // --- Messages (PhysicsMessages.h) ---
+    // Gives the main scene report objects over this manager's records.
+    void InstallReportObjects();
+    // Takes them back (when they are this manager's) and deletes them.
+    void ReleaseReportObjects();
+    void DispatchMessages();
+    PhysicsMessageRecords& GetMessageRecords() { return m_Records; }
+
+    // --- Queries (PhysicsQueries.cpp): unit directions; infinite distances are fine ---
+    bool Raycast(const Ray& ray, float distance, RaycastHitRecord& hit, int layerMask);
+    bool RaycastAny(const Ray& ray, float distance, int layerMask) override;
+    // Hits in the kit's order (not sorted); valid until the next RaycastAll.
+    const std::vector<RaycastHitRecord>& RaycastAll(const Ray& ray, float distance, int layerMask);
+    // Colliders whose shapes meet the sphere; valid until the next OverlapSphere.
+    const std::vector<Collider*>& OverlapSphere(const Vector3f& center, float radius, int layerMask);
+    // The capsule from point1 to point2 swept along the unit direction: at most 128 hits, each at
+    // distance × the hit fraction (an infinite distance sweeps 1,000,000); valid until the next call.
+    const std::vector<RaycastHitRecord>& CapsuleCastAll(const Vector3f& point1, const Vector3f& point2, float radius,
+        const Vector3f& direction, float distance, int layerMask);
+
     // The write-back of one fixed step: awake bodies' poses into their transforms, parents first
     // (FixedUpdate runs it with the colliders' transform messages off; public for measurement).
     void WriteBackBodies();
@@ -193,4 +229,13 @@ private:
     bool m_HasSmoothedFrameTime;
     PhysicsList m_DepthLists[kDepthListCount];
     std::vector<UInt32> m_LayerCollisionMatrix;
+    PhysicsMessageRecords m_Records;
+    TriggerMessage* m_TriggerMessage;
+    ContactMessage* m_ContactMessage;
+    BrokenJointMessage* m_BrokenJointMessage;
+    std::vector<Collider*> m_OverlapResults;
 };
+
+// Hits of the process's RaycastAll and CapsuleCastAll (each query refills its own).
+std::vector<RaycastHitRecord>& GetRaycastAllResults();
+std::vector<RaycastHitRecord>& GetCapsuleCastAllResults();

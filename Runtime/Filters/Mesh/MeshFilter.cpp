@@ -88,3 +88,9 @@ void MeshFilterSetSharedMesh(Component& filter, int meshInstanceID)
     if (MeshFilter* meshFilter = DynamicCastByClassID<MeshFilter>(&filter))
         meshFilter->SetSharedMesh(PPtr<Mesh>(meshInstanceID, 0));
 }
+
+int MeshFilterGetSharedMeshInstanceID(Component& filter)
+{
+    const MeshFilter* meshFilter = DynamicCastByClassID<MeshFilter>(&filter);
+    return meshFilter != nullptr ? meshFilter->GetSharedMesh().GetInstanceID() : 0;
+}

@@ -53,10 +53,12 @@ namespace OrvelEngineTests
                 Assert.AreEqual(name, primitive.name);
                 Assert.IsTrue(primitive.activeInHierarchy);
                 Assert.IsNotNull((object)primitive.transform);
-                // The mesh filter, collider and renderer classes are not part of this engine
-                // yet: each is reported and left off.
-                Assert.AreEqual(1, primitive.GetComponents(typeof(Component)).Length);
-                Assert.AreEqual(3, log.Entries.Count);
+                // The mesh filter and renderer classes are not part of this engine yet: each is
+                // reported and left off; the collider is there.
+                Component[] components = primitive.GetComponents(typeof(Component));
+                Assert.AreEqual(2, components.Length);
+                Assert.IsInstanceOf<Collider>(components[1]);
+                Assert.AreEqual(2, log.Entries.Count);
             }
         }
 

@@ -40,6 +40,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -317,6 +318,12 @@ namespace
         DelayedCallManager* delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
         AllocateAndRegisterInstanceID(delayed);
         SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
+        // Scripts' bodies and colliders simulate in the physics manager's scene.
+        PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
+        AllocateAndRegisterInstanceID(physics);
+        physics->Reset();
+        SetManagerInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
     }
 
     // Runs `count` player-loop frames, advancing the clock by `seconds` before each.
