@@ -48,6 +48,7 @@ bool ReadBuiltinVector(std::int32_t name, float* out)
 PropertySheet::PropertySheet(const PropertySheet& source)
     : ThreadSharedObject(),
       m_Floats(source.m_Floats),
+      m_Ints(source.m_Ints),
       m_Vectors(source.m_Vectors),
       m_Arrays(source.m_Arrays),
       m_ArrayData(source.m_ArrayData),
@@ -349,7 +350,14 @@ void PropertySheet::SetFloatArray(std::int32_t name, std::int32_t count, const f
 
 bool PropertySheet::HasProperty(std::int32_t name) const
 {
-    return m_Floats.count(name) || m_Vectors.count(name) || m_Arrays.count(name) || m_TexEnvs.count(name);
+    return m_Floats.count(name) || m_Ints.count(name) || m_Vectors.count(name) || m_Arrays.count(name) ||
+        m_TexEnvs.count(name);
+}
+
+const std::int32_t* PropertySheet::FindInt(std::int32_t name) const
+{
+    auto it = m_Ints.find(name);
+    return it == m_Ints.end() ? nullptr : &it->second;
 }
 
 const float* PropertySheet::FindFloat(std::int32_t name) const
@@ -399,6 +407,51 @@ std::int32_t PropertySheet::GetFloatValue(const PropertySheet* sheet, std::int32
             return kPropertySourceGlobalSheet;
         }
     return kPropertySourceDefault;
+}
+
+std::int32_t PropertySheet::GetIntValue(const PropertySheet* sheet, std::int32_t name, const std::int32_t** outValue)
+{
+    static const std::int32_t zero = 0;
+    *outValue = &zero;
+    if (name == FastPropertyName::kNoName)
+        return kPropertySourceNoName;
+    if (const std::int32_t* own = sheet ? sheet->FindInt(name) : nullptr; own && *own != 0)
+    {
+        *outValue = own;
+        return kPropertySourceSheet;
+    }
+    if (const std::int32_t* global = s_GlobalProperties ? s_GlobalProperties->FindInt(name) : nullptr;
+        global && *global != 0)
+    {
+        *outValue = global;
+        return kPropertySourceGlobalSheet;
+    }
+    return kPropertySourceDefault;
+}
+
+void PropertySheet::GetTexEnvInfo(const PropertySheet* sheet, std::int32_t name, std::int32_t* outDimension,
+    std::int32_t* outTexGen)
+{
+    *outDimension = -1;
+    *outTexGen = -1;
+    if (name == FastPropertyName::kNoName)
+        return;
+    const TexEnv* env = nullptr;
+    if (FastPropertyName::IsBuiltinID(name))
+    {
+        if (FastPropertyName::GetBuiltinTag(name) == FastPropertyName::kBuiltinTexEnvTag)
+            env = TexEnv::GetBuiltin(FastPropertyName::GetBuiltinIndex(name));
+    }
+    else
+    {
+        env = sheet ? sheet->FindTexEnv(name) : nullptr;
+        if (env == nullptr && s_GlobalProperties)
+            env = s_GlobalProperties->FindTexEnv(name);
+    }
+    if (env == nullptr)
+        return;
+    *outDimension = env->GetDimension();
+    *outTexGen = env->GetTexGen();
 }
 
 std::int32_t PropertySheet::GetVectorValue(const PropertySheet* sheet, std::int32_t name, float* outValue)

@@ -86,6 +86,8 @@ public:
     ~PropertySheet() override;
 
     void SetFloat(std::int32_t name, float value) { m_Floats[name] = value; }
+    // 32-bit integers (buffer bindings of programs).
+    void SetInt(std::int32_t name, std::int32_t value) { m_Ints[name] = value; }
     // Both report whether a new entry was inserted.
     bool SetVector(std::int32_t name, const float value[4]);
     bool SetVectorComponents(std::int32_t name, float x, float y, float z, float w);
@@ -118,6 +120,7 @@ public:
 
     bool HasProperty(std::int32_t name) const;
     const float* FindFloat(std::int32_t name) const;
+    const std::int32_t* FindInt(std::int32_t name) const;
     const float* FindVector(std::int32_t name) const;
     // The floats of an array and their count, or null.
     const float* FindFloatArray(std::int32_t name, std::int32_t* outCount) const;
@@ -135,6 +138,15 @@ public:
     static TexEnv* GetTexEnv(const PropertySheet* sheet, std::int32_t name, std::int32_t dimension,
         std::int32_t* outSource = nullptr);
 
+    // The integer for the name: this sheet's when non-zero, else the global sheet's when
+    // non-zero, else a zero default. Never null; returns the PropertySheetValueSource.
+    static std::int32_t GetIntValue(const PropertySheet* sheet, std::int32_t name, const std::int32_t** outValue);
+    // Dimension and texture-generation mode of the environment for the name: this sheet's (or
+    // the global sheet's) for a user name, the device's built-in one for a tagged name; both -1
+    // when there is none.
+    static void GetTexEnvInfo(const PropertySheet* sheet, std::int32_t name, std::int32_t* outDimension,
+        std::int32_t* outTexGen);
+
     std::int32_t GetMemoryUsage() const;
 
     const std::map<std::int32_t, float>& GetFloats() const { return m_Floats; }
@@ -146,6 +158,7 @@ public:
 
 private:
     std::map<std::int32_t, float> m_Floats;
+    std::map<std::int32_t, std::int32_t> m_Ints;
     std::map<std::int32_t, Vector> m_Vectors;
     std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> m_Arrays; // offset, count
     std::vector<float> m_ArrayData;

@@ -163,6 +163,8 @@ GLES2VBO::GLES2VBO(GfxDeviceGLES20& device)
 {
     std::memset(m_DrawChannels, 0, sizeof(m_DrawChannels));
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+    m_VertexBufferSizes[0] = m_VertexBufferSizes[1] = m_VertexBufferSizes[2] = 0;
+    m_CurrentContentBuffers = 0;
 }
 
 GLES2VBO::~GLES2VBO()
@@ -214,13 +216,17 @@ void GLES2VBO::UploadVertices(bool recreateStorage)
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool dynamic = HasStreamWithMode(kStreamModeDynamic);
     const int wantedBuffers = dynamic ? 3 : 1;
+    bool freshBuffers = false;
     if (m_VertexBuffers[0] == 0)
     {
         recreateStorage = true;
+        freshBuffers = true;
     }
     else if (dynamic && m_VertexBuffers[1] == 0)
     {
         GLES_CALL(glGenBuffers, 2, m_VertexBuffers + 1);
+        // Every buffer specifies its storage again, with the streaming usage.
+        m_VertexBufferSizes[0] = m_VertexBufferSizes[1] = m_VertexBufferSizes[2] = 0;
         recreateStorage = true;
     }
     else if (!dynamic && m_VertexBuffers[1] != 0)
@@ -229,35 +235,53 @@ void GLES2VBO::UploadVertices(bool recreateStorage)
             UnregisterGpuAllocation(GetGLBufferMemoryID(m_VertexBuffers[i]));
         GLES_CALL(glDeleteBuffers, 2, m_VertexBuffers + 1);
         m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+        m_VertexBufferSizes[1] = m_VertexBufferSizes[2] = 0;
     }
     m_VertexUsage = dynamic ? GL_STREAM_DRAW : GL_STATIC_DRAW;
     m_VerticesInGLBuffers = true;
     if (dynamic && caps.useStreamingVertexBuffers)
         m_VerticesInGLBuffers = m_UsedSize > kVertexUploadThreshold;
 
+    // A rewritten dynamic buffer moves on to the next GL buffer, which the GPU has most likely
+    // finished reading, and writes only that one: draws read the current buffer, and the two
+    // others keep older contents until their turn comes (or a mapping needs them whole).
+    int target = 0;
+    if (dynamic && !freshBuffers && m_CurrentContentBuffers != 0)
+        target = (m_CurrentBuffer + 1) % 3;
     if (m_VerticesInGLBuffers)
     {
         if (m_VertexBuffers[0] == 0)
-            GLES_CALL(glGenBuffers, wantedBuffers, m_VertexBuffers);
-        GfxDeviceStats::Counters& stats = m_Device.GetFrameStats().counters;
-        for (int i = 0; i < wantedBuffers; ++i)
         {
-            GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffers[i]);
-            if (recreateStorage)
-            {
-                GLES_CALL(glBufferData, GL_ARRAY_BUFFER, m_UsedSize, m_Data, m_VertexUsage);
-                RegisterBuffer(m_VertexBuffers[i], m_UsedSize);
-            }
-            else
-            {
-                GLES_CALL(glBufferSubData, GL_ARRAY_BUFFER, 0, m_UsedSize, m_Data);
-            }
-            stats.vertexUploads += 1;
-            stats.vertexUploadBytes += m_UsedSize;
+            GLES_CALL(glGenBuffers, wantedBuffers, m_VertexBuffers);
+            m_VertexBufferSizes[0] = m_VertexBufferSizes[1] = m_VertexBufferSizes[2] = 0;
         }
+        WriteVertexBuffer(target, recreateStorage);
+        m_CurrentContentBuffers = 1u << target;
+    }
+    else
+    {
+        m_CurrentContentBuffers = 0;
     }
     GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, 0);
-    m_CurrentBuffer = 0;
+    m_CurrentBuffer = target;
+}
+
+void GLES2VBO::WriteVertexBuffer(int index, bool recreateStorage)
+{
+    GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffers[index]);
+    if (recreateStorage || m_VertexBufferSizes[index] < m_UsedSize)
+    {
+        GLES_CALL(glBufferData, GL_ARRAY_BUFFER, m_UsedSize, m_Data, m_VertexUsage);
+        RegisterBuffer(m_VertexBuffers[index], m_UsedSize);
+        m_VertexBufferSizes[index] = m_UsedSize;
+    }
+    else
+    {
+        GLES_CALL(glBufferSubData, GL_ARRAY_BUFFER, 0, m_UsedSize, m_Data);
+    }
+    GfxDeviceStats::Counters& stats = m_Device.GetFrameStats().counters;
+    stats.vertexUploads += 1;
+    stats.vertexUploadBytes += m_UsedSize;
 }
 
 void GLES2VBO::UpdateIndexData(const IndexBufferData& data)
@@ -506,6 +530,16 @@ bool GLES2VBO::MapVertexStream(VertexStreamData& out, std::uint32_t stream)
     if (!m_VerticesInGLBuffers || !caps.hasMapBuffer || gGLExtensions.mapBuffer == nullptr)
         return BufferedVBO::MapVertexStream(out, stream);
 
+    // The mapped buffer becomes the only copy and the caller rewrites one stream of it: every
+    // GL buffer first takes the current contents while the CPU copy still has them, so that the
+    // other streams read right whichever buffer a later draw uses.
+    if (m_Data != nullptr)
+    {
+        for (int i = 0; i < GetVertexBufferCount(); ++i)
+            if ((m_CurrentContentBuffers & (1u << i)) == 0)
+                WriteVertexBuffer(i, false);
+    }
+    m_CurrentContentBuffers = (1u << GetVertexBufferCount()) - 1u;
     GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
     void* mapped = GLES_CALL(gGLExtensions.mapBuffer, GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
     GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, 0);
@@ -529,11 +563,17 @@ void GLES2VBO::UnmapVertexStream(std::uint32_t stream)
     m_StreamMapped[stream] = false;
     if (!m_VerticesInGLBuffers)
         return;
-    GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
     if (GetGraphicsCaps().hasMapBuffer && gGLExtensions.unmapBuffer)
+    {
+        GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffers[m_CurrentBuffer]);
         GLES_CALL(gGLExtensions.unmapBuffer, GL_ARRAY_BUFFER);
+    }
     else if (m_Data != nullptr)
-        GLES_CALL(glBufferSubData, GL_ARRAY_BUFFER, 0, m_UsedSize, m_Data);
+    {
+        // The CPU copy holds everything: the buffer rotated to takes all of it.
+        WriteVertexBuffer(m_CurrentBuffer, false);
+        m_CurrentContentBuffers = 1u << m_CurrentBuffer;
+    }
     GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, 0);
 }
 
@@ -545,6 +585,8 @@ bool GLES2VBO::IsVertexBufferLost() const
 void GLES2VBO::Recreate()
 {
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;
+    m_VertexBufferSizes[0] = m_VertexBufferSizes[1] = m_VertexBufferSizes[2] = 0;
+    m_CurrentContentBuffers = 0;
     if (m_UsedSize > 0 && m_Data != nullptr)
         UploadVertices(true);
     m_IndexBuffer = 0;
@@ -565,7 +607,9 @@ void GLES2VBO::Cleanup()
         UnregisterGpuAllocation(GetGLBufferMemoryID(m_VertexBuffers[i]));
         GLES_CALL(glDeleteBuffers, 1, &m_VertexBuffers[i]);
         m_VertexBuffers[i] = 0;
+        m_VertexBufferSizes[i] = 0;
     }
+    m_CurrentContentBuffers = 0;
     if (m_IndexBuffer != 0)
     {
         UnregisterGpuAllocation(GetGLBufferMemoryID(m_IndexBuffer));

@@ -2,7 +2,8 @@
 // The OpenGL ES 2.0 vertex buffer and the vertex attribute set-up shared by the ES 2.0 buffers.
 //
 // GLES2VBO uploads its CPU copy into one GL buffer (three rotating ones for a stream rewritten
-// often) and its indices into a GL index buffer, and records the attribute set-up of each channel
+// often: each update writes only the buffer it rotates to, so the GPU may still read the two
+// others, and draws read the newest one) and its indices into a GL index buffer, and records the attribute set-up of each channel
 // mask it is drawn with in a vertex array object, so that a repeated draw binds one object instead
 // of setting every attribute again. Small dynamic data stays in client memory on devices that
 // stream it better from there (useStreamingVertexBuffers); client pointers are never set while a
@@ -71,6 +72,9 @@ private:
     };
 
     void UploadVertices(bool recreateStorage);
+    // Writes the CPU copy into GL vertex buffer index, specifying its storage when it is smaller
+    // than the used size (or when asked to), and counts the upload.
+    void WriteVertexBuffer(int index, bool recreateStorage);
     void UploadIndices();
     void ClearVertexArrayObjectCaches();
     int GetVertexBufferCount() const;
@@ -83,6 +87,9 @@ private:
     // long after UpdateIndexData returned.
     std::vector<std::uint16_t> m_Indices;
     GLuint m_VertexBuffers[3];
+    // Storage size of each GL vertex buffer, and a bit per buffer that holds the current contents.
+    std::int32_t m_VertexBufferSizes[3];
+    std::uint32_t m_CurrentContentBuffers;
     std::int32_t m_CurrentBuffer;
     GLuint m_IndexBuffer;
     std::int32_t m_IndexBufferSize;

@@ -43,9 +43,11 @@ protected:
     }
     bool IsRed(int x, int y) { auto p = Read(x, y); return p[0] > 250 && p[1] < 5 && p[2] < 5; }
     bool IsBlue(int x, int y) { auto p = Read(x, y); return p[0] < 5 && p[1] < 5 && p[2] > 250; }
+    bool IsGreen(int x, int y) { auto p = Read(x, y); return p[0] < 5 && p[1] > 250 && p[2] < 5; }
 
-    // A quad over x, y in [-0.5, 0.5]: stream 0 positions, stream 1 colours (red) and one UV.
-    void Fill(VBO& vbo, bool quads)
+    // A quad over x, y in [-0.5, 0.5]: stream 0 positions, stream 1 colours (red unless given)
+    // and one UV.
+    void Fill(VBO& vbo, bool quads, std::array<std::uint8_t, 4> color = { 255, 0, 0, 255 })
     {
         struct Second
         {
@@ -55,7 +57,7 @@ protected:
         const float positions[4][3] = { { -0.5f, -0.5f, 0 }, { 0.5f, -0.5f, 0 }, { 0.5f, 0.5f, 0 }, { -0.5f, 0.5f, 0 } };
         Second second[4];
         for (Second& s : second)
-            s = { { 255, 0, 0, 255 }, { 0.5f, 0.5f } };
+            s = { { color[0], color[1], color[2], color[3] }, { 0.5f, 0.5f } };
         std::vector<std::uint8_t> bytes(sizeof(positions) + sizeof(second));
         std::memcpy(bytes.data(), positions, sizeof(positions));
         std::memcpy(bytes.data() + sizeof(positions), second, sizeof(second));
@@ -193,6 +195,53 @@ TEST_F(VertexBufferTest, MappingADynamicStreamRotatesBuffersAndGivesUpVertexArra
     vbo->Draw(m_Bindings, 0, 6, kPrimitiveTriangles, 0, 4);
     EXPECT_TRUE(IsRed(32, 24));
     EXPECT_EQ(gl.GetCachedVertexArrayObjectCount(), 0u);
+    Device().DeleteVBO(vbo);
+}
+
+TEST_F(VertexBufferTest, UpdatingADynamicStreamWritesOnlyTheBufferItRotatesTo)
+{
+    VBO* vbo = Device().CreateVBO();
+    vbo->SetVertexStreamMode(0, kStreamModeDynamic);
+    GLES2VBO& gl = *static_cast<GLES2VBO*>(vbo);
+    GfxDeviceStats::Counters& stats = Device().GetFrameStats().counters;
+    const std::array<std::uint8_t, 4> red = { 255, 0, 0, 255 }, green = { 0, 255, 0, 255 };
+    std::int64_t uploadBytes = stats.vertexUploadBytes;
+    Fill(*vbo, false, red);
+    EXPECT_EQ(gl.GetCurrentVertexBufferIndex(), 0);
+    EXPECT_EQ(stats.vertexUploadBytes - uploadBytes, gl.GetUsedSize()) << "one buffer is written, not three";
+    // Each update writes one GL buffer, the next in turn, and the draw reads what it wrote
+    // (colours alternate, so a draw from a stale buffer shows the previous colour).
+    int expected = 0;
+    for (int update = 0; update < 6; ++update)
+    {
+        SCOPED_TRACE(update);
+        const bool toGreen = update % 2 == 0;
+        gltest::GLCallRecorder calls;
+        uploadBytes = stats.vertexUploadBytes;
+        Fill(*vbo, false, toGreen ? green : red);
+        expected = (expected + 1) % 3;
+        EXPECT_EQ(gl.GetCurrentVertexBufferIndex(), expected);
+        EXPECT_EQ(calls.CountOf("glBufferData") + calls.CountOf("glBufferSubData") - 1u /* the indices */, 1u);
+        EXPECT_EQ(stats.vertexUploadBytes - uploadBytes, gl.GetUsedSize());
+        ClearBlue();
+        vbo->Draw(m_Bindings, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_TRUE(toGreen ? IsGreen(32, 24) : IsRed(32, 24));
+    }
+    // Mapping one stream keeps the other stream right in whichever buffer a later draw uses:
+    // the buffers that missed the last update take it from the CPU copy before it is freed.
+    Fill(*vbo, false, green);
+    for (int map = 0; map < 3; ++map)
+    {
+        SCOPED_TRACE(map);
+        VertexStreamData stream = {};
+        ASSERT_TRUE(vbo->MapVertexStream(stream, 0));
+        const float positions[12] = { -0.5f, -0.5f, 0, 0.5f, -0.5f, 0, 0.5f, 0.5f, 0, -0.5f, 0.5f, 0 };
+        std::memcpy(stream.buffer, positions, sizeof(positions));
+        vbo->UnmapVertexStream(0);
+        ClearBlue();
+        vbo->Draw(m_Bindings, 0, 6, kPrimitiveTriangles, 0, 4);
+        EXPECT_TRUE(IsGreen(32, 24));
+    }
     Device().DeleteVBO(vbo);
 }
 

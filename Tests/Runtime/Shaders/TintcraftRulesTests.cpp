@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,75 @@ TEST(TintcraftPropertySheet, BindingLookupsOverTheirSources)
     PropertySheet* copy = new PropertySheet(*sheet);
     copy->SetVectorComponents(onlyLocal, 0, 0, 0, 0);
     EXPECT_EQ(sheet->FindVector(onlyLocal)[0], 1.0f);
+    copy->Release();
+    sheet->Release();
+    CleanupTintcraft();
+}
+
+TEST(TintcraftPropertySheet, IntegerAndEnvironmentInfoLookups)
+{
+    InitializeTintcraft();
+    const std::int32_t local = FastPropertyName::Intern("_LocalInt");
+    const std::int32_t zeroLocal = FastPropertyName::Intern("_ZeroLocal");
+    const std::int32_t nowhere = FastPropertyName::Intern("_NowhereInt");
+    PropertySheet* sheet = new PropertySheet();
+    sheet->SetInt(local, 7);
+    sheet->SetInt(zeroLocal, 0);
+    GetGlobalProperties()->SetInt(local, 3);
+    GetGlobalProperties()->SetInt(zeroLocal, 5);
+    struct IntCase
+    {
+        const PropertySheet* sheet;
+        std::int32_t name;
+        std::int32_t source;
+        std::int32_t value;
+    };
+    // A zero in the sheet gives way to the global sheet's non-zero value.
+    const IntCase ints[] = {
+        { sheet, local, kPropertySourceSheet, 7 }, { sheet, zeroLocal, kPropertySourceGlobalSheet, 5 },
+        { nullptr, local, kPropertySourceGlobalSheet, 3 }, { sheet, nowhere, kPropertySourceDefault, 0 },
+        { sheet, -1, kPropertySourceNoName, 0 },
+    };
+    for (const IntCase& c : ints)
+    {
+        SCOPED_TRACE(c.name);
+        const std::int32_t* value = nullptr;
+        EXPECT_EQ(PropertySheet::GetIntValue(c.sheet, c.name, &value), c.source);
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(*value, c.value);
+    }
+    PropertySheet* copy = new PropertySheet(*sheet);
+    copy->SetInt(local, 9);
+    const std::int32_t* value = nullptr;
+    PropertySheet::GetIntValue(sheet, local, &value);
+    EXPECT_EQ(*value, 7) << "the copy is independent";
+
+    TexEnvDefaults cube;
+    cube.dimension = kTexDimCube;
+    cube.texGen = 2;
+    const std::int32_t cubeName = FastPropertyName::Intern("_Cube");
+    const std::int32_t globalTex = FastPropertyName::Intern("_GlobalTex");
+    sheet->AddTexEnv(cubeName, cube);
+    GetGlobalProperties()->GetOrCreateTexEnv(globalTex);
+    struct EnvCase
+    {
+        std::int32_t name;
+        std::int32_t dimension;
+        std::int32_t texGen;
+    };
+    const EnvCase envs[] = {
+        { cubeName, kTexDimCube, 2 }, { globalTex, GetGlobalProperties()->FindTexEnv(globalTex)->GetDimension(), 0 },
+        { nowhere, -1, -1 }, { -1, -1, -1 },
+        { std::int32_t(0xC0000000u | 0x3FFFFFFFu), -1, -1 }, // no such built-in
+    };
+    for (const EnvCase& c : envs)
+    {
+        SCOPED_TRACE(c.name);
+        std::int32_t dimension = 0, texGen = 0;
+        PropertySheet::GetTexEnvInfo(sheet, c.name, &dimension, &texGen);
+        EXPECT_EQ(dimension, c.dimension);
+        EXPECT_EQ(texGen, c.texGen);
+    }
     copy->Release();
     sheet->Release();
     CleanupTintcraft();
