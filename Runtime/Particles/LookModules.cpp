@@ -8,12 +8,6 @@
 
 namespace
 {
-    float NormalisedAge(const ParticleSystemParticles& ps, std::size_t i)
-    {
-        const float start = ps.startLifetime[i];
-        return start > 0.0f ? (start - ps.lifetime[i]) / start : 0.0f;
-    }
-
     // Bits 15..22 of the first draw of the particle's generator: the gradient blend byte.
     std::uint32_t RandomByte(std::uint32_t seed, std::uint32_t offset)
     {
@@ -88,7 +82,7 @@ void ColorModule::Update(const ParticleSystemParticles& ps, ColorRGBA* colors, s
 {
     const GradientSampler sampler(m_Gradient);
     for (std::size_t i = from; i < to; ++i)
-        colors[i] = ModulateColor(sampler.Sample(NormalisedAge(ps, i), RandomByte(ps.randomSeed[i], kColorModuleSeedOffset)), colors[i]);
+        colors[i] = ModulateColor(sampler.Sample(GetNormalisedAge(ps, i), RandomByte(ps.randomSeed[i], kColorModuleSeedOffset)), colors[i]);
 }
 
 void ColorBySpeedModule::Update(const ParticleSystemParticles& ps, ColorRGBA* colors, std::size_t from, std::size_t to) const
@@ -118,7 +112,7 @@ void RotationModule::Update(ParticleSystemParticles& ps, std::size_t from, std::
     for (std::size_t i = from; i < to; ++i)
     {
         const float r = XorShiftRandom::GetFloatForSeed(ps.randomSeed[i], kRotationModuleSeedOffset);
-        ps.rotationalSpeed[i] += m_Curve.Evaluate(NormalisedAge(ps, i), r);
+        ps.rotationalSpeed[i] += m_Curve.Evaluate(GetNormalisedAge(ps, i), r);
     }
 }
 
@@ -162,7 +156,7 @@ void UVModule::Update(const ParticleSystemParticles& ps, float* frames, std::siz
     for (std::size_t i = from; i < to; ++i)
     {
         const float r = XorShiftRandom::GetFloatForSeed(ps.randomSeed[i], kUVFrameSeedOffset);
-        const float v = m_FrameOverTime.Evaluate(NormalisedAge(ps, i), r);
+        const float v = m_FrameOverTime.Evaluate(GetNormalisedAge(ps, i), r);
         const float x = m_Cycles * v;
         const float f = x - std::floor(x);
         if (m_AnimationType == kWholeSheet)

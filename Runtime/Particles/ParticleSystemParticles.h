@@ -125,3 +125,10 @@ private:
     template<class Visitor>
     void ForEachArrayInUse(Visitor&& visit);
 };
+
+// The normalised age of particle i: 0 at birth, 1 at death (0 for a particle born dead).
+inline float GetNormalisedAge(const ParticleSystemParticles& ps, std::size_t i)
+{
+    const float start = ps.startLifetime[i];
+    return start > 0.0f ? (start - ps.lifetime[i]) / start : 0.0f;
+}

@@ -25,8 +25,7 @@ void SizeModule::ScaleSizes(const ParticleSystemParticles& ps, float* sizes, std
 {
     for (std::size_t i = first; i < end; ++i)
     {
-        const float start = ps.startLifetime[i];
-        const float age = start > 0.0f ? (start - ps.lifetime[i]) / start : 0.0f;
+        const float age = GetNormalisedAge(ps, i);
         const float r = XorShiftRandom::GetFloatForSeed(ps.randomSeed[i], kSizeModuleSeedOffset);
         sizes[i] *= std::max(m_Curve.Evaluate(age, r), 0.0f);
     }

@@ -14,17 +14,14 @@ namespace
         EXPECT_EQ(random.z, 7u * 88293849u + 1812433254u);
         EXPECT_EQ(random.w, 7u * 1790253981u + 1900727103u);
 
-        // The first values, computed by hand from the state update.
-        std::uint32_t x = 7u, y = random.y, z = random.z, w = random.w;
-        for (int i = 0; i < 3; ++i)
-        {
-            const std::uint32_t t = x ^ (x << 11);
-            x = y;
-            y = z;
-            z = w;
-            w = w ^ (w >> 19) ^ t ^ (t >> 8);
-            EXPECT_EQ(random.Get(), w) << "value " << i;
-        }
+        EXPECT_EQ(random.y, 0xF434C1C4u);
+        EXPECT_EQ(random.z, 0x90DE5655u);
+        EXPECT_EQ(random.w, 0x5C3E8C8Au);
+
+        // The first values of seed 7.
+        EXPECT_EQ(random.Get(), 0x5C3EBF32u);
+        EXPECT_EQ(random.Get(), 0x0E566F90u);
+        EXPECT_EQ(random.Get(), 0x6C58FCF1u);
     }
 
     TEST(XorShiftRandom, FloatCoversZeroToOneInclusive)
