@@ -26,6 +26,7 @@
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Particles/XorShiftRandom.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
@@ -200,9 +201,7 @@ const LevelIntegrationTiming& GetLastLevelIntegrationTiming() { return gLastInte
 
 void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4])
 {
-    out[0] = seed;
-    for (int i = 1; i < 4; ++i)
-        out[i] = out[i - 1] * 1812433253u + 1u;
+    XorShiftRandom::ComputeSeedWords(seed, out);
 }
 
 std::string PreloadGlobalManagers(const std::string& file)
