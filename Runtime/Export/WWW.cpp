@@ -198,3 +198,9 @@ bool WWW::SetCoroutineCallback(WWW& www, CoroutineCallback* callback, Object* ob
     return CallDelayed(&CheckCoroutineWait, PPtr<Object>(object), 0.0f, wait, -1.0f, &CleanupCoroutineWait,
         DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
 }
+
+void WWW::CancelCoroutineCallbacks(Object& object)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallDelayed(PPtr<Object>(&object), &CheckCoroutineWait, nullptr, nullptr);
+}

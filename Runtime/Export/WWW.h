@@ -129,6 +129,8 @@ public:
     typedef void CoroutineCleanup(void* userData);
     static bool SetCoroutineCallback(WWW& www, CoroutineCallback* callback, Object* object, void* userData,
         CoroutineCleanup* cleanup);
+    // Ends every coroutine wait registered for the object, running each one's cleanup.
+    static void CancelCoroutineCallbacks(Object& object);
 
 protected:
     WWW(bool cached, int cacheVersion, std::uint32_t crc);
