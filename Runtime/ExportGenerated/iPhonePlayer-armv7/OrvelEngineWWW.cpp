@@ -35,9 +35,12 @@ namespace
         return www;
     }
 
-    void ReleaseRequest(void* www)
+    // A coroutine still waiting for a request its holder let go of is never resumed.
+    void ReleaseRequest(void* request)
     {
-        static_cast<WWW*>(www)->Release();
+        WWW* www = static_cast<WWW*>(request);
+        www->AbandonCoroutineWaits();
+        www->Release();
     }
 
     bool IsSendableHeaderText(const std::string& text)

@@ -89,6 +89,20 @@ namespace OrvelEngineTests
             }
         }
 
+        [Test]
+        public void AChunkedAnswerArrivesWhole()
+        {
+            byte[] body = Encoding.UTF8.GetBytes("chunk one, chunk two, été");
+            HttpProbe.SetHttpAnswer("/chunked", 200, new[] { "Content-Type", "text/plain; charset=utf-8" }, body, 50, true);
+            using (WWW www = Finished(new WWW(m_Base + "/chunked")))
+            {
+                Assert.IsNull(www.error);
+                CollectionAssert.AreEqual(body, www.bytes);
+                Assert.AreEqual("chunk one, chunk two, été", www.text);
+                Assert.IsFalse(www.responseHeaders.ContainsKey("CONTENT-LENGTH"));
+            }
+        }
+
         // Content type, body bytes, the text expected.
         static readonly object[][] CharsetCases = {
             new object[] { "text/plain; charset=\"ISO-8859-1\"", new byte[] { 0x63, 0x61, 0x66, 0xE9 }, "caf\u00e9" },
@@ -245,6 +259,22 @@ namespace OrvelEngineTests
             }
             Assert.IsFalse(waiter.resumed);
             Assert.AreEqual(recordsBefore, EngineProbe.CoroutineRecordCount());
+        }
+
+        [Test]
+        public void DisposingARequestEndsTheCoroutineWaitingForIt()
+        {
+            int recordsBefore = EngineProbe.CoroutineRecordCount();
+            HttpProbe.SetHttpAnswer("/slow", 200, null, new byte[3000], 200, false);
+            WebWaiter waiter = Made("Waiter").AddComponent<WebWaiter>();
+            WWW www = new WWW(m_Base + "/slow");
+            waiter.StartCoroutine(waiter.Await(www));
+            Frames(1);
+            Assert.AreEqual(recordsBefore + 1, EngineProbe.CoroutineRecordCount());
+            www.Dispose();
+            Frames(2);
+            Assert.AreEqual(recordsBefore, EngineProbe.CoroutineRecordCount());
+            Assert.IsFalse(waiter.resumed);
         }
 
         [Test]
