@@ -14,6 +14,7 @@
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Common/CountingBehaviour.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -43,19 +44,10 @@ namespace
     {
         if (g_Scripts != nullptr)
             return true;
-        const std::string build = BenchmarkBuildFolder();
-        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+        g_Scripts = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        if (g_Scripts == nullptr)
             return false;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
-            return false;
-        MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/EngineBenchmarks.dll").c_str());
-        if (scripts == nullptr)
-            return false;
-        g_Scripts = mono_assembly_get_image(scripts);
-        TimeManager::SetRealtimeSource(&ReadClock);
-        SetManagerInContext(ManagerContext::kTimeManager, NewObjectWithLabel<TimeManager>(kMemManager));
-        SetManagerInContext(ManagerContext::kDelayedCallManager, NewObjectWithLabel<DelayedCallManager>(kMemManager));
+        ManagedBenchmark::MakeFrameManagers(&ReadClock);
         return true;
     }
 

@@ -169,9 +169,11 @@ namespace
     void CheckCoroutineWait(Object* object, void* userData)
     {
         CoroutineWait* wait = static_cast<CoroutineWait*>(userData);
-        if (!WWW::IsDone(*wait->www))
+        const bool abandoned = wait->www->AreCoroutineWaitsAbandoned();
+        if (!abandoned && !WWW::IsDone(*wait->www))
             return;
-        wait->callback(object, wait->userData);
+        if (!abandoned)
+            wait->callback(object, wait->userData);
         // Removing the entry runs its clean-up, which frees the record.
         if (DelayedCallManager* manager = GetDelayedCallManager())
             manager->CancelCallDelayed(PPtr<Object>(object), &CheckCoroutineWait, &IsThisWait, wait);
@@ -197,4 +199,10 @@ bool WWW::SetCoroutineCallback(WWW& www, CoroutineCallback* callback, Object* ob
     // frame on.
     return CallDelayed(&CheckCoroutineWait, PPtr<Object>(object), 0.0f, wait, -1.0f, &CleanupCoroutineWait,
         DelayedCallManager::kRunDynamicFrameRate | DelayedCallManager::kWaitForNextFrame);
+}
+
+void WWW::CancelCoroutineCallbacks(Object& object)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CancelCallDelayed(PPtr<Object>(&object), &CheckCoroutineWait, nullptr, nullptr);
 }

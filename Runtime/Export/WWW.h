@@ -129,6 +129,12 @@ public:
     typedef void CoroutineCleanup(void* userData);
     static bool SetCoroutineCallback(WWW& www, CoroutineCallback* callback, Object* object, void* userData,
         CoroutineCleanup* cleanup);
+    // Ends every coroutine wait registered for the object, running each one's cleanup.
+    static void CancelCoroutineCallbacks(Object& object);
+    // From now on the download resumes no waiting coroutine: each wait ends at its next check
+    // with its cleanup alone (the scripts' holder let go of the request). Main thread.
+    void AbandonCoroutineWaits() { m_CoroutineWaitsAbandoned = true; }
+    bool AreCoroutineWaitsAbandoned() const { return m_CoroutineWaitsAbandoned; }
 
 protected:
     WWW(bool cached, int cacheVersion, std::uint32_t crc);
@@ -145,5 +151,6 @@ private:
     std::int32_t m_CacheVersion;
     std::uint32_t m_ExpectedCRC;
     int m_ThreadPriority = 2;
+    bool m_CoroutineWaitsAbandoned = false;
     volatile std::int32_t m_ReferenceCount = 1;
 };

@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -177,7 +178,16 @@ void Coroutine::HandleYieldInstruction(MonoObject* value)
         m_Awaited = other;
         return;
     }
-    // Web requests join here once the engine API has them.
+    if (Derives(klass, common->www))
+    {
+        // A disposed request never resumes the coroutine.
+        if (WWW* www = static_cast<WWW*>(NativeValuePointer(value)))
+        {
+            Retain();
+            WWW::SetCoroutineCallback(*www, &Coroutine::ContinueCoroutine, m_Behaviour, this, &Coroutine::Release);
+        }
+        return;
+    }
     if (Derives(klass, common->asyncOperation))
     {
         if (AsyncOperation* operation = static_cast<AsyncOperation*>(NativeValuePointer(value)))

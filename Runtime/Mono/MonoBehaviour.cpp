@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -801,7 +802,10 @@ void MonoBehaviour::StopAllCoroutines()
     if (m_Coroutines.empty())
         return;
     if (DelayedCallManager* delayed = GetDelayedCallManager())
+    {
         delayed->CancelCallDelayed(PPtr<Object>(this), &Coroutine::ContinueCoroutine, nullptr, nullptr);
+        WWW::CancelCoroutineCallbacks(*this);
+    }
     // What is left waits for another coroutine or for an operation.
     while (!m_Coroutines.empty())
     {
