@@ -306,11 +306,23 @@ namespace OrvelEngineTests
                 StartAndForget(50);
                 Assert.AreEqual(allocatedBefore + 100, EngineProbe.AllocatedCoroutineRecordCount());
                 Frames(1);
-                GC.Collect();
-                GC.WaitForPendingFinalizers();
-                // The finaliser thread posted its releases; none ran off the main thread.
+                // The finaliser thread posts its releases; none runs off the main thread. The
+                // collector is conservative, so one collection may find none of the finished
+                // coroutines: collect a few times until it has found some.
+                for (int round = 0; round < 5 && EngineProbe.PendingMainThreadReleases() == 0; ++round)
+                {
+                    GC.Collect();
+                    GC.WaitForPendingFinalizers();
+                }
                 Assert.Greater(EngineProbe.PendingMainThreadReleases(), 0);
                 Frames(3);
+                // A collection that the frames' own allocations started may post more releases
+                // after the frame's release run; those run in the next frame.
+                for (int round = 0; round < 5 && EngineProbe.PendingMainThreadReleases() != 0; ++round)
+                {
+                    GC.WaitForPendingFinalizers();
+                    Frames(1);
+                }
                 Assert.AreEqual(0, EngineProbe.PendingMainThreadReleases());
                 GC.Collect();
                 GC.WaitForPendingFinalizers();

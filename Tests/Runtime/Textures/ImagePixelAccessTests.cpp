@@ -37,7 +37,9 @@ TEST(ImagePixelAccess, SubViewClipsWithoutOverflow)
         EXPECT_EQ(sub.GetHeight(), c.height) << c.x << "," << c.y;
         EXPECT_EQ(sub.GetRowBytes(), 32);
         if (c.hasPixels)
+        {
             EXPECT_EQ(sub.GetImageData() - pixels.data(), c.offset) << c.x << "," << c.y;
+        }
     }
     EXPECT_FALSE(ImageView(4, 4, 16, kTexFormatAlphaLum16, pixels.data()).HasPixels());
     EXPECT_FALSE(ImageView(4, 4, 16, kTexFormatDXT1, pixels.data()).HasPixels());
