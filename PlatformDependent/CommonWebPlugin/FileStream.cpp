@@ -141,7 +141,7 @@ int FileStream::ReadDirectory(const std::uint8_t* data, std::uint32_t length)
         std::uint32_t size = 0;
         ok = reader.ReadString(name) && reader.ReadUInt32(offset) && reader.ReadUInt32(size);
         // An entry must lie inside the payload: the persistent manager reads it from the blocks.
-        if (ok && (std::uint64_t)offset + size > total)
+        if (ok && ((std::uint64_t)offset + size > total || !AcceptsFileName(name)))
             ok = false;
         if (ok)
             AddFile(name, offset, offset + size);

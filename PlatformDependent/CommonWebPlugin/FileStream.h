@@ -82,6 +82,12 @@ public:
     virtual std::uint32_t GetTotalSize() const = 0;
     virtual std::uint32_t GetProcessedSize() const = 0;
 
+    // True when the error came from the download cache rather than from the file itself (the
+    // loader then goes on in memory).
+    virtual bool FailedOnCache() const { return false; }
+    // Whether a directory entry's name is acceptable to this kind of stream.
+    virtual bool AcceptsFileName(const std::string&) const { return true; }
+
     // Rebuilds the directory from the given bytes: 1, or 0 with the directory error set.
     int ReadDirectory(const std::uint8_t* data, std::uint32_t length);
     // For the streams in memory: reads the directory from the first block. 1 while there is no

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PlatformDependent/CommonWebPlugin/DiskCacheFileStream.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -382,7 +383,7 @@ int OrvelWebStream::ProcessBlock(const std::uint8_t* block, std::uint32_t length
     m_FileStream->Feed(block, length);
     if (m_FileStream->HasError())
     {
-        if (created && !GetCacheUrl().empty())
+        if (created && !GetCacheUrl().empty() && m_FileStream->FailedOnCache())
         {
             // The cache cannot take this download: go on in memory without caching.
             {
@@ -418,14 +419,14 @@ void OrvelWebStream::CreateFileStream()
     Mutex::AutoLock lock(WebStreamLock());
     if (!m_Header.complete)
         return;
-    // Streams writing to the download cache are not part of this build: a cached download goes
-    // on in memory, as it does when the cache cannot take it.
-    {
-        Mutex::AutoLock queueLock(m_QueueMutex);
-        m_CacheUrl.clear();
-    }
+    const std::string cacheUrl = GetCacheUrl();
     if (m_Header.compressed)
-        m_FileStream = std::make_unique<CompressedFileStreamMemory>();
+    {
+        if (cacheUrl.empty())
+            m_FileStream = std::make_unique<CompressedFileStreamMemory>();
+        else
+            m_FileStream = std::make_unique<CompressedFileStreamDiskCache>(cacheUrl, m_CacheVersion);
+    }
     else
     {
         // A stored payload's size comes from the complete file size, which stream version 1
@@ -437,7 +438,11 @@ void OrvelWebStream::CreateFileStream()
             m_Abort.store(true);
             return;
         }
-        auto stream = std::make_unique<UncompressedFileStream>();
+        std::unique_ptr<UncompressedFileStream> stream;
+        if (cacheUrl.empty())
+            stream = std::make_unique<UncompressedFileStream>();
+        else
+            stream = std::make_unique<UncompressedFileStreamDiskCache>(cacheUrl, m_CacheVersion);
         stream->SetTotalSize(m_Header.completeFileSize - m_Header.headerSize);
         m_FileStream = std::move(stream);
     }
