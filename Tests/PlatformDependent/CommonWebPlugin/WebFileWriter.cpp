@@ -73,10 +73,10 @@ Bytes BuildWebHeader(const WebFileOptions& options, std::uint32_t payloadSize, s
     return build(headerSize, fileSize == 0 ? 0 : headerSize + fileSize);
 }
 
-Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize)
+Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize, int preset)
 {
     lzma_options_lzma options;
-    if (lzma_lzma_preset(&options, 6))
+    if (lzma_lzma_preset(&options, (std::uint32_t)preset))
         throw std::runtime_error("preset");
     options.dict_size = dictionarySize;
     Bytes out(kLzmaHeaderSize);

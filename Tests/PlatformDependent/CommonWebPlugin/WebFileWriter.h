@@ -31,7 +31,7 @@ Bytes BuildWebPayload(const std::vector<WebFileEntry>& files);
 Bytes BuildWebHeader(const WebFileOptions& options, std::uint32_t payloadSize, std::uint32_t fileSize);
 // The LZMA stream as the decoder expects it: 5 property bytes, the 8-byte little-endian size,
 // then raw LZMA1 data.
-Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize = 1 << 20);
+Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize = 1 << 20, int preset = 6);
 // A whole file.
 Bytes BuildWebFile(const std::vector<WebFileEntry>& files, const WebFileOptions& options = {});
 Bytes BuildWebFileFromPayload(const Bytes& payload, const WebFileOptions& options);

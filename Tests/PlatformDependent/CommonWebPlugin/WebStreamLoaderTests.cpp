@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -269,4 +271,68 @@ TEST(WebStreamLoader, EntryPointsAnswerForTheStream)
     EXPECT_TRUE(OrvelWebStreamIsReady(*stream));
     EXPECT_EQ((int)file.size(), OrvelWebStreamGetCompleteFileSize(*stream));
     OrvelWebStreamRelease(*stream);
+}
+
+namespace
+{
+    // The seeds of the web stream fuzz target (Tests/Fuzz/seeds/WebStreamFuzz): one first byte
+    // for the chunking, then small files of both kinds, with several levels and an empty file.
+    std::vector<std::pair<std::string, Bytes>> WebStreamFuzzSeeds()
+    {
+        std::vector<std::pair<std::string, Bytes>> seeds;
+        const std::vector<WebFileEntry> files = {
+            {"CAB-a", MakeTestBytes(300, 31)}, {"CAB-empty", {}}, {"CAB-b", MakeTestBytes(900, 32)}};
+        const std::uint32_t payloadSize = (std::uint32_t)BuildWebPayload(files).size();
+        const struct
+        {
+            const char* name;
+            std::uint8_t chunking;
+            bool compressed;
+            std::uint32_t version;
+        } kinds[] = {{"compressed-v3", 2, true, 3}, {"stored-v2", 3, false, 2}, {"compressed-v1-bytewise", 0, true, 1},
+                     {"stored-v3-crc", 0x84, false, 3}};
+        for (const auto& kind : kinds)
+        {
+            WebFileOptions options;
+            options.compressed = kind.compressed;
+            options.streamVersion = kind.version;
+            options.levelEnds = {300, payloadSize};
+            options.levelsBeforeReady = 1;
+            Bytes seed{kind.chunking};
+            const Bytes file = BuildWebFile(files, options);
+            seed.insert(seed.end(), file.begin(), file.end());
+            seeds.push_back({kind.name, seed});
+        }
+        return seeds;
+    }
+}
+
+TEST(WebStreamFuzzSeeds, SeedsDecodeAndMatchTheCheckedInFiles)
+{
+    const std::string folder = std::string(ORVEL_SOURCE_DIR) + "/Tests/Fuzz/seeds/WebStreamFuzz/";
+    const bool write = std::getenv("ORVEL_WRITE_FUZZ_SEEDS") != nullptr;
+    for (const auto& [name, bytes] : WebStreamFuzzSeeds())
+    {
+        StreamHandle stream;
+        stream->FeedDownloadData(bytes.data() + 1, (std::uint32_t)bytes.size() - 1, true);
+        ASSERT_TRUE(WaitEnds(*stream.stream));
+        EXPECT_EQ("", stream->GetError()) << name;
+        EXPECT_EQ(3u, stream->GetFileStream()->GetDirectory().size()) << name;
+
+        const std::string path = folder + name;
+        if (write)
+        {
+            std::FILE* file = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(nullptr, file) << path;
+            EXPECT_EQ(bytes.size(), std::fwrite(bytes.data(), 1, bytes.size(), file));
+            std::fclose(file);
+            continue;
+        }
+        std::FILE* file = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(nullptr, file) << path << " is missing: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
+        Bytes stored(bytes.size() + 1);
+        stored.resize(std::fread(stored.data(), 1, stored.size(), file));
+        std::fclose(file);
+        EXPECT_EQ(bytes, stored) << path << " differs: run this test with ORVEL_WRITE_FUZZ_SEEDS=1";
+    }
 }
