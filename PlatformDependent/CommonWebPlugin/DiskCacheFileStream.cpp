@@ -119,12 +119,7 @@ std::string DiskCacheWriter::WriteChunk(const std::vector<FileStreamEntry>& dire
 std::string DiskCacheWriter::Publish(const std::vector<FileStreamEntry>& directory, std::uint32_t expectedCrc)
 {
     if (expectedCrc != 0 && ~m_Crc != expectedCrc)
-    {
-        char text[128];
-        std::snprintf(text, sizeof(text), "CRC Mismatch. Expected %lx, got %lx. Will not load AssetBundle",
-            (unsigned long)expectedCrc, (unsigned long)~m_Crc);
-        return text;
-    }
+        return FormatCrcMismatch(expectedCrc, ~m_Crc);
     DownloadCache& cache = GetDownloadCacheManager().cache;
     const std::string cacheFolder = GetCachePath(cache.GetName(), true);
     std::vector<std::string> names;

@@ -124,6 +124,12 @@ std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size
     return crc;
 }
 
+std::string FormatCrcMismatch(std::uint32_t expected, std::uint32_t computed)
+{
+    return FormatText("CRC Mismatch. Expected %lx, got %lx. Will not load AssetBundle",
+        (unsigned long)expected, (unsigned long)computed);
+}
+
 // --- FileStream ------------------------------------------------------------------------------
 
 int FileStream::ReadDirectory(const std::uint8_t* data, std::uint32_t length)
@@ -188,8 +194,7 @@ void FileStream::CheckCrc()
     }
     m_ComputedCrc = ~crc;
     if (m_ComputedCrc != m_ExpectedCrc)
-        m_Error = FormatText("CRC Mismatch. Expected %lx, got %lx. Will not load AssetBundle",
-            (unsigned long)m_ExpectedCrc, (unsigned long)m_ComputedCrc);
+        m_Error = FormatCrcMismatch(m_ExpectedCrc, m_ComputedCrc);
 }
 
 std::vector<FileStreamEntry> FileStream::GetDirectory() const

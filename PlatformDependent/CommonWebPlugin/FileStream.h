@@ -50,6 +50,9 @@ int ParseWebStreamHeader(WebStreamHeader& header, const std::uint8_t* begin, con
 // the result.
 std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t length);
 
+// "CRC Mismatch. Expected %lx, got %lx. Will not load AssetBundle"
+std::string FormatCrcMismatch(std::uint32_t expected, std::uint32_t computed);
+
 struct FileStreamEntry
 {
     std::string name;
