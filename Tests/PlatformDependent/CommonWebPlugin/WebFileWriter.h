@@ -1,0 +1,42 @@
+#pragma once
+// Writes streamed web files for the tests: a directory of named files packed into a payload,
+// stored ("OrvelRaw") or LZMA-compressed ("OrvelWeb"), behind a header with a level table.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+typedef std::vector<std::uint8_t> Bytes;
+
+struct WebFileEntry
+{
+    std::string name;
+    Bytes data;
+};
+
+struct WebFileOptions
+{
+    bool compressed = true;
+    std::uint32_t streamVersion = 3;
+    std::uint32_t levelsBeforeReady = 1;
+    // Uncompressed ends of the levels; empty: one level ending with the payload.
+    std::vector<std::uint32_t> levelEnds;
+    std::uint32_t headerPadding = 0;
+    std::uint32_t dictionarySize = 1 << 20;
+};
+
+// The payload: the directory followed by the files, each at the offset the directory gives.
+Bytes BuildWebPayload(const std::vector<WebFileEntry>& files);
+// The header for a payload of payloadSize uncompressed bytes and a file of fileSize bytes.
+Bytes BuildWebHeader(const WebFileOptions& options, std::uint32_t payloadSize, std::uint32_t fileSize);
+// The LZMA stream as the decoder expects it: 5 property bytes, the 8-byte little-endian size,
+// then raw LZMA1 data.
+Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize = 1 << 20, int preset = 6);
+// A whole file.
+Bytes BuildWebFile(const std::vector<WebFileEntry>& files, const WebFileOptions& options = {});
+Bytes BuildWebFileFromPayload(const Bytes& payload, const WebFileOptions& options);
+// The CRC the loader checks: over the files' bytes in directory order.
+std::uint32_t ComputeFilesCrc(const std::vector<WebFileEntry>& files);
+// Deterministic bytes that compress somewhat.
+Bytes MakeTestBytes(std::size_t size, std::uint32_t seed);
+void AppendUInt32(Bytes& out, std::uint32_t value);
