@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
@@ -19,6 +20,8 @@
 #include <limits>
 #include <memory>
 #include <unordered_map>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneRegisterAnimationForCulling);
 
 namespace
 {
@@ -181,7 +184,7 @@ Quaternionf EvaluateRotation(const void* curve, float t)
 class ChannelWriter
 {
 public:
-    ChannelWriter() = default;
+    explicit ChannelWriter(const std::vector<BoundMaterial>& materials) : m_Materials(materials) {}
     ChannelWriter(const ChannelWriter&) = delete;
     ChannelWriter& operator=(const ChannelWriter&) = delete;
     ~ChannelWriter() { Flush(); }
@@ -196,9 +199,19 @@ public:
             case BoundCurve::kBool:
                 *static_cast<UInt8*>(bound.target) = (s > 0.001f || s < -0.001f) ? 1 : 0;
                 break;
+            case BoundCurve::kMaterialFloat:
+            case BoundCurve::kMaterialColor:
+            case BoundCurve::kMaterialVector:
+            {
+                const std::size_t slot = std::size_t(reinterpret_cast<std::intptr_t>(bound.target));
+                if (slot < m_Materials.size() && m_Materials[slot].renderer != nullptr)
+                    WriteMaterialChannel(*m_Materials[slot].renderer, m_Materials[slot].materialIndex, bound.type, s);
+                return;
+            }
+            case BoundCurve::kBlendShape:
+                WriteBlendShapeChannel(*static_cast<Component*>(bound.target), bound.type, s);
+                return;
             default:
-                // Blend-shape and material channels bind only where the skinned renderer and the
-                // renderer's materials are part of the program (see AnimationBinder.h).
                 return;
         }
         if (bound.targetObject != m_LastObject)
@@ -213,6 +226,7 @@ public:
     }
 
 private:
+    const std::vector<BoundMaterial>& m_Materials;
     Object* m_LastObject = nullptr;
 };
 
@@ -286,6 +300,8 @@ Animation::~Animation()
         delete state;
     m_AnimationStates.clear();
     AnimationManager::RemoveClient(*this);
+    ClearRendererCallbacks();
+    m_CullingNode.Unlink();
 }
 
 // --- Clips and states -----------------------------------------------------------------------
@@ -324,6 +340,8 @@ void Animation::BuildAnimationStates()
         m_AnimationStates.push_back(NewState(EngineString(clip->GetName()), *clip, false));
     }
     m_DirtyMask |= AnimationState::kRebind;
+    if (m_CullingType == kCulling_BasedOnRenderers && !m_AnimationStates.empty())
+        RegisterRendererCallbacks();
     AddToManager();
 }
 
@@ -513,8 +531,14 @@ bool Animation::PlayDefaultAnimation(int mode)
 void Animation::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    ClearRendererCallbacks();
+    m_CullingNode.Unlink();
     if (m_CullingType == kCulling_BasedOnClipBounds)
         m_ClipBounds = RecomputeClipBounds();
+    if (m_CullingType == kCulling_BasedOnClipBounds || m_CullingType == kCulling_BasedOnUserBounds)
+        EnterCullingList();
+    else if (m_CullingType == kCulling_BasedOnRenderers && !m_AnimationStates.empty())
+        RegisterRendererCallbacks();
     GameObject* gameObject = GetGameObjectPtr();
     if (m_PlayAutomatically && (int(mode) & (0x1 | 0x4 | 0x8)) != 0 && gameObject != nullptr && gameObject->IsActive())
         PlayDefaultAnimation(kStopAll);
@@ -1057,7 +1081,7 @@ bool Animation::RebuildActiveStateMasks()
 
 void Animation::BlendMasked()
 {
-    ChannelWriter writer;
+    ChannelWriter writer(m_BoundMaterials);
     float weights[kMaxActiveStates];
     bool contributes[kMaxActiveStates];
     bool haveWeights = false;
@@ -1081,7 +1105,7 @@ void Animation::BlendMasked()
 
 void Animation::BlendGeneral()
 {
-    ChannelWriter writer;
+    ChannelWriter writer(m_BoundMaterials);
     const int count = int(m_AnimationStates.size());
     std::vector<float> weights(std::size_t(count), 0.0f);
     std::unique_ptr<bool[]> contributes(new bool[std::size_t(count)]);
@@ -1164,13 +1188,108 @@ void Animation::SetCullingType(int type)
 {
     if (type == m_CullingType)
         return;
-    if (m_CullingType == kCulling_AlwaysAnimate)
-        RemoveFromManager();
+    switch (m_CullingType)
+    {
+    case kCulling_AlwaysAnimate: RemoveFromManager(); break;
+    case kCulling_BasedOnRenderers: ClearRendererCallbacks(); break;
+    case kCulling_BasedOnClipBounds:
+    case kCulling_BasedOnUserBounds: m_CullingNode.Unlink(); break;
+    default: break;
+    }
     m_CullingType = type;
-    if (type == kCulling_BasedOnClipBounds)
+    switch (type)
+    {
+    case kCulling_AlwaysAnimate:
+        if (!GetAnimationManagerNode().IsInList())
+            AddToManager();
+        break;
+    case kCulling_BasedOnRenderers:
+        if (!m_AnimationStates.empty())
+            RegisterRendererCallbacks();
+        break;
+    case kCulling_BasedOnClipBounds:
         m_ClipBounds = RecomputeClipBounds();
-    if (type == kCulling_AlwaysAnimate && !GetAnimationManagerNode().IsInList())
-        AddToManager();
+        EnterCullingList();
+        break;
+    case kCulling_BasedOnUserBounds: EnterCullingList(); break;
+    default: break;
+    }
+}
+
+void Animation::EnterCullingList()
+{
+    // The scene's bounds test is part of rendering: without it types 2 and 3 wait unseen.
+    if (IsInCullingList() || !ORVEL_ENTRY_BOUND(RendererSceneRegisterAnimationForCulling))
+        return;
+    m_CullingNode.animation = this;
+    RendererSceneRegisterAnimationForCulling(m_CullingNode);
+}
+
+namespace
+{
+// Depth first, the game object before its children: the first renderer of each game object.
+void CollectFirstRenderers(Transform& transform, std::vector<Component*>& out)
+{
+    if (GameObject* gameObject = transform.GetGameObjectPtr())
+        if (Component* renderer = gameObject->QueryComponentDerivedFrom(ClassID(Renderer)))
+            out.push_back(renderer);
+    for (int i = 0; i < transform.GetChildrenCount(); ++i)
+        if (Transform* child = transform.GetChild(i))
+            CollectFirstRenderers(*child, out);
+}
+}
+
+void Animation::RegisterRendererCallbacks()
+{
+    ClearRendererCallbacks();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform != nullptr)
+        CollectFirstRenderers(*transform, m_VisibilityRenderers);
+    for (Component* renderer : m_VisibilityRenderers)
+        renderer->AddEvent(&Animation::OnRendererEvent, this);
+    RecomputeVisibility();
+}
+
+void Animation::ClearRendererCallbacks()
+{
+    for (Component* renderer : m_VisibilityRenderers)
+        renderer->RemoveEvent(&Animation::OnRendererEvent, this);
+    m_VisibilityRenderers.clear();
+}
+
+void Animation::RecomputeVisibility()
+{
+    bool visible = false;
+    for (Component* renderer : m_VisibilityRenderers)
+        visible = visible || static_cast<Renderer*>(renderer)->IsVisible();
+    SetVisibleInternal(visible);
+}
+
+void Animation::OnRendererEvent(void* userData, Object* sender, int eventCode)
+{
+    Animation& animation = *static_cast<Animation*>(userData);
+    switch (eventCode)
+    {
+    case kBecameVisibleEvent: animation.SetVisibleInternal(true); break;
+    case kBecameInvisibleEvent: animation.RecomputeVisibility(); break;
+    case kWillDestroyEvent:
+    {
+        // The dying renderer's event list is already detached: only our list forgets it.
+        std::vector<Component*>& renderers = animation.m_VisibilityRenderers;
+        for (std::size_t i = 0; i < renderers.size(); ++i)
+        {
+            if (renderers[i] != sender)
+                continue;
+            renderers[i] = renderers.back();
+            renderers.pop_back();
+            break;
+        }
+        animation.RecomputeVisibility();
+        break;
+    }
+    default: break;
+    }
 }
 
 void Animation::SetVisibleInternal(bool visible)

@@ -16,9 +16,12 @@
 // is through, so the loop never sees a changed list. A queued clone deleted while its queue
 // entry still waits takes the entry with it.
 //
-// Culling: type 0 always animates; types 1-3 animate only while visible (SetVisible). A
-// component that becomes visible catches up with the current time at once. The renderer
-// callbacks of type 1 and the scene's bounds test of types 2 and 3 belong to rendering.
+// Culling: type 0 always animates; types 1-3 animate only while visible. Type 1 listens to the
+// visibility events of the first renderer of every game object in its hierarchy (taken when the
+// type is set, on load and when the states are built) and is visible while any of them is; types
+// 2 and 3 sit in the renderer scene's culling list, which tests the world box of the clips'
+// bounds or of the user box against the cameras each frame and calls SetVisible. A component
+// that becomes visible catches up with the current time at once.
 //
 // Main thread only.
 
@@ -28,6 +31,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -124,6 +128,13 @@ public:
     AABB RecomputeClipBounds() const;
     bool GetAnimateOnlyIfVisible() const { return m_CullingType == kCulling_BasedOnRenderers; }
     void SetAnimateOnlyIfVisible(bool value) { SetCullingType(value ? kCulling_BasedOnRenderers : kCulling_AlwaysAnimate); }
+    // Type 1: the renderers listened to, and the visibility they give.
+    void RegisterRendererCallbacks();
+    void ClearRendererCallbacks();
+    void RecomputeVisibility();
+    const std::vector<Component*>& GetVisibilityRenderers() const { return m_VisibilityRenderers; }
+    // Types 2 and 3: whether the component is in the renderer scene's culling list.
+    bool IsInCullingList() const { return m_CullingNode.next != nullptr; }
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
@@ -153,6 +164,8 @@ private:
     void BlendGeneral();
     void BlendAdditive();
     void SendTransformChanged();
+    static void OnRendererEvent(void* userData, Object* sender, int eventCode);
+    void EnterCullingList();
 
     SInt32 m_WrapMode = 0;
     bool m_PlayAutomatically = true;
@@ -173,6 +186,8 @@ private:
     std::vector<QueuedAnimation> m_Queued;
     AABB m_ClipBounds;
     AABB m_UserAABB;
+    std::vector<Component*> m_VisibilityRenderers;
+    AnimationCullingNode m_CullingNode;
     // Set while the per-frame loop walks the states (event functions run inside it).
     bool m_UpdatingStates = false;
 };

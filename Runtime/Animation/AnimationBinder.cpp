@@ -4,13 +4,25 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
+#include <climits>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialInstanceValue);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetBlendShapeWeightCount);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetBlendShapeWeight);
 
 AnimationBinder::AnimationBinder() = default;
 AnimationBinder::~AnimationBinder() = default;
@@ -32,14 +44,163 @@ const TypeTree* AnimationBinder::GetTypeTree(int classID, Object& object)
     return cached.get();
 }
 
+namespace
+{
+// The digits of a decimal int (an optional '-' first) up to `end`; false for no digits, another
+// character or a value that does not fit an int.
+bool ParseBoundedInt(const char* text, const char* end, int& value)
+{
+    const bool negative = text < end && *text == '-';
+    const char* p = negative ? text + 1 : text;
+    if (p == end)
+        return false;
+    long long magnitude = 0;
+    for (; p < end; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            return false;
+        magnitude = magnitude * 10 + (*p - '0');
+        if (magnitude > INT_MAX)
+            return false;
+    }
+    value = int(negative ? -magnitude : magnitude);
+    return true;
+}
+
+// "blendShapeWeights[N]" of a skinned mesh renderer: kind 6 with N in bits 4-27. False (after a
+// message for an index beyond the renderer's weights) when the attribute does not name one.
+bool ResolveBlendShape(Component& renderer, const char* attribute, void*& target, UInt32& type)
+{
+    static const char kPrefix[] = "blendShapeWeights[";
+    if (std::strncmp(attribute, kPrefix, sizeof(kPrefix) - 1) != 0)
+        return false;
+    const char* open = std::strchr(attribute, '[');
+    const char* close = std::strchr(attribute, ']');
+    int index = 0;
+    if (close == nullptr || close < open || !ParseBoundedInt(open + 1, close, index))
+        return false;
+    // Blend shapes belong to the skinned mesh renderer: unbound while it is not in the program.
+    if (!ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetBlendShapeWeightCount) || !ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetBlendShapeWeight))
+        return false;
+    const int count = SkinnedMeshRendererGetBlendShapeWeightCount(renderer);
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    const char* rendererName = gameObject != nullptr ? gameObject->GetName() : "";
+    if (index >= count)
+    {
+        ErrorStringObject(FormatString("BlendShape curve index (%d) on AnimationClip is higher than total BlendShape count (%d) on renderer '%s'",
+                              index, count, rendererName).c_str(), &renderer);
+        return false;
+    }
+    if (UInt32(index) >= 0x10000000u)
+    {
+        ErrorStringObject(FormatString("BlendShape curve index (%d) on AnimationClip is higher than total supported BlendShape count (%d) on renderer '%s'",
+                              index, 0x10000000, rendererName).c_str(), &renderer);
+        return false;
+    }
+    target = &renderer;
+    type = BoundCurve::kBlendShape | (UInt32(index) << 4);
+    return true;
+}
+
+// A material attribute: "<property>", "<property>.<component>", "[<index>].<property>..." with
+// the component r/g/b/a or x/y/z/w of a colour, or the scale (x, y) or offset (x, y) of a
+// texture. False for anything else, an index that does not fit an int among them.
+bool ParseMaterialAttribute(const char* attribute, SInt32& materialIndex, UInt32& type)
+{
+    const char* name = attribute;
+    materialIndex = 0;
+    if (attribute[0] == '[')
+    {
+        const char* close = std::strchr(attribute, ']');
+        const char* dot = close != nullptr ? std::strchr(close, '.') : nullptr;
+        if (dot == nullptr || !ParseBoundedInt(attribute + 1, close, materialIndex))
+            return false;
+        name = dot + 1;
+    }
+    const char* dot = std::strchr(name, '.');
+    const std::size_t nameLength = dot != nullptr ? std::size_t(dot - name) : std::strlen(name);
+    if (nameLength == 0)
+        return false;
+    UInt32 kind = BoundCurve::kMaterialFloat;
+    UInt32 component = 0;
+    if (dot != nullptr)
+    {
+        const char* suffix = dot + 1;
+        const char last = attribute[std::strlen(attribute) - 1];
+        kind = BoundCurve::kMaterialColor;
+        switch (suffix[0])
+        {
+            case 'r':
+                if (suffix[1] != '\0')
+                    return false;
+                component = 0;
+                break;
+            case 'x': component = 0; break;
+            case 'g': case 'y': component = 1; break;
+            case 'b': case 'z': component = 2; break;
+            case 'a': case 'w': component = 3; break;
+            case 's':
+                kind = BoundCurve::kMaterialVector;
+                component = last == 'x' ? 0 : 1;
+                break;
+            case 'o':
+                kind = BoundCurve::kMaterialVector;
+                component = last == 'x' ? 2 : 3;
+                break;
+            default: return false;
+        }
+    }
+    // Property names belong to the shaders: without them no material channel binds.
+    if (!ORVEL_ENTRY_BOUND(FastPropertyNameIntern))
+        return false;
+    const std::int32_t id = FastPropertyNameIntern(std::string(name, nameLength).c_str());
+    // The type word holds 24 bits of property ID: tagged built-in names do not fit.
+    if (id < 0 || UInt32(id) > 0x00FFFFFFu)
+        return false;
+    type = kind | (UInt32(id) << 4) | (component << 28);
+    return true;
+}
+}
+
+void WriteBlendShapeChannel(Component& renderer, UInt32 type, float value)
+{
+    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetBlendShapeWeight))
+        SkinnedMeshRendererSetBlendShapeWeight(renderer, int((type >> 4) & 0x00FFFFFFu), value);
+}
+
+void WriteMaterialChannel(Component& renderer, SInt32 materialIndex, UInt32 type, float value)
+{
+    if (!ORVEL_ENTRY_BOUND(RendererSetMaterialInstanceValue))
+        return;
+    int valueKind = -1;
+    switch (type & 0xF)
+    {
+        case BoundCurve::kMaterialFloat: valueKind = kRendererMaterialFloat; break;
+        case BoundCurve::kMaterialColor: valueKind = kRendererMaterialColorComponent; break;
+        case BoundCurve::kMaterialVector: valueKind = kRendererMaterialVectorComponent; break;
+        default: return;
+    }
+    RendererSetMaterialInstanceValue(renderer, materialIndex, valueKind, std::int32_t((type >> 4) & 0x00FFFFFFu), int(type >> 28), value);
+}
+
 bool AnimationBinder::ResolveTarget(int classID, Component& component, const char* attribute, void*& target, UInt32& type)
 {
     target = nullptr;
     type = BoundCurve::kUnbound;
     if (attribute == nullptr)
         return false;
-    // Blend shapes, materials and script fields wait for their owners (see the header).
-    if (classID == ClassID(SkinnedMeshRenderer) || classID == ClassID(Material) || classID == ClassID(MonoBehaviour))
+    if (classID == ClassID(Material))
+    {
+        SInt32 materialIndex = 0;
+        if (!ParseMaterialAttribute(attribute, materialIndex, type))
+            return false;
+        target = reinterpret_cast<void*>(std::intptr_t(materialIndex));
+        return true;
+    }
+    if (classID == ClassID(SkinnedMeshRenderer) && ResolveBlendShape(component, attribute, target, type))
+        return true;
+    // Script fields wait for the managed instances of the scripting host (see the header).
+    if (classID == ClassID(MonoBehaviour))
         return false;
 
     if (classID == ClassID(Transform))
@@ -90,7 +251,9 @@ bool AnimationBinder::BindCurve(const CurveID& curve, Transform& root, BoundCurv
     GameObject* gameObject = transform->GetGameObjectPtr();
     if (gameObject == nullptr)
         return false;
-    Component* component = curve.classID == ClassID(Transform) ? transform : gameObject->QueryComponentDerivedFrom(curve.classID);
+    // Material channels animate the materials of the game object's renderer.
+    const int componentClass = curve.classID == ClassID(Material) ? ClassID(Renderer) : curve.classID;
+    Component* component = curve.classID == ClassID(Transform) ? transform : gameObject->QueryComponentDerivedFrom(componentClass);
     if (component == nullptr)
         return false;
     void* target = nullptr;

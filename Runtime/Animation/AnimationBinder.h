@@ -13,9 +13,13 @@
 // channel set of an animation component at once, dropping what cannot be bound, sharing one
 // bound-material entry per animated material slot and listing the top-most animated transforms.
 //
-// Not built yet: material channels (the renderer's materials and shader property names belong to
-// rendering and shaders), blend-shape channels (the skinned mesh renderer) and script fields (the
-// managed instances of the scripting host). They bind as unbound until their owners land.
+// Material channels (class Material) bind to the game object's renderer: the attribute names a
+// shader property, optionally after a material index ("[1]._MainTex.offset.y") and before a
+// component ("_Color.a"); sampling writes the renderer's own instance of the material.
+//
+// Blend-shape channels ("blendShapeWeights[N]" of a skinned mesh renderer) go through the skinned
+// mesh renderer's entry points and stay unbound while it is not in the program. Script fields
+// (the managed instances of the scripting host) are not bound yet.
 //
 // Main thread only.
 
@@ -97,3 +101,9 @@ private:
 };
 
 AnimationBinder& GetAnimationBinder();
+
+// Writes one material channel (type word of kind 7, 8 or 10) into the renderer's own instance of
+// the material at materialIndex; nothing for an index outside the renderer's materials.
+void WriteMaterialChannel(Component& renderer, SInt32 materialIndex, UInt32 type, float value);
+// Writes one blend-shape channel (kind 6, the weight index in bits 4-27) of a skinned renderer.
+void WriteBlendShapeChannel(Component& renderer, UInt32 type, float value);

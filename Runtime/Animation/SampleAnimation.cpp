@@ -78,8 +78,17 @@ void SampleAnimation(GameObject& gameObject, Object& clipObject, float time, int
                 std::memcpy(bound.target, &v, sizeof(v));
                 bound.targetObject->AwakeAfterLoad(kDefaultAwakeFromLoad);
                 break;
+            case BoundCurve::kMaterialFloat:
+            case BoundCurve::kMaterialColor:
+            case BoundCurve::kMaterialVector:
+                // A single binding holds the material index itself.
+                WriteMaterialChannel(*static_cast<Component*>(bound.targetObject),
+                    SInt32(reinterpret_cast<std::intptr_t>(bound.target)), bound.type, v);
+                break;
+            case BoundCurve::kBlendShape:
+                WriteBlendShapeChannel(*static_cast<Component*>(bound.target), bound.type, v);
+                break;
             default:
-                // Blend-shape and material channels do not bind yet (see AnimationBinder.h).
                 break;
         }
     }

@@ -582,6 +582,25 @@ extern "C" void RendererSetMaterialAt(Component& component, int materialInstance
     renderer->SetMaterialAt(PPtr<Material>(materialInstanceID, 0), index);
 }
 
+extern "C" bool RendererSetMaterialInstanceValue(
+    Component& component, int materialIndex, int valueKind, std::int32_t propertyID, int valueComponent, float value)
+{
+    Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
+    if (renderer == nullptr || materialIndex < 0 || materialIndex >= renderer->GetMaterialCount())
+        return false;
+    Material* material = renderer->GetMaterialInstance(materialIndex, true);
+    if (material == nullptr)
+        return false;
+    const FastPropertyName name(propertyID);
+    switch (valueKind)
+    {
+        case kRendererMaterialFloat: material->SetFloat(name, value); return true;
+        case kRendererMaterialColorComponent: material->SetColorIndexed(name, valueComponent, value); return true;
+        case kRendererMaterialVectorComponent: material->SetVectorIndexed(name, valueComponent, value); return true;
+        default: return false;
+    }
+}
+
 // --- Class registration -----------------------------------------------------------------------
 
 Object* Renderer::CreateInstance(MemLabelId label, ObjectCreationMode mode)

@@ -155,6 +155,12 @@ ORVEL_ENTRY_POINT(Renderer, void, RendererSceneSendVisibilityChanges, ());
 ORVEL_ENTRY_POINT(Renderer, void, RendererSceneClearFrame, ());
 // Sets material slot `index` of a renderer component to the material of that instance ID.
 ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialAt, (Component& renderer, int materialInstanceID, int index));
+// Animated material values: one float, colour component or vector component of a property of the
+// renderer's own instance of its material at materialIndex (a shared material is copied for the
+// renderer first). False when the component is no renderer or the index is outside its materials.
+enum RendererMaterialValue { kRendererMaterialFloat = 0, kRendererMaterialColorComponent = 1, kRendererMaterialVectorComponent = 2 };
+ORVEL_ENTRY_POINT(Renderer, bool, RendererSetMaterialInstanceValue,
+    (Component& renderer, int materialIndex, int valueKind, std::int32_t propertyID, int component, float value));
 // The bounds that size a new box, sphere or capsule collider, in the game object's local space:
 // the renderer's bounds, else the mesh filter mesh's; false when there is neither.
 ORVEL_ENTRY_POINT(Renderer, bool, CalculateLocalBoundsForCollider, (GameObject& gameObject, AABB& bounds));

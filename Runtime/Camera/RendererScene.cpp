@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "External/Umbra/Umbra.h"
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -66,14 +68,6 @@ void DestroyRendererScene()
     g_RendererScene = nullptr;
 }
 
-void AnimationCullingNode::Unlink()
-{
-    if (next == nullptr)
-        return;
-    prev->next = next;
-    next->prev = prev;
-    prev = next = nullptr;
-}
 
 RendererScene::RendererScene()
     : m_GlobalIntermediateRenderers(kMemRenderer), m_PendingRemovals(kMemRenderer), m_Nodes(kMemRenderer),
@@ -350,9 +344,8 @@ void RendererScene::CullRenderers(CullingParameters& parameters, CullNodeCallbac
     parameters.lodMasks = nullptr;
     CullNodes(callback, context, parameters);
 
-    // Animations culled by visibility: the animation component links its node and reads the
-    // seen byte; the animation class answers through its own culling bounds.
     (void)extraIntermediates;
+    CullAnimations(parameters);
 
     parameters.lodMasks = nullptr;
     if (parameters.occlusionBuffer != nullptr)
@@ -374,8 +367,56 @@ void RendererScene::CullRenderers(CullingParameters& parameters, CullNodeCallbac
     SetLocked(false);
 }
 
+extern "C" bool RendererSceneRegisterAnimationForCulling(AnimationCullingNode& node)
+{
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return false;
+    scene->RegisterAnimationForCulling(node);
+    return true;
+}
+
+void RendererScene::CullAnimations(const CullingParameters& parameters)
+{
+    // The components this camera sees first are collected, then told: becoming visible catches
+    // a component up at once, and its events may add, remove or destroy listed components.
+    dynamic_array<std::int32_t> seen(kMemTempAlloc);
+    for (AnimationCullingNode* node = m_AnimationCullingHead.next; node != &m_AnimationCullingHead; node = node->next)
+    {
+        if (node->seen != 0 || node->animation == nullptr)
+            continue;
+        GameObject* gameObject = node->animation->GetGameObjectPtr();
+        if (gameObject == nullptr || (parameters.cullingMask & gameObject->GetLayerMask()) == 0)
+            continue;
+        const AABB bounds = node->animation->GetWorldCullingAABB();
+        if (IsLayerDistanceCulled(gameObject->GetLayer(), bounds, parameters) || !IsBoxVisible(parameters, bounds))
+            continue;
+        node->seen = 1;
+        seen.push_back(node->animation->GetInstanceID());
+    }
+    for (std::int32_t instanceID : seen)
+        if (Animation* animation = DynamicCastByClassID<Animation>(Object::IDToPointer(instanceID)))
+            animation->SetVisible(true);
+}
+
+void RendererScene::SendAnimationVisibility()
+{
+    dynamic_array<std::int32_t> unseen(kMemTempAlloc);
+    for (AnimationCullingNode* node = m_AnimationCullingHead.next; node != &m_AnimationCullingHead; node = node->next)
+    {
+        if (node->seen == 0 && node->animation != nullptr)
+            unseen.push_back(node->animation->GetInstanceID());
+        node->seen = 0;
+    }
+    for (std::int32_t instanceID : unseen)
+        if (Animation* animation = DynamicCastByClassID<Animation>(Object::IDToPointer(instanceID)))
+            animation->SetVisible(false);
+}
+
 void RendererScene::SendVisibilityChanges()
 {
+    // The previous frame's cull is over: the culled animations no camera saw stop animating.
+    SendAnimationVisibility();
     // Handlers of "OnBecameInvisible" may disable or destroy renderers: removals wait until the
     // walk is over, so no node moves under it.
     SetLocked(true);

@@ -24,6 +24,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Animation;
@@ -58,7 +59,14 @@ struct AnimationCullingNode
     AnimationCullingNode* next = nullptr;
     Animation* animation = nullptr;
     std::uint8_t seen = 0;
-    void Unlink();
+    void Unlink()
+    {
+        if (next == nullptr)
+            return;
+        prev->next = next;
+        next->prev = prev;
+        prev = next = nullptr;
+    }
 };
 
 // Callback of CullRenderers: keeps the node when it answers true.
@@ -116,6 +124,10 @@ private:
     friend struct RendererSceneTestAccess;
     // The frustum (and occlusion) pass over the nodes; marks the kept nodes seen.
     void CullNodes(CullNodeCallback* callback, void* context, CullingParameters& parameters);
+    // The culled animations this camera sees and no camera saw before this frame become visible.
+    void CullAnimations(const CullingParameters& parameters);
+    // After a frame's culling: the culled animations no camera saw become invisible; marks clear.
+    void SendAnimationVisibility();
     void RemoveNodeNow(int handle);
     void SwapNodes(int a, int b);
     void AppendEmptyNode();
@@ -147,3 +159,7 @@ void DestroyRendererScene();
 bool IsLayerDistanceCulled(std::uint32_t layer, const AABB& bounds, const CullingParameters& parameters);
 bool IsNodeVisible(const SceneNode& node, const AABB& bounds, const CullingParameters& parameters);
 bool IsBoxVisible(const CullingParameters& parameters, const AABB& bounds);
+
+// Links a culled animation's node into the process-wide scene's list; false while there is no
+// scene (for the animation library, which sits below rendering).
+ORVEL_ENTRY_POINT(RendererScene, bool, RendererSceneRegisterAnimationForCulling, (AnimationCullingNode& node));
