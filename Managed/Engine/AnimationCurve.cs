@@ -104,7 +104,12 @@ namespace OrvelEngine
 
         public Keyframe this[int index]
         {
-            get { return GetKey_Internal(index); }
+            get
+            {
+                Keyframe key;
+                GetKey_Internal(index, out key);
+                return key;
+            }
         }
 
         public extern int length
@@ -117,7 +122,7 @@ namespace OrvelEngine
         private extern void SetKeys(Keyframe[] keys);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private extern Keyframe GetKey_Internal(int index);
+        private extern void GetKey_Internal(int index, out Keyframe key);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern Keyframe[] GetKeys();

@@ -226,10 +226,10 @@ static void AnimationCurve_CUSTOM_SetKeys(MonoObject* self, MonoArray* keys)
     curve.InvalidateCache();
 }
 
-// The key crosses by value: four floats, the managed Keyframe's layout.
-static AnimationCurve::Keyframe AnimationCurve_CUSTOM_GetKey_Internal(MonoObject* self, SInt32 index)
+// Value types cross by reference: the key is written into the caller's record.
+static void AnimationCurve_CUSTOM_GetKey_Internal(MonoObject* self, SInt32 index, AnimationCurve::Keyframe* key)
 {
-    return CurveWithKeyIndex(self, index).GetKey(index);
+    *key = CurveWithKeyIndex(self, index).GetKey(index);
 }
 
 static MonoArray* AnimationCurve_CUSTOM_GetKeys(MonoObject* self)
