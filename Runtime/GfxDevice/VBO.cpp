@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/VBO.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -79,7 +80,9 @@ void BufferedVBO::FreeCpuCopy()
 void BufferedVBO::BufferAllVertexData(const VertexBufferData& data)
 {
     std::memcpy(m_Channels, data.channels, sizeof(m_Channels));
-    std::uint32_t runningOffset = 0;
+    // Sizes in 64 bits: vertex counts and strides come from asset files, and a buffer beyond
+    // what the device's 32-bit sizes can address is refused rather than wrapped.
+    std::uint64_t runningOffset = 0;
     for (int s = 0; s < kMaxVertexStreams; ++s)
     {
         const StreamInfo& source = data.streams[s];
@@ -89,9 +92,19 @@ void BufferedVBO::BufferAllVertexData(const VertexBufferData& data)
             continue;
         }
         m_CopyStreams[s] = source;
-        m_CopyStreams[s].offset = runningOffset;
-        runningOffset += data.vertexCount * source.stride;
-        runningOffset = (runningOffset + 15u) & ~15u;
+        m_CopyStreams[s].offset = std::uint32_t(runningOffset);
+        runningOffset += std::uint64_t(data.vertexCount) * source.stride;
+        runningOffset = (runningOffset + 15u) & ~std::uint64_t(15u);
+        if (runningOffset > std::uint64_t(0x7FFFFFF0))
+            break;
+    }
+    if (runningOffset > std::uint64_t(0x7FFFFFF0))
+    {
+        ErrorString("The vertex data is too large for a vertex buffer; nothing was uploaded");
+        std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
+        m_UsedSize = 0;
+        m_VertexCount = 0;
+        return;
     }
     const std::int32_t wanted = std::int32_t(runningOffset) + 16;
     if (wanted != m_AllocatedSize || m_Data == nullptr)
@@ -99,7 +112,15 @@ void BufferedVBO::BufferAllVertexData(const VertexBufferData& data)
         if (m_Data)
             ORVEL_FREE(kMemVertexData, m_Data);
         m_Data = static_cast<std::uint8_t*>(ORVEL_MALLOC_ALIGNED(kMemVertexData, std::size_t(wanted), 32));
-        m_AllocatedSize = wanted;
+        m_AllocatedSize = m_Data != nullptr ? wanted : 0;
+        if (m_Data == nullptr)
+        {
+            ErrorString("The vertex buffer's copy could not be allocated; nothing was uploaded");
+            std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
+            m_UsedSize = 0;
+            m_VertexCount = 0;
+            return;
+        }
     }
     m_UsedSize = std::int32_t(runningOffset);
     m_VertexCount = data.vertexCount;

@@ -294,8 +294,14 @@ void Mesh::InitChannelsToDefault(std::uint32_t firstVertex, std::uint32_t count,
         const ChannelInfo& info = m_VertexData.GetChannel(c);
         const std::size_t bytes = std::size_t(info.dimension) * std::size_t(GetChannelFormatSize(info.format));
         const int stride = m_VertexData.GetChannelStride(c);
-        std::uint8_t* p = m_VertexData.GetChannelPointer(c) + std::size_t(firstVertex) * std::size_t(stride);
-        const bool copyUV0 = c == kVertexChannelTexCoord1 && m_VertexData.HasChannel(kVertexChannelTexCoord0);
+        // Vertex data whose block could not be allocated (a refused resize) has channels but no
+        // bytes: there is nothing to fill.
+        std::uint8_t* base = m_VertexData.GetChannelPointer(c);
+        if (base == nullptr || count == 0)
+            continue;
+        std::uint8_t* p = base + std::size_t(firstVertex) * std::size_t(stride);
+        const bool copyUV0 = c == kVertexChannelTexCoord1 && m_VertexData.HasChannel(kVertexChannelTexCoord0)
+            && m_VertexData.GetChannelPointer(kVertexChannelTexCoord0) != nullptr;
         const std::uint8_t* uv0 = copyUV0
             ? m_VertexData.GetChannelPointer(kVertexChannelTexCoord0) +
                   std::size_t(firstVertex) * std::size_t(m_VertexData.GetChannelStride(kVertexChannelTexCoord0))
