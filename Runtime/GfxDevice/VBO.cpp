@@ -98,12 +98,16 @@ void BufferedVBO::BufferAllVertexData(const VertexBufferData& data)
         if (runningOffset > std::uint64_t(0x7FFFFFF0))
             break;
     }
-    if (runningOffset > std::uint64_t(0x7FFFFFF0))
-    {
-        ErrorString("The vertex data is too large for a vertex buffer; nothing was uploaded");
+    // A refused update leaves an empty buffer, never a layout without its bytes.
+    auto refuse = [this](const char* why) {
+        ErrorString(why);
         std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
         m_UsedSize = 0;
         m_VertexCount = 0;
+    };
+    if (runningOffset > std::uint64_t(0x7FFFFFF0))
+    {
+        refuse("The vertex data is too large for a vertex buffer; nothing was uploaded");
         return;
     }
     const std::int32_t wanted = std::int32_t(runningOffset) + 16;
@@ -115,10 +119,7 @@ void BufferedVBO::BufferAllVertexData(const VertexBufferData& data)
         m_AllocatedSize = m_Data != nullptr ? wanted : 0;
         if (m_Data == nullptr)
         {
-            ErrorString("The vertex buffer's copy could not be allocated; nothing was uploaded");
-            std::memset(m_CopyStreams, 0, sizeof(m_CopyStreams));
-            m_UsedSize = 0;
-            m_VertexCount = 0;
+            refuse("The vertex buffer's copy could not be allocated; nothing was uploaded");
             return;
         }
     }

@@ -7,8 +7,6 @@
 // may own its record, a state's record belongs to its component and the state keeps its one
 // wrapper alive through a handle, cleared when the state goes.
 
-#include <algorithm>
-#include <climits>
 #include <cstring>
 
 #include "Runtime/Animation/Animation.h"
@@ -63,13 +61,9 @@ namespace
         return curve;
     }
 
-    // The wrap modes of the curve calls: 2 repeats, 4 ping-pongs, anything else clamps; read
-    // back as 2, 4 and 8.
-    int CurveWrapModeIn(int mode)
-    {
-        return mode == kWrapModeLoop || mode == kWrapModePingPong ? mode : kWrapModeClampForever;
-    }
-    int CurveWrapModeOut(int mode)
+    // The wrap modes of the curve calls, both ways: 2 repeats, 4 ping-pongs, anything else
+    // clamps (read back as 8).
+    int CurveWrapMode(int mode)
     {
         return mode == kWrapModeLoop || mode == kWrapModePingPong ? mode : kWrapModeClampForever;
     }
@@ -251,10 +245,10 @@ static void AnimationCurve_CUSTOM_SmoothTangents(MonoObject* self, SInt32 index,
     CurveWithKeyIndex(self, index).SmoothTangents(index, weight);
 }
 
-static SInt32 AnimationCurve_Get_Custom_PropPreWrapMode(MonoObject* self) { return CurveWrapModeOut(SelfCurve(self).GetPreInfinity()); }
-static void AnimationCurve_Set_Custom_PropPreWrapMode(MonoObject* self, SInt32 mode) { SelfCurve(self).SetPreInfinity(CurveWrapModeIn(mode)); }
-static SInt32 AnimationCurve_Get_Custom_PropPostWrapMode(MonoObject* self) { return CurveWrapModeOut(SelfCurve(self).GetPostInfinity()); }
-static void AnimationCurve_Set_Custom_PropPostWrapMode(MonoObject* self, SInt32 mode) { SelfCurve(self).SetPostInfinity(CurveWrapModeIn(mode)); }
+static SInt32 AnimationCurve_Get_Custom_PropPreWrapMode(MonoObject* self) { return CurveWrapMode(SelfCurve(self).GetPreInfinity()); }
+static void AnimationCurve_Set_Custom_PropPreWrapMode(MonoObject* self, SInt32 mode) { SelfCurve(self).SetPreInfinity(CurveWrapMode(mode)); }
+static SInt32 AnimationCurve_Get_Custom_PropPostWrapMode(MonoObject* self) { return CurveWrapMode(SelfCurve(self).GetPostInfinity()); }
+static void AnimationCurve_Set_Custom_PropPostWrapMode(MonoObject* self, SInt32 mode) { SelfCurve(self).SetPostInfinity(CurveWrapMode(mode)); }
 
 static void AnimationCurve_CUSTOM_Init(MonoObject* self, MonoArray* keys)
 {
