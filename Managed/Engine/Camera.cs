@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // Renders the scene from its transform.
+    public sealed class Camera : Behaviour
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // A shader with its property values.
+    public class Material : Object
+    {
+    }
+}

@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // Vertex channels and sub-mesh indices.
+    public sealed class Mesh : Object
+    {
+    }
+}

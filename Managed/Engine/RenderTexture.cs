@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // A texture cameras render into.
+    public sealed class RenderTexture : Texture
+    {
+    }
+}

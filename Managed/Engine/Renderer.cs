@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // Draws its game object with its materials.
+    public class Renderer : Component
+    {
+    }
+}

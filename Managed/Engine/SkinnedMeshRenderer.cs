@@ -1,0 +1,7 @@
+namespace OrvelEngine
+{
+    // A renderer whose mesh follows bone transforms.
+    public class SkinnedMeshRenderer : Renderer
+    {
+    }
+}
