@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -23,6 +24,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialInstanceValue);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetBlendShapeWeightCount);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetBlendShapeWeight);
+ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetScriptInstanceID);
+ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetInstanceMemory);
 
 AnimationBinder::AnimationBinder() = default;
 AnimationBinder::~AnimationBinder() = default;
@@ -183,6 +186,20 @@ void WriteMaterialChannel(Component& renderer, SInt32 materialIndex, UInt32 type
     RendererSetMaterialInstanceValue(renderer, materialIndex, valueKind, std::int32_t((type >> 4) & 0x00FFFFFFu), int(type >> 28), value);
 }
 
+namespace
+{
+// The kind of a field node that sampling can write: float, or bool (also a checkbox byte).
+UInt32 FieldKindOfNode(const TypeTree& node)
+{
+    const std::string_view nodeType(node.m_Type.View());
+    if (nodeType == "float")
+        return BoundCurve::kFloat;
+    if (nodeType == "bool" || (nodeType == "UInt8" && (node.m_MetaFlag & kShowAsCheckBox) != 0))
+        return BoundCurve::kBool;
+    return BoundCurve::kUnbound;
+}
+}
+
 bool AnimationBinder::ResolveTarget(int classID, Component& component, const char* attribute, void*& target, UInt32& type)
 {
     target = nullptr;
@@ -199,9 +216,8 @@ bool AnimationBinder::ResolveTarget(int classID, Component& component, const cha
     }
     if (classID == ClassID(SkinnedMeshRenderer) && ResolveBlendShape(component, attribute, target, type))
         return true;
-    // Script fields wait for the managed instances of the scripting host (see the header).
     if (classID == ClassID(MonoBehaviour))
-        return false;
+        return ResolveScriptField(component, attribute, target, type);
 
     if (classID == ClassID(Transform))
     {
@@ -231,15 +247,67 @@ bool AnimationBinder::ResolveTarget(int classID, Component& component, const cha
     const TypeTree* node = tree != nullptr ? FindTypeTreeChild(*tree, attribute) : nullptr;
     if (node == nullptr || node->m_ByteOffset < 0)
         return false;
-    const std::string_view nodeType(node->m_Type.View());
-    if (nodeType == "float")
-        type = BoundCurve::kFloat;
-    else if (nodeType == "bool" || (nodeType == "UInt8" && (node->m_MetaFlag & kShowAsCheckBox) != 0))
-        type = BoundCurve::kBool;
-    else
+    type = FieldKindOfNode(*node);
+    if (type == BoundCurve::kUnbound)
         return false;
     target = reinterpret_cast<char*>(&component) + node->m_ByteOffset;
     return true;
+}
+
+// A script's fields live in its managed instance: the layout is generated from the instance each
+// time (its fields depend on the script, not the class ID), and a field binds to its address
+// inside that instance.
+bool AnimationBinder::ResolveScriptField(Component& component, const char* attribute, void*& target, UInt32& type)
+{
+    if (!ORVEL_ENTRY_BOUND(MonoBehaviourGetInstanceMemory))
+        return false;
+    const char* instance = nullptr;
+    std::size_t instanceSize = 0;
+    if (!MonoBehaviourGetInstanceMemory(component, &instance, &instanceSize))
+        return false;
+    TypeTree tree;
+    BuildTypeTree(component, tree);
+    const TypeTree* node = FindTypeTreeChild(tree, attribute);
+    if (node == nullptr)
+        return false;
+    const char* address = static_cast<const char*>(node->m_DirectPtr);
+    if (address == nullptr || address < instance || std::size_t(address - instance) >= instanceSize)
+    {
+        if (node->m_ByteOffset < 0)
+            return false;
+        address = reinterpret_cast<const char*>(&component) + node->m_ByteOffset;
+    }
+    const UInt32 kind = FieldKindOfNode(*node);
+    if (kind == BoundCurve::kUnbound)
+        return false;
+    target = const_cast<char*>(address);
+    type = kind;
+    return true;
+}
+
+// The game object's component for the curve: its transform, its renderer for material channels,
+// the script behaviour running the curve's script for script channels, else the first of the
+// curve's class.
+Component* AnimationBinder::FindCurveComponent(const CurveID& curve, Transform& transform, GameObject& gameObject)
+{
+    if (curve.classID == ClassID(Transform))
+        return &transform;
+    if (curve.classID == ClassID(MonoBehaviour))
+    {
+        if (!ORVEL_ENTRY_BOUND(MonoBehaviourGetScriptInstanceID) || curve.scriptInstanceID == 0)
+            return nullptr;
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (gameObject.GetComponentClassIDAtIndex(i) != ClassID(MonoBehaviour))
+                continue;
+            Component* script = gameObject.GetComponentPtrAtIndex(i);
+            if (script != nullptr && MonoBehaviourGetScriptInstanceID(*script) == curve.scriptInstanceID)
+                return script;
+        }
+        return nullptr;
+    }
+    const int componentClass = curve.classID == ClassID(Material) ? ClassID(Renderer) : curve.classID;
+    return gameObject.QueryComponentDerivedFrom(componentClass);
 }
 
 bool AnimationBinder::BindCurve(const CurveID& curve, Transform& root, BoundCurve& bound)
@@ -251,9 +319,7 @@ bool AnimationBinder::BindCurve(const CurveID& curve, Transform& root, BoundCurv
     GameObject* gameObject = transform->GetGameObjectPtr();
     if (gameObject == nullptr)
         return false;
-    // Material channels animate the materials of the game object's renderer.
-    const int componentClass = curve.classID == ClassID(Material) ? ClassID(Renderer) : curve.classID;
-    Component* component = curve.classID == ClassID(Transform) ? transform : gameObject->QueryComponentDerivedFrom(componentClass);
+    Component* component = FindCurveComponent(curve, *transform, *gameObject);
     if (component == nullptr)
         return false;
     void* target = nullptr;

@@ -18,8 +18,10 @@
 // component ("_Color.a"); sampling writes the renderer's own instance of the material.
 //
 // Blend-shape channels ("blendShapeWeights[N]" of a skinned mesh renderer) go through the skinned
-// mesh renderer's entry points and stay unbound while it is not in the program. Script fields
-// (the managed instances of the scripting host) are not bound yet.
+// mesh renderer's entry points and stay unbound while it is not in the program. Script channels
+// bind to the script behaviour running the channel's script, and a float or bool field to its
+// address inside the behaviour's managed instance (the script component's entry points; unbound
+// without the scripting host).
 //
 // Main thread only.
 
@@ -32,6 +34,7 @@
 #include <vector>
 
 class Component;
+class GameObject;
 class Transform;
 class TypeTree;
 
@@ -96,6 +99,8 @@ public:
 
 private:
     const TypeTree* GetTypeTree(int classID, Object& object);
+    bool ResolveScriptField(Component& component, const char* attribute, void*& target, UInt32& type);
+    Component* FindCurveComponent(const CurveID& curve, Transform& transform, GameObject& gameObject);
 
     std::map<int, std::unique_ptr<TypeTree>> m_TypeTrees;
 };

@@ -172,6 +172,9 @@ public:
         float& viewPlaneOffset, bool fromTransform);
     void CalculateCullingParameters(CullingParameters& parameters, bool useOcclusion);
     dynamic_array<VisibleRendererNode>& GetVisibleNodes() { return m_VisibleNodes; }
+    // The renderer scene's count of renderers removed during renders when this camera's render
+    // began: the render loops step over the ones removed after it.
+    std::size_t GetRemovalsBeforeRender() const { return m_RemovalsBeforeRender; }
     const dynamic_array<VisibleRendererNode>& GetVisibleNodes() const { return m_VisibleNodes; }
     dynamic_array<IntermediateRenderer*>& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     CameraRenderLoop* GetRenderLoop() const { return m_RenderLoop; }
@@ -237,6 +240,7 @@ private:
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     dynamic_array<VisibleRendererNode> m_VisibleNodes;
+    std::size_t m_RemovalsBeforeRender = 0;
     dynamic_array<IntermediateRenderer*> m_IntermediateRenderers;
     UInt32 m_ClearFlags;
     ColorRGBAf m_BackGroundColor;

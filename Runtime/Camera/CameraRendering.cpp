@@ -168,6 +168,15 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
     if (registry != nullptr)
         registry->SetCurrentCamera(this);
 
+    // Callbacks from here to the end of the render may destroy renderers this camera's visible
+    // nodes still point at; the scene records them for the loops to step over.
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene != nullptr)
+    {
+        scene->BeginRender();
+        m_RemovalsBeforeRender = scene->GetRemovedDuringRenderCount();
+    }
+
     RenderDepthTextures();
     PrepareTargetsAndMatrices(flags | kPrepareImageFilters);
     RunRenderLoop(replacementGiven, replacementShader, tag);
@@ -180,6 +189,8 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
+    if (scene != nullptr)
+        scene->EndRender();
 
     m_IntermediateRenderers.clear();
     if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(CameraRenderLoopReleaseTemporaryTextures))
@@ -306,7 +317,7 @@ void Camera::SetCameraShaderProps()
         Matrix4x4f flipY;
         flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
         reflection *= flipY;
-        static const std::int32_t kReflection = FastPropertyName::Intern("_Reflection");
+        const std::int32_t kReflection = FastPropertyName::Intern("_Reflection");
         global->SetFloatArray(kReflection, 16, reflection.GetPtr());
     }
 

@@ -346,7 +346,6 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
         const RenderQueueEntry& entry = entries[std::size_t(pass.objectIndex)];
         const ForwardObjectData& object = m_Objects[std::size_t(pass.objectIndex)];
         const VisibleRendererNode& node = *entry.node;
-        BaseRenderer& renderer = *node.renderer;
 
         if (entry.queue > lastQueue)
         {
@@ -356,6 +355,10 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
             haveLastState = false;
             lastQueue = entry.queue;
         }
+        // A render-queue callback of this range may have destroyed the renderer.
+        if (IsRendererGoneDuringRender(context, node.renderer))
+            continue;
+        BaseRenderer& renderer = *node.renderer;
 
         const ObjectLightBlock* block =
             object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;

@@ -1,11 +1,13 @@
 #include "Runtime/Camera/RenderLoop.h"
 
 #include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoopTypes.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -60,6 +62,27 @@ std::int16_t ClampRenderQueue(std::int32_t queue)
         std::numeric_limits<std::int16_t>::max()));
 }
 
+bool IsRendererGoneDuringRender(const CameraRenderLoop& loop, const BaseRenderer* renderer)
+{
+    const RendererScene* scene = GetRendererScenePtr();
+    const std::size_t before = loop.camera->GetRemovalsBeforeRender();
+    return scene != nullptr && scene->GetRemovedDuringRenderCount() > before &&
+        scene->WasRemovedDuringRender(renderer, before);
+}
+
+void DropEntriesOfGoneRenderers(const CameraRenderLoop& loop, dynamic_array<RenderQueueEntry>& entries)
+{
+    const RendererScene* scene = GetRendererScenePtr();
+    const std::size_t before = loop.camera->GetRemovalsBeforeRender();
+    if (scene == nullptr || scene->GetRemovedDuringRenderCount() <= before)
+        return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (!scene->WasRemovedDuringRender(entries[i].node->renderer, before))
+            entries[kept++] = entries[i];
+    entries.resize_uninitialized(kept);
+}
+
 void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes,
     std::size_t nodeCount, bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag)
 {
@@ -92,7 +115,7 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     for (std::size_t n = 0; n < nodeCount; ++n)
     {
         const VisibleRendererNode& node = nodes[n];
-        if (!std::isfinite(node.transformInfo.invScale))
+        if (!std::isfinite(node.transformInfo.invScale) || IsRendererGoneDuringRender(loop, node.renderer))
             continue;
         const Vector3f center = node.transformInfo.worldAABB.GetCenter();
         const float depth = m.Get(2, 0) * center.x + m.Get(2, 1) * center.y + m.Get(2, 2) * center.z + m.Get(2, 3);
@@ -148,6 +171,9 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     ClearCameraWithSkybox(*loop.camera);
     device.SetSRGBConversion(false);
 
+    // The opaque range's render-queue callbacks may have destroyed renderers the transparent
+    // queue still lists.
+    DropEntriesOfGoneRenderers(loop, loop.transparentEntries);
     loop.rangeStart = kGeometryQueueIndexMax + 1;
     loop.rangeEnd = kQueueIndexMax;
     loop.forwardLoop->Run(loop, loop.transparentEntries, false, false, nullptr, linear, false);

@@ -75,6 +75,12 @@ struct CameraRenderLoop
     int temporaryTextureCount;
 };
 
+// Whether the renderer left the scene (destroyed or disabled by a script callback) since the
+// camera's render began: its node and queue entries are stepped over, the pointer never used.
+bool IsRendererGoneDuringRender(const CameraRenderLoop& loop, const BaseRenderer* renderer);
+// Removes the entries whose renderer is gone.
+void DropEntriesOfGoneRenderers(const CameraRenderLoop& loop, dynamic_array<RenderQueueEntry>& entries);
+
 // Clamps a render queue into the entry's 16-bit field (a shader's "Queue" tag may give more).
 std::int16_t ClampRenderQueue(std::int32_t queue);
 

@@ -11,9 +11,19 @@
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
+
+namespace
+{
+    // Instance ID of the built-in soft spot cookie: -1 until looked up, 0 when there is none.
+    std::int32_t gDefaultSpotCookieID = -1;
+}
 
 RenderSettings::RenderSettings(MemLabelId label)
     : LevelGameManager(label), m_AmbientLight(0.2f, 0.2f, 0.2f, 1.0f), m_HaloStrength(0.5f), m_FlareStrength(1.0f),
@@ -64,7 +74,16 @@ void RenderSettings::CheckConsistency()
 void RenderSettings::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
+    // Looked up at each awake: the name table can be rebuilt when the shader runtime restarts.
+    Tintcraft::PropertySheet* global = Tintcraft::GetGlobalProperties();
+    if (global != nullptr)
+        global->SetTexture(FastPropertyName::Intern("_LightTextureB0"), GetLightFalloffTexture());
     ApplyFog();
+    if (global != nullptr)
+    {
+        Texture2D* halo = m_HaloTexture.GetObject();
+        global->SetTexture(FastPropertyName::Intern("_HaloFalloff"), halo != nullptr ? halo : GetHaloFalloffTexture());
+    }
     if (GfxDevice* device = GetGfxDevice())
         device->DisableLightsFrom(0);
 }
@@ -124,7 +143,14 @@ float RenderSettings::CalcFogFactor(float distance) const
 
 Texture2D* RenderSettings::GetSpotCookie() const
 {
-    return m_SpotCookie.GetObject();
+    if (Texture2D* cookie = m_SpotCookie.GetObject())
+        return cookie;
+    if (gDefaultSpotCookieID < 0)
+    {
+        Object* soft = GetBuiltinResourceManager().GetResource(ClassID(Texture2D), "Soft.psd");
+        gDefaultSpotCookieID = soft != nullptr ? soft->GetInstanceID() : 0;
+    }
+    return gDefaultSpotCookieID != 0 ? dynamic_cast<Texture2D*>(Object::IDToPointer(gDefaultSpotCookieID)) : nullptr;
 }
 
 Object* RenderSettings::CreateInstance(MemLabelId label, ObjectCreationMode mode)
@@ -144,13 +170,19 @@ void RenderSettings::InitializeClass()
     InitializeLightManager();
 }
 
+void RenderSettings::PostInitializeClass()
+{
+    BuiltinTextures::Init();
+}
+
 void RenderSettings::CleanupClass()
 {
     CleanupLightManager();
+    gDefaultSpotCookieID = -1;
 }
 
 extern "C" void RegisterClass_RenderSettings()
 {
     RegisterClassCallbacks(ClassID(RenderSettings), &RenderSettings::RegisterClassRecord, &RenderSettings::InitializeClass,
-        nullptr, &RenderSettings::CleanupClass);
+        &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass);
 }

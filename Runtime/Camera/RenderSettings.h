@@ -53,12 +53,16 @@ public:
     float GetFlareStrength() const { return m_FlareStrength; }
     PPtr<Material> GetSkyboxMaterial() const { return m_SkyboxMaterial; }
     void SetSkyboxMaterial(PPtr<Material> material) { m_SkyboxMaterial = material; }
-    // m_SpotCookie when it resolves, else null (the built-in soft cookie comes with lights).
+    void SetHaloTexture(PPtr<Texture2D> texture) { m_HaloTexture = texture; }
+    // m_SpotCookie when it resolves, else the built-in "Soft.psd" texture (null when the
+    // built-in resources have none).
     Texture2D* GetSpotCookie() const;
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
     static void RegisterClassRecord();
     static void InitializeClass();
+    // Generates the built-in textures once the device exists.
+    static void PostInitializeClass();
     static void CleanupClass();
 
 private:

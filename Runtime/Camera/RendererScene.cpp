@@ -72,7 +72,7 @@ void DestroyRendererScene()
 RendererScene::RendererScene()
     : m_GlobalIntermediateRenderers(kMemRenderer), m_PendingRemovals(kMemRenderer), m_Nodes(kMemRenderer),
       m_Bounds(kMemRenderer), m_Visibility(kMemRenderer), m_DirtyHandles(kMemRenderer),
-      m_RemovedWhileDeferred(kMemRenderer), m_OcclusionQuery(nullptr), m_QueryMemory(nullptr),
+      m_RemovedWhileDeferred(kMemRenderer), m_RemovedDuringRender(kMemRenderer), m_OcclusionQuery(nullptr), m_QueryMemory(nullptr),
       m_GateStates(nullptr), m_OcclusionData(nullptr), m_QueryMode(1), m_LockCount(0),
       m_OcclusionSetupRequested(false)
 {
@@ -116,6 +116,8 @@ BaseRenderer* RendererScene::RemoveRenderer(int handle)
     }
     SceneNode& node = m_Nodes[handle];
     BaseRenderer* renderer = node.renderer;
+    if (m_RenderDepth > 0 && renderer != nullptr)
+        m_RemovedDuringRender.push_back(renderer);
     // While locked, and while any removal is still pending (so that no node moves under a handle
     // that is yet to be removed), the node stays in place until ApplyPendingRemovals. It forgets
     // its renderer at once: the renderer may be destroyed before the removals are applied.
@@ -181,6 +183,20 @@ void RendererScene::ApplyPendingRemovals()
             RemoveNodeNow(handle);
     }
     m_RemovedWhileDeferred.clear();
+}
+
+void RendererScene::EndRender()
+{
+    if (m_RenderDepth > 0 && --m_RenderDepth == 0)
+        m_RemovedDuringRender.clear();
+}
+
+bool RendererScene::WasRemovedDuringRender(const BaseRenderer* renderer, std::size_t since) const
+{
+    for (std::size_t i = since; i < m_RemovedDuringRender.size(); ++i)
+        if (m_RemovedDuringRender[i] == renderer)
+            return true;
+    return false;
 }
 
 bool RendererScene::WasRemovedWhileDeferred(const BaseRenderer* renderer, std::size_t since) const

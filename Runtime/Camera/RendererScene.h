@@ -92,6 +92,14 @@ public:
     // must drop them from their output (compared by address only, never called).
     std::size_t GetDeferredRemovalCount() const { return m_RemovedWhileDeferred.size(); }
     bool WasRemovedWhileDeferred(const BaseRenderer* renderer, std::size_t since) const;
+    // A camera's render holds renderer pointers in its visible nodes and queues while script
+    // callbacks run (pre-render, render-queue callbacks) and may destroy renderers. Every renderer
+    // removed while any render runs is recorded until the outermost render ends, so the loops
+    // step over it (compared by address only, never called).
+    void BeginRender() { ++m_RenderDepth; }
+    void EndRender();
+    std::size_t GetRemovedDuringRenderCount() const { return m_RemovedDuringRender.size(); }
+    bool WasRemovedDuringRender(const BaseRenderer* renderer, std::size_t since) const;
     void SetLocked(bool locked) { m_LockCount += locked ? 1 : -1; }
     bool IsLocked() const { return m_LockCount > 0; }
 
@@ -139,6 +147,8 @@ private:
     dynamic_array<std::uint8_t> m_Visibility;
     dynamic_array<std::int32_t> m_DirtyHandles;
     dynamic_array<const BaseRenderer*> m_RemovedWhileDeferred;
+    dynamic_array<const BaseRenderer*> m_RemovedDuringRender;
+    int m_RenderDepth = 0;
     AnimationCullingNode m_AnimationCullingHead;
     Umbra::Query* m_OcclusionQuery;
     void* m_QueryMemory;

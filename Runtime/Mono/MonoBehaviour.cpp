@@ -1042,6 +1042,29 @@ bool MonoBehaviourCallDisableMessages(Component& behaviour)
     return true;
 }
 
+SInt32 MonoBehaviourGetScriptInstanceID(Component& behaviour)
+{
+    if (!behaviour.IsDerivedFrom(ClassID(MonoBehaviour)))
+        return 0;
+    return static_cast<MonoBehaviour&>(behaviour).GetScriptPPtr().GetInstanceID();
+}
+
+bool MonoBehaviourGetInstanceMemory(Component& behaviour, const char** outBegin, std::size_t* outSize)
+{
+    *outBegin = nullptr;
+    *outSize = 0;
+    if (!behaviour.IsDerivedFrom(ClassID(MonoBehaviour)))
+        return false;
+    MonoBehaviour& script = static_cast<MonoBehaviour&>(behaviour);
+    MonoObject* instance = script.GetInstance();
+    MonoClass* klass = instance != nullptr ? mono_object_get_class(instance) : nullptr;
+    if (klass == nullptr)
+        return false;
+    *outBegin = reinterpret_cast<const char*>(instance);
+    *outSize = std::size_t(mono_class_instance_size(klass));
+    return true;
+}
+
 int MonoBehaviourGetExecutionOrder(Object& behaviour)
 {
     if (!behaviour.IsDerivedFrom(ClassID(MonoBehaviour)))

@@ -18,6 +18,7 @@
 // and re-tests that field after each call into managed code, ending the sequence when it is
 // clear, without touching the (possibly freed) component again. Main thread only.
 
+#include <cstddef>
 #include <string>
 
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -190,6 +191,12 @@ struct AnimationEvent;
 ORVEL_ENTRY_POINT(MonoBehaviour, void, MonoBehaviourFireAnimationEvent, (Component& behaviour, AnimationEvent& event));
 // The class-list entry of class 114.
 ORVEL_ENTRY_POINT(MonoBehaviour, void, RegisterClass_MonoBehaviour, ());
+// The instance ID of a script behaviour's script (0 for anything else or without a script).
+ORVEL_ENTRY_POINT(MonoBehaviour, SInt32, MonoBehaviourGetScriptInstanceID, (Component& behaviour));
+// The memory of a script behaviour's managed instance: its address and its class's instance size.
+// False (both zero) for anything else or without an instance.
+ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourGetInstanceMemory,
+    (Component& behaviour, const char** outBegin, std::size_t* outSize));
 // The execution order of a script behaviour's script (0 for anything else); clones and loaded
 // levels wake their scripts in this order.
 ORVEL_ENTRY_POINT(MonoBehaviour, int, MonoBehaviourGetExecutionOrder, (Object& behaviour));

@@ -571,11 +571,19 @@ namespace
             {
                 UInt8 scratch = 0;
                 UInt8& value = ValueAt(context, field, scratch);
-                // A managed bool holds 0 or 1 only: any other stored byte reads as 1.
-                UInt8 stored = value != 0 ? 1 : 0;
-                m_Transfer.TransferWithTypeString(stored, name, "UInt8", kScriptBoolFlags);
-                if constexpr (kRead)
-                    value = stored != 0 ? 1 : 0;
+                if constexpr (kRead || kWrite)
+                {
+                    // A managed bool holds 0 or 1 only: any other stored byte reads as 1.
+                    UInt8 stored = value != 0 ? 1 : 0;
+                    m_Transfer.TransferWithTypeString(stored, name, "UInt8", kScriptBoolFlags);
+                    if constexpr (kRead)
+                        value = stored != 0 ? 1 : 0;
+                }
+                else
+                {
+                    // Layout walks record the field's own address (animation binds to it).
+                    m_Transfer.TransferWithTypeString(value, name, "UInt8", kScriptBoolFlags);
+                }
                 m_Transfer.Align();
             }
         }

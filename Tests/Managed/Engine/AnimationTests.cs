@@ -232,5 +232,64 @@ namespace OrvelEngineTests
             Assert.IsNull(animation.clip);
             Object.DestroyImmediate(clip);
         }
+    
+        [Test]
+        public void ScriptFloatAndBoolFieldsAreAnimatedOnTheScriptOfTheCurve()
+        {
+            GameObject go = Keep(new GameObject("Animated script"));
+            AnimatedFields first = go.AddComponent<AnimatedFields>();
+            OtherAnimatedFields other = go.AddComponent<OtherAnimatedFields>();
+            AnimatedFields second = go.AddComponent<AnimatedFields>();
+            Animation animation = go.AddComponent<Animation>();
+
+            AnimationClip clip = new AnimationClip();
+            clip.SetCurve("", typeof(AnimatedFields), "speed", AnimationCurve.CreateLinear(0f, 0f, 1f, 10f));
+            clip.SetCurve("", typeof(AnimatedFields), "lit", AnimationCurve.CreateLinear(0f, 0f, 1f, 1f));
+            // Strings and fields of other types are not animated; a missing field binds nothing.
+            clip.SetCurve("", typeof(AnimatedFields), "label", AnimationCurve.CreateLinear(0f, 0f, 1f, 1f));
+            clip.SetCurve("", typeof(AnimatedFields), "count", AnimationCurve.CreateLinear(0f, 0f, 1f, 1f));
+            clip.SetCurve("", typeof(AnimatedFields), "missing", AnimationCurve.CreateLinear(0f, 0f, 1f, 1f));
+            animation.AddClip(clip, "fields");
+            Assert.IsTrue(animation.Play("fields"));
+
+            first.lit = true;
+            animation["fields"].normalizedTime = 0f;
+            animation.Sample();
+            Assert.AreEqual(0f, first.speed, 1e-4f);
+            Assert.IsFalse(first.lit, "a bool field is true only away from 0");
+            animation["fields"].normalizedTime = 0.75f;
+            animation.Sample();
+            Assert.AreEqual(7.5f, first.speed, 1e-4f);
+            Assert.IsTrue(first.lit);
+            Assert.AreEqual("kept", first.label);
+            Assert.AreEqual(3, first.count);
+            // The curve names the script: another script with a field of the same name is left
+            // alone, and so is the second behaviour of the same script.
+            Assert.AreEqual(-1f, other.speed);
+            Assert.AreEqual(-1f, second.speed);
+
+            // Sampling a clip onto the game object binds the same way.
+            first.speed = 0f;
+            go.SampleAnimation(clip, 0.5f);
+            Assert.AreEqual(5f, first.speed, 1e-4f);
+            Assert.AreEqual(-1f, other.speed);
+            Object.DestroyImmediate(clip);
+        }
+}
+}
+
+namespace OrvelEngineTests
+{
+    public class AnimatedFields : MonoBehaviour
+    {
+        public float speed = -1f;
+        public bool lit;
+        public string label = "kept";
+        public int count = 3;
+    }
+
+    public class OtherAnimatedFields : MonoBehaviour
+    {
+        public float speed = -1f;
     }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
@@ -324,13 +325,15 @@ TEST_F(AnimationCullingTest, MaterialChannelsAnimateTheRenderersOwnCopy)
     fade->SetCurve(EngineString("Body"), ClassID(Material), 0, EngineString("[1]._Color.g"), &up);
     fade->SetCurve(EngineString("Body"), ClassID(Material), 0, EngineString("[5]._Color.g"), &up);
     fade->SetCurve(EngineString("Body"), ClassID(Material), 0, EngineString("[99999999999]._Color"), &up);
+    fade->SetCurve(EngineString("Body"), ClassID(Material), 0, EngineString("_MainTex.offset.y"), &up);
+    fade->SetCurve(EngineString("Body"), ClassID(Material), 0, EngineString("[1]._MainTex.scale.x"), &down);
     animation->AddClip(*fade);
     ASSERT_TRUE(animation->Play(EngineString("fade"), Animation::kStopAll));
     Step(0.25);
 
     // Beside the walk clip's channel three bind (the index beyond the materials too, which writes
     // nothing); each animated slot of the renderer has one bound-material entry.
-    EXPECT_EQ(4u, animation->GetBoundCurves().size());
+    EXPECT_EQ(6u, animation->GetBoundCurves().size());
     Material* first = renderer.GetMaterial(0).GetObject();
     Material* second = renderer.GetMaterial(1).GetObject();
     ASSERT_NE(nullptr, first);
@@ -341,6 +344,20 @@ TEST_F(AnimationCullingTest, MaterialChannelsAnimateTheRenderersOwnCopy)
     EXPECT_NEAR(0.75f, first->GetColor(color).a, 1e-4f);
     EXPECT_NEAR(0.25f, second->GetColor(color).g, 1e-4f);
     EXPECT_EQ(1.0f, second->GetColor(color).a) << "each slot has its own copy";
+    // Texture scale and offset components ("_MainTex_ST": scale x, y, offset x, y) of the same
+    // copies.
+    const FastPropertyName mainTexture("_MainTex");
+    auto scaleOffset = [&](Material* material, int component) {
+        const Tintcraft::PropertySheet* sheet = material->GetPropertySheet();
+        const Tintcraft::PropertySheet::TexEnvEntry* entry = sheet != nullptr ? sheet->FindTexEnvEntry(mainTexture.index) : nullptr;
+        return entry != nullptr ? entry->scaleOffset[component] : -1.0f;
+    };
+    EXPECT_NEAR(0.25f, scaleOffset(first, 3), 1e-4f);
+    EXPECT_EQ(0.0f, scaleOffset(first, 2));
+    EXPECT_EQ(1.0f, scaleOffset(first, 0));
+    EXPECT_NEAR(0.75f, scaleOffset(second, 0), 1e-4f);
+    EXPECT_EQ(1.0f, scaleOffset(second, 1));
+    EXPECT_EQ(-1.0f, scaleOffset(shared, 3)) << "the shared material has no animated texture";
     EXPECT_EQ(2, renderer.GetMaterialCount()) << "an index beyond the materials adds none";
     // The shared material and the other renderer are untouched.
     EXPECT_EQ(1.0f, shared->GetColor(color).a);
@@ -352,6 +369,8 @@ TEST_F(AnimationCullingTest, MaterialChannelsAnimateTheRenderersOwnCopy)
     EXPECT_EQ(first, renderer.GetMaterial(0).GetObject());
     EXPECT_NEAR(0.5f, first->GetColor(color).a, 1e-4f);
     EXPECT_NEAR(0.5f, second->GetColor(color).g, 1e-4f);
+    EXPECT_NEAR(0.5f, scaleOffset(first, 3), 1e-4f);
+    EXPECT_NEAR(0.5f, scaleOffset(second, 0), 1e-4f);
 
     DeactivateSceneObjects();
     DestroySingleObject(fade);

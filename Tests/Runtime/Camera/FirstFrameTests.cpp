@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
@@ -20,6 +21,8 @@
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace shadertest;
 
@@ -188,6 +191,21 @@ public:
     bool replacement = false;
 };
 
+// A render-queue callback that destroys game objects at once, as a script's DestroyImmediate would.
+class DestroyingRenderable : public Renderable
+{
+public:
+    void RenderRenderable(bool) override
+    {
+        for (GameObject* go : victims)
+            DestroyGameObjectHierarchy(*go);
+        victims.clear();
+        ++calls;
+    }
+    std::vector<GameObject*> victims;
+    int calls = 0;
+};
+
 Vector4f BuiltinVector(GfxDevice& device, const char* name)
 {
     const int slot = FindBuiltinVectorSlot(name);
@@ -239,6 +257,44 @@ TEST_F(FirstFrameTest, ARenderQueueCallbackRunsOncePerCameraInItsOwnRange)
     EXPECT_EQ(never.calls, 0);
     EXPECT_FALSE(transparent.replacement);
     (void)first;
+}
+
+// Renderers destroyed by a callback during the render are stepped over by what is left of it:
+// the opaque quad the callback's own queue was about to draw and the transparent quad already in
+// the collected transparent queue. The second camera no longer sees either.
+TEST_F(FirstFrameTest, RenderersDestroyedDuringTheRenderAreNotDrawn)
+{
+    Camera& first = MakeCamera();
+    Camera& second = MakeCamera();
+    second.SetDepth(1.0f);
+    second.SetClearFlags(3); // depth only: the first camera's pixels stay
+    Material* red = Material::CreateForShader(NewShader(kRedUnlit), 0);
+    Material* halfBlue = Material::CreateForShader(NewShader(
+        "Shader \"Test/Half Blue\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off "
+        "Blend SrcAlpha OneMinusSrcAlpha Color (0,0,1,0.25) } } }"), 0);
+    GameObject& opaque = MakeQuad(*red);
+    GameObject& transparent = MakeQuad(*halfBlue, Vector3f(0, 0, -1));
+    GameObject& survivor = MakeQuad(*red, Vector3f(15, 0, 0));
+    for (GameObject* victim : { &opaque, &transparent })
+        m_Objects.erase(std::find(m_Objects.begin(), m_Objects.end(), victim));
+
+    DestroyingRenderable destroyer;
+    destroyer.victims = { &opaque, &transparent };
+    GetCameraRegistry().AddRenderable(&destroyer, 2000);
+    const int draws = RenderFrame();
+    GetCameraRegistry().RemoveRenderable(&destroyer);
+
+    EXPECT_EQ(destroyer.calls, 2);
+    // Only the survivor, once per camera.
+    EXPECT_EQ(draws, 2);
+    EXPECT_TRUE(Near(Read(32, 24), { 0, 0, 0 })) << Describe(Read(32, 24));
+    EXPECT_TRUE(Near(Read(32 + 15, 24), { 255, 0, 0 })) << Describe(Read(32 + 15, 24));
+    (void)first;
+    (void)survivor;
+
+    // The next frame draws the scene as it is now, with nothing left recorded.
+    EXPECT_EQ(RenderFrame(), 2);
+    EXPECT_EQ(GetRendererScene().GetRemovedDuringRenderCount(), 0u);
 }
 
 TEST_F(FirstFrameTest, WithoutLightsBasePassesSeeTheAmbientAndNoLightKeywords)

@@ -11,6 +11,12 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
 
 using namespace scenetest;
@@ -57,6 +63,43 @@ TEST_F(SettingsTest, FogOffPublishesTheFarValues)
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogEnd).x, 50.0f);
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogDensity).x, 0.01f);
     EXPECT_FLOAT_EQ(Vector(kShaderVecFogColor).w, 0.25f);
+}
+
+// Awaking publishes the light falloff and the halo texture (the scene's own, else the built-in
+// one) to every shader through the global sheet.
+TEST_F(SettingsTest, AwakePublishesTheFalloffAndHaloTextures)
+{
+    Tintcraft::InitializeTintcraft();
+    BuiltinTextures::Init();
+    ASSERT_NE(GetLightFalloffTexture(), nullptr);
+    ASSERT_NE(GetHaloFalloffTexture(), nullptr);
+    Tintcraft::PropertySheet* global = Tintcraft::GetGlobalProperties();
+    ASSERT_NE(global, nullptr);
+    const FastPropertyName falloff("_LightTextureB0");
+    const FastPropertyName halo("_HaloFalloff");
+    auto bound = [&](const FastPropertyName& name) -> Texture* {
+        TexEnv* env = global->FindTexEnv(name.index);
+        return env != nullptr ? env->GetTexture() : nullptr;
+    };
+
+    m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(bound(falloff), GetLightFalloffTexture());
+    EXPECT_EQ(bound(halo), GetHaloFalloffTexture());
+
+    Texture2D* own = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemBaseObject,
+        kCreateObjectDefault));
+    ASSERT_NE(own, nullptr);
+    own->Reset();
+    ASSERT_TRUE(own->InitTexture(8, 8, kTexFormatAlpha8, 0, 1));
+    m_Settings->SetHaloTexture(PPtr<Texture2D>(own));
+    m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(bound(halo), own);
+    EXPECT_EQ(bound(falloff), GetLightFalloffTexture());
+
+    // A halo texture that no longer resolves falls back to the built-in one.
+    DestroySingleObject(own);
+    m_Settings->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(bound(halo), GetHaloFalloffTexture());
 }
 
 TEST_F(SettingsTest, AmbientReachesTheDeviceHalved)
