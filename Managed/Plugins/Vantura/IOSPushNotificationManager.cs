@@ -60,26 +60,19 @@ namespace VanturaPlugin
         {
             SetDeviceToken(token);
             VanturaLog.Write(VanturaLog.Information, VanturaTexts.TokenUpdated, token);
-            VanturaSession session = VanturaSession.Instance;
-            VanturaSender sender = VanturaSender.Instance;
-            if (session == null || sender == null)
-            {
-                VanturaLog.Write(VanturaLog.Warning, VanturaTexts.NoSessionForPush);
-                return;
-            }
-            sender.Enqueue(new UserInfoEvent(session.Identity(), token));
+            VanturaSession session;
+            VanturaSender sender;
+            if (FindClient(out session, out sender))
+                sender.Enqueue(new UserInfoEvent(session.Identity(), token));
         }
 
         public void OnPushMessageClicked(string text)
         {
             VanturaLog.Write(VanturaLog.Information, VanturaTexts.PushClicked, text);
-            VanturaSession session = VanturaSession.Instance;
-            VanturaSender sender = VanturaSender.Instance;
-            if (session == null || sender == null)
-            {
-                VanturaLog.Write(VanturaLog.Warning, VanturaTexts.NoSessionForPush);
+            VanturaSession session;
+            VanturaSender sender;
+            if (!FindClient(out session, out sender))
                 return;
-            }
             if (!IsAllowedAddress(text))
             {
                 VanturaLog.Write(VanturaLog.Warning, VanturaTexts.PushAddressRefused);
@@ -93,6 +86,17 @@ namespace VanturaPlugin
             parameters.Add(VanturaTexts.DefaultUserKey, identity.defaultUserId);
             parameters.Add(VanturaTexts.UserInfoMarkerKey, m_DeviceToken);
             sender.Enqueue(VanturaAddress.Build(text, null, parameters), true);
+        }
+
+        // The session and its sender; false (logged) while either is missing.
+        static bool FindClient(out VanturaSession session, out VanturaSender sender)
+        {
+            session = VanturaSession.Instance;
+            sender = VanturaSender.Instance;
+            if (session != null && sender != null)
+                return true;
+            VanturaLog.Write(VanturaLog.Warning, VanturaTexts.NoSessionForPush);
+            return false;
         }
 
         // An absolute http or https address on an allowed host, without credentials in it.

@@ -42,6 +42,18 @@ public abstract class VanturaSessionEvent : VanturaEvent
     }
 
     public override string SessionIdKey { get { return VanturaTexts.SessionIdKey; } }
+
+    // The counts the heartbeat and the pause carry, in their order.
+    protected void AddCounts(int sequence, int clicks, int totalClicks, long intervalMilliseconds)
+    {
+        Add(VanturaTexts.SequenceKey, sequence);
+        Add(VanturaTexts.ClickKey, clicks);
+        Add(VanturaTexts.TotalClickKey, totalClicks);
+        Add(VanturaTexts.FirstZeroKey, 0);
+        Add(VanturaTexts.SecondZeroKey, 0);
+        Add(VanturaTexts.ModeKey, VanturaTexts.RunningMode);
+        Add(VanturaTexts.IntervalKey, intervalMilliseconds);
+    }
 }
 
 // Reports the game records.
@@ -78,13 +90,7 @@ public sealed class RunningEvent : VanturaSessionEvent
     public RunningEvent(VanturaIdentity identity, VanturaId instanceId, EpochTime sessionStart, long intervalMilliseconds,
         int sequence, int clicks, int totalClicks) : base(identity, instanceId)
     {
-        Add(VanturaTexts.SequenceKey, sequence);
-        Add(VanturaTexts.ClickKey, clicks);
-        Add(VanturaTexts.TotalClickKey, totalClicks);
-        Add(VanturaTexts.FirstZeroKey, 0);
-        Add(VanturaTexts.SecondZeroKey, 0);
-        Add(VanturaTexts.ModeKey, VanturaTexts.RunningMode);
-        Add(VanturaTexts.IntervalKey, intervalMilliseconds);
+        AddCounts(sequence, clicks, totalClicks, intervalMilliseconds);
         Add(VanturaTexts.StartKey, sessionStart);
     }
 
@@ -97,13 +103,7 @@ public sealed class PauseEvent : VanturaSessionEvent
         int sequence, int clicks, int totalClicks) : base(identity, instanceId)
     {
         Add(VanturaTexts.StartKey, sessionStart);
-        Add(VanturaTexts.SequenceKey, sequence);
-        Add(VanturaTexts.ClickKey, clicks);
-        Add(VanturaTexts.TotalClickKey, totalClicks);
-        Add(VanturaTexts.FirstZeroKey, 0);
-        Add(VanturaTexts.SecondZeroKey, 0);
-        Add(VanturaTexts.ModeKey, VanturaTexts.RunningMode);
-        Add(VanturaTexts.IntervalKey, intervalMilliseconds);
+        AddCounts(sequence, clicks, totalClicks, intervalMilliseconds);
     }
 
     public override string EventName { get { return VanturaTexts.PauseName; } }

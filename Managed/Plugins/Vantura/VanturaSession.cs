@@ -86,7 +86,7 @@ public class VanturaSession : MonoBehaviour
         m_DefaultUserId = GetDefaultUserId();
         if (GetComponent<VanturaSender>() == null)
             gameObject.AddComponent<VanturaSender>();
-        if (pushNotificationsEnabled && VanturaPlatform.IsIPhone)
+        if (pushNotificationsEnabled && VanturaPlatform.IsIPhone && VanturaPlugin.IOSPushNotificationManager.Instance == null)
         {
             GameObject bridge = new GameObject(VanturaTexts.PushBridgeObjectName);
             bridge.AddComponent<VanturaPlugin.IOSPushNotificationManager>();

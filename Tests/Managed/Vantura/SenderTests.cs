@@ -96,11 +96,19 @@ namespace VanturaTests
             Assert.AreEqual("[\"" + m_Server + "/ev/score?kept=1\",\"" + m_Server + "/ev/score?kept=2\"]", Stored());
             Assert.AreEqual(0, HttpProbe.HttpRequestCount());
 
+            // The next start resends them with 0 attempts: the first one fails once and waits 2 s.
+            HttpProbe.SetHttpAnswer("/ev/score?kept=1", 500, null, new byte[0], 0, false);
             NewSession(false);
             Assert.AreEqual(2, Sender.QueuedCount);
             Settle();
             Assert.AreEqual(new[] { "/ev/score?kept=1", "/ev/score?kept=2" }, Sorted(Targets()));
-            // Restored requests start again with 0 attempts: a failure would wait 2 s, not more.
+            HttpProbe.SetHttpAnswer("/ev/score?kept=1", 200, null, new byte[0], 0, false);
+            VanturaClock.Advance(1.5);
+            Settle();
+            Assert.AreEqual(2, HttpProbe.HttpRequestCount());
+            VanturaClock.Advance(1.0);
+            Settle();
+            Assert.AreEqual(3, HttpProbe.HttpRequestCount());
             EndSession(VanturaSession.Instance);
             Assert.IsNull(Stored(), "nothing unsent: the key is deleted");
         }
