@@ -120,6 +120,21 @@ namespace VanturaTests
         }
 
         [Test]
+        public void WithoutTheNativePlugInThereIsNoTokenAndTheMissingCallsAreLogged()
+        {
+            VanturaInternal.Plugin = null;
+            using (LogRecorder log = new LogRecorder())
+            {
+                NewSession(true, true);
+                Frames(1);
+                Assert.IsNull(Bridge().deviceToken);
+                Assert.IsTrue(log.Contains("_setPushListener") && log.Contains("_getDeviceToken"), log.Joined);
+                Settle();
+                Assert.AreEqual(1, TargetsOf("/ev/sessionStart").Count, "the client runs on without push");
+            }
+        }
+
+        [Test]
         public void TheAllowedHostsDefaultToTheBaseAddressesHosts()
         {
             VanturaSettings.EventsProductionBase = "https://events.example/v1/";

@@ -178,6 +178,26 @@ namespace VanturaTests
         }
 
         [Test]
+        public void LoggingOffWritesNoClientLines()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                NewSession();
+                Settle();
+                Assert.AreEqual(1, Targets().Count);
+                Assert.IsFalse(log.lines.Exists(line => line.StartsWith("[12:") || line.Contains("Sending")), log.Joined);
+            }
+            using (LogRecorder log = new LogRecorder())
+            {
+                VanturaSession.Instance.loggingEnabled = true;
+                VanturaSession.RecordScoreEvent(1, 2);
+                Settle();
+                string prefix = string.Format(CultureInfo.InvariantCulture, VanturaTexts.LogPrefixFormat, Noon.ToLocalTime());
+                Assert.IsTrue(log.lines.Exists(line => line.StartsWith(prefix + "Sending ")), log.Joined);
+            }
+        }
+
+        [Test]
         public void RecordsBeforeAStartAreRefused()
         {
             NewSession(false);
