@@ -37,6 +37,22 @@ namespace VanturaTests
         }
 
         [Test]
+        public void NumbersKeepTheirPointUnderACommaDecimalCulture()
+        {
+            CultureInfo previous = System.Threading.Thread.CurrentThread.CurrentCulture;
+            System.Threading.Thread.CurrentThread.CurrentCulture = new CultureInfo("de-DE");
+            try
+            {
+                Assert.AreEqual("B?a=1.5&b=-2.25&c=1234567", VanturaAddress.Build("B", null, Parameters("a", 1.5, "b", -2.25f, "c", 1234567L)));
+                Assert.AreEqual("0.5 Gems (Amount)", VanturaValue.FromAmount(0.5, VanturaCurrency.Gems).ToString());
+            }
+            finally
+            {
+                System.Threading.Thread.CurrentThread.CurrentCulture = previous;
+            }
+        }
+
+        [Test]
         public void StoringAKeyAgainKeepsItsPlace()
         {
             VanturaParameters parameters = Parameters("a", 1, "b", 2);
