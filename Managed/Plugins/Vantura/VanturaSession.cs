@@ -13,8 +13,8 @@ using OrvelEngine;
 // One instance per process: a second component logs a warning and destroys its game object. All
 // of it runs on the main thread.
 //
-// The messaging frames are kept in `frames` and refreshed each frame by the messaging feature; the
-// map stays empty until that feature is built.
+// Messaging frames (their map, get and remove, and the per-frame refresh) belong to the messaging
+// feature, which is not built yet: this session keeps no frames.
 public class VanturaSession : MonoBehaviour
 {
     public const float HeartbeatSeconds = 60.0f;
@@ -22,7 +22,6 @@ public class VanturaSession : MonoBehaviour
     public const double ContinuationMinutes = 3.0;
 
     string m_DefaultUserId;
-    readonly Dictionary<string, object> m_Frames = new Dictionary<string, object>();
     VanturaId m_InstanceId;
     EpochTime m_SessionStartTime;
     EpochTime m_PauseTime;
@@ -54,7 +53,6 @@ public class VanturaSession : MonoBehaviour
     public VanturaId instanceId { get { return m_InstanceId; } }
     public EpochTime sessionStartTime { get { return m_SessionStartTime; } }
     public EpochTime pauseTime { get { return m_PauseTime; } }
-    public int frameCount { get { return m_Frames.Count; } }
 
     // The default user id: the fixed prefix and the device's own id (the plug-in's generated id on
     // the iPhone player, a UUID kept in the preferences elsewhere or when the plug-in gives none).
