@@ -24,6 +24,8 @@ namespace
 {
     std::mutex g_AnswersMutex;
     std::map<std::string, HttpAnswer> g_Answers;
+    // Answers by path alone (the target up to its query), for requests without an exact answer.
+    std::map<std::string, HttpAnswer> g_PathAnswers;
     std::unique_ptr<HttpTestServer> g_Server;
 
     std::string BytesOf(MonoArray* array)
@@ -48,11 +50,15 @@ namespace
         {
             std::lock_guard<std::mutex> lock(g_AnswersMutex);
             g_Answers.clear();
+            g_PathAnswers.clear();
         }
         g_Server = std::make_unique<HttpTestServer>([](const HttpRequestRecord& request) {
             std::lock_guard<std::mutex> lock(g_AnswersMutex);
             auto found = g_Answers.find(request.target);
-            return found != g_Answers.end() ? found->second : MakeHttpAnswer(404, "no answer scripted");
+            if (found != g_Answers.end())
+                return found->second;
+            auto byPath = g_PathAnswers.find(request.target.substr(0, request.target.find('?')));
+            return byPath != g_PathAnswers.end() ? byPath->second : MakeHttpAnswer(404, "no answer scripted");
         });
         return g_Server->port();
     }
@@ -83,6 +89,14 @@ namespace
         }
         std::lock_guard<std::mutex> lock(g_AnswersMutex);
         g_Answers[ManagedStringToStdString(target)] = answer;
+    }
+
+    // The answer (status and body) to every request whose path is `path`, whatever its query.
+    void Probe_SetHttpPathAnswer(MonoString* path, int status, MonoString* body)
+    {
+        HttpAnswer answer = MakeHttpAnswer(status, ManagedStringToStdString(body));
+        std::lock_guard<std::mutex> lock(g_AnswersMutex);
+        g_PathAnswers[ManagedStringToStdString(path)] = answer;
     }
 
     int Probe_HttpRequestCount()
@@ -123,6 +137,7 @@ void RegisterHttpProbes()
     mono_add_internal_call("OrvelEngineTests.HttpProbe::StartHttpServer", reinterpret_cast<const void*>(&Probe_StartHttpServer));
     mono_add_internal_call("OrvelEngineTests.HttpProbe::StopHttpServer", reinterpret_cast<const void*>(&Probe_StopHttpServer));
     mono_add_internal_call("OrvelEngineTests.HttpProbe::SetHttpAnswer", reinterpret_cast<const void*>(&Probe_SetHttpAnswer));
+    mono_add_internal_call("OrvelEngineTests.HttpProbe::SetHttpPathAnswer", reinterpret_cast<const void*>(&Probe_SetHttpPathAnswer));
     mono_add_internal_call("OrvelEngineTests.HttpProbe::HttpRequestCount", reinterpret_cast<const void*>(&Probe_HttpRequestCount));
     mono_add_internal_call("OrvelEngineTests.HttpProbe::HttpRequestBytes", reinterpret_cast<const void*>(&Probe_HttpRequestBytes));
     mono_add_internal_call("OrvelEngineTests.HttpProbe::HttpRequestBody", reinterpret_cast<const void*>(&Probe_HttpRequestBody));
