@@ -7,10 +7,21 @@
 // mismatch fails the load instead of corrupting values silently.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct _MonoClass;
 struct CommonScriptingClasses;
+
+// One entry of a managed CombineInstance[] as mesh combining reads it: the mesh by instance ID (0
+// for none or a destroyed mesh), the sub-mesh and the matrix, sixteen floats column by column.
+struct ScriptingCombineInstance
+{
+    std::int32_t meshInstanceID;
+    std::int32_t subMeshIndex;
+    float transform[16];
+};
+static_assert(sizeof(ScriptingCombineInstance) == 72, "combine instance layout");
 
 struct ValueTypeRecordLayout
 {
