@@ -30,7 +30,6 @@ namespace
     MonoObject* g_Vertices = nullptr;
     MonoObject* g_Mesh = nullptr;
     std::uint32_t g_Handles[2] = {};
-    std::map<std::string, double> g_NsPerCall;
     double g_BytesPerRead = -1;
 
     MonoMethod* Method(const char* name, int parameters)
@@ -67,20 +66,19 @@ namespace
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    void BM_ScriptSetVertices(benchmark::State& state)
+    // Runs the loop with the arguments once per iteration; `count` calls of the member each.
+    void RunScriptLoop(benchmark::State& state, const char* loop, int parameters, void** arguments, int count)
     {
-        MonoMethod* loop = Start() ? Method("SetVertices", 3) : nullptr;
-        if (loop == nullptr)
+        MonoMethod* method = Start() ? Method(loop, parameters) : nullptr;
+        if (method == nullptr)
         {
             state.SkipWithError("scripting runtime or the engine assemblies unavailable");
             return;
         }
-        int count = 64;
         for (auto _ : state)
         {
-            void* arguments[3] = { g_Mesh, g_Vertices, &count };
             MonoObject* result = nullptr;
-            if (!Invoke(loop, arguments, &result))
+            if (!Invoke(method, arguments, &result))
             {
                 state.SkipWithError("the loop raised");
                 return;
@@ -88,6 +86,18 @@ namespace
             benchmark::DoNotOptimize(result);
         }
         Record(state, count);
+    }
+
+    void BM_ScriptSetVertices(benchmark::State& state)
+    {
+        int count = 64;
+        void* arguments[3] = { nullptr, nullptr, &count };
+        if (Start())
+        {
+            arguments[0] = g_Mesh;
+            arguments[1] = g_Vertices;
+        }
+        RunScriptLoop(state, "SetVertices", 3, arguments, count);
     }
 
     void BM_NativeSetVertices(benchmark::State& state)
@@ -110,25 +120,11 @@ namespace
 
     void BM_ScriptGetVertices(benchmark::State& state)
     {
-        MonoMethod* loop = Start() ? Method("GetVertices", 2) : nullptr;
-        if (loop == nullptr)
-        {
-            state.SkipWithError("scripting runtime or the engine assemblies unavailable");
-            return;
-        }
         int count = 64;
-        for (auto _ : state)
-        {
-            void* arguments[2] = { g_Mesh, &count };
-            MonoObject* result = nullptr;
-            if (!Invoke(loop, arguments, &result))
-            {
-                state.SkipWithError("the loop raised");
-                return;
-            }
-            benchmark::DoNotOptimize(result);
-        }
-        Record(state, count);
+        void* arguments[2] = { Start() ? g_Mesh : nullptr, &count };
+        RunScriptLoop(state, "GetVertices", 2, arguments, count);
+        if (g_Mesh == nullptr)
+            return;
         int tries = 16;
         void* bytesArguments[2] = { g_Mesh, &tries };
         MonoObject* bytes = nullptr;
@@ -138,21 +134,6 @@ namespace
             state.counters["managed_bytes_per_read"] = g_BytesPerRead;
         }
     }
-
-    class Reporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-            {
-                auto ns = run.counters.find("ns_per_call");
-                if (ns != run.counters.end())
-                    g_NsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
-            }
-        }
-    };
 }
 
 BENCHMARK(BM_ScriptSetVertices)->Unit(benchmark::kMillisecond);
@@ -162,13 +143,14 @@ BENCHMARK(BM_ScriptGetVertices)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    ManagedBenchmark::NsPerCallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& entry : g_NsPerCall)
+    const std::map<std::string, double>& nsPerCall = reporter.nsPerCall;
+    for (const auto& entry : nsPerCall)
         std::printf("%s: %.0f ns per call\n", entry.first.c_str(), entry.second);
-    const auto script = g_NsPerCall.find("BM_ScriptSetVertices");
-    const auto native = g_NsPerCall.find("BM_NativeSetVertices");
-    if (script != g_NsPerCall.end() && native != g_NsPerCall.end() && native->second > 0)
+    const auto script = nsPerCall.find("BM_ScriptSetVertices");
+    const auto native = nsPerCall.find("BM_NativeSetVertices");
+    if (script != nsPerCall.end() && native != nsPerCall.end() && native->second > 0)
         std::printf("mesh.vertices = v (%d vertices) from C# / Mesh::SetVertices: %.2f\n", kVertexCount,
             script->second / native->second);
     std::printf("mesh.vertices read: %.0f managed bytes per read (%d vertices)\n", g_BytesPerRead, kVertexCount);

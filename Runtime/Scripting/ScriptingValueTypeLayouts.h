@@ -3,8 +3,9 @@
 // The engine API's value types cross internal calls by address: native code reads a managed
 // Vector3 as a Vector3f, a Bounds as an AABB, a BoneWeight as a BoneInfluence. Their managed
 // layouts are therefore held against the engine's records once the assemblies load: the same
-// value size, the same number of instance fields and each field at the record's offset. A
-// mismatch fails the load instead of corrupting values silently.
+// value size, arrays of it with elements of that size (channel arrays are copied as blocks), the
+// same number of instance fields and each field at the record's offset as the runtime reports it.
+// A mismatch fails the load instead of corrupting values silently.
 
 #include <cstddef>
 #include <cstdint>

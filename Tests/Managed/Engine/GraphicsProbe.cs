@@ -15,6 +15,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Material NewShaderMaterial(string source);
 
+        // A 2 x 2 point-sampled checker: texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Texture NewCheckerTexture();
+
         // An orthographic camera of that half height at (0, 0, -10) looking along +z, clearing to
         // the colour.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -27,6 +31,13 @@ namespace OrvelEngineTests
         // 0xRRGGBBAA; -1 outside the surface.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern long ReadPixel(int x, int y);
+
+        // The renderer's material list length (script members see only its first slot).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int MaterialSlotCount(Renderer renderer);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMaterialSlotCount(Renderer renderer, int count);
 
         // The first mesh stored in the serialized file at the absolute path, or null.
         [MethodImpl(MethodImplOptions.InternalCall)]

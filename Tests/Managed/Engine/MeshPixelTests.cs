@@ -121,6 +121,49 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void TheMainTextureAndItsOffsetMoveTexels()
+        {
+            const string textured = "Shader \"Test/Textured\" { Properties { _Color (\"Main\", Color) = (1, 1, 1, 1)\n" +
+                "_MainTex (\"Base\", 2D) = \"white\" {} }\n" +
+                "SubShader { Pass { Cull Off SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } } } }";
+            Material material = GraphicsProbe.NewShaderMaterial(textured);
+            Texture checker = GraphicsProbe.NewCheckerTexture();
+            try
+            {
+                m_Mesh.uv = new[] { new Vector2(0, 0), new Vector2(1, 0), new Vector2(1, 1), new Vector2(0, 1) };
+                MakeQuad(m_Mesh, material);
+                Assert.IsNull(material.mainTexture);
+                material.mainTexture = checker;
+                Assert.AreSame(checker, material.mainTexture);
+                Assert.AreSame(checker, material.GetTexture("_MainTex"));
+                GraphicsProbe.RenderFrame();
+                // Quarters of the quad: (27, 19) texel (0, 0), (37, 19) texel (1, 0), (27, 29) texel (0, 1).
+                AssertPixel(new Color32(255, 0, 0, 255), 27, 19);
+                AssertPixel(new Color32(0, 255, 0, 255), 37, 19);
+                AssertPixel(new Color32(0, 0, 255, 255), 27, 29);
+                AssertPixel(new Color32(255, 255, 255, 255), 37, 29);
+
+                material.mainTextureOffset = new Vector2(0.5f, 0);
+                GraphicsProbe.RenderFrame();
+                AssertPixel(new Color32(0, 255, 0, 255), 27, 19);
+                AssertPixel(new Color32(255, 0, 0, 255), 37, 19);
+
+                material.color = new Color(0, 1, 0, 1);
+                GraphicsProbe.RenderFrame();
+                AssertPixel(new Color32(0, 0, 0, 255), 37, 19, 3);
+                AssertPixel(new Color32(0, 255, 0, 255), 27, 19);
+
+                material.mainTexture = null;
+                Assert.IsNull(material.mainTexture);
+            }
+            finally
+            {
+                Object.DestroyImmediate(material);
+                Object.DestroyImmediate(checker);
+            }
+        }
+
+        [Test]
         public void AnInstanceTintsItsRendererAndTheSharedMaterialKeepsTheOther()
         {
             Color32 white = new Color32(255, 255, 255, 255);
@@ -136,11 +179,16 @@ namespace OrvelEngineTests
             AssertPixel(new Color32(255, 0, 0, 255), 16, 24);
             AssertPixel(white, 48, 24);
 
-            // A copy made from the shared material draws like it.
-            right.sharedMaterial = new Material(m_Material);
+            // A copy made from a material draws like it.
+            Material blue = new Material(m_Material);
+            blue.color = new Color(0, 0, 1, 1);
+            Material copy = new Material(blue);
+            right.sharedMaterial = copy;
             GraphicsProbe.RenderFrame();
-            AssertPixel(white, 48, 24);
-            Object.DestroyImmediate(right.sharedMaterial);
+            AssertPixel(new Color32(0, 0, 255, 255), 48, 24);
+            AssertPixel(new Color32(255, 0, 0, 255), 16, 24);
+            Object.DestroyImmediate(copy);
+            Object.DestroyImmediate(blue);
             Object.DestroyImmediate(instance);
         }
     }

@@ -69,10 +69,24 @@ namespace OrvelEngineTests
         [Test]
         public void SharedMaterialIsTheFirstSlotAsItIs()
         {
+            // A new renderer's reset gives it one empty slot; renderers loaded with none have none.
             Renderer bare = BareRenderer("Bare");
+            Assert.AreEqual(1, GraphicsProbe.MaterialSlotCount(bare));
+            Assert.IsNull(bare.sharedMaterial, "an empty slot");
+            GraphicsProbe.SetMaterialSlotCount(bare, 0);
             Assert.IsNull(bare.sharedMaterial, "no slots");
             bare.sharedMaterial = null;
+            Assert.AreEqual(1, GraphicsProbe.MaterialSlotCount(bare));
             Assert.IsNull(bare.sharedMaterial, "one empty slot");
+
+            Renderer three = BareRenderer("Three");
+            GraphicsProbe.SetMaterialSlotCount(three, 3);
+            three.sharedMaterial = m_Tint;
+            Assert.AreEqual(3, GraphicsProbe.MaterialSlotCount(three), "a longer list keeps its length");
+            Assert.AreSame(m_Tint, three.sharedMaterial);
+            three.material = null;
+            Assert.AreEqual(3, GraphicsProbe.MaterialSlotCount(three));
+            Assert.IsNull(three.sharedMaterial);
 
             Material shared = m_Tint;
             bare.sharedMaterial = shared;

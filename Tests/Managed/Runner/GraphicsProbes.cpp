@@ -1,5 +1,6 @@
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,9 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/BuiltinTextures.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 namespace
@@ -42,6 +46,7 @@ namespace
             return false;
         InstallGfxDevice(g_Device);
         CreateGlobalShaderState();
+        BuiltinTextures::Init();
         CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
         return true;
     }
@@ -53,6 +58,25 @@ namespace
         shader->SetScriptText(ManagedStringToStdString(source));
         shader->AwakeAfterLoad(kDidLoadFromDisk);
         return GetManagedWrapper(Material::CreateForShader(shader, 0));
+    }
+
+    // A 2 x 2 point-sampled checker: texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
+    MonoObject* Probe_NewCheckerTexture()
+    {
+        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
+        AllocateAndRegisterInstanceID(texture);
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        if (!texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        {
+            DestroySingleObject(texture);
+            return nullptr;
+        }
+        const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
+        std::copy(texels, texels + 16, texture->GetRawImageData());
+        texture->SetFilterMode(0);
+        texture->UpdateImageData();
+        return GetManagedWrapper(texture);
     }
 
     // A game object with an orthographic camera of that half height at (0, 0, -10) looking along
@@ -92,6 +116,20 @@ namespace
         return (std::int64_t(p[0]) << 24) | (std::int64_t(p[1]) << 16) | (std::int64_t(p[2]) << 8) | std::int64_t(p[3]);
     }
 
+    // The renderer's material list length, and a new length (slots added empty); -1 for an object
+    // that is no renderer.
+    std::int32_t Probe_MaterialSlotCount(MonoObject* renderer)
+    {
+        Renderer* native = WrapperToNative<Renderer>(renderer);
+        return native != nullptr ? native->GetMaterialCount() : -1;
+    }
+
+    void Probe_SetMaterialSlotCount(MonoObject* renderer, std::int32_t count)
+    {
+        if (Renderer* native = WrapperToNative<Renderer>(renderer))
+            native->SetMaterialCount(count);
+    }
+
     // The first mesh stored in the serialized file at the absolute path, loaded through the
     // persistent manager; null when the file holds none.
     MonoObject* Probe_LoadStoredMesh(MonoString* path)
@@ -115,9 +153,12 @@ void RegisterGraphicsProbes()
 {
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::StartHeadlessDevice", reinterpret_cast<const void*>(&Probe_StartHeadlessDevice));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewShaderMaterial", reinterpret_cast<const void*>(&Probe_NewShaderMaterial));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewCheckerTexture", reinterpret_cast<const void*>(&Probe_NewCheckerTexture));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewOrthographicCamera", reinterpret_cast<const void*>(&Probe_NewOrthographicCamera));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::RenderFrame", reinterpret_cast<const void*>(&Probe_RenderFrame));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::ReadPixel", reinterpret_cast<const void*>(&Probe_ReadPixel));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::MaterialSlotCount", reinterpret_cast<const void*>(&Probe_MaterialSlotCount));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::SetMaterialSlotCount", reinterpret_cast<const void*>(&Probe_SetMaterialSlotCount));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::LoadStoredMesh", reinterpret_cast<const void*>(&Probe_LoadStoredMesh));
 }
 
