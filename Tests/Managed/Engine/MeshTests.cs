@@ -264,6 +264,12 @@ namespace OrvelEngineTests
                 new { call = (Action)(() => m_Mesh.uv2 = new Vector2[5]),
                       message = "Mesh.uv2 is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array." },
             };
+            using (LogRecorder log = new LogRecorder())
+            {
+                m_Mesh.vertices = new Vector3[65535];
+                Assert.AreEqual(65535, m_Mesh.vertexCount, "the largest count 16-bit indices can reach");
+                Assert.AreEqual(0, log.Entries.Count);
+            }
             foreach (var c in cases)
             {
                 m_Mesh.Clear(false);
