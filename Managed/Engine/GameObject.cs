@@ -76,7 +76,7 @@ namespace OrvelEngine
             get;
         }
 
-        public extern Component renderer
+        public extern Renderer renderer
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;

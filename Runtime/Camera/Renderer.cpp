@@ -582,6 +582,49 @@ extern "C" void RendererSetMaterialAt(Component& component, int materialInstance
     renderer->SetMaterialAt(PPtr<Material>(materialInstanceID, 0), index);
 }
 
+extern "C" bool RendererGetEnabled(Component& component)
+{
+    const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
+    return renderer != nullptr && renderer->GetEnabled();
+}
+
+extern "C" void RendererSetEnabled(Component& component, bool enabled)
+{
+    if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
+        renderer->SetEnabled(enabled);
+}
+
+extern "C" int RendererGetMaterialCount(Component& component)
+{
+    const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
+    return renderer != nullptr ? renderer->GetMaterialCount() : 0;
+}
+
+extern "C" void RendererSetMaterialCount(Component& component, int count)
+{
+    if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
+        renderer->SetMaterialCount(count);
+}
+
+extern "C" int RendererGetMaterialInstanceID(Component& component, int index)
+{
+    const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
+    if (renderer == nullptr || index < 0 || index >= renderer->GetMaterialCount())
+        return 0;
+    return renderer->GetMaterial(index).GetInstanceID();
+}
+
+extern "C" Object* RendererGetMaterialInstance(Component& component, int index)
+{
+    Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
+    return renderer != nullptr ? renderer->GetMaterialInstance(index, false) : nullptr;
+}
+
+extern "C" bool RendererGetWorldBounds(GameObject& gameObject, AABB& bounds)
+{
+    return GetRendererWorldBounds(bounds, gameObject);
+}
+
 extern "C" bool RendererSetMaterialInstanceValue(
     Component& component, int materialIndex, int valueKind, std::int32_t propertyID, int valueComponent, float value)
 {

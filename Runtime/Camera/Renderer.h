@@ -155,6 +155,18 @@ ORVEL_ENTRY_POINT(Renderer, void, RendererSceneSendVisibilityChanges, ());
 ORVEL_ENTRY_POINT(Renderer, void, RendererSceneClearFrame, ());
 // Sets material slot `index` of a renderer component to the material of that instance ID.
 ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialAt, (Component& renderer, int materialInstanceID, int index));
+// The script members of renderers (the scripting host sits below this library). Each does nothing,
+// or answers false, 0 or null, when the component is no renderer.
+ORVEL_ENTRY_POINT(Renderer, bool, RendererGetEnabled, (Component& renderer));
+ORVEL_ENTRY_POINT(Renderer, void, RendererSetEnabled, (Component& renderer, bool enabled));
+ORVEL_ENTRY_POINT(Renderer, int, RendererGetMaterialCount, (Component& renderer));
+ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialCount, (Component& renderer, int count));
+// The instance ID in material slot `index`; 0 for an empty slot or an index outside the list.
+ORVEL_ENTRY_POINT(Renderer, int, RendererGetMaterialInstanceID, (Component& renderer, int index));
+// Renderer::GetMaterialInstance: the renderer's own copy of the material in the slot.
+ORVEL_ENTRY_POINT(Renderer, Object*, RendererGetMaterialInstance, (Component& renderer, int index));
+// GetRendererWorldBounds.
+ORVEL_ENTRY_POINT(Renderer, bool, RendererGetWorldBounds, (GameObject& gameObject, AABB& bounds));
 // Animated material values: one float, colour component or vector component of a property of the
 // renderer's own instance of its material at materialIndex (a shared material is copied for the
 // renderer first). False when the component is no renderer or the index is outside its materials.

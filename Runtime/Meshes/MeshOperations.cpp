@@ -178,7 +178,9 @@ void Mesh::GetChannel(int channel, std::vector<T>& out) const
     out.clear();
     const ChannelInfo& info = m_VertexData.GetChannel(channel);
     constexpr int dimension = int(sizeof(T) / sizeof(float));
-    if (info.dimension != dimension || m_VertexData.GetChannelPointer(channel) == nullptr)
+    // A stored channel of another width (half-float normals are stored as four components) is
+    // converted component by component; missing components read as zero.
+    if (info.dimension == 0 || m_VertexData.GetChannelPointer(channel) == nullptr)
         return;
     out.resize(m_VertexData.GetVertexCount());
     if (!out.empty())

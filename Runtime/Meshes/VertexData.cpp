@@ -244,9 +244,17 @@ void VertexData::CopyChannels(std::uint32_t vertexCount, std::uint32_t channels,
 
         if (from.format == to.format)
         {
-            const std::size_t bytes = std::size_t(from.dimension) * std::size_t(GetChannelFormatSize(from.format));
+            // The components both have; a wider destination gets zeros after them, a narrower one
+            // only what it holds.
+            const std::size_t componentBytes = std::size_t(GetChannelFormatSize(from.format));
+            const std::size_t bytes = std::size_t(common) * componentBytes;
+            const std::size_t padding = std::size_t(to.dimension) * componentBytes - bytes;
             for (std::uint32_t i = 0; i < vertexCount; ++i, src += srcStride, dst += dstStride)
+            {
                 std::memcpy(dst, src, bytes);
+                if (padding > 0)
+                    std::memset(dst + bytes, 0, padding);
+            }
         }
         else if (to.format == kChannelFormatFloat && from.format == kChannelFormatFloat16)
         {

@@ -36,6 +36,9 @@ namespace
         offsetof(BoneInfluence, weight) + 12, offsetof(BoneInfluence, boneIndex) + 0, offsetof(BoneInfluence, boneIndex) + 4,
         offsetof(BoneInfluence, boneIndex) + 8, offsetof(BoneInfluence, boneIndex) + 12 };
 
+    constexpr std::size_t kCombineInstanceOffsets[] = { offsetof(ScriptingCombineInstance, meshInstanceID),
+        offsetof(ScriptingCombineInstance, subMeshIndex), offsetof(ScriptingCombineInstance, transform) };
+
     template<std::size_t N>
     constexpr ValueTypeRecordLayout Record(const char* name, std::size_t size, const std::size_t (&offsets)[N])
     {
@@ -56,6 +59,11 @@ bool ManagedValueTypeMatchesRecord(MonoClass* klass, const ValueTypeRecordLayout
     const int size = mono_class_value_size(klass, &alignment);
     if (size != (int)record.size)
         return fail(std::to_string(size) + " bytes instead of " + std::to_string(record.size));
+    // Arrays of the type are copied to and from engine buffers as blocks: the runtime must not pad
+    // their elements.
+    const int elementSize = mono_class_array_element_size(klass);
+    if (elementSize != (int)record.size)
+        return fail("array elements of " + std::to_string(elementSize) + " bytes instead of " + std::to_string(record.size));
     // Instance-field offsets of a value type count the boxed object's header.
     const int header = (int)sizeof(MonoObject);
     int index = 0;
@@ -77,6 +85,18 @@ bool ManagedValueTypeMatchesRecord(MonoClass* klass, const ValueTypeRecordLayout
     return true;
 }
 
+namespace
+{
+    // A value type of the engine API that has no common handle, found in the assembly that holds
+    // the common value types; null when that assembly or the class is missing.
+    MonoClass* EngineValueClass(const CommonScriptingClasses& classes, const char* name)
+    {
+        if (classes.vector3 == nullptr)
+            return nullptr;
+        return mono_class_from_name(mono_class_get_image(classes.vector3), "OrvelEngine", name);
+    }
+}
+
 bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes)
 {
     struct Entry
@@ -95,6 +115,8 @@ bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes)
         { classes.color32, Record("Color32", sizeof(ColorRGBA), kColor32Offsets) },
         { classes.bounds, Record("Bounds", sizeof(AABB), kBoundsOffsets) },
         { classes.boneWeight, Record("BoneWeight", sizeof(BoneInfluence), kBoneWeightOffsets) },
+        { EngineValueClass(classes, "CombineInstance"), Record("CombineInstance", sizeof(ScriptingCombineInstance),
+            kCombineInstanceOffsets) },
     };
     bool matches = true;
     for (const Entry& entry : entries)

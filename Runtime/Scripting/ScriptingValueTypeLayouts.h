@@ -3,14 +3,26 @@
 // The engine API's value types cross internal calls by address: native code reads a managed
 // Vector3 as a Vector3f, a Bounds as an AABB, a BoneWeight as a BoneInfluence. Their managed
 // layouts are therefore held against the engine's records once the assemblies load: the same
-// value size, the same number of instance fields and each field at the record's offset. A
-// mismatch fails the load instead of corrupting values silently.
+// value size, arrays of it with elements of that size (channel arrays are copied as blocks), the
+// same number of instance fields and each field at the record's offset as the runtime reports it.
+// A mismatch fails the load instead of corrupting values silently.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 struct _MonoClass;
 struct CommonScriptingClasses;
+
+// One entry of a managed CombineInstance[] as mesh combining reads it: the mesh by instance ID (0
+// for none or a destroyed mesh), the sub-mesh and the matrix, sixteen floats column by column.
+struct ScriptingCombineInstance
+{
+    std::int32_t meshInstanceID;
+    std::int32_t subMeshIndex;
+    float transform[16];
+};
+static_assert(sizeof(ScriptingCombineInstance) == 72, "combine instance layout");
 
 struct ValueTypeRecordLayout
 {

@@ -616,3 +616,39 @@ extern "C" Object* MaterialGetMainTexture(Object& material)
     // Interned per call: the table is rebuilt after the shader language shuts down.
     return m->GetTexture(FastPropertyName("_MainTex"));
 }
+
+extern "C" void MaterialSetColor(Object& material, std::int32_t propertyID, const ColorRGBAf& color)
+{
+    if (Material* m = DynamicCastByClassID<Material>(&material))
+        m->SetColor(FastPropertyName(propertyID), color);
+}
+
+extern "C" void MaterialGetColor(Object& material, std::int32_t propertyID, ColorRGBAf& color)
+{
+    Material* m = DynamicCastByClassID<Material>(&material);
+    color = m != nullptr ? m->GetColor(FastPropertyName(propertyID)) : ColorRGBAf(0, 0, 0, 0);
+}
+
+extern "C" void MaterialSetTexture(Object& material, std::int32_t propertyID, Object* texture)
+{
+    if (Material* m = DynamicCastByClassID<Material>(&material))
+        m->SetTexture(FastPropertyName(propertyID), DynamicCastByClassID<Texture>(texture));
+}
+
+extern "C" Object* MaterialGetTexture(Object& material, std::int32_t propertyID)
+{
+    const Material* m = DynamicCastByClassID<Material>(&material);
+    return m != nullptr ? m->GetTexture(FastPropertyName(propertyID)) : nullptr;
+}
+
+extern "C" void MaterialSetTextureOffset(Object& material, std::int32_t propertyID, const Vector2f& offset)
+{
+    if (Material* m = DynamicCastByClassID<Material>(&material))
+        m->SetTextureOffset(FastPropertyName(propertyID), offset);
+}
+
+extern "C" Object* MaterialCreateCopy(Object& source)
+{
+    const Material* m = DynamicCastByClassID<Material>(&source);
+    return m != nullptr ? Material::CreateCopy(*m, 0) : nullptr;
+}

@@ -53,12 +53,19 @@ namespace OrvelEngineTests
                 Assert.AreEqual(name, primitive.name);
                 Assert.IsTrue(primitive.activeInHierarchy);
                 Assert.IsNotNull((object)primitive.transform);
-                // The mesh filter and renderer classes are not part of this engine yet: each is
-                // reported and left off; the collider is there.
+                // A mesh filter, the collider and a renderer with the default material (the shape's
+                // built-in mesh comes from the built-in resources, which the runner does not load).
                 Component[] components = primitive.GetComponents(typeof(Component));
-                Assert.AreEqual(2, components.Length);
-                Assert.IsInstanceOf<Collider>(components[1]);
-                Assert.AreEqual(2, log.Entries.Count);
+                Assert.AreEqual(4, components.Length);
+                MeshFilter filter = primitive.GetComponent<MeshFilter>();
+                Assert.IsNotNull((object)filter);
+                Assert.IsNotNull((object)primitive.GetComponent<Collider>());
+                Renderer renderer = primitive.renderer;
+                Assert.IsNotNull((object)renderer);
+                Assert.AreSame(renderer, primitive.GetComponent<Renderer>());
+                Assert.IsNotNull((object)renderer.sharedMaterial);
+                foreach (LogRecorder.Entry entry in log.Entries)
+                    Console.WriteLine("primitive log: " + entry.condition);
             }
         }
 

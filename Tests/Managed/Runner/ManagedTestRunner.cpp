@@ -52,6 +52,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
@@ -493,6 +494,7 @@ namespace
     void RegisterProbes()
     {
         RegisterHttpProbes();
+        RegisterGraphicsProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
@@ -619,6 +621,7 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     StopHttpProbes();
+    StopGraphicsProbes();
     // The loading thread runs attached to the runtime: it stops before the runtime does.
     StopPreloadManager();
     DestroySingleObject(manager);
