@@ -140,11 +140,13 @@ set(ORVEL_ENGINE_LIBRARIES orvel_platform orvel_core orvel_serialize orvel_rakne
 # orvel_link_engine_whole(<target>): links every engine library defined so far, their archives
 # whole (the libraries come in plainly as well for their own dependencies; the whole-archive link
 # feature refuses a library that also comes in plainly, so the archives go to the linker directly).
+# EXCEPT <libraries...> leaves those out (a program that tests the engine without them).
 function(orvel_link_engine_whole target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "EXCEPT")
     set(libraries)
     set(archives)
     foreach(lib ${ORVEL_ENGINE_LIBRARIES})
-        if(TARGET ${lib})
+        if(TARGET ${lib} AND NOT lib IN_LIST ARG_EXCEPT)
             list(APPEND libraries ${lib})
             get_target_property(kind ${lib} TYPE)
             if(kind STREQUAL "STATIC_LIBRARY")
