@@ -53,6 +53,9 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
+#ifdef ORVEL_RENDERING_PROBES
+#include "Tests/Managed/Runner/RenderingProbes.h"
+#endif
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -493,6 +496,9 @@ namespace
     void RegisterProbes()
     {
         RegisterHttpProbes();
+#ifdef ORVEL_RENDERING_PROBES
+        RegisterRenderingProbes();
+#endif
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
