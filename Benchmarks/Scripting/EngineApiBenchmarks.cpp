@@ -32,7 +32,6 @@ namespace
     MonoManager* g_Manager = nullptr;
     MonoImage* g_Loops = nullptr;
     MonoObject* g_Transform = nullptr;
-    std::map<std::string, double> g_NsPerCall;
 
     bool Start()
     {
@@ -101,20 +100,6 @@ namespace
     void BM_QuaternionEuler(benchmark::State& state) { RunLoop(state, "Euler", false); }
     void BM_QuaternionTimesVector3(benchmark::State& state) { RunLoop(state, "RotatePoint", false); }
 
-    class Reporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-            {
-                auto ns = run.counters.find("ns_per_call");
-                if (ns != run.counters.end())
-                    g_NsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
-            }
-        }
-    };
 }
 
 BENCHMARK(BM_ReadTransformPosition)->Unit(benchmark::kMillisecond);
@@ -126,9 +111,9 @@ BENCHMARK(BM_QuaternionTimesVector3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    ManagedBenchmark::NsPerCallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const auto& entry : g_NsPerCall)
+    for (const auto& entry : reporter.nsPerCall)
         std::printf("%s: %.2f ns per call\n", entry.first.c_str(), entry.second);
     benchmark::Shutdown();
     return 0;

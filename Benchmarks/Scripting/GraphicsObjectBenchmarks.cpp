@@ -31,7 +31,6 @@ namespace
     MonoImage* g_Loops = nullptr;
     Camera* g_Camera = nullptr;
     Texture2D* g_Texture = nullptr;
-    std::map<std::string, double> g_NsPerCall;
 
     bool Start()
     {
@@ -133,25 +132,10 @@ namespace
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    class Reporter : public benchmark::ConsoleReporter
+    void PrintRatio(const std::map<std::string, double>& nsPerCall, const char* what, const char* managed, const char* native)
     {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-            {
-                auto ns = run.counters.find("ns_per_call");
-                if (ns != run.counters.end())
-                    g_NsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
-            }
-        }
-    };
-
-    void PrintRatio(const char* what, const char* managed, const char* native)
-    {
-        auto m = g_NsPerCall.find(managed), n = g_NsPerCall.find(native);
-        if (m != g_NsPerCall.end() && n != g_NsPerCall.end() && n->second > 0.0)
+        auto m = nsPerCall.find(managed), n = nsPerCall.find(native);
+        if (m != nsPerCall.end() && n != nsPerCall.end() && n->second > 0.0)
             std::printf("%s: C# %.1f ns, native %.1f ns per call, ratio %.2f\n", what, m->second, n->second, m->second / n->second);
     }
 }
@@ -164,10 +148,10 @@ BENCHMARK(BM_NativeGetPixels256)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    Reporter reporter;
+    ManagedBenchmark::NsPerCallReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatio("Camera.WorldToScreenPoint", "BM_ManagedWorldToScreenPoint", "BM_NativeWorldToScreenPoint");
-    PrintRatio("GetPixels 256x256", "BM_ManagedGetPixels256", "BM_NativeGetPixels256");
+    PrintRatio(reporter.nsPerCall, "Camera.WorldToScreenPoint", "BM_ManagedWorldToScreenPoint", "BM_NativeWorldToScreenPoint");
+    PrintRatio(reporter.nsPerCall, "GetPixels 256x256", "BM_ManagedGetPixels256", "BM_NativeGetPixels256");
     benchmark::Shutdown();
     return 0;
 }

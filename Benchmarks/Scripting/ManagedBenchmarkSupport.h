@@ -4,7 +4,11 @@
 // the start of the runtime with the engine API and one benchmark assembly, for scripts that run on
 // the real player loop.
 
+#include <map>
 #include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
 
@@ -48,4 +52,23 @@ namespace ManagedBenchmark
             LogManagedException(thrown);
         return thrown == nullptr;
     }
+
+    // The console report, keeping each run's "ns_per_call" counter (in nanoseconds) by benchmark
+    // name, for the summary lines a program prints after the runs.
+    class NsPerCallReporter : public benchmark::ConsoleReporter
+    {
+    public:
+        void ReportRuns(const std::vector<Run>& runs) override
+        {
+            ConsoleReporter::ReportRuns(runs);
+            for (const Run& run : runs)
+            {
+                auto ns = run.counters.find("ns_per_call");
+                if (ns != run.counters.end())
+                    nsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
+            }
+        }
+
+        std::map<std::string, double> nsPerCall;
+    };
 }

@@ -353,10 +353,12 @@ static MonoArray* Camera_Get_Custom_PropAllCameras()
 // ---------------------------------------------------------------------------------------------
 // OrvelEngine.Display
 
-static void Display_CUSTOM_GetSystemExtImpl(void* display, SInt32* width, SInt32* height)
+// A size query of the display manager (null while the shell is absent): its answer, or zeros after
+// the logged refusal of an unknown display.
+static void QueryDisplaySize(bool (*query)(void*, int*, int*), void* display, SInt32* width, SInt32* height)
 {
     int w = 0, h = 0;
-    if (!ORVEL_ENTRY_BOUND(DisplayHandleSystemSize) || !DisplayHandleSystemSize(display, &w, &h))
+    if (query == nullptr || !query(display, &w, &h))
     {
         ReportUnknownDisplay(display);
         w = h = 0;
@@ -365,18 +367,16 @@ static void Display_CUSTOM_GetSystemExtImpl(void* display, SInt32* width, SInt32
     *height = h;
 }
 
+static void Display_CUSTOM_GetSystemExtImpl(void* display, SInt32* width, SInt32* height)
+{
+    QueryDisplaySize(ORVEL_ENTRY_BOUND(DisplayHandleSystemSize) ? &DisplayHandleSystemSize : nullptr, display, width, height);
+}
+
 // The size the display renders at: its surface's size unless a lower rendering resolution was
 // applied to it.
 static void Display_CUSTOM_GetRenderingExtImpl(void* display, SInt32* width, SInt32* height)
 {
-    int w = 0, h = 0;
-    if (!ORVEL_ENTRY_BOUND(DisplayHandleRenderingSize) || !DisplayHandleRenderingSize(display, &w, &h))
-    {
-        ReportUnknownDisplay(display);
-        w = h = 0;
-    }
-    *width = w;
-    *height = h;
+    QueryDisplaySize(ORVEL_ENTRY_BOUND(DisplayHandleRenderingSize) ? &DisplayHandleRenderingSize : nullptr, display, width, height);
 }
 
 static void Display_CUSTOM_GetRenderingBuffersImpl(void* display, void* colorBuffer, void* depthBuffer)
