@@ -11,12 +11,6 @@ namespace OrvelEngine
             return INTERNAL_CALL_HitTest(this, ref screenPosition, null);
         }
 
-        // The same for the camera's pixel viewport (the whole window without a camera).
-        public bool HitTest(Vector3 screenPosition, Camera camera)
-        {
-            return INTERNAL_CALL_HitTest(this, ref screenPosition, camera);
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern bool INTERNAL_CALL_HitTest(GUIElement self, ref Vector3 screenPosition, Camera camera);
     }

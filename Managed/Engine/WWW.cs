@@ -99,12 +99,6 @@ namespace OrvelEngine
             get { return GetTexture(false); }
         }
 
-        // The same, keeping no pixels that scripts could read.
-        public Texture2D textureNonReadable
-        {
-            get { return GetTexture(true); }
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern Texture2D GetTexture(bool markNonReadable);
 

@@ -1,4 +1,5 @@
 using System;
+using System.Reflection;
 using System.Text;
 using NUnit.Framework;
 using OrvelEngine;
@@ -63,7 +64,9 @@ namespace OrvelEngineTests
                 Assert.AreNotEqual(first.GetInstanceID(), second.GetInstanceID());
                 Assert.AreEqual(64, first.GetPixels().Length);
 
-                Texture2D locked = www.textureNonReadable;
+                // GetTexture(true), the texture that keeps no readable pixels.
+                Texture2D locked = (Texture2D)typeof(WWW).GetMethod("GetTexture", BindingFlags.NonPublic | BindingFlags.Instance)
+                    .Invoke(www, new object[] { true });
                 IsPlaceholder(locked);
                 Assert.Throws<OrvelException>(() => locked.GetPixels());
                 foreach (Texture2D texture in new[] { first, second, locked })
