@@ -30,6 +30,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetTag(GameObject gameObject, int tag);
 
+        // One texel of an ARGB32 texture's memory copy at a mip level.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool WriteTexel(Texture2D texture, int level, int x, int y, ref Color32 color);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern bool MarkTextureUnreadable(Texture2D texture);
 

@@ -129,6 +129,36 @@ namespace OrvelEngineTests
             OrvelEngine.Object.DestroyImmediate(texture);
         }
 
+        static void Near(Color expected, Color actual)
+        {
+            const float tolerance = 0.5f / 255f;
+            Assert.IsTrue(Math.Abs(expected.r - actual.r) <= tolerance && Math.Abs(expected.g - actual.g) <= tolerance &&
+                Math.Abs(expected.b - actual.b) <= tolerance && Math.Abs(expected.a - actual.a) <= tolerance,
+                "expected " + expected + ", got " + actual);
+        }
+
+        // Blocks count from their own corner, row by row, in the level asked for.
+        [Test]
+        public void PixelsComeFromTheBlockAndLevelAsked()
+        {
+            Texture2D texture = new Texture2D(8, 4);
+            Color32 orange = new Color32(255, 128, 0, 64);
+            Color32 blue = new Color32(0, 0, 255, 255);
+            Assert.IsTrue(RenderingProbe.WriteTexel(texture, 0, 5, 2, ref orange));
+            Assert.IsTrue(RenderingProbe.WriteTexel(texture, 1, 2, 1, ref blue));
+            Color expectedOrange = new Color(1f, 128f / 255f, 0f, 64f / 255f);
+            Color expectedBlue = new Color(0f, 0f, 1f, 1f);
+            Near(expectedOrange, texture.GetPixels(5, 2, 1, 1, 0)[0]);
+            Color[] block = texture.GetPixels(4, 1, 2, 2, 0);
+            Near(expectedOrange, block[3]);
+            Near(new Color(0f, 0f, 0f, 0f), block[2]);
+            Near(expectedOrange, texture.GetPixels()[5 + 2 * 8]);
+            Near(expectedBlue, texture.GetPixels(1)[2 + 1 * 4]);
+            Near(expectedBlue, texture.GetPixels(2, 1, 1, 1, 1)[0]);
+            Near(new Color(0f, 0f, 0f, 0f), texture.GetPixels(1, 2, 1, 1, 0)[0]);
+            OrvelEngine.Object.DestroyImmediate(texture);
+        }
+
         [Test]
         public void BlocksInsideTheLevelAreRead()
         {

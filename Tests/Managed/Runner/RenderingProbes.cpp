@@ -19,6 +19,8 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
@@ -149,7 +151,23 @@ namespace
             native->SetTag(UInt16(tag));
     }
 
-    // The texture's memory copy as the engine has it (the raw bytes of level 0, first pixel).
+    // Writes one texel of an ARGB32 texture's memory copy (bytes a, r, g, b); false for any other
+    // format or a texel outside the level.
+    MonoBoolean Probe_WriteTexel(MonoObject* texture, int level, int x, int y, const ColorRGBA* color)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        ImageView view;
+        if (native == nullptr || native->GetTextureFormat() != kTexFormatARGB32 || !native->GetImageReference(&view, 0, level) ||
+            x < 0 || y < 0 || x >= view.GetWidth() || y >= view.GetHeight())
+            return 0;
+        std::uint8_t* texel = view.GetRowPtr(y) + std::ptrdiff_t(x) * 4;
+        texel[0] = color->a;
+        texel[1] = color->r;
+        texel[2] = color->g;
+        texel[3] = color->b;
+        return 1;
+    }
+
     MonoBoolean Probe_MarkTextureUnreadable(MonoObject* texture)
     {
         Texture2D* native = WrapperToNative<Texture2D>(texture);
@@ -248,6 +266,7 @@ void RegisterRenderingProbes()
     Add("DrawDepthQuad", &Probe_DrawDepthQuad);
     Add("SetCamera", &Probe_SetCamera);
     Add("SetTag", &Probe_SetTag);
+    Add("WriteTexel", &Probe_WriteTexel);
     Add("MarkTextureUnreadable", &Probe_MarkTextureUnreadable);
     Add("IsTextureReadable", &Probe_IsTextureReadable);
     Add("TextureColorSpace", &Probe_TextureColorSpace);
