@@ -47,62 +47,53 @@ namespace OrvelEngine
 
         public int renderingWidth
         {
-            get
-            {
-                int width, height;
-                GetRenderingExtImpl(nativeDisplay, out width, out height);
-                return width;
-            }
+            get { return RenderingExtent(false); }
         }
 
         public int renderingHeight
         {
-            get
-            {
-                int width, height;
-                GetRenderingExtImpl(nativeDisplay, out width, out height);
-                return height;
-            }
+            get { return RenderingExtent(true); }
         }
 
         public int systemWidth
         {
-            get
-            {
-                int width, height;
-                GetSystemExtImpl(nativeDisplay, out width, out height);
-                return width;
-            }
+            get { return SystemExtent(false); }
         }
 
         public int systemHeight
         {
-            get
-            {
-                int width, height;
-                GetSystemExtImpl(nativeDisplay, out width, out height);
-                return height;
-            }
+            get { return SystemExtent(true); }
         }
 
         public RenderBuffer colorBuffer
         {
-            get
-            {
-                RenderBuffer color, depth;
-                GetRenderingBuffersImpl(nativeDisplay, out color, out depth);
-                return color;
-            }
+            get { return RenderingBuffer(false); }
         }
 
         public RenderBuffer depthBuffer
         {
-            get
-            {
-                RenderBuffer color, depth;
-                GetRenderingBuffersImpl(nativeDisplay, out color, out depth);
-                return depth;
-            }
+            get { return RenderingBuffer(true); }
+        }
+
+        private int RenderingExtent(bool height)
+        {
+            int w, h;
+            GetRenderingExtImpl(nativeDisplay, out w, out h);
+            return height ? h : w;
+        }
+
+        private int SystemExtent(bool height)
+        {
+            int w, h;
+            GetSystemExtImpl(nativeDisplay, out w, out h);
+            return height ? h : w;
+        }
+
+        private RenderBuffer RenderingBuffer(bool depth)
+        {
+            RenderBuffer colorBuffer, depthBuffer;
+            GetRenderingBuffersImpl(nativeDisplay, out colorBuffer, out depthBuffer);
+            return depth ? depthBuffer : colorBuffer;
         }
 
         // Sizes of 0 or below are refused with a logged error.
