@@ -99,6 +99,7 @@ namespace
     void BM_EmptyInternalCallVector3ByReference(benchmark::State& state) { RunLoop(state, "EmptyCallByReference", false); }
     void BM_QuaternionEuler(benchmark::State& state) { RunLoop(state, "Euler", false); }
     void BM_QuaternionTimesVector3(benchmark::State& state) { RunLoop(state, "RotatePoint", false); }
+
 }
 
 BENCHMARK(BM_ReadTransformPosition)->Unit(benchmark::kMillisecond);

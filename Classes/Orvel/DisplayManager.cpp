@@ -330,6 +330,45 @@ void SetDisplayRenderingResolution(UIScreen* screen, int width, int height)
         connection->requestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
 }
 
+// --- Display handles of the engine API -----------------------------------------------------
+
+namespace
+{
+    // The connected screen a script's handle names, or null.
+    UIScreen* ScreenOfHandle(void* display)
+    {
+        UIScreen* screen = static_cast<UIScreen*>(display);
+        return display != nullptr && IsDisplayAvailable(screen) ? screen : nullptr;
+    }
+}
+
+extern "C" bool DisplayHandleSystemSize(void* display, int* width, int* height)
+{
+    UIScreen* screen = ScreenOfHandle(display);
+    return screen != nullptr && GetDisplaySystemResolution(screen, width, height);
+}
+
+extern "C" bool DisplayHandleRenderingSize(void* display, int* width, int* height)
+{
+    UIScreen* screen = ScreenOfHandle(display);
+    return screen != nullptr && GetDisplayRenderingResolution(screen, width, height);
+}
+
+extern "C" bool DisplayHandleRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth)
+{
+    UIScreen* screen = ScreenOfHandle(display);
+    return screen != nullptr && GetDisplayRenderingBuffers(screen, color, depth);
+}
+
+extern "C" bool DisplayHandleSetRenderingResolution(void* display, int width, int height)
+{
+    UIScreen* screen = ScreenOfHandle(display);
+    if (screen == nullptr)
+        return false;
+    SetDisplayRenderingResolution(screen, width, height);
+    return true;
+}
+
 // --- Engine side ----------------------------------------------------------------------------
 
 void UpdateDisplayList()

@@ -13,6 +13,7 @@
 
 #include "Classes/Orvel/GlesHelper.h"
 #include "External/iOS/CGGeometry.h"
+#include "Runtime/Utilities/EntryPoint.h"
 
 #include <map>
 #include <memory>
@@ -112,3 +113,13 @@ void SetDisplayRenderingResolution(UIScreen* screen, int width, int height);
 // Engine side: the managed display list, and cameras leaving a disconnected screen's buffers.
 void UpdateDisplayList();
 void OnDisplayDisconnected(RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface);
+
+// The same functions for the engine API's display bindings, which hold a display only as the
+// pointer-sized handle scripts pass back: any value may arrive. The handle is looked up among the
+// live connections by its address (never dereferenced before it is found), so an unknown, stale or
+// null handle answers false and leaves the outputs alone.
+ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleSystemSize, (void* display, int* width, int* height));
+ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleRenderingSize, (void* display, int* width, int* height));
+ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleRenderingBuffers,
+    (void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth));
+ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleSetRenderingResolution, (void* display, int width, int height));

@@ -92,6 +92,16 @@ namespace OrvelEngine
             get;
         }
 
+        // The downloaded image as a new texture (JPEG, else PNG); before the download is done, or
+        // when the bytes are no image, the texture holds the engine's 8x8 placeholder.
+        public Texture2D texture
+        {
+            get { return GetTexture(false); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern Texture2D GetTexture(bool markNonReadable);
+
         // "Name: value\n" per response header.
         public extern string responseHeadersString
         {

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -593,6 +594,58 @@ void Camera::InitializeClass()
 {
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterMessageHandler(ClassID(Camera), kTransformChanged, &OnTransformChangedMessage, kMessageKindInt);
+}
+
+extern "C" Camera* FindMainCamera()
+{
+    std::vector<GameObject*> tagged;
+    FindGameObjectsWithTag(kMainCameraTag, tagged);
+    for (GameObject* gameObject : tagged)
+        if (Camera* camera = gameObject->QueryComponent<Camera>(); camera != nullptr && camera->GetEnabled())
+            return camera;
+    return nullptr;
+}
+
+extern "C" Rectf CameraPixelViewport(const Camera& camera, bool excludeWindowOffset)
+{
+    return camera.GetPixelViewport(excludeWindowOffset);
+}
+
+extern "C" Object* CameraTargetTexture(const Camera& camera)
+{
+    return reinterpret_cast<Object*>(camera.GetTargetTexture());
+}
+
+extern "C" Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vector3f& point)
+{
+    switch (conversion)
+    {
+        case kCameraWorldToScreen:
+        {
+            Vector3f screen(0.0f, 0.0f, 0.0f);
+            camera.WorldToScreenPoint(point, screen);
+            return screen;
+        }
+        case kCameraWorldToViewport: return camera.WorldToViewportPoint(point);
+        case kCameraViewportToWorld: return camera.ViewportToWorldPoint(point);
+        case kCameraScreenToWorld: return camera.ScreenToWorldPoint(point);
+        default: return Vector3f(0.0f, 0.0f, 0.0f);
+    }
+}
+
+extern "C" Ray3f CameraScreenPointToRay(Camera& camera, const Vector2f& screen)
+{
+    return camera.ScreenPointToRay(screen);
+}
+
+extern "C" bool CameraRegistryLists(std::vector<SInt32>* screen, std::vector<SInt32>* offScreen)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    *screen = registry->GetScreenCameras();
+    *offScreen = registry->GetTextureCameras();
+    return true;
 }
 
 extern "C" void RegisterClass_Camera()

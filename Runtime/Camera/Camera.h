@@ -322,3 +322,25 @@ class Behaviour;
 // attribute flags; removes it again.
 ORVEL_ENTRY_POINT(Camera, void, CameraAddImageFilter, (Object& camera, Behaviour& behaviour, bool transformsToLDR, bool opaque));
 ORVEL_ENTRY_POINT(Camera, void, CameraRemoveImageFilter, (Object& camera, Behaviour& behaviour));
+
+// --- What the engine API's bindings (below this library) call of cameras ---
+// The first enabled camera of the active game objects tagged "MainCamera" (tag 5), oldest tag
+// link first; null when there is none.
+ORVEL_ENTRY_POINT(Camera, Camera*, FindMainCamera, ());
+// Camera::GetPixelViewport.
+ORVEL_ENTRY_POINT(Camera, Rectf, CameraPixelViewport, (const Camera& camera, bool excludeWindowOffset));
+// The resolved target texture (a RenderTexture), or null.
+ORVEL_ENTRY_POINT(Camera, Object*, CameraTargetTexture, (const Camera& camera));
+enum CameraPointConversion
+{
+    kCameraWorldToScreen = 0,
+    kCameraWorldToViewport = 1,
+    kCameraViewportToWorld = 2,
+    kCameraScreenToWorld = 3
+};
+// One of the camera's point conversions (CameraPointConversion).
+ORVEL_ENTRY_POINT(Camera, Vector3f, CameraConvertPoint, (Camera& camera, int conversion, const Vector3f& point));
+ORVEL_ENTRY_POINT(Camera, Ray3f, CameraScreenPointToRay, (Camera& camera, const Vector2f& screen));
+// The registry's screen cameras and cameras with a target texture (instance IDs in depth order);
+// false without a registry.
+ORVEL_ENTRY_POINT(Camera, bool, CameraRegistryLists, (std::vector<SInt32>* screen, std::vector<SInt32>* offScreen));

@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -38,6 +40,8 @@ namespace
 
     constexpr std::size_t kCombineInstanceOffsets[] = { offsetof(ScriptingCombineInstance, meshInstanceID),
         offsetof(ScriptingCombineInstance, subMeshIndex), offsetof(ScriptingCombineInstance, transform) };
+    constexpr std::size_t kGradientColorKeyOffsets[] = { offsetof(GradientColorKey, color), offsetof(GradientColorKey, time) };
+    constexpr std::size_t kGradientAlphaKeyOffsets[] = { offsetof(GradientAlphaKey, alpha), offsetof(GradientAlphaKey, time) };
 
     template<std::size_t N>
     constexpr ValueTypeRecordLayout Record(const char* name, std::size_t size, const std::size_t (&offsets)[N])
@@ -117,6 +121,8 @@ bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes)
         { classes.boneWeight, Record("BoneWeight", sizeof(BoneInfluence), kBoneWeightOffsets) },
         { EngineValueClass(classes, "CombineInstance"), Record("CombineInstance", sizeof(ScriptingCombineInstance),
             kCombineInstanceOffsets) },
+        { classes.gradientColorKey, Record("GradientColorKey", sizeof(GradientColorKey), kGradientColorKeyOffsets) },
+        { classes.gradientAlphaKey, Record("GradientAlphaKey", sizeof(GradientAlphaKey), kGradientAlphaKeyOffsets) },
     };
     bool matches = true;
     for (const Entry& entry : entries)
@@ -130,5 +136,51 @@ bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes)
             matches = false;
         }
     }
-    return matches;
+    // The records read by field name must have the fields they are read by.
+    return CheckManagedRecordFields() && matches;
+}
+
+int ManagedRecordFieldOffset(MonoClass* klass, const char* fieldName)
+{
+    if (klass == nullptr || !mono_class_is_valuetype(klass))
+        return -1;
+    MonoClassField* field = mono_class_get_field_from_name(klass, fieldName);
+    if (field == nullptr || (mono_field_get_flags(field) & MONO_FIELD_ATTR_STATIC) != 0)
+        return -1;
+    return (int)mono_field_get_offset(field) - (int)sizeof(MonoObject);
+}
+
+MonoClass* EngineValueTypeClass(const char* className)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoImage* engine = manager != nullptr ? manager->GetEngineImage() : nullptr;
+    return engine != nullptr ? mono_class_from_name(engine, "OrvelEngine", className) : nullptr;
+}
+
+bool CheckManagedRecordFields()
+{
+    struct Record
+    {
+        const char* className;
+        const char* fields[10];
+    };
+    static const Record kRecords[] = {
+        { "RenderBuffer", { "m_RenderTextureInstanceID", "m_BufferPtr" } },
+        { "InternalDrawTextureArguments", { "screenRect", "texture", "sourceRect", "leftBorder", "rightBorder", "topBorder",
+            "bottomBorder", "color", "mat" } },
+    };
+    bool complete = true;
+    for (const Record& record : kRecords)
+    {
+        MonoClass* klass = EngineValueTypeClass(record.className);
+        if (klass == nullptr)
+            continue;
+        for (const char* field : record.fields)
+            if (field != nullptr && ManagedRecordFieldOffset(klass, field) < 0)
+            {
+                ErrorString(std::string("OrvelEngine.") + record.className + " has no instance field " + field);
+                complete = false;
+            }
+    }
+    return complete;
 }

@@ -35,6 +35,19 @@ struct ValueTypeRecordLayout
 // True when the class has the record's layout; otherwise false with the reason in *error.
 bool ManagedValueTypeMatchesRecord(_MonoClass* klass, const ValueTypeRecordLayout& record, std::string* error);
 
-// Every value type of the common handles that the engine reads by address; a class the loaded
-// assemblies do not have is not checked. Logs each mismatch as an error.
+// Every value type of the common handles that the engine reads by address, then the records read
+// by field name (CheckManagedRecordFields); a class the loaded assemblies do not have is not
+// checked. Logs each mismatch as an error.
 bool CheckManagedValueTypeLayouts(const CommonScriptingClasses& classes);
+
+// Records that hold object references (a texture, a material) or pointer-sized handles are not
+// held against an engine record: native code reads and writes their fields at the offsets the
+// runtime reports for them by name (mono_field_get_offset), so their layout on this runtime is
+// whatever it is. The byte offset of the named instance field inside the unboxed value of the
+// engine API's value type OrvelEngine.<className>; -1 when the class or field is missing.
+int ManagedRecordFieldOffset(_MonoClass* klass, const char* fieldName);
+// The engine API's class OrvelEngine.<className> in the loaded engine assembly, or null.
+_MonoClass* EngineValueTypeClass(const char* className);
+
+// Every such record the engine reads or writes has each field it uses; logs each missing one.
+bool CheckManagedRecordFields();

@@ -496,6 +496,13 @@ bool Texture2D::GetImageReference(ImageView* image, int face, int mipLevel) cons
     return true;
 }
 
+int Texture2D::CountStoredMipmaps() const
+{
+    // The stored chain may have fewer levels than the device copy (whose size can be larger).
+    const int storedMips = m_MipMap ? CalculateMipCount(m_Width, m_Height, 1) : 1;
+    return std::min(CountMipmaps(), storedMips);
+}
+
 bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int face) const
 {
     if (width == 0 || height == 0)
@@ -512,9 +519,7 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
         ErrorStringObject(message, this);
         return false;
     }
-    // The stored chain may have fewer levels than the device copy (whose size can be larger).
-    const int storedMips = m_MipMap ? CalculateMipCount(m_Width, m_Height, 1) : 1;
-    if (mipLevel < 0 || mipLevel >= std::min(CountMipmaps(), storedMips))
+    if (mipLevel < 0 || mipLevel >= CountStoredMipmaps())
     {
         ErrorStringObject("Invalid mip level", this);
         return false;

@@ -61,6 +61,9 @@ public:
     void Reset() override;
     int GetMemoryUsage() const override { return 140; }
 
+    // Levels of the chain kept in memory, which GetPixels reads (the device copy, of a size raised
+    // to whole blocks or a power of two, can have more).
+    int CountStoredMipmaps() const;
     // Float colours of a block of face `face`, level `mipLevel`.
     bool GetPixels(int x, int y, int width, int height, int mipLevel, ColorRGBAf* colors, int face = 0) const;
     // A view of one level's pixels; false without data or for compressed formats.

@@ -135,3 +135,44 @@ TEST_F(DisplaysTest, DisconnectingAScreenDeletesItsConnectionAndGLObjects)
     EXPECT_EQ(calls.Count(), 0u);
     EXPECT_EQ(manager.displayCount(), 1);
 }
+
+// The engine API's display handles are any pointer-sized value a script passes back: only a
+// connected screen is answered, found by address; the outputs of every other stay untouched.
+TEST_F(DisplaysTest, DisplayHandlesAreLookedUpAmongTheConnectedScreens)
+{
+    DisplayManager& manager = DisplayManager::Instance();
+    UIScreen* external = UIScreen::connectScreenForTesting(ScreenProfile{ 1024, 768, 1, {} });
+    int width = 0, height = 0;
+    ASSERT_TRUE(DisplayHandleSystemSize(external, &width, &height));
+    EXPECT_EQ(width, 1024);
+    EXPECT_EQ(height, 768);
+    ASSERT_TRUE(DisplayHandleRenderingSize(external, &width, &height));
+    EXPECT_EQ(width, 1024);
+    RenderSurfaceHandle color = nullptr, depth = nullptr;
+    ASSERT_TRUE(DisplayHandleRenderingBuffers(external, &color, &depth));
+    EXPECT_EQ(color, manager.display(external)->surface().orvelColorBuffer);
+    EXPECT_EQ(depth, manager.display(external)->surface().orvelDepthBuffer);
+    EXPECT_TRUE(DisplayHandleSetRenderingResolution(external, 512, 384));
+    EXPECT_EQ(manager.display(external)->requestedRenderingSize().width, 512);
+
+    UIScreen stranger(ScreenProfile{});
+    int never = 0x1234;
+    void* const unknown[] = { nullptr, &stranger, &never };
+    for (void* handle : unknown)
+    {
+        width = height = -7;
+        color = depth = reinterpret_cast<RenderSurfaceHandle>(&never);
+        EXPECT_FALSE(DisplayHandleSystemSize(handle, &width, &height));
+        EXPECT_FALSE(DisplayHandleRenderingSize(handle, &width, &height));
+        EXPECT_FALSE(DisplayHandleRenderingBuffers(handle, &color, &depth));
+        EXPECT_FALSE(DisplayHandleSetRenderingResolution(handle, 16, 16));
+        EXPECT_EQ(width, -7);
+        EXPECT_EQ(height, -7);
+        EXPECT_EQ(color, reinterpret_cast<RenderSurfaceHandle>(&never));
+    }
+
+    // A screen that went is stale: its handle is refused like a stranger's.
+    UIScreen::disconnectScreenForTesting(external);
+    EXPECT_FALSE(DisplayHandleSystemSize(external, &width, &height));
+    EXPECT_EQ(manager.displayCount(), 1);
+}

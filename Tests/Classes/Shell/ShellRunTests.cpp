@@ -29,6 +29,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Tests/Classes/Shell/ShellTestBundle.h"
+#include "Tests/Runtime/Utilities/LogCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -244,6 +245,25 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     EXPECT_EQ(screen->GetCurrentOrientation(), 2);
     EXPECT_EQ(view->contentOrientation(), 2);
     EXPECT_EQ(view->surfaceRebuildCount(), rebuilds + 1);
+
+    // The display handles of the engine API's bindings: the main screen's resolution request goes
+    // to the engine's, which prints it; a handle of no connected screen is refused untouched.
+    {
+        ConsoleCapture console;
+        EXPECT_TRUE(DisplayHandleSetRenderingResolution(UIScreen::mainScreen(), 480, 720));
+        EXPECT_TRUE(console.Contains("Requesting Resolution: 480x720")) << console.GetText();
+        UIScreen stranger(ScreenProfile{});
+        EXPECT_FALSE(DisplayHandleSetRenderingResolution(&stranger, 10, 10));
+        EXPECT_FALSE(DisplayHandleSetRenderingResolution(nullptr, 10, 10));
+        int width = -1;
+        EXPECT_FALSE(DisplayHandleSystemSize(&stranger, &width, nullptr));
+        EXPECT_EQ(width, -1);
+        EXPECT_TRUE(DisplayHandleSystemSize(UIScreen::mainScreen(), &width, nullptr));
+        EXPECT_EQ(width, 640);
+        StepRefreshes(2);
+        EXPECT_EQ(screen->GetWidth(), 480);
+        EXPECT_EQ(screen->GetHeight(), 720);
+    }
 
     // An external screen is presented by the frame driver after each frame.
     UIScreen* external = UIScreen::connectScreenForTesting(ScreenProfile{ 1280, 720, 1, {} });

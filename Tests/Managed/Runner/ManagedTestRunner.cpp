@@ -54,6 +54,9 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
+#ifdef ORVEL_RENDERING_PROBES
+#include "Tests/Managed/Runner/RenderingProbes.h"
+#endif
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -495,6 +498,9 @@ namespace
     {
         RegisterHttpProbes();
         RegisterGraphicsProbes();
+#ifdef ORVEL_RENDERING_PROBES
+        RegisterRenderingProbes();
+#endif
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",

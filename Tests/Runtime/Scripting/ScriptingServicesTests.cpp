@@ -176,3 +176,17 @@ TEST_F(ScriptingServicesTest, ValueTypeLayoutsAreHeldAgainstTheEngineRecords)
     EXPECT_FALSE(ManagedValueTypeMatchesRecord(mono_get_int32_class(), shifted, &error));
     EXPECT_NE(std::string::npos, error.find("at 0 instead of 4")) << error;
 }
+
+TEST_F(ScriptingServicesTest, RecordsHoldingReferencesAreReadByFieldName)
+{
+    // The fixture engine API declares none of them: nothing is looked up, nothing refused.
+    EXPECT_EQ(EngineValueTypeClass("RenderBuffer"), nullptr);
+    EXPECT_TRUE(CheckManagedRecordFields());
+
+    // Offsets count from the unboxed value; statics, reference types and unknown names give -1.
+    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "m_value"), 0);
+    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "MaxValue"), -1);
+    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "no_such_field"), -1);
+    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_string_class(), "m_stringLength"), -1);
+    EXPECT_EQ(ManagedRecordFieldOffset(nullptr, "m_value"), -1);
+}

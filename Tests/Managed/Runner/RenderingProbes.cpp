@@ -1,0 +1,280 @@
+// Probes of the rendering runner (the managed test runner linked with every engine library):
+// calls of the test class OrvelEngineTests.RenderingProbe that open the headless 64x48 ES 2.0
+// device, run the first-frame scene fixture's frame, read pixels back, set what the engine API
+// only reads (camera settings), and connect screens to the display manager.
+
+#include "Tests/Managed/Runner/RenderingProbes.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "Classes/Orvel/DisplayManager.h"
+#include "External/iOS/EAGL.h"
+#include "External/iOS/UIScreen.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Runtime/Camera/SceneFixture.h"
+#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+
+namespace
+{
+    struct RenderingState
+    {
+        std::unique_ptr<gltest::HeadlessGLContext> context;
+        GfxDevice* device = nullptr;
+        std::unique_ptr<EAGLContext> displayProbe;
+    };
+
+    RenderingState& State()
+    {
+        static RenderingState state;
+        return state;
+    }
+
+    // The headless device, opened once and kept inside an open frame; false without a context.
+    MonoBoolean Probe_StartDevice()
+    {
+        RenderingState& state = State();
+        if (state.device == nullptr)
+        {
+            state.context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
+            if (!state.context->IsValid())
+            {
+                state.context.reset();
+                return 0;
+            }
+            gltest::ResetGraphicsGlobals();
+            state.device = NewGfxDeviceGLES20();
+            if (state.device == nullptr)
+                return 0;
+            InstallGfxDevice(state.device);
+            state.device->BeginFrame();
+        }
+        state.context->MakeCurrent();
+        CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
+        return 1;
+    }
+
+    // The frame's rendering as the first-frame scene fixture runs it.
+    void Probe_RenderFrame()
+    {
+        if (State().device != nullptr)
+            scenetest::RunFrame();
+    }
+
+    void Probe_ReadPixel(int x, int y, ColorRGBA* color)
+    {
+        std::uint8_t rgba[4] = {};
+        if (State().device != nullptr)
+            State().device->ReadScreenPixels(x, y, 1, 1, rgba);
+        *color = ColorRGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
+    }
+
+    // Draws a full-target green quad at clip depth z with the depth test "less", straight through
+    // GL (so it depends on nothing but the depth buffer), then puts back the state it changed.
+    void Probe_DrawDepthQuad(float z)
+    {
+        if (State().device == nullptr)
+            return;
+        static GLuint program = [] {
+            auto compile = [](GLenum kind, const char* source) {
+                GLuint shader = glCreateShader(kind);
+                glShaderSource(shader, 1, &source, nullptr);
+                glCompileShader(shader);
+                return shader;
+            };
+            GLuint vertex = compile(GL_VERTEX_SHADER, "attribute vec4 p; void main() { gl_Position = p; }");
+            GLuint fragment = compile(GL_FRAGMENT_SHADER, "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }");
+            GLuint linked = glCreateProgram();
+            glAttachShader(linked, vertex);
+            glAttachShader(linked, fragment);
+            glBindAttribLocation(linked, 0, "p");
+            glLinkProgram(linked);
+            return linked;
+        }();
+        const float quad[] = { -1, -1, z, 1, 1, -1, z, 1, -1, 1, z, 1, 1, 1, z, 1 };
+        GLint previousProgram = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
+        const GLboolean depthTest = glIsEnabled(GL_DEPTH_TEST);
+        GLint depthFunc = GL_LESS;
+        glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+        GLboolean depthMask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(program);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_FALSE);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+        glDisableVertexAttribArray(0);
+        glDepthMask(depthMask);
+        glDepthFunc(GLenum(depthFunc));
+        if (!depthTest)
+            glDisable(GL_DEPTH_TEST);
+        glUseProgram(GLuint(previousProgram));
+        glFinish();
+    }
+
+    // What scripts only read of a camera.
+    void Probe_SetCamera(MonoObject* wrapper, MonoBoolean orthographic, float size, float nearPlane, float farPlane,
+        const Rectf* viewport, int cullingMask, int eventMask, int clearFlags, const ColorRGBAf* background, float depth)
+    {
+        Camera* camera = WrapperToNative<Camera>(wrapper);
+        if (camera == nullptr)
+            return;
+        camera->SetOrthographic(orthographic != 0);
+        camera->SetOrthographicSize(size);
+        camera->SetNear(nearPlane);
+        camera->SetFar(farPlane);
+        camera->SetNormalizedViewportRect(*viewport);
+        camera->SetCullingMask(UInt32(cullingMask));
+        camera->SetEventMask(UInt32(eventMask));
+        camera->SetClearFlags(clearFlags);
+        camera->SetBackgroundColor(*background);
+        camera->SetDepth(depth);
+    }
+
+    void Probe_SetTag(MonoObject* gameObject, int tag)
+    {
+        if (GameObject* native = WrapperToNative<GameObject>(gameObject))
+            native->SetTag(UInt16(tag));
+    }
+
+    // Writes one texel of an ARGB32 texture's memory copy (bytes a, r, g, b); false for any other
+    // format or a texel outside the level.
+    MonoBoolean Probe_WriteTexel(MonoObject* texture, int level, int x, int y, const ColorRGBA* color)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        ImageView view;
+        if (native == nullptr || native->GetTextureFormat() != kTexFormatARGB32 || !native->GetImageReference(&view, 0, level) ||
+            x < 0 || y < 0 || x >= view.GetWidth() || y >= view.GetHeight())
+            return 0;
+        std::uint8_t* texel = view.GetRowPtr(y) + std::ptrdiff_t(x) * 4;
+        texel[0] = color->a;
+        texel[1] = color->r;
+        texel[2] = color->g;
+        texel[3] = color->b;
+        return 1;
+    }
+
+    MonoBoolean Probe_MarkTextureUnreadable(MonoObject* texture)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        if (native == nullptr)
+            return 0;
+        native->SetIsReadable(false);
+        return 1;
+    }
+
+    MonoBoolean Probe_IsTextureReadable(MonoObject* texture)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        return native != nullptr && native->IsReadable() ? 1 : 0;
+    }
+
+    int Probe_TextureColorSpace(MonoObject* texture)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        return native != nullptr ? native->GetStoredColorSpace() : -1;
+    }
+
+    MonoBoolean Probe_TextureHasMipChain(MonoObject* texture)
+    {
+        Texture2D* native = WrapperToNative<Texture2D>(texture);
+        return native != nullptr && native->HasMipMap() ? 1 : 0;
+    }
+
+    // A new external screen of that many pixels, connected to the display manager (which tells
+    // OrvelEngine.Display); its native handle.
+    void* Probe_ConnectScreen(int width, int height)
+    {
+        RenderingState& state = State();
+        if (!state.displayProbe)
+        {
+            UIScreen::resetScreensForTesting();
+            // The external screens' contexts take the extension flags of a live context.
+            state.displayProbe = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+            if (!state.displayProbe)
+                return nullptr;
+            EAGLContext::setCurrentContext(state.displayProbe.get());
+            SetGLExtensionStringOverride(nullptr);
+            QueryGLExtensions();
+            EAGLContext::setCurrentContext(nullptr);
+            DisplayManager::Instance();
+        }
+        UIScreen* screen = UIScreen::connectScreenForTesting(ScreenProfile{ float(width), float(height), 1, {} });
+        if (State().context)
+            State().context->MakeCurrent();
+        return screen;
+    }
+
+    void Probe_DisconnectScreen(void* screen)
+    {
+        if (screen != nullptr && IsDisplayAvailable(static_cast<UIScreen*>(screen)))
+            UIScreen::disconnectScreenForTesting(static_cast<UIScreen*>(screen));
+        if (State().context)
+            State().context->MakeCurrent();
+    }
+
+    void* Probe_ScreenColorBuffer(void* screen)
+    {
+        DisplayConnection* connection = IsDisplayAvailable(static_cast<UIScreen*>(screen))
+            ? DisplayManager::Instance().display(static_cast<UIScreen*>(screen)) : nullptr;
+        return connection != nullptr ? connection->surface().orvelColorBuffer : nullptr;
+    }
+
+    void* Probe_ScreenDepthBuffer(void* screen)
+    {
+        DisplayConnection* connection = IsDisplayAvailable(static_cast<UIScreen*>(screen))
+            ? DisplayManager::Instance().display(static_cast<UIScreen*>(screen)) : nullptr;
+        return connection != nullptr ? connection->surface().orvelDepthBuffer : nullptr;
+    }
+
+    // The rendering size the screen's connection was asked for (-1 when none is pending).
+    float Probe_RequestedRenderingWidth(void* screen)
+    {
+        DisplayConnection* connection = IsDisplayAvailable(static_cast<UIScreen*>(screen))
+            ? DisplayManager::Instance().display(static_cast<UIScreen*>(screen)) : nullptr;
+        return connection != nullptr ? float(connection->requestedRenderingSize().width) : -1.0f;
+    }
+
+    void* Probe_MainScreen() { return UIScreen::mainScreen(); }
+
+    template<class F>
+    void Add(const char* name, F function)
+    {
+        mono_add_internal_call((std::string("OrvelEngineTests.RenderingProbe::") + name).c_str(), reinterpret_cast<const void*>(function));
+    }
+}
+
+void RegisterRenderingProbes()
+{
+    Add("StartDevice", &Probe_StartDevice);
+    Add("RenderFrame", &Probe_RenderFrame);
+    Add("ReadPixel", &Probe_ReadPixel);
+    Add("DrawDepthQuad", &Probe_DrawDepthQuad);
+    Add("SetCamera", &Probe_SetCamera);
+    Add("SetTag", &Probe_SetTag);
+    Add("WriteTexel", &Probe_WriteTexel);
+    Add("MarkTextureUnreadable", &Probe_MarkTextureUnreadable);
+    Add("IsTextureReadable", &Probe_IsTextureReadable);
+    Add("TextureColorSpace", &Probe_TextureColorSpace);
+    Add("TextureHasMipChain", &Probe_TextureHasMipChain);
+    Add("ConnectScreen", &Probe_ConnectScreen);
+    Add("DisconnectScreen", &Probe_DisconnectScreen);
+    Add("ScreenColorBuffer", &Probe_ScreenColorBuffer);
+    Add("ScreenDepthBuffer", &Probe_ScreenDepthBuffer);
+    Add("RequestedRenderingWidth", &Probe_RequestedRenderingWidth);
+    Add("MainScreen", &Probe_MainScreen);
+}
