@@ -71,23 +71,4 @@ namespace ManagedBenchmark
             LogManagedException(thrown);
         return thrown == nullptr;
     }
-
-    // The console report, keeping each run's "ns_per_call" counter (in nanoseconds) by benchmark
-    // name, for the summary lines a program prints after the runs.
-    class NsPerCallReporter : public benchmark::ConsoleReporter
-    {
-    public:
-        void ReportRuns(const std::vector<Run>& runs) override
-        {
-            ConsoleReporter::ReportRuns(runs);
-            for (const Run& run : runs)
-            {
-                auto ns = run.counters.find("ns_per_call");
-                if (ns != run.counters.end())
-                    nsPerCall[run.benchmark_name()] = ns->second.value * 1e9;
-            }
-        }
-
-        std::map<std::string, double> nsPerCall;
-    };
 }
