@@ -78,6 +78,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetHideFlags(OrvelEngine.Object target, int flags);
 
+        // Makes a font made by script dynamic, over a face of printable ASCII bars written in code.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeDynamicFont(Font font, int fontSize);
+
         // The system answers a remote-notification registration with a device token.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AnswerRegistrationWithToken(byte[] token);

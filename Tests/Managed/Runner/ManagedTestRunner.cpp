@@ -34,6 +34,7 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -53,6 +54,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
+#include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -435,6 +437,21 @@ namespace
     }
     void Probe_SetPreferenceInt(MonoString* key, int value) { PlayerPrefs::SetInt(ManagedStringToStdString(key), value); }
 
+    // Turns a font made by script into a dynamic one over a face written in code (printable ASCII
+    // as bars), awoken as after loading.
+    void Probe_MakeDynamicFont(MonoObject* target, int fontSize)
+    {
+        Font* font = DynamicCastByClassID<Font>(WrapperToObject(target));
+        if (font == nullptr)
+            return;
+        const std::vector<std::uint8_t> face = TestFont::Build(TestFont::AsciiBars("Orvel Probe Sans", "Regular", 0));
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = fontSize;
+        font->SetFontData(face.data(), face.size());
+        font->GetFontNamesForEdit() = {"Orvel Probe Sans"};
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+    }
+
     // Lists an object in the resource table under a path (stored as given), the resource manager
     // made on first use.
     void Probe_AddResource(MonoString* path, MonoObject* target)
@@ -494,6 +511,7 @@ namespace
     {
         RegisterHttpProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
             reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));
