@@ -82,6 +82,14 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MakeDynamicFont(Font font, int fontSize);
 
+        // Sets the texture size limit of the graphics capabilities; returns the previous limit.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SetMaxTextureSize(int size);
+
+        // The size of a dynamic font's texture.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FontTextureSize(Font font, out int width, out int height);
+
         // The system answers a remote-notification registration with a device token.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AnswerRegistrationWithToken(byte[] token);

@@ -9,6 +9,22 @@ namespace OrvelEngineTests
     [TestFixture]
     public class FontTests
     {
+        // The runner has no graphics device: its capabilities keep the unprobed texture limit of
+        // 256, under which no dynamic font texture can grow. The tests give it a device's limit.
+        int m_PreviousMaxTextureSize;
+
+        [SetUp]
+        public void GiveTheDeviceLimit()
+        {
+            m_PreviousMaxTextureSize = EngineProbe.SetMaxTextureSize(4096);
+        }
+
+        [TearDown]
+        public void RestoreTheDeviceLimit()
+        {
+            EngineProbe.SetMaxTextureSize(m_PreviousMaxTextureSize);
+        }
+
         // The engine's call after an outermost rebuild, made directly to check the stored order.
         static void RunRebuildCallbacks(Font font)
         {
@@ -77,9 +93,25 @@ namespace OrvelEngineTests
         public void FontNamesRoundTripWithNullsAsEmptyStrings()
         {
             Font font = new Font();
+            EngineProbe.MakeDynamicFont(font, 16);
+            CollectionAssert.AreEqual(new string[] { "Orvel Probe Sans" }, font.fontNames);
             font.fontNames = new string[] { "Arial", null, "Courier New" };
             CollectionAssert.AreEqual(new string[] { "Arial", "", "Courier New" }, font.fontNames);
             font.fontNames = null;
+            Assert.AreEqual(0, font.fontNames.Length);
+            Object.DestroyImmediate(font);
+        }
+
+        [Test]
+        public void AStaticFontRefusesFontNames()
+        {
+            Font font = new Font();
+            using (LogRecorder log = new LogRecorder())
+            {
+                font.fontNames = new string[] { "Arial" };
+                Assert.IsTrue(log.Entries.Exists(e => e.type == LogType.Error &&
+                    e.condition.Contains("Font.names can only be set for dynamic fonts.")));
+            }
             Assert.AreEqual(0, font.fontNames.Length);
             Object.DestroyImmediate(font);
         }

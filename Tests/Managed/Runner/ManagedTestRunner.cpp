@@ -35,6 +35,7 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -452,6 +453,23 @@ namespace
         font->AwakeAfterLoad(kDidLoadFromDisk);
     }
 
+    // The texture size limit the graphics capabilities report (the runner has no device, so the
+    // capabilities keep their unprobed defaults unless a test sets them); returns the previous one.
+    int Probe_SetMaxTextureSize(int size)
+    {
+        const int previous = GetGraphicsCaps().maxTextureSize;
+        GetGraphicsCaps().maxTextureSize = size;
+        return previous;
+    }
+
+    // The size a dynamic font's texture has (or will be made with at its next generation).
+    void Probe_FontTextureSize(MonoObject* target, int* width, int* height)
+    {
+        Font* font = DynamicCastByClassID<Font>(WrapperToObject(target));
+        *width = font != nullptr ? int(font->m_TexWidth) : 0;
+        *height = font != nullptr ? int(font->m_TexHeight) : 0;
+    }
+
     // Lists an object in the resource table under a path (stored as given), the resource manager
     // made on first use.
     void Probe_AddResource(MonoString* path, MonoObject* target)
@@ -512,6 +530,8 @@ namespace
         RegisterHttpProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::FontTextureSize", reinterpret_cast<const void*>(&Probe_FontTextureSize));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
             reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));
