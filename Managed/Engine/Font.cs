@@ -50,6 +50,15 @@ namespace OrvelEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_CreateFont(Font self, string name);
 
+        // The material the font's text is drawn with.
+        public extern Material material
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern bool HasCharacter(char c);
 

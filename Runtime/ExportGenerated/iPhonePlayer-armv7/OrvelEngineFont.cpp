@@ -50,6 +50,17 @@ static void Font_CUSTOM_Internal_CreateFont(MonoObject* self, MonoString* name)
     AttachManagedWrapper(self, font);
 }
 
+static MonoObject* Font_Get_Custom_PropMaterial(MonoObject* self)
+{
+    return GetManagedWrapper(SelfFont(self).m_DefaultMaterial.GetObject());
+}
+
+static void Font_Set_Custom_PropMaterial(MonoObject* self, MonoObject* value)
+{
+    Font& font = SelfFont(self);
+    font.m_DefaultMaterial = PPtr<Object>(value != nullptr ? WrapperInstanceID(value) : 0, 0);
+}
+
 static bool Font_CUSTOM_HasCharacter(MonoObject* self, std::uint16_t c)
 {
     return SelfFont(self).HasCharacter(c, 0, 0);
@@ -152,6 +163,8 @@ static bool Font_CUSTOM_GetCharacterInfo(MonoObject* self, std::uint16_t ch, Man
 
 static const InternalCallEntry kOrvelEngineFont_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Font::Internal_CreateFont", Font_CUSTOM_Internal_CreateFont),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Font::get_material", Font_Get_Custom_PropMaterial),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Font::set_material", Font_Set_Custom_PropMaterial),
     ORVEL_INTERNAL_CALL("OrvelEngine.Font::HasCharacter", Font_CUSTOM_HasCharacter),
     ORVEL_INTERNAL_CALL("OrvelEngine.Font::get_fontNames", Font_Get_Custom_PropFontNames),
     ORVEL_INTERNAL_CALL("OrvelEngine.Font::set_fontNames", Font_Set_Custom_PropFontNames),

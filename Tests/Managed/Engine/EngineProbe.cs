@@ -90,6 +90,18 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void FontTextureSize(Font font, out int width, out int height);
 
+        // A native text mesh over the font, at a pixel size; every texture rebuild refreshes it.
+        // Returns its index.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int AddTextMesh(Font font, string text, int fontSize);
+
+        // How many times the text mesh of that index was laid out.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TextMeshApplyCount(int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearTextMeshes();
+
         // The system answers a remote-notification registration with a device token.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AnswerRegistrationWithToken(byte[] token);

@@ -53,6 +53,9 @@ namespace OrvelEngineTests
             Assert.AreNotEqual(0, unnamed.GetInstanceID());
             Assert.AreNotEqual(unnamed.GetInstanceID(), named.GetInstanceID());
             Assert.AreEqual(0, unnamed.characterInfo.Length);
+            Assert.IsNull(unnamed.material);
+            named.material = null;
+            Assert.IsNull(named.material);
             Assert.IsFalse(unnamed.HasCharacter('A'));
             CharacterInfo info;
             Assert.IsFalse(unnamed.GetCharacterInfo('A', out info));
@@ -196,6 +199,32 @@ namespace OrvelEngineTests
             font.RequestCharactersInTexture(kPrintable, 120);
             Assert.AreEqual(1, calls);
             Object.DestroyImmediate(font);
+        }
+
+        [Test]
+        public void ARebuildInsideARebuildDoesNotCallBack()
+        {
+            Font font = new Font();
+            EngineProbe.MakeDynamicFont(font, 16);
+            int calls = 0;
+            font.m_TextureRebuildCallback += () => ++calls;
+            // The outer rebuild refreshes the text mesh, whose larger glyphs do not fit the texture
+            // the outer request left: a second rebuild runs inside the first one's refresh.
+            int textMesh = EngineProbe.AddTextMesh(font, kPrintable, 200);
+            try
+            {
+                font.RequestCharactersInTexture(kPrintable, 120);
+                Assert.AreEqual(2, EngineProbe.TextMeshApplyCount(textMesh), "the nested rebuild refreshed it again");
+                Assert.AreEqual(1, calls, "only the outermost rebuild calls back");
+                CharacterInfo info;
+                Assert.IsTrue(font.GetCharacterInfo('~', out info, 120, FontStyle.Normal));
+                Assert.IsTrue(font.GetCharacterInfo('~', out info, 200, FontStyle.Normal));
+            }
+            finally
+            {
+                EngineProbe.ClearTextMeshes();
+                Object.DestroyImmediate(font);
+            }
         }
 
         [Test]

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -35,6 +36,7 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/Notifications.h"
@@ -470,6 +472,27 @@ namespace
         *height = font != nullptr ? int(font->m_TexHeight) : 0;
     }
 
+    // Text meshes over script fonts, refreshed by every texture rebuild while they live.
+    std::vector<std::unique_ptr<TextMesh>>& ProbeTextMeshes()
+    {
+        static std::vector<std::unique_ptr<TextMesh>> meshes;
+        return meshes;
+    }
+    int Probe_AddTextMesh(MonoObject* font, MonoString* text, int fontSize)
+    {
+        std::unique_ptr<TextMesh> textMesh(new TextMesh());
+        textMesh->font = PPtr<Object>(WrapperToObject(font));
+        textMesh->text = ManagedStringToStdString(text);
+        textMesh->fontSize = fontSize;
+        ProbeTextMeshes().push_back(std::move(textMesh));
+        return int(ProbeTextMeshes().size()) - 1;
+    }
+    int Probe_TextMeshApplyCount(int index)
+    {
+        return index >= 0 && std::size_t(index) < ProbeTextMeshes().size() ? ProbeTextMeshes()[std::size_t(index)]->GetApplyCount() : -1;
+    }
+    void Probe_ClearTextMeshes() { ProbeTextMeshes().clear(); }
+
     // Lists an object in the resource table under a path (stored as given), the resource manager
     // made on first use.
     void Probe_AddResource(MonoString* path, MonoObject* target)
@@ -532,6 +555,9 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::FontTextureSize", reinterpret_cast<const void*>(&Probe_FontTextureSize));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::AddTextMesh", reinterpret_cast<const void*>(&Probe_AddTextMesh));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
             reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));
