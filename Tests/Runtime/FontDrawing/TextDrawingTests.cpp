@@ -198,7 +198,10 @@ TEST_F(TextDrawing, TextWithoutAFontDrawsTheBuiltinFontInsideItsRect)
     EXPECT_EQ(16, font->m_FontSize);
     Material* material = DynamicCastByClassID<Material>(font->m_DefaultMaterial.GetObject());
     ASSERT_NE(nullptr, material);
-    EXPECT_NE(nullptr, DynamicCastByClassID<Texture2D>(font->m_Texture.GetObject()));
+    Texture2D* glyphs = DynamicCastByClassID<Texture2D>(font->m_Texture.GetObject());
+    ASSERT_NE(nullptr, glyphs);
+    EXPECT_EQ(glyphs, material->GetTexture(FastPropertyName("_MainTex"))) << "the material draws the glyph texture";
+    EXPECT_STREQ("GUI/Text", material->GetShader()->GetName());
 
     // The metrics are FreeType's own at 16 pixels.
     FT_Library library = nullptr;
