@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/BuiltinFonts.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
@@ -777,6 +778,16 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         SetFieldsFromJson(*resource, fields, at, nullptr, errors);
         file.objects.push_back({ resource, row.localID });
     }
+
+    // The built-in font's objects are filled from the font file and linked (BuiltinFonts.h).
+    std::string problem;
+    if (!FillBuiltinFontResources([&file](int localID) -> Object* {
+            for (const PlacedObject& placed : file.objects)
+                if (placed.localID == localID)
+                    return placed.object;
+            return nullptr;
+        }, problem))
+        errors.Add(where, problem);
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)

@@ -6,6 +6,7 @@
 // Alpha8 is not colour-renderable, so glyph textures are checked by drawing them.
 
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
+#include "Tools/DataBuilder/BuiltinFonts.h"
 
 using namespace shadertest;
 
@@ -167,25 +169,26 @@ TEST_F(TextDrawing, TextWithoutAFontDrawsTheBuiltinFontInsideItsRect)
     PathNamePersistentManager* manager = new PathNamePersistentManager(2);
     manager->RemapPath(kResourcesPath, folder / "orvel default resources");
     {
-        Shader* shader = NewShader(GetFontShaderSource());
-        Texture2D* texture = Make<Texture2D>(kMemTexture);
-        ASSERT_TRUE(Texture2DInitAlpha8Image(*texture, 256, 256));
-        Material* material = Material::CreateForShader(shader, 0);
-        material->SetTexture(FastPropertyName("_MainTex"), texture);
-        Font* font = Make<Font>(kMemFont);
-        ASSERT_TRUE(MakeBuiltinDynamicFont(*font, file.data(), file.size()));
-        font->m_DefaultMaterial = material;
-        font->m_Texture = texture;
-
+        // Made as the data-folder builder makes built-in resources, and filled by its step.
+        std::map<int, Object*> made;
+        const struct { int localID; int classID; } rows[] = { { kBuiltinFontMaterialLocalID, ClassID(Material) },
+            { kBuiltinFontShaderLocalID, ClassID(Shader) }, { kBuiltinFontLocalID, ClassID(Font) },
+            { kBuiltinFontTextureLocalID, ClassID(Texture2D) } };
         SerializedFileWriter writer(kResourcesPath);
-        ASSERT_TRUE(writer.AddObject(*material, kBuiltinFontMaterialLocalID));
-        ASSERT_TRUE(writer.AddObject(*shader, kBuiltinFontShaderLocalID));
-        ASSERT_TRUE(writer.AddObject(*font, kBuiltinFontLocalID));
-        ASSERT_TRUE(writer.AddObject(*texture, kBuiltinFontTextureLocalID));
+        for (const auto& row : rows)
+        {
+            Object* object = Object::Produce(row.classID, 0, kMemBaseObject, kCreateObjectDefault);
+            ASSERT_NE(nullptr, object);
+            object->Reset();
+            made[row.localID] = object;
+            ASSERT_TRUE(writer.AddObject(*object, row.localID));
+        }
+        std::string problem;
+        ASSERT_TRUE(FillBuiltinFontResources([&made](int localID) { return made[localID]; }, problem)) << problem;
         ASSERT_TRUE(writer.WriteToFile("orvel default resources"));
         // Only the file holds them now.
-        for (Object* object : std::vector<Object*>{ font, material, texture, shader })
-            DestroySingleObject(object);
+        for (const auto& entry : made)
+            DestroySingleObject(entry.second);
     }
     GetBuiltinResourceManager().InitializeResources();
 

@@ -1,0 +1,54 @@
+#include "Tools/DataBuilder/BuiltinFonts.h"
+
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Misc/BuiltinFontResources.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Textures/Texture2DFontUploads.h"
+
+namespace
+{
+    // The size a dynamic font's texture starts at.
+    const int kGlyphTextureSize = 256;
+}
+
+bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, std::string& problem)
+{
+    Shader* shader = DynamicCastByClassID<Shader>(objectAt(kBuiltinFontShaderLocalID));
+    Texture2D* texture = DynamicCastByClassID<Texture2D>(objectAt(kBuiltinFontTextureLocalID));
+    Material* material = DynamicCastByClassID<Material>(objectAt(kBuiltinFontMaterialLocalID));
+    Font* font = DynamicCastByClassID<Font>(objectAt(kBuiltinFontLocalID));
+
+    if (shader != nullptr)
+        shader->SetScript(GetFontShaderSource());
+    if (texture != nullptr)
+        Texture2DInitAlpha8Image(*texture, kGlyphTextureSize, kGlyphTextureSize);
+    if (material != nullptr && shader != nullptr)
+    {
+        // The shader's declared properties become the material's saved ones.
+        material->SetShader(PPtr<Shader>(shader));
+        if (texture != nullptr)
+            material->SetTexture(FastPropertyName("_MainTex"), texture);
+    }
+    if (font == nullptr)
+        return true;
+
+    const std::string path = GetBuiltinFontFilePath();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty() || !MakeBuiltinDynamicFont(*font, bytes.data(), bytes.size()))
+    {
+        problem = "the built-in font's file \"" + path + "\" cannot be read as a font";
+        return false;
+    }
+    font->m_DefaultMaterial = material;
+    font->m_Texture = texture;
+    return true;
+}

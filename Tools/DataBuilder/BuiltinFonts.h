@@ -1,0 +1,16 @@
+#pragma once
+// The built-in font's four objects in the built-in resource file, filled after the builder made
+// them: the font shader's source, the glyph texture's empty Alpha8 image, the material that
+// draws that texture with that shader, and the dynamic font over the font file the fonts name
+// (BuiltinFontResources.h), linked to its material and texture. Text laid out without a font
+// draws with them.
+
+#include <functional>
+#include <string>
+
+class Object;
+
+// objectAt gives the object made for a local ID of the file (null for none). False, with the
+// problem described, when the font file cannot be read or holds no face; objects that were not
+// made (their class has no code in the program) are left out.
+bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, std::string& problem);
