@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/BuiltinFonts.h"
 
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <vector>
@@ -12,11 +14,51 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DFontUploads.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 namespace
 {
     // The size a dynamic font's texture starts at.
     const int kGlyphTextureSize = 256;
+
+    const struct
+    {
+        const char* link;
+        const char* target;
+    } kSystemFontLinks[] = {
+        { "Arial.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf" },
+        { "ArialBold.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf" },
+        { "ArialItalic.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-Italic.ttf" },
+        { "ArialBoldItalic.ttf", "/usr/share/fonts/truetype/liberation2/LiberationSans-BoldItalic.ttf" },
+        { "CourierNew.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf" },
+        { "TimesNewRoman.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf" },
+        { "Georgia.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf" },
+        { "_H_Helvetica.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" },
+        { "_H_HelveticaNeue.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" },
+    };
+}
+
+bool WriteSystemFontLinks(const std::string& applicationFolder, std::string& problem)
+{
+    const std::string folder = applicationFolder + "/SystemFonts";
+    if (!CreateDirectoryRecursive(folder.c_str()))
+    {
+        problem = folder + ": could not be written";
+        return false;
+    }
+    for (const auto& entry : kSystemFontLinks)
+    {
+        if (access(entry.target, R_OK) != 0)
+            continue;
+        const std::string link = folder + "/" + entry.link;
+        unlink(link.c_str());
+        if (symlink(entry.target, link.c_str()) != 0)
+        {
+            problem = link + ": could not be written";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, std::string& problem)

@@ -14,3 +14,10 @@ class Object;
 // problem described, when the font file cannot be read or holds no face; objects that were not
 // made (their class has no code in the program) are left out.
 bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, std::string& problem);
+
+// The system font folder of the bundle ("SystemFonts" beside "Data", GetFonts.h): links named
+// after the phone's known font files to the system's font files of the same shapes (the Sans of
+// the "Arial" metrics for the Arial files, a monospaced face for Courier New, serif faces for
+// Times New Roman and Georgia, a Sans for the Helvetica files). A target that is not installed
+// gets no link. False, with the problem described, when a link cannot be made.
+bool WriteSystemFontLinks(const std::string& applicationFolder, std::string& problem);

@@ -894,6 +894,12 @@ bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& 
             ok = false;
         }
     }
+    std::string problem;
+    if (!WriteSystemFontLinks(applicationFolder, problem))
+    {
+        errors.AddGeneral(problem);
+        ok = false;
+    }
     return ok;
 }
 
