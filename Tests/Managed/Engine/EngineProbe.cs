@@ -90,6 +90,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void FontTextureSize(Font font, out int width, out int height);
 
+        // A text asset whose stored text is these bytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TextAsset MakeTextAsset(byte[] bytes);
+
         // A native text mesh over the font, at a pixel size; every texture rebuild refreshes it.
         // Returns its index.
         [MethodImpl(MethodImplOptions.InternalCall)]

@@ -53,6 +53,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -472,6 +473,17 @@ namespace
         *height = font != nullptr ? int(font->m_TexHeight) : 0;
     }
 
+    // A text asset whose stored text is the given bytes.
+    MonoObject* Probe_MakeTextAsset(MonoArray* bytes)
+    {
+        TextAsset* asset = NewObjectWithLabel<TextAsset>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(asset);
+        ResetAndAwakeObject(*asset);
+        const std::size_t length = bytes != nullptr ? mono_array_length(bytes) : 0;
+        asset->SetScriptText(std::string_view(length != 0 ? mono_array_addr(bytes, char, 0) : "", length));
+        return GetManagedWrapper(asset);
+    }
+
     // Text meshes over script fonts, refreshed by every texture rebuild while they live.
     std::vector<std::unique_ptr<TextMesh>>& ProbeTextMeshes()
     {
@@ -555,6 +567,7 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::FontTextureSize", reinterpret_cast<const void*>(&Probe_FontTextureSize));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeTextAsset", reinterpret_cast<const void*>(&Probe_MakeTextAsset));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddTextMesh", reinterpret_cast<const void*>(&Probe_AddTextMesh));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
