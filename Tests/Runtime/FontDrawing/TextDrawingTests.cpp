@@ -18,9 +18,11 @@
 #include "Runtime/Filters/Misc/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture2DFontUploads.h"
@@ -290,4 +292,36 @@ TEST_F(TextDrawing, BothUploadPathsLeaveTheSameGlyphTexture)
         EXPECT_GT(inked, std::size_t(1000)) << "glyph bars were drawn into the texture";
     }
     EXPECT_EQ(device[0], device[1]);
+}
+
+TEST_F(TextDrawing, GeneratorsAndTextMeshesTakeTheirMeshesWithThem)
+{
+    auto liveMeshes = [] {
+        std::vector<Object*> meshes;
+        Object::FindAllDerivedObjectPointers(ClassID(Mesh), &meshes, false);
+        return meshes.size();
+    };
+    Font* font = Make<Font>(kMemFont);
+    font->m_FontSize = 16;
+    font->m_LineSpacing = 16.0f;
+    const std::size_t before = liveMeshes();
+
+    TextMeshGenerator* first = TextMeshGenerator::Get(UTF16String("one"), font, 0, 0, 0.0f, 16.0f, 1.0f, false, false,
+        ColorRGBA(255, 255, 255, 255), 0, 0);
+    TextMeshGenerator::Get(UTF16String("two"), font, 0, 0, 0.0f, 16.0f, 1.0f, false, false,
+        ColorRGBA(255, 255, 255, 255), 0, 0);
+    ASSERT_NE(nullptr, first->GetMesh());
+    EXPECT_EQ(ClassID(Mesh), first->GetMesh()->GetClassID());
+    EXPECT_EQ(before + 2, liveMeshes()) << "one hidden mesh per generator";
+    {
+        TextMesh textMesh;
+        textMesh.font = PPtr<Object>(font);
+        textMesh.text = "three";
+        textMesh.ApplyToMesh();
+        ASSERT_NE(nullptr, textMesh.GetMesh());
+        EXPECT_EQ(before + 4, liveMeshes()) << "the text mesh's own mesh and its generator's";
+    }
+    EXPECT_EQ(before + 3, liveMeshes()) << "the text mesh's own mesh went with it";
+    TextMeshGenerator::Flush();
+    EXPECT_EQ(before, liveMeshes()) << "every generator's mesh went with it";
 }
