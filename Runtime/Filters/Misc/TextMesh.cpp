@@ -64,10 +64,10 @@ void TextMesh::ApplyToMesh()
     for (TextVertex& v : vertices)
         v.position = place(v.position);
 
-    // The generator's bounds (the box over the origin and its rect), transformed.
-    const float x0 = std::min(0.0f, std::min(r.x, r.x + r.width)), x1 = std::max(0.0f, std::max(r.x, r.x + r.width));
-    const float y0 = std::min(0.0f, std::min(r.y, r.y + r.height)), y1 = std::max(0.0f, std::max(r.y, r.y + r.height));
-    const Vector3f a = place(Vector3f(x0, y0, 0.0f)), b = place(Vector3f(x1, y1, 0.0f));
+    // The generator's bounds, transformed.
+    float box0[6];
+    g->GetBounds(box0);
+    const Vector3f a = place(Vector3f(box0[0], box0[1], box0[2])), b = place(Vector3f(box0[3], box0[4], box0[5]));
     const float box[6] = {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z), std::max(a.x, b.x),
         std::max(a.y, b.y), std::max(a.z, b.z)};
     std::copy(box, box + 6, bounds);
