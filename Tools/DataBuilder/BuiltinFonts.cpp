@@ -2,24 +2,49 @@
 
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
-#include <vector>
 
-#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Misc/BuiltinFontResources.h"
 #include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/Texture2DFontUploads.h"
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/DataBuilder/TypeTreeFields.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetFontShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(MakeBuiltinDynamicFontFromFile);
 
 namespace
 {
-    // The size a dynamic font's texture starts at.
+    const char* const kShaderName = "Font.shader";
     const int kGlyphTextureSize = 256;
+    const int kAlpha8Format = 1;
+    const char* const kTextureName = "Arial.ttf texture";
+    const char* const kMaterialName = "Arial.ttf material";
+
+    // The references between the four objects, by the names above.
+    class BuiltinReferences : public ObjectReferences
+    {
+    public:
+        BuiltinReferences(Object* shader, Object* texture, Object* material)
+            : m_Shader(shader), m_Texture(texture), m_Material(material) {}
+        Object* Resolve(const nlohmann::json& reference, const JsonPath& where, BuildErrors& errors) const override
+        {
+            const nlohmann::json* name = reference.is_object() && reference.contains("ref") ? &reference["ref"] : nullptr;
+            Object* object = nullptr;
+            if (name != nullptr && *name == kShaderName)
+                object = m_Shader;
+            else if (name != nullptr && *name == kTextureName)
+                object = m_Texture;
+            else if (name != nullptr && *name == kMaterialName)
+                object = m_Material;
+            if (object == nullptr)
+                errors.Add(where, "reference to no object: " + reference.dump());
+            return object;
+        }
+
+    private:
+        Object* m_Shader;
+        Object* m_Texture;
+        Object* m_Material;
+    };
 
     const struct
     {
@@ -61,36 +86,52 @@ bool WriteSystemFontLinks(const std::string& applicationFolder, std::string& pro
     return true;
 }
 
-bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, std::string& problem)
+bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, const JsonPath& where,
+    BuildErrors& errors)
 {
-    Shader* shader = DynamicCastByClassID<Shader>(objectAt(kBuiltinFontShaderLocalID));
-    Texture2D* texture = DynamicCastByClassID<Texture2D>(objectAt(kBuiltinFontTextureLocalID));
-    Material* material = DynamicCastByClassID<Material>(objectAt(kBuiltinFontMaterialLocalID));
-    Font* font = DynamicCastByClassID<Font>(objectAt(kBuiltinFontLocalID));
+    Object* shader = objectAt(kBuiltinFontShaderLocalID);
+    Object* texture = objectAt(kBuiltinFontTextureLocalID);
+    Object* material = objectAt(kBuiltinFontMaterialLocalID);
+    Object* font = objectAt(kBuiltinFontLocalID);
+    const BuiltinReferences references{ shader, texture, material };
+    const auto reference = [](Object* object, const char* name) {
+        return object != nullptr ? nlohmann::json{ { "ref", name } } : nlohmann::json();
+    };
 
-    if (shader != nullptr)
-        shader->SetScript(GetFontShaderSource());
+    bool ok = true;
     if (texture != nullptr)
-        Texture2DInitAlpha8Image(*texture, kGlyphTextureSize, kGlyphTextureSize);
+    {
+        // An empty Alpha8 image of the size a dynamic font's texture starts at.
+        const nlohmann::json fields = { { "m_Width", kGlyphTextureSize }, { "m_Height", kGlyphTextureSize },
+            { "m_CompleteImageSize", kGlyphTextureSize * kGlyphTextureSize }, { "m_TextureFormat", kAlpha8Format },
+            { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+            { "image data", nlohmann::json::array_t(std::size_t(kGlyphTextureSize * kGlyphTextureSize), 0) } };
+        ok = SetFieldsFromJson(*texture, fields, where, &references, errors) && ok;
+    }
+    if (shader != nullptr && ORVEL_ENTRY_BOUND(GetFontShaderSource))
+        ok = SetFieldsFromJson(*shader, { { "m_Script", GetFontShaderSource() } }, where, &references, errors) && ok;
     if (material != nullptr && shader != nullptr)
     {
-        // The shader's declared properties become the material's saved ones.
-        material->SetShader(PPtr<Shader>(shader));
-        if (texture != nullptr)
-            material->SetTexture(FastPropertyName("_MainTex"), texture);
+        const nlohmann::json fields = {
+            { "m_Shader", reference(shader, kShaderName) },
+            { "m_SavedProperties",
+                { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                      { "second", { { "m_Texture", reference(texture, kTextureName) }, { "m_Scale", { 1, 1 } },
+                                      { "m_Offset", { 0, 0 } } } } } }) },
+                    { "m_Colors", nlohmann::json::array({ { { "first", { { "name", "_Color" } } },
+                      { "second", { 1, 1, 1, 1 } } } }) } } } };
+        ok = SetFieldsFromJson(*material, fields, where, &references, errors) && ok;
     }
-    if (font == nullptr)
-        return true;
-
-    const std::string path = GetBuiltinFontFilePath();
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty() || !MakeBuiltinDynamicFont(*font, bytes.data(), bytes.size()))
+    if (font != nullptr && ORVEL_ENTRY_BOUND(MakeBuiltinDynamicFontFromFile))
     {
-        problem = "the built-in font's file \"" + path + "\" cannot be read as a font";
-        return false;
+        if (!MakeBuiltinDynamicFontFromFile(*static_cast<Font*>(font)))
+        {
+            errors.Add(where, "the built-in font's file cannot be read as a font (the log names it)");
+            return false;
+        }
+        const nlohmann::json fields = { { "m_DefaultMaterial", reference(material, kMaterialName) },
+            { "m_Texture", reference(texture, kTextureName) } };
+        ok = SetFieldsFromJson(*font, fields, where, &references, errors) && ok;
     }
-    font->m_DefaultMaterial = material;
-    font->m_Texture = texture;
-    return true;
+    return ok;
 }

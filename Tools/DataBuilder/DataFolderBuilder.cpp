@@ -780,14 +780,12 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
     }
 
     // The built-in font's objects are filled from the font file and linked (BuiltinFonts.h).
-    std::string problem;
-    if (!FillBuiltinFontResources([&file](int localID) -> Object* {
+    FillBuiltinFontResources([&file](int localID) -> Object* {
             for (const PlacedObject& placed : file.objects)
                 if (placed.localID == localID)
                     return placed.object;
             return nullptr;
-        }, problem))
-        errors.Add(where, problem);
+        }, where, errors);
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)

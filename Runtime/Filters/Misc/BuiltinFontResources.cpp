@@ -1,11 +1,16 @@
 #include "Runtime/Filters/Misc/BuiltinFontResources.h"
 
+#include <fstream>
+#include <iterator>
+#include <vector>
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include "Runtime/Filters/Misc/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 namespace
 {
@@ -73,4 +78,17 @@ bool MakeBuiltinDynamicFont(Font& font, const void* bytes, std::size_t length)
     font.SetFontData(bytes, length);
     font.GetFontNamesForEdit() = {"Arial"};
     return true;
+}
+
+bool MakeBuiltinDynamicFontFromFile(Font& font)
+{
+    const std::string path = GetBuiltinFontFilePath();
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty())
+    {
+        ErrorString(FormatString("The built-in font could not be made: its font file \"%s\" cannot be read.", path.c_str()));
+        return false;
+    }
+    return MakeBuiltinDynamicFont(font, bytes.data(), bytes.size());
 }

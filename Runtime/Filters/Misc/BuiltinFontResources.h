@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <string>
 
+#include "Runtime/Utilities/EntryPoint.h"
+
 class Font;
 
 enum
@@ -27,7 +29,7 @@ enum
 
 // Tintcraft source of "Font.shader": the texture's alpha times _Color times the vertex colour,
 // blended over what is drawn, without depth or culling.
-const char* GetFontShaderSource();
+ORVEL_ENTRY_POINT(Font, const char*, GetFontShaderSource, ());
 
 // The font file the built-in font is made from; an empty path restores the default.
 void SetBuiltinFontFilePath(const std::string& path);
@@ -38,3 +40,6 @@ std::string GetBuiltinFontFilePath();
 // False (the font unchanged, an error logged) when FreeType cannot read a scalable face from the
 // bytes or the library is not running.
 bool MakeBuiltinDynamicFont(Font& font, const void* bytes, std::size_t length);
+// The same over the font file of GetBuiltinFontFilePath; false (an error logged) when the file
+// cannot be read.
+ORVEL_ENTRY_POINT(Font, bool, MakeBuiltinDynamicFontFromFile, (Font& font));

@@ -185,14 +185,16 @@ TEST_F(TextDrawing, TextWithoutAFontDrawsTheBuiltinFontInsideItsRect)
             made[row.localID] = object;
             ASSERT_TRUE(writer.AddObject(*object, row.localID));
         }
-        std::string problem;
-        ASSERT_TRUE(FillBuiltinFontResources([&made](int localID) { return made[localID]; }, problem)) << problem;
+        BuildErrors errors;
+        ASSERT_TRUE(FillBuiltinFontResources([&made](int localID) { return made[localID]; }, JsonPath(), errors))
+            << (errors.Count() ? errors.Lines()[0] : std::string());
         ASSERT_TRUE(writer.WriteToFile("orvel default resources"));
         // Only the file holds them now.
         for (const auto& entry : made)
             DestroySingleObject(entry.second);
     }
     GetBuiltinResourceManager().InitializeResources();
+    gltest::LogMessages log;
 
     TextMeshGenerator* g = TextMeshGenerator::Get(UTF16String("Hi"), nullptr, 0, 0, 0.0f, 16.0f, 1.0f, false, true,
         ColorRGBA(255, 255, 255, 255), 0, 0);
@@ -239,6 +241,7 @@ TEST_F(TextDrawing, TextWithoutAFontDrawsTheBuiltinFontInsideItsRect)
         }
     EXPECT_GT(covered, 20) << "the glyphs of \"Hi\" cover pixels inside the text's rect";
     EXPECT_EQ(0, strayed) << "nothing is drawn outside the rect";
+    EXPECT_EQ(0u, log.Count()) << "loaded and drawn without a message: " << (log.Count() ? log.Messages()[0] : "");
 
     delete manager;
     ClearDataFolder();
