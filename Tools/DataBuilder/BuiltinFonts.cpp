@@ -89,10 +89,16 @@ bool WriteSystemFontLinks(const std::string& applicationFolder, std::string& pro
 bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectAt, const JsonPath& where,
     BuildErrors& errors)
 {
-    Object* shader = objectAt(kBuiltinFontShaderLocalID);
-    Object* texture = objectAt(kBuiltinFontTextureLocalID);
-    Object* material = objectAt(kBuiltinFontMaterialLocalID);
-    Object* font = objectAt(kBuiltinFontLocalID);
+    // An object whose class stores none of the fields (a class without its code in this
+    // program) is left as made.
+    const auto stored = [&objectAt](int localID, const char* field) {
+        Object* object = objectAt(localID);
+        return object != nullptr && HasStoredField(*object, field) ? object : nullptr;
+    };
+    Object* shader = stored(kBuiltinFontShaderLocalID, "m_Script");
+    Object* texture = stored(kBuiltinFontTextureLocalID, "image data");
+    Object* material = stored(kBuiltinFontMaterialLocalID, "m_SavedProperties");
+    Object* font = stored(kBuiltinFontLocalID, "m_FontData");
     const BuiltinReferences references{ shader, texture, material };
     const auto reference = [](Object* object, const char* name) {
         return object != nullptr ? nlohmann::json{ { "ref", name } } : nlohmann::json();
