@@ -159,14 +159,17 @@ namespace OrvelEngineTests
         [Test]
         public void AStaticFontNeverCallsBack()
         {
-            Font font = new Font("Static");
-            font.characterInfo = new CharacterInfo[] { Glyph('A', 9f) };
-            int calls = 0;
-            font.m_TextureRebuildCallback += () => ++calls;
-            font.RequestCharactersInTexture("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 400);
-            font.RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 200, FontStyle.Bold);
-            Assert.AreEqual(0, calls);
-            Object.DestroyImmediate(font);
+            foreach (Font font in new Font[] { new Font(), new Font("Static") })
+            {
+                font.characterInfo = new CharacterInfo[] { Glyph('A', 9f) };
+                int calls = 0;
+                font.m_TextureRebuildCallback += () => ++calls;
+                font.RequestCharactersInTexture("AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 400);
+                font.RequestCharactersInTexture("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 200, FontStyle.Bold);
+                Assert.AreEqual(0, calls, font.name);
+                Assert.AreEqual(1, font.characterInfo.Length, "a static font's table is not rebuilt");
+                Object.DestroyImmediate(font);
+            }
         }
 
         const string kPrintable =
