@@ -328,3 +328,37 @@ TEST_F(TextDrawing, GeneratorsAndTextMeshesTakeTheirMeshesWithThem)
     TextMeshGenerator::Flush();
     EXPECT_EQ(before, liveMeshes()) << "every generator's mesh went with it";
 }
+
+TEST_F(TextDrawing, ADeviceLimitOf2048StopsTheTextureGrowing)
+{
+    GetGraphicsCaps().maxTextureSize = 2048;
+    const std::vector<std::uint8_t> face = TestFont::Build(TestFont::AsciiBars("Orvel Limit Sans", "Regular", 0));
+    Texture2D* texture = Make<Texture2D>(kMemTexture);
+    Font* font = Make<Font>(kMemFont);
+    font->m_ConvertCase = kDynamicFontConvertCase;
+    font->m_FontSize = 16;
+    font->SetFontData(face.data(), face.size());
+    font->GetFontNamesForEdit() = { "Orvel Limit Sans" };
+    font->m_Texture = texture;
+    font->AwakeAfterLoad(kDidLoadFromDisk);
+
+    // Every printable glyph at the largest glyph size needs far more than 2048 x 2048.
+    const std::string printable = "!\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+    const std::vector<UInt16> units(printable.begin(), printable.end());
+    gltest::LogMessages log;
+    EXPECT_FALSE(font->CacheFontForText(units.data(), int(units.size()), kMaxGlyphPixelSize, 0, {}));
+    std::size_t limitMessages = 0;
+    for (const std::string& message : log.Messages())
+        limitMessages += message.find("Failed to generate dynamic font texture, because all the needed characters do "
+                                      "not fit onto a single texture. Try using less text or a smaller font size.") == 0;
+    EXPECT_EQ(1u, limitMessages);
+    EXPECT_EQ(2048u, font->m_TexWidth);
+    EXPECT_EQ(2048u, font->m_TexHeight);
+    EXPECT_LE(texture->GetDataWidth(), 2048);
+    EXPECT_LE(texture->GetDataHeight(), 2048);
+
+    // Text that fits is served again at the limit's size.
+    const std::vector<UInt16> small = { 'a', 'b' };
+    EXPECT_TRUE(font->CacheFontForText(small.data(), 2, 16, 0, {}));
+    EXPECT_TRUE(font->HasCharacterInTexture('a', 16, 0));
+}
