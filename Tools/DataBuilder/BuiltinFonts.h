@@ -5,7 +5,7 @@
 // material and texture (whose Alpha8 image the font makes when it wakes up). Text laid out
 // without a font draws with them.
 //
-// Everything is set through the stored fields (TypeTreeFields.h), and the font's own part
+// Everything is set through the stored fields (TypeTreeFields.h), and the font's file and metrics
 // through the fonts' entry points, so the builder names no engine library.
 
 #include <functional>
