@@ -12,6 +12,12 @@ namespace OrvelEngine
             get;
         }
 
+        // The text, as scripts print the asset.
+        public override string ToString()
+        {
+            return text;
+        }
+
         // A new array with every byte of the asset.
         public extern byte[] bytes
         {

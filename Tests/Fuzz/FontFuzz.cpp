@@ -1,6 +1,7 @@
 // Fuzz target: a Font read from arbitrary stored bytes, woken (its font file loaded by FreeType),
-// glyphs rendered and packed at a few sizes, then a rich text parsed and its glyphs cached. Fonts
-// and texts come from assets, skins and scripts: no input may crash, hang or read out of bounds.
+// glyphs rendered and packed at a few sizes, then a rich text parsed, its glyphs cached and the
+// text laid out. Fonts and texts come from assets, skins and scripts: no input may crash, hang or
+// read out of bounds.
 //
 // Input: one byte of options, then the stored Font; the last 64 bytes (when there are more than
 // 128) also serve as the rich text.
@@ -16,6 +17,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/GetFonts.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Filters/Misc/UTF16String.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
@@ -79,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::vector<FormatChange> changes;
         ParseFormatTags(text.data(), int(text.size()), changes);
         font->CacheFontForText(text.data(), int(text.size()), 0, 0, changes);
+
+        // The same text laid out with its tags, the options choosing anchor, alignment, wrap and
+        // tab size (0 among them), then asked for cursors.
+        const UTF16String rich(text.data(), int(text.size()));
+        TextMeshGenerator* generator = TextMeshGenerator::Get(rich, font, options % 10, (options >> 2) % 4,
+            (options & 8) ? 40.0f : 0.0f, (options & 16) ? 0.0f : 16.0f, 1.0f, true, (options & 2) != 0,
+            ColorRGBA(255, 255, 255, 255), (options & 0x40) ? 30 : 0, options >> 7);
+        const Rectf box(0.0f, 0.0f, 100.0f, 50.0f);
+        generator->GetCursorIndexAtPosition(box, Vector2f(10.0f, 10.0f));
+        generator->GetCursorPosition(box, int(text.size()) / 2);
+        TextMeshGenerator::Flush();
         std::vector<char> utf8(data + size - 64, data + size);
         utf8.push_back(0);
         UTF16String converted(utf8.data());

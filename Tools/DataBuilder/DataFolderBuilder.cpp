@@ -15,6 +15,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Tools/DataBuilder/BuiltinFonts.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
@@ -777,6 +778,14 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         SetFieldsFromJson(*resource, fields, at, nullptr, errors);
         file.objects.push_back({ resource, row.localID });
     }
+
+    // The built-in font's objects are filled from the font file and linked (BuiltinFonts.h).
+    FillBuiltinFontResources([&file](int localID) -> Object* {
+            for (const PlacedObject& placed : file.objects)
+                if (placed.localID == localID)
+                    return placed.object;
+            return nullptr;
+        }, where, errors);
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)
@@ -882,6 +891,12 @@ bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& 
             errors.AddGeneral(location + ": could not be written");
             ok = false;
         }
+    }
+    std::string problem;
+    if (!WriteSystemFontLinks(applicationFolder, problem))
+    {
+        errors.AddGeneral(problem);
+        ok = false;
     }
     return ok;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Filters/Misc/DynamicFontFreeType.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/TextureDataSize.h"
@@ -207,6 +208,10 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
         LoadFontFromMemory();
         GenerateDynamicTexture();
     }
+
+    // A font changed after loading may have moved the glyphs that text meshes point at.
+    if ((int(mode) & 1) == 0)
+        RefreshAllTextMeshes();
 }
 
 int Font::ConvertCharacter(int code) const

@@ -16,6 +16,7 @@
 #include "Runtime/Filters/Misc/DynamicFontFreeType.h"
 #include "Runtime/Filters/Misc/FontBindings.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -386,6 +387,7 @@ bool Font::CacheFontForText(const UInt16* text, int length, int size, unsigned s
         ++gRebuildNesting;
         if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
             TextMeshGeneratorFlush();
+        RefreshAllTextMeshes();
         const bool outermost = gRebuildNesting == 1;
         --gRebuildNesting;
         if (outermost && ORVEL_ENTRY_BOUND(InvokeFontTextureRebuildCallback))

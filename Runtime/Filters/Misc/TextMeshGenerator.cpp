@@ -430,14 +430,21 @@ void TextMeshGenerator::Generate()
                 lists[m] = indices[m].data();
                 counts[m] = int(indices[m].size());
             }
-            const float x0 = std::min(0.0f, std::min(rect.x, rect.x + rect.width));
-            const float x1 = std::max(0.0f, std::max(rect.x, rect.x + rect.width));
-            const float y0 = std::min(0.0f, std::min(rect.y, rect.y + rect.height));
-            const float y1 = std::max(0.0f, std::max(rect.y, rect.y + rect.height));
-            const float bounds[6] = {x0, y0, 0.0f, x1, y1, 0.0f};
+            float bounds[6];
+            GetBounds(bounds);
             MeshSetTextGeometry(*mesh, vertices.data(), int(vertices.size()), lists, counts, materialCount, bounds);
         }
     }
+}
+
+void TextMeshGenerator::GetBounds(float bounds[6]) const
+{
+    bounds[0] = std::min(0.0f, std::min(rect.x, rect.x + rect.width));
+    bounds[1] = std::min(0.0f, std::min(rect.y, rect.y + rect.height));
+    bounds[2] = 0.0f;
+    bounds[3] = std::max(0.0f, std::max(rect.x, rect.x + rect.width));
+    bounds[4] = std::max(0.0f, std::max(rect.y, rect.y + rect.height));
+    bounds[5] = 0.0f;
 }
 
 TextMeshGenerator* TextMeshGenerator::Get(const UTF16String& text, Font* font, int anchor, int alignment,

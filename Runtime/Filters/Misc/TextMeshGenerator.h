@@ -72,6 +72,8 @@ public:
     Font* GetFont() const;
 
     const Rectf& GetRect() const { return rect; }
+    // The mesh bounds: the box over the text origin and the rect (min x, y, z, max x, y, z).
+    void GetBounds(float bounds[6]) const;
     const std::vector<TextVertex>& GetVertices() const { return vertices; }
     const std::vector<std::uint16_t>& GetIndices(int material) const { return indices[material]; }
     int GetMaterialCount() const { return materialCount; }

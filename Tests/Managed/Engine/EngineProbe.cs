@@ -78,6 +78,34 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetHideFlags(OrvelEngine.Object target, int flags);
 
+        // Makes a font made by script dynamic, over a face of printable ASCII bars written in code.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeDynamicFont(Font font, int fontSize);
+
+        // Sets the texture size limit of the graphics capabilities; returns the previous limit.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int SetMaxTextureSize(int size);
+
+        // The size of a dynamic font's texture.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FontTextureSize(Font font, out int width, out int height);
+
+        // A text asset whose stored text is these bytes.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TextAsset MakeTextAsset(byte[] bytes);
+
+        // A native text mesh over the font, at a pixel size; every texture rebuild refreshes it.
+        // Returns its index.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int AddTextMesh(Font font, string text, int fontSize);
+
+        // How many times the text mesh of that index was laid out.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int TextMeshApplyCount(int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearTextMeshes();
+
         // The system answers a remote-notification registration with a device token.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AnswerRegistrationWithToken(byte[] token);

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -34,6 +35,9 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -49,6 +53,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -57,6 +62,7 @@
 #ifdef ORVEL_RENDERING_PROBES
 #include "Tests/Managed/Runner/RenderingProbes.h"
 #endif
+#include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -439,6 +445,70 @@ namespace
     }
     void Probe_SetPreferenceInt(MonoString* key, int value) { PlayerPrefs::SetInt(ManagedStringToStdString(key), value); }
 
+    // Turns a font made by script into a dynamic one over a face written in code (printable ASCII
+    // as bars), awoken as after loading.
+    void Probe_MakeDynamicFont(MonoObject* target, int fontSize)
+    {
+        Font* font = DynamicCastByClassID<Font>(WrapperToObject(target));
+        if (font == nullptr)
+            return;
+        const std::vector<std::uint8_t> face = TestFont::Build(TestFont::AsciiBars("Orvel Probe Sans", "Regular", 0));
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = fontSize;
+        font->SetFontData(face.data(), face.size());
+        font->GetFontNamesForEdit() = {"Orvel Probe Sans"};
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+    }
+
+    // The texture size limit the graphics capabilities report (the runner has no device, so the
+    // capabilities keep their unprobed defaults unless a test sets them); returns the previous one.
+    int Probe_SetMaxTextureSize(int size)
+    {
+        const int previous = GetGraphicsCaps().maxTextureSize;
+        GetGraphicsCaps().maxTextureSize = size;
+        return previous;
+    }
+
+    // The size a dynamic font's texture has (or will be made with at its next generation).
+    void Probe_FontTextureSize(MonoObject* target, int* width, int* height)
+    {
+        Font* font = DynamicCastByClassID<Font>(WrapperToObject(target));
+        *width = font != nullptr ? int(font->m_TexWidth) : 0;
+        *height = font != nullptr ? int(font->m_TexHeight) : 0;
+    }
+
+    // A text asset whose stored text is the given bytes.
+    MonoObject* Probe_MakeTextAsset(MonoArray* bytes)
+    {
+        TextAsset* asset = NewObjectWithLabel<TextAsset>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(asset);
+        ResetAndAwakeObject(*asset);
+        const std::size_t length = bytes != nullptr ? mono_array_length(bytes) : 0;
+        asset->SetScriptText(std::string_view(length != 0 ? mono_array_addr(bytes, char, 0) : "", length));
+        return GetManagedWrapper(asset);
+    }
+
+    // Text meshes over script fonts, refreshed by every texture rebuild while they live.
+    std::vector<std::unique_ptr<TextMesh>>& ProbeTextMeshes()
+    {
+        static std::vector<std::unique_ptr<TextMesh>> meshes;
+        return meshes;
+    }
+    int Probe_AddTextMesh(MonoObject* font, MonoString* text, int fontSize)
+    {
+        std::unique_ptr<TextMesh> textMesh(new TextMesh());
+        textMesh->font = PPtr<Object>(WrapperToObject(font));
+        textMesh->text = ManagedStringToStdString(text);
+        textMesh->fontSize = fontSize;
+        ProbeTextMeshes().push_back(std::move(textMesh));
+        return int(ProbeTextMeshes().size()) - 1;
+    }
+    int Probe_TextMeshApplyCount(int index)
+    {
+        return index >= 0 && std::size_t(index) < ProbeTextMeshes().size() ? ProbeTextMeshes()[std::size_t(index)]->GetApplyCount() : -1;
+    }
+    void Probe_ClearTextMeshes() { ProbeTextMeshes().clear(); }
+
     // Lists an object in the resource table under a path (stored as given), the resource manager
     // made on first use.
     void Probe_AddResource(MonoString* path, MonoObject* target)
@@ -502,6 +572,13 @@ namespace
         RegisterRenderingProbes();
 #endif
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::FontTextureSize", reinterpret_cast<const void*>(&Probe_FontTextureSize));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeTextAsset", reinterpret_cast<const void*>(&Probe_MakeTextAsset));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::AddTextMesh", reinterpret_cast<const void*>(&Probe_AddTextMesh));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
             reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));

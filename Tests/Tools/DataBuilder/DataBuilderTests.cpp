@@ -364,6 +364,15 @@ namespace
         for (const char* name : { "mainData", "level0", "sharedassets0.assets", "sharedassets1.assets", "orvel default resources" })
             EXPECT_TRUE(IsFileCreated(bundle + "/Data/" + name)) << name;
         EXPECT_FALSE(IsFileCreated(bundle + "/Data/level1"));
+        // The system font folder: links named after the phone's known font files, to installed fonts.
+        for (const char* name : { "Arial", "ArialBold", "ArialItalic", "ArialBoldItalic", "CourierNew", "TimesNewRoman",
+                 "Georgia", "_H_Helvetica", "_H_HelveticaNeue" })
+        {
+            char target[4096] = {};
+            const ssize_t length = readlink((bundle + "/SystemFonts/" + name + ".ttf").c_str(), target, sizeof(target) - 1);
+            ASSERT_GT(length, 0) << name;
+            EXPECT_EQ(0, access(target, R_OK)) << name << " -> " << target;
+        }
         EXPECT_EQ(nlohmann::json::parse(ReadText(bundle + "/Info.json")),
             nlohmann::json::parse(R"({ "CFBundleIdentifier": "org.orvel.roundtrip", "UIStatusBarHidden": true })"));
         EXPECT_EQ(nlohmann::json::parse(ReadText(bundle + "/DeviceProfile.json"))["model"], "iPhone5,1");

@@ -3,6 +3,7 @@
 
 #include "Runtime/Filters/Misc/FontBindings.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
@@ -279,4 +280,29 @@ TEST_F(FontTexture, HostileSpacingAndPaddingFitNothingAndStayBounded)
         else
             EXPECT_FALSE(cached) << "nothing fits, and the texture stops growing at the limit";
     }
+}
+
+TEST_F(FontTexture, ARebuildInsideARebuildCallsNoScript)
+{
+    // The outer request packs the 20 glyphs at 16 px (a 64-pixel cell, one glyph each) and
+    // rebuilds; refreshing the text mesh then asks for them at 32 px, which no 64-pixel cell
+    // holds, so a second rebuild runs inside the first one's refresh.
+    std::string text;
+    const std::vector<std::uint8_t> bytes = TwentyLargeGlyphs(text);
+    Font* font = MakeDynamic(bytes, 8, {"Orvel Boxes"});
+    TextMesh textMesh;
+    textMesh.font = PPtr<Object>(font);
+    textMesh.text = text;
+    textMesh.fontSize = 32;
+    gRebuildCallbacks.clear();
+
+    ASSERT_TRUE(Cache(*font, text, 16));
+    EXPECT_EQ(std::vector<int>{font->GetInstanceID()}, gRebuildCallbacks) << "only the outermost rebuild calls back";
+    EXPECT_EQ(2, textMesh.GetApplyCount()) << "refreshed by the outer rebuild, and again by the nested one";
+    for (char c : text)
+    {
+        EXPECT_TRUE(font->HasCharacterInTexture(unsigned(c), 16, 0)) << c;
+        EXPECT_TRUE(font->HasCharacterInTexture(unsigned(c), 32, 0)) << c;
+    }
+    TextMeshGenerator::Flush();
 }

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Tests/Runtime/Filters/Misc/FontTestSupport.h"
@@ -357,4 +358,56 @@ TEST_F(TextLayout, DynamicFontKerningScalesWithTheRequestedSize)
     EXPECT_EQ(advanceA - 4.0f, plain->GetCursorPositions()[2].x - dynamicFont->GetCharacterWidth('V', 32, 0))
         << "-2 at size 16 is -4 at size 32";
     EXPECT_EQ(38.0f, plain->GetRect().height) << "line height scaled to the size";
+}
+
+TEST_F(TextLayout, TextMeshesPlaceTheLayoutInWorldUnits)
+{
+    // Character size 2 times pixel scale 0.25: half a unit per pixel, y flipped. Anchor 4 with
+    // centre alignment puts the middle of the text on the origin.
+    font->m_PixelScale = 0.25f;
+    TextMesh textMesh;
+    textMesh.text = "ab";
+    textMesh.font = PPtr<Object>(font);
+    textMesh.anchor = 4;
+    textMesh.alignment = 1;
+    textMesh.characterSize = 2.0f;
+    textMesh.offsetZ = 3.0f;
+    textMesh.ApplyToMesh();
+
+    // The generator has 'a' at x -10..0 and 'b' at 0..10, tops at -12, the line 20 high; the
+    // text offset inside (0, 0, -20, 40) is (0, 10).
+    const std::vector<TextVertex>& v = textMesh.GetVertices();
+    ASSERT_EQ(12u, v.size());
+    const struct { int vertex; float x, y; } cases[] = {
+        {0, -5.0f, 11.0f},  // 'a', top left
+        {2, 0.0f, 5.0f},    // 'a', bottom right
+        {4, 0.0f, 11.0f},   // 'b', top left
+        {6, 5.0f, 5.0f},    // 'b', bottom right
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.x, v[std::size_t(c.vertex)].position.x) << c.vertex;
+        EXPECT_EQ(c.y, v[std::size_t(c.vertex)].position.y) << c.vertex;
+        EXPECT_EQ(3.0f, v[std::size_t(c.vertex)].position.z) << c.vertex;
+    }
+    const float bounds[6] = {-5.0f, -5.0f, 3.0f, 5.0f, 5.0f, 3.0f};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(bounds[i], textMesh.GetBounds()[i]) << i;
+}
+
+TEST_F(TextLayout, RefreshingReachesEveryLiveTextMesh)
+{
+    TextMesh first, second;
+    first.font = second.font = PPtr<Object>(font);
+    first.text = "one";
+    {
+        TextMesh gone;
+        gone.text = "gone";
+    }
+    ASSERT_EQ(2u, GetLiveTextMeshes().size());
+    RefreshAllTextMeshes();
+    RefreshAllTextMeshes();
+    EXPECT_EQ(2, first.GetApplyCount());
+    EXPECT_EQ(2, second.GetApplyCount());
+    EXPECT_EQ(16u, first.GetVertices().size()) << "three quads and the final line break";
 }

@@ -1,0 +1,31 @@
+using System.Text;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace OrvelEngineTests
+{
+    [TestFixture]
+    public class TextAssetTests
+    {
+        [Test]
+        public void ToStringIsTheStoredTextUpToItsFirstZeroByte()
+        {
+            var cases = new[]
+            {
+                new { bytes = Encoding.UTF8.GetBytes("plain text"), expected = "plain text" },
+                new { bytes = new byte[] { 0x68, 0x69, 0x00, 0x6A, 0x6B }, expected = "hi" },
+                new { bytes = Encoding.UTF8.GetBytes("gr\u00FC\u00DFe"), expected = "gr\u00FC\u00DFe" },
+                new { bytes = new byte[0], expected = "" },
+            };
+            foreach (var c in cases)
+            {
+                TextAsset asset = EngineProbe.MakeTextAsset(c.bytes);
+                Assert.AreEqual(c.expected, asset.ToString(), c.expected);
+                Assert.AreEqual(asset.text, asset.ToString());
+                Object.DestroyImmediate(asset);
+                Assert.Throws<System.NullReferenceException>(() => asset.ToString(), "no native asset behind it");
+            }
+        }
+    }
+}
