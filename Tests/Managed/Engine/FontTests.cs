@@ -16,6 +16,8 @@ namespace OrvelEngineTests
         [SetUp]
         public void GiveTheDeviceLimit()
         {
+            // Glyph textures are uploaded as they fill: the fonts need a device.
+            Assert.IsTrue(GraphicsProbe.StartHeadlessDevice(), "the headless device");
             m_PreviousMaxTextureSize = EngineProbe.SetMaxTextureSize(4096);
         }
 

@@ -54,6 +54,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -457,6 +458,11 @@ namespace
         font->m_FontSize = fontSize;
         font->SetFontData(face.data(), face.size());
         font->GetFontNamesForEdit() = {"Orvel Probe Sans"};
+        // A dynamic font draws its glyphs into its own Alpha8 texture, stored with it.
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        font->m_Texture = texture;
         font->AwakeAfterLoad(kDidLoadFromDisk);
     }
 
