@@ -971,9 +971,11 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames, float* out, int
     {
         if (!child->connected)
             continue;
-        std::vector<float>& buffer = groupBuffers[static_cast<std::size_t>(depth) + 1];
-        buffer.resize(samples);
-        MixGroup(*child, frames, buffer.data(), depth + 1);
+        // The child's mix may grow the list of per-depth buffers, which moves the buffer objects
+        // (their storage stays): take the storage pointer, never a reference to the object.
+        groupBuffers[static_cast<std::size_t>(depth) + 1].resize(samples);
+        float* buffer = groupBuffers[static_cast<std::size_t>(depth) + 1].data();
+        MixGroup(*child, frames, buffer, depth + 1);
         for (std::size_t s = 0; s < samples; ++s)
             out[s] += buffer[s];
     }

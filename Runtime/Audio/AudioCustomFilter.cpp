@@ -5,7 +5,9 @@
 #include <string>
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -143,8 +145,21 @@ void AudioCustomFilterSetBypass(void* filter, bool bypass)
 {
     if (filter == nullptr)
         return;
-    if (FMOD::DSP* dsp = static_cast<AudioCustomFilter*>(filter)->GetOrCreateDSP())
-        dsp->setBypass(bypass);
+    AudioCustomFilter& custom = *static_cast<AudioCustomFilter*>(filter);
+    FMOD::DSP* dsp = custom.GetOrCreateDSP();
+    if (dsp == nullptr)
+        return;
+    dsp->setBypass(bypass);
+    // A script entering its managers may be new on its game object (its "OnDidAddComponent" came
+    // before the script was bound): the listener or source there places its filters again.
+    GameObject* gameObject = custom.GetBehaviour() != nullptr ? custom.GetBehaviour()->GetGameObjectPtr() : nullptr;
+    if (bypass || gameObject == nullptr)
+        return;
+    if (AudioListener* listener = static_cast<AudioListener*>(gameObject->QueryComponentExactClassID(ClassID(AudioListener))))
+        if (listener->IsAddedToManager())
+            listener->ApplyFilters();
+    if (AudioSource* source = static_cast<AudioSource*>(gameObject->QueryComponentExactClassID(ClassID(AudioSource))))
+        source->ApplyFilters();
 }
 
 void AudioCustomFilterDestroy(void* filter) { delete static_cast<AudioCustomFilter*>(filter); }

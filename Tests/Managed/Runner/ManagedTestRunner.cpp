@@ -53,6 +53,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
+#include "Tests/Managed/Runner/AudioProbes.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -493,6 +494,7 @@ namespace
     void RegisterProbes()
     {
         RegisterHttpProbes();
+        RegisterAudioProbes(&ReadSteppedClock);
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
@@ -619,6 +621,7 @@ int main(int argc, char** argv)
     }
     std::fflush(stdout);
     StopHttpProbes();
+    StopAudioProbes();
     // The loading thread runs attached to the runtime: it stops before the runtime does.
     StopPreloadManager();
     DestroySingleObject(manager);
