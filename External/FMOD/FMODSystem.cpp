@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
+#include <thread>
 
 namespace FMOD
 {
@@ -704,6 +706,18 @@ FMOD_RESULT System::mixFrames(unsigned int frames)
     return FMOD_OK;
 }
 
+FMOD_RESULT System::mixFramesOnMixerThread(unsigned int frames)
+{
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    std::thread mixer([this, frames] {
+        pthread_setname_np(pthread_self(), "FMOD mixer thread");
+        mixFrames(frames);
+    });
+    mixer.join();
+    return FMOD_OK;
+}
+
 FMOD_RESULT System::setWavWriterPath(const char* path)
 {
     if (m_Data->initialized)
@@ -793,6 +807,7 @@ SoundData* SystemData::NewSound()
 
 void SystemData::ReleaseSound(SoundData* sound)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.sound == sound)
             EndVoice(voice);
@@ -805,6 +820,7 @@ void SystemData::ReleaseSound(SoundData* sound)
 
 void SystemData::ReleaseDSP(DSPData* dsp)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.dsp == dsp)
             EndVoice(voice);
@@ -923,6 +939,7 @@ void SystemData::FillUserStream(SoundData& sound, unsigned int framesNeeded)
 
 void SystemData::Mix(unsigned int frames)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     std::vector<float> block;
     while (frames > 0)
     {

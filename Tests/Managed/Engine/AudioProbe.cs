@@ -19,6 +19,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Mix(int frames);
 
+        // Mix, on the kit's mixer thread (filters and readers run there).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MixOnMixerThread(int frames);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetPaused(bool paused);
 

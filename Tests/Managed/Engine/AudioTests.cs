@@ -10,9 +10,11 @@ namespace OrvelEngineTests
     public class HalvingFilter : MonoBehaviour
     {
         public int blocks;
+        public int threadID;
         void OnAudioFilterRead(float[] data, int channels)
         {
             ++blocks;
+            threadID = System.Threading.Thread.CurrentThread.ManagedThreadId;
             for (int i = 0; i < data.Length; ++i)
                 data[i] *= 0.5f;
         }
@@ -105,6 +107,25 @@ namespace OrvelEngineTests
             Source(null).PlayOneShot(Tone(1.0f));
             MixSecond();
             Assert.AreEqual(ToneRms, AudioProbe.Rms(0, 44100, 88200), 1e-3);
+        }
+
+        [Test]
+        public void FilterRunsOnTheMixerThreadWhenTheKitMixesThere()
+        {
+            GameObject ear = Made("ear");
+            ear.AddComponent<AudioListener>();
+            HalvingFilter filter = ear.AddComponent<HalvingFilter>();
+            AudioSource source = Source(Tone(1.0f));
+            source.loop = true;
+            source.Play();
+            AudioProbe.Update();
+            AudioProbe.MixOnMixerThread(44100);
+            Assert.AreEqual(ToneRms / 2, AudioProbe.Rms(0, 0, 44100), 1e-3);
+            Assert.Greater(filter.blocks, 0);
+            Assert.AreNotEqual(System.Threading.Thread.CurrentThread.ManagedThreadId, filter.threadID);
+            // Twice: the mixer thread attached and detached the first time, and attaches again.
+            AudioProbe.MixOnMixerThread(4410);
+            Assert.AreEqual(ToneRms / 2, AudioProbe.Rms(0, 44100, 44100 + 4410), 1e-3);
         }
 
         [Test]

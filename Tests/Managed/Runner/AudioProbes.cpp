@@ -47,6 +47,12 @@ void Probe_Mix(int frames)
         g_Manager->GetFMODSystem()->mixFrames(static_cast<unsigned int>(frames));
 }
 
+void Probe_MixOnMixerThread(int frames)
+{
+    if (g_Manager != nullptr && frames > 0)
+        g_Manager->GetFMODSystem()->mixFramesOnMixerThread(static_cast<unsigned int>(frames));
+}
+
 void Probe_SetPaused(MonoBoolean paused)
 {
     if (g_Manager != nullptr)
@@ -113,6 +119,7 @@ void RegisterAudioProbes(double (*clock)())
         {"OrvelEngineTests.AudioProbe::Stop", reinterpret_cast<const void*>(&StopAudioProbes)},
         {"OrvelEngineTests.AudioProbe::Update", reinterpret_cast<const void*>(&Probe_Update)},
         {"OrvelEngineTests.AudioProbe::Mix", reinterpret_cast<const void*>(&Probe_Mix)},
+        {"OrvelEngineTests.AudioProbe::MixOnMixerThread", reinterpret_cast<const void*>(&Probe_MixOnMixerThread)},
         {"OrvelEngineTests.AudioProbe::SetPaused", reinterpret_cast<const void*>(&Probe_SetPaused)},
         {"OrvelEngineTests.AudioProbe::MixerClock", reinterpret_cast<const void*>(&Probe_MixerClock)},
         {"OrvelEngineTests.AudioProbe::Rms", reinterpret_cast<const void*>(&Probe_Rms)},

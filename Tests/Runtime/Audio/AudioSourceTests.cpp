@@ -404,3 +404,36 @@ TEST_F(AudioSceneTest, TimeSamplesPastTheEndIsRefused)
     EXPECT_EQ(source->GetSamplePosition(), 100u);
 }
 }  // namespace
+
+namespace
+{
+using namespace audiotest;
+
+// The same scene (a 3D source left of the listener, a panned 2D source at pitch 1.3, a one-shot,
+// a delayed start) written twice gives byte-identical files.
+TEST_F(AudioSceneTest, TwoRunsOfASceneWriteByteIdenticalFiles)
+{
+    std::vector<unsigned char> runs[2];
+    for (std::vector<unsigned char>& bytes : runs)
+    {
+        TearDown();
+        SetUp();
+        Listener();
+        AudioSource* left = Source(Tone(0.5, 0.4, 330.0, true), Vector3f(-3, 0, 2));
+        AudioSource* panned = Source(Tone(0.5, 0.3, 550.0));
+        panned->SetPan2D(0.4f);
+        panned->SetPitch(1.3f);
+        left->Play();
+        panned->Play(-0.01);
+        panned->PlayOneShot(*Tone(0.2, 0.2, 880.0), 0.7f);
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            Frame();
+            Mix(1000);
+        }
+        bytes = Finish().bytes;
+    }
+    ASSERT_GT(runs[0].size(), 30000u * 8);
+    EXPECT_TRUE(runs[0] == runs[1]);
+}
+}  // namespace
