@@ -514,89 +514,77 @@ bool AudioClip::IsStream() const
     return m_Sound != nullptr && m_Sound->getMode(&mode) == FMOD_OK && (mode & FMOD_CREATESTREAM) != 0;
 }
 
-void AudioClip::GetData(float* destination, int frames, int offset) const
+bool AudioClip::LockFrames(bool writing, int frames, int offset, LockedSamples& locked) const
 {
-    if (m_Sound == nullptr || destination == nullptr || frames <= 0 || m_Channels <= 0)
-        return;
+    if (m_Sound == nullptr || frames <= 0 || m_Channels <= 0)
+        return false;
     if (IsStream())
     {
-        DebugStringToFile("Cannot get data from streamed sample", 0, "", 0, LogModeError, GetInstanceID());
-        return;
+        DebugStringToFile(writing ? "Cannot set data on streamed sample" : "Cannot get data from streamed sample", 0, "", 0,
+            LogModeError, GetInstanceID());
+        return false;
     }
     const unsigned int n = GetSampleCount();
     if (offset < 0 || static_cast<unsigned int>(offset) >= n)
     {
-        DebugStringToFile("AudioClip.GetData: the offset lies outside the clip; nothing copied", 0, "", 0, LogModeError,
-            GetInstanceID());
-        return;
+        DebugStringToFile(writing ? "AudioClip.SetData: the offset lies outside the clip; nothing written"
+                                  : "AudioClip.GetData: the offset lies outside the clip; nothing copied",
+            0, "", 0, LogModeError, GetInstanceID());
+        return false;
     }
     if (static_cast<unsigned int>(frames) > n)
     {
-        WarnFormatted(GetInstanceID(), "Data longer than the AudioClip: %s. %lli sample(s) copied", GetName(), n);
+        if (writing)
+            WarnFormatted(GetInstanceID(), "Data too long to fit the audioclip: %s. %lli sample(s) discarded", GetName(),
+                static_cast<long long>(frames) - n);
+        else
+            WarnFormatted(GetInstanceID(), "Data longer than the AudioClip: %s. %lli sample(s) copied", GetName(), n);
         frames = static_cast<int>(n);
     }
-    const std::size_t sampleBytes = static_cast<std::size_t>(m_BitsPerSample / 8);
-    const std::size_t frameBytes = static_cast<std::size_t>(m_Channels) * sampleBytes;
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    unsigned int l1 = 0, l2 = 0;
-    const unsigned int requested = static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(frames));
-    const FMOD_RESULT result = m_Sound->lock(static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(offset)), requested, &p1, &p2, &l1, &l2);
+    locked.sampleBytes = static_cast<std::size_t>(m_BitsPerSample / 8);
+    const std::size_t frameBytes = static_cast<std::size_t>(m_Channels) * locked.sampleBytes;
+    locked.requested = static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(frames));
+    const FMOD_RESULT result = m_Sound->lock(static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(offset)),
+        locked.requested, &locked.first, &locked.second, &locked.firstLength, &locked.secondLength);
     if (result != FMOD_OK)
     {
         LogKitError(result);
-        return;
+        return false;
     }
-    if (static_cast<std::size_t>(l1) + l2 > requested)
+    return true;
+}
+
+void AudioClip::GetData(float* destination, int frames, int offset) const
+{
+    LockedSamples locked;
+    if (destination == nullptr || !LockFrames(false, frames, offset, locked))
+        return;
+    const std::size_t firstCount = locked.firstLength / locked.sampleBytes;
+    if (static_cast<std::size_t>(locked.firstLength) + locked.secondLength > locked.requested)
     {
         char text[128];
-        std::snprintf(text, sizeof(text), "Array can not hold the number of samples (%d)", int(l1 + l2 - requested));
+        std::snprintf(text, sizeof(text), "Array can not hold the number of samples (%d)",
+            int(locked.firstLength + locked.secondLength - locked.requested));
         DebugStringToFile(text, 0, "", 0, LogModeWarning, GetInstanceID());
     }
-    else if (!SamplesToFloat(static_cast<unsigned char*>(p1), l1 / sampleBytes, m_Format, destination) ||
-             (p2 != nullptr && !SamplesToFloat(static_cast<unsigned char*>(p2), l2 / sampleBytes, m_Format, destination + l1 / sampleBytes)))
+    else if (!SamplesToFloat(static_cast<unsigned char*>(locked.first), firstCount, m_Format, destination) ||
+             (locked.second != nullptr && !SamplesToFloat(static_cast<unsigned char*>(locked.second),
+                                              locked.secondLength / locked.sampleBytes, m_Format, destination + firstCount)))
         DebugStringToFile("Conversion from this format NOT supported", 0, "", 0, LogModeError, GetInstanceID());
-    m_Sound->unlock(p1, p2, l1, l2);
+    m_Sound->unlock(locked.first, locked.second, locked.firstLength, locked.secondLength);
 }
 
 void AudioClip::SetData(const float* source, int frames, int offset)
 {
-    if (m_Sound == nullptr || source == nullptr || frames <= 0 || m_Channels <= 0)
+    LockedSamples locked;
+    if (source == nullptr || !LockFrames(true, frames, offset, locked))
         return;
-    if (IsStream())
-    {
-        DebugStringToFile("Cannot set data on streamed sample", 0, "", 0, LogModeError, GetInstanceID());
-        return;
-    }
-    const unsigned int n = GetSampleCount();
-    if (offset < 0 || static_cast<unsigned int>(offset) >= n)
-    {
-        DebugStringToFile("AudioClip.SetData: the offset lies outside the clip; nothing written", 0, "", 0, LogModeError,
-            GetInstanceID());
-        return;
-    }
-    if (static_cast<unsigned int>(frames) > n)
-    {
-        WarnFormatted(GetInstanceID(), "Data too long to fit the audioclip: %s. %lli sample(s) discarded", GetName(),
-            static_cast<long long>(frames) - n);
-        frames = static_cast<int>(n);
-    }
-    const std::size_t sampleBytes = static_cast<std::size_t>(m_BitsPerSample / 8);
-    const std::size_t frameBytes = static_cast<std::size_t>(m_Channels) * sampleBytes;
-    void* p1 = nullptr;
-    void* p2 = nullptr;
-    unsigned int l1 = 0, l2 = 0;
-    const FMOD_RESULT result = m_Sound->lock(static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(offset)),
-        static_cast<unsigned int>(frameBytes * static_cast<std::size_t>(frames)), &p1, &p2, &l1, &l2);
-    if (result != FMOD_OK)
-    {
-        LogKitError(result);
-        return;
-    }
-    if (!FloatToSamples(source, l1 / sampleBytes, m_Format, static_cast<unsigned char*>(p1)) ||
-        (p2 != nullptr && !FloatToSamples(source + l1 / sampleBytes, l2 / sampleBytes, m_Format, static_cast<unsigned char*>(p2))))
+    const std::size_t firstCount = locked.firstLength / locked.sampleBytes;
+    if (!FloatToSamples(source, firstCount, m_Format, static_cast<unsigned char*>(locked.first)) ||
+        (locked.second != nullptr && !FloatToSamples(source + firstCount, locked.secondLength / locked.sampleBytes, m_Format,
+                                         static_cast<unsigned char*>(locked.second))))
         DebugStringToFile("Conversion to this format NOT supported", 0, "", 0, LogModeError, GetInstanceID());
-    m_Sound->unlock(p1, p2, l1, l2);
+    m_Sound->unlock(locked.first, locked.second, locked.firstLength, locked.secondLength);
 }
 
 int AudioClip::GetMemoryUsage() const

@@ -88,6 +88,19 @@ public:
     static void RegisterClassRecord();
 
 private:
+    // The sound's bytes of `frames` frames from frame `offset` (clamped to the clip's length, with
+    // the warning of the direction), in one region or two when the range passes the end; false,
+    // logged, for a stream, an offset outside the clip or a failed lock.
+    struct LockedSamples
+    {
+        void* first = nullptr;
+        void* second = nullptr;
+        unsigned int firstLength = 0;
+        unsigned int secondLength = 0;
+        unsigned int requested = 0;
+        std::size_t sampleBytes = 0;
+    };
+    bool LockFrames(bool writing, int frames, int offset, LockedSamples& locked) const;
     FMOD::Sound* CreateSound();
     FMOD::Channel* GetStreamInstance(AudioSource* source, bool forcePaused);
 

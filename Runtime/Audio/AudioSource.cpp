@@ -141,6 +141,16 @@ AudioSource::~AudioSource()
 
 // ---- Settings -----------------------------------------------------------------------------------
 
+std::vector<FMOD::Channel*> AudioSource::LiveChannels() const
+{
+    std::vector<FMOD::Channel*> channels;
+    if (m_Channel != nullptr)
+        channels.push_back(m_Channel);
+    for (const OneShot* oneShot : m_OneShots)
+        channels.push_back(oneShot->channel);
+    return channels;
+}
+
 void AudioSource::SetVolume(float volume)
 {
     m_Volume = std::clamp(volume, 0.0f, 1.0f);
@@ -182,46 +192,36 @@ void AudioSource::SetPitch(float pitch)
 void AudioSource::SetPriority(int priority)
 {
     m_Priority = std::clamp(priority, 0, 255);
-    if (m_Channel != nullptr)
-        m_Channel->setPriority(m_Priority);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->setPriority(m_Priority);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->setPriority(m_Priority);
 }
 
 void AudioSource::SetMinDistance(float distance)
 {
     m_MinDistance = std::max(distance, 0.0f);
-    if (m_Channel != nullptr)
-        m_Channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
 }
 
 void AudioSource::SetMaxDistance(float distance)
 {
     m_MaxDistance = std::max(distance, m_MinDistance);
-    if (m_Channel != nullptr)
-        m_Channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->set3DMinMaxDistance(m_MinDistance, m_MaxDistance);
 }
 
 void AudioSource::SetPan2D(float pan)
 {
     m_Pan2D = std::clamp(pan, -1.0f, 1.0f);
-    if (m_Channel != nullptr)
-        m_Channel->setPan(m_Pan2D);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->setPan(m_Pan2D);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->setPan(m_Pan2D);
 }
 
 void AudioSource::SetDopplerLevel(float level)
 {
     m_DopplerLevel = std::clamp(level, 0.0f, 5.0f);
-    if (m_Channel != nullptr)
-        m_Channel->set3DDopplerLevel(m_DopplerLevel);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->set3DDopplerLevel(m_DopplerLevel);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->set3DDopplerLevel(m_DopplerLevel);
 }
 
 void AudioSource::SetLoop(bool loop)
@@ -236,10 +236,8 @@ void AudioSource::SetLoop(bool loop)
 void AudioSource::SetMute(bool mute)
 {
     m_Mute = mute;
-    if (m_Channel != nullptr)
-        m_Channel->setMute(mute);
-    for (OneShot* oneShot : m_OneShots)
-        oneShot->channel->setMute(mute);
+    for (FMOD::Channel* channel : LiveChannels())
+        channel->setMute(mute);
 }
 
 AudioClip* AudioSource::GetAudioClip() const { return m_audioClip.GetObject(); }
@@ -524,16 +522,24 @@ bool AudioSource::CanPlay() const
     return GetEnabled() && gameObject != nullptr && gameObject->IsActive();
 }
 
-void AudioSource::Play(double time)
+AudioManager* AudioSource::ManagerForPlay() const
 {
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetDisableAudio())
-        return;
+        return nullptr;
     if (!CanPlay())
     {
         DebugStringToFile("Can not play a disabled audio source", 0, "", 0, LogModeWarning, GetInstanceID());
-        return;
+        return nullptr;
     }
+    return manager;
+}
+
+void AudioSource::Play(double time)
+{
+    AudioManager* manager = ManagerForPlay();
+    if (manager == nullptr)
+        return;
     SetupGroups();
     AudioClip* clip = GetAudioClip();
     if (clip != nullptr && !clip->IsReadyToPlay())
@@ -595,14 +601,9 @@ void AudioSource::Play(double time)
 
 void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
 {
-    AudioManager* manager = GetAudioManagerPtr();
-    if (manager == nullptr || manager->GetDisableAudio())
+    AudioManager* manager = ManagerForPlay();
+    if (manager == nullptr)
         return;
-    if (!CanPlay())
-    {
-        DebugStringToFile("Can not play a disabled audio source", 0, "", 0, LogModeWarning, GetInstanceID());
-        return;
-    }
     SetupGroups();
     OneShot* oneShot = new OneShot{clip.CreateChannel(this), &clip, volumeScale, this};
     ApplyFilters();

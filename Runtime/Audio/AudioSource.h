@@ -158,11 +158,16 @@ public:
     static void InitializeClass();
 
 private:
+    // The main channel (when there is one), then every one-shot channel: where settings go.
+    std::vector<FMOD::Channel*> LiveChannels() const;
     // The script filters' DSPs of the game object, in component order.
     bool GetFilterDSPs(bool create, std::vector<FMOD::DSP*>& out);
     void RemoveFilterDSPsFromGraph();
     FMOD::ChannelGroup* TargetGroup() const;
     bool CanPlay() const;
+    // The manager when a play may start: null with audio disabled (silently) or for a disabled
+    // source (with the warning).
+    AudioManager* ManagerForPlay() const;
     // Drops the main channel without touching the one-shots (Stop's steps 1 and 3).
     void DropMainChannel();
 
