@@ -437,3 +437,23 @@ TEST_F(AudioSceneTest, TwoRunsOfASceneWriteByteIdenticalFiles)
     EXPECT_TRUE(runs[0] == runs[1]);
 }
 }  // namespace
+
+namespace
+{
+using namespace audiotest;
+
+TEST_F(AudioSceneTest, ListenerSetToTheFixedStepIsUpdatedOnlyThere)
+{
+    AudioListener* listener = Listener(Vector3f(1, 0, 0));
+    listener->SetVelocityUpdateMode(1);
+    listener->GetGameObject().QueryComponent<Transform>()->SetPosition(Vector3f(7, 0, 0));
+    FMOD_VECTOR position;
+    Frame();
+    manager->GetFMODSystem()->get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
+    EXPECT_EQ(position.x, 0.0f);
+    manager->FixedUpdate();
+    manager->GetFMODSystem()->get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
+    EXPECT_EQ(position.x, 7.0f);
+    EXPECT_EQ(listener->GetLastPosition().x, 7.0f);
+}
+}  // namespace
