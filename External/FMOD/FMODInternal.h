@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <deque>
 #include <memory>
+#include <mutex>
 
 namespace FMOD
 {
@@ -180,6 +181,10 @@ struct SystemData
     void FillUserStream(SoundData& sound, unsigned int framesNeeded);
     void WriteWavHeader();
     void CloseOutput();
+
+    // Held while a block is mixed and while a sound or DSP is released, so a release from another
+    // thread waits for the block that uses it (recursive: callbacks inside a block may release).
+    std::recursive_mutex mixMutex;
 
     std::vector<std::vector<float>> groupBuffers;  // one per depth of the group tree
     std::vector<float> dspInput, dspOutput;

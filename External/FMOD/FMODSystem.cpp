@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
+#include <thread>
 
 namespace FMOD
 {
@@ -704,6 +706,18 @@ FMOD_RESULT System::mixFrames(unsigned int frames)
     return FMOD_OK;
 }
 
+FMOD_RESULT System::mixFramesOnMixerThread(unsigned int frames)
+{
+    if (!m_Data->initialized)
+        return FMOD_ERR_UNINITIALIZED;
+    std::thread mixer([this, frames] {
+        pthread_setname_np(pthread_self(), "FMOD mixer thread");
+        mixFrames(frames);
+    });
+    mixer.join();
+    return FMOD_OK;
+}
+
 FMOD_RESULT System::setWavWriterPath(const char* path)
 {
     if (m_Data->initialized)
@@ -793,6 +807,7 @@ SoundData* SystemData::NewSound()
 
 void SystemData::ReleaseSound(SoundData* sound)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.sound == sound)
             EndVoice(voice);
@@ -805,6 +820,7 @@ void SystemData::ReleaseSound(SoundData* sound)
 
 void SystemData::ReleaseDSP(DSPData* dsp)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     for (Voice& voice : voices)
         if (voice.live && voice.dsp == dsp)
             EndVoice(voice);
@@ -923,6 +939,7 @@ void SystemData::FillUserStream(SoundData& sound, unsigned int framesNeeded)
 
 void SystemData::Mix(unsigned int frames)
 {
+    std::lock_guard<std::recursive_mutex> lock(mixMutex);
     std::vector<float> block;
     while (frames > 0)
     {
@@ -971,9 +988,11 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames, float* out, int
     {
         if (!child->connected)
             continue;
-        std::vector<float>& buffer = groupBuffers[static_cast<std::size_t>(depth) + 1];
-        buffer.resize(samples);
-        MixGroup(*child, frames, buffer.data(), depth + 1);
+        // The child's mix may grow the list of per-depth buffers, which moves the buffer objects
+        // (their storage stays): take the storage pointer, never a reference to the object.
+        groupBuffers[static_cast<std::size_t>(depth) + 1].resize(samples);
+        float* buffer = groupBuffers[static_cast<std::size_t>(depth) + 1].data();
+        MixGroup(*child, frames, buffer, depth + 1);
         for (std::size_t s = 0; s < samples; ++s)
             out[s] += buffer[s];
     }

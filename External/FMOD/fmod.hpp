@@ -3,8 +3,10 @@
 // calls, under the kit's names, handles, mode bits and result codes, over a software mixer of our
 // own. It links nothing of the engine.
 //
-// The mixer is deterministic and has no threads: it mixes only inside System::update (the frames
-// elapsed on an output clock the engine sets) and inside System::mixFrames (tests). Summation order
+// The mixer is deterministic and has no threads of its own by default: it mixes only inside
+// System::update (the frames elapsed on an output clock the engine sets) and inside
+// System::mixFrames (tests); System::mixFramesOnMixerThread mixes on a named mixer thread, with
+// releases of sounds and DSPs waiting for the block in progress. Summation order
 // is fixed (channels by slot, groups in the order they were added, DSPs in addDSP order) and
 // resample positions are doubles, so two runs of the same calls give byte-identical output. The
 // mixer clock (getDSPClock) counts every frame mixed, also while everything is paused.
@@ -72,6 +74,7 @@ enum : FMOD_MODE
     FMOD_OPENMEMORY = 0x800,
     FMOD_OPENRAW = 0x1000,
     FMOD_ACCURATETIME = 0x4000,
+    FMOD_MPEGSEARCH = 0x8000,
     FMOD_3D_LOGROLLOFF = 0x100000,
     FMOD_3D_LINEARROLLOFF = 0x200000,
     FMOD_UNICODE = 0x1000000,
@@ -335,6 +338,9 @@ public:
     FMOD_RESULT setOutputClock(double seconds);
     // Mixes exactly this many frames now (tests).
     FMOD_RESULT mixFrames(unsigned int frames);
+    // The same on a thread of the layer's own ("FMOD mixer thread"), as a device's mixer would,
+    // returning when it is done: DSP and PCM callbacks run on that thread.
+    FMOD_RESULT mixFramesOnMixerThread(unsigned int frames);
     FMOD_RESULT setWavWriterPath(const char* path);
     // The last frames mixed to the output (kept for tests; up to the capacity asked, 0 keeps none).
     FMOD_RESULT setOutputCapture(unsigned int frames);

@@ -5,6 +5,15 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioClassRegistrations.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -19,6 +28,8 @@
 namespace
 {
 const int kChannelCount = 100;
+const unsigned int kReaderArrayLength = 4096;
+const int kRigidbodyClassID = 54;
 const unsigned int kStreamBufferBytes = 64000;
 const int kDSPBufferCount = 4;
 const FMOD_MODE kNameIsNotAPath = FMOD_OPENUSER | FMOD_OPENMEMORY | FMOD_UNICODE | FMOD_OPENMEMORY_POINT;
@@ -89,6 +100,7 @@ AudioManager::AudioManager(MemLabelId label)
     , m_PauseStartTicks(0)
     , m_DisableAudio(false)
     , m_ClockStart(0.0)
+    , m_ScratchBuffers(nullptr)
 {
 }
 
@@ -98,6 +110,15 @@ AudioManager::~AudioManager()
     if (m_System != nullptr)
         m_System->release();
     m_System = nullptr;
+    m_Sources.Clear();
+    m_PausedSources.Clear();
+    m_Listeners.Clear();
+    m_ScheduledSources.Clear();
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return dynamic_cast<AudioManager*>(GetManagerFromContext(ManagerContext::kAudioManager));
 }
 
 void AudioManager::SetSystemCreatedHook(SystemCreatedHook hook) { g_SystemCreatedHook = hook; }
@@ -184,8 +205,7 @@ bool AudioManager::InitAudioSystem()
         return false;
     if (!Check(m_System->setCallback(&OnAudioDeviceListChanged), "FMOD failed to setup system callbacks ... "))
         return false;
-    // The sources' roll-off callback comes with the audio source.
-    if (!Check(m_System->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... "))
+    if (!Check(m_System->set3DRolloffCallback(&AudioRolloffCallback), "FMOD failed to setup channel callbacks ... "))
         return false;
 
     const char* const kGroupsFailed = "FMOD failed to setup channel groups ... ";
@@ -203,10 +223,31 @@ bool AudioManager::InitAudioSystem()
     return true;
 }
 
+namespace
+{
+template<class T>
+std::vector<T*> AllObjectsOf()
+{
+    std::vector<SInt32> ids;
+    Object::FindAllDerivedObjects(T::GetClassIDStatic(), &ids, true);
+    std::vector<T*> objects;
+    for (SInt32 id : ids)
+        if (T* object = dynamic_cast<T*>(Object::IDToPointer(id)))
+            objects.push_back(object);
+    return objects;
+}
+}
+
 void AudioManager::CloseAudioSystem()
 {
     if (m_System == nullptr)
+    {
+        delete m_ScratchBuffers;
+        m_ScratchBuffers = nullptr;
         return;
+    }
+    for (AudioSource* source : AllObjectsOf<AudioSource>())
+        source->Cleanup();
     for (FMOD::ChannelGroup** group : {&m_FXUseVolGroup, &m_FXIgnoreVolGroup, &m_NoFXUseVolGroup, &m_NoFXIgnoreVolGroup})
     {
         if (*group != nullptr)
@@ -214,13 +255,125 @@ void AudioManager::CloseAudioSystem()
         *group = nullptr;
     }
     m_MasterGroup = nullptr;
+    for (AudioClip* clip : AllObjectsOf<AudioClip>())
+        clip->ReleaseSounds();
     m_System->close();
+    delete m_ScratchBuffers;
+    m_ScratchBuffers = nullptr;
 }
 
 void AudioManager::ReloadAudioSystem()
 {
     CloseAudioSystem();
     InitAudioSystem();
+    CreateScratchBuffers();
+    for (AudioClip* clip : AllObjectsOf<AudioClip>())
+        clip->Reload();
+    for (MonoBehaviour* behaviour : AllObjectsOf<MonoBehaviour>())
+        if (AudioCustomFilter* filter = GetAudioCustomFilter(*behaviour, true))
+            if (FMOD::DSP* dsp = filter->GetOrCreateDSP())
+                dsp->setBypass(!behaviour->GetEnabled());
+    for (AudioSource* source : AllObjectsOf<AudioSource>())
+        source->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->ApplyFilters();
+}
+
+// ---- Lists ------------------------------------------------------------------------------------------
+
+void AudioManager::MoveSourceToList(AudioSource& source, bool paused)
+{
+    (paused ? m_PausedSources : m_Sources).PushBack(source.GetPlayingNode());
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, double time)
+{
+    source.SetScheduledTime(time);
+    m_ScheduledSources.PushBack(source.GetScheduledNode());
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.GetPlayingNode().RemoveFromList();
+    source.GetScheduledNode().RemoveFromList();
+}
+
+bool AudioManager::IsInPlayingList(const AudioSource& source) const
+{
+    return m_Sources.Contains(const_cast<AudioSource&>(source).GetPlayingNode());
+}
+bool AudioManager::IsInPausedList(const AudioSource& source) const
+{
+    return m_PausedSources.Contains(const_cast<AudioSource&>(source).GetPlayingNode());
+}
+bool AudioManager::IsScheduled(const AudioSource& source) const
+{
+    return m_ScheduledSources.Contains(const_cast<AudioSource&>(source).GetScheduledNode());
+}
+
+int AudioManager::GetVelocityUpdateMode(GameObject& gameObject)
+{
+    for (Transform* t = gameObject.QueryComponent<Transform>(); t != nullptr; t = t->GetParent())
+    {
+        GameObject* owner = t->GetGameObjectPtr();
+        if (owner != nullptr && owner->QueryComponentDerivedFrom(kRigidbodyClassID) != nullptr)
+            return 1;
+    }
+    if (gameObject.QueryComponent<Transform>() == nullptr && gameObject.QueryComponentDerivedFrom(kRigidbodyClassID) != nullptr)
+        return 1;
+    return 2;
+}
+
+// ---- Scratch buffers ----------------------------------------------------------------------------
+
+AudioScratchBuffers::AudioScratchBuffers(unsigned int readerLength, unsigned int filterLength)
+{
+    GetReaderArray(readerLength);
+    GetFilterArray(filterLength);
+}
+
+AudioScratchBuffers::~AudioScratchBuffers()
+{
+    for (ByLength* arrays : {&m_Reader, &m_Filter})
+        for (auto& entry : *arrays)
+            mono_gchandle_free(entry.second.handle);
+}
+
+_MonoArray* AudioScratchBuffers::Get(ByLength& arrays, unsigned int count)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    auto found = arrays.find(count);
+    if (found != arrays.end())
+        return found->second.array;
+    if (!IsThreadAttachedToRuntime())
+        return nullptr;
+    MonoDomain* domain = mono_domain_get();
+    if (domain == nullptr)
+        return nullptr;
+    MonoArray* array = mono_array_new(domain, mono_get_single_class(), count);
+    if (array == nullptr)
+        return nullptr;
+    const std::uint32_t handle = mono_gchandle_new(reinterpret_cast<MonoObject*>(array), true);
+    arrays[count] = Pinned{array, handle};
+    return array;
+}
+
+void AudioManager::CreateScratchBuffers()
+{
+    if (m_ScratchBuffers != nullptr || m_System == nullptr || !m_System->isInitialized())
+        return;
+    unsigned int length = 0;
+    m_System->getDSPBufferSize(&length, nullptr);
+    int outputs = 0, inputs = 0;
+    m_System->getSoftwareFormat(nullptr, nullptr, &outputs, &inputs, nullptr, nullptr);
+    m_ScratchBuffers = new AudioScratchBuffers(kReaderArrayLength, length * static_cast<unsigned int>(std::max(outputs, inputs)));
+}
+
+AudioScratchBuffers* AudioManager::GetScratchBuffers()
+{
+    if (m_ScratchBuffers == nullptr)
+        CreateScratchBuffers();
+    return m_ScratchBuffers;
 }
 
 void AudioManager::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -260,7 +413,30 @@ std::uint64_t AudioManager::GetDSPClock() const
 
 void AudioManager::StartScheduledSources()
 {
-    // Scheduled plays come with the audio source; nothing is scheduled before it exists.
+    const std::uint64_t clock = GetDSPClock();
+    int rate = 44100;
+    m_System->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    for (AudioSource* source : m_ScheduledSources.Snapshot())
+    {
+        source->GetScheduledNode().RemoveFromList();
+        FMOD::Channel* channel = source->GetChannel();
+        if (channel == nullptr)
+            continue;
+        const double time = source->GetScheduledTime();
+        if (time != 0.0)
+        {
+            const std::uint64_t start = time > 0.0 ? m_PausedTicks + static_cast<std::uint64_t>(time * rate)
+                                                   : clock + static_cast<std::uint64_t>(-time * rate);
+            Check(channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, static_cast<unsigned int>(start >> 32),
+                      static_cast<unsigned int>(start & 0xFFFFFFFFu)),
+                "");
+            source->MarkScheduledStart();
+        }
+        const bool paused = source->IsPaused() || (m_IsPaused && !source->IgnoresListenerPause());
+        // A channel that ended before its start was set answers 36: the source forgets it quietly.
+        if (channel->setPaused(paused) == FMOD_OK)
+            MoveSourceToList(*source, paused);
+    }
 }
 
 void AudioManager::Update()
@@ -268,13 +444,22 @@ void AudioManager::Update()
     if (m_System == nullptr || !m_System->isInitialized())
         return;
     StartScheduledSources();
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->Update();
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->Update();
     m_System->setOutputClock(TimeManager::GetRealtimeSinceStartup() - m_ClockStart);
     Check(m_System->update(), "");
 }
 
 void AudioManager::FixedUpdate()
 {
-    // The listeners' and playing sources' fixed steps come with those components.
+    if (m_System == nullptr || !m_System->isInitialized())
+        return;
+    for (AudioListener* listener : m_Listeners.Snapshot())
+        listener->FixedUpdate();
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->FixedUpdate();
 }
 
 void AudioManager::SetPause(bool paused)
@@ -284,9 +469,34 @@ void AudioManager::SetPause(bool paused)
     m_IsPaused = paused;
     const std::uint64_t clock = GetDSPClock();
     if (paused)
+    {
         m_PauseStartTicks = clock;
-    else
-        m_PausedTicks += clock - m_PauseStartTicks;
+        for (AudioSource* source : m_Sources.Snapshot())
+        {
+            if (source->IsPlaying())
+            {
+                source->Pause();
+                MoveSourceToList(*source, true);
+            }
+            source->PauseOneShots();
+        }
+        return;
+    }
+    const std::uint64_t pausedFor = clock - m_PauseStartTicks;
+    m_PausedTicks += pausedFor;
+    for (AudioSource* source : m_PausedSources.Snapshot())
+    {
+        // A source that holds only one-shots has no main channel to resume: it goes back to the
+        // playing list, and its one-shots resume below.
+        if (source->GetChannel() != nullptr)
+            source->Play(0.0);
+        else
+            MoveSourceToList(*source, false);
+        if (source->HasScheduledStart() || source->HasScheduledEnd())
+            source->ShiftScheduledTimes(pausedFor);
+    }
+    for (AudioSource* source : m_Sources.Snapshot())
+        source->ResumeOneShots();
 }
 
 FMOD::Sound* AudioManager::CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& info, FMOD_MODE mode, bool useHardware)

@@ -29,10 +29,118 @@ ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerUpdate, (GameManager& audio));
 // Main thread only; nothing is locked. The kit's memory callbacks run on any thread.
 
 #include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
 
 #include "External/FMOD/fmod.hpp"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Utilities/EngineString.h"
+
+class AudioSource;
+class AudioListener;
+class GameObject;
+struct _MonoArray;
+
+// A node of one of the manager's lists, embedded in the source or listener it stands for. The
+// lists are circular with the manager's head as sentinel, appended at the tail and walked from head
+// to tail; a node is in at most one list.
+template<class T>
+struct AudioListNode
+{
+    explicit AudioListNode(T* owner = nullptr) : owner(owner) {}
+    ~AudioListNode() { RemoveFromList(); }
+    AudioListNode(const AudioListNode&) = delete;
+    AudioListNode& operator=(const AudioListNode&) = delete;
+
+    bool IsInList() const { return next != nullptr; }
+    void RemoveFromList()
+    {
+        if (next == nullptr)
+            return;
+        prev->next = next;
+        next->prev = prev;
+        prev = next = nullptr;
+    }
+
+    AudioListNode* prev = nullptr;
+    AudioListNode* next = nullptr;
+    T* owner;
+};
+
+template<class T>
+class AudioList
+{
+public:
+    AudioList() { m_Head.prev = m_Head.next = &m_Head; }
+    ~AudioList() { Clear(); }
+    AudioList(const AudioList&) = delete;
+    AudioList& operator=(const AudioList&) = delete;
+
+    void PushBack(AudioListNode<T>& node)
+    {
+        node.RemoveFromList();
+        node.prev = m_Head.prev;
+        node.next = &m_Head;
+        m_Head.prev->next = &node;
+        m_Head.prev = &node;
+    }
+    bool IsEmpty() const { return m_Head.next == &m_Head; }
+    T* Back() const { return IsEmpty() ? nullptr : m_Head.prev->owner; }
+    // The members, head to tail, copied: callers may move members between lists while walking.
+    std::vector<T*> Snapshot() const
+    {
+        std::vector<T*> members;
+        for (const AudioListNode<T>* node = m_Head.next; node != &m_Head; node = node->next)
+            members.push_back(node->owner);
+        return members;
+    }
+    bool Contains(const AudioListNode<T>& node) const
+    {
+        for (const AudioListNode<T>* n = m_Head.next; n != &m_Head; n = n->next)
+            if (n == &node)
+                return true;
+        return false;
+    }
+    void Clear()
+    {
+        while (!IsEmpty())
+            m_Head.next->RemoveFromList();
+    }
+
+private:
+    AudioListNode<T> m_Head;
+};
+
+// The two managed float arrays through which kit callbacks hand samples to scripts: the reader
+// array (PCM callbacks of script-made clips) and the filter array (script filters). A managed
+// array's length cannot be changed safely (setting it past its storage overruns the heap), so each
+// kind keeps one pinned array per length asked, made on first use and kept until the buffers go.
+class AudioScratchBuffers
+{
+public:
+    AudioScratchBuffers(unsigned int readerLength, unsigned int filterLength);
+    ~AudioScratchBuffers();
+    AudioScratchBuffers(const AudioScratchBuffers&) = delete;
+    AudioScratchBuffers& operator=(const AudioScratchBuffers&) = delete;
+
+    // An array of exactly `count` floats; null without a managed runtime.
+    _MonoArray* GetReaderArray(unsigned int count) { return Get(m_Reader, count); }
+    _MonoArray* GetFilterArray(unsigned int count) { return Get(m_Filter, count); }
+
+private:
+    struct Pinned
+    {
+        _MonoArray* array;
+        std::uint32_t handle;
+    };
+    typedef std::map<unsigned int, Pinned> ByLength;
+    _MonoArray* Get(ByLength& arrays, unsigned int count);
+
+    std::mutex m_Mutex;  // the two kinds are used on different kit threads
+    ByLength m_Reader;
+    ByLength m_Filter;
+};
 
 class AudioManager : public GlobalGameManager
 {
@@ -49,6 +157,24 @@ public:
     void SetPause(bool paused);
     bool IsPaused() const { return m_IsPaused; }
 
+    // Listener list: appended at the tail; the active listener is the one added last.
+    void AddListener(AudioListNode<AudioListener>& node) { m_Listeners.PushBack(node); }
+    void RemoveListener(AudioListNode<AudioListener>& node) { node.RemoveFromList(); }
+    AudioListener* GetActiveListener() const { return m_Listeners.Back(); }
+    // Source lists: the playing or the paused list, and independently the scheduled list.
+    void MoveSourceToList(AudioSource& source, bool paused);
+    void ScheduleSource(AudioSource& source, double time);
+    void RemoveSource(AudioSource& source);
+    bool IsInPlayingList(const AudioSource& source) const;
+    bool IsInPausedList(const AudioSource& source) const;
+    bool IsScheduled(const AudioSource& source) const;
+    // 1 when the game object or an ancestor has a rigid body (updated in the fixed step), else 2.
+    static int GetVelocityUpdateMode(GameObject& gameObject);
+
+    // Made on first use; null while the kit has no system.
+    AudioScratchBuffers* GetScratchBuffers();
+    void CreateScratchBuffers();
+
     // Sound creation and playing for clips; failures set the last error and give null.
     FMOD::Sound* CreateSound(const char* nameOrData, FMOD_CREATESOUNDEXINFO& info, FMOD_MODE mode, bool useHardware);
     FMOD::Channel* PlaySoundPaused(FMOD::Sound* sound, bool forcePaused = false);
@@ -64,6 +190,9 @@ public:
     int GetDriverCaps() const { return m_DriverCaps; }
     int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
     void SetDisableAudio(bool disable) { m_DisableAudio = disable; }
+    bool GetDisableAudio() const { return m_DisableAudio; }
+    void SetDopplerFactor(float factor) { m_DopplerFactor = factor; }
+    void SetRolloffScale(float scale) { m_RolloffScale = scale; }
     void SetDSPBufferSize(int length) { m_DSPBufferSize = length; }
     float GetDopplerFactor() const { return m_DopplerFactor; }
     float GetRolloffScale() const { return m_RolloffScale; }
@@ -72,6 +201,8 @@ public:
     // The mixer clock (frames mixed since the kit started); 0 without a system.
     std::uint64_t GetDSPClock() const;
     int GetLastError() const { return m_LastError; }
+    // Records a failure of the audio layer as the last error, with the kit's text for the code.
+    void SetLastError(FMOD_RESULT result) { StoreError(result); }
     const EngineString& GetLastErrorString() const { return m_LastErrorString; }
 
     FMOD::System* GetFMODSystem() const { return m_System; }
@@ -95,6 +226,7 @@ public:
 
 private:
     bool InitOutput();
+    void ForEachSourceAndClip(void (*source)(AudioSource&), void (*clip)(class AudioClip&));
     // Logs "<message><result text>" as an error and stores the last error; false for a failure.
     bool Check(FMOD_RESULT result, const char* message);
     void StoreError(FMOD_RESULT result);
@@ -123,5 +255,12 @@ private:
     std::uint64_t m_PauseStartTicks;
     bool m_DisableAudio;
     double m_ClockStart;  // the real-time clock when the kit was started
+    AudioList<AudioSource> m_Sources;
+    AudioList<AudioSource> m_PausedSources;
+    AudioList<AudioListener> m_Listeners;
+    AudioList<AudioSource> m_ScheduledSources;
+    AudioScratchBuffers* m_ScratchBuffers;
 };
 
+// The manager in the audio slot; null when the slot is empty or holds no AudioManager.
+AudioManager* GetAudioManagerPtr();

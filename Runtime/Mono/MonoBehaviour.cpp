@@ -381,6 +381,14 @@ void MonoBehaviour::AddRenderAndAudioFilters()
         AudioCustomFilterSetBypass(m_AudioFilterDSP, false);
 }
 
+void* MonoBehaviour::GetOrCreateAudioFilter()
+{
+    if (m_AudioFilterDSP == nullptr && GetMethod(kAudioFilterReadMethod) != nullptr &&
+        ORVEL_ENTRY_BOUND(AudioCustomFilterCreate))
+        m_AudioFilterDSP = AudioCustomFilterCreate(*this);
+    return m_AudioFilterDSP;
+}
+
 void MonoBehaviour::LeaveManagers()
 {
     m_UpdateNode.RemoveFromList();

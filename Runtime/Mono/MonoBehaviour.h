@@ -89,6 +89,10 @@ public:
     // The message method of a slot (CommonMessageMethod, or 20 + an engine message ID); null
     // when the script lacks it or the behaviour is unbound.
     ScriptingMethod* GetMethod(int slot) const;
+    // The script's audio filter (the audio subsystem's handle); null when it has none. The
+    // creating form makes it when the script has "OnAudioFilterRead".
+    void* GetAudioFilter() const { return m_AudioFilterDSP; }
+    void* GetOrCreateAudioFilter();
 
     // --- Lifecycle ---
     void AfterLoad(AwakeFromLoadMode mode);

@@ -64,6 +64,7 @@
 #include "Tests/Managed/Runner/RenderingProbes.h"
 #endif
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
+#include "Tests/Managed/Runner/AudioProbes.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
 namespace
@@ -577,6 +578,7 @@ namespace
 #ifdef ORVEL_RENDERING_PROBES
         RegisterRenderingProbes();
 #endif
+        RegisterAudioProbes(&ReadSteppedClock);
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
@@ -711,6 +713,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     StopHttpProbes();
     StopGraphicsProbes();
+    StopAudioProbes();
     // The loading thread runs attached to the runtime: it stops before the runtime does.
     StopPreloadManager();
     DestroySingleObject(manager);
