@@ -81,6 +81,41 @@ void InitialModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& matrix,
     }
 }
 
+void InitialModule::StartProcedural(ParticleSystemParticles& ps, float time, float lengthInSec, float age, float accumulator, float spreadStep,
+                                    int count, int rateCount)
+{
+    const float nt = time / lengthInSec;
+    for (int k = 0; k < count; ++k)
+    {
+        const std::uint32_t r = m_Random.Get();
+        const ColorRGBA color = m_Color.Evaluate(nt, (r * 512u) >> 24);
+        const float u = XorShiftRandom::BitsToFloat(r);
+        const float lifetime = std::max(m_Lifetime.Evaluate(nt, u), 0.0f);
+        const float remaining = lifetime - age - (k < rateCount ? spreadStep * (accumulator + float(k)) : 0.0f);
+        const std::uint32_t seed = m_Random.Get();
+        if (!(remaining >= 0.0f))
+            continue;
+        const std::size_t i = ps.array_size();
+        if (!ps.array_resize(i + 1))
+            return;
+        ps.position[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        ps.velocity[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        ps.lifetime[i] = remaining;
+        ps.startLifetime[i] = lifetime;
+        ps.size[i] = std::max(m_Size.Evaluate(nt, u), 0.0f);
+        ps.rotation[i] = m_Rotation.Evaluate(nt, u);
+        if (ps.usesRotationalSpeed)
+            ps.rotationalSpeed[i] = 0.0f;
+        ps.color[i] = color;
+        ps.randomSeed[i] = seed;
+        if (ps.usesAxisOfRotation)
+            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int a = 0; a < ps.numEmitAccumulators; ++a)
+            ps.emitAccumulator[a][i] = 0.0f;
+    }
+}
+
 void InitialModule::Update(ParticleSystemParticles& ps, std::size_t fromIndex, std::size_t toIndex, const Vector3f& gravity, float dt)
 {
     const Vector3f dv = gravity * dt;
