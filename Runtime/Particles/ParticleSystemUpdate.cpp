@@ -636,8 +636,9 @@ struct ParticleSystemFrame
             }
             if (ps.array_size() == first)
             {
-                st.emissionRecords[r] = st.emissionRecords.back();
-                st.emissionRecords.pop_back();
+                // Removed in place: the records stay in emission order, so the shape module
+                // draws for the survivors in the order stepping would have drawn for them.
+                st.emissionRecords.erase(st.emissionRecords.begin() + r);
                 continue;
             }
             ++r;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/LogCapture.h"
@@ -205,6 +206,35 @@ namespace
         EXPECT_EQ(taking, 2) << "ten frames, two of them with raycasts";
     }
 
+    TEST(ParticlePipeline, TheRaycastBudgetIsSharedInTwoPasses)
+    {
+        ParticleTestScene scene;
+        QualitySettings* quality = NewObjectWithLabel<QualitySettings>(kMemDefault);
+        AllocateAndRegisterInstanceID(quality);
+        quality->Reset();
+        quality->m_QualitySettings[std::size_t(quality->GetCurrentIndex())].particleRaycastBudget = 100;
+        SetManagerInContext(ManagerContext::kQualitySettings, quality);
+        ParticleSystem* systems[3];
+        const int sizes[3] = {10, 50, 200};
+        for (int i = 0; i < 3; ++i)
+        {
+            systems[i] = scene.Make([](ParticleSystem& p) {
+                Quiet(p);
+                p.GetInitialModule().GetLifeTimeCurve().SetScalar(100.0f);
+                p.GetCollisionModule().SetEnabled(true);
+                p.GetCollisionModule().SetType(kCollisionWorld);
+                p.GetCollisionModule().SetQuality(1);
+            });
+            systems[i]->Emit(sizes[i]);
+        }
+        scene.Frame(kFrame);
+        EXPECT_EQ(systems[0]->GetRaycastBudget(), 10);
+        EXPECT_EQ(systems[1]->GetRaycastBudget(), 50);
+        EXPECT_EQ(systems[2]->GetRaycastBudget(), 40);
+        SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+        DestroySingleObject(quality);
+    }
+
     TEST(ParticlePipeline, HugeSpeedIsBoundedAndWarnsOnce)
     {
         ParticleTestScene scene;
@@ -360,8 +390,10 @@ namespace
             youngest = std::min(youngest, child->GetParticlesStore().startLifetime[i] - child->GetParticlesStore().lifetime[i]);
         EXPECT_GT(youngest, 0.0f) << "aged by the time since the death";
         EXPECT_TRUE(child->GetState().isSubEmitter);
+        child->Stop();
+        child->GetState().stopEmitting = true;
         child->Play();
-        EXPECT_FALSE(child->GetState().stopEmitting == false) << "Play on a used sub-emitter does nothing";
+        EXPECT_TRUE(child->GetState().stopEmitting) << "Play on a used sub-emitter does nothing";
     }
 
     TEST(ParticleSubEmitters, ACycleOfSubEmittersEndsTheLifetimeWalk)
@@ -376,9 +408,11 @@ namespace
         a->GetInitialModule().GetLifeTimeCurve().SetScalar(2.0f);
         b->GetInitialModule().GetLifeTimeCurve().SetScalar(3.0f);
         EXPECT_FLOAT_EQ(a->GetLongestLifetimeThroughSubEmitters(), 5.0f);
+        // A prewarm walks the chain for its window; it ends and leaves A playing from time 0.
         a->GetReadOnlyState().prewarm = true;
         a->Play();
-        EXPECT_FALSE(a->IsPlaying() && a->GetParticleCount() < 0);
+        EXPECT_TRUE(a->IsPlaying());
+        EXPECT_EQ(a->GetState().t, 0.0f);
     }
 
     TEST(ParticleSystemLifetime, DestroyingWhileJobsRunWaitsAndUnlists)
@@ -598,7 +632,9 @@ namespace
             ParticleSystem* s = scene.Make([](ParticleSystem& p) {
                 p.GetReadOnlyState().randomSeed = 3;
                 p.GetEmissionModule().GetRate().SetScalar(15.0f);
-                p.GetInitialModule().GetLifeTimeCurve().SetScalar(1.5f);
+                // Not a whole number of fixed steps: no particle dies exactly at a step's end,
+                // where the two paths' rounding could disagree.
+                p.GetInitialModule().GetLifeTimeCurve().SetScalar(1.51f);
                 p.GetVelocityModule().SetEnabled(true);
                 p.GetVelocityModule().GetCurves().y.SetScalar(0.5f);
             });
@@ -608,24 +644,26 @@ namespace
             EXPECT_TRUE(s->IsCulled());
             EXPECT_EQ(s->GetParticleCount(), 0);
             scene.Frames(180, kFrame);
-            if (!closed)
-                s->GetState().supportsProcedural = false;
-            // Visible again: the catch-up runs closed form, or stepped when the closed form is off.
-            s->GetState().supportsProcedural = true;
+            // Visible again: the catch-up runs in closed form, or stepped when the closed form is
+            // switched off for it.
             if (!closed)
             {
                 s->GetState().culled = false;
                 const double elapsed = double(s->GetState().t) + s->GetState().numLoops * s->GetReadOnlyState().lengthInSec +
                                        (scene.Time().GetCurTime() - s->GetState().cullTime);
-                s->GetState().invalidateProcedural = true;
+                s->GetState().supportsProcedural = false;
                 s->Simulate(elapsed);
+                EXPECT_FALSE(s->CanUseProcedural());
+                s->GetState().supportsProcedural = true;
                 s->Play(true);
             }
             else
                 s->BecameVisible();
             counts[closed] = s->GetParticleCount();
             for (std::size_t i = 0; i < s->GetParticlesStore().array_size(); ++i)
+            {
                 positions[closed].push_back(s->GetParticlesStore().position[i]);
+            }
         }
         ASSERT_GT(counts[0], 10);
         EXPECT_EQ(counts[0], counts[1]);

@@ -9,7 +9,9 @@
 
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Tests/Common/FuzzSeedFiles.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtility.h"
 
@@ -213,5 +215,22 @@ namespace
         seeded->AwakeAfterLoad(kDidLoadFromDisk);
         EXPECT_TRUE(same(seeded->GetInitialModule().GetRandom(), 7));
         EXPECT_EQ(NextParticleSeed(), 1u) << "a stored seed takes nothing from the counter";
+    }
+
+    // The fuzz target's seeds: stored systems as an in-memory copy writes them (without the link
+    // to the game object), a default one and one with every module on.
+    TEST(ParticleSystemFuzzSeeds, SeedsMatchTheCheckedInFiles)
+    {
+        ParticleTestScene scene;
+        const std::pair<const char*, ParticleSystem*> seeds[] = {{"default", scene.Make()}, {"every-module", scene.Make(EverythingOn)}};
+        for (const auto& [name, system] : seeds)
+        {
+            dynamic_array<UInt8> bytes = WriteToBuffer(*system, kInMemoryObjectCopy);
+            ParticleSystem* read = scene.Make();
+            LogCapture log;
+            EXPECT_EQ(ReadFromBuffer(*read, bytes, kInMemoryObjectCopy), bytes.size()) << name;
+            EXPECT_EQ(log.Count(), 0u) << name;
+            CheckOrWriteFuzzSeed("ParticleSystemFuzz", name, ToBytes(bytes));
+        }
     }
 }
