@@ -7,13 +7,6 @@ namespace
 {
     float Clamp01Upper(float value, float upper) { return value < 0.0f ? 0.0f : std::min(value, upper); }
 
-    bool SanitizeValue(float& value, float fallback)
-    {
-        if (std::isfinite(value))
-            return false;
-        value = fallback;
-        return true;
-    }
 }
 
 CollisionModule::CollisionModule()
@@ -32,11 +25,11 @@ void CollisionModule::CheckConsistency()
 
 bool CollisionModule::Sanitize()
 {
-    bool replaced = SanitizeValue(m_Dampen, 0.0f);
-    replaced |= SanitizeValue(m_Bounce, 1.0f);
-    replaced |= SanitizeValue(m_EnergyLossOnCollision, 0.0f);
-    replaced |= SanitizeValue(m_MinKillSpeed, 0.0f);
-    replaced |= SanitizeValue(m_ParticleRadius, 0.01f);
-    replaced |= SanitizeValue(m_VoxelSize, 0.5f);
+    bool replaced = SanitizeStoredFloat(m_Dampen, 0.0f);
+    replaced |= SanitizeStoredFloat(m_Bounce, 1.0f);
+    replaced |= SanitizeStoredFloat(m_EnergyLossOnCollision, 0.0f);
+    replaced |= SanitizeStoredFloat(m_MinKillSpeed, 0.0f);
+    replaced |= SanitizeStoredFloat(m_ParticleRadius, 0.01f);
+    replaced |= SanitizeStoredFloat(m_VoxelSize, 0.5f);
     return replaced;
 }

@@ -7,12 +7,29 @@
 
 namespace
 {
-    bool SanitizeFloat(float& value, float defaultValue)
+}
+
+namespace
+{
+    // Every attribute of a new particle in slot i.
+    void WriteStartValues(ParticleSystemParticles& ps, std::size_t i, const Vector3f& position, const Vector3f& direction, float lifetime,
+                          float startLifetime, float size, float rotation, ColorRGBA color, std::uint32_t seed)
     {
-        if (std::isfinite(value))
-            return false;
-        value = defaultValue;
-        return true;
+        ps.position[i] = position;
+        ps.velocity[i] = direction;
+        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        ps.lifetime[i] = lifetime;
+        ps.startLifetime[i] = startLifetime;
+        ps.size[i] = size;
+        ps.rotation[i] = rotation;
+        if (ps.usesRotationalSpeed)
+            ps.rotationalSpeed[i] = 0.0f;
+        ps.color[i] = color;
+        ps.randomSeed[i] = seed;
+        if (ps.usesAxisOfRotation)
+            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int a = 0; a < ps.numEmitAccumulators; ++a)
+            ps.emitAccumulator[a][i] = 0.0f;
     }
 }
 
@@ -46,8 +63,8 @@ bool InitialModule::Sanitize()
     replaced |= m_Speed.Sanitize(1.0f);
     replaced |= m_Size.Sanitize(1.0f);
     replaced |= m_Rotation.Sanitize(1.0f);
-    replaced |= SanitizeFloat(m_GravityModifier, 0.0f);
-    replaced |= SanitizeFloat(m_InheritVelocity, 0.0f);
+    replaced |= SanitizeStoredFloat(m_GravityModifier, 0.0f);
+    replaced |= SanitizeStoredFloat(m_InheritVelocity, 0.0f);
     return replaced;
 }
 
@@ -63,21 +80,8 @@ void InitialModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& matrix,
         const ColorRGBA color = m_Color.Evaluate(nt, (r * 512u) >> 24);
         const float u = XorShiftRandom::BitsToFloat(r);
         const float lifetime = std::max(m_Lifetime.Evaluate(nt, u), 0.0f);
-        ps.position[i] = origin;
-        ps.velocity[i] = direction;
-        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        ps.lifetime[i] = lifetime;
-        ps.startLifetime[i] = lifetime;
-        ps.size[i] = std::max(m_Size.Evaluate(nt, u), 0.0f);
-        ps.rotation[i] = m_Rotation.Evaluate(nt, u);
-        if (ps.usesRotationalSpeed)
-            ps.rotationalSpeed[i] = 0.0f;
-        ps.color[i] = color;
-        ps.randomSeed[i] = m_Random.Get();
-        if (ps.usesAxisOfRotation)
-            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int a = 0; a < ps.numEmitAccumulators; ++a)
-            ps.emitAccumulator[a][i] = 0.0f;
+        WriteStartValues(ps, i, origin, direction, lifetime, lifetime, std::max(m_Size.Evaluate(nt, u), 0.0f), m_Rotation.Evaluate(nt, u),
+                         color, m_Random.Get());
     }
 }
 
@@ -98,21 +102,8 @@ void InitialModule::StartProcedural(ParticleSystemParticles& ps, float time, flo
         const std::size_t i = ps.array_size();
         if (!ps.array_resize(i + 1))
             return;
-        ps.position[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        ps.velocity[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        ps.lifetime[i] = remaining;
-        ps.startLifetime[i] = lifetime;
-        ps.size[i] = std::max(m_Size.Evaluate(nt, u), 0.0f);
-        ps.rotation[i] = m_Rotation.Evaluate(nt, u);
-        if (ps.usesRotationalSpeed)
-            ps.rotationalSpeed[i] = 0.0f;
-        ps.color[i] = color;
-        ps.randomSeed[i] = seed;
-        if (ps.usesAxisOfRotation)
-            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int a = 0; a < ps.numEmitAccumulators; ++a)
-            ps.emitAccumulator[a][i] = 0.0f;
+        WriteStartValues(ps, i, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), remaining, lifetime, std::max(m_Size.Evaluate(nt, u), 0.0f),
+                         m_Rotation.Evaluate(nt, u), color, seed);
     }
 }
 

@@ -23,13 +23,6 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererSetMaterialToNone);
 
 namespace
 {
-    bool SanitizeStored(float& value, float fallback)
-    {
-        if (std::isfinite(value))
-            return false;
-        value = fallback;
-        return true;
-    }
 
     void OnDidDeleteMesh(Object* receiver, int, MessagePayload&) { static_cast<ParticleSystem*>(receiver)->GetShapeModule().DidDeleteMesh(); }
     void OnDidModifyMesh(Object* receiver, int, MessagePayload&) { static_cast<ParticleSystem*>(receiver)->GetShapeModule().BuildMeshCache(); }
@@ -66,9 +59,9 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     bool sanitized = false;
     if constexpr (reading)
     {
-        sanitized |= SanitizeStored(ro.lengthInSec, 5.0f);
-        sanitized |= SanitizeStored(ro.startDelay, 0.0f);
-        sanitized |= SanitizeStored(ro.speed, 1.0f);
+        sanitized |= SanitizeStoredFloat(ro.lengthInSec, 5.0f);
+        sanitized |= SanitizeStoredFloat(ro.startDelay, 0.0f);
+        sanitized |= SanitizeStoredFloat(ro.speed, 1.0f);
         ro.lengthInSec = std::max(ro.lengthInSec, 0.1f);
         ro.startDelay = std::max(ro.startDelay, 0.0f);
         ro.speed = std::max(ro.speed, 0.0f);

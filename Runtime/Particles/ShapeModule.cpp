@@ -59,13 +59,6 @@ namespace
         return Vector3f(s * std::cos(phi), s * std::sin(phi), z);
     }
 
-    bool SanitizeValue(float& value, float fallback)
-    {
-        if (std::isfinite(value))
-            return false;
-        value = fallback;
-        return true;
-    }
 }
 
 ShapeModule::ShapeModule()
@@ -88,12 +81,12 @@ void ShapeModule::CheckConsistency()
 
 bool ShapeModule::Sanitize()
 {
-    bool replaced = SanitizeValue(m_Radius, 1.0f);
-    replaced |= SanitizeValue(m_Angle, 25.0f);
-    replaced |= SanitizeValue(m_Length, 5.0f);
-    replaced |= SanitizeValue(m_BoxX, 1.0f);
-    replaced |= SanitizeValue(m_BoxY, 1.0f);
-    replaced |= SanitizeValue(m_BoxZ, 1.0f);
+    bool replaced = SanitizeStoredFloat(m_Radius, 1.0f);
+    replaced |= SanitizeStoredFloat(m_Angle, 25.0f);
+    replaced |= SanitizeStoredFloat(m_Length, 5.0f);
+    replaced |= SanitizeStoredFloat(m_BoxX, 1.0f);
+    replaced |= SanitizeStoredFloat(m_BoxY, 1.0f);
+    replaced |= SanitizeStoredFloat(m_BoxZ, 1.0f);
     return replaced;
 }
 

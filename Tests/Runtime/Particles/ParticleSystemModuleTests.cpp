@@ -8,14 +8,8 @@
 
 namespace
 {
+    using namespace particletest;
     const float kFrame = 1.0f / 60.0f;
-
-    void Quiet(ParticleSystem& s)
-    {
-        s.GetEmissionModule().GetRate().SetScalar(0.0f);
-        s.GetShapeModule().SetEnabled(false);
-        s.GetReadOnlyState().randomSeed = 7;
-    }
 
     void PutParticle(ParticleSystem& s, const Vector3f& position, const Vector3f& velocity, float lifetime)
     {

@@ -14,25 +14,9 @@
 
 namespace
 {
+    using namespace particletest;
     const float kFrame = 1.0f / 60.0f;
 
-    // No emission by rate, no shape: particles come only from Emit or bursts.
-    void Quiet(ParticleSystem& s)
-    {
-        s.GetEmissionModule().GetRate().SetScalar(0.0f);
-        s.GetShapeModule().SetEnabled(false);
-        s.GetReadOnlyState().randomSeed = 7;
-    }
-
-    std::vector<std::uint8_t> Snapshot(ParticleSystem& s)
-    {
-        std::vector<ParticleRecord> records(std::size_t(s.GetParticleCount()));
-        s.GetParticles(records.data(), int(records.size()));
-        std::vector<std::uint8_t> bytes(records.size() * sizeof(ParticleRecord));
-        if (!bytes.empty())
-            std::memcpy(bytes.data(), records.data(), bytes.size());
-        return bytes;
-    }
 
     bool Contains(const AABB& box, const Vector3f& p, float slack = 1e-3f)
     {

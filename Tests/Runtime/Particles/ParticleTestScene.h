@@ -3,6 +3,8 @@
 // a physics manager for gravity, and particle systems on fresh game objects. Frames run the
 // particle part of the player loop (BeginUpdateAll, EndUpdateAll).
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -95,3 +97,25 @@ private:
     std::vector<GameObject*> m_Objects;
     double m_Now = 0.0;
 };
+
+namespace particletest
+{
+    // No emission by rate, no shape: particles come only from Emit, bursts and sub-emitters.
+    inline void Quiet(ParticleSystem& s)
+    {
+        s.GetEmissionModule().GetRate().SetScalar(0.0f);
+        s.GetShapeModule().SetEnabled(false);
+        s.GetReadOnlyState().randomSeed = 7;
+    }
+
+    // The system's particles as the script records hold them, byte for byte.
+    inline std::vector<std::uint8_t> Snapshot(ParticleSystem& s)
+    {
+        std::vector<ParticleRecord> records(std::size_t(s.GetParticleCount()));
+        s.GetParticles(records.data(), int(records.size()));
+        std::vector<std::uint8_t> bytes(records.size() * sizeof(ParticleRecord));
+        if (!bytes.empty())
+            std::memcpy(bytes.data(), records.data(), bytes.size());
+        return bytes;
+    }
+}
