@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -161,6 +162,8 @@ void ParticleSystem::ApplyLoadRepairs(bool sanitized)
 
 void ParticleSystem::TakeTransform()
 {
+    PhysicsManager* physics = GetPhysicsManager();
+    m_State.worldGravity = physics != nullptr ? physics->GetGravity() : Vector3f(0.0f, 0.0f, 0.0f);
     GameObject* gameObject = GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     if (transform == nullptr)

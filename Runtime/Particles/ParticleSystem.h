@@ -108,6 +108,9 @@ struct ParticleSystemState
     Matrix4x4f worldToLocal = Matrix4x4f::identity;
     Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+    // The physics gravity, taken with the transform on the main thread so jobs never read the
+    // physics manager.
+    Vector3f worldGravity = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f minBounds = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f maxBounds = Vector3f(0.0f, 0.0f, 0.0f);
     float maxSize = 0.0f;

@@ -16,7 +16,6 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -75,8 +74,7 @@ struct ParticleSystemFrame
 
     static Vector3f Gravity(ParticleSystem& s)
     {
-        PhysicsManager* physics = GetPhysicsManager();
-        const Vector3f gravity = physics != nullptr ? physics->GetGravity() * s.m_InitialModule.GetGravityModifier() : Vector3f(0.0f, 0.0f, 0.0f);
+        const Vector3f gravity = s.m_State.worldGravity * s.m_InitialModule.GetGravityModifier();
         return s.m_ReadOnlyState.moveWithTransform ? s.m_State.worldToLocal.MultiplyVector3(gravity) : gravity;
     }
 
