@@ -673,6 +673,38 @@ namespace
         EXPECT_TRUE(scripted->CanUseProcedural()) << "until the next restarting play";
     }
 
+    TEST(ParticleCatchUp, WindowsOfNonLoopingAndPrewarmedSystems)
+    {
+        ParticleTestScene scene;
+        ParticleSystem* once = scene.Make([](ParticleSystem& p) {
+            p.GetReadOnlyState().looping = false;
+            p.GetReadOnlyState().lengthInSec = 2.0f;
+            p.GetEmissionModule().GetRate().SetScalar(20.0f);
+        });
+        once->Simulate(10.0);
+        EXPECT_EQ(once->GetParticleCount(), 0) << "every particle would be dead";
+        EXPECT_TRUE(once->GetState().needRestart);
+        once->Play();
+        EXPECT_EQ(once->GetState().t, 0.0f) << "the following play starts again from time 0";
+
+        ParticleSystem* notLooping = scene.Make([](ParticleSystem& p) {
+            p.GetReadOnlyState().looping = false;
+            p.GetReadOnlyState().prewarm = true;
+            p.GetReadOnlyState().startDelay = 1.0f;
+            p.GetEmissionModule().GetRate().SetScalar(20.0f);
+        });
+        EXPECT_EQ(notLooping->GetParticleCount(), 0) << "no prewarm without looping";
+        EXPECT_EQ(notLooping->GetState().delayT, 0.0f) << "and no start delay either";
+
+        ParticleSystem* capped = scene.Make([](ParticleSystem& p) {
+            p.GetEmissionModule().GetRate().SetScalar(100.0f);
+            p.GetInitialModule().SetMaxNumParticles(30);
+            p.GetInitialModule().GetLifeTimeCurve().SetScalar(3.0f);
+        });
+        capped->Simulate(2.0);
+        EXPECT_EQ(capped->GetParticleCount(), 30) << "records beyond the capacity are cut";
+    }
+
     TEST(ParticleCatchUp, AVeryLongCullEnds)
     {
         ParticleTestScene scene;

@@ -162,6 +162,25 @@ namespace
         }
     }
 
+    TEST(ParticleSystemStoredForm, AHugeStoredCapacityIsCappedWithOneWarningAndStaysBounded)
+    {
+        ParticleTestScene scene;
+        ParticleSystem* source = scene.Make();
+        source->GetInitialModule().SetMaxNumParticles(2000000000);
+        source->GetEmissionModule().GetRate().SetScalar(1e9f);
+        dynamic_array<UInt8> bytes = WriteToBuffer(*source);
+        ParticleSystem* read = scene.Make();
+        {
+            LogCapture log;
+            ReadFromBuffer(*read, bytes);
+            EXPECT_EQ(log.CountContaining("ceiling"), 1u);
+        }
+        read->AwakeAfterLoad(kDidLoadFromDisk);
+        scene.Frames(2, kFrame);
+        EXPECT_LE(read->GetParticleCount(), int(ParticleSystemParticles::kMaxParticleCount));
+        EXPECT_GT(read->GetParticleCount(), 0);
+    }
+
     TEST(ParticleSystemStoredForm, NonFiniteValuesWarnOnceAndPlayFinite)
     {
         ParticleTestScene scene;
