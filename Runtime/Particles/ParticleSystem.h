@@ -121,6 +121,7 @@ struct ParticleSystemState
     dynamic_array<SubEmitterEmitCommand> subEmitterCommands;  // capacity fixed for the frame
     std::int32_t subEmitterCommandCapacity = 0;
     dynamic_array<ProceduralEmissionRecord> emissionRecords;
+    std::int64_t emissionRecordTotal = 0;  // particles in emissionRecords
     ParticleEmissionState emissionState;
     bool warnedSubSteps = false;
 };

@@ -504,14 +504,15 @@ struct ParticleSystemFrame
     static void RecordEmission(ParticleSystem& s, float t1, float h, int count, int rateCount)
     {
         ParticleSystemState& st = s.m_State;
-        std::int64_t recorded = 0;
-        for (const ProceduralEmissionRecord& record : st.emissionRecords)
-            recorded += record.count;
+        if (st.emissionRecords.empty())
+            st.emissionRecordTotal = 0;
+        const std::int64_t recorded = st.emissionRecordTotal;
         const std::int64_t n = std::min<std::int64_t>(std::max(s.m_InitialModule.GetMaxNumParticles(), 0), recorded + count);
         if (n <= recorded)
             return;
         st.emissionRecords.push_back(ProceduralEmissionRecord{t1, 0.0f, st.emissionState.carried, h * st.emissionState.amountReciprocal,
                                                               std::int32_t(n - recorded), rateCount, 0});
+        st.emissionRecordTotal = n;
     }
 
     static void StepLoop(ParticleSystem& s, ParticleSystemParticles& ps, float h, bool procedural)
