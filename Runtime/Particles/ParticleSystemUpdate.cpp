@@ -42,9 +42,10 @@ namespace
         JobScheduler* schedulerOverride = nullptr;
     };
 
+    // Never destroyed: a system destroyed late in shutdown still finds the list it leaves.
     PipelineState& Pipeline()
     {
-        static PipelineState state;
+        static PipelineState& state = *new PipelineState;
         return state;
     }
 
