@@ -28,6 +28,7 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Network/MasterServerInterfaceEntryPoints.h"
+#include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Physics/PhysicsClassRegistrations.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -65,6 +66,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystem);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
@@ -148,7 +150,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(PhysicsManager);
     REGISTER_CLASS_IF_LINKED(Font);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(ParticleSystem), &RegisterClassWithoutCode<ClassID(ParticleSystem)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ParticleSystem);
     REGISTER_CLASS_IF_LINKED(TimeManager);
     REGISTER_CLASS_IF_LINKED(AudioManager);
     REGISTER_CLASS_IF_LINKED(InputManager);

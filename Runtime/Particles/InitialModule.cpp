@@ -7,12 +7,29 @@
 
 namespace
 {
-    bool SanitizeFloat(float& value, float defaultValue)
+}
+
+namespace
+{
+    // Every attribute of a new particle in slot i.
+    void WriteStartValues(ParticleSystemParticles& ps, std::size_t i, const Vector3f& position, const Vector3f& direction, float lifetime,
+                          float startLifetime, float size, float rotation, ColorRGBA color, std::uint32_t seed)
     {
-        if (std::isfinite(value))
-            return false;
-        value = defaultValue;
-        return true;
+        ps.position[i] = position;
+        ps.velocity[i] = direction;
+        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
+        ps.lifetime[i] = lifetime;
+        ps.startLifetime[i] = startLifetime;
+        ps.size[i] = size;
+        ps.rotation[i] = rotation;
+        if (ps.usesRotationalSpeed)
+            ps.rotationalSpeed[i] = 0.0f;
+        ps.color[i] = color;
+        ps.randomSeed[i] = seed;
+        if (ps.usesAxisOfRotation)
+            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
+        for (int a = 0; a < ps.numEmitAccumulators; ++a)
+            ps.emitAccumulator[a][i] = 0.0f;
     }
 }
 
@@ -46,8 +63,8 @@ bool InitialModule::Sanitize()
     replaced |= m_Speed.Sanitize(1.0f);
     replaced |= m_Size.Sanitize(1.0f);
     replaced |= m_Rotation.Sanitize(1.0f);
-    replaced |= SanitizeFloat(m_GravityModifier, 0.0f);
-    replaced |= SanitizeFloat(m_InheritVelocity, 0.0f);
+    replaced |= SanitizeStoredFloat(m_GravityModifier, 0.0f);
+    replaced |= SanitizeStoredFloat(m_InheritVelocity, 0.0f);
     return replaced;
 }
 
@@ -63,21 +80,30 @@ void InitialModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& matrix,
         const ColorRGBA color = m_Color.Evaluate(nt, (r * 512u) >> 24);
         const float u = XorShiftRandom::BitsToFloat(r);
         const float lifetime = std::max(m_Lifetime.Evaluate(nt, u), 0.0f);
-        ps.position[i] = origin;
-        ps.velocity[i] = direction;
-        ps.animatedVelocity[i] = Vector3f(0.0f, 0.0f, 0.0f);
-        ps.lifetime[i] = lifetime;
-        ps.startLifetime[i] = lifetime;
-        ps.size[i] = std::max(m_Size.Evaluate(nt, u), 0.0f);
-        ps.rotation[i] = m_Rotation.Evaluate(nt, u);
-        if (ps.usesRotationalSpeed)
-            ps.rotationalSpeed[i] = 0.0f;
-        ps.color[i] = color;
-        ps.randomSeed[i] = m_Random.Get();
-        if (ps.usesAxisOfRotation)
-            ps.axisOfRotation[i] = Vector3f(0.0f, 0.0f, 1.0f);
-        for (int a = 0; a < ps.numEmitAccumulators; ++a)
-            ps.emitAccumulator[a][i] = 0.0f;
+        WriteStartValues(ps, i, origin, direction, lifetime, lifetime, std::max(m_Size.Evaluate(nt, u), 0.0f), m_Rotation.Evaluate(nt, u),
+                         color, m_Random.Get());
+    }
+}
+
+void InitialModule::StartProcedural(ParticleSystemParticles& ps, float time, float lengthInSec, float age, float accumulator, float spreadStep,
+                                    int count, int rateCount)
+{
+    const float nt = time / lengthInSec;
+    for (int k = 0; k < count; ++k)
+    {
+        const std::uint32_t r = m_Random.Get();
+        const ColorRGBA color = m_Color.Evaluate(nt, (r * 512u) >> 24);
+        const float u = XorShiftRandom::BitsToFloat(r);
+        const float lifetime = std::max(m_Lifetime.Evaluate(nt, u), 0.0f);
+        const float remaining = lifetime - age - (k < rateCount ? spreadStep * (accumulator + float(k)) : 0.0f);
+        const std::uint32_t seed = m_Random.Get();
+        if (!(remaining >= 0.0f))
+            continue;
+        const std::size_t i = ps.array_size();
+        if (!ps.array_resize(i + 1))
+            return;
+        WriteStartValues(ps, i, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f), remaining, lifetime, std::max(m_Size.Evaluate(nt, u), 0.0f),
+                         m_Rotation.Evaluate(nt, u), color, seed);
     }
 }
 

@@ -29,6 +29,10 @@ public:
     void Start(ParticleSystemParticles& ps, const Matrix4x4f& matrix, std::size_t fromIndex, float time, float lengthInSec);
     // One step of particles [fromIndex, toIndex): velocity += gravity × dt; the animated velocity
     // and rotational speed start the step at zero.
+    // Closed-form replay of one recorded emission: appends the particles still alive after `age`
+    // (the spread ones younger by their share of the step), drawing exactly as Start does.
+    void StartProcedural(ParticleSystemParticles& ps, float time, float lengthInSec, float age, float accumulator, float spreadStep, int count,
+                         int rateCount);
     static void Update(ParticleSystemParticles& ps, std::size_t fromIndex, std::size_t toIndex, const Vector3f& gravity, float dt);
 
     MinMaxCurve& GetLifeTimeCurve() { return m_Lifetime; }

@@ -199,3 +199,15 @@ bool UVModule::Sanitize()
     }
     return replaced;
 }
+
+void RotationModule::UpdateProcedural(ParticleSystemParticles& ps) const
+{
+    MinMaxCurveIntegral integral;
+    integral.Prepare(m_Curve, m_Curve.IsOptimized(), false);
+    const std::size_t count = ps.array_size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        const float r = XorShiftRandom::GetFloatForSeed(ps.randomSeed[i], kRotationModuleSeedOffset);
+        ps.rotation[i] += ps.startLifetime[i] * integral.Evaluate(GetNormalisedAge(ps, i), r);
+    }
+}

@@ -85,8 +85,11 @@ class RotationModule : public ParticleSystemModule
 public:
     RotationModule() : ParticleSystemModule(false) { m_Curve.BuildCurves(); }
     void Update(ParticleSystemParticles& ps, std::size_t from, std::size_t to) const;
+    // Closed form: rotation += startLifetime × the integral of the curve up to the age.
+    void UpdateProcedural(ParticleSystemParticles& ps) const;
     bool Sanitize() { return m_Curve.Sanitize(1.0f); }
     MinMaxCurve& GetCurve() { return m_Curve; }
+    const MinMaxCurve& GetCurve() const { return m_Curve; }
 
     static const char* GetTypeString() { return "RotationModule"; }
     static constexpr bool kMightContainPPtr = false;

@@ -172,3 +172,87 @@ bool ClampVelocityModule::Sanitize()
     }
     return replaced;
 }
+
+namespace
+{
+    // The three axis integrals of a module, in the two-segment form when all three curves have
+    // it, else in the polynomial form.
+    struct AxisIntegrals
+    {
+        MinMaxCurveIntegral axis[3];
+        AxisIntegrals(const ParticleAxisCurves& curves, bool doubleIntegral)
+        {
+            const bool optimized = curves.x.IsOptimized() && curves.y.IsOptimized() && curves.z.IsOptimized();
+            axis[0].Prepare(curves.x, optimized, doubleIntegral);
+            axis[1].Prepare(curves.y, optimized, doubleIntegral);
+            axis[2].Prepare(curves.z, optimized, doubleIntegral);
+        }
+        Vector3f Evaluate(float t, const float r[3]) const
+        {
+            return Vector3f(axis[0].Evaluate(t, r[0]), axis[1].Evaluate(t, r[1]), axis[2].Evaluate(t, r[2]));
+        }
+    };
+
+    void ExtentFromIntegrals(const AxisIntegrals& integrals, float scale, bool inWorldSpace, const Matrix4x4f& matrix, Vector3f& outMin,
+                             Vector3f& outMax)
+    {
+        for (int k = 0; k < 3; ++k)
+        {
+            float lo, hi;
+            integrals.axis[k].GetRange(lo, hi);
+            outMin[k] = std::min(scale * lo, scale * hi);
+            outMax[k] = std::max(scale * lo, scale * hi);
+        }
+        if (!inWorldSpace)
+            return;
+        Matrix4x4f worldToSystem;
+        if (!InvertMatrix4x4Affine(matrix, worldToSystem))
+            return;
+        // Only the rotation acts on an extent: it is a displacement, not a point.
+        worldToSystem.Get(0, 3) = worldToSystem.Get(1, 3) = worldToSystem.Get(2, 3) = 0.0f;
+        const AABB box = TransformAABB(AABB((outMin + outMax) * 0.5f, (outMax - outMin) * 0.5f), worldToSystem);
+        outMin = box.GetMin();
+        outMax = box.GetMax();
+    }
+}
+
+void VelocityModule::UpdateProcedural(ParticleSystemParticles& ps, const Matrix4x4f& toSimulation) const
+{
+    const AxisIntegrals integrals(m_Curves, false);
+    const std::size_t count = ps.array_size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        float r[3];
+        ParticleRandoms(ps.randomSeed[i], kVelocityModuleSeedOffset, r);
+        const float t = GetNormalisedAge(ps, i);
+        const Vector3f offset = integrals.Evaluate(t, r) * ps.startLifetime[i];
+        ps.position[i] += toSimulation.MultiplyVector3(offset);
+    }
+    Update(ps, 0, count, toSimulation);
+}
+
+void VelocityModule::CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Matrix4x4f& matrix, float T) const
+{
+    ExtentFromIntegrals(AxisIntegrals(m_Curves, false), T, m_InWorldSpace, matrix, outMin, outMax);
+}
+
+void ForceModule::UpdateProcedural(ParticleSystemParticles& ps, const Matrix4x4f& toSimulation) const
+{
+    const AxisIntegrals single(m_Curves, false);
+    const AxisIntegrals twice(m_Curves, true);
+    const std::size_t count = ps.array_size();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+        float r[3];
+        ParticleRandoms(ps.randomSeed[i], kForceModuleSeedOffset, r);
+        const float t = GetNormalisedAge(ps, i);
+        const float life = ps.startLifetime[i];
+        ps.position[i] += toSimulation.MultiplyVector3(twice.Evaluate(t, r) * (life * life));
+        ps.velocity[i] += toSimulation.MultiplyVector3(single.Evaluate(t, r) * life);
+    }
+}
+
+void ForceModule::CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Matrix4x4f& matrix, float T) const
+{
+    ExtentFromIntegrals(AxisIntegrals(m_Curves, true), T * T, m_InWorldSpace, matrix, outMin, outMax);
+}

@@ -66,9 +66,16 @@ public:
     VelocityModule() : ParticleSystemModule(false), m_InWorldSpace(false) {}
     // animatedVelocity += the curves' velocity, taken into the particles' space by toSimulation.
     void Update(ParticleSystemParticles& ps, std::size_t from, std::size_t to, const Matrix4x4f& toSimulation) const;
+    // Closed form for every particle of the store: position += startLifetime × the integral of
+    // the curves up to the particle's age, then the step's animated velocity.
+    void UpdateProcedural(ParticleSystemParticles& ps, const Matrix4x4f& toSimulation) const;
+    // The extent the curves can move a particle over lifetime T, in the system's space (matrix:
+    // the system's position-and-rotation, for a module in world space).
+    void CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Matrix4x4f& matrix, float T) const;
     bool Sanitize() { return m_Curves.Sanitize(); }
 
     ParticleAxisCurves& GetCurves() { return m_Curves; }
+    const ParticleAxisCurves& GetCurves() const { return m_Curves; }
     bool GetInWorldSpace() const { return m_InWorldSpace; }
     void SetInWorldSpace(bool world) { m_InWorldSpace = world; }
 
@@ -96,9 +103,15 @@ public:
     ForceModule() : ParticleSystemModule(false), m_InWorldSpace(false), m_RandomizePerFrame(false) {}
     // velocity += dt × the curves' force, taken into the particles' space by toSimulation.
     void Update(ParticleSystemParticles& ps, std::size_t from, std::size_t to, const Matrix4x4f& toSimulation, float dt);
+    // Closed form: position += startLifetime² × the double integral, velocity += startLifetime ×
+    // the integral, always with the particle random.
+    void UpdateProcedural(ParticleSystemParticles& ps, const Matrix4x4f& toSimulation) const;
+    void CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Matrix4x4f& matrix, float T) const;
     bool Sanitize() { return m_Curves.Sanitize(); }
 
     ParticleAxisCurves& GetCurves() { return m_Curves; }
+    const ParticleAxisCurves& GetCurves() const { return m_Curves; }
+    bool GetRandomizePerFrame() const { return m_RandomizePerFrame; }
     void SetInWorldSpace(bool world) { m_InWorldSpace = world; }
     bool GetInWorldSpace() const { return m_InWorldSpace; }
     void SetRandomizePerFrame(bool randomize) { m_RandomizePerFrame = randomize; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -390,4 +391,239 @@ void MinMaxGradient::InitializeOptimized(OptimizedGradient& maxOut, OptimizedGra
     maxGradient.BuildOptimizedGradient(maxOut);
     if (minMaxState == kMinMaxGradientTwoGradients)
         minGradient.BuildOptimizedGradient(minOut);
+}
+
+namespace
+{
+    void ConstantSegment(float out[4], float value)
+    {
+        out[0] = out[1] = out[2] = 0.0f;
+        out[3] = value;
+    }
+
+    // Integral of a cubic (highest power first) from 0 to x.
+    float CubicIntegral(const float c[4], float x) { return (((c[0] / 4.0f * x + c[1] / 3.0f) * x + c[2] / 2.0f) * x + c[3]) * x; }
+    float CubicDoubleIntegral(const float c[4], float x)
+    {
+        return (((c[0] / 20.0f * x + c[1] / 12.0f) * x + c[2] / 6.0f) * x + c[3] / 2.0f) * x * x;
+    }
+
+    int PolynomialSegmentAt(const PolynomialCurve& poly, float t, float& u)
+    {
+        float start = 0.0f;
+        for (int i = 0; i < poly.segmentCount; ++i)
+        {
+            if (poly.times[i] >= t)
+            {
+                u = t - start;
+                return i;
+            }
+            start = poly.times[i];
+        }
+        return -1;
+    }
+
+    template<class Evaluate>
+    void SampledRange(const PolynomialCurve& poly, Evaluate evaluate, float& outMin, float& outMax)
+    {
+        float lo = 0.0f, hi = 0.0f;
+        for (int i = 1; i <= 20; ++i)
+            AddToRange(evaluate(poly, float(i) * 0.05f), lo, hi);
+        for (int i = 0; i < poly.segmentCount; ++i)
+            if (poly.times[i] <= 1.0f)
+                AddToRange(evaluate(poly, poly.times[i]), lo, hi);
+        outMin = lo;
+        outMax = hi;
+    }
+}
+
+void BuildPolynomialCurve(PolynomialCurve& poly, const AnimationCurve& curve, float scale)
+{
+    std::memset(&poly, 0, sizeof(poly));
+    poly.segmentCount = 1;
+    poly.times[0] = 1.01f;
+    const int keyCount = curve.GetKeyCount();
+    if (keyCount == 0)
+        return;
+    if (keyCount == 1)
+    {
+        poly.segments[0][3] = scale * curve.GetKey(0).value;
+        return;
+    }
+    int segment = 0;
+    if (curve.GetKey(0).time != 0.0f)
+    {
+        ConstantSegment(poly.segments[segment], curve.GetKey(0).value);
+        poly.times[segment++] = curve.GetKey(0).time;
+    }
+    for (int i = 0; i + 1 < keyCount && segment < PolynomialCurve::kMaxSegments; ++i)
+    {
+        SegmentCoefficients(curve, i, i + 1, poly.segments[segment]);
+        poly.times[segment++] = curve.GetKey(i + 1).time;
+    }
+    if (curve.GetKey(keyCount - 1).time != 1.0f && segment < PolynomialCurve::kMaxSegments)
+    {
+        ConstantSegment(poly.segments[segment], curve.GetKey(keyCount - 1).value);
+        poly.times[segment++] = 1.0f;
+    }
+    poly.times[segment - 1] = 1.01f;
+    poly.segmentCount = segment;
+    for (int s = 0; s < segment; ++s)
+        for (float& c : poly.segments[s])
+            c *= scale;
+}
+
+namespace
+{
+    void FillIntegrationCaches(PolynomialCurve& poly)
+    {
+        poly.integrationCache[0] = 0.0f;
+        poly.doubleIntegrationCache[0] = 0.0f;
+        float start = 0.0f;
+        for (int i = 1; i < poly.segmentCount; ++i)
+        {
+            const float length = poly.times[i - 1] - start;
+            poly.integrationCache[i] = poly.integrationCache[i - 1] + CubicIntegral(poly.segments[i - 1], length);
+            poly.doubleIntegrationCache[i] = poly.doubleIntegrationCache[i - 1] + poly.integrationCache[i - 1] * length +
+                                             CubicDoubleIntegral(poly.segments[i - 1], length);
+            start = poly.times[i - 1];
+        }
+    }
+}
+
+void PolynomialIntegrate(PolynomialCurve& poly)
+{
+    FillIntegrationCaches(poly);
+    for (int i = 0; i < poly.segmentCount; ++i)
+    {
+        float* c = poly.segments[i];
+        c[0] /= 4.0f;
+        c[1] /= 3.0f;
+        c[2] /= 2.0f;
+    }
+}
+
+void PolynomialDoubleIntegrate(PolynomialCurve& poly)
+{
+    FillIntegrationCaches(poly);
+    for (int i = 0; i < poly.segmentCount; ++i)
+    {
+        float* c = poly.segments[i];
+        c[0] /= 20.0f;
+        c[1] /= 12.0f;
+        c[2] /= 6.0f;
+        c[3] /= 2.0f;
+    }
+}
+
+float PolynomialEvaluateIntegrated(const PolynomialCurve& poly, float t)
+{
+    float u = 0.0f;
+    const int i = PolynomialSegmentAt(poly, t, u);
+    if (i < 0)
+        return 1.0f;
+    const float* c = poly.segments[i];
+    return poly.integrationCache[i] + u * (c[3] + u * (c[2] + u * (c[1] + u * c[0])));
+}
+
+float PolynomialEvaluateDoubleIntegrated(const PolynomialCurve& poly, float t)
+{
+    float u = 0.0f;
+    const int i = PolynomialSegmentAt(poly, t, u);
+    if (i < 0)
+        return 1.0f;
+    const float* c = poly.segments[i];
+    return poly.doubleIntegrationCache[i] + poly.integrationCache[i] * u + u * u * (c[3] + u * (c[2] + u * (c[1] + u * c[0])));
+}
+
+void PolynomialIntegratedRange(const PolynomialCurve& poly, float& outMin, float& outMax)
+{
+    SampledRange(poly, &PolynomialEvaluateIntegrated, outMin, outMax);
+}
+
+void PolynomialDoubleIntegratedRange(const PolynomialCurve& poly, float& outMin, float& outMax)
+{
+    SampledRange(poly, &PolynomialEvaluateDoubleIntegrated, outMin, outMax);
+}
+
+void MinMaxCurveIntegral::Prepare(const MinMaxCurve& curve, bool useOptimized, bool doubleIntegral)
+{
+    m_Optimized = useOptimized;
+    m_Double = doubleIntegral;
+    if (useOptimized)
+    {
+        m_PlainMin = m_OptimizedMin = curve.GetPolyMin();
+        m_PlainMax = m_OptimizedMax = curve.GetPolyMax();
+        if (doubleIntegral)
+        {
+            OptimizedDoubleIntegrate(m_OptimizedMin);
+            OptimizedDoubleIntegrate(m_OptimizedMax);
+        }
+        else
+        {
+            OptimizedIntegrate(m_OptimizedMin);
+            OptimizedIntegrate(m_OptimizedMax);
+        }
+        return;
+    }
+    const int mode = curve.GetMinMaxState();
+    const bool twoCurves = mode == kMinMaxTwoCurves || mode == kMinMaxTwoScalars;
+    BuildPolynomialCurve(m_PolyMax, curve.GetMaxCurve(), curve.GetScalar());
+    BuildPolynomialCurve(m_PolyMin, twoCurves ? curve.GetMinCurve() : curve.GetMaxCurve(), curve.GetScalar());
+    if (doubleIntegral)
+    {
+        PolynomialDoubleIntegrate(m_PolyMin);
+        PolynomialDoubleIntegrate(m_PolyMax);
+    }
+    else
+    {
+        PolynomialIntegrate(m_PolyMin);
+        PolynomialIntegrate(m_PolyMax);
+    }
+}
+
+float MinMaxCurveIntegral::Evaluate(float t, float r) const
+{
+    float lo, hi;
+    if (m_Optimized)
+    {
+        lo = m_Double ? OptimizedEvaluateDoubleIntegrated(m_OptimizedMin, t) : OptimizedEvaluateIntegrated(m_OptimizedMin, t);
+        hi = m_Double ? OptimizedEvaluateDoubleIntegrated(m_OptimizedMax, t) : OptimizedEvaluateIntegrated(m_OptimizedMax, t);
+    }
+    else
+    {
+        lo = m_Double ? PolynomialEvaluateDoubleIntegrated(m_PolyMin, t) : PolynomialEvaluateIntegrated(m_PolyMin, t);
+        hi = m_Double ? PolynomialEvaluateDoubleIntegrated(m_PolyMax, t) : PolynomialEvaluateIntegrated(m_PolyMax, t);
+    }
+    return (1.0f - r) * lo + r * hi;
+}
+
+void MinMaxCurveIntegral::GetRange(float& outMin, float& outMax) const
+{
+    float lo0, hi0, lo1, hi1;
+    if (m_Optimized)
+    {
+        if (m_Double)
+        {
+            OptimizedDoubleIntegratedRange(m_OptimizedMin, lo0, hi0);
+            OptimizedDoubleIntegratedRange(m_OptimizedMax, lo1, hi1);
+        }
+        else
+        {
+            OptimizedIntegratedRange(m_OptimizedMin, m_PlainMin, lo0, hi0);
+            OptimizedIntegratedRange(m_OptimizedMax, m_PlainMax, lo1, hi1);
+        }
+    }
+    else if (m_Double)
+    {
+        PolynomialDoubleIntegratedRange(m_PolyMin, lo0, hi0);
+        PolynomialDoubleIntegratedRange(m_PolyMax, lo1, hi1);
+    }
+    else
+    {
+        PolynomialIntegratedRange(m_PolyMin, lo0, hi0);
+        PolynomialIntegratedRange(m_PolyMax, lo1, hi1);
+    }
+    outMin = std::min(lo0, lo1);
+    outMax = std::max(hi0, hi1);
 }

@@ -170,3 +170,43 @@ public:
 
 // Blend of two colours by b/256: r, g, b rounded down, alpha towards hi rounded up.
 ColorRGBA BlendColorRGBA(ColorRGBA lo, ColorRGBA hi, std::uint32_t b);
+
+// The integrable form of a curve: up to eight cubic segments (a leading and a trailing constant
+// where the keys do not span 0..1), each in local time from its start, with the integrals at the
+// segment starts cached. Used where the two-segment form does not fit (closed-form motion).
+struct PolynomialCurve
+{
+    enum { kMaxSegments = 8 };
+    float segments[kMaxSegments][4];
+    float integrationCache[kMaxSegments];
+    float doubleIntegrationCache[kMaxSegments];
+    float times[kMaxSegments];
+    std::int32_t segmentCount;
+};
+
+void BuildPolynomialCurve(PolynomialCurve& poly, const AnimationCurve& curve, float scale);
+void PolynomialIntegrate(PolynomialCurve& poly);
+void PolynomialDoubleIntegrate(PolynomialCurve& poly);
+float PolynomialEvaluateIntegrated(const PolynomialCurve& poly, float t);
+float PolynomialEvaluateDoubleIntegrated(const PolynomialCurve& poly, float t);
+// (min, max) over [0, 1] of an integrated form, from 0 at t = 0 (sampled at the segment ends and
+// at twenty even steps).
+void PolynomialIntegratedRange(const PolynomialCurve& poly, float& outMin, float& outMax);
+void PolynomialDoubleIntegratedRange(const PolynomialCurve& poly, float& outMin, float& outMax);
+
+// The integral (or double integral) of a MinMaxCurve over normalised time: its two bounds in the
+// two-segment form when optimized, else in the polynomial form, blended by a particle random.
+class MinMaxCurveIntegral
+{
+public:
+    void Prepare(const MinMaxCurve& curve, bool useOptimized, bool doubleIntegral);
+    float Evaluate(float t, float r) const;
+    // Union of the ranges of both bounds over [0, 1].
+    void GetRange(float& outMin, float& outMax) const;
+
+private:
+    OptimizedPolynomialCurve m_OptimizedMin, m_OptimizedMax, m_PlainMin, m_PlainMax;
+    PolynomialCurve m_PolyMin, m_PolyMax;
+    bool m_Optimized = true;
+    bool m_Double = false;
+};

@@ -6,6 +6,18 @@
 // initial module always): a virtual update per module per step lost to plain calls the compiler
 // can see through in the per-particle loops.
 
+#include <cmath>
+
+// A stored float that is not a finite number takes the field's default (files are outside
+// input); true when it did.
+inline bool SanitizeStoredFloat(float& value, float fallback)
+{
+    if (std::isfinite(value))
+        return false;
+    value = fallback;
+    return true;
+}
+
 class ParticleSystemModule
 {
 public:

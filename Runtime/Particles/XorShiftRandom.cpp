@@ -7,7 +7,8 @@ static_assert(XorShiftRandom::kFloatScale * 8388607.0f == 1.0f, "0x7FFFFF maps t
 namespace
 {
     std::uint32_t gSeedCounter = 0;
-    XorShiftRandom gGlobalGenerators[kParticleGlobalGeneratorCount];
+    // Seeded 2, 3, 4 and 5 at start-up, as the level loader seeds them again at every load.
+    XorShiftRandom gGlobalGenerators[kParticleGlobalGeneratorCount] = {XorShiftRandom(2), XorShiftRandom(3), XorShiftRandom(4), XorShiftRandom(5)};
 }
 
 std::uint32_t NextParticleSeed() { return ++gSeedCounter; }

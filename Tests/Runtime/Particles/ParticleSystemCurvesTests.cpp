@@ -201,4 +201,66 @@ namespace
         gradient.minMaxState = kMinMaxGradientGradient;
         EXPECT_EQ(gradient.Evaluate(1.0f, 0).r, gradient.maxGradient.Evaluate(1.0f).r);
     }
+
+    // The polynomial form covers curves the two-segment form does not: keys not spanning 0..1
+    // (a leading and a trailing constant) and more than three keys. Its integrals follow 300
+    // sub-steps of the key evaluation.
+    TEST(PolynomialCurve, IntegralsOfCurvesBeyondTheTwoSegmentForm)
+    {
+        struct Case
+        {
+            const char* what;
+            std::vector<Keyframe> keys;
+        } cases[] = {
+            {"keys at 0.2 and 0.7", {Key(0.2f, 1.0f, 0, 0), Key(0.7f, -2.0f, 0, 0)}},
+            {"five keys", {Key(0, 0.5f, 0, 1), Key(0.25f, 1, 0, 0), Key(0.5f, -1, 2, 2), Key(0.75f, 0, 0, 0), Key(1, 2, 1, 0)}},
+            {"seven keys from 0.1", {Key(0.1f, 1), Key(0.2f, 2), Key(0.3f, 0), Key(0.5f, 1), Key(0.6f, 3), Key(0.8f, 1), Key(0.9f, 0)}},
+        };
+        for (const Case& c : cases)
+        {
+            const MinMaxCurve curve = MakeCurve(kMinMaxCurve, 2.0f, c.keys);
+            ASSERT_FALSE(curve.IsOptimized()) << c.what;
+            ASSERT_TRUE(curve.IsIntegrable()) << c.what;
+            PolynomialCurve single, twice;
+            BuildPolynomialCurve(single, curve.GetMaxCurve(), 2.0f);
+            BuildPolynomialCurve(twice, curve.GetMaxCurve(), 2.0f);
+            PolynomialIntegrate(single);
+            PolynomialDoubleIntegrate(twice);
+            const int steps = 300;
+            const double h = 1.0 / steps;
+            double distance = 0.0, velocity = 0.0, forced = 0.0;
+            for (int i = 0; i < steps; ++i)
+            {
+                const double a = curve.Evaluate(float((i + 0.5) * h));
+                distance += a * h;
+                forced += velocity * h + 0.5 * a * h * h;
+                velocity += a * h;
+                const float t = float((i + 1) * h);
+                ASSERT_NEAR(PolynomialEvaluateIntegrated(single, t), distance, 2e-3) << c.what << " t " << t;
+                ASSERT_NEAR(PolynomialEvaluateDoubleIntegrated(twice, t), forced, 2e-3) << c.what << " t " << t;
+            }
+            float lo, hi;
+            MinMaxCurveIntegral integral;
+            integral.Prepare(curve, false, false);
+            integral.GetRange(lo, hi);
+            for (int i = 0; i <= 100; ++i)
+            {
+                const float v = integral.Evaluate(float(i) / 100.0f, 1.0f);
+                EXPECT_GE(v, lo - 0.02f) << c.what;
+                EXPECT_LE(v, hi + 0.02f) << c.what;
+            }
+        }
+    }
+
+    TEST(PolynomialCurve, OneKeyIntegratesToValueTimesTimeUpToItsEnd)
+    {
+        AnimationCurve curve;
+        SetKeys(curve, {Key(0.4f, 3.0f)});
+        PolynomialCurve poly;
+        BuildPolynomialCurve(poly, curve, 1.0f);
+        PolynomialIntegrate(poly);
+        EXPECT_NEAR(PolynomialEvaluateIntegrated(poly, 0.5f), 1.5f, 1e-6f);
+        EXPECT_NEAR(PolynomialEvaluateIntegrated(poly, 1.01f), 3.03f, 1e-5f);
+        EXPECT_EQ(PolynomialEvaluateIntegrated(poly, 1.5f), 1.0f) << "beyond every segment";
+    }
 }

@@ -1,0 +1,16 @@
+#pragma once
+// What the particle system asks of its renderer (class 199, on the same game object): the
+// render mode (0 billboard, 1 stretched billboard, ...), the stretch scales of the stretched mode,
+// the local bounds it culls with, and the material slot a new renderer starts with. Until the
+// renderer's code is part of the program these are unbound and a system reads as billboard.
+
+#include "Runtime/Utilities/EntryPoint.h"
+
+class AABB;
+class Component;
+
+ORVEL_ENTRY_POINT(ParticleSystemRenderer, int, ParticleSystemRendererGetRenderMode, (Component & renderer));
+ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererGetStretchScales,
+                  (Component & renderer, float* velocityScale, float* lengthScale));
+ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetLocalBounds, (Component & renderer, const AABB& bounds));
+ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetMaterialToNone, (Component & renderer));

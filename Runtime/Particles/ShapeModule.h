@@ -1,0 +1,117 @@
+#pragma once
+// Where a new particle starts and which way it leaves: a point of one of ten shapes (sphere,
+// hemisphere and cone families, a box, a mesh) and the shape's direction there, keeping the
+// speed the initial module gave. Runs inside the system's update job for every emitted particle,
+// so it allocates nothing; its own generator makes a system with a fixed seed draw the same
+// sequence on every playback.
+//
+// The mesh shape keeps only its reference and the resolved mesh here; until mesh sampling is
+// built, particles of a mesh shape stay where the initial module put them, as they do without a
+// mesh.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/ParticleSystemModule.h"
+#include "Runtime/Particles/XorShiftRandom.h"
+
+class Mesh;
+class Object;
+class ParticleSystemParticles;
+
+enum ParticleShapeType
+{
+    kShapeSphere = 0,
+    kShapeSphereShell = 1,
+    kShapeHemisphere = 2,
+    kShapeHemisphereShell = 3,
+    kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeShell = 7,
+    kShapeConeVolume = 8,
+    kShapeConeVolumeShell = 9,
+    kShapeTypeCount = 10
+};
+
+class ShapeModule : public ParticleSystemModule
+{
+public:
+    ShapeModule();
+
+    void CheckConsistency();
+    // Non-finite stored values take their defaults; true when one did.
+    bool Sanitize();
+    // Seeds the generator with seed, or the shared counter's next value for 0.
+    void ResetSeed(std::uint32_t seed);
+    // Resolves the mesh reference (the mesh shape's source).
+    void AwakeFromLoad(std::uint32_t seed);
+    // The mesh is being deleted / has changed: drop or re-resolve it.
+    void DidDeleteMesh() { m_ResolvedMesh = nullptr; }
+    void BuildMeshCache();
+
+    // Places particles fromIndex .. end of the store: offsets them by a point of the shape
+    // (scaled by the emitter scale, turned by the emission matrix) and turns their velocity into
+    // the shape's direction there, keeping its length.
+    void Start(ParticleSystemParticles& ps, const Matrix4x4f& emissionMatrix, const Vector3f& emitterScale, std::size_t fromIndex);
+    // The region new particles of this shape can reach, given the two travel distances.
+    void CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, const Vector3f& scale, float nearDistance, float farDistance) const;
+
+    int GetType() const { return m_Type; }
+    void SetType(int type) { m_Type = type; }
+    float GetRadius() const { return m_Radius; }
+    void SetRadius(float radius) { m_Radius = radius; }
+    float GetAngle() const { return m_Angle; }
+    void SetAngle(float angle) { m_Angle = angle; }
+    float GetLength() const { return m_Length; }
+    void SetLength(float length) { m_Length = length; }
+    Vector3f GetBoxSize() const { return Vector3f(m_BoxX, m_BoxY, m_BoxZ); }
+    void SetBoxSize(const Vector3f& size)
+    {
+        m_BoxX = size.x;
+        m_BoxY = size.y;
+        m_BoxZ = size.z;
+    }
+    int GetPlacementMode() const { return m_PlacementMode; }
+    void SetPlacementMode(int mode) { m_PlacementMode = mode; }
+    bool GetRandomDirection() const { return m_RandomDirection; }
+    void SetRandomDirection(bool random) { m_RandomDirection = random; }
+    PPtr<Mesh> GetMesh() const { return m_Mesh; }
+    void SetMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }
+    const Object* GetResolvedMesh() const { return m_ResolvedMesh; }
+    XorShiftRandom& GetRandom() { return m_Random; }
+
+    static const char* GetTypeString() { return "ShapeModule"; }
+    static constexpr bool kMightContainPPtr = true;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        TransferEnabled(transfer);
+        transfer.Transfer(m_Type, "type");
+        transfer.Transfer(m_Radius, "radius");
+        transfer.Transfer(m_Angle, "angle");
+        transfer.Transfer(m_Length, "length");
+        transfer.Transfer(m_BoxX, "boxX");
+        transfer.Transfer(m_BoxY, "boxY");
+        transfer.Transfer(m_BoxZ, "boxZ");
+        transfer.Transfer(m_PlacementMode, "placementMode");
+        transfer.Transfer(m_Mesh, "m_Mesh");
+        transfer.Transfer(m_RandomDirection, "randomDirection");
+        transfer.Align();
+    }
+
+private:
+    std::int32_t m_Type;
+    float m_Radius;
+    float m_Angle;
+    float m_Length;
+    float m_BoxX, m_BoxY, m_BoxZ;
+    std::int32_t m_PlacementMode;
+    PPtr<Mesh> m_Mesh;
+    bool m_RandomDirection;
+    const Object* m_ResolvedMesh;
+    XorShiftRandom m_Random;
+};
