@@ -47,14 +47,6 @@ namespace
         return kind == FileStream::kCompressedMemory || kind == FileStream::kUncompressedMemory;
     }
 
-    std::vector<std::string> DirectoryNames(const FileStream& fileStream)
-    {
-        std::vector<std::string> names;
-        for (const FileStreamEntry& entry : fileStream.GetDirectory())
-            names.push_back(entry.name);
-        return names;
-    }
-
     bool HandOutBundleFiles(Object& object, std::vector<std::string>& files)
     {
         AssetBundle* bundle = DynamicCastByClassID<AssetBundle>(&object);
@@ -75,7 +67,7 @@ AssetBundle::~AssetBundle()
     UnsettledBundle left;
     left.stream = m_Stream;
     if (m_Stream != nullptr && m_Stream->GetFileStream() != nullptr && IsMemoryKind(m_Stream->GetFileStream()->GetKind()))
-        left.memoryFiles = DirectoryNames(*m_Stream->GetFileStream());
+        left.memoryFiles = m_Stream->GetFileStream()->GetDirectoryNames();
     left.diskFiles = m_FileNames;
     left.lockDescriptors = m_FileLocks;
     Mutex::AutoLock lock(UnsettledMutex());
@@ -128,7 +120,7 @@ bool AssetBundle::TakeFilesForUnload(std::vector<std::string>& files)
         return false;
     const FileStream* fileStream = m_Stream != nullptr ? m_Stream->GetFileStream() : nullptr;
     if (fileStream != nullptr && IsMemoryKind(fileStream->GetKind()))
-        files = DirectoryNames(*fileStream);
+        files = fileStream->GetDirectoryNames();
     else if (!m_FileNames.empty())
         files = m_FileNames;
     else

@@ -58,14 +58,6 @@ namespace
         return false;
     }
 
-    std::vector<std::string> NamesOf(const std::vector<FileStreamEntry>& directory)
-    {
-        std::vector<std::string> names;
-        for (const FileStreamEntry& entry : directory)
-            names.push_back(entry.name);
-        return names;
-    }
-
     // Opens the directory's files from the stream's blocks; a failing file closes the ones before it.
     bool OpenFilesFromBlocks(PersistentManager& persistent, const std::vector<FileStreamEntry>& directory)
     {
@@ -201,7 +193,10 @@ AssetBundle* ExtractAssetBundle(OrvelWebStream* stream, const std::string& name,
     if (!directory.empty())
         if (AssetBundle* existing = DynamicCastByClassID<AssetBundle>(Object::IDToPointer(stream->GetBundleInstanceID())))
             return existing;
-    const std::vector<std::string> names = NamesOf(directory);
+    // The names of this snapshot: a stream still arriving may list more files on a later call.
+    std::vector<std::string> names;
+    for (const FileStreamEntry& entry : directory)
+        names.push_back(entry.name);
     if (!IsBundleDirectory(names))
     {
         ErrorString(kNotABundle);

@@ -5,15 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <iterator>
 
 #include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
+#include "PlatformDependent/CommonWebPlugin/AssetBundleCreateRequest.h"
 #include "PlatformDependent/CommonWebPlugin/AssetBundleUtility.h"
 #include "PlatformDependent/CommonWebPlugin/DownloadCache.h"
 #include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
 #include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "Runtime/Export/WWW.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -28,6 +31,8 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Common/Http/HttpTestServer.h"
+#include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -489,4 +494,98 @@ TEST_F(AssetBundleTest, CachedDownloadsAreReadFromTheCacheAndServedAgainWithoutT
     LogCapture log;
     EXPECT_EQ(nullptr, LoadAssetBundleFromCache(kUrl, 5, false)) << "no such item";
     EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(AssetBundleTest, RequestsCreateBundlesFromBytesInMemory)
+{
+    struct Case
+    {
+        const char* what;
+        UInt32 runtimeCompatibility;
+        bool disableChecks;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"compatible", 1, false, true},
+        {"older runtime, checked", 0, false, false},
+        {"older runtime, checks disabled", 0, true, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        BundleSpec spec;
+        spec.runtimeCompatibility = c.runtimeCompatibility;
+        WebFileOptions options;
+        options.fileAlignment = 8;
+        const Bytes file = BuildWebFile(WriteBundleFiles(spec), options);
+        AssetBundleCreateRequest* request = new AssetBundleCreateRequest(file.data(), file.size(), "crate in memory");
+        if (c.disableChecks)
+            AssetBundleCreateRequestDisableCompatibilityChecks(*request);
+        for (int frame = 0; frame < 400 && !request->IsDone(); ++frame)
+        {
+            OrvelWebStream::UpdateAllStreams();
+            Thread::Sleep(0.005);
+        }
+        ASSERT_TRUE(request->IsDone());
+        EXPECT_EQ(1.0f, request->GetProgress());
+        LogCapture log;
+        Object* bundle = AssetBundleCreateRequestGetAssetBundle(*request);
+        EXPECT_EQ(c.loads, bundle != nullptr);
+        EXPECT_EQ(c.loads ? 0u : 1u, log.CountContaining("The asset bundle 'crate in memory' could not be loaded"));
+        EXPECT_EQ(bundle, request->GetAssetBundle()) << "the same bundle on every call";
+        if (bundle != nullptr)
+        {
+            EXPECT_EQ("hello from the bundle", TextOf(static_cast<AssetBundle*>(bundle)->m_MainAsset.asset));
+            UnloadAssetBundleFiles(bundle, true);
+            EXPECT_EQ(nullptr, request->GetAssetBundle()) << "none once unloaded";
+        }
+        request->Release();
+    }
+
+    const Bytes noise = MakeTestBytes(3000, 5);
+    AssetBundleCreateRequest* request = new AssetBundleCreateRequest(noise.data(), noise.size());
+    for (int frame = 0; frame < 400 && !request->IsDone(); ++frame)
+        Thread::Sleep(0.005);
+    EXPECT_TRUE(request->IsDone()) << "a file that is no web file fails and is done";
+    EXPECT_EQ(nullptr, request->GetAssetBundle());
+    request->Release();
+}
+
+TEST_F(AssetBundleTest, BundlesDownloadedFromALoopbackServerAndServedFromTheCacheLater)
+{
+    WebFileOptions options;
+    options.fileAlignment = 8;
+    const std::vector<WebFileEntry> files = WriteBundleFiles({});
+    const Bytes file = BuildWebFile(files, options);
+    std::atomic<int> requests{0};
+    HttpTestServer server([&](const HttpRequestRecord&) {
+        ++requests;
+        HttpAnswer answer = MakeHttpAnswer(200, std::string(reinterpret_cast<const char*>(file.data()), file.size()));
+        return answer;
+    });
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/bundles/crate.orvel3d";
+    for (bool cached : {false, true})
+    {
+        SCOPED_TRACE(cached ? "cached" : "in memory");
+        WWW* www = WWW::Create(url.c_str(), nullptr, -1, {}, false, cached, cached ? 4 : 0, ComputeFilesCrc(files));
+        ASSERT_NE(nullptr, www);
+        EXPECT_EQ(nullptr, GetAssetBundleFromWWW(*www)) << "not finished yet";
+        ASSERT_TRUE(PumpMainRunLoopUntil([&] {
+            OrvelWebStream::UpdateAllStreams();
+            return www->HasFinished();
+        }, 20.0));
+        AssetBundle* bundle = DynamicCastByClassID<AssetBundle>(GetAssetBundleFromWWW(*www));
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ(bundle, GetAssetBundleFromWWW(*www));
+        EXPECT_EQ(cached, www->IsCached());
+        EXPECT_EQ("the second file", TextOf(bundle->m_PreloadTable[1]));
+        www->Release();
+        UnloadAssetBundleFiles(bundle, true);
+    }
+    EXPECT_EQ(2, requests.load());
+    // A later download of the same file and version: from the cache, the server not asked.
+    AssetBundle* served = LoadAssetBundleFromCache(url, 4, false);
+    ASSERT_NE(nullptr, served);
+    EXPECT_EQ("hello from the bundle", TextOf(served->m_MainAsset.asset));
+    EXPECT_EQ(2, requests.load());
 }
