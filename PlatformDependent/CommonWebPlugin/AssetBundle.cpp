@@ -192,7 +192,7 @@ bool AssetBundle::CheckCompatibility(const AssetBundle& bundle, const std::strin
 
     bool classesFailed = false;
     const BuildSettings* settings = GetBuildSettingsPtr();
-    for (const AssetBundleClassInfo& info : bundle.m_ClassCompatibility)
+    for (const ClassHashEntry& info : bundle.m_ClassCompatibility)
     {
         const UInt32 supported = settings != nullptr ? settings->GetClassHash(info.first) : 0;
         if (supported == 0 || supported == info.second)

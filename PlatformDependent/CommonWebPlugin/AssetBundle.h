@@ -30,6 +30,7 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
@@ -63,22 +64,6 @@ struct AssetBundleScriptInfo
         transfer.Transfer(nameSpace, "nameSpace");
         transfer.Transfer(assemblyName, "assemblyName");
         transfer.Transfer(hash, "hash");
-    }
-};
-
-// One class-hash pair: "first" stored as "int", "second" as "UInt32".
-struct AssetBundleClassInfo
-{
-    SInt32 first = 0;
-    UInt32 second = 0;
-
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool kMightContainPPtr = false;
-    template<class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.TransferWithTypeString(first, "first", "int");
-        transfer.Transfer(second, "second");
     }
 };
 
@@ -122,7 +107,8 @@ public:
     Container m_Container;
     AssetInfo m_MainAsset;
     std::vector<AssetBundleScriptInfo> m_ScriptCompatibility;
-    std::vector<AssetBundleClassInfo> m_ClassCompatibility;
+    // Class ID and hash pairs, stored as the build settings store theirs.
+    std::vector<ClassHashEntry> m_ClassCompatibility;
     UInt32 m_RuntimeCompatibility = 1;
 
 private:

@@ -23,7 +23,6 @@
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
-#include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
@@ -35,6 +34,7 @@
 #include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebFileWriter.h"
+#include "Tests/Runtime/Serialize/SerializeTestUtility.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
@@ -51,7 +51,7 @@ namespace
         SInt32 bundleLocalID = 1;
         UInt32 runtimeCompatibility = 1;
         std::vector<AssetBundleScriptInfo> scripts;
-        std::vector<AssetBundleClassInfo> classes;
+        std::vector<ClassHashEntry> classes;
     };
 
     // The stored fields of a script asset, to give one a serialization hash.
@@ -81,11 +81,6 @@ namespace
         asset->SetName(name);
         asset->SetScriptText(text);
         return asset;
-    }
-
-    Bytes ToBytes(const dynamic_array<UInt8>& buffer)
-    {
-        return Bytes(buffer.begin(), buffer.end());
     }
 
     class AssetBundleTest : public ::testing::Test
@@ -280,12 +275,7 @@ TEST_F(AssetBundleTest, CompatibilityChecks)
     MonoScript* script = ProduceObject<MonoScript>();
     {
         StoredScript stored;
-        dynamic_array<UInt8> buffer(kMemSerialization);
-        MemoryCacheWriter writer(buffer);
-        BinaryWriteTransfer write(0);
-        write.SetCachedWriter(writer);
-        stored.Transfer(write);
-        ASSERT_TRUE(write.CompleteWriting());
+        const dynamic_array<UInt8> buffer = WriteToBuffer(stored);
         MemoryCacheReader reader(buffer.data(), buffer.size());
         BinaryReadTransfer read(0);
         read.SetCachedReader(reader, 0, buffer.size());
