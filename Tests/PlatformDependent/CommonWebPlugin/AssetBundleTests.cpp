@@ -579,3 +579,16 @@ TEST_F(AssetBundleTest, BundlesDownloadedFromALoopbackServerAndServedFromTheCach
     EXPECT_EQ("hello from the bundle", TextOf(served->m_MainAsset.asset));
     EXPECT_EQ(2, requests.load());
 }
+
+TEST_F(AssetBundleTest, AFileThatCannotBeOpenedClosesTheFilesOpenedBeforeIt)
+{
+    BundleSpec spec;
+    spec.names = {"CAB-crate", "CAB-crate-res", "CAB-not-serialized"};  // the third holds noise
+    LogCapture log;
+    EXPECT_EQ(nullptr, Extract(spec));
+    EXPECT_EQ(1u, log.CountContaining("The asset bundle 'http://127.0.0.1/bundles/crate.orvel3d?session=4' can't be loaded "
+                                      "because it was not built with the right version or build target."));
+    for (const std::string& name : spec.names)
+        EXPECT_FALSE(persistent->IsFileOpen(name)) << name;
+    EXPECT_NE(nullptr, Extract({})) << "the same files open once the noise is gone";
+}
