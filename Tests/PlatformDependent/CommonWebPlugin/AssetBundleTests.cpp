@@ -30,6 +30,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Common/FuzzSeedFiles.h"
 #include "Tests/Common/Http/HttpTestServer.h"
 #include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/Common/LogCapture.h"
@@ -591,4 +592,41 @@ TEST_F(AssetBundleTest, AFileThatCannotBeOpenedClosesTheFilesOpenedBeforeIt)
     for (const std::string& name : spec.names)
         EXPECT_FALSE(persistent->IsFileOpen(name)) << name;
     EXPECT_NE(nullptr, Extract({})) << "the same files open once the noise is gone";
+}
+
+// The seeds of the bundle fuzz target (Tests/Fuzz/seeds/AssetBundleFuzz): the first byte chooses
+// the checks (bit 0 set: skipped), the rest is a bundle that opens and loads.
+TEST_F(AssetBundleTest, FuzzSeedsAreBundlesThatLoad)
+{
+    struct Seed
+    {
+        const char* name;
+        bool compressed;
+        UInt32 runtimeCompatibility;
+        std::uint8_t first;
+    };
+    const Seed seeds[] = {{"compressed-checked", true, 1, 0}, {"stored-unchecked-runtime-0", false, 0, 1}};
+    for (const Seed& seed : seeds)
+    {
+        SCOPED_TRACE(seed.name);
+        BundleSpec spec;
+        spec.runtimeCompatibility = seed.runtimeCompatibility;
+        WebFileOptions options;
+        options.compressed = seed.compressed;
+        options.fileAlignment = 8;
+        const Bytes file = BuildWebFile(WriteBundleFiles(spec), options);
+        Bytes bytes = file;
+        bytes.insert(bytes.begin(), seed.first);
+        CheckOrWriteFuzzSeed("AssetBundleFuzz", seed.name, bytes);
+
+        OrvelWebStream* stream = new OrvelWebStream(nullptr, 0, 0);
+        stream->Retain();
+        streams.push_back(stream);
+        stream->FeedDownloadData(bytes.data() + 1, std::uint32_t(bytes.size() - 1), true);
+        stream->WaitForDecoderAndUpdate();
+        AssetBundle* bundle = ExtractAssetBundle(stream, "seed", (seed.first & 1) != 0);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ("hello from the bundle", TextOf(bundle->m_MainAsset.asset));
+        UnloadAssetBundleFiles(bundle, true);
+    }
 }
