@@ -7,14 +7,10 @@
 #include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
 #include "PlatformDependent/CommonWebPlugin/AssetBundleUtility.h"
 #include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
-#include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/ClassRegistry.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/EngineClasses.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,14 +25,8 @@ namespace
         if (initialized)
             return;
         initialized = true;
-        Thread::RecordMainThread();
         SetLogCallback(&Quiet, true);
-        InitializeObjectRegistry();
-        RegisterAllClasses();
-        InitializeClassRegistry();
-        GetManagerContext().InitializeClassIDs();
-        CallClassInitializers();
-        CallClassPostInitializers();
+        StartEngineClassesOnce();
         new PathNamePersistentManager(2);
     }
 }
