@@ -39,6 +39,13 @@ namespace OrvelEngine
         {
         }
 
+        // The bundle the request created; null while there is none.
+        public extern AssetBundle assetBundle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // Skips the bundle's script-compatibility check.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void DisableCompatibilityChecks();

@@ -102,6 +102,14 @@ namespace OrvelEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern Texture2D GetTexture(bool markNonReadable);
 
+        // The asset bundle the download carries; null until it is done, and for a download that
+        // holds no bundle.
+        public extern AssetBundle assetBundle
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
         // "Name: value\n" per response header.
         public extern string responseHeadersString
         {

@@ -203,6 +203,15 @@ std::vector<FileStreamEntry> FileStream::GetDirectory() const
     return m_Directory;
 }
 
+std::vector<std::string> FileStream::GetDirectoryNames() const
+{
+    Mutex::AutoLock lock(m_DirectoryMutex);
+    std::vector<std::string> names;
+    for (const FileStreamEntry& entry : m_Directory)
+        names.push_back(entry.name);
+    return names;
+}
+
 bool FileStream::ReadPayload(std::uint32_t offset, void* buffer, std::uint32_t length) const
 {
     Mutex::AutoLock lock(m_DirectoryMutex);

@@ -99,6 +99,8 @@ public:
     void CheckCrc();
 
     std::vector<FileStreamEntry> GetDirectory() const;
+    // The names of the directory's files, in directory order.
+    std::vector<std::string> GetDirectoryNames() const;
     // The bytes [offset, offset + length) of the payload from the block table (memory kinds).
     bool ReadPayload(std::uint32_t offset, void* buffer, std::uint32_t length) const;
     std::uint8_t** GetBlocks() const;

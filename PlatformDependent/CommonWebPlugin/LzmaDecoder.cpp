@@ -1,5 +1,6 @@
 #include "PlatformDependent/CommonWebPlugin/LzmaDecoder.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -115,6 +116,13 @@ int LzmaDec_Init(LzmaDecoderState& state, std::uint64_t uncompressedSize)
     state.stream = LZMA_STREAM_INIT;
     state.stream.allocator = &kEngineAllocator;
     state.ended = false;
+    // The properties come with the download and may ask for a dictionary of up to 4 GB, but no
+    // match reaches further back than the output so far: beyond the kept size, a dictionary
+    // larger than the whole output is cut down to it, and none is larger than 1 GB (a stream that
+    // reaches further back fails with a data error instead of taking gigabytes up front).
+    if (state.options->dict_size > kLzmaKeptDictionarySize && state.options->dict_size > uncompressedSize)
+        state.options->dict_size = (std::uint32_t)std::max<std::uint64_t>(uncompressedSize, kLzmaKeptDictionarySize);
+    state.options->dict_size = std::min<std::uint32_t>(state.options->dict_size, kLzmaLargestDictionarySize);
     state.options->ext_flags = LZMA_LZMA1EXT_ALLOW_EOPM;
     state.options->ext_size_low = (std::uint32_t)uncompressedSize;
     state.options->ext_size_high = (std::uint32_t)(uncompressedSize >> 32);

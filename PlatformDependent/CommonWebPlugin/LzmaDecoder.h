@@ -53,6 +53,8 @@ void LzmaDec_Free(LzmaDecoderState& state);
 // The kept dictionary buffer: its size, whether a decoder holds it now, and its release (also
 // run by the player's clean-up).
 enum { kLzmaKeptDictionarySize = 0x800000 };
+// The largest dictionary a decoder takes, whatever the properties ask for.
+enum { kLzmaLargestDictionarySize = 0x40000000 };
 bool LzmaKeptDictionaryInUse();
 bool LzmaKeptDictionaryAllocated();
 void LzmaReleaseKeptDictionary();

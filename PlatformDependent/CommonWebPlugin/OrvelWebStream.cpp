@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
 #include "PlatformDependent/CommonWebPlugin/DiskCacheFileStream.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -154,6 +155,8 @@ bool OrvelWebStream::IsListed() const
 
 void OrvelWebStream::UpdateAllStreams()
 {
+    // Streams of bundles destroyed since the last frame are released (their files closed first).
+    AssetBundle::SettleDestroyedBundles();
     Mutex::AutoLock lock(WebStreamLock());
     if (gFirstListed == nullptr)
         return;

@@ -39,6 +39,7 @@
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
@@ -87,6 +88,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AssetBundle);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ScriptMapper);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
@@ -173,5 +175,5 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(GUIElement), &RegisterClassWithoutCode<ClassID(GUIElement)>, nullptr, nullptr, nullptr);
     RegisterClassCallbacks(ClassID(GUITexture), &RegisterClassWithoutCode<ClassID(GUITexture)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(MeshCollider);
-    RegisterClassCallbacks(ClassID(AssetBundle), &RegisterClassWithoutCode<ClassID(AssetBundle)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(AssetBundle);
 }

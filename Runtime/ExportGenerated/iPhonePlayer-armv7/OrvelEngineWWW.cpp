@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "PlatformDependent/CommonWebPlugin/AssetBundleUtility.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -21,6 +22,8 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetAssetBundleFromWWW);
 
 namespace
 {
@@ -143,6 +146,15 @@ static ScriptingBool WWW_Get_Custom_PropIsDone(MonoObject* self)
     return WWW::IsDone(*RequestOrRaise(self)) ? 1 : 0;
 }
 
+// The bundle of a finished download (null before it has finished).
+static MonoObject* WWW_Get_Custom_PropAssetBundle(MonoObject* self)
+{
+    WWW* www = RequestOrRaise(self);
+    if (!ORVEL_ENTRY_BOUND(GetAssetBundleFromWWW))
+        return nullptr;
+    return GetManagedWrapper(GetAssetBundleFromWWW(*www));
+}
+
 static const InternalCallEntry kOrvelEngineWWW_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW),
@@ -150,5 +162,6 @@ static const InternalCallEntry kOrvelEngineWWW_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_error", WWW_Get_Custom_PropError),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_isDone", WWW_Get_Custom_PropIsDone),
+    ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_assetBundle", WWW_Get_Custom_PropAssetBundle),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineWWW, kOrvelEngineWWW_Calls);

@@ -206,6 +206,20 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void APlainDownloadCarriesNoAssetBundle()
+        {
+            HttpProbe.SetHttpAnswer("/plain", 200, null, Encoding.ASCII.GetBytes("OrvelRa: not a web file"), 300, false);
+            using (WWW www = new WWW(m_Base + "/plain"))
+            {
+                Assert.IsFalse(www.isDone);
+                Assert.IsNull(www.assetBundle, "not done yet");
+                Finished(www);
+                Assert.IsNull(www.assetBundle);
+                Assert.AreEqual("OrvelRa: not a web file", www.text);
+            }
+        }
+
+        [Test]
         public void EveryEngineMemberRefusesADisposedRequest()
         {
             HttpProbe.SetHttpAnswer("/slow", 200, null, new byte[2000], 2000, false);
@@ -220,6 +234,7 @@ namespace OrvelEngineTests
                 () => { string unused = www.responseHeadersString; },
                 () => { var unused = www.responseHeaders; },
                 () => { string unused = www.text; },
+                () => { AssetBundle unused = www.assetBundle; },
             };
             foreach (TestDelegate member in members)
                 Assert.AreEqual(DisposedMessage, Assert.Throws<NullReferenceException>(member).Message);

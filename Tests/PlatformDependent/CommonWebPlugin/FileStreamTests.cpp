@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -319,6 +323,44 @@ TEST(CompressedFileStream, InputAfterTheEndIsIgnoredWithOneWarning)
     EXPECT_EQ("", stream.GetError());
     EXPECT_EQ(payload.size(), stream.GetProcessedSize());
     EXPECT_EQ(1u, log.CountContaining("bytes after its compressed data"));
+}
+
+// The properties of a downloaded stream may ask for a dictionary of gigabytes; no match reaches
+// further back than the output so far, so the decoder holds one no larger than the output (or the
+// kept 8 MB). With the address space limited to 1 GB more than in use, a 3.75 GB dictionary
+// would fail to allocate.
+TEST(CompressedFileStream, AHugeDictionaryInThePropertiesIsNotAllocated)
+{
+    const Bytes payload = BuildWebPayload({{"CAB-x", MakeTestBytes(300000, 4)}});
+    Bytes body = CompressLzma(payload);
+    const std::uint32_t huge = 0xF0000000u;
+    std::memcpy(body.data() + 1, &huge, sizeof(huge));
+
+    rlimit previous{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_AS, &previous));
+    long pages = 0;
+    if (std::FILE* statm = std::fopen("/proc/self/statm", "r"))
+    {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    ASSERT_GT(pages, 0);
+    rlimit limited = previous;
+    limited.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(1) << 30);
+    if (previous.rlim_cur != RLIM_INFINITY && limited.rlim_cur > previous.rlim_cur)
+        limited.rlim_cur = previous.rlim_cur;
+    ASSERT_EQ(0, setrlimit(RLIMIT_AS, &limited));
+    CompressedFileStreamMemory stream;
+    FeedInPieces(stream, body, 4096);
+    stream.Finish();
+    setrlimit(RLIMIT_AS, &previous);
+
+    EXPECT_EQ("", stream.GetError());
+    ASSERT_EQ(payload.size(), stream.GetProcessedSize());
+    Bytes back(payload.size());
+    ASSERT_TRUE(stream.ReadPayload(0, back.data(), (std::uint32_t)back.size()));
+    EXPECT_TRUE(back == payload);
 }
 
 TEST(UncompressedFileStream, FedPastItsSize)

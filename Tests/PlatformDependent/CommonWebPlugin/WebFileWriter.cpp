@@ -22,23 +22,30 @@ namespace
     }
 }
 
-Bytes BuildWebPayload(const std::vector<WebFileEntry>& files)
+Bytes BuildWebPayload(const std::vector<WebFileEntry>& files, std::uint32_t fileAlignment)
 {
     std::uint32_t directorySize = 4;
     for (const WebFileEntry& file : files)
         directorySize += (std::uint32_t)file.name.size() + 1 + 8;
+    auto aligned = [&](std::uint32_t offset) { return (offset + fileAlignment - 1) / fileAlignment * fileAlignment; };
     Bytes payload;
     AppendUInt32(payload, (std::uint32_t)files.size());
+    std::vector<std::uint32_t> offsets;
     std::uint32_t offset = directorySize;
     for (const WebFileEntry& file : files)
     {
+        offset = aligned(offset);
+        offsets.push_back(offset);
         AppendString(payload, file.name);
         AppendUInt32(payload, offset);
         AppendUInt32(payload, (std::uint32_t)file.data.size());
         offset += (std::uint32_t)file.data.size();
     }
-    for (const WebFileEntry& file : files)
-        payload.insert(payload.end(), file.data.begin(), file.data.end());
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        payload.resize(offsets[i], 0);
+        payload.insert(payload.end(), files[i].data.begin(), files[i].data.end());
+    }
     return payload;
 }
 
@@ -118,7 +125,7 @@ Bytes BuildWebFileFromPayload(const Bytes& payload, const WebFileOptions& option
 
 Bytes BuildWebFile(const std::vector<WebFileEntry>& files, const WebFileOptions& options)
 {
-    return BuildWebFileFromPayload(BuildWebPayload(files), options);
+    return BuildWebFileFromPayload(BuildWebPayload(files, options.fileAlignment), options);
 }
 
 std::uint32_t ComputeFilesCrc(const std::vector<WebFileEntry>& files)

@@ -23,10 +23,13 @@ struct WebFileOptions
     std::vector<std::uint32_t> levelEnds;
     std::uint32_t headerPadding = 0;
     std::uint32_t dictionarySize = 1 << 20;
+    // Each file starts at a payload offset that is a multiple of this (the bytes between are 0).
+    // Serialized files need 4 or more: their reader aligns fields by the position in the payload.
+    std::uint32_t fileAlignment = 1;
 };
 
 // The payload: the directory followed by the files, each at the offset the directory gives.
-Bytes BuildWebPayload(const std::vector<WebFileEntry>& files);
+Bytes BuildWebPayload(const std::vector<WebFileEntry>& files, std::uint32_t fileAlignment = 1);
 // The header for a payload of payloadSize uncompressed bytes and a file of fileSize bytes.
 Bytes BuildWebHeader(const WebFileOptions& options, std::uint32_t payloadSize, std::uint32_t fileSize);
 // The LZMA stream as the decoder expects it: 5 property bytes, the 8-byte little-endian size,
