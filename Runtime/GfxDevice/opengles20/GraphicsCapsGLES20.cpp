@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 
+#include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-const GLES20CapsProbeOverrides* gOverrides = nullptr;
-
 
 // Render-texture format codes.
 enum
@@ -30,14 +29,6 @@ enum
     kRTFormatRHalf = 15
 };
 
-std::string GLString(GLenum name, const char* override)
-{
-    if (override)
-        return override;
-    const GLubyte* value = GLES_CALL(glGetString, name);
-    return value ? reinterpret_cast<const char*>(value) : "<unknown>";
-}
-
 GLint GetInteger(GLenum name, GLint preset)
 {
     GLint value = preset;
@@ -48,34 +39,6 @@ GLint GetInteger(GLenum name, GLint preset)
 bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);
-}
-
-// The GL information log shared by the GL devices' probes.
-void ProbeDriverStrings(GraphicsCaps& caps)
-{
-    caps.vendorID = 0;
-    caps.rendererID = 0;
-    caps.rendererString = GLString(GL_RENDERER, gOverrides ? gOverrides->renderer : nullptr);
-    caps.vendorString = GLString(GL_VENDOR, gOverrides ? gOverrides->vendor : nullptr);
-    caps.versionString = GLString(GL_VERSION, gOverrides ? gOverrides->version : nullptr);
-    caps.driverVersionString = ExtractDriverVersion(caps.versionString.c_str());
-    caps.fixedVersionString = caps.versionString;
-
-    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
-    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
-    PrintConsole("Version:  %s\n", caps.versionString.c_str());
-
-    // A new context: its extension string is asked for afresh (or taken from the overrides).
-    SetGLExtensionStringOverride(gOverrides ? gOverrides->extensions : nullptr);
-    const char* extensions = GetGLExtensionString();
-    if (extensions)
-        PrintConsoleLongText(extensions);
-    else
-        PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
-
-    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
-    if (shell.getPhysicalMemoryMB)
-        caps.videoMemoryMB = EstimateVideoMemoryMB(shell.getPhysicalMemoryMB());
 }
 
 // Can a colour texture of this storage be rendered to? Leaves the previous bindings in place.
@@ -130,15 +93,10 @@ bool Contains(const std::string& text, const char* word)
 }
 } // namespace
 
-void SetGLES20CapsProbeOverrides(const GLES20CapsProbeOverrides* overrides)
-{
-    gOverrides = overrides;
-}
-
 void InitGLES20Caps(GraphicsCaps& caps)
 {
     // 1. Driver strings, extension report, video memory.
-    ProbeDriverStrings(caps);
+    LogGLDriverInfo(caps);
 
     // 2. Extension entry points.
     LoadGLExtensionEntryPoints(gGLExtensions);
