@@ -154,6 +154,8 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
             SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
             SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
         }
+        if (!s.textures[i].enabled)
+            BindWhiteTexture(i);
         MakeTextureUnitActive(i);
         if (binding.hasConstantColor && ORVEL_ENTRY_BOUND(ResolveVectorProperty))
         {
@@ -178,6 +180,27 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
         s.needsNormalMask &= ~(1u << i);
     }
     MakeTextureUnitActive(0);
+}
+
+void GfxDeviceGLES::BindWhiteTexture(int unit)
+{
+    MakeTextureUnitActive(unit);
+    if (m_WhiteTexture == 0)
+    {
+        const std::uint8_t white[4] = { 255, 255, 255, 255 };
+        GLES_CALL(glGenTextures, 1, &m_WhiteTexture);
+        GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_WhiteTexture);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    }
+    TextureUnitStateGLES& state = m_State.textures[unit];
+    if (!state.enabled)
+        GLES_CALL(glEnable, GL_TEXTURE_2D);
+    GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_WhiteTexture);
+    state.glName = std::int32_t(m_WhiteTexture);
+    state.enabled = true;
+    UpdateTexGenMasks(unit);
 }
 
 void GfxDeviceGLES::ApplyCombiners(int unit, std::uint32_t colorWord, std::uint32_t alphaWord)

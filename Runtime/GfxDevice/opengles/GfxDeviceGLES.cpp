@@ -108,6 +108,7 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_AppliedSetup(nullptr)
     , m_AppliedSheet(nullptr)
     , m_DynamicVBO(nullptr)
+    , m_WhiteTexture(0)
 {
     m_Immediate.quadIndices.resize(256 * 6);
     FillQuadIndices(m_Immediate.quadIndices.data(), 256);
@@ -134,6 +135,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     ORVEL_DELETE(m_DynamicVBO, kMemGfxDevice);
     m_DynamicVBO = nullptr;
+    if (m_WhiteTexture != 0)
+        GLES_CALL(glDeleteTextures, 1, &m_WhiteTexture);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -700,6 +703,7 @@ void GfxDeviceGLES::RecreateResources()
     SetGLExtensionStringOverride(overrides ? overrides->extensions : nullptr);
     // Every listed buffer is re-created once (the dynamic buffer has no GL objects).
     RecreateVertexBuffers(m_DynamicVBO);
+    m_WhiteTexture = 0; // its name died with the context; made again on the next need
     if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
         TextureReloadAllTexturesOnDevice(false, true, false);
     ForgetRenderTargetStateGLES();

@@ -1,0 +1,316 @@
+// Cameras on OpenGL ES-CM 1.1: the vertex-lit render loop draws the first-frame scene, lit
+// vertex-lit passes, lightmapped objects and the shader fallbacks of the fixed-function device.
+// Objects are made in code, materials from small shader sources; pixels are read back with a
+// tolerance of 2, against the values the ES 2.0 first-frame tests read.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/Renderable.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
+#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Tests/Runtime/Camera/SceneFixture.h"
+#include "Tests/Runtime/GfxDevice/opengles/GLES11DeviceFixture.h"
+#include "Tests/Runtime/Meshes/MeshTestSupport.h"
+#include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace shadertest;
+
+namespace
+{
+const char kRedUnlit[] = "Shader \"Test/Red Unlit\" { SubShader { Pass { Color (1,0,0,1) } } }";
+
+// The ES 1.1 device under the shader drawing fixture.
+class GLES11Draw : public gltest::GLES11DeviceTest
+{
+protected:
+    using Pixel = shadertest::Pixel;
+    Pixel Read(int x, int y)
+    {
+        std::uint8_t p[4] = {};
+        EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
+        return { p[0], p[1], p[2] };
+    }
+};
+
+class VertexLitTest : public AssetFixture<ShaderDrawFixture<GLES11Draw>>
+{
+protected:
+    void SetUp() override
+    {
+        scenetest::StartRenderingClasses();
+        AssetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
+        m_Quad = meshtest::NewMesh();
+        meshtest::SetGeometry(*m_Quad, meshtest::ColoredQuad(10.0f), { { 0, 2, 1, 0, 3, 2 } });
+    }
+    void TearDown() override
+    {
+        for (GameObject* go : m_Objects)
+            DestroyGameObjectHierarchy(*go);
+        m_Objects.clear();
+        DestroySingleObject(m_Quad);
+        if (m_Lightmaps)
+        {
+            SetManagerInContext(ManagerContext::kLightmapSettings, nullptr);
+            DestroySingleObject(m_Lightmaps);
+        }
+        if (m_Ambient)
+        {
+            SetManagerInContext(ManagerContext::kRenderSettings, nullptr);
+            DestroySingleObject(m_Ambient);
+        }
+        for (Texture2D* texture : m_Textures)
+            DestroySingleObject(texture);
+        AssetFixture::TearDown();
+    }
+
+    Camera& MakeCamera(int path = -1)
+    {
+        GameObject* go = CreateGameObjectWithComponents("Camera", "Transform", "Camera", static_cast<const char*>(nullptr));
+        m_Objects.push_back(go);
+        go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+        Camera& camera = *go->QueryComponent<Camera>();
+        camera.SetOrthographic(true);
+        camera.SetOrthographicSize(24.0f);
+        camera.SetClearFlags(2);
+        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        camera.SetRenderingPath(path);
+        return camera;
+    }
+    MeshRenderer& MakeQuad(Material& material, const Vector3f& position = Vector3f(0, 0, 0))
+    {
+        GameObject* go = CreateGameObjectWithComponents("Quad", "Transform", "MeshFilter", "MeshRenderer",
+            static_cast<const char*>(nullptr));
+        m_Objects.push_back(go);
+        go->QueryComponent<Transform>()->SetPosition(position);
+        go->QueryComponent<MeshFilter>()->SetSharedMesh(m_Quad);
+        MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterialAt(&material, 0);
+        return renderer;
+    }
+    int RenderFrame()
+    {
+        Device().GetFrameStats().ClearCounters();
+        scenetest::RunFrame();
+        return Device().GetFrameStats().counters.drawCalls;
+    }
+    void SetAmbient(const ColorRGBAf& ambient)
+    {
+        m_Ambient = static_cast<RenderSettings*>(Object::Produce(ClassID(RenderSettings), 0, kMemManager, kCreateObjectDefault));
+        m_Ambient->Reset();
+        m_Ambient->SetAmbientLight(ambient);
+        SetManagerInContext(ManagerContext::kRenderSettings, m_Ambient);
+    }
+    Texture2D* SolidTexture(std::uint8_t r, std::uint8_t g, std::uint8_t b)
+    {
+        Texture2D* texture = textestNewTexture();
+        EXPECT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1));
+        std::uint8_t* p = texture->GetRawImageData();
+        for (int i = 0; i < 4; ++i, p += 4)
+        {
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = 255;
+        }
+        texture->UpdateImageData();
+        m_Textures.push_back(texture);
+        return texture;
+    }
+    static Texture2D* textestNewTexture()
+    {
+        Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
+        AllocateAndRegisterInstanceID(texture);
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        return texture;
+    }
+    void SetLightmaps(const std::vector<Texture2D*>& mains)
+    {
+        m_Lightmaps = static_cast<LightmapSettings*>(
+            Object::Produce(ClassID(LightmapSettings), 0, kMemManager, kCreateObjectDefault));
+        std::vector<LightmapData> entries(mains.size());
+        for (std::size_t i = 0; i < mains.size(); ++i)
+            entries[i].lightmap = mains[i];
+        m_Lightmaps->SetLightmaps(entries);
+        SetManagerInContext(ManagerContext::kLightmapSettings, m_Lightmaps);
+    }
+
+    Mesh* m_Quad = nullptr;
+    std::vector<GameObject*> m_Objects;
+    std::vector<Texture2D*> m_Textures;
+    LightmapSettings* m_Lightmaps = nullptr;
+    RenderSettings* m_Ambient = nullptr;
+};
+
+class CachingProbe : public Renderable
+{
+public:
+    void RenderRenderable(bool) override
+    {
+        ++calls;
+        cachingSeen = cachingSeen || IsVertexLitStageCachingOn();
+    }
+    int calls = 0;
+    bool cachingSeen = false;
+};
+} // namespace
+
+TEST_F(VertexLitTest, TheFirstFrameSceneReadsTheSamePixelsAsOnES20)
+{
+    // The forward path of the camera falls back to vertex-lit: the device cannot run it.
+    EXPECT_EQ(MakeCamera(1).GetRenderingPath(), 0);
+    Material* red = Material::CreateForShader(NewShader(kRedUnlit), 0);
+    MakeQuad(*red);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 255, 0, 0 })) << Describe(Read(32, 24));
+    EXPECT_TRUE(Near(Read(32, 24 + 8), { 255, 0, 0 })) << Describe(Read(32, 32));
+    for (const auto& corner : { std::array<int, 2>{ 0, 0 }, { 63, 0 }, { 0, 47 }, { 63, 47 }, { 32, 24 + 12 } })
+        EXPECT_TRUE(Near(Read(corner[0], corner[1]), { 0, 0, 0 })) << corner[0] << "," << corner[1] << " "
+                                                                   << Describe(Read(corner[0], corner[1]));
+}
+
+TEST_F(VertexLitTest, ALitVertexPassReadsTheFixedFunctionAmbient)
+{
+    SetAmbient(ColorRGBAf(0.8f, 0.4f, 0.6f, 1.0f));
+    MakeCamera(2);
+    Material* lit = Material::CreateForShader(NewShader("Shader \"Test/VertexLit\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"Vertex\" } Material { Diffuse (1,1,1,1) Ambient (1,0.5,1,1) } Lighting On } } }"), 0);
+    MakeQuad(*lit);
+    // A light left on by earlier drawing: with no lights the loop disables every one.
+    GfxVertexLight stray = {};
+    stray.color = Vector4f(1, 1, 1, 1);
+    stray.spotAngle = -1.0f;
+    Device().SetLight(3, stray);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT3));
+    const Pixel expected = { int(0.4f * 1.0f * 255.0f + 0.5f), int(0.2f * 0.5f * 255.0f + 0.5f),
+        int(0.3f * 1.0f * 255.0f + 0.5f) };
+    EXPECT_TRUE(Near(Read(32, 24), expected)) << Describe(Read(32, 24)) << " expected " << Describe(expected);
+}
+
+TEST_F(VertexLitTest, OnlyVertexLitPassesDraw)
+{
+    MakeCamera();
+    Material* material = Material::CreateForShader(NewShader("Shader \"Test/Mixed\" { SubShader { "
+        "Pass { Tags { \"LightMode\"=\"ForwardBase\" } Color (0,0,1,1) } "
+        "Pass { Tags { \"LightMode\"=\"Vertex\" } Color (0,1,0,1) } } }"), 0);
+    MakeQuad(*material);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 })) << Describe(Read(32, 24));
+
+    struct Case
+    {
+        int lightMode;
+        bool lightmapped;
+        bool usable;
+    };
+    const Case cases[] = {
+        { 0, false, true }, { 0, true, true }, { 1, false, true }, { 1, true, false }, { 2, true, true },
+        { 2, false, false }, { 3, true, false }, { 4, false, false }, { 5, false, false }, { 8, false, false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsVertexLitPassUsable(0, 0, c.lightMode, c.lightmapped, false), c.usable) << c.lightMode;
+    EXPECT_FALSE(IsVertexLitPassUsable(0, 1, 0, false, false)); // a required option that is not there
+    EXPECT_TRUE(IsVertexLitPassUsable(1, 1, 0, false, false));
+}
+
+TEST_F(VertexLitTest, TransparentQuadsDrawBackToFrontAndCallbacksNeverSeeStageCaching)
+{
+    MakeCamera();
+    const char* tinted = "Shader \"Test/%s\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { "
+                         "ZWrite Off Blend SrcAlpha OneMinusSrcAlpha Color (%s) } } }";
+    char nearSource[256], farSource[256];
+    std::snprintf(nearSource, sizeof(nearSource), tinted, "Near", "0,1,0,0.5");
+    std::snprintf(farSource, sizeof(farSource), tinted, "Far", "1,0,0,1");
+    MakeQuad(*Material::CreateForShader(NewShader(nearSource), 0), Vector3f(0, 0, -1));
+    MakeQuad(*Material::CreateForShader(NewShader(farSource), 0), Vector3f(0, 0, 1));
+    CachingProbe opaque, transparent;
+    GetCameraRegistry().AddRenderable(&opaque, 2000);
+    GetCameraRegistry().AddRenderable(&transparent, 3100);
+    EXPECT_EQ(RenderFrame(), 2);
+    GetCameraRegistry().RemoveRenderable(&opaque);
+    GetCameraRegistry().RemoveRenderable(&transparent);
+    // Far red first, then the near half green over it.
+    EXPECT_TRUE(Near(Read(32, 24), { 128, 128, 0 }, 3)) << Describe(Read(32, 24));
+    EXPECT_EQ(opaque.calls, 1);
+    EXPECT_EQ(transparent.calls, 1);
+    EXPECT_FALSE(opaque.cachingSeen || transparent.cachingSeen);
+    EXPECT_FALSE(IsVertexLitStageCachingOn());
+}
+
+TEST_F(VertexLitTest, ALightmappedObjectDrawsItsLightmapPass)
+{
+    const char* shader = "Shader \"Test/Lightmapped\" { SubShader { "
+                         "Pass { Tags { \"LightMode\"=\"Vertex\" } Color (1,0,0,1) } "
+                         "Pass { Tags { \"LightMode\"=\"VertexLM\" } "
+                         "SetTexture [orvel_Lightmap] { matrix [orvel_LightmapMatrix] combine texture } } } }";
+    Texture2D* green = SolidTexture(0, 255, 0);
+    SetLightmaps({ green });
+    MakeCamera();
+    Material* material = Material::CreateForShader(NewShader(shader), 0);
+    MeshRenderer& renderer = MakeQuad(*material);
+    renderer.SetLightmapIndex(0);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 })) << Describe(Read(32, 24));
+    static const int lightmapOn = ShaderKeywords::GetKeywordIndex("LIGHTMAP_ON");
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(lightmapOn));
+
+    // An index beyond the lightmaps draws the unlightmapped pass.
+    renderer.SetLightmapIndex(3);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 255, 0, 0 })) << Describe(Read(32, 24));
+}
+
+TEST_F(VertexLitTest, ProgramSubShadersFallBackToFixedFunctionOnes)
+{
+    MakeCamera();
+    // A sub-shader with GLSL programs is not supported on ES 1.1: the fixed-function one draws.
+    const std::string glsl = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n";
+    const std::string programPass = "Pass { Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" + glsl +
+        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } }\n";
+    const std::string withFallback =
+        "Shader \"Test/Programs\" { SubShader { " + programPass + " } SubShader { Pass { Color (0,1,0,1) } } }";
+    Material* material = Material::CreateForShader(NewShader(withFallback), 0);
+    MakeQuad(*material);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 0, 255, 0 })) << Describe(Read(32, 24));
+}
+
+TEST_F(VertexLitTest, AProgramOnlyShaderIsUnsupportedAndDrawsMagenta)
+{
+    MakeCamera();
+    const std::string glsl = "#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\n"
+                             "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+                             "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(0.0, 0.0, 1.0, 1.0); }\n#endif\n";
+    const std::string source = "Shader \"Test/Programs Only\" { SubShader { Pass { Program \"vp\" { SubProgram "
+                               "\"gles \" { \"!!GLES\n" + glsl + "\" } }\nProgram \"fp\" { SubProgram \"gles \" { "
+                               "\"!!GLES\" } } } } }";
+    std::string console;
+    Material* material = nullptr;
+    {
+        gltest::ConsoleCapture capture;
+        material = Material::CreateForShader(NewShader(source), 0);
+        console = capture.Text();
+    }
+    EXPECT_NE(console.find("Unsupported: "), std::string::npos) << console;
+    MakeQuad(*material);
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(Near(Read(32, 24), { 255, 0, 255 })) << Describe(Read(32, 24));
+}
