@@ -21,6 +21,13 @@ std::string GLString(GLenum name, const char* override)
 }
 } // namespace
 
+GLint GetGLInteger(GLenum name, GLint preset)
+{
+    GLint value = preset;
+    GLES_CALL(glGetIntegerv, name, &value);
+    return value;
+}
+
 void SetGLCapsProbeOverrides(const GLCapsProbeOverrides* overrides)
 {
     gOverrides = overrides;

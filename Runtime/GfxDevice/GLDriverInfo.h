@@ -4,7 +4,12 @@
 // and the video-memory estimate. Tests may describe another driver through probe overrides,
 // which both probes read.
 
+#include "Runtime/GfxDevice/GLDispatch.h"
+
 struct GraphicsCaps;
+
+// glGetIntegerv of one value; the preset when GL leaves it unchanged.
+GLint GetGLInteger(GLenum name, GLint preset);
 
 // Lets tests describe another driver: each non-null string replaces GL's answer for the probe.
 struct GLCapsProbeOverrides

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/ImageDecompression.h"
@@ -131,6 +132,24 @@ GLuint EnsureGLTextureName(std::int32_t textureID)
         TextureIdMap::Update(textureID, name);
     }
     return name;
+}
+
+void ApplySamplerParamsGL(GLenum target, std::int32_t filterMode, std::int32_t wrapMode, std::int32_t anisoLevel,
+    bool hasMipmaps)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.hasAnisoFilter)
+        GLES_CALL(glTexParameterf, target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GLfloat(std::min(anisoLevel, caps.maxAnisoLevel)));
+    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_S, wrap);
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_T, wrap);
+    if (filterMode == 2 && !hasMipmaps)
+        filterMode = 1;
+    const GLint mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
+    static const GLint kMipFilters[3] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
+    const GLint min = hasMipmaps ? kMipFilters[std::clamp(filterMode, 0, 2)] : mag;
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MAG_FILTER, mag);
+    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MIN_FILTER, min);
 }
 
 bool ReadFramebufferIntoImage(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,

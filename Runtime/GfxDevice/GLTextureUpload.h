@@ -56,6 +56,12 @@ inline const void* GetTextureMemoryID(std::int32_t textureID)
 // The GL name of a texture ID, generated and recorded when there is none yet.
 GLuint EnsureGLTextureName(std::int32_t textureID);
 
+// Wrapping (0 repeat, else clamp), filtering (0 point, 1 bilinear, 2 trilinear: bilinear without
+// mips) and anisotropy (up to the device's maximum, when it filters anisotropically) of the texture
+// bound to `target` on the active unit.
+void ApplySamplerParamsGL(GLenum target, std::int32_t filterMode, std::int32_t wrapMode, std::int32_t anisoLevel,
+    bool hasMipmaps);
+
 // Reads a rectangle of the bound framebuffer (of the given size; a size of 0 when it cannot be
 // told) into the image at (destX, destY). The rectangle is clipped to the framebuffer and the
 // image; rows go straight into the image only when they are whole rows starting at x 0 and GL's

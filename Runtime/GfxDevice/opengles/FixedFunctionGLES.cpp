@@ -155,7 +155,7 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
             SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
         }
         if (!s.textures[i].enabled)
-            BindWhiteTexture(i);
+            BindMissingTexture(i);
         MakeTextureUnitActive(i);
         if (binding.hasConstantColor && ORVEL_ENTRY_BOUND(ResolveVectorProperty))
         {
@@ -182,23 +182,23 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
     MakeTextureUnitActive(0);
 }
 
-void GfxDeviceGLES::BindWhiteTexture(int unit)
+void GfxDeviceGLES::BindMissingTexture(int unit)
 {
     MakeTextureUnitActive(unit);
-    if (m_WhiteTexture == 0)
+    if (m_MissingTexture == 0)
     {
-        const std::uint8_t white[4] = { 255, 255, 255, 255 };
-        GLES_CALL(glGenTextures, 1, &m_WhiteTexture);
-        GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_WhiteTexture);
+        const std::uint8_t black[4] = { 0, 0, 0, 255 };
+        GLES_CALL(glGenTextures, 1, &m_MissingTexture);
+        GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_MissingTexture);
         GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+        GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, black);
     }
     TextureUnitStateGLES& state = m_State.textures[unit];
     if (!state.enabled)
         GLES_CALL(glEnable, GL_TEXTURE_2D);
-    GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_WhiteTexture);
-    state.glName = std::int32_t(m_WhiteTexture);
+    GLES_CALL(glBindTexture, GL_TEXTURE_2D, m_MissingTexture);
+    state.glName = std::int32_t(m_MissingTexture);
     state.enabled = true;
     UpdateTexGenMasks(unit);
 }

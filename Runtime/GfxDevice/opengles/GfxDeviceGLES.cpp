@@ -108,7 +108,7 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_AppliedSetup(nullptr)
     , m_AppliedSheet(nullptr)
     , m_DynamicVBO(nullptr)
-    , m_WhiteTexture(0)
+    , m_MissingTexture(0)
 {
     m_Immediate.quadIndices.resize(256 * 6);
     FillQuadIndices(m_Immediate.quadIndices.data(), 256);
@@ -135,8 +135,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     ORVEL_DELETE(m_DynamicVBO, kMemGfxDevice);
     m_DynamicVBO = nullptr;
-    if (m_WhiteTexture != 0)
-        GLES_CALL(glDeleteTextures, 1, &m_WhiteTexture);
+    if (m_MissingTexture != 0)
+        GLES_CALL(glDeleteTextures, 1, &m_MissingTexture);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -288,51 +288,47 @@ std::int32_t GfxDeviceGLES::GetAuxRenderMode() const { return 0; }
 
 const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
-    CachedBlendStates::iterator it = m_CachedBlendStates.find(state);
-    if (it != m_CachedBlendStates.end())
-        return &it->second;
-    DeviceBlendState object;
-    object.sourceState = state;
-    return &m_CachedBlendStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
+        DeviceBlendState object;
+        object.sourceState = desc;
+        return object;
+    });
 }
 
 const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
-    CachedDepthStates::iterator it = m_CachedDepthStates.find(state);
-    if (it != m_CachedDepthStates.end())
-        return &it->second;
-    DeviceDepthState object;
-    object.sourceState = state;
-    object.glDepthFunc = CompareFunctionToGLES(state.depthFunc);
-    return &m_CachedDepthStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
+        DeviceDepthState object;
+        object.sourceState = desc;
+        object.glDepthFunc = CompareFunctionToGLES(desc.depthFunc);
+        return object;
+    });
 }
 
 const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
-    CachedStencilStates::iterator it = m_CachedStencilStates.find(state);
-    if (it != m_CachedStencilStates.end())
-        return &it->second;
-    DeviceStencilState object;
-    object.sourceState = state;
-    object.glValues[0] = CompareFunctionToGLES(state.stencilFuncFront);
-    object.glValues[1] = StencilOpToGL(state.stencilFailOpFront);
-    object.glValues[2] = StencilOpToGL(state.stencilZFailOpFront);
-    object.glValues[3] = StencilOpToGL(state.stencilPassOpFront);
-    object.glValues[4] = CompareFunctionToGLES(state.stencilFuncBack);
-    object.glValues[5] = StencilOpToGL(state.stencilFailOpBack);
-    object.glValues[6] = StencilOpToGL(state.stencilZFailOpBack);
-    object.glValues[7] = StencilOpToGL(state.stencilPassOpBack);
-    return &m_CachedStencilStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
+        DeviceStencilState object;
+        object.sourceState = desc;
+        object.glValues[0] = CompareFunctionToGLES(desc.stencilFuncFront);
+        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
+        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
+        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
+        object.glValues[4] = CompareFunctionToGLES(desc.stencilFuncBack);
+        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
+        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
+        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
+        return object;
+    });
 }
 
 const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 {
-    CachedRasterStates::iterator it = m_CachedRasterStates.find(state);
-    if (it != m_CachedRasterStates.end())
-        return &it->second;
-    DeviceRasterState object;
-    object.sourceState = state;
-    return &m_CachedRasterStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
+        DeviceRasterState object;
+        object.sourceState = desc;
+        return object;
+    });
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -703,7 +699,7 @@ void GfxDeviceGLES::RecreateResources()
     SetGLExtensionStringOverride(overrides ? overrides->extensions : nullptr);
     // Every listed buffer is re-created once (the dynamic buffer has no GL objects).
     RecreateVertexBuffers(m_DynamicVBO);
-    m_WhiteTexture = 0; // its name died with the context; made again on the next need
+    m_MissingTexture = 0; // its name died with the context; made again on the next need
     if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
         TextureReloadAllTexturesOnDevice(false, true, false);
     ForgetRenderTargetStateGLES();

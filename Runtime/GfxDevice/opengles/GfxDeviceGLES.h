@@ -266,9 +266,10 @@ private:
     void UpdateTexGenMasks(int unit);
     void MakeTextureUnitActive(int unit);
     void ResetChunkState();
-    // Binds the device's 1x1 white texture on the active unit (made on first use): ES 1.1 runs a
-    // stage's combiner only on a unit with a texture, so a stage without one samples white.
-    void BindWhiteTexture(int unit);
+    // Binds the device's 1x1 opaque black texture on the unit (made on first use): ES 1.1 runs a
+    // stage's combiner only on a unit with a texture, so a stage whose texture has no GL storage
+    // samples (0, 0, 0, 1), as an incomplete texture samples on ES 2.0.
+    void BindMissingTexture(int unit);
 
     DeviceStateGLES m_State;
     ImmediateStateGLES m_Immediate;
@@ -293,7 +294,7 @@ private:
     const Tintcraft::PropertySheet* m_AppliedSheet;
 
     DynamicGLESVBO* m_DynamicVBO;
-    GLuint m_WhiteTexture; // 0 until a stage without a texture needs it
+    GLuint m_MissingTexture; // 0 until a stage without a texture needs it
 };
 
 // GL compare function of a CompareFunction code (GL_ALWAYS for Disabled and codes outside the table).

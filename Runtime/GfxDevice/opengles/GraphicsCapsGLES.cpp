@@ -11,13 +11,6 @@
 
 namespace
 {
-GLint GetInteger(GLenum name, GLint preset)
-{
-    GLint value = preset;
-    GLES_CALL(glGetIntegerv, name, &value);
-    return value;
-}
-
 bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);
@@ -106,13 +99,13 @@ void InitGLESCaps(GraphicsCaps& caps)
     caps.shaderLevel = 6;
     caps.maxLights = kMaxLightsGLES;
     caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
     caps.maxTexImageUnits = 0;
     caps.maxTexCoords = 2;
-    caps.maxTexUnits = std::clamp<GLint>(GetInteger(GL_MAX_TEXTURE_UNITS, 2), 1, kMaxTextureUnitsGLES);
-    caps.maxTextureSize = GetInteger(GL_MAX_TEXTURE_SIZE, 1024);
+    caps.maxTexUnits = std::clamp<GLint>(GetGLInteger(GL_MAX_TEXTURE_UNITS, 2), 1, kMaxTextureUnitsGLES);
+    caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE, 1024);
     caps.maxCubeMapSize = 0;
-    caps.maxRenderTextureSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE_OES, 1024);
+    caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE_OES, 1024);
     caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
     caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
     caps.supportsForwardPath = false;

@@ -227,19 +227,7 @@ void GfxDeviceGLES::SetSamplerParams(std::int32_t textureID, std::int32_t, std::
 {
     EnsureGLTextureName(textureID);
     SetTexture(0, 0, 0, textureID, 2, std::numeric_limits<float>::infinity());
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasAnisoFilter)
-        GLES_CALL(glTexParameterf, GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, GLfloat(std::min(anisoLevel, caps.maxAnisoLevel)));
-    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    if (filterMode == 2 && !hasMipmaps)
-        filterMode = 1;
-    const GLint mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
-    static const GLint kMipFilters[3] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
-    const GLint min = hasMipmaps ? kMipFilters[std::clamp(filterMode, 0, 2)] : mag;
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    ApplySamplerParamsGL(GL_TEXTURE_2D, filterMode, wrapMode, anisoLevel, hasMipmaps);
 }
 
 void GfxDeviceGLES::FreeTexture(std::int32_t textureID)

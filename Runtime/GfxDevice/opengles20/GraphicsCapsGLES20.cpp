@@ -29,13 +29,6 @@ enum
     kRTFormatRHalf = 15
 };
 
-GLint GetInteger(GLenum name, GLint preset)
-{
-    GLint value = preset;
-    GLES_CALL(glGetIntegerv, name, &value);
-    return value;
-}
-
 bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);
@@ -109,12 +102,12 @@ void InitGLES20Caps(GraphicsCaps& caps)
 
     // 4. Texturing limits.
     caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
-    const GLint textureUnits = std::clamp<GLint>(GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    const GLint textureUnits = std::clamp<GLint>(GetGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
     caps.maxTexUnits = caps.maxTexCoords = caps.maxTexImageUnits = textureUnits;
-    caps.maxTextureSize = GetInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
-    caps.maxCubeMapSize = GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
-    caps.maxRenderTextureSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
+    caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
+    caps.maxCubeMapSize = GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
+    caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
     caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
     caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
 
@@ -205,7 +198,7 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasMapBuffer = Has("GL_OES_mapbuffer") && ext.mapBuffer && ext.unmapBuffer;
     caps.hasNVMRT = Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && ext.drawBuffersNV;
     if (caps.hasNVMRT)
-        caps.maxMRTs = std::clamp<GLint>(GetInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
+        caps.maxMRTs = std::clamp<GLint>(GetGLInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
 
     const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
     const bool iPad2Generation = shell.getDeviceGeneration && shell.getDeviceGeneration() == 10;
@@ -219,10 +212,10 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasHalfFloatLinearFilter = Has("GL_OES_texture_half_float_linear");
 
     // 11. Integer limits.
-    caps.maxVertexAttribs = GetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
-    caps.maxVaryingVectors = GetInteger(GL_MAX_VARYING_VECTORS, caps.maxVaryingVectors);
+    caps.maxVertexAttribs = GetGLInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+    caps.maxVaryingVectors = GetGLInteger(GL_MAX_VARYING_VECTORS, caps.maxVaryingVectors);
     if (caps.hasAppleMSAA)
-        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_APPLE, caps.maxSamples);
+        caps.maxSamples = GetGLInteger(GL_MAX_SAMPLES_APPLE, caps.maxSamples);
     if (caps.hasImgMSAA)
-        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_IMG, caps.maxSamples);
+        caps.maxSamples = GetGLInteger(GL_MAX_SAMPLES_IMG, caps.maxSamples);
 }
