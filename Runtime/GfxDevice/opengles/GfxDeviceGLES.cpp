@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
@@ -404,32 +405,8 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef
 void GfxDeviceGLES::SetRasterState(const DeviceRasterState* object)
 {
     m_CurrRasterState = object;
-    if (object == nullptr)
-        return;
-    const GfxRasterState& desc = object->sourceState;
-    DeviceStateGLES& s = m_State;
-    if (desc.cullMode != s.culling)
-    {
-        if (desc.cullMode == kCullBack || desc.cullMode == kCullFront)
-        {
-            GLES_CALL(glCullFace, desc.cullMode == kCullBack ? GL_BACK : GL_FRONT);
-            GLES_CALL(glEnable, GL_CULL_FACE);
-        }
-        else
-        {
-            GLES_CALL(glDisable, GL_CULL_FACE);
-        }
-        s.culling = desc.cullMode;
-    }
-    const float units = float(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != s.offsetFactor || units != s.offsetUnits)
-    {
-        GLES_CALL(glPolygonOffset, factor, units);
-        SetCap(GL_POLYGON_OFFSET_FILL, factor != 0.0f || units != 0.0f);
-        s.offsetFactor = factor;
-        s.offsetUnits = units;
-    }
+    if (object != nullptr)
+        ApplyRasterStateGL(object->sourceState, m_State.culling, m_State.offsetFactor, m_State.offsetUnits);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -491,40 +492,8 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* object)
 {
     m_CurrRasterState = object;
-    if (object == nullptr)
-        return;
-    const GfxRasterState& desc = object->sourceState;
-    DeviceStateGLES20& s = m_State;
-    if (desc.cullMode != s.culling)
-    {
-        switch (desc.cullMode)
-        {
-            case kCullBack:
-                GLES_CALL(glCullFace, GL_BACK);
-                GLES_CALL(glEnable, GL_CULL_FACE);
-                break;
-            case kCullFront:
-                GLES_CALL(glCullFace, GL_FRONT);
-                GLES_CALL(glEnable, GL_CULL_FACE);
-                break;
-            default:
-                GLES_CALL(glDisable, GL_CULL_FACE);
-                break;
-        }
-        s.culling = desc.cullMode;
-    }
-    const float units = static_cast<float>(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != s.offsetFactor || units != s.offsetUnits)
-    {
-        GLES_CALL(glPolygonOffset, factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            GLES_CALL(glDisable, GL_POLYGON_OFFSET_FILL);
-        else
-            GLES_CALL(glEnable, GL_POLYGON_OFFSET_FILL);
-        s.offsetFactor = factor;
-        s.offsetUnits = units;
-    }
+    if (object != nullptr)
+        ApplyRasterStateGL(object->sourceState, m_State.culling, m_State.offsetFactor, m_State.offsetUnits);
 }
 
 void GfxDeviceGLES20::ApplyFrontFace()
