@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLES11DeviceFixture.h"
@@ -187,4 +189,48 @@ TEST_F(VertexLitTest, AProgramOnlyShaderIsUnsupportedAndDrawsMagenta)
     MakeQuad(*material);
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_TRUE(Near(Read(32, 24), { 255, 0, 255 })) << Describe(Read(32, 24));
+}
+
+TEST_F(VertexLitTest, PassesSortByStaticBatchIndexAscendingAndTransparentOnesByDistance)
+{
+    Camera& camera = MakeCamera();
+    Material* material = Material::CreateForShader(NewShader(kRedUnlit), 0);
+    VisibleRendererNode node = {};
+    node.renderer = &MakeQuad(*material);
+    node.transformInfo.worldMatrix.SetIdentity();
+    node.transformInfo.invScale = 1.0f;
+    node.lodFade = 0.999f;
+
+    struct Case
+    {
+        bool opaque;
+        std::int32_t staticBatch[3];
+        float distance[3];
+        std::int32_t order[3];
+    };
+    // Opaque: static batch index ascending (the forward loop sorts it descending). Transparent:
+    // sort distance ascending (farthest first) before anything else.
+    const Case cases[] = {
+        { true, { 5, 2, 9 }, { 0, 0, 0 }, { 1, 0, 2 } },
+        { true, { 0, 0, 0 }, { -1, -3, -2 }, { 0, 2, 1 } }, // then nearest first
+        { false, { 9, 2, 5 }, { -1, -3, -2 }, { 1, 2, 0 } },
+    };
+    CameraRenderLoop loop(camera);
+    for (const Case& c : cases)
+    {
+        dynamic_array<RenderQueueEntry> entries(kMemDynamicArray);
+        for (int i = 0; i < 3; ++i)
+        {
+            RenderQueueEntry& entry = *entries.push_back_uninitialized();
+            entry = RenderQueueEntry{ material, std::int16_t(c.opaque ? 2000 : 3000), 0, -1, 0, 255, c.staticBatch[i],
+                c.distance[i], 0.0f, &node, material->GetShader() };
+        }
+        loop.rangeStart = c.opaque ? 0 : 2501;
+        loop.rangeEnd = c.opaque ? 2501 : 5000;
+        loop.vertexLitLoop->Run(loop, entries, c.opaque, false, false);
+        const dynamic_array<VertexLitPass>& passes = loop.vertexLitLoop->GetPasses();
+        ASSERT_EQ(passes.size(), 3u);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(passes[std::size_t(i)].objectIndex, c.order[i]) << (c.opaque ? "opaque " : "transparent ") << i;
+    }
 }
