@@ -7,7 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Common/CubeScene.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -31,88 +31,11 @@
 
 namespace
 {
-    const int kCubeCount = 1000;
-    const int kSurfaceSize = 256;
-
-    // Eight corners and 36 indices of a unit cube.
-    const float kCorners[8][3] = { { -0.5f, -0.5f, -0.5f }, { 0.5f, -0.5f, -0.5f }, { 0.5f, 0.5f, -0.5f },
-        { -0.5f, 0.5f, -0.5f }, { -0.5f, -0.5f, 0.5f }, { 0.5f, -0.5f, 0.5f }, { 0.5f, 0.5f, 0.5f }, { -0.5f, 0.5f, 0.5f } };
-    const std::uint16_t kIndices[36] = { 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-        3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5 };
-
-    Vector3f CubePosition(int i) { return Vector3f(float(i % 40) - 19.5f, float(i / 40) - 12.0f, 0.0f); }
-
-    struct CubeScene
-    {
-        HeadlessES20Device gpu{ kSurfaceSize };
-        Mesh* mesh = nullptr;
-        Shader* shader = nullptr;
-        Material* material = nullptr;
-        Camera* camera = nullptr;
-        std::vector<GameObject*> objects;
-
-        CubeScene()
-        {
-            if (gpu.device == nullptr)
-                return;
-            StartEngineClassesOnce();
-            CreateGlobalShaderState();
-            CameraRegistrySetWindowRect(0.0f, 0.0f, float(kSurfaceSize), float(kSurfaceSize));
-
-            mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
-            mesh->Reset();
-            mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-            // Positions, colours and one UV set, as the engine's meshes carry them.
-            const std::uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
-            mesh->ResizeVertices(8, channels);
-            mesh->InitChannelsToDefault(0, 8, channels);
-            VertexData& data = mesh->GetVertexData();
-            for (int v = 0; v < 8; ++v)
-                std::memcpy(data.GetChannelPointer(kVertexChannelVertex) + std::size_t(v) * data.GetChannelStride(kVertexChannelVertex),
-                    kCorners[v], 12);
-            mesh->GetIndexBuffer().resize_uninitialized(sizeof(kIndices));
-            std::memcpy(mesh->GetIndexBuffer().data(), kIndices, sizeof(kIndices));
-            SubMesh sub;
-            sub.indexCount = 36;
-            mesh->GetSubMeshes().clear();
-            mesh->GetSubMeshes().push_back(sub);
-            mesh->UpdateSubMeshVertexRange(0);
-            mesh->RecalculateLocalBounds();
-            mesh->SetChannelsDirty(channels, true);
-
-            shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
-            shader->SetScriptText("Shader \"Bench/Red\" { SubShader { Pass { Color (1,0,0,1) } } }");
-            shader->AwakeAfterLoad(kDidLoadFromDisk);
-            material = Material::CreateForShader(shader, 0);
-
-            for (int i = 0; i < kCubeCount; ++i)
-            {
-                GameObject* go = CreateGameObjectWithComponents("Cube", "Transform", "MeshFilter", "MeshRenderer",
-                    static_cast<const char*>(nullptr));
-                go->QueryComponent<Transform>()->SetPosition(CubePosition(i));
-                go->QueryComponent<Transform>()->SetLocalScale(Vector3f(0.8f, 0.8f, 0.8f));
-                go->QueryComponent<MeshFilter>()->SetSharedMesh(mesh);
-                MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
-                renderer.SetMaterialCount(1);
-                renderer.SetMaterialAt(material, 0);
-                objects.push_back(go);
-            }
-            GameObject* cameraObject =
-                CreateGameObjectWithComponents("Camera", "Transform", "Camera", static_cast<const char*>(nullptr));
-            objects.push_back(cameraObject);
-            cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-            camera = cameraObject->QueryComponent<Camera>();
-            camera->SetOrthographic(true);
-            camera->SetOrthographicSize(21.0f);
-            camera->SetClearFlags(2);
-            UpdateAllRenderers();
-        }
-        bool Ready() const { return camera != nullptr; }
-    };
+    using namespace cubescene;
 
     CubeScene& Scene()
     {
-        static CubeScene scene;
+        static CubeScene scene(2);
         return scene;
     }
 
@@ -124,7 +47,7 @@ namespace
             state.SkipWithError("no headless OpenGL ES 2.0 context");
             return;
         }
-        GfxDevice& device = *scene.gpu.device;
+        GfxDevice& device = *scene.device;
         double cullNs = 0, loopNs = 0, drawNs = 0;
         std::int64_t frames = 0;
         for (auto _ : state)

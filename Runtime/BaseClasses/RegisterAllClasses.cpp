@@ -40,6 +40,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
@@ -84,6 +85,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SphereCollider);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TextAsset);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_LightmapSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
@@ -142,7 +144,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(SphereCollider);
     REGISTER_CLASS_IF_LINKED(CapsuleCollider);
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(LightmapSettings), &RegisterClassWithoutCode<ClassID(LightmapSettings)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(LightmapSettings);
     REGISTER_CLASS_IF_LINKED(NavMeshSettings);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(Motion);

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
 #include "Runtime/Camera/RenderLoopServices.h"
+#include "Runtime/Camera/RenderQueueCallbackCursor.h"
 #include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -122,38 +123,6 @@ namespace
                 return a.sortDistance > b.sortDistance; // nearest first
             return pa.objectIndex < pb.objectIndex;
         }
-    };
-
-    // The registry's render-queue callbacks walked once per range, in queue order.
-    class QueueCallbackCursor
-    {
-    public:
-        QueueCallbackCursor(CameraRenderLoop& context) : m_Context(context), m_Next(0), m_Count(GetRenderQueueCallbackCount()) {}
-
-        // Steps over the callbacks below `queue` without running them.
-        void SkipBelow(int queue)
-        {
-            while (m_Next < m_Count && GetRenderQueueCallbackQueue(m_Next) < queue)
-                ++m_Next;
-        }
-        // Runs the callbacks whose queue is at most `queue` (below it when `exclusive`).
-        void RunUpTo(int queue, bool exclusive)
-        {
-            while (m_Next < m_Count)
-            {
-                const int q = GetRenderQueueCallbackQueue(m_Next);
-                if (exclusive ? q >= queue : q > queue)
-                    break;
-                if (!m_Context.callbacksSuppressed)
-                    RunRenderQueueCallback(m_Next, m_Context.replacementInUse);
-                ++m_Next;
-            }
-        }
-
-    private:
-        CameraRenderLoop& m_Context;
-        int m_Next;
-        int m_Count;
     };
 }
 

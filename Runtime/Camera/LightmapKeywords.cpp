@@ -5,12 +5,36 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/BuiltinTextures.h"
 
-const LightmapTable& GetRuntimeLightmapTable()
+LightmapTable GetRuntimeLightmapTable()
 {
-    static const LightmapTable kEmpty;
-    return kEmpty;
+    LightmapTable table;
+    if (const LightmapSettings* settings = GetLightmapSettings())
+    {
+        table.entries = settings->GetTextureIDTable().data();
+        table.count = settings->GetTextureIDCount();
+        table.mode = settings->GetLightmapsMode();
+    }
+    return table;
 }
+
+namespace
+{
+// Binds a lightmap texture ID to one of the built-in lightmap texture environments.
+void BindLightmapTexture(const char* name, std::int32_t textureID)
+{
+    int index = -1;
+    if (!FindBuiltinTexEnvParam(name, &index))
+        return;
+    TexEnv* env = GetGfxDevice()->GetBuiltinParamValues().texEnvs[index];
+    if (env == nullptr)
+        return;
+    // Bound by ID: the environment only needs the device texture.
+    env->SetTexture(textureID, 2, nullptr, nullptr);
+}
+} // namespace
 
 bool SetupObjectLightmaps(const LightmapTable& table, int index, const Vector4f& scaleOffset, bool setMatrix)
 {
@@ -36,8 +60,12 @@ bool SetupObjectLightmaps(const LightmapTable& table, int index, const Vector4f&
         g_ShaderKeywords.Disable(kKeywordDirLightmapOn);
     }
 
-    // The three lightmap textures are bound through the device's built-in texture environments
-    // when lightmap settings are loaded; the table of this program has no entries to bind.
+    const LightmapTextureIDs& ids = table.entries[index];
+    const std::int32_t black = BuiltinTextures::GetBlackTextureID();
+    BindLightmapTexture("orvel_Lightmap", ids.main);
+    BindLightmapTexture("orvel_LightmapInd", ids.indirect != 0 ? ids.indirect : black);
+    BindLightmapTexture("orvel_LightmapThird", ids.third != 0 ? ids.third : black);
+
     BuiltinShaderParamValues& values = GetGfxDevice()->GetBuiltinParamValues();
     static const int stSlot = FindBuiltinVectorSlot("orvel_LightmapST");
     if (stSlot >= 0)

@@ -4,30 +4,23 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Textures/LightmapSettings.h"
 
 #include <cstdint>
 
-// One entry of the runtime lightmap table: the texture IDs of the main, indirect and third
-// lightmaps (0 = none).
-struct LightmapTextureIDs
-{
-    std::int32_t main;
-    std::int32_t indirect;
-    std::int32_t third;
-};
-
-// The runtime lightmap table and mode (1 dual, 2 directional, other values single). No lightmap
-// settings are loaded in this program yet, so the table the loops read is empty.
+// The runtime lightmap table and mode (1 dual, 2 directional, other values single), read from the
+// scene's LightmapSettings (empty without one).
 struct LightmapTable
 {
     const LightmapTextureIDs* entries = nullptr;
     int count = 0;
     int mode = 0;
 };
-const LightmapTable& GetRuntimeLightmapTable();
+LightmapTable GetRuntimeLightmapTable();
 
 // Binds the lightmaps of lightmap index `index`: LIGHTMAP_ON and the matching DIRLIGHTMAP keyword,
-// orvel_LightmapST = scaleOffset and, with `setMatrix`, orvel_LightmapMatrix; true when bound.
+// the three lightmaps to orvel_Lightmap, orvel_LightmapInd and orvel_LightmapThird (a missing
+// indirect or third lightmap reads the built-in black texture), orvel_LightmapST = scaleOffset and, with `setMatrix`, orvel_LightmapMatrix; true when bound.
 // Without an entry or its main lightmap LIGHTMAP_OFF and DIRLIGHTMAP_OFF are set, everything else
 // keeps its value, and the answer is false.
 bool SetupObjectLightmaps(const LightmapTable& table, int index, const Vector4f& scaleOffset, bool setMatrix);

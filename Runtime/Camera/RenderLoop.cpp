@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderLoopTypes.h"
@@ -24,7 +25,8 @@ CameraRenderLoop::CameraRenderLoop(Camera& owner)
     : camera(&owner), pixelRect(0, 0, 0, 0), cameraPosition(0, 0, 0), orthographicSorting(false),
       callbacksSuppressed(false), replacementInUse(false), rangeStart(0), rangeEnd(kQueueIndexMax),
       opaqueEntries(kMemDynamicArray), transparentEntries(kMemDynamicArray),
-      forwardLoop(ORVEL_NEW(ForwardRenderLoop, kMemRenderer)()), temporaryTextures{}, temporaryTextureCount(0)
+      forwardLoop(ORVEL_NEW(ForwardRenderLoop, kMemRenderer)()),
+      vertexLitLoop(ORVEL_NEW(VertexLitRenderLoop, kMemRenderer)()), temporaryTextures{}, temporaryTextureCount(0)
 {
     worldToCamera.SetIdentity();
 }
@@ -32,6 +34,7 @@ CameraRenderLoop::CameraRenderLoop(Camera& owner)
 CameraRenderLoop::~CameraRenderLoop()
 {
     ORVEL_DELETE(forwardLoop, kMemRenderer);
+    ORVEL_DELETE(vertexLitLoop, kMemRenderer);
 }
 
 bool CameraRenderLoop::AddTemporaryTexture(Object* texture)
@@ -160,12 +163,15 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     }
 
     const bool linear = GetActiveColorSpace() == 1;
-    // The vertex-lit and light pre-pass loops are not part of this program: both paths draw
-    // through the forward loop, which draws a shader's vertex-lit passes when it has no forward
-    // sub-shader.
+    // The light pre-pass loop is not part of this program: that path draws through the forward
+    // loop, which draws a shader's vertex-lit passes when it has no forward sub-shader.
+    const bool vertexLit = renderingPath == kRenderPathVertexLit;
     loop.rangeStart = kQueueIndexMin;
     loop.rangeEnd = kGeometryQueueIndexMax + 1;
-    loop.forwardLoop->Run(loop, loop.opaqueEntries, true, false, nullptr, linear, true);
+    if (vertexLit)
+        loop.vertexLitLoop->Run(loop, loop.opaqueEntries, true, linear, true);
+    else
+        loop.forwardLoop->Run(loop, loop.opaqueEntries, true, false, nullptr, linear, true);
 
     device.SetSRGBConversion(linear);
     ClearCameraWithSkybox(*loop.camera);
@@ -176,7 +182,10 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     DropEntriesOfGoneRenderers(loop, loop.transparentEntries);
     loop.rangeStart = kGeometryQueueIndexMax + 1;
     loop.rangeEnd = kQueueIndexMax;
-    loop.forwardLoop->Run(loop, loop.transparentEntries, false, false, nullptr, linear, false);
+    if (vertexLit)
+        loop.vertexLitLoop->Run(loop, loop.transparentEntries, false, linear, false);
+    else
+        loop.forwardLoop->Run(loop, loop.transparentEntries, false, false, nullptr, linear, false);
 
     if (lights != nullptr)
         lights->EndLightCulling();

@@ -19,6 +19,7 @@ class Material;
 class Object;
 class Shader;
 class ForwardRenderLoop;
+class VertexLitRenderLoop;
 struct VisibleRendererNode;
 
 enum
@@ -71,6 +72,7 @@ struct CameraRenderLoop
     dynamic_array<RenderQueueEntry> opaqueEntries;
     dynamic_array<RenderQueueEntry> transparentEntries;
     ForwardRenderLoop* forwardLoop;
+    VertexLitRenderLoop* vertexLitLoop;
     Object* temporaryTextures[kMaxTemporaryTextures];
     int temporaryTextureCount;
 };

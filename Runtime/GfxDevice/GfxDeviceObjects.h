@@ -26,3 +26,15 @@ struct DeviceRasterState
 {
     GfxRasterState sourceState;
 };
+
+// The state object of a description from a device's cache (an ordered map keyed bytewise by the
+// description), made with `make` the first time the description is seen: equal descriptions give
+// the same object, which lives as long as the cache.
+template <class Cache, class Description, class Make>
+const typename Cache::mapped_type* FindOrCreateStateObject(Cache& cache, const Description& description, Make make)
+{
+    typename Cache::iterator it = cache.find(description);
+    if (it != cache.end())
+        return &it->second;
+    return &cache.emplace(description, make(description)).first->second;
+}

@@ -29,20 +29,6 @@ const std::int32_t kDynamicComponents[kVertexChannelCount] = { 3, 3, 4, 2, 2, 4 
 const GLenum kDynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIGNED_BYTE, GL_FLOAT, GL_FLOAT, GL_FLOAT };
 } // namespace
 
-void FillQuadIndices(std::uint16_t* out, std::uint32_t quadCount)
-{
-    for (std::uint32_t q = 0; q < quadCount; ++q, out += 6)
-    {
-        const std::uint16_t a = std::uint16_t(q * 4);
-        out[0] = std::uint16_t(a + 1);
-        out[1] = std::uint16_t(a + 2);
-        out[2] = a;
-        out[3] = std::uint16_t(a + 2);
-        out[4] = std::uint16_t(a + 3);
-        out[5] = a;
-    }
-}
-
 // ------------------------------------------------------------------------------------------------
 // DynamicChunkStream
 

@@ -13,14 +13,12 @@
 // nothing is drawn. Rendering thread only.
 
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GLBuffers.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 
 #include <vector>
 
 class GfxDeviceGLES20;
-
-// Quad q (vertices 4q .. 4q+3) as two triangles: 4q+1, 4q+2, 4q, 4q+2, 4q+3, 4q (six per quad).
-void FillQuadIndices(std::uint16_t* out, std::uint32_t quadCount);
 
 // A ring of GL buffers of one target.
 class DynamicChunkStream

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -289,52 +290,48 @@ std::int32_t GfxDeviceGLES20::GetAuxRenderMode() const { return 0; }
 
 const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
 {
-    CachedBlendStates::iterator it = m_CachedBlendStates.find(state);
-    if (it != m_CachedBlendStates.end())
-        return &it->second;
-    DeviceBlendState object;
-    object.sourceState = state;
-    return &m_CachedBlendStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
+        DeviceBlendState object;
+        object.sourceState = desc;
+        return object;
+    });
 }
 
 const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
-    CachedDepthStates::iterator it = m_CachedDepthStates.find(state);
-    if (it != m_CachedDepthStates.end())
-        return &it->second;
-    DeviceDepthState object;
-    object.sourceState = state;
-    // Disabled turns the test off; Never keeps it on and rejects every fragment.
-    object.glDepthFunc = state.depthFunc == kFuncDisabled ? kDepthTestOff : CompareToGL(state.depthFunc);
-    return &m_CachedDepthStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
+        DeviceDepthState object;
+        object.sourceState = desc;
+        // Disabled turns the test off; Never keeps it on and rejects every fragment.
+        object.glDepthFunc = desc.depthFunc == kFuncDisabled ? kDepthTestOff : CompareToGL(desc.depthFunc);
+        return object;
+    });
 }
 
 const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
-    CachedStencilStates::iterator it = m_CachedStencilStates.find(state);
-    if (it != m_CachedStencilStates.end())
-        return &it->second;
-    DeviceStencilState object;
-    object.sourceState = state;
-    object.glValues[0] = CompareToGL(state.stencilFuncFront);
-    object.glValues[1] = StencilOpToGL(state.stencilFailOpFront);
-    object.glValues[2] = StencilOpToGL(state.stencilZFailOpFront);
-    object.glValues[3] = StencilOpToGL(state.stencilPassOpFront);
-    object.glValues[4] = CompareToGL(state.stencilFuncBack);
-    object.glValues[5] = StencilOpToGL(state.stencilFailOpBack);
-    object.glValues[6] = StencilOpToGL(state.stencilZFailOpBack);
-    object.glValues[7] = StencilOpToGL(state.stencilPassOpBack);
-    return &m_CachedStencilStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
+        DeviceStencilState object;
+        object.sourceState = desc;
+        object.glValues[0] = CompareToGL(desc.stencilFuncFront);
+        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
+        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
+        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
+        object.glValues[4] = CompareToGL(desc.stencilFuncBack);
+        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
+        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
+        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
+        return object;
+    });
 }
 
 const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
 {
-    CachedRasterStates::iterator it = m_CachedRasterStates.find(state);
-    if (it != m_CachedRasterStates.end())
-        return &it->second;
-    DeviceRasterState object;
-    object.sourceState = state;
-    return &m_CachedRasterStates.emplace(state, object).first->second;
+    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
+        DeviceRasterState object;
+        object.sourceState = desc;
+        return object;
+    });
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -495,40 +492,8 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* object)
 {
     m_CurrRasterState = object;
-    if (object == nullptr)
-        return;
-    const GfxRasterState& desc = object->sourceState;
-    DeviceStateGLES20& s = m_State;
-    if (desc.cullMode != s.culling)
-    {
-        switch (desc.cullMode)
-        {
-            case kCullBack:
-                GLES_CALL(glCullFace, GL_BACK);
-                GLES_CALL(glEnable, GL_CULL_FACE);
-                break;
-            case kCullFront:
-                GLES_CALL(glCullFace, GL_FRONT);
-                GLES_CALL(glEnable, GL_CULL_FACE);
-                break;
-            default:
-                GLES_CALL(glDisable, GL_CULL_FACE);
-                break;
-        }
-        s.culling = desc.cullMode;
-    }
-    const float units = static_cast<float>(desc.depthBias);
-    const float factor = desc.slopeScaledDepthBias;
-    if (factor != s.offsetFactor || units != s.offsetUnits)
-    {
-        GLES_CALL(glPolygonOffset, factor, units);
-        if (factor == 0.0f && units == 0.0f)
-            GLES_CALL(glDisable, GL_POLYGON_OFFSET_FILL);
-        else
-            GLES_CALL(glEnable, GL_POLYGON_OFFSET_FILL);
-        s.offsetFactor = factor;
-        s.offsetUnits = units;
-    }
+    if (object != nullptr)
+        ApplyRasterStateGL(object->sourceState, m_State.culling, m_State.offsetFactor, m_State.offsetUnits);
 }
 
 void GfxDeviceGLES20::ApplyFrontFace()

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 
+#include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -11,8 +12,6 @@
 
 namespace
 {
-const GLES20CapsProbeOverrides* gOverrides = nullptr;
-
 
 // Render-texture format codes.
 enum
@@ -30,52 +29,9 @@ enum
     kRTFormatRHalf = 15
 };
 
-std::string GLString(GLenum name, const char* override)
-{
-    if (override)
-        return override;
-    const GLubyte* value = GLES_CALL(glGetString, name);
-    return value ? reinterpret_cast<const char*>(value) : "<unknown>";
-}
-
-GLint GetInteger(GLenum name, GLint preset)
-{
-    GLint value = preset;
-    GLES_CALL(glGetIntegerv, name, &value);
-    return value;
-}
-
 bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);
-}
-
-// The GL information log shared by the GL devices' probes.
-void ProbeDriverStrings(GraphicsCaps& caps)
-{
-    caps.vendorID = 0;
-    caps.rendererID = 0;
-    caps.rendererString = GLString(GL_RENDERER, gOverrides ? gOverrides->renderer : nullptr);
-    caps.vendorString = GLString(GL_VENDOR, gOverrides ? gOverrides->vendor : nullptr);
-    caps.versionString = GLString(GL_VERSION, gOverrides ? gOverrides->version : nullptr);
-    caps.driverVersionString = ExtractDriverVersion(caps.versionString.c_str());
-    caps.fixedVersionString = caps.versionString;
-
-    PrintConsole("Renderer: %s\n", caps.rendererString.c_str());
-    PrintConsole("Vendor:   %s\n", caps.vendorString.c_str());
-    PrintConsole("Version:  %s\n", caps.versionString.c_str());
-
-    // A new context: its extension string is asked for afresh (or taken from the overrides).
-    SetGLExtensionStringOverride(gOverrides ? gOverrides->extensions : nullptr);
-    const char* extensions = GetGLExtensionString();
-    if (extensions)
-        PrintConsoleLongText(extensions);
-    else
-        PrintConsole("glGetString(GL_EXTENSIONS) - failure\n");
-
-    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
-    if (shell.getPhysicalMemoryMB)
-        caps.videoMemoryMB = EstimateVideoMemoryMB(shell.getPhysicalMemoryMB());
 }
 
 // Can a colour texture of this storage be rendered to? Leaves the previous bindings in place.
@@ -130,15 +86,10 @@ bool Contains(const std::string& text, const char* word)
 }
 } // namespace
 
-void SetGLES20CapsProbeOverrides(const GLES20CapsProbeOverrides* overrides)
-{
-    gOverrides = overrides;
-}
-
 void InitGLES20Caps(GraphicsCaps& caps)
 {
     // 1. Driver strings, extension report, video memory.
-    ProbeDriverStrings(caps);
+    LogGLDriverInfo(caps);
 
     // 2. Extension entry points.
     LoadGLExtensionEntryPoints(gGLExtensions);
@@ -151,12 +102,12 @@ void InitGLES20Caps(GraphicsCaps& caps)
 
     // 4. Texturing limits.
     caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
-    const GLint textureUnits = std::clamp<GLint>(GetInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
+    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    const GLint textureUnits = std::clamp<GLint>(GetGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
     caps.maxTexUnits = caps.maxTexCoords = caps.maxTexImageUnits = textureUnits;
-    caps.maxTextureSize = GetInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
-    caps.maxCubeMapSize = GetInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
-    caps.maxRenderTextureSize = GetInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
+    caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
+    caps.maxCubeMapSize = GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
+    caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
     caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
     caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
 
@@ -247,7 +198,7 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasMapBuffer = Has("GL_OES_mapbuffer") && ext.mapBuffer && ext.unmapBuffer;
     caps.hasNVMRT = Has("GL_NV_draw_buffers") && Has("GL_NV_fbo_color_attachments") && ext.drawBuffersNV;
     if (caps.hasNVMRT)
-        caps.maxMRTs = std::clamp<GLint>(GetInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
+        caps.maxMRTs = std::clamp<GLint>(GetGLInteger(GL_MAX_DRAW_BUFFERS_NV, 1), 1, 4);
 
     const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
     const bool iPad2Generation = shell.getDeviceGeneration && shell.getDeviceGeneration() == 10;
@@ -261,10 +212,10 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasHalfFloatLinearFilter = Has("GL_OES_texture_half_float_linear");
 
     // 11. Integer limits.
-    caps.maxVertexAttribs = GetInteger(GL_MAX_VERTEX_ATTRIBS, 16);
-    caps.maxVaryingVectors = GetInteger(GL_MAX_VARYING_VECTORS, caps.maxVaryingVectors);
+    caps.maxVertexAttribs = GetGLInteger(GL_MAX_VERTEX_ATTRIBS, 16);
+    caps.maxVaryingVectors = GetGLInteger(GL_MAX_VARYING_VECTORS, caps.maxVaryingVectors);
     if (caps.hasAppleMSAA)
-        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_APPLE, caps.maxSamples);
+        caps.maxSamples = GetGLInteger(GL_MAX_SAMPLES_APPLE, caps.maxSamples);
     if (caps.hasImgMSAA)
-        caps.maxSamples = GetInteger(GL_MAX_SAMPLES_IMG, caps.maxSamples);
+        caps.maxSamples = GetGLInteger(GL_MAX_SAMPLES_IMG, caps.maxSamples);
 }

@@ -56,84 +56,6 @@ FormatRow Row(std::int32_t format)
     }
 }
 
-// A scratch area reused for the levels of one upload (the first level that needs it is the
-// largest).
-class Scratch
-{
-public:
-    ~Scratch()
-    {
-        if (m_Data != nullptr)
-            ORVEL_FREE(kMemTexture, m_Data);
-    }
-    std::uint8_t* Get(std::size_t bytes)
-    {
-        if (bytes > m_Size)
-        {
-            if (m_Data != nullptr)
-                ORVEL_FREE(kMemTexture, m_Data);
-            m_Data = static_cast<std::uint8_t*>(ORVEL_MALLOC_ALIGNED(kMemTexture, bytes, 16));
-            m_Size = bytes;
-        }
-        return m_Data;
-    }
-
-private:
-    std::uint8_t* m_Data = nullptr;
-    std::size_t m_Size = 0;
-};
-
-void ConvertFloatsToRGBA32(const std::uint8_t* source, int pixels, std::uint8_t* destination)
-{
-    for (int i = 0; i < pixels; ++i)
-    {
-        float v[4];
-        std::memcpy(v, source + std::size_t(i) * 16, 16);
-        const float rgba[4] = { v[1], v[2], v[3], v[0] }; // slots: alpha 0, red 1, green 2, blue 3
-        for (int c = 0; c < 4; ++c)
-        {
-            const float f = std::isnan(rgba[c]) ? 0.0f : std::clamp(rgba[c], 0.0f, 1.0f);
-            destination[std::size_t(i) * 4 + c] = std::uint8_t(f * 255.0f + 0.5f);
-        }
-    }
-}
-
-// One level in the upload format: decoded or converted into the scratch area, or the source itself.
-// Null after a failure (logged).
-const std::uint8_t* PrepareLevel(const UploadFormatChoice& choice, std::int32_t format, const std::uint8_t* data,
-    int width, int height, Scratch& scratch)
-{
-    if (choice.mustDecompress)
-    {
-        const int padW = (width + 3) & ~3, padH = (height + 3) & ~3;
-        std::uint8_t* out = scratch.Get(std::size_t(std::max(padW, 4)) * std::max(padH, 4) * 4);
-        if (!DecompressCompressedImage(format, width, height, data, padW, padH, out))
-        {
-            char message[128];
-            std::snprintf(message, sizeof(message), "Texture format %s can not be decompressed; nothing is uploaded",
-                GetTextureFormatName(format));
-            ErrorString(message);
-            return nullptr;
-        }
-        // The block decoders write rows of the padded width: pack them to the level's width.
-        if (format >= kTexFormatETC2_RGB4 && padW != width)
-            for (int y = 1; y < height; ++y)
-                std::memmove(out + std::size_t(y) * width * 4, out + std::size_t(y) * padW * 4, std::size_t(width) * 4);
-        return out;
-    }
-    if (choice.uploadFormat == format)
-        return data;
-    std::uint8_t* out = scratch.Get(std::size_t(ImageByteSize(width, height, choice.uploadFormat)) + 16);
-    if (format == kTexFormatARGBFloat)
-    {
-        ConvertFloatsToRGBA32(data, width * height, out);
-        return out;
-    }
-    ImageView(width, height, GetRowSize(width, choice.uploadFormat), choice.uploadFormat, out)
-        .BlitFrom(ImageView(width, height, GetRowSize(width, format), format, const_cast<std::uint8_t*>(data)));
-    return out;
-}
-
 // Sends one prepared level; false after an error (logged).
 bool SendLevel(GLenum target, int glLevel, const UploadFormatChoice& choice, std::int32_t colorSpace, int width,
     int height, const std::uint8_t* pixels)
@@ -154,16 +76,6 @@ bool SendLevel(GLenum target, int glLevel, const UploadFormatChoice& choice, std
     return true;
 }
 
-bool RefuseShortData(const char* what, std::int64_t needed, std::int64_t available)
-{
-    if (needed <= available)
-        return false;
-    char message[160];
-    std::snprintf(message, sizeof(message), "%s: the mip chain needs %lld bytes but the texture holds %lld", what,
-        static_cast<long long>(needed), static_cast<long long>(available));
-    ErrorString(message);
-    return true;
-}
 // The steps before any level goes up: the upload format, the texture's old memory record gone,
 // its GL name made and bound on unit 0, rows unpacked byte-aligned.
 UploadFormatChoice BeginUpload(GfxDeviceGLES20& device, std::int32_t textureID, std::int32_t dimension, std::int32_t format)
@@ -188,14 +100,7 @@ UploadFormatChoice ChooseUploadFormatGLES20(std::int32_t format)
     {
         choice.compressed = false;
         choice.mustDecompress = true;
-        if (format >= kTexFormatPVRTC_RGB2 && format <= kTexFormatPVRTC_RGBA4)
-            PrintConsole("WARNING: PVRTC texture format is not supported, decompressing texture\n");
-        else if (format >= kTexFormatDXT1 && format <= kTexFormatDXT5)
-            PrintConsole("WARNING: DXT texture format is not supported, decompressing texture\n");
-        else if (format == kTexFormatETC_RGB4)
-            PrintConsole("WARNING: ETC texture format is not supported, decompressing texture\n");
-        else if (format == kTexFormatATC_RGB4 || format == kTexFormatATC_RGBA8)
-            PrintConsole("WARNING: ATC texture format is not supported, decompressing texture\n");
+        PrintTextureDecompressionWarning(format);
     }
     choice.uploadFormat = row.fallback != 0 ? row.fallback : kTexFormatRGBA32;
     return choice;
@@ -207,17 +112,6 @@ GLTextureFormat GetGLTextureFormatGLES20(std::int32_t format, std::int32_t color
     const GLenum glFormat = (colorSpace == 1 || colorSpace == 2) ? row.srgb : row.linear;
     const GLenum internalFormat = format == kTexFormatBGRA32 ? GLenum(GL_RGBA) : glFormat;
     return { glFormat, glFormat == 0 ? 0 : internalFormat, row.type };
-}
-
-GLuint EnsureGLTextureName(std::int32_t textureID)
-{
-    GLuint name = TextureIdMap::Query(textureID);
-    if (name == 0)
-    {
-        GLES_CALL(glGenTextures, 1, &name);
-        TextureIdMap::Update(textureID, name);
-    }
-    return name;
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -235,7 +129,7 @@ void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimensi
         return;
     }
     if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 ||
-        RefuseShortData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
+        RefuseShortTextureData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
         return;
 
     const UploadFormatChoice choice = BeginUpload(*this, textureID, 2, format);
@@ -246,7 +140,7 @@ void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimensi
         GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, last);
 
     const int maxSize = GetGraphicsCaps().maxTextureSize;
-    Scratch scratch;
+    TextureUploadScratch scratch;
     int skippedForSize = 0;
     int w = width, h = height;
     std::int64_t recorded = 0;
@@ -266,7 +160,7 @@ void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimensi
             ++skippedForSize;
             continue;
         }
-        const std::uint8_t* pixels = PrepareLevel(choice, format, level, lw, lh, scratch);
+        const std::uint8_t* pixels = PrepareTextureLevel(choice, format, level, lw, lh, scratch);
         if (pixels == nullptr || !SendLevel(GL_TEXTURE_2D, i - first - skippedForSize, choice, colorSpace, lw, lh, pixels))
             break;
     }
@@ -284,8 +178,8 @@ void GfxDeviceGLES20::LoadTexture2DRegion(std::int32_t textureID, std::int32_t m
         return; // region uploads take uncompressed formats only
     SetTexture(0, 0, -1, textureID, 2, 0.0f);
     GLES_CALL(glPixelStorei, GL_UNPACK_ALIGNMENT, 1);
-    Scratch scratch;
-    const std::uint8_t* pixels = PrepareLevel(choice, format, data, width, height, scratch);
+    TextureUploadScratch scratch;
+    const std::uint8_t* pixels = PrepareTextureLevel(choice, format, data, width, height, scratch);
     const GLTextureFormat gl = GetGLTextureFormatGLES20(choice.uploadFormat, colorSpace);
     if (pixels == nullptr || gl.format == 0)
         return;
@@ -298,10 +192,10 @@ void GfxDeviceGLES20::LoadTextureCube(std::int32_t textureID, std::int32_t, cons
     std::int32_t colorSpace)
 {
     if (data == nullptr || size <= 0 || mipCount <= 0 ||
-        RefuseShortData("Cube map upload", MipLevelsByteSize(size, size, format, mipCount), dataSize))
+        RefuseShortTextureData("Cube map upload", MipLevelsByteSize(size, size, format, mipCount), dataSize))
         return;
     const UploadFormatChoice choice = BeginUpload(*this, textureID, 4, format);
-    Scratch scratch;
+    TextureUploadScratch scratch;
     std::int64_t recorded = 0;
     for (int face = 0; face < 6; ++face)
     {
@@ -311,7 +205,7 @@ void GfxDeviceGLES20::LoadTextureCube(std::int32_t textureID, std::int32_t, cons
         {
             const int levelBytes = ImageByteSize(s, s, format);
             recorded += levelBytes;
-            const std::uint8_t* pixels = PrepareLevel(choice, format, level, s, s, scratch);
+            const std::uint8_t* pixels = PrepareTextureLevel(choice, format, level, s, s, scratch);
             if (pixels == nullptr ||
                 !SendLevel(GL_TEXTURE_CUBE_MAP_POSITIVE_X + GLenum(face), i, choice, colorSpace, s, s, pixels))
             {
@@ -337,20 +231,7 @@ void GfxDeviceGLES20::SetSamplerParams(std::int32_t textureID, std::int32_t dime
 {
     EnsureGLTextureName(textureID);
     SetTexture(0, 0, -1, textureID, dimension, 0.0f);
-    const GLenum target = dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (caps.hasAnisoFilter)
-        GLES_CALL(glTexParameterf, target, GL_TEXTURE_MAX_ANISOTROPY_EXT, GLfloat(std::min(anisoLevel, caps.maxAnisoLevel)));
-    const GLint wrap = wrapMode == 0 ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_S, wrap);
-    GLES_CALL(glTexParameteri, target, GL_TEXTURE_WRAP_T, wrap);
-    if (filterMode == 2 && !hasMipmaps)
-        filterMode = 1;
-    const GLint mag = filterMode == 0 ? GL_NEAREST : GL_LINEAR;
-    static const GLint kMipFilters[3] = { GL_NEAREST_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR_MIPMAP_LINEAR };
-    const GLint min = hasMipmaps ? kMipFilters[std::clamp(filterMode, 0, 2)] : mag;
-    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MAG_FILTER, mag);
-    GLES_CALL(glTexParameteri, target, GL_TEXTURE_MIN_FILTER, min);
+    ApplySamplerParamsGL(dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, filterMode, wrapMode, anisoLevel, hasMipmaps);
 }
 
 void GfxDeviceGLES20::FreeTexture(std::int32_t textureID)
@@ -375,57 +256,8 @@ bool GfxDeviceGLES20::ReadPixelsInto(ImageView& image, std::int32_t x, std::int3
 bool ReadPixelsToImageGLES20(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::int32_t destX, std::int32_t destY)
 {
-    const std::int32_t format = image.GetFormat();
-    if (format != kTexFormatAlpha8 && format != kTexFormatRGB24 && format != kTexFormatRGBA32 &&
-        format != kTexFormatARGB32 && format != kTexFormatRGB565)
-        return false;
-    if (!image.HasPixels())
-        return false;
-
-    // Clip to the framebuffer (when its size can be told), then to the image, moving the other
-    // rectangle by the same amount.
-    std::int64_t sx = x, sy = y, dx = destX, dy = destY, w = width, h = height;
-    auto clip = [&](std::int64_t& a, std::int64_t& other, std::int64_t& extent, std::int64_t limit) {
-        if (a < 0)
-        {
-            extent += a;
-            other -= a;
-            a = 0;
-        }
-        extent = std::min(extent, limit - a);
-    };
     std::int32_t targetW = 0, targetH = 0;
-    if (GetCurrentTargetSizeGLES20(targetW, targetH))
-    {
-        clip(sx, dx, w, targetW);
-        clip(sy, dy, h, targetH);
-    }
-    clip(dx, sx, w, image.GetWidth());
-    clip(dy, sy, h, image.GetHeight());
-    if (w <= 0 || h <= 0 || sx < 0 || sy < 0)
-        return false;
-
-    GLES_CALL(glGetError); // start from a clean error state
-    GLES_CALL(glPixelStorei, GL_PACK_ALIGNMENT, 1);
-    GLint readFormat = 0, readType = 0;
-    GLES_CALL(glGetIntegerv, GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
-    GLES_CALL(glGetIntegerv, GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
-    const GLTextureFormat gl = GetGLTextureFormatGLES20(format, 0);
-    const bool wholeRows = dx == 0 && w == image.GetWidth() && image.GetRowBytes() == GetRowSize(image.GetWidth(), format);
-    if (gl.format != 0 && GLenum(readFormat) == gl.format && GLenum(readType) == gl.type && wholeRows)
-    {
-        GLES_CALL(glReadPixels, GLint(sx), GLint(sy), GLsizei(w), GLsizei(h), gl.format, gl.type, image.GetRowPtr(int(dy)));
-    }
-    else
-    {
-        OwnedImage scratch(int(w), int(h), kTexFormatRGBA32);
-        if (!scratch.HasPixels())
-            return false;
-        GLES_CALL(glReadPixels, GLint(sx), GLint(sy), GLsizei(w), GLsizei(h), GL_RGBA, GL_UNSIGNED_BYTE, scratch.GetImageData());
-        if (GLES_CALL(glGetError) != GL_NO_ERROR)
-            return false;
-        ImageView::SubView(image, int(dx), int(dy), int(w), int(h)).BlitFrom(scratch);
-        return true;
-    }
-    return GLES_CALL(glGetError) == GL_NO_ERROR;
+    if (!GetCurrentTargetSizeGLES20(targetW, targetH))
+        targetW = targetH = 0;
+    return ReadFramebufferIntoImage(image, x, y, width, height, destX, destY, targetW, targetH);
 }

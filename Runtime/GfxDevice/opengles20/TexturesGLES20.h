@@ -14,18 +14,12 @@
 // is converted to RGBA32 bytes (GL's half floats would misread 32-bit floats).
 
 #include "Runtime/GfxDevice/GLDispatch.h"
+#include "Runtime/GfxDevice/GLTextureUpload.h"
 
 #include <cstdint>
 
 class GfxDeviceGLES20;
 class ImageView;
-
-struct UploadFormatChoice
-{
-    std::int32_t uploadFormat;
-    bool compressed;
-    bool mustDecompress;
-};
 
 // The format a texture of `format` goes up in (prints the decompression warning when a
 // compressed format must be decoded).
@@ -46,12 +40,3 @@ GLTextureFormat GetGLTextureFormatGLES20(std::int32_t format, std::int32_t color
 // clipped rectangle or a GL error.
 bool ReadPixelsToImageGLES20(ImageView& image, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::int32_t destX, std::int32_t destY);
-
-// Engine texture ID as the key of its GPU memory record.
-inline const void* GetTextureMemoryID(std::int32_t textureID)
-{
-    return reinterpret_cast<const void*>(std::intptr_t(textureID));
-}
-
-// The GL name of a texture ID, generated and recorded when there is none yet.
-GLuint EnsureGLTextureName(std::int32_t textureID);

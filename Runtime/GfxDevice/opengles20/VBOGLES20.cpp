@@ -48,29 +48,7 @@ void RegisterBuffer(GLuint name, std::int32_t size)
     RegisterGpuAllocation(GetGLBufferMemoryID(name), size, nullptr, __FILE__, __LINE__);
 }
 
-// a, b, c, d -> a, b, c, a, c, d for each quad; never writes more than maxQuads quads.
-void ConvertQuadsToTriangles(const std::uint16_t* quads, std::uint32_t quadCount, std::uint16_t* out, std::uint32_t maxQuads)
-{
-    if (quadCount > maxQuads)
-        quadCount = maxQuads;
-    for (std::uint32_t q = 0; q < quadCount; ++q)
-    {
-        const std::uint16_t* in = quads + q * 4;
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-        out[3] = in[0];
-        out[4] = in[2];
-        out[5] = in[3];
-        out += 6;
-    }
-}
 } // namespace
-
-const void* GetGLBufferMemoryID(GLuint name)
-{
-    return reinterpret_cast<const void*>(std::uintptr_t(name) | 0xC0000000u);
-}
 
 std::int32_t GetAttributeLocationForSlot(std::int32_t slot)
 {

@@ -12,6 +12,7 @@
 // Index ranges handed to Draw come from sub-mesh records read from asset files: a range outside
 // the stored indices is refused with an error and nothing is drawn.
 
+#include "Runtime/GfxDevice/GLBuffers.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/VBO.h"
 
@@ -101,5 +102,3 @@ private:
     bool m_IndicesInGLBuffer;
 };
 
-// GPU memory record IDs of GL buffers: the name with its two top bits set.
-const void* GetGLBufferMemoryID(GLuint name);

@@ -162,14 +162,19 @@ TEST_F(PlayerProcess, ATruncatedMainDataFailsStartUp)
     EXPECT_TRUE(Contains(run.output, "\n   engine intialization failed\n")) << run.output;
 }
 
-// OpenGL ES 1.1 is targeted, and this build has no ES 1.1 device.
-TEST_F(PlayerProcess, TargetingOpenGLES11WithoutItsDeviceFailsTheGraphicsDevice)
+// OpenGL ES 1.1 is targeted: the shell makes an ES-CM 1.1 context and the ES 1.1 device draws the
+// frames it presents.
+TEST_F(PlayerProcess, TargetingOpenGLES11StartsTheES11DeviceAndRenders)
 {
     ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path(), [](PlayerSettings& settings) { settings.targetGlesGraphics = 0; }));
-    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5" });
-    EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_TRUE(Contains(run.output, "\n   gfx device intialization failed\n")) << run.output;
+    TemporaryFolder captures;
+    const PlayerRun run = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5", "--capture-dir", captures.Path(),
+        "--capture-frames", "3" });
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(InOrder(run.output, { "Version:  OpenGL ES-CM 1.1", "Creating OpenGLES1.x graphics device\n" })) << run.output;
     EXPECT_FALSE(Contains(run.output, "Creating OpenGLES2.0 graphics device")) << run.output;
+    std::ifstream png(captures / "frame3.png", std::ios::binary);
+    EXPECT_TRUE(png.good()) << run.output;
 }
 
 TEST_F(PlayerProcess, TerminationSignalRunsTheTerminatePath)

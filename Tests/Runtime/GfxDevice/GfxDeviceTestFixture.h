@@ -3,6 +3,7 @@
 // graphics state put back to program start, an ES 2.0 device created and installed.
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -26,7 +27,7 @@ namespace gltest
 inline void ResetGraphicsGlobals()
 {
     ResetGraphicsCaps();
-    SetGLES20CapsProbeOverrides(nullptr);
+    SetGLCapsProbeOverrides(nullptr);
     SetGLExtensionStringOverride(nullptr);
     SetGLProcAddressLookup(nullptr);
     ForgetRenderTargetStateGLES20();

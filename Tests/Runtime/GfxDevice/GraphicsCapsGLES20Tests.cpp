@@ -149,10 +149,10 @@ TEST_F(GLES20CapsTest, FormatTestLeavesPreviousBindingsInPlace)
 // Vendor branches, driven by describing other drivers to the probe.
 TEST_F(GLES20CapsTest, AdrenoWithoutCubeDepthLosesRenderTargetStencil)
 {
-    GLES20CapsProbeOverrides overrides;
+    GLCapsProbeOverrides overrides;
     overrides.renderer = "Adreno (TM) 320";
     overrides.extensions = "GL_OES_packed_depth_stencil GL_OES_depth_texture";
-    SetGLES20CapsProbeOverrides(&overrides);
+    SetGLCapsProbeOverrides(&overrides);
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLES20Caps(caps);
     EXPECT_TRUE(caps.isAdreno);
@@ -172,11 +172,11 @@ TEST_F(GLES20CapsTest, AdrenoWithoutCubeDepthLosesRenderTargetStencil)
 
 TEST_F(GLES20CapsTest, PowerVRAndMaliBranches)
 {
-    GLES20CapsProbeOverrides overrides;
+    GLCapsProbeOverrides overrides;
     overrides.renderer = "PowerVR SGX 543";
     overrides.version = "OpenGL ES 2.0 IMGSGX543-97";
     overrides.extensions = "GL_IMG_texture_compression_pvrtc GL_APPLE_texture_format_BGRA8888";
-    SetGLES20CapsProbeOverrides(&overrides);
+    SetGLCapsProbeOverrides(&overrides);
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLES20Caps(caps);
     EXPECT_EQ(caps.driverVersionString, "IMGSGX543-97");
@@ -200,9 +200,9 @@ TEST_F(GLES20CapsTest, PowerVRAndMaliBranches)
 
 TEST_F(GLES20CapsTest, ExtensionNamedOnlyAsPrefixIsNotDetected)
 {
-    GLES20CapsProbeOverrides overrides;
+    GLCapsProbeOverrides overrides;
     overrides.extensions = "GL_OES_depth24_extended GL_XGL_OES_mapbuffer";
-    SetGLES20CapsProbeOverrides(&overrides);
+    SetGLCapsProbeOverrides(&overrides);
     GraphicsCaps& caps = GetGraphicsCaps();
     InitGLES20Caps(caps);
     EXPECT_FALSE(caps.hasDepth24);

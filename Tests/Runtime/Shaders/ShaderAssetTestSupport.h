@@ -1,6 +1,6 @@
 #pragma once
-// Shader and material assets on the ES 2.0 device of a headless context (the drawing fixture of
-// the shader tests): the engine's class list once per process, a quad drawn through a material or
+// Shader and material assets on a device of a headless context (ES 2.0 unless another drawing
+// fixture is given: the drawing fixture of the shader tests): the engine's class list once per process, a quad drawn through a material or
 // a shader pass and the pixel read back. Every shader, material and script mapper a test made is
 // destroyed afterwards, then the shared default and the language's globals.
 
@@ -25,14 +25,18 @@
 
 namespace shadertest
 {
-class AssetTest : public ShaderDrawTest
+template<class DrawFixture = ShaderDrawTest>
+class AssetFixture : public DrawFixture
 {
 protected:
+    using DrawFixture::Device;
+    using DrawFixture::Read;
+
     void SetUp() override
     {
         StartEngineClassesOnce();
-        ShaderDrawTest::SetUp();
-        if (HasFatalFailure())
+        DrawFixture::SetUp();
+        if (this->HasFatalFailure())
             return;
         CreateGlobalShaderState();
     }
@@ -42,7 +46,7 @@ protected:
         DestroyAll(ClassID(Shader));
         DestroyAll(ClassID(ScriptMapper));
         CleanupGlobalShaderState();
-        ShaderDrawTest::TearDown();
+        DrawFixture::TearDown();
         delete m_Persistent;
         m_Persistent = nullptr;
         ClearDataFolder();
@@ -131,7 +135,6 @@ protected:
         shader.ApplyPass(shader.GetActiveSubShaderIndex(), pass, nullptr);
         DrawQuad(-1, -1, 1, 1, clockwise);
     }
-    using ShaderDrawTest::Read;
     // The centre of the surface.
     Pixel Read() { return Read(32, 24); }
 
@@ -139,4 +142,6 @@ protected:
     TemporaryFolder m_Folder;
     PersistentManager* m_Persistent = nullptr;
 };
+
+typedef AssetFixture<> AssetTest;
 } // namespace shadertest

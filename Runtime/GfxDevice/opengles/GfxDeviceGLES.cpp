@@ -1,0 +1,697 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLDriverInfo.h"
+#include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLRasterState.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramKinds.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
+#include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Textures/Texture.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <algorithm>
+#include <cstring>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
+
+namespace
+{
+const GLenum kCompareFunctionGL[kFuncCount] = {
+    GL_ALWAYS, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS
+};
+
+// ES 1.1 has no wrapping stencil operations: the wrapping ones saturate.
+const GLenum kStencilOpGL[kStencilOpCount] = {
+    GL_KEEP, GL_ZERO, GL_REPLACE, GL_INCR, GL_DECR, GL_INVERT, GL_INCR, GL_DECR
+};
+
+// Blend factors as source and as destination; kNoBlendFactor where ES 1.1 cannot use the factor
+// there (GL_ZERO is 0, so 0 cannot mark them).
+const GLenum kNoBlendFactor = 0xFFFFFFFFu;
+const GLenum kBlendSourceGL[kBlendCount] = {
+    GL_ZERO, GL_ONE, GL_DST_COLOR, kNoBlendFactor, GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA, kNoBlendFactor, GL_DST_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA
+};
+const GLenum kBlendDestinationGL[kBlendCount] = {
+    GL_ZERO, GL_ONE, kNoBlendFactor, GL_SRC_COLOR, kNoBlendFactor, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA,
+    GL_ONE_MINUS_DST_ALPHA, kNoBlendFactor, GL_ONE_MINUS_SRC_ALPHA
+};
+
+GLenum BlendFactor(const GLenum* table, std::int32_t code)
+{
+    return code >= 0 && code < kBlendCount ? table[code] : kNoBlendFactor;
+}
+
+GLenum StencilOpToGL(std::int32_t code)
+{
+    return code >= 0 && code < kStencilOpCount ? kStencilOpGL[code] : GLenum(GL_KEEP);
+}
+
+const float kUnsetMipBias = 1000000.0f;
+
+void SetColorValue(float* out, const float* in)
+{
+    std::memcpy(out, in, 4 * sizeof(float));
+}
+
+void SetCap(GLenum cap, bool on)
+{
+    if (on)
+        GLES_CALL(glEnable, cap);
+    else
+        GLES_CALL(glDisable, cap);
+}
+} // namespace
+
+GLenum CompareFunctionToGLES(std::int32_t code)
+{
+    return code >= 0 && code < kFuncCount ? kCompareFunctionGL[code] : GLenum(GL_ALWAYS);
+}
+
+void TextureUnitStateGLES::Reset()
+{
+    glName = -1;
+    colorCombiner = -1;
+    alphaCombiner = -1;
+    texGen = -1;
+    matrix.SetIdentity();
+    mipBias = kUnsetMipBias;
+    isIdentity = true;
+    identityLoaded = false;
+    enabled = false;
+    needsPosition = false;
+    needsNormal = false;
+}
+
+// ------------------------------------------------------------------------------------------------
+// Creation
+
+extern "C" GfxDevice* NewGfxDeviceGLES()
+{
+    InitGLESCaps(GetGraphicsCaps());
+    return ORVEL_NEW(GfxDeviceGLES, kMemGfxDevice)();
+}
+
+GfxDeviceGLES::GfxDeviceGLES()
+    : m_CurrBlendState(nullptr)
+    , m_CurrDepthState(nullptr)
+    , m_CurrStencilState(nullptr)
+    , m_CurrRasterState(nullptr)
+    , m_CurrAlphaRef(0.0f)
+    , m_CurrStencilRef(0)
+    , m_AppliedSetup(nullptr)
+    , m_AppliedSheet(nullptr)
+    , m_DynamicVBO(nullptr)
+    , m_MissingTexture(0)
+{
+    m_Immediate.quadIndices.resize(256 * 6);
+    FillQuadIndices(m_Immediate.quadIndices.data(), 256);
+    m_Immediate.topology = 0;
+    std::memset(&m_Immediate.current, 0, sizeof(m_Immediate.current));
+    m_State.framebuffer = 0;
+    m_State.clientArrays = 0;
+
+    PrintConsole("Creating OpenGLES1.x graphics device\n");
+
+    ResetBaseState();
+    ForgetCachedState();
+
+    m_Renderer = kGfxRendererOpenGLES;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    m_CurrBlendState = nullptr;
+    m_CurrDepthState = nullptr;
+    m_CurrStencilState = nullptr;
+    m_CurrRasterState = nullptr;
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    ORVEL_DELETE(m_DynamicVBO, kMemGfxDevice);
+    m_DynamicVBO = nullptr;
+    if (m_MissingTexture != 0)
+        GLES_CALL(glDeleteTextures, 1, &m_MissingTexture);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Cached state
+
+void GfxDeviceGLES::ForgetCachedState()
+{
+    m_FogParams.mode = kFogUnknown;
+    m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_FogParams.start = -1.0f;
+    m_FogParams.end = -1.0f;
+    m_FogParams.density = -1.0f;
+
+    DeviceStateGLES& s = m_State;
+    s.blending = -1;
+    s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
+    s.alphaFunc = -1;
+    s.alphaValue = -1.0f;
+    s.depthFunc = -1;
+    s.depthWrite = -1;
+    s.culling = -1;
+    s.normalization = -1;
+    s.lighting = -1;
+    SetColorValue(s.matDiffuse, kUnsetColorGLES);
+    SetColorValue(s.matAmbient, kUnsetColorGLES);
+    SetColorValue(s.matSpecular, kUnsetColorGLES);
+    SetColorValue(s.matEmission, kUnsetColorGLES);
+    SetColorValue(s.ambient, kUnsetColorGLES);
+    SetColorValue(s.color, kUnsetColorGLES);
+    s.matShininess = -1.0f;
+    s.colorMaterial = -1;
+    s.offsetFactor = s.offsetUnits = -1000.0f;
+    s.colorWriteMask = -1;
+    s.scissor = -1;
+    s.framebuffer = 0; // forgotten, not deleted: the context may be a new one
+
+    // Every cached GL value is unknown now, so the current state objects must be applied again
+    // in full: forget them too, or a later Set* of the same object would send nothing.
+    m_CurrBlendState = nullptr;
+    m_CurrDepthState = nullptr;
+    m_CurrStencilState = nullptr;
+    m_CurrRasterState = nullptr;
+
+    const int units = std::min(GetGraphicsCaps().maxTexUnits, kMaxTextureUnitsGLES);
+    for (int i = 0; i < kMaxTextureUnitsGLES; ++i)
+    {
+        if (i < units)
+        {
+            GLES_CALL(glActiveTexture, GL_TEXTURE0 + GLenum(i));
+            GLES_CALL(glDisable, GL_TEXTURE_2D);
+        }
+        s.textures[i].Reset();
+    }
+    if (units > 0)
+        GLES_CALL(glActiveTexture, GL_TEXTURE0);
+    s.activeTextureUnit = 0;
+    s.needsPositionMask = 0;
+    s.needsNormalMask = 0;
+
+    for (int i = 0; i < kMaxLightsGLES; ++i)
+    {
+        GLES_CALL(glDisable, GL_LIGHT0 + GLenum(i));
+        s.lights[i].enabled = 0;
+        s.lights[i].quadAtten = -1.0f;
+        s.lights[i].spotAngle = -1000.0f;
+    }
+    GLES_CALL(glDisable, GL_LIGHTING);
+    s.lighting = -1;
+    GLES_CALL(glHint, GL_FOG_HINT, GL_NICEST);
+    GLES_CALL(glLightModelf, GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
+
+    s.mirrored = false;
+    s.flipFrontFace = false;
+    ApplyFrontFace();
+
+    // The dynamic buffer holds CPU memory only: it is kept (callers may hold it, a chunk or a
+    // batch may be open), and only its chunk state starts again.
+    ResetChunkState();
+    m_AppliedSetup = nullptr;
+    m_AppliedSheet = nullptr;
+
+    s.worldMatrix.SetIdentity();
+    s.viewMatrix.SetIdentity();
+    s.projectionMatrix.SetIdentity();
+    for (int i = 0; i < 4; ++i)
+        s.viewport[i] = s.scissorRect[i] = 0;
+    DisableClientArraysGLES(*this);
+    m_Immediate.vertices.clear();
+
+    GLES_CALL(glFogf, GL_FOG_DENSITY, 0.0f);
+    GLES_CALL(glDisable, GL_FOG);
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
+}
+
+void GfxDeviceGLES::ResetChunkState()
+{
+    if (m_DynamicVBO != nullptr)
+        m_DynamicVBO->ResetChunkState();
+}
+
+void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil)
+{
+    EnsureDefaultFramebufferKnownGLES();
+
+    GLbitfield bits = 0;
+    if ((clearFlags & kGfxClearColor) && IsColorTargetWritableGLES())
+    {
+        if (m_State.colorWriteMask != kColorWriteAll)
+        {
+            GLES_CALL(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_State.colorWriteMask = kColorWriteAll;
+            m_CurrBlendState = nullptr;
+        }
+        GLES_CALL(glClearColor, color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearDepth)
+    {
+        if (m_State.depthWrite != GL_TRUE)
+        {
+            GLES_CALL(glDepthMask, GL_TRUE);
+            m_State.depthWrite = GL_TRUE;
+        }
+        m_CurrDepthState = nullptr;
+        GLES_CALL(glClearDepthf, depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clearFlags & kGfxClearStencil)
+    {
+        GLES_CALL(glStencilMask, 0xFF);
+        m_CurrStencilState = nullptr;
+        GLES_CALL(glClearStencil, stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits != 0)
+        GLES_CALL(glClear, bits);
+}
+
+void GfxDeviceGLES::SetRenderTextureFlip(bool) {}
+bool GfxDeviceGLES::GetRenderTextureFlip() const { return false; }
+void GfxDeviceGLES::SetSRGBConversion(bool) {}
+bool GfxDeviceGLES::GetSRGBConversion() const { return false; }
+void GfxDeviceGLES::SetAuxRenderMode(std::int32_t) {}
+std::int32_t GfxDeviceGLES::GetAuxRenderMode() const { return 0; }
+
+// ------------------------------------------------------------------------------------------------
+// State objects
+
+const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
+{
+    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
+        DeviceBlendState object;
+        object.sourceState = desc;
+        return object;
+    });
+}
+
+const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
+{
+    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
+        DeviceDepthState object;
+        object.sourceState = desc;
+        object.glDepthFunc = CompareFunctionToGLES(desc.depthFunc);
+        return object;
+    });
+}
+
+const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
+{
+    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
+        DeviceStencilState object;
+        object.sourceState = desc;
+        object.glValues[0] = CompareFunctionToGLES(desc.stencilFuncFront);
+        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
+        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
+        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
+        object.glValues[4] = CompareFunctionToGLES(desc.stencilFuncBack);
+        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
+        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
+        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
+        return object;
+    });
+}
+
+const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
+{
+    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
+        DeviceRasterState object;
+        object.sourceState = desc;
+        return object;
+    });
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
+{
+    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
+        return;
+    m_CurrBlendState = object;
+    m_CurrAlphaRef = alphaRef;
+    if (object == nullptr)
+        return;
+
+    const GfxBlendState& desc = object->sourceState;
+    DeviceStateGLES& s = m_State;
+
+    const std::int32_t mask = IsColorTargetWritableGLES() ? std::int32_t(desc.renderTargetWriteMask & kColorWriteAll) : 0;
+    if (mask != s.colorWriteMask)
+    {
+        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+            (mask & kColorWriteA) != 0);
+        s.colorWriteMask = mask;
+    }
+
+    const GLenum src = BlendFactor(kBlendSourceGL, desc.srcBlend);
+    const GLenum dst = BlendFactor(kBlendDestinationGL, desc.dstBlend);
+    bool blend = false;
+    if (src == kNoBlendFactor || dst == kNoBlendFactor)
+    {
+        WarningString(dst == kNoBlendFactor ? "Blend mode not supported by OpenGLES! Check destination factor"
+                               : "Blend mode not supported by OpenGLES! Check source factor");
+    }
+    else if (!(desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero && desc.srcBlendAlpha == kBlendOne &&
+                 desc.dstBlendAlpha == kBlendZero))
+    {
+        const std::int32_t srcA = std::int32_t(BlendFactor(kBlendSourceGL, desc.srcBlendAlpha));
+        const std::int32_t dstA = std::int32_t(BlendFactor(kBlendDestinationGL, desc.dstBlendAlpha));
+        if (std::int32_t(src) != s.srcBlend || std::int32_t(dst) != s.destBlend || srcA != s.srcBlendAlpha ||
+            dstA != s.destBlendAlpha)
+        {
+            // ES 1.1 has no separate alpha blending: the alpha factors only enter the shadow.
+            GLES_CALL(glBlendFunc, src, dst);
+            s.srcBlend = std::int32_t(src);
+            s.destBlend = std::int32_t(dst);
+            s.srcBlendAlpha = srcA;
+            s.destBlendAlpha = dstA;
+        }
+        blend = true;
+    }
+    if (s.blending != std::int32_t(blend))
+    {
+        SetCap(GL_BLEND, blend);
+        s.blending = blend;
+    }
+
+    std::int32_t alphaFunc = desc.alphaTest;
+    if (GetGraphicsCaps().skipLowAlphaTest && alphaFunc == kFuncGreater && alphaRef <= 0.01f)
+        alphaFunc = kFuncDisabled;
+    if (alphaFunc != s.alphaFunc || alphaRef != s.alphaValue)
+    {
+        if (alphaFunc != kFuncDisabled)
+        {
+            GLES_CALL(glAlphaFunc, CompareFunctionToGLES(alphaFunc), alphaRef);
+            GLES_CALL(glEnable, GL_ALPHA_TEST);
+        }
+        else
+        {
+            GLES_CALL(glDisable, GL_ALPHA_TEST);
+        }
+        s.alphaFunc = alphaFunc;
+        s.alphaValue = alphaRef;
+    }
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* object)
+{
+    m_CurrRasterState = object;
+    if (object != nullptr)
+        ApplyRasterStateGL(object->sourceState, m_State.culling, m_State.offsetFactor, m_State.offsetUnits);
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
+{
+    if (object == m_CurrDepthState)
+        return;
+    m_CurrDepthState = object;
+    if (object == nullptr)
+        return;
+    DeviceStateGLES& s = m_State;
+    const GfxDepthState& desc = object->sourceState;
+    if (desc.depthFunc != s.depthFunc)
+    {
+        if (desc.depthFunc == kFuncDisabled)
+        {
+            GLES_CALL(glDisable, GL_DEPTH_TEST);
+        }
+        else
+        {
+            GLES_CALL(glDepthFunc, object->glDepthFunc);
+            GLES_CALL(glEnable, GL_DEPTH_TEST);
+        }
+        s.depthFunc = desc.depthFunc;
+    }
+    const std::int32_t write = desc.depthWrite ? GL_TRUE : GL_FALSE;
+    if (write != s.depthWrite)
+    {
+        GLES_CALL(glDepthMask, GLboolean(write));
+        s.depthWrite = write;
+    }
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
+{
+    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
+        return;
+    m_CurrStencilState = object;
+    if (object == nullptr)
+        return;
+    const GfxStencilState& desc = object->sourceState;
+    const std::uint32_t* gl = object->glValues;
+    SetCap(GL_STENCIL_TEST, desc.stencilEnable);
+    // ES 1.1 has no two-sided stencil: the front settings serve both faces.
+    GLES_CALL(glStencilFunc, gl[0], stencilRef, desc.readMask);
+    GLES_CALL(glStencilOp, gl[1], gl[2], gl[3]);
+    GLES_CALL(glStencilMask, desc.writeMask);
+    m_CurrStencilRef = stencilRef;
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    GLES_CALL(glFrontFace, m_State.mirrored == m_State.flipFrontFace ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetFlipFrontFace(bool flip)
+{
+    m_State.flipFrontFace = flip;
+    ApplyFrontFace();
+}
+
+// ------------------------------------------------------------------------------------------------
+// Transforms (GL's matrix mode is the model-view one outside the operations that change it)
+
+void GfxDeviceGLES::SetWorldMatrix(const Matrix4x4f& matrix)
+{
+    CopyMatrix4x4(&matrix, &m_State.worldMatrix);
+    Matrix4x4f worldView;
+    MultiplyMatrices4x4(&m_State.viewMatrix, &matrix, &worldView);
+    GLES_CALL(glLoadMatrixf, worldView.GetPtr());
+}
+
+void GfxDeviceGLES::SetViewMatrix(const Matrix4x4f& matrix)
+{
+    GLES_CALL(glLoadMatrixf, matrix.GetPtr());
+    CopyMatrix4x4(&matrix, &m_State.viewMatrix);
+    m_State.worldMatrix.SetIdentity();
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    CopyMatrix4x4(&matrix, &m_State.projectionMatrix);
+    GLES_CALL(glMatrixMode, GL_PROJECTION);
+    GLES_CALL(glLoadMatrixf, matrix.GetPtr());
+    GLES_CALL(glMatrixMode, GL_MODELVIEW);
+}
+
+void GfxDeviceGLES::GetWorldViewMatrix(Matrix4x4f& outMatrix)
+{
+    GLES_CALL(glGetFloatv, GL_MODELVIEW_MATRIX, outMatrix.GetPtr());
+}
+
+const Matrix4x4f& GfxDeviceGLES::GetWorldMatrix() const { return m_State.worldMatrix; }
+const Matrix4x4f& GfxDeviceGLES::GetViewMatrix() const { return m_State.viewMatrix; }
+const Matrix4x4f& GfxDeviceGLES::GetProjectionMatrix() const { return m_State.projectionMatrix; }
+const Matrix4x4f& GfxDeviceGLES::GetGpuProjectionMatrix() const { return m_State.projectionMatrix; }
+
+void GfxDeviceGLES::SetTransformFlags(std::int32_t normalization, bool mirrored)
+{
+    DeviceStateGLES& s = m_State;
+    if (normalization != s.normalization)
+    {
+        SetCap(GL_NORMALIZE, normalization != 0 && normalization != 1);
+        SetCap(GL_RESCALE_NORMAL, normalization == 1);
+        s.normalization = normalization;
+    }
+    if (mirrored != s.mirrored)
+    {
+        s.mirrored = mirrored;
+        ApplyFrontFace();
+    }
+}
+
+// ------------------------------------------------------------------------------------------------
+// Viewport and scissor
+
+void GfxDeviceGLES::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    std::int32_t* v = m_State.viewport;
+    v[0] = x;
+    v[1] = y;
+    v[2] = width;
+    v[3] = height;
+    GLES_CALL(glViewport, x, y, width, height);
+}
+
+void GfxDeviceGLES::GetViewport(std::int32_t* outValues) const
+{
+    std::memcpy(outValues, m_State.viewport, sizeof(m_State.viewport));
+}
+
+void GfxDeviceGLES::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
+{
+    if (m_State.scissor != 1)
+    {
+        GLES_CALL(glEnable, GL_SCISSOR_TEST);
+        m_State.scissor = 1;
+    }
+    std::int32_t* r = m_State.scissorRect;
+    r[0] = x;
+    r[1] = y;
+    r[2] = width;
+    r[3] = height;
+    GLES_CALL(glScissor, x, y, width, height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (m_State.scissor != 0)
+    {
+        GLES_CALL(glDisable, GL_SCISSOR_TEST);
+        m_State.scissor = 0;
+    }
+}
+
+bool GfxDeviceGLES::IsScissorEnabled() const
+{
+    return m_State.scissor == 1;
+}
+
+void GfxDeviceGLES::GetScissorRect(std::int32_t* outValues) const
+{
+    std::memcpy(outValues, m_State.scissorRect, sizeof(m_State.scissorRect));
+}
+
+// ------------------------------------------------------------------------------------------------
+// Programs: ES 1.1 has none
+
+void GfxDeviceGLES::SetMaterialPropertyBlock(const MaterialPropertyBlock*) {}
+
+void GfxDeviceGLES::BindPrograms(GpuProgram* const* programs, const Tintcraft::PropertySheet*)
+{
+    if (programs != nullptr && (programs[kGpuProgramVertex] != nullptr || programs[kGpuProgramFragment] != nullptr))
+        ErrorString("Shaders are not supported by OpenGLES!");
+}
+
+bool GfxDeviceGLES::HasBoundProgram() const
+{
+    return false;
+}
+
+void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
+{
+    delete program;
+}
+
+std::uint32_t GfxDeviceGLES::LookupGLTexture(std::int32_t textureID)
+{
+    return TextureIdMap::Query(textureID);
+}
+
+// ------------------------------------------------------------------------------------------------
+// Vertex buffers; skinning on the GPU does not exist here
+
+VBO* GfxDeviceGLES::CreateVBO()
+{
+    GLESVBO* vbo = ORVEL_NEW(GLESVBO, kMemGfxDevice)(*this);
+    LinkVBO(vbo->GetListNode());
+    return vbo;
+}
+
+void GfxDeviceGLES::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnlinkVBO(vbo->GetListNode());
+    ORVEL_DELETE(vbo, kMemGfxDevice);
+}
+
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    if (m_DynamicVBO == nullptr)
+        m_DynamicVBO = ORVEL_NEW(DynamicGLESVBO, kMemGfxDevice)(*this);
+    return *m_DynamicVBO;
+}
+
+void* GfxDeviceGLES::CreateGpuSkin() { return nullptr; }
+void GfxDeviceGLES::DestroyGpuSkin(void*) {}
+void GfxDeviceGLES::RunGpuSkin(void*, VBO*) {}
+void GfxDeviceGLES::SetGpuSkinSource(void*, std::int32_t, std::uint32_t, std::int32_t, VBO*, std::int32_t) {}
+void GfxDeviceGLES::SetGpuSkinBones(void*, std::int32_t, const Matrix4x4f*) {}
+
+// ------------------------------------------------------------------------------------------------
+// Frame and device resources
+
+bool GfxDeviceGLES::PresentsImmediately() const { return true; }
+bool GfxDeviceGLES::IsDeviceUsable() const { return true; }
+void GfxDeviceGLES::BeginFrame() { m_InsideFrame = true; }
+void GfxDeviceGLES::EndFrame() { m_InsideFrame = false; }
+
+void GfxDeviceGLES::PresentFrame()
+{
+    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
+    if (shell.presentFrameToDisplay)
+        shell.presentFrameToDisplay();
+}
+
+void GfxDeviceGLES::WaitForGpu()
+{
+    GLES_CALL(glFinish);
+}
+
+bool GfxDeviceGLES::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+    std::uint8_t* rgba8Destination)
+{
+    if (rgba8Destination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
+        return false;
+    std::int32_t targetWidth = 0, targetHeight = 0;
+    if (GetCurrentTargetSize(targetWidth, targetHeight) &&
+        (std::int64_t(x) + width > targetWidth || std::int64_t(y) + height > targetHeight))
+        return false;
+    GLES_CALL(glGetError); // start from a clean error state
+    GLES_CALL(glPixelStorei, GL_PACK_ALIGNMENT, 1);
+    GLES_CALL(glReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba8Destination);
+    const GLenum error = GLES_CALL(glGetError);
+    if (error != GL_NO_ERROR)
+    {
+        PrintConsole("OpenGLES error 0x%04X while reading back pixels\n", error);
+        return false;
+    }
+    return true;
+}
+
+void GfxDeviceGLES::RecreateResources()
+{
+    // A lost context may come back with another driver string: read the extensions again.
+    const GLCapsProbeOverrides* overrides = GetGLCapsProbeOverrides();
+    SetGLExtensionStringOverride(overrides ? overrides->extensions : nullptr);
+    // Every listed buffer is re-created once (the dynamic buffer has no GL objects).
+    RecreateVertexBuffers(m_DynamicVBO);
+    m_MissingTexture = 0; // its name died with the context; made again on the next need
+    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
+        TextureReloadAllTexturesOnDevice(false, true, false);
+    ForgetRenderTargetStateGLES();
+    ForgetCachedState();
+}
+
+std::int32_t GfxDeviceGLES::DefaultColorTargetFormat()
+{
+    const std::int32_t format = GetCurrentColorFormatGLES();
+    if (format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format])
+        return format;
+    return 0;
+}
+
+std::int32_t GfxDeviceGLES::DefaultHdrTargetFormat()
+{
+    return DefaultColorTargetFormat();
+}
