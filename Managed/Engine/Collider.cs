@@ -139,9 +139,18 @@ namespace OrvelEngine
         }
     }
 
-    // The mesh itself (sharedMesh) joins with the managed Mesh class.
     public class MeshCollider : Collider
     {
+        // The mesh whose triangles (or whose vertices' hull, when convex) form the shape; null
+        // when unset or when the mesh was destroyed.
+        public extern Mesh sharedMesh
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
         public extern bool convex
         {
             [MethodImpl(MethodImplOptions.InternalCall)]

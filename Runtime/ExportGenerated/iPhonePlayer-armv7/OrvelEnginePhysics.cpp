@@ -251,6 +251,16 @@ static void SphereCollider_CUSTOM_INTERNAL_set_center(MonoObject* self, const Ve
 static float SphereCollider_Get_Custom_PropRadius(MonoObject* self) { return Self<SphereCollider>(self).GetRadius(); }
 static void SphereCollider_Set_Custom_PropRadius(MonoObject* self, float value) { Self<SphereCollider>(self).SetRadius(value); }
 
+// The mesh travels by instance ID both ways: a destroyed mesh resolves to none.
+static MonoObject* MeshCollider_Get_Custom_PropSharedMesh(MonoObject* self)
+{
+    return ManagedWrapperForInstanceID(Self<MeshCollider>(self).GetSharedMesh().GetInstanceID());
+}
+static void MeshCollider_Set_Custom_PropSharedMesh(MonoObject* self, MonoObject* mesh)
+{
+    MeshCollider& collider = Self<MeshCollider>(self);
+    collider.SetSharedMesh(PPtr<Mesh>(mesh != nullptr ? WrapperInstanceID(mesh) : 0, 0));
+}
 static ScriptingBool MeshCollider_Get_Custom_PropConvex(MonoObject* self) { return Self<MeshCollider>(self).GetConvex(); }
 static void MeshCollider_Set_Custom_PropConvex(MonoObject* self, ScriptingBool value) { Self<MeshCollider>(self).SetConvex(value != 0); }
 static ScriptingBool MeshCollider_Get_Custom_PropSmoothSphereCollisions(MonoObject* self)
@@ -348,6 +358,8 @@ static const InternalCallEntry kOrvelEnginePhysics_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.SphereCollider::INTERNAL_set_center", SphereCollider_CUSTOM_INTERNAL_set_center),
     ORVEL_INTERNAL_CALL("OrvelEngine.SphereCollider::get_radius", SphereCollider_Get_Custom_PropRadius),
     ORVEL_INTERNAL_CALL("OrvelEngine.SphereCollider::set_radius", SphereCollider_Set_Custom_PropRadius),
+    ORVEL_INTERNAL_CALL("OrvelEngine.MeshCollider::get_sharedMesh", MeshCollider_Get_Custom_PropSharedMesh),
+    ORVEL_INTERNAL_CALL("OrvelEngine.MeshCollider::set_sharedMesh", MeshCollider_Set_Custom_PropSharedMesh),
     ORVEL_INTERNAL_CALL("OrvelEngine.MeshCollider::get_convex", MeshCollider_Get_Custom_PropConvex),
     ORVEL_INTERNAL_CALL("OrvelEngine.MeshCollider::set_convex", MeshCollider_Set_Custom_PropConvex),
     ORVEL_INTERNAL_CALL("OrvelEngine.MeshCollider::get_smoothSphereCollisions", MeshCollider_Get_Custom_PropSmoothSphereCollisions),

@@ -299,6 +299,85 @@ namespace OrvelEngineTests
             Assert.Throws<NullReferenceException>(() => body.velocity = Vector3.zero);
         }
 
+        // Two up-facing triangles: one on the ground over x + z < 2, one a metre up over
+        // x in 3..5, z in 0..2 with x - 3 + z < 2; the UVs are the ground coordinates halved.
+        static Mesh TwoTriangles()
+        {
+            Mesh mesh = new Mesh();
+            mesh.vertices = new Vector3[] {
+                new Vector3(0, 0, 0), new Vector3(0, 0, 2), new Vector3(2, 0, 0),
+                new Vector3(3, 1, 0), new Vector3(3, 1, 2), new Vector3(5, 1, 0) };
+            mesh.uv = new Vector2[] {
+                new Vector2(0, 0), new Vector2(0, 1), new Vector2(1, 0),
+                new Vector2(1.5f, 0), new Vector2(1.5f, 1), new Vector2(2.5f, 0) };
+            mesh.triangles = new int[] { 0, 1, 2, 3, 4, 5 };
+            mesh.RecalculateBounds();
+            return mesh;
+        }
+
+        [Test]
+        public void AScriptBuiltMeshColliderIsHitWhereItsTrianglesAre()
+        {
+            Mesh mesh = TwoTriangles();
+            GameObject ground = Keep(new GameObject("Ground"));
+            ground.transform.position = new Vector3(10, 0, 0);
+            MeshCollider collider = ground.AddComponent<MeshCollider>();
+            Assert.IsNull(collider.sharedMesh);
+            collider.sharedMesh = mesh;
+            Assert.AreSame(mesh, collider.sharedMesh);
+            Frames(1);
+
+            // x and z relative to the object; expected triangle (-1: no hit), height and UV.
+            var cases = new[] {
+                new { x = 0.5f, z = 0.5f, face = 0, y = 0f, u = 0.25f, v = 0.25f },
+                new { x = 1.5f, z = 0.2f, face = 0, y = 0f, u = 0.75f, v = 0.1f },
+                new { x = 1.8f, z = 1.8f, face = -1, y = 0f, u = 0f, v = 0f },  // inside the bounds, past the hypotenuse
+                new { x = 2.5f, z = 0.5f, face = -1, y = 0f, u = 0f, v = 0f },  // between the triangles
+                new { x = 3.5f, z = 1.0f, face = 1, y = 1f, u = 1.75f, v = 0.5f },
+                new { x = 4.9f, z = 1.9f, face = -1, y = 0f, u = 0f, v = 0f },
+            };
+            foreach (var c in cases)
+            {
+                string where = "(" + c.x + ", " + c.z + ")";
+                RaycastHit hit;
+                bool struck = Physics.Raycast(new Vector3(10 + c.x, 5, c.z), Vector3.down, out hit, 100, -1);
+                Assert.AreEqual(c.face >= 0, struck, where);
+                if (!struck)
+                {
+                    Assert.IsNull(hit.collider, where);
+                    continue;
+                }
+                Assert.AreSame(collider, hit.collider, where);
+                Assert.AreEqual(c.face, hit.triangleIndex, where);
+                Assert.AreEqual(5 - c.y, hit.distance, 1e-4f, where);
+                Assert.AreEqual(10 + c.x, hit.point.x, 1e-4f, where);
+                Assert.AreEqual(c.y, hit.point.y, 1e-4f, where);
+                Assert.AreEqual(1, hit.normal.y, 1e-4f, where);
+                Assert.AreEqual(c.u, hit.textureCoord.x, 1e-4f, where);
+                Assert.AreEqual(c.v, hit.textureCoord.y, 1e-4f, where);
+            }
+
+            // Without a mesh there is no shape; the mesh back gives it again.
+            collider.sharedMesh = null;
+            Assert.IsNull(collider.sharedMesh);
+            Frames(1);
+            RaycastHit miss;
+            Assert.IsFalse(Physics.Raycast(new Vector3(10.5f, 5, 0.5f), Vector3.down, out miss, 100, -1));
+            collider.sharedMesh = mesh;
+            Frames(1);
+            Assert.IsTrue(Physics.Raycast(new Vector3(10.5f, 5, 0.5f), Vector3.down, out miss, 100, -1));
+
+            // A destroyed mesh reads back as none and leaves nothing to hit.
+            Object.DestroyImmediate(mesh);
+            Frames(1);
+            Assert.IsTrue(collider.sharedMesh == null);
+            Assert.IsFalse(Physics.Raycast(new Vector3(10.5f, 5, 0.5f), Vector3.down, out miss, 100, -1));
+
+            Object.DestroyImmediate(collider);
+            Assert.Throws<NullReferenceException>(() => { Mesh m = collider.sharedMesh; });
+            Assert.Throws<NullReferenceException>(() => collider.sharedMesh = null);
+        }
+
         [Test]
         public void TheSameScenarioPlaysTheSameThreeTimes()
         {

@@ -215,6 +215,78 @@ namespace
         EXPECT_EQ(0, wrong.load());
     }
 
+    // Each thread casts its own batch over a field of static boxes, bodies and triggers, again and
+    // again, while the others cast theirs: every answer equals the one a lone caller got. (The
+    // ThreadSanitizer run of scripts/tsan runs this test.)
+    TEST_F(PhysicsQueryTest, SegmentBatchesFromFourWorkersAndTheMainThreadMatchALoneCaller)
+    {
+        for (int i = 0; i < 100; ++i)
+        {
+            const Vector3f at((float)(i % 10) * 2.0f, 0, (float)(i / 10) * 2.0f);
+            GameObject* box = Box("Field", at, Vector3f(1, 1 + (float)(i % 3), 1), i % 7 == 3);
+            if (i % 7 == 3)
+                BodyOf(box).SetUseGravity(false);
+            if (i % 11 == 5)
+                box->QueryComponent<BoxCollider>()->SetIsTrigger(true);
+        }
+        constexpr int kThreads = 5;
+        std::vector<dynamic_array<RaycastSegment>> batches(kThreads);
+        for (int t = 0; t < kThreads; ++t)
+            for (int j = 0; j < 40; ++j)
+            {
+                // Down onto the field, along a row, and a few of no length.
+                const float x = (float)((j * 7 + t * 3) % 21) - 0.5f, z = (float)((j * 5 + t) % 19);
+                if (j % 3 == 0)
+                    batches[t].push_back(RaycastSegment{j, Vector3f(x, 5, z), Vector3f(x, -5, z)});
+                else if (j % 3 == 1)
+                    batches[t].push_back(RaycastSegment{j, Vector3f(-3, 0, z), Vector3f(25, 0, z)});
+                else
+                    batches[t].push_back(RaycastSegment{j, Vector3f(x, 0, z), Vector3f(x, 0, z)});
+            }
+
+        IRaycast* raycast = GetPhysXRaycast();
+        ASSERT_NE(nullptr, raycast);
+        auto cast = [&](int t, std::vector<RaycastResult>& out) {
+            out.assign(batches[t].size(), RaycastResult{});
+            out.resize(raycast->Raycast(batches[t], out.data(), -1, false));
+        };
+        auto same = [](const std::vector<RaycastResult>& a, const std::vector<RaycastResult>& b) {
+            if (a.size() != b.size())
+                return false;
+            for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].segmentIndex != b[i].segmentIndex || a[i].colliderInstanceID != b[i].colliderInstanceID ||
+                    a[i].bodyInstanceID != b[i].bodyInstanceID || !(a[i].point == b[i].point))
+                    return false;
+            return true;
+        };
+        std::vector<std::vector<RaycastResult>> alone(kThreads);
+        size_t hits = 0;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            cast(t, alone[t]);
+            hits += alone[t].size();
+        }
+        ASSERT_GT(hits, 50u) << "the batches must strike the field";
+
+        std::atomic<int> wrong{0};
+        auto work = [&](int t) {
+            std::vector<RaycastResult> mine;
+            for (int i = 0; i < 50; ++i)
+            {
+                cast(t, mine);
+                if (!same(mine, alone[t]))
+                    ++wrong;
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int t = 1; t < kThreads; ++t)
+            workers.emplace_back(work, t);
+        work(0);
+        for (std::thread& worker : workers)
+            worker.join();
+        EXPECT_EQ(0, wrong.load());
+    }
+
     TEST_F(PhysicsQueryTest, SegmentBatchesInDenseScenesMissNoCandidate)
     {
         // More than 256 shapes inside the batch's bounds; the one a segment hits is made last.
