@@ -178,6 +178,14 @@ namespace
         return names;
     }
 
+    // The native record behind a native-backed field (curve, gradient).
+    template<class Record>
+    Record* RecordInField(MonoObject* object, const char* name)
+    {
+        MonoObject* holder = GetField<MonoObject*>(object, name);
+        return holder ? static_cast<Record*>(NativeValuePointer(holder)) : nullptr;
+    }
+
     std::string FirstDifference(MonoObject* a, MonoObject* b)
     {
         void* arguments[] = { b };
@@ -636,6 +644,12 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     SetObjectField(instance, "other", shared->GetInstance());
     SetObjectField(instance, "numbers", mono_array_new(mono_domain_get(), mono_get_int32_class(), 3));
     mono_array_set(GetField<MonoArray*>(instance, "numbers"), SInt32, 2, 42);
+    MonoClass* curveClass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "AnimationCurve");
+    ASSERT_NE(nullptr, curveClass);
+    MonoObject* curveObject = NewManagedObject(curveClass);
+    InvokeDefaultConstructorAndLog(curveObject);
+    SetObjectField(instance, "curve", curveObject);
+    static_cast<AnimationCurve*>(NativeValuePointer(curveObject))->AddKey(Keyframe(0.5f, 8.0f));
     SerializedFileWriter levelWriter("level.assets");
     ASSERT_TRUE(levelWriter.AddObject(*linked, 1));
     dynamic_array<UInt8> written(kMemSerialization);
@@ -673,6 +687,10 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(5, GetField<SInt32>(inner, "a"));
     EXPECT_NE(nullptr, GetField<MonoObject*>(read, "others"));
+    AnimationCurve* curve = RecordInField<AnimationCurve>(read, "curve");
+    ASSERT_NE(nullptr, curve);
+    ASSERT_EQ(1, curve->GetKeyCount());
+    EXPECT_EQ(8.0f, curve->GetKey(0).value);
 
     // Written again, the level has the same bytes.
     SerializedFileWriter again("level.assets");
@@ -711,12 +729,6 @@ namespace
         out.insert(out.end(), raw, raw + 4);
     }
 
-    template<class Record>
-    Record* RecordInField(MonoObject* object, const char* name)
-    {
-        MonoObject* holder = GetField<MonoObject*>(object, name);
-        return holder ? static_cast<Record*>(NativeValuePointer(holder)) : nullptr;
-    }
 }
 
 TEST_F(ScriptFields, CurveAndGradientFieldsStoreTheirNativeRecords)

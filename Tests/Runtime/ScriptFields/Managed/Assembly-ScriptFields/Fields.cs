@@ -257,6 +257,7 @@ public class Linked : MonoBehaviour
     public List<ExampleScript> others;
     public Inner inner;
     public int[] numbers;
+    public AnimationCurve curve;
 }
 
 // 64 mixed fields for the field-walk benchmark: 16 ints, 16 floats, 8 strings, 8 vectors,
