@@ -825,13 +825,35 @@ TEST_F(ScriptFields, CurveAndGradientFieldsAreMadeByEveryKind)
     ASSERT_EQ(4u + 12u + 68u + 4u, bytes.size());
     EXPECT_EQ(0, std::memcmp(&defaults, bytes.data() + 16, sizeof(GradientNEW)));
 
-    // A cut stream leaves the records whole and reports it.
-    LogCapture log;
-    MonoObject* cut = New("CurveAndGradient");
-    Read(std::vector<UInt8>(bytes.begin(), bytes.begin() + 30), cut);
-    EXPECT_GE(log.Count(), 1u);
-    ASSERT_NE(nullptr, RecordInField<GradientNEW>(cut, "gradient"));
-    EXPECT_GE(RecordInField<GradientNEW>(cut, "gradient")->GetColorKeyCount(), 2);
+    // Corrupt streams leave the records whole and usable, and are reported.
+    std::vector<UInt8> hugeKeyCount;
+    AppendInt(hugeKeyCount, 3);
+    AppendInt(hugeKeyCount, 0x7fffffff);
+    std::vector<UInt8> negativeKeyCount;
+    AppendInt(negativeKeyCount, 3);
+    AppendInt(negativeKeyCount, -1);
+    struct Case
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+    } cases[] = {
+        { "key count past the end", hugeKeyCount },
+        { "negative key count", negativeKeyCount },
+        { "cut inside the gradient", std::vector<UInt8>(bytes.begin(), bytes.begin() + 30) },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        MonoObject* cut = New("CurveAndGradient");
+        Read(c.bytes, cut);
+        EXPECT_GE(log.Count(), 1u);
+        ASSERT_NE(nullptr, RecordInField<AnimationCurve>(cut, "curve"));
+        EXPECT_EQ(0, RecordInField<AnimationCurve>(cut, "curve")->GetKeyCount());
+        ASSERT_NE(nullptr, RecordInField<GradientNEW>(cut, "gradient"));
+        EXPECT_GE(RecordInField<GradientNEW>(cut, "gradient")->GetColorKeyCount(), 2);
+        EXPECT_GE(RecordInField<GradientNEW>(cut, "gradient")->GetAlphaKeyCount(), 2);
+    }
 }
 
 namespace
