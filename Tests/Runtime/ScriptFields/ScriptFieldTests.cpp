@@ -142,6 +142,31 @@ namespace
         out.insert(out.end(), raw, raw + 4);
     }
 
+    std::vector<UInt8> Ints(std::initializer_list<SInt32> values)
+    {
+        std::vector<UInt8> out;
+        for (SInt32 v : values)
+            AppendInt(out, v);
+        return out;
+    }
+
+    // One row of a table of corrupt streams read into a script.
+    struct CorruptStream
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+    };
+
+    // Reads a corrupt stream into a new object of the script; the read must be reported.
+    MonoObject* ReadReported(const std::vector<UInt8>& bytes, const char* script)
+    {
+        LogCapture log;
+        MonoObject* target = New(script);
+        Read(bytes, target);
+        EXPECT_GE(log.Count(), 1u);
+        return target;
+    }
+
     // "name type flags" lines, two spaces per level.
     void Describe(const TypeTree& node, int depth, std::string& out)
     {
@@ -455,23 +480,16 @@ TEST_F(ScriptFields, CorruptStreamsGiveEmptyFieldsAndNoCrash)
     AppendInt(negativeCount, -5);
     std::vector<UInt8> longString(12, 0);
     AppendInt(longString, 1 << 30);
-    struct Case
-    {
-        const char* name;
-        std::vector<UInt8> bytes;
-    } cases[] = {
+    CorruptStream cases[] = {
         { "huge count", hugeCount },
         { "negative count", negativeCount },
         { "string past the end", longString },
         { "empty", {} },
     };
-    for (const Case& c : cases)
+    for (const CorruptStream& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LogCapture log;
-        MonoObject* target = New("Arrays");
-        Read(c.bytes, target);
-        EXPECT_GE(log.Count(), 1u);
+        MonoObject* target = ReadReported(c.bytes, "Arrays");
         MonoArray* ints = GetField<MonoArray*>(target, "ints");
         ASSERT_NE(nullptr, ints);
         EXPECT_EQ(0u, mono_array_length(ints));
@@ -484,10 +502,7 @@ TEST_F(ScriptFields, CorruptStreamsGiveEmptyFieldsAndNoCrash)
     for (std::size_t length : { std::size_t(0), std::size_t(3), good.size() / 3, good.size() / 2, good.size() - 1 })
     {
         SCOPED_TRACE(length);
-        LogCapture log;
-        MonoObject* target = New("AllKinds");
-        Read(std::vector<UInt8>(good.begin(), good.begin() + std::ptrdiff_t(length)), target);
-        EXPECT_GE(log.Count(), 1u);
+        ReadReported(std::vector<UInt8>(good.begin(), good.begin() + std::ptrdiff_t(length)), "AllKinds");
     }
 }
 
@@ -826,28 +841,15 @@ TEST_F(ScriptFields, CurveAndGradientFieldsAreMadeByEveryKind)
     EXPECT_EQ(0, std::memcmp(&defaults, bytes.data() + 16, sizeof(GradientNEW)));
 
     // Corrupt streams leave the records whole and usable, and are reported.
-    std::vector<UInt8> hugeKeyCount;
-    AppendInt(hugeKeyCount, 3);
-    AppendInt(hugeKeyCount, 0x7fffffff);
-    std::vector<UInt8> negativeKeyCount;
-    AppendInt(negativeKeyCount, 3);
-    AppendInt(negativeKeyCount, -1);
-    struct Case
-    {
-        const char* name;
-        std::vector<UInt8> bytes;
-    } cases[] = {
-        { "key count past the end", hugeKeyCount },
-        { "negative key count", negativeKeyCount },
+    CorruptStream cases[] = {
+        { "key count past the end", Ints({ 3, 0x7fffffff }) },
+        { "negative key count", Ints({ 3, -1 }) },
         { "cut inside the gradient", std::vector<UInt8>(bytes.begin(), bytes.begin() + 30) },
     };
-    for (const Case& c : cases)
+    for (const CorruptStream& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LogCapture log;
-        MonoObject* cut = New("CurveAndGradient");
-        Read(c.bytes, cut);
-        EXPECT_GE(log.Count(), 1u);
+        MonoObject* cut = ReadReported(c.bytes, "CurveAndGradient");
         ASSERT_NE(nullptr, RecordInField<AnimationCurve>(cut, "curve"));
         EXPECT_EQ(0, RecordInField<AnimationCurve>(cut, "curve")->GetKeyCount());
         ASSERT_NE(nullptr, RecordInField<GradientNEW>(cut, "gradient"));
