@@ -6,8 +6,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/Animation/AnimationCurve.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
@@ -170,7 +172,6 @@ namespace
         kColor32,
         kLayerMask,
         kRectOffset,
-        kWaitingForOwner,  // GUIStyle, AnimationCurve, Gradient
         kReference,
         kClass,            // a nested serializable class, or the end of the level past the depth
         kArrayOrList,
@@ -280,10 +281,14 @@ namespace
         return value ? value : mono_string_new_len(mono_domain_get(), "", 0);
     }
 
-    RectOffsetValue* RectOffsetRecordOf(MonoObject* holder)
+    // The native record behind a managed holder (RectOffset, AnimationCurve, Gradient): the
+    // address in its first instance field.
+    template<class Record>
+    Record* NativeRecordOf(MonoObject* holder)
     {
-        return holder ? static_cast<RectOffsetValue*>(NativeValuePointer(holder)) : nullptr;
+        return holder ? static_cast<Record*>(NativeValuePointer(holder)) : nullptr;
     }
+    RectOffsetValue* RectOffsetRecordOf(MonoObject* holder) { return NativeRecordOf<RectOffsetValue>(holder); }
 
     // Where an array or list field keeps its elements.
     struct ArrayStorage
@@ -520,7 +525,6 @@ namespace
             switch (ClassifyFieldType(type, *context.handles))
             {
                 case FieldKind::kSkip:
-                case FieldKind::kWaitingForOwner:
                     return true;
                 case FieldKind::kUnsupportedEnum:
                     LogUnsupportedEnumOnce(name, 563);
@@ -643,13 +647,23 @@ namespace
                 TransferReferenceField(context, field, name, klass);
                 return true;
             }
-            if (klass == h.rectOffset && klass != nullptr)
+            if (klass == h.rectOffset)
             {
-                TransferRectOffsetField(context, field, name, klass);
+                TransferNativeRecordField<RectOffsetValue>(context, field, name, klass, "RectOffset");
                 return true;
             }
-            if (klass == h.guiStyle || klass == h.animationCurve || klass == h.gradient)
-                return true;  // their stored records come with their owners' transfers
+            if (klass == h.animationCurve)
+            {
+                TransferNativeRecordField<AnimationCurve>(context, field, name, klass, "AnimationCurve");
+                return true;
+            }
+            if (klass == h.gradient)
+            {
+                TransferNativeRecordField<GradientNEW>(context, field, name, klass, "GradientNEW");
+                return true;
+            }
+            if (klass == h.guiStyle)
+                return true;  // its stored record comes with the native GUI style
             if (klass == context.klass)
                 return true;
             if (context.depth > kMaxNestedDepth)
@@ -698,19 +712,34 @@ namespace
             }
         }
 
-        void TransferRectOffsetField(const ScriptFieldTransferContext& context, MonoClassField* field, const char* name, MonoClass* klass)
+        // A field whose managed object wraps a native record (RectOffset, AnimationCurve,
+        // Gradient): the object is made when the field is null, in every kind, and the record
+        // transfers itself in place. These records hold no references, so the remap stops at
+        // making the object. Walks without an instance describe a scratch record.
+        template<class Record>
+        void TransferNativeRecordField(const ScriptFieldTransferContext& context, MonoClassField* field, const char* name,
+            MonoClass* klass, const char* typeName)
         {
             MonoObject* holder = GetOrCreateFieldObject(klass, field, context.instance);
             if constexpr (!kRemap)
             {
-                RectOffsetValue scratch{};
-                RectOffsetValue* record = RectOffsetRecordOf(holder);
-                m_Transfer.TransferWithTypeString(record ? *record : scratch, name, "RectOffset", kScriptFieldFlags);
+                if (Record* record = NativeRecordOf<Record>(holder))
+                {
+                    m_Transfer.TransferWithTypeString(*record, name, typeName, kScriptFieldFlags);
+                }
+                else
+                {
+                    // No record to hold the values (no instance, or the object could not be
+                    // made): the stream still stays in step.
+                    Record scratch{};
+                    m_Transfer.TransferWithTypeString(scratch, name, typeName, kScriptFieldFlags);
+                }
             }
             else
             {
                 (void)holder;
                 (void)name;
+                (void)typeName;
             }
         }
 
@@ -748,20 +777,31 @@ namespace
             m_Transfer.EndTransfer();
         }
 
+        bool ResourceImagePending() const
+        {
+            if constexpr (kRead)
+                return m_Transfer.GetActiveResourceImage() != kResourceImageNotSelected;
+            return false;
+        }
+
         // The stored count of a read, bounded by the bytes left (0 on corruption). A pending
-        // resource-image block is consumed instead: the array then reads empty.
+        // resource-image block (size and offset in place of the count) is consumed instead: the
+        // array then reads empty. Only an in-memory image is resolved; a streamed one keeps no
+        // bytes in memory, and resolving it would report a present image as missing.
         SInt32 ReadCount(std::size_t minimumElementSize, bool& fromResourceImage)
         {
             fromResourceImage = false;
             if constexpr (kRead)
             {
-                if (m_Transfer.GetActiveResourceImage() != kResourceImageNotSelected)
+                if (ResourceImagePending())
                 {
+                    const ActiveResourceImage selected = m_Transfer.GetActiveResourceImage();
                     UInt32 size = 0;
                     UInt32 offset = 0;
                     m_Transfer.TransferBasicData(size);
                     m_Transfer.TransferBasicData(offset);
-                    m_Transfer.ResolveResourceImagePointer(offset);
+                    if (selected != kStreamingResourceImage || m_Transfer.GetResourceImage(selected) == nullptr)
+                        m_Transfer.ResolveResourceImagePointer(offset);
                     m_Transfer.SetActiveResourceImage(kResourceImageNotSelected);
                     fromResourceImage = true;
                     return 0;
@@ -788,6 +828,16 @@ namespace
             }
             else if constexpr (kRead)
             {
+                if constexpr (std::is_same_v<E, UInt8> || std::is_same_v<E, std::string>)
+                {
+                    // Bytes and strings take a pending block the way the reader takes any array.
+                    if (ResourceImagePending())
+                    {
+                        m_Transfer.TransferSTLStyleArray(values);
+                        fromResourceImage = true;
+                        return;
+                    }
+                }
                 const SInt32 count = ReadCount(SerializeTraits<E>::MinimumByteSize(), fromResourceImage);
                 if (fromResourceImage)
                     return;
@@ -840,8 +890,10 @@ namespace
             }
             if constexpr (kRead && TransferDetail::kNativeIsStoredOrder && !std::is_same_v<E, Matrix4x4f>)
             {
-                // Plain elements go from the stream straight into the new managed array.
-                if (storage.holder != nullptr)
+                // Plain elements go from the stream straight into the new managed array; byte
+                // elements whose block is in a resource image go through the vector.
+                const bool bytesFromImage = std::is_same_v<E, UInt8> && !isBool && ResourceImagePending();
+                if (storage.holder != nullptr && !bytesFromImage)
                 {
                     ReadValueArrayInPlace<E>(storage, alignAfter, isBool);
                     return;

@@ -15,13 +15,18 @@
 //   engine value types           their own stored records (Matrix4x4 row by row)
 //   engine object references     file and path IDs ("PPtr<$Class>")
 //   RectOffset                   four SInt32 left, right, top, bottom
+//   AnimationCurve, Gradient     the native curve's and gradient's own stored records
 //   nested serializable classes  their fields inline, to eight levels below the script
 //   arrays and List<T>           SInt32 count, then the elements
 //
-// Kinds whose stored records belong to classes not built yet are classified but not stored:
-// GUIStyle (its common handle stays null until the managed style exists), AnimationCurve and
-// Gradient (transferred through their owners' own transfers once those land); such fields are
-// skipped in every kind.
+// GUIStyle is classified but not stored: its record comes with the native GUI style, and its
+// common handle stays null until the managed style exists, so such fields are skipped in every
+// kind.
+//
+// An array read while a resource-image block is pending takes the block's size and offset in
+// place of its count: byte arrays take their bytes from an in-memory image (a streamed image
+// leaves them empty, its place kept by the reader), other element kinds read empty, and arrays
+// of nested classes keep what they held.
 //
 // Reads store values straight into the managed object's storage; references, strings, nested
 // objects and arrays go through the runtime's field setters. Reads on a loading thread attach

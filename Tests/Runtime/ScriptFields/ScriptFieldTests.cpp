@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -19,9 +21,11 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
@@ -138,6 +142,31 @@ namespace
         out.insert(out.end(), raw, raw + 4);
     }
 
+    std::vector<UInt8> Ints(std::initializer_list<SInt32> values)
+    {
+        std::vector<UInt8> out;
+        for (SInt32 v : values)
+            AppendInt(out, v);
+        return out;
+    }
+
+    // One row of a table of corrupt streams read into a script.
+    struct CorruptStream
+    {
+        const char* name;
+        std::vector<UInt8> bytes;
+    };
+
+    // Reads a corrupt stream into a new object of the script; the read must be reported.
+    MonoObject* ReadReported(const std::vector<UInt8>& bytes, const char* script)
+    {
+        LogCapture log;
+        MonoObject* target = New(script);
+        Read(bytes, target);
+        EXPECT_GE(log.Count(), 1u);
+        return target;
+    }
+
     // "name type flags" lines, two spaces per level.
     void Describe(const TypeTree& node, int depth, std::string& out)
     {
@@ -172,6 +201,14 @@ namespace
         for (const TypeTree& child : root.m_Children)
             names.push_back(child.m_Name.c_str());
         return names;
+    }
+
+    // The native record behind a native-backed field (curve, gradient).
+    template<class Record>
+    Record* RecordInField(MonoObject* object, const char* name)
+    {
+        MonoObject* holder = GetField<MonoObject*>(object, name);
+        return holder ? static_cast<Record*>(NativeValuePointer(holder)) : nullptr;
     }
 
     std::string FirstDifference(MonoObject* a, MonoObject* b)
@@ -443,23 +480,16 @@ TEST_F(ScriptFields, CorruptStreamsGiveEmptyFieldsAndNoCrash)
     AppendInt(negativeCount, -5);
     std::vector<UInt8> longString(12, 0);
     AppendInt(longString, 1 << 30);
-    struct Case
-    {
-        const char* name;
-        std::vector<UInt8> bytes;
-    } cases[] = {
+    CorruptStream cases[] = {
         { "huge count", hugeCount },
         { "negative count", negativeCount },
         { "string past the end", longString },
         { "empty", {} },
     };
-    for (const Case& c : cases)
+    for (const CorruptStream& c : cases)
     {
         SCOPED_TRACE(c.name);
-        LogCapture log;
-        MonoObject* target = New("Arrays");
-        Read(c.bytes, target);
-        EXPECT_GE(log.Count(), 1u);
+        MonoObject* target = ReadReported(c.bytes, "Arrays");
         MonoArray* ints = GetField<MonoArray*>(target, "ints");
         ASSERT_NE(nullptr, ints);
         EXPECT_EQ(0u, mono_array_length(ints));
@@ -472,10 +502,7 @@ TEST_F(ScriptFields, CorruptStreamsGiveEmptyFieldsAndNoCrash)
     for (std::size_t length : { std::size_t(0), std::size_t(3), good.size() / 3, good.size() / 2, good.size() - 1 })
     {
         SCOPED_TRACE(length);
-        LogCapture log;
-        MonoObject* target = New("AllKinds");
-        Read(std::vector<UInt8>(good.begin(), good.begin() + std::ptrdiff_t(length)), target);
-        EXPECT_GE(log.Count(), 1u);
+        ReadReported(std::vector<UInt8>(good.begin(), good.begin() + std::ptrdiff_t(length)), "AllKinds");
     }
 }
 
@@ -632,6 +659,12 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     SetObjectField(instance, "other", shared->GetInstance());
     SetObjectField(instance, "numbers", mono_array_new(mono_domain_get(), mono_get_int32_class(), 3));
     mono_array_set(GetField<MonoArray*>(instance, "numbers"), SInt32, 2, 42);
+    MonoClass* curveClass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "AnimationCurve");
+    ASSERT_NE(nullptr, curveClass);
+    MonoObject* curveObject = NewManagedObject(curveClass);
+    InvokeDefaultConstructorAndLog(curveObject);
+    SetObjectField(instance, "curve", curveObject);
+    static_cast<AnimationCurve*>(NativeValuePointer(curveObject))->AddKey(Keyframe(0.5f, 8.0f));
     SerializedFileWriter levelWriter("level.assets");
     ASSERT_TRUE(levelWriter.AddObject(*linked, 1));
     dynamic_array<UInt8> written(kMemSerialization);
@@ -669,6 +702,10 @@ TEST_F(ScriptFields, ALevelOfScriptComponentsLoadsOnTheLoadingThread)
     ASSERT_NE(nullptr, inner);
     EXPECT_EQ(5, GetField<SInt32>(inner, "a"));
     EXPECT_NE(nullptr, GetField<MonoObject*>(read, "others"));
+    AnimationCurve* curve = RecordInField<AnimationCurve>(read, "curve");
+    ASSERT_NE(nullptr, curve);
+    ASSERT_EQ(1, curve->GetKeyCount());
+    EXPECT_EQ(8.0f, curve->GetKey(0).value);
 
     // Written again, the level has the same bytes.
     SerializedFileWriter again("level.assets");
@@ -696,4 +733,223 @@ TEST_F(ScriptFields, StoredBytesThatAreNotUTF8StillGiveAString)
     MonoObject* target = New("Arrays");
     EXPECT_EQ(bytes.size(), Read(bytes, target));
     EXPECT_NE(nullptr, GetField<MonoString*>(target, "title"));
+}
+
+namespace
+{
+    void AppendFloat(std::vector<UInt8>& out, float value)
+    {
+        UInt8 raw[4];
+        std::memcpy(raw, &value, 4);
+        out.insert(out.end(), raw, raw + 4);
+    }
+
+}
+
+TEST_F(ScriptFields, CurveAndGradientFieldsStoreTheirNativeRecords)
+{
+    MonoObject* source = New("CurveAndGradient");
+    ASSERT_EQ(nullptr, GetField<MonoObject*>(source, "curve"));
+    ASSERT_EQ(nullptr, GetField<MonoObject*>(source, "gradient"));
+
+    // A walk without an instance describes the same nodes as one with it.
+    const std::string tree = Tree(nullptr, mono_object_get_class(source));
+    EXPECT_EQ(
+        "Base MonoBehaviour 0\n"
+        "  before int 800\n"
+        "  curve AnimationCurve 800\n"
+        "    m_Curve vector 800\n"
+        "      Array Array 800\n"
+        "        size SInt32 800\n"
+        "        data Keyframe 800\n"
+        "          time float 800\n"
+        "          value float 800\n"
+        "          inSlope float 800\n"
+        "          outSlope float 800\n"
+        "    m_PreInfinity int 800\n"
+        "    m_PostInfinity int 800\n"
+        "  gradient GradientNEW 800\n"
+        "    key0 ColorRGBA 801\n"
+        "      rgba UInt32 801\n",
+        tree.substr(0, tree.find("    key1 ")));
+    EXPECT_NE(std::string::npos, tree.find("    atime7 UInt16 801\n    m_NumColorKeys UInt8 801\n    m_NumAlphaKeys UInt8 801 align\n"
+                                           "  after int 800\n")) << tree;
+    EXPECT_EQ(tree, Tree(source, mono_object_get_class(source)));
+    // Every kind fills null fields with new objects: here the type tree did.
+    AnimationCurve* curve = RecordInField<AnimationCurve>(source, "curve");
+    GradientNEW* gradient = RecordInField<GradientNEW>(source, "gradient");
+    ASSERT_NE(nullptr, curve);
+    ASSERT_NE(nullptr, gradient);
+
+    curve->AddKey(Keyframe(0.0f, 1.0f));
+    Keyframe second(2.0f, -3.0f);
+    second.inSlope = 0.5f;
+    second.outSlope = -0.25f;
+    curve->AddKey(second);
+    curve->SetPostInfinity(kWrapModeLoop);
+    const GradientColorKey colors[] = { { ColorRGBAf(1, 0, 0, 1), 0.0f }, { ColorRGBAf(0, 1, 0, 1), 0.5f }, { ColorRGBAf(0, 0, 1, 1), 1.0f } };
+    const GradientAlphaKey alphas[] = { { 1.0f, 0.0f }, { 0.0f, 0.75f } };
+    gradient->SetKeys(colors, 3, alphas, 2);
+
+    std::vector<UInt8> expected;
+    AppendInt(expected, 3);
+    AppendInt(expected, 2);
+    for (float v : { 0.0f, 1.0f, 0.0f, 0.0f, 2.0f, -3.0f, 0.5f, -0.25f })
+        AppendFloat(expected, v);
+    AppendInt(expected, kInternalClamp);
+    AppendInt(expected, kInternalRepeat);
+    const UInt8* raw = reinterpret_cast<const UInt8*>(gradient);
+    expected.insert(expected.end(), raw, raw + sizeof(GradientNEW));
+    expected.insert(expected.end(), 2, 0);
+    AppendInt(expected, 4);
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+
+    MonoObject* target = New("CurveAndGradient");
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    AnimationCurve* readCurve = RecordInField<AnimationCurve>(target, "curve");
+    GradientNEW* readGradient = RecordInField<GradientNEW>(target, "gradient");
+    ASSERT_NE(nullptr, readCurve);
+    ASSERT_NE(nullptr, readGradient);
+    ASSERT_EQ(2, readCurve->GetKeyCount());
+    EXPECT_EQ(-0.25f, readCurve->GetKey(1).outSlope);
+    EXPECT_EQ(kWrapModeLoop, readCurve->GetPostInfinity());
+    EXPECT_FLOAT_EQ(curve->Evaluate(3.0f), readCurve->Evaluate(3.0f));
+    EXPECT_EQ(0, std::memcmp(gradient, readGradient, sizeof(GradientNEW)));
+    EXPECT_EQ(bytes, Write(target));
+}
+
+TEST_F(ScriptFields, CurveAndGradientFieldsAreMadeByEveryKind)
+{
+    RecordingRemap functor;
+    MonoObject* remapped = New("CurveAndGradient");
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    RemapScriptFieldReferences(remap, remapped, mono_object_get_class(remapped));
+    EXPECT_TRUE(functor.seen.empty());
+    EXPECT_NE(nullptr, RecordInField<AnimationCurve>(remapped, "curve"));
+    EXPECT_NE(nullptr, RecordInField<GradientNEW>(remapped, "gradient"));
+
+    // A written null curve is an empty curve, a null gradient the new gradient's defaults.
+    MonoObject* written = New("CurveAndGradient");
+    const std::vector<UInt8> bytes = Write(written);
+    ASSERT_NE(nullptr, RecordInField<AnimationCurve>(written, "curve"));
+    EXPECT_EQ(0, RecordInField<AnimationCurve>(written, "curve")->GetKeyCount());
+    const GradientNEW defaults;
+    // before, the curve (count 0, two infinity modes), the gradient and its alignment, after.
+    ASSERT_EQ(4u + 12u + 68u + 4u, bytes.size());
+    EXPECT_EQ(0, std::memcmp(&defaults, bytes.data() + 16, sizeof(GradientNEW)));
+
+    // Corrupt streams leave the records whole and usable, and are reported.
+    CorruptStream cases[] = {
+        { "key count past the end", Ints({ 3, 0x7fffffff }) },
+        { "negative key count", Ints({ 3, -1 }) },
+        { "cut inside the gradient", std::vector<UInt8>(bytes.begin(), bytes.begin() + 30) },
+    };
+    for (const CorruptStream& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MonoObject* cut = ReadReported(c.bytes, "CurveAndGradient");
+        ASSERT_NE(nullptr, RecordInField<AnimationCurve>(cut, "curve"));
+        EXPECT_EQ(0, RecordInField<AnimationCurve>(cut, "curve")->GetKeyCount());
+        ASSERT_NE(nullptr, RecordInField<GradientNEW>(cut, "gradient"));
+        EXPECT_GE(RecordInField<GradientNEW>(cut, "gradient")->GetColorKeyCount(), 2);
+        EXPECT_GE(RecordInField<GradientNEW>(cut, "gradient")->GetAlphaKeyCount(), 2);
+    }
+}
+
+namespace
+{
+    struct ImageRead
+    {
+        std::size_t bytesRead = 0;
+        BinaryReadTransfer::StreamingInfo streaming;
+    };
+
+    // Reads `bytes` into the object with the image selected, as a body does before an array
+    // whose data lives outside the object data.
+    ImageRead ReadWithImage(const std::vector<UInt8>& bytes, MonoObject* object, ActiveResourceImage selected, ResourceImage* image)
+    {
+        MemoryCacheReader reader(bytes.data(), bytes.size());
+        BinaryReadTransfer transfer;
+        transfer.SetCachedReader(reader, 0, bytes.size());
+        transfer.SetResourceImage(selected, image);
+        transfer.SetActiveResourceImage(selected);
+        ReadScriptFields(transfer, object, mono_object_get_class(object));
+        ImageRead result;
+        result.streaming = transfer.GetStreamingInfo();
+        result.bytesRead = transfer.EndReading();
+        return result;
+    }
+}
+
+TEST_F(ScriptFields, ArraysReadFromResourceImages)
+{
+    TemporaryFolder folder;
+    const std::string path = folder.Write("level.resS", std::string("\0\0\x09\x08\x07\x06\0\0", 8));
+    ResourceImage inMemory(path, false);
+    ResourceImage streamed(path, true);
+    ASSERT_EQ(8u, inMemory.GetSize());
+
+    // In place of the array: the block's size (4) and offset (2); then the script's "after".
+    std::vector<UInt8> stream;
+    AppendInt(stream, 4);
+    AppendInt(stream, 2);
+    AppendInt(stream, 77);
+
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        ActiveResourceImage selected;
+        ResourceImage* image;
+        std::vector<UInt8> elements;  // bytes of the array read (byte arrays), else its length
+        int length;
+        const char* message;          // logged, or null for none
+    } cases[] = {
+        { "bytes from an image in memory", "ImageBytes", kResourceImage, &inMemory, { 9, 8, 7, 6 }, 4, nullptr },
+        { "bytes from a streamed image", "ImageBytes", kStreamingResourceImage, &streamed, {}, 0, nullptr },
+        { "ints from an image in memory", "ImageInts", kResourceImage, &inMemory, {}, 0, nullptr },
+        { "ints from a streamed image", "ImageInts", kStreamingResourceImage, &streamed, {}, 0, nullptr },
+        { "ints from a missing image", "ImageInts", kResourceImage, nullptr, {}, 0, "couldn't be loaded!" },
+        { "ints from a missing streamed image", "ImageInts", kStreamingResourceImage, nullptr, {}, 0, "couldn't be loaded!" },
+        { "strings", "ImageStrings", kResourceImage, &inMemory, {}, 0, "Only arrays of plain values" },
+        { "nested classes keep their array", "ImageInners", kResourceImage, &inMemory, {}, 2, nullptr },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MonoObject* target = New(c.script);
+        MonoClassField* dataField = mono_class_get_field_from_name(mono_object_get_class(target), "data");
+        MonoClass* elementClass = mono_class_get_element_class(mono_class_from_mono_type(mono_field_get_type(dataField)));
+        // The field holds two elements before the read.
+        MonoArray* before = mono_array_new(mono_domain_get(), elementClass, 2);
+        if (std::string(c.script) == "ImageInners")
+            for (int i = 0; i < 2; ++i)
+                mono_array_setref(before, i, New("Inner"));
+        SetObjectField(target, "data", before);
+
+        LogCapture log;
+        const ImageRead read = ReadWithImage(stream, target, c.selected, c.image);
+        EXPECT_EQ(stream.size(), read.bytesRead);
+        EXPECT_EQ(77, GetField<SInt32>(target, "after"));
+        if (c.message)
+            EXPECT_EQ(1u, log.CountContaining(c.message));
+        else
+            EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.GetMessages()[0] : "");
+
+        MonoArray* data = GetField<MonoArray*>(target, "data");
+        ASSERT_NE(nullptr, data);
+        ASSERT_EQ(std::size_t(c.length), mono_array_length(data));
+        EXPECT_EQ(std::string(c.script) == "ImageInners", data == before);
+        for (std::size_t i = 0; i < c.elements.size(); ++i)
+            EXPECT_EQ(c.elements[i], mono_array_get(data, UInt8, i));
+        if (c.selected == kStreamingResourceImage && c.image != nullptr && std::string(c.script) == "ImageBytes")
+        {
+            // The reader keeps where the bytes are, for streaming them later.
+            EXPECT_EQ(2u, read.streaming.offset);
+            EXPECT_EQ(4u, read.streaming.size);
+            EXPECT_EQ(path, read.streaming.path);
+        }
+    }
 }

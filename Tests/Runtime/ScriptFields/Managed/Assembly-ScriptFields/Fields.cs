@@ -257,6 +257,7 @@ public class Linked : MonoBehaviour
     public List<ExampleScript> others;
     public Inner inner;
     public int[] numbers;
+    public AnimationCurve curve;
 }
 
 // 64 mixed fields for the field-walk benchmark: 16 ints, 16 floats, 8 strings, 8 vectors,
@@ -336,3 +337,18 @@ public class FloatArray : MonoBehaviour
 {
     public float[] values = new float[100000];
 }
+
+// Native-backed fields between two ints: a curve and a gradient.
+public class CurveAndGradient : MonoBehaviour
+{
+    public int before = 3;
+    public AnimationCurve curve;
+    public Gradient gradient;
+    public int after = 4;
+}
+
+// Scripts whose first field is the array a resource-image block stands for.
+public class ImageBytes : MonoBehaviour { public byte[] data; public int after; }
+public class ImageInts : MonoBehaviour { public int[] data; public int after; }
+public class ImageStrings : MonoBehaviour { public string[] data; public int after; }
+public class ImageInners : MonoBehaviour { public Inner[] data; public int after; }
