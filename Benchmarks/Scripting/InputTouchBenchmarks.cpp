@@ -75,19 +75,9 @@ namespace
         }
         MonoMethod* method = mono_class_get_method_from_name(g_Loops, loop, 1);
         int count = 1 << 16;
-        for (auto _ : state)
-        {
-            void* arguments[1] = { &count };
-            MonoObject* result = nullptr;
-            if (!Invoke(method, arguments, &result))
-            {
-                state.SkipWithError("the loop raised");
-                return;
-            }
-            benchmark::DoNotOptimize(result);
-        }
-        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        void* arguments[1] = { &count };
+        if (!ManagedBenchmark::TimeManagedLoop(state, method, arguments, count))
+            return;
         auto bytes = g_BytesPerRead.find(loop);
         if (bytes != g_BytesPerRead.end())
             state.counters["managed_bytes_per_read"] = bytes->second;

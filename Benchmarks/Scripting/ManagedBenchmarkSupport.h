@@ -81,6 +81,26 @@ namespace ManagedBenchmark
         return thrown == nullptr;
     }
 
+    // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
+    // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the
+    // loop raised.
+    inline bool TimeManagedLoop(benchmark::State& state, MonoMethod* method, void** arguments, int count)
+    {
+        for (auto _ : state)
+        {
+            MonoObject* result = nullptr;
+            if (!Invoke(method, arguments, &result))
+            {
+                state.SkipWithError("the loop raised");
+                return false;
+            }
+            benchmark::DoNotOptimize(result);
+        }
+        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return true;
+    }
+
     // The bytes of every managed object allocated while the runtime's allocation events are on.
     inline std::int64_t& AllocatedManagedBytes()
     {

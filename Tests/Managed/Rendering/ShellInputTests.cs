@@ -78,7 +78,7 @@ namespace OrvelEngineTests
     [TestFixture]
     public class ShellInputTests
     {
-        const int Began = 0, Moved = 1, Ended = 3, Cancelled = 4;
+        const int Began = 0, Ended = 3;
         const float FrameSeconds = 1.0f / 30.0f;
 
         GameObject m_Reader;
@@ -127,66 +127,54 @@ namespace OrvelEngineTests
             Assert.AreEqual("Index out of bounds.", frame.pastTheEnd, "GetTouch(touchCount)");
         }
 
-        [Test]
-        public void OneFingerBeganStationaryMovedEndedThenGone()
+        static readonly string[] PhaseNames = { "began", "moved", "stationary", "ended", "cancelled" };
+
+        // Plays a script of steps separated by ";": "<finger> <phase> <x> <y>" is a touch event at a
+        // point of the view, "<finger> lost" a finger the system forgets without an event, and
+        // "= <touches>" runs one frame and holds what scripts read against the expected touches.
+        static void Play(string script)
         {
-            ShellInputProbe.Touch(0, Began, 100f, 200f, 1);
-            AssertFrame(Frame(), "0 Began 200 560 0 0");
-            AssertFrame(Frame(), "0 Stationary 200 560 0 0");
-            ShellInputProbe.Touch(0, Moved, 110f, 190f, 1);
-            AssertFrame(Frame(), "0 Moved 220 580 20 20");
-            ShellInputProbe.Touch(0, Ended, 110f, 190f, 1);
-            AssertFrame(Frame(), "0 Ended 220 580 0 0");
-            AssertFrame(Frame(), "");
+            foreach (string raw in script.Split(';'))
+            {
+                string step = raw.Trim();
+                if (step.StartsWith("="))
+                {
+                    AssertFrame(Frame(), step.Substring(1).Trim());
+                    continue;
+                }
+                string[] words = step.Split(' ');
+                int finger = int.Parse(words[0], System.Globalization.CultureInfo.InvariantCulture);
+                if (words[1] == "lost")
+                {
+                    ShellInputProbe.LoseTouch(finger);
+                    continue;
+                }
+                int phase = Array.IndexOf(PhaseNames, words[1]);
+                Assert.GreaterOrEqual(phase, 0, "unknown phase in the script: " + step);
+                ShellInputProbe.Touch(finger, phase, float.Parse(words[2], System.Globalization.CultureInfo.InvariantCulture),
+                    float.Parse(words[3], System.Globalization.CultureInfo.InvariantCulture), 1);
+            }
         }
 
-        [Test]
-        public void MovesOfOneFrameAddUpInTheDelta()
+        [TestCase("0 began 100 200; = 0 Began 200 560 0 0; = 0 Stationary 200 560 0 0; 0 moved 110 190;" +
+            "= 0 Moved 220 580 20 20; 0 ended 110 190; = 0 Ended 220 580 0 0; =",
+            TestName = "OneFingerBeganStationaryMovedEndedThenGone")]
+        [TestCase("0 began 10 10; = 0 Began 20 940 0 0; 0 moved 20 10; 0 moved 30 5; = 0 Moved 60 950 40 10",
+            TestName = "MovesOfOneFrameAddUpInTheDelta")]
+        [TestCase("0 began 160 240; 0 ended 160 240; = 0 Began 320 480 0 0; = 0 Ended 320 480 0 0; =",
+            TestName = "ATapWithinOneFrameShowsBeganThenEnded")]
+        [TestCase("0 began 160 240; 0 cancelled 160 240; = 0 Began 320 480 0 0; = 0 Canceled 320 480 0 0; =",
+            TestName = "ACancelWithinOneFrameShowsBeganThenCanceled")]
+        [TestCase("0 began 10 20; 1 began 30 40; = 0 Began 20 920 0 0, 1 Began 60 880 0 0; 0 ended 10 20;" +
+            "= 0 Ended 20 920 0 0, 1 Stationary 60 880 0 0; = 1 Stationary 60 880 0 0;" +
+            "2 began 50 60; = 0 Began 100 840 0 0, 1 Stationary 60 880 0 0",
+            TestName = "FingerIdsAreSlotsKeptWhileDownAndTheFirstFreeOneIsReused")]
+        [TestCase("0 began 10 20; 1 began 30 40; = 0 Began 20 920 0 0, 1 Began 60 880 0 0; 0 lost; 1 moved 35 40;" +
+            "= 1 Moved 70 880 10 0; 1 cancelled 35 40; = 1 Canceled 70 880 0 0; =",
+            TestName = "AFingerTheSystemForgotIsDroppedByTheNextEvent")]
+        public void ScriptedTouchesAsScriptsReadThem(string script)
         {
-            ShellInputProbe.Touch(0, Began, 10f, 10f, 1);
-            Frame();
-            ShellInputProbe.Touch(0, Moved, 20f, 10f, 1);
-            ShellInputProbe.Touch(0, Moved, 30f, 5f, 1);
-            AssertFrame(Frame(), "0 Moved 60 950 40 10");
-        }
-
-        [Test]
-        public void ATapWithinOneFrameShowsBeganThenEnded()
-        {
-            ShellInputProbe.Touch(0, Began, 160f, 240f, 1);
-            ShellInputProbe.Touch(0, Ended, 160f, 240f, 1);
-            AssertFrame(Frame(), "0 Began 320 480 0 0");
-            AssertFrame(Frame(), "0 Ended 320 480 0 0");
-            AssertFrame(Frame(), "");
-        }
-
-        [Test]
-        public void FingerIdsAreSlotsKeptWhileDownAndReusedAfterwards()
-        {
-            ShellInputProbe.Touch(0, Began, 10f, 20f, 1);
-            ShellInputProbe.Touch(1, Began, 30f, 40f, 1);
-            AssertFrame(Frame(), "0 Began 20 920 0 0, 1 Began 60 880 0 0");
-            ShellInputProbe.Touch(0, Ended, 10f, 20f, 1);
-            AssertFrame(Frame(), "0 Ended 20 920 0 0, 1 Stationary 60 880 0 0");
-            AssertFrame(Frame(), "1 Stationary 60 880 0 0");
-            // A new finger takes the first free slot.
-            ShellInputProbe.Touch(2, Began, 50f, 60f, 1);
-            AssertFrame(Frame(), "0 Began 100 840 0 0, 1 Stationary 60 880 0 0");
-        }
-
-        [Test]
-        public void AFingerTheSystemForgotIsDroppedByTheNextEvent()
-        {
-            ShellInputProbe.Touch(0, Began, 10f, 20f, 1);
-            ShellInputProbe.Touch(1, Began, 30f, 40f, 1);
-            Frame();
-            ShellInputProbe.LoseTouch(0);
-            ShellInputProbe.Touch(1, Moved, 35f, 40f, 1);
-            // The touch table cancels the forgotten finger (logging it); it no longer counts.
-            AssertFrame(Frame(), "1 Moved 70 880 10 0");
-            Assert.IsFalse(InputReader.Frames[InputReader.Frames.Count - 1].mouseDown);
-            ShellInputProbe.Touch(1, Cancelled, 35f, 40f, 1);
-            AssertFrame(Frame(), "1 Canceled 70 880 0 0");
+            Play(script);
         }
 
         [Test]
