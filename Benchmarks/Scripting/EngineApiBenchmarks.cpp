@@ -74,20 +74,10 @@ namespace
             return;
         }
         int count = 1 << 18;
-        for (auto _ : state)
-        {
-            void* withTransform[2] = { g_Transform, &count };
-            void* plain[1] = { &count };
-            MonoObject* result = nullptr;
-            if (!Invoke(method, takesTransform ? withTransform : plain, &result))
-            {
-                state.SkipWithError("the loop raised");
-                return;
-            }
-            benchmark::DoNotOptimize(result);
-        }
-        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        void* withTransform[2] = { g_Transform, &count };
+        void* plain[1] = { &count };
+        if (!ManagedBenchmark::TimeManagedLoop(state, method, takesTransform ? withTransform : plain, count))
+            return;
         void* bytesArguments[2] = { mono_string_new(mono_domain_get(), loop), g_Transform };
         MonoObject* bytes = nullptr;
         if (Invoke(Method("BytesPerMillion", 2), bytesArguments, &bytes) && bytes != nullptr)

@@ -64,20 +64,8 @@ namespace
             state.SkipWithError("scripting runtime, engine assemblies or loop unavailable");
             return;
         }
-        MonoObject* wrapper = GetManagedWrapper(target);
-        for (auto _ : state)
-        {
-            void* arguments[2] = { wrapper, &count };
-            MonoObject* result = nullptr;
-            if (!Invoke(method, arguments, &result))
-            {
-                state.SkipWithError("the loop raised");
-                return;
-            }
-            benchmark::DoNotOptimize(result);
-        }
-        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        void* arguments[2] = { GetManagedWrapper(target), &count };
+        ManagedBenchmark::TimeManagedLoop(state, method, arguments, count);
     }
 
     void BM_ManagedWorldToScreenPoint(benchmark::State& state)

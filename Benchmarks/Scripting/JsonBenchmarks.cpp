@@ -14,22 +14,16 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <mono/metadata/profiler.h>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
-
-struct _MonoProfiler
-{
-    std::int64_t bytes;
-};
 
 namespace
 {
@@ -37,7 +31,6 @@ namespace
 
     const char* const kLoops[] = { "ReadIntoJsonData", "ReadTokens", "CharacterLoop", "MapperToJson", "HandAppends" };
     MonoImage* g_Loops = nullptr;
-    MonoProfiler g_Profiler = { 0 };
     std::map<std::string, double> g_Bytes;
     std::map<std::string, double> g_Ms;
     double g_DocumentMegabytes = 0;
@@ -61,8 +54,6 @@ namespace
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
-    void OnAllocation(MonoProfiler* profiler, MonoObject* object) { profiler->bytes += mono_object_get_size(object); }
-
     bool OpenLoops()
     {
         const std::string build = BenchmarkBuildFolder();
@@ -75,61 +66,13 @@ namespace
         return true;
     }
 
-    // In a child: the runtime with allocation events on, each loop run once after a warm-up run,
-    // its managed bytes written to the pipe as "<loop> <bytes>" lines.
+    // The managed bytes of each loop, counted in a child with the runtime's allocation events on.
     void CountBytesInAChild()
     {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0)
-            return;
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            close(pipeEnds[0]);
-            MonoProfilerHandle handle = mono_profiler_create(&g_Profiler);
-            mono_profiler_enable_allocations();
-            mono_profiler_set_gc_allocation_callback(handle, &OnAllocation);
-            if (OpenLoops())
-            {
-                for (const char* loop : kLoops)
-                {
-                    TimeOnce(loop);
-                    g_Profiler.bytes = 0;
-                    TimeOnce(loop);
-                    char line[128];
-                    const int n = std::snprintf(line, sizeof(line), "%s %lld\n", loop, (long long)g_Profiler.bytes);
-                    if (write(pipeEnds[1], line, (size_t)n) != n)
-                        break;
-                }
-            }
-            _exit(0);
-        }
-        close(pipeEnds[1]);
-        if (child < 0)
-        {
-            close(pipeEnds[0]);
-            return;
-        }
-        std::string text;
-        char buffer[512];
-        ssize_t n;
-        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
-            text.append(buffer, (size_t)n);
-        close(pipeEnds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::size_t start = 0;
-        while (start < text.size())
-        {
-            const std::size_t end = text.find('\n', start);
-            const std::string line = text.substr(start, end - start);
-            const std::size_t space = line.find(' ');
-            if (space != std::string::npos)
-                g_Bytes[line.substr(0, space)] = std::stod(line.substr(space + 1));
-            if (end == std::string::npos)
-                break;
-            start = end + 1;
-        }
+        std::vector<std::pair<std::string, std::function<bool()>>> runs;
+        for (const char* loop : kLoops)
+            runs.emplace_back(loop, [loop] { return TimeOnce(loop) >= 0; });
+        g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
     }
 
     bool Start()

@@ -1,12 +1,21 @@
 #pragma once
 // What the benchmarks that time C# loops inside the engine's runtime share besides the build
-// folder (Benchmarks/Common/BenchmarkSupport.h): a managed call whose exception is logged, and
-// the start of the runtime with the engine API and one benchmark assembly, for scripts that run on
-// the real player loop.
+// folder (Benchmarks/Common/BenchmarkSupport.h): a managed call whose exception is logged, the
+// start of the runtime with the engine API and one benchmark assembly, for scripts that run on
+// the real player loop, and the managed bytes of runs counted by allocation events in a child.
 
+#include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <mono/metadata/profiler.h>
 
 #include <benchmark/benchmark.h>
 
@@ -70,5 +79,98 @@ namespace ManagedBenchmark
         if (thrown != nullptr)
             LogManagedException(thrown);
         return thrown == nullptr;
+    }
+
+    // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
+    // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the
+    // loop raised.
+    inline bool TimeManagedLoop(benchmark::State& state, MonoMethod* method, void** arguments, int count)
+    {
+        for (auto _ : state)
+        {
+            MonoObject* result = nullptr;
+            if (!Invoke(method, arguments, &result))
+            {
+                state.SkipWithError("the loop raised");
+                return false;
+            }
+            benchmark::DoNotOptimize(result);
+        }
+        state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        return true;
+    }
+
+    // The bytes of every managed object allocated while the runtime's allocation events are on.
+    inline std::int64_t& AllocatedManagedBytes()
+    {
+        static std::int64_t bytes = 0;
+        return bytes;
+    }
+
+    inline void CountAllocation(MonoProfiler*, MonoObject* object) { AllocatedManagedBytes() += mono_object_get_size(object); }
+
+    // Managed bytes each run allocates, counted by the runtime's allocation events in a child
+    // process: the events must be on before the runtime starts, and listening to every allocation
+    // would slow the runtime the timings use. In the child `start` brings the runtime up, then each
+    // run is called once to warm up and once counted. A run that fails, or a child that cannot
+    // start, leaves its name out of the result.
+    inline std::map<std::string, double> CountManagedBytesInChild(const std::function<bool()>& start,
+        const std::vector<std::pair<std::string, std::function<bool()>>>& runs)
+    {
+        std::map<std::string, double> counted;
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return counted;
+        const pid_t child = fork();
+        if (child == 0)
+        {
+            close(pipeEnds[0]);
+            MonoProfilerHandle handle = mono_profiler_create(nullptr);
+            mono_profiler_enable_allocations();
+            mono_profiler_set_gc_allocation_callback(handle, &CountAllocation);
+            if (start())
+            {
+                for (const auto& run : runs)
+                {
+                    if (!run.second())
+                        continue;
+                    AllocatedManagedBytes() = 0;
+                    if (!run.second())
+                        continue;
+                    char line[256];
+                    const int n = std::snprintf(line, sizeof(line), "%s %lld\n", run.first.c_str(), (long long)AllocatedManagedBytes());
+                    if (n <= 0 || write(pipeEnds[1], line, (size_t)n) != n)
+                        break;
+                }
+            }
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        if (child < 0)
+        {
+            close(pipeEnds[0]);
+            return counted;
+        }
+        std::string text;
+        char buffer[512];
+        ssize_t n;
+        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+            text.append(buffer, (size_t)n);
+        close(pipeEnds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        for (std::size_t begin = 0; begin < text.size();)
+        {
+            std::size_t end = text.find('\n', begin);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(begin, end - begin);
+            const std::size_t space = line.rfind(' ');
+            if (space != std::string::npos)
+                counted[line.substr(0, space)] = std::stod(line.substr(space + 1));
+            begin = end + 1;
+        }
+        return counted;
     }
 }

@@ -60,8 +60,10 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
+#include "Tests/Managed/Runner/SteppedFrames.h"
 #ifdef ORVEL_RENDERING_PROBES
 #include "Tests/Managed/Runner/RenderingProbes.h"
+#include "Tests/Managed/Runner/ShellInputProbes.h"
 #endif
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 #include "Tests/Managed/Runner/AudioProbes.h"
@@ -339,16 +341,7 @@ namespace
         physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
     }
 
-    // Runs `count` player-loop frames, advancing the clock by `seconds` before each.
-    void Probe_RunFrames(int count, float seconds)
-    {
-        EnsureFrameManagers();
-        for (int i = 0; i < count; ++i)
-        {
-            g_SteppedClock += seconds;
-            PlayerLoop();
-        }
-    }
+    void Probe_RunFrames(int count, float seconds) { RunSteppedFrames(count, seconds, nullptr); }
 
     int Probe_FrameCount()
     {
@@ -416,18 +409,6 @@ namespace
         MonoObject* holder = NewManagedObject(klass);
         SetNativeValuePointer(holder, operation);
         return holder;
-    }
-
-    // The input manager scripts read, made on first use.
-    InputManager& ProbeInputManager()
-    {
-        if (GetInputManager() == nullptr)
-        {
-            InputManager* input = NewObjectWithLabel<InputManager>(kMemManager);
-            AllocateAndRegisterInstanceID(input);
-            SetManagerInContext(ManagerContext::kInputManager, input);
-        }
-        return *GetInputManager();
     }
 
     void Probe_SetKeyState(int code, MonoBoolean down) { ProbeInputManager().SetKeyState(code, down != 0); }
@@ -577,6 +558,7 @@ namespace
         RegisterGraphicsProbes();
 #ifdef ORVEL_RENDERING_PROBES
         RegisterRenderingProbes();
+        RegisterShellInputProbes();
 #endif
         RegisterAudioProbes(&ReadSteppedClock);
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
@@ -643,6 +625,29 @@ namespace
             std::printf("FAIL cannot load %s\n", path.c_str());
         return assembly;
     }
+}
+
+void RunSteppedFrames(int count, float seconds, void (*beforeEachFrame)())
+{
+    EnsureFrameManagers();
+    for (int i = 0; i < count; ++i)
+    {
+        g_SteppedClock += seconds;
+        if (beforeEachFrame != nullptr)
+            beforeEachFrame();
+        PlayerLoop();
+    }
+}
+
+InputManager& ProbeInputManager()
+{
+    if (GetInputManager() == nullptr)
+    {
+        InputManager* input = NewObjectWithLabel<InputManager>(kMemManager);
+        AllocateAndRegisterInstanceID(input);
+        SetManagerInContext(ManagerContext::kInputManager, input);
+    }
+    return *GetInputManager();
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,137 @@
+// Probes of the rendering runner that play the phone's input through the shell, as the input
+// script does in the player: fingers go to the engine view's touch methods (and from there to the
+// touch table), accelerometer samples to the shell's motion manager on its queue, and every frame
+// first runs the shell's input step (motion sensors sampled, touch frame closed), then the player
+// loop. The phone's screen manager is installed when the process has none, at 640 x 960 pixels
+// under a 320 x 480-point view, so a point is two pixels and y grows upwards.
+
+#include "Tests/Managed/Runner/ShellInputProbes.h"
+
+#include "Classes/EngineInterface.h"
+#include "Classes/OrvelAppController/Orientation.h"
+#include "Classes/OrvelView.h"
+#include "Classes/Sensors.h"
+#include "External/iOS/CoreMotion.h"
+#include "External/iOS/UITouch.h"
+#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Tests/Managed/Runner/SteppedFrames.h"
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace
+{
+    struct ShellInputState
+    {
+        std::unique_ptr<OrvelView> view;
+        // A finger's touch record lives from its first event until the next Start.
+        std::map<int, std::unique_ptr<UITouch>> fingers;
+        UITouchSet down;
+        double clock = 1.0;
+    };
+
+    ShellInputState& State()
+    {
+        static ShellInputState state;
+        return state;
+    }
+
+    // A fresh phone: no finger down, a new touch table and acceleration list, the accelerometer on
+    // at 60 samples a second, portrait content. The screen manager and view are made once.
+    void Probe_Start()
+    {
+        ShellInputState& state = State();
+        if (GetScreenManagerPtr() == nullptr)
+        {
+            InstallScreenManagerIPhone();
+            CreateScreenManager();
+            GetScreenManagerIPhone()->SetNativeResolution(640, 960);
+        }
+        if (!state.view)
+            state.view = std::make_unique<OrvelView>(CGRect{ { 0, 0 }, { 320, 480 } });
+        ProbeInputManager();
+        state.down.clear();
+        state.fingers.clear();
+        SetContentOrientation(1);
+        StartMotionUpdatesAtFrequency(60);
+        ResetTouches();
+    }
+
+    // One touch event of one finger, at a point of the view, through the view's touch method of
+    // its phase; the event's full set is every finger still down.
+    void Probe_Touch(int finger, int phase, float x, float y, int taps)
+    {
+        ShellInputState& state = State();
+        if (!state.view || phase < UITouchPhaseBegan || phase > UITouchPhaseCancelled)
+            return;
+        std::unique_ptr<UITouch>& touch = state.fingers[finger];
+        const CGPoint at{ x, y };
+        if (phase == UITouchPhaseBegan || !touch)
+        {
+            touch = std::make_unique<UITouch>();
+            touch->setView(state.view.get());
+            touch->placeAt(at);
+            state.down.push_back(touch.get());
+        }
+        else
+            touch->moveTo(at);
+        state.clock += 0.01;
+        touch->setPhase(static_cast<UITouchPhase>(phase));
+        touch->setTapCount(taps);
+        touch->setTimestamp(state.clock);
+        UIEvent event;
+        event.setAllTouches(state.down);
+        event.setTimestamp(state.clock);
+        UITouchSet changed{ touch.get() };
+        switch (phase)
+        {
+            case UITouchPhaseBegan: state.view->touchesBegan(&changed, &event); break;
+            case UITouchPhaseEnded: state.view->touchesEnded(&changed, &event); break;
+            case UITouchPhaseCancelled: state.view->touchesCancelled(&changed, &event); break;
+            default: state.view->touchesMoved(&changed, &event); break;
+        }
+        if (phase == UITouchPhaseEnded || phase == UITouchPhaseCancelled)
+            state.down.erase(std::remove(state.down.begin(), state.down.end(), touch.get()), state.down.end());
+    }
+
+    // A finger the system forgets without an event: it is missing from the next event's full set.
+    void Probe_LoseTouch(int finger)
+    {
+        ShellInputState& state = State();
+        auto found = state.fingers.find(finger);
+        if (found != state.fingers.end())
+            state.down.erase(std::remove(state.down.begin(), state.down.end(), found->second.get()), state.down.end());
+    }
+
+    // The device's sample; its handler has run on the motion queue when this returns.
+    void Probe_Tilt(float x, float y, float z)
+    {
+        State().clock += 0.01;
+        CMMotionManager::deliverAccelerometerSample(x, y, z, State().clock);
+    }
+
+    void Probe_SetContentOrientation(int orientation) { SetContentOrientation(orientation); }
+
+    void Probe_RunFrames(int count, float seconds) { RunSteppedFrames(count, seconds, &UpdateInputForFrame); }
+
+    template<class F>
+    void Add(const char* name, F function)
+    {
+        mono_add_internal_call((std::string("OrvelEngineTests.ShellInputProbe::") + name).c_str(), reinterpret_cast<const void*>(function));
+    }
+}
+
+void RegisterShellInputProbes()
+{
+    Add("Start", &Probe_Start);
+    Add("Touch", &Probe_Touch);
+    Add("LoseTouch", &Probe_LoseTouch);
+    Add("Tilt", &Probe_Tilt);
+    Add("SetContentOrientation", &Probe_SetContentOrientation);
+    Add("RunFrames", &Probe_RunFrames);
+}
