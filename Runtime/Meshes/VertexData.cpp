@@ -431,6 +431,14 @@ void VertexData::Transfer(TransferFunction& transfer)
             valid = (storedChannels & ~kVertexChannelMaskAll) == 0 && ValidateStored(byteCount);
         }
 
+        // A size the stream cannot hold is refused before anything is allocated for it: a cut or
+        // corrupt file must not make a block of the size it claims.
+        if constexpr (requires { transfer.GetCachedReader(); })
+        {
+            if (valid && !transfer.GetCachedReader().CheckAvailable(byteCount))
+                valid = false;
+        }
+
         FreeData();
         if (!valid)
         {

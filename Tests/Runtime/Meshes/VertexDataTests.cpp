@@ -236,6 +236,13 @@ namespace
             { "mask beyond the six channels", [&](std::vector<UInt8>& b) { b[streamsAt] = 0x4F; } },
             { "short blob", [&](std::vector<UInt8>& b) { b[bytesAt] = 16; b.resize(bytesAt + 4 + 16); } },
             { "vertex count that wraps", [&](std::vector<UInt8>& b) { b[4] = 0; b[5] = 0; b[6] = 0; b[7] = 0x40; } },
+            // A consistent layout for four million vertices in a stream that holds four (the mesh
+            // fuzz seed "vertex-bytes-beyond-the-file" made the old read allocate the claimed size).
+            { "blob beyond the stream", [&](std::vector<UInt8>& b) {
+                 const std::uint32_t count = 4000000, size = count * (source.GetDataSize() / 4);
+                 std::memcpy(&b[4], &count, 4);
+                 std::memcpy(&b[bytesAt], &size, 4);
+             } },
         };
         for (const Case& c : cases)
         {
