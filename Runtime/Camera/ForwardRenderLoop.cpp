@@ -1,4 +1,5 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 
 #include "External/tintcraft/Library/IntShader.h"
 #include "External/tintcraft/Library/Pass.h"
@@ -129,19 +130,11 @@ namespace
 bool IsForwardPassUsable(std::uint32_t availableOptions, std::uint32_t requiredOptions, int lightMode,
     bool lightmapped, bool rgbmLightmaps, bool vertexLitFallback, bool hasAdditionalLights)
 {
+    // A shader that falls back to vertex lighting keeps the vertex-lit loop's pass choice.
+    if (vertexLitFallback)
+        return IsVertexLitPassUsable(availableOptions, requiredOptions, lightMode, lightmapped, rgbmLightmaps);
     if ((requiredOptions & availableOptions) != requiredOptions)
         return false;
-    if (vertexLitFallback)
-    {
-        switch (lightMode)
-        {
-        case Tintcraft::kLightModeAlways: return true;
-        case Tintcraft::kLightModeVertex: return !lightmapped;
-        case Tintcraft::kLightModeVertexLM: return lightmapped && !rgbmLightmaps;
-        case Tintcraft::kLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
-        default: return false;
-        }
-    }
     switch (lightMode)
     {
     case Tintcraft::kLightModeAlways:

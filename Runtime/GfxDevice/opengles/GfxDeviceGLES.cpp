@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLFramebuffer.h"
 #include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -171,7 +172,6 @@ void GfxDeviceGLES::ForgetCachedState()
     s.colorMaterial = -1;
     s.offsetFactor = s.offsetUnits = -1000.0f;
     s.colorWriteMask = -1;
-    s.scissor = -1;
     s.framebuffer = 0; // forgotten, not deleted: the context may be a new one
 
     // Every cached GL value is unknown now, so the current state objects must be applied again
@@ -222,8 +222,7 @@ void GfxDeviceGLES::ForgetCachedState()
     s.worldMatrix.SetIdentity();
     s.viewMatrix.SetIdentity();
     s.projectionMatrix.SetIdentity();
-    for (int i = 0; i < 4; ++i)
-        s.viewport[i] = s.scissorRect[i] = 0;
+    s.view.Forget();
     DisableClientArraysGLES(*this);
     m_Immediate.vertices.clear();
 
@@ -243,29 +242,13 @@ void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float 
 {
     EnsureDefaultFramebufferKnownGLES();
 
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && IsColorTargetWritableGLES())
-    {
-        if (m_State.colorWriteMask != kColorWriteAll)
-        {
-            GLES_CALL(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_State.colorWriteMask = kColorWriteAll;
-            m_CurrBlendState = nullptr;
-        }
-        GLES_CALL(glClearColor, color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        if (m_State.depthWrite != GL_TRUE)
-        {
-            GLES_CALL(glDepthMask, GL_TRUE);
-            m_State.depthWrite = GL_TRUE;
-        }
+    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsColorTargetWritableGLES(), color, depth,
+        m_State.colorWriteMask, m_State.depthWrite);
+    if (prepared.colorMaskChanged)
+        m_CurrBlendState = nullptr;
+    if (prepared.depthStateTouched)
         m_CurrDepthState = nullptr;
-        GLES_CALL(glClearDepthf, depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
+    GLbitfield bits = prepared.bits;
     if (clearFlags & kGfxClearStencil)
     {
         GLES_CALL(glStencilMask, 0xFF);
@@ -289,47 +272,22 @@ std::int32_t GfxDeviceGLES::GetAuxRenderMode() const { return 0; }
 
 const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
 {
-    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
-        DeviceBlendState object;
-        object.sourceState = desc;
-        return object;
-    });
+    return m_StateObjects.Blend(state);
 }
 
 const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
-        DeviceDepthState object;
-        object.sourceState = desc;
-        object.glDepthFunc = CompareFunctionToGLES(desc.depthFunc);
-        return object;
-    });
+    return m_StateObjects.Depth(state, CompareFunctionToGLES);
 }
 
 const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
-        DeviceStencilState object;
-        object.sourceState = desc;
-        object.glValues[0] = CompareFunctionToGLES(desc.stencilFuncFront);
-        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
-        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
-        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
-        object.glValues[4] = CompareFunctionToGLES(desc.stencilFuncBack);
-        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
-        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
-        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
-        return object;
-    });
+    return m_StateObjects.Stencil(state, CompareFunctionToGLES, StencilOpToGL);
 }
 
 const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
 {
-    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
-        DeviceRasterState object;
-        object.sourceState = desc;
-        return object;
-    });
+    return m_StateObjects.Raster(state);
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -524,51 +482,32 @@ void GfxDeviceGLES::SetTransformFlags(std::int32_t normalization, bool mirrored)
 
 void GfxDeviceGLES::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
-    std::int32_t* v = m_State.viewport;
-    v[0] = x;
-    v[1] = y;
-    v[2] = width;
-    v[3] = height;
-    GLES_CALL(glViewport, x, y, width, height);
+    m_State.view.SetViewport(x, y, width, height);
 }
 
 void GfxDeviceGLES::GetViewport(std::int32_t* outValues) const
 {
-    std::memcpy(outValues, m_State.viewport, sizeof(m_State.viewport));
+    m_State.view.GetViewport(outValues);
 }
 
 void GfxDeviceGLES::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
-    if (m_State.scissor != 1)
-    {
-        GLES_CALL(glEnable, GL_SCISSOR_TEST);
-        m_State.scissor = 1;
-    }
-    std::int32_t* r = m_State.scissorRect;
-    r[0] = x;
-    r[1] = y;
-    r[2] = width;
-    r[3] = height;
-    GLES_CALL(glScissor, x, y, width, height);
+    m_State.view.SetScissorRect(x, y, width, height);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    if (m_State.scissor != 0)
-    {
-        GLES_CALL(glDisable, GL_SCISSOR_TEST);
-        m_State.scissor = 0;
-    }
+    m_State.view.DisableScissor();
 }
 
 bool GfxDeviceGLES::IsScissorEnabled() const
 {
-    return m_State.scissor == 1;
+    return m_State.view.IsScissorEnabled();
 }
 
 void GfxDeviceGLES::GetScissorRect(std::int32_t* outValues) const
 {
-    std::memcpy(outValues, m_State.scissorRect, sizeof(m_State.scissorRect));
+    m_State.view.GetScissorRect(outValues);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -651,22 +590,9 @@ void GfxDeviceGLES::WaitForGpu()
 bool GfxDeviceGLES::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::uint8_t* rgba8Destination)
 {
-    if (rgba8Destination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
-        return false;
-    std::int32_t targetWidth = 0, targetHeight = 0;
-    if (GetCurrentTargetSize(targetWidth, targetHeight) &&
-        (std::int64_t(x) + width > targetWidth || std::int64_t(y) + height > targetHeight))
-        return false;
-    GLES_CALL(glGetError); // start from a clean error state
-    GLES_CALL(glPixelStorei, GL_PACK_ALIGNMENT, 1);
-    GLES_CALL(glReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba8Destination);
-    const GLenum error = GLES_CALL(glGetError);
-    if (error != GL_NO_ERROR)
-    {
-        PrintConsole("OpenGLES error 0x%04X while reading back pixels\n", error);
-        return false;
-    }
-    return true;
+    // This device sets the pack alignment on every read.
+    return ReadFramebufferPixelsGL(x, y, width, height, rgba8Destination, true,
+        [this](std::int32_t& w, std::int32_t& h) { return GetCurrentTargetSize(w, h); });
 }
 
 void GfxDeviceGLES::RecreateResources()

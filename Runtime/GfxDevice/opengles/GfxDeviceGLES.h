@@ -14,7 +14,9 @@
 // Main (rendering) thread only; nothing is locked. The capability record, the texture-name map
 // and the extension string are process-wide: one GL device lives in a process at a time.
 
+#include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
+#include "Runtime/GfxDevice/GLViewportState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
@@ -101,7 +103,6 @@ struct DeviceStateGLES
     float offsetFactor, offsetUnits; // -1000: unknown
     std::int32_t colorWriteMask;
     float color[4];
-    std::int32_t scissor;
 
     TextureUnitStateGLES textures[kMaxTextureUnitsGLES];
     std::int32_t activeTextureUnit;
@@ -113,8 +114,7 @@ struct DeviceStateGLES
     std::uint32_t clientArrays; // VertexInputSlot bits of the enabled client arrays
 
     Matrix4x4f worldMatrix, viewMatrix, projectionMatrix;
-    std::int32_t viewport[4];
-    std::int32_t scissorRect[4];
+    GLViewportState view;
 };
 
 class GfxDeviceGLES : public GfxDevice
@@ -274,14 +274,7 @@ private:
     DeviceStateGLES m_State;
     ImmediateStateGLES m_Immediate;
 
-    typedef std::map<GfxBlendState, DeviceBlendState, GfxStateDescLess<GfxBlendState>> CachedBlendStates;
-    typedef std::map<GfxDepthState, DeviceDepthState, GfxStateDescLess<GfxDepthState>> CachedDepthStates;
-    typedef std::map<GfxStencilState, DeviceStencilState, GfxStateDescLess<GfxStencilState>> CachedStencilStates;
-    typedef std::map<GfxRasterState, DeviceRasterState, GfxStateDescLess<GfxRasterState>> CachedRasterStates;
-    CachedBlendStates m_CachedBlendStates;
-    CachedDepthStates m_CachedDepthStates;
-    CachedStencilStates m_CachedStencilStates;
-    CachedRasterStates m_CachedRasterStates;
+    DeviceStateObjectCache m_StateObjects;
 
     const DeviceBlendState* m_CurrBlendState;
     const DeviceDepthState* m_CurrDepthState;

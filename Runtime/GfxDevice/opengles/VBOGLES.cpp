@@ -322,17 +322,7 @@ void GLESVBO::DrawInternal(const VertexChannelBindings& bindings, const std::uin
         GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffer);
         const void* addresses[kVertexChannelCount];
         std::int32_t strides[kVertexChannelCount];
-        if (m_VertexBuffer != 0)
-        {
-            std::uintptr_t offsets[kVertexChannelCount];
-            GetChannelOffsets(offsets, strides);
-            for (int c = 0; c < kVertexChannelCount; ++c)
-                addresses[c] = reinterpret_cast<const void*>(offsets[c]);
-        }
-        else
-        {
-            GetChannelPointers(addresses, strides);
-        }
+        GetChannelAddresses(m_VertexBuffer != 0, addresses, strides);
         std::int32_t components[kVertexChannelCount];
         GLenum types[kVertexChannelCount];
         static const GLenum kFormatTypes[kChannelFormatCount] = { GL_FLOAT, GL_HALF_FLOAT_OES, GL_UNSIGNED_BYTE, GL_BYTE };

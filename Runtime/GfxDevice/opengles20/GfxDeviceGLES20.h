@@ -4,7 +4,9 @@
 // does exist is shadowed so that redundant GL calls are never sent.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
+#include "Runtime/GfxDevice/GLViewportState.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
 #include <map>
@@ -74,7 +76,6 @@ struct DeviceStateGLES20
     bool appBackfaceMode;      // mirrored transform
     bool userBackfaceMode;     // user flip of the front face
     std::int32_t normalization;
-    std::int32_t scissor;
     bool lighting;
     bool separateSpecular;
     Vector4f matDiffuse, matAmbient, matSpecular, matEmissive, ambient;
@@ -95,8 +96,7 @@ struct DeviceStateGLES20
     std::int32_t lightTypes[8];
     bool hasVertexColor;
 
-    std::int32_t viewport[4];
-    std::int32_t scissorRect[4];
+    GLViewportState view;
     GpuProgram* boundProgram;
     const Tintcraft::PropertySheet* boundProperties;
     std::int32_t activeProgram; // GL name, -1: unknown
@@ -281,14 +281,7 @@ private:
 
     DeviceStateGLES20 m_State;
 
-    typedef std::map<GfxBlendState, DeviceBlendState, GfxStateDescLess<GfxBlendState>> CachedBlendStates;
-    typedef std::map<GfxDepthState, DeviceDepthState, GfxStateDescLess<GfxDepthState>> CachedDepthStates;
-    typedef std::map<GfxStencilState, DeviceStencilState, GfxStateDescLess<GfxStencilState>> CachedStencilStates;
-    typedef std::map<GfxRasterState, DeviceRasterState, GfxStateDescLess<GfxRasterState>> CachedRasterStates;
-    CachedBlendStates m_CachedBlendStates;
-    CachedDepthStates m_CachedDepthStates;
-    CachedStencilStates m_CachedStencilStates;
-    CachedRasterStates m_CachedRasterStates;
+    DeviceStateObjectCache m_StateObjects;
 
     const DeviceBlendState* m_CurrBlendState;
     const DeviceDepthState* m_CurrDepthState;

@@ -430,17 +430,7 @@ void GLES2VBO::DrawInternal(const VertexChannelBindings& bindings, const void* i
         GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, vertexBuffer);
         const void* addresses[kVertexChannelCount];
         std::int32_t strides[kVertexChannelCount];
-        if (vertexBuffer != 0)
-        {
-            std::uintptr_t offsets[kVertexChannelCount];
-            GetChannelOffsets(offsets, strides);
-            for (int c = 0; c < kVertexChannelCount; ++c)
-                addresses[c] = reinterpret_cast<const void*>(offsets[c]);
-        }
-        else
-        {
-            GetChannelPointers(addresses, strides);
-        }
+        GetChannelAddresses(vertexBuffer != 0, addresses, strides);
         std::int32_t components[kVertexChannelCount];
         GLenum types[kVertexChannelCount];
         for (int c = 0; c < kVertexChannelCount; ++c)
