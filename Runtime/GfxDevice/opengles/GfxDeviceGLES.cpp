@@ -222,7 +222,7 @@ void GfxDeviceGLES::ForgetCachedState()
     s.worldMatrix.SetIdentity();
     s.viewMatrix.SetIdentity();
     s.projectionMatrix.SetIdentity();
-    s.view.Forget();
+    m_View.Forget();
     DisableClientArraysGLES(*this);
     m_Immediate.vertices.clear();
 
@@ -260,20 +260,8 @@ void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float 
         GLES_CALL(glClear, bits);
 }
 
-void GfxDeviceGLES::SetRenderTextureFlip(bool) {}
-bool GfxDeviceGLES::GetRenderTextureFlip() const { return false; }
-void GfxDeviceGLES::SetSRGBConversion(bool) {}
-bool GfxDeviceGLES::GetSRGBConversion() const { return false; }
-void GfxDeviceGLES::SetAuxRenderMode(std::int32_t) {}
-std::int32_t GfxDeviceGLES::GetAuxRenderMode() const { return 0; }
-
 // ------------------------------------------------------------------------------------------------
 // State objects
-
-const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
-{
-    return m_StateObjects.Blend(state);
-}
 
 const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
@@ -283,11 +271,6 @@ const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& sta
 const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
     return m_StateObjects.Stencil(state, CompareFunctionToGLES, StencilOpToGL);
-}
-
-const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
-{
-    return m_StateObjects.Raster(state);
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -475,39 +458,6 @@ void GfxDeviceGLES::SetTransformFlags(std::int32_t normalization, bool mirrored)
         s.mirrored = mirrored;
         ApplyFrontFace();
     }
-}
-
-// ------------------------------------------------------------------------------------------------
-// Viewport and scissor
-
-void GfxDeviceGLES::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    m_State.view.SetViewport(x, y, width, height);
-}
-
-void GfxDeviceGLES::GetViewport(std::int32_t* outValues) const
-{
-    m_State.view.GetViewport(outValues);
-}
-
-void GfxDeviceGLES::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    m_State.view.SetScissorRect(x, y, width, height);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    m_State.view.DisableScissor();
-}
-
-bool GfxDeviceGLES::IsScissorEnabled() const
-{
-    return m_State.view.IsScissorEnabled();
-}
-
-void GfxDeviceGLES::GetScissorRect(std::int32_t* outValues) const
-{
-    m_State.view.GetScissorRect(outValues);
 }
 
 // ------------------------------------------------------------------------------------------------

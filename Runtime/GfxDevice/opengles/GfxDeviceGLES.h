@@ -14,10 +14,9 @@
 // Main (rendering) thread only; nothing is locked. The capability record, the texture-name map
 // and the extension string are process-wide: one GL device lives in a process at a time.
 
-#include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
-#include "Runtime/GfxDevice/GLViewportState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGL.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <GLES/gl.h>
@@ -114,10 +113,9 @@ struct DeviceStateGLES
     std::uint32_t clientArrays; // VertexInputSlot bits of the enabled client arrays
 
     Matrix4x4f worldMatrix, viewMatrix, projectionMatrix;
-    GLViewportState view;
 };
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxDeviceGL
 {
 public:
     GfxDeviceGLES();
@@ -125,22 +123,14 @@ public:
 
     void ForgetCachedState() override;
     void Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil) override;
-    void SetRenderTextureFlip(bool flip) override;
-    bool GetRenderTextureFlip() const override;
 
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, std::int32_t stencilRef) override;
-    void SetSRGBConversion(bool enabled) override;
-    bool GetSRGBConversion() const override;
     void SetFlipFrontFace(bool flip) override;
-    void SetAuxRenderMode(std::int32_t mode) override;
-    std::int32_t GetAuxRenderMode() const override;
 
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
@@ -156,12 +146,6 @@ public:
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
         const float emission[4], float shininess) override;
     void SetColor(const float color[4]) override;
-    void SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void GetViewport(std::int32_t* outValues) const override;
-    void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    void GetScissorRect(std::int32_t* outValues) const override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
     void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
@@ -274,7 +258,6 @@ private:
     DeviceStateGLES m_State;
     ImmediateStateGLES m_Immediate;
 
-    DeviceStateObjectCache m_StateObjects;
 
     const DeviceBlendState* m_CurrBlendState;
     const DeviceDepthState* m_CurrDepthState;

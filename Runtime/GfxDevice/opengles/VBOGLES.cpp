@@ -17,18 +17,6 @@ const GLenum kDynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIG
 // The largest vertex or index area a chunk may ask for.
 const std::uint64_t kMaxChunkBytes = 0x40000000u;
 
-GLenum TopologyToGL(std::int32_t topology)
-{
-    switch (topology)
-    {
-    case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPrimitiveLines: return GL_LINES;
-    case kPrimitiveLineStrip: return GL_LINE_STRIP;
-    case kPrimitivePoints: return GL_POINTS;
-    default: return GL_TRIANGLES; // triangles, and quads converted to triangles
-    }
-}
-
 bool HasVertexArrayObjects()
 {
     return GetGraphicsCaps().hasVertexArrayObject && gGLExtensions.bindVertexArray != nullptr;

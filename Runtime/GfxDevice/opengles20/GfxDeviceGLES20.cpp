@@ -204,7 +204,7 @@ void GfxDeviceGLES20::ForgetCachedState()
         type = kLightDirectional;
     s.hasVertexColor = true;
 
-    s.view.Forget();
+    m_View.Forget();
     s.boundProgram = nullptr;
     s.boundProperties = nullptr;
     s.activeProgram = -1;
@@ -258,20 +258,8 @@ void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], floa
         GLES_CALL(glClear, bits);
 }
 
-void GfxDeviceGLES20::SetRenderTextureFlip(bool) {}
-bool GfxDeviceGLES20::GetRenderTextureFlip() const { return false; }
-void GfxDeviceGLES20::SetSRGBConversion(bool) {}
-bool GfxDeviceGLES20::GetSRGBConversion() const { return false; }
-void GfxDeviceGLES20::SetAuxRenderMode(std::int32_t) {}
-std::int32_t GfxDeviceGLES20::GetAuxRenderMode() const { return 0; }
-
 // ------------------------------------------------------------------------------------------------
 // State objects
-
-const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
-{
-    return m_StateObjects.Blend(state);
-}
 
 const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
@@ -284,11 +272,6 @@ const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& s
 const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
     return m_StateObjects.Stencil(state, CompareToGL, StencilOpToGL);
-}
-
-const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
-{
-    return m_StateObjects.Raster(state);
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -631,39 +614,6 @@ void GfxDeviceGLES20::DisableFog()
         m_FogParams.mode = kFogDisabled;
         m_FogParams.density = 0.0f;
     }
-}
-
-// ------------------------------------------------------------------------------------------------
-// Viewport and scissor
-
-void GfxDeviceGLES20::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    m_State.view.SetViewport(x, y, width, height);
-}
-
-void GfxDeviceGLES20::GetViewport(std::int32_t* outValues) const
-{
-    m_State.view.GetViewport(outValues);
-}
-
-void GfxDeviceGLES20::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    m_State.view.SetScissorRect(x, y, width, height);
-}
-
-void GfxDeviceGLES20::DisableScissor()
-{
-    m_State.view.DisableScissor();
-}
-
-bool GfxDeviceGLES20::IsScissorEnabled() const
-{
-    return m_State.view.IsScissorEnabled();
-}
-
-void GfxDeviceGLES20::GetScissorRect(std::int32_t* outValues) const
-{
-    m_State.view.GetScissorRect(outValues);
 }
 
 // ------------------------------------------------------------------------------------------------

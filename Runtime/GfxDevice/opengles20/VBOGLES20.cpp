@@ -21,18 +21,6 @@ const std::int32_t kAttributeSlots[] = {
 
 const int kVertexUploadThreshold = 1024; // bytes that stay in client memory when streaming
 
-GLenum TopologyToGL(std::int32_t topology)
-{
-    switch (topology)
-    {
-        case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-        case kPrimitiveLines: return GL_LINES;
-        case kPrimitiveLineStrip: return GL_LINE_STRIP;
-        case kPrimitivePoints: return GL_POINTS;
-        default: return GL_TRIANGLES; // triangles, and quads converted to triangles
-    }
-}
-
 void EnableAttribute(std::uint32_t& enabled, std::uint32_t location)
 {
     if ((enabled & (1u << location)) == 0)
