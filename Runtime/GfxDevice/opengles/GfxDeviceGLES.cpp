@@ -286,12 +286,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef
     DeviceStateGLES& s = m_State;
 
     const std::int32_t mask = IsColorTargetWritableGLES() ? std::int32_t(desc.renderTargetWriteMask & kColorWriteAll) : 0;
-    if (mask != s.colorWriteMask)
-    {
-        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-            (mask & kColorWriteA) != 0);
-        s.colorWriteMask = mask;
-    }
+    ApplyColorMaskGL(mask, s.colorWriteMask);
 
     const GLenum src = BlendFactor(kBlendSourceGL, desc.srcBlend);
     const GLenum dst = BlendFactor(kBlendDestinationGL, desc.dstBlend);
@@ -372,12 +367,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
         }
         s.depthFunc = desc.depthFunc;
     }
-    const std::int32_t write = desc.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != s.depthWrite)
-    {
-        GLES_CALL(glDepthMask, GLboolean(write));
-        s.depthWrite = write;
-    }
+    ApplyDepthWriteGL(desc.depthWrite, s.depthWrite);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)

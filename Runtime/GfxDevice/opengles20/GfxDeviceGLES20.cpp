@@ -300,12 +300,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaR
         if (shell.mainSurfaceNeedsMSAAResolve && shell.mainSurfaceNeedsMSAAResolve(m_State.spareFramebuffer))
             mask = kColorWriteAll;
     }
-    if (mask != s.colorWriteMask)
-    {
-        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-            (mask & kColorWriteA) != 0);
-        s.colorWriteMask = mask;
-    }
+    ApplyColorMaskGL(mask, s.colorWriteMask);
 
     if (disabled)
     {
@@ -391,12 +386,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
         }
         s.depthFunc = func;
     }
-    const std::int32_t write = object->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != s.depthWrite)
-    {
-        GLES_CALL(glDepthMask, static_cast<GLboolean>(write));
-        s.depthWrite = write;
-    }
+    ApplyDepthWriteGL(object->sourceState.depthWrite, s.depthWrite);
 }
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
