@@ -1,5 +1,9 @@
 #include "Runtime/GfxDevice/GfxDeviceGL.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/VBO.h"
+
 void GfxDeviceGL::SetRenderTextureFlip(bool) {}
 bool GfxDeviceGL::GetRenderTextureFlip() const { return false; }
 void GfxDeviceGL::SetSRGBConversion(bool) {}
@@ -45,4 +49,17 @@ bool GfxDeviceGL::IsScissorEnabled() const
 void GfxDeviceGL::GetScissorRect(std::int32_t* outValues) const
 {
     m_View.GetScissorRect(outValues);
+}
+
+void GfxDeviceGL::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    UnlinkVBO(vbo->GetListNode());
+    ORVEL_DELETE(vbo, kMemGfxDevice);
+}
+
+std::uint32_t GfxDeviceGL::LookupGLTexture(std::int32_t textureID)
+{
+    return TextureIdMap::Query(textureID);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the two GL devices do the same way: the viewport and scissor (with their shadow), the
 // state objects handed out (the devices translate depth and stencil descriptions themselves),
-// and the features neither offers (render-texture flip, sRGB conversion, auxiliary render modes).
+// vertex buffer deletion, the GL name of a texture ID, and the features neither offers
+// (render-texture flip, sRGB conversion, auxiliary render modes).
 
 #include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLViewportState.h"
@@ -26,6 +27,9 @@ public:
     void DisableScissor() override;
     bool IsScissorEnabled() const override;
     void GetScissorRect(std::int32_t* outValues) const override;
+
+    void DeleteVBO(VBO* vbo) override;
+    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
 protected:
     DeviceStateObjectCache m_StateObjects;

@@ -471,11 +471,6 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-std::uint32_t GfxDeviceGLES::LookupGLTexture(std::int32_t textureID)
-{
-    return TextureIdMap::Query(textureID);
-}
-
 // ------------------------------------------------------------------------------------------------
 // Vertex buffers; skinning on the GPU does not exist here
 
@@ -484,14 +479,6 @@ VBO* GfxDeviceGLES::CreateVBO()
     GLESVBO* vbo = ORVEL_NEW(GLESVBO, kMemGfxDevice)(*this);
     LinkVBO(vbo->GetListNode());
     return vbo;
-}
-
-void GfxDeviceGLES::DeleteVBO(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnlinkVBO(vbo->GetListNode());
-    ORVEL_DELETE(vbo, kMemGfxDevice);
 }
 
 DynamicVBO& GfxDeviceGLES::GetDynamicVBO()

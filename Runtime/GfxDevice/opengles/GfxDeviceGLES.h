@@ -169,7 +169,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     void* CreateGpuSkin() override;
     void DestroyGpuSkin(void* skin) override;
@@ -232,7 +231,6 @@ public:
     void RecreateResources() override;
     std::int32_t DefaultColorTargetFormat() override;
     std::int32_t DefaultHdrTargetFormat() override;
-    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
     // For the vertex buffers and tests.
     DeviceStateGLES& GetState() { return m_State; }

@@ -804,11 +804,6 @@ bool GfxDeviceGLES20::AnyTexGenNeedsNormal() const
     return m_State.needsNormalMask != 0 && m_State.boundProgram == nullptr;
 }
 
-std::uint32_t GfxDeviceGLES20::LookupGLTexture(std::int32_t textureID)
-{
-    return TextureIdMap::Query(textureID);
-}
-
 // ------------------------------------------------------------------------------------------------
 // Vertex buffers and GPU skinning
 
@@ -817,14 +812,6 @@ VBO* GfxDeviceGLES20::CreateVBO()
     GLES2VBO* vbo = ORVEL_NEW(GLES2VBO, kMemGfxDevice)(*this);
     LinkVBO(vbo->GetListNode());
     return vbo;
-}
-
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnlinkVBO(vbo->GetListNode());
-    ORVEL_DELETE(vbo, kMemGfxDevice);
 }
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()

@@ -163,7 +163,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     void* CreateGpuSkin() override;
     void DestroyGpuSkin(void* skin) override;
@@ -226,7 +225,6 @@ public:
     void RecreateResources() override;
     std::int32_t DefaultColorTargetFormat() override;
     std::int32_t DefaultHdrTargetFormat() override;
-    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
     // For code that drew outside the device: records depth testing as off and turns it off in GL.
     void SyncDepthTestDisabled();
