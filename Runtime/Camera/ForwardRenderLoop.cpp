@@ -1,10 +1,12 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/VertexLitRenderLoop.h"
 
 #include "External/tintcraft/Library/IntShader.h"
 #include "External/tintcraft/Library/Pass.h"
 #include "External/tintcraft/Library/SubShader.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/DrawBatchKey.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
 #include "Runtime/Camera/RenderLoopServices.h"
@@ -43,19 +45,10 @@ namespace
     // The lighting and batching key of one draw.
     struct ForwardDrawState
     {
-        int rendererType;
-        int transformType;
-        float invScale;
-        float lodFade;
-        const Material* material;
-        const Shader* shader;
-        int subShaderIndex;
+        DrawBatchKey key;
         int lightMode;
-        int passIndex;
         const ObjectLightBlock* lights;
         bool receiveShadows;
-        int lightmapIndex;
-        Vector4f lightmapST;
     };
 
     bool LightBlocksEqual(const ObjectLightBlock* a, const ObjectLightBlock* b)
@@ -77,12 +70,8 @@ namespace
     {
         if (&a == &b)
             return true;
-        return a.rendererType == b.rendererType && a.transformType == b.transformType && a.material == b.material &&
-            a.shader == b.shader && LightBlocksEqual(a.lights, b.lights) && a.subShaderIndex == b.subShaderIndex &&
-            a.lightMode == b.lightMode && a.passIndex == b.passIndex && std::fabs(a.invScale - b.invScale) < 1e-6f &&
-            std::fabs(a.lodFade - b.lodFade) < 0.0625f && a.receiveShadows == b.receiveShadows &&
-            a.lightmapIndex == b.lightmapIndex && a.lightmapST.x == b.lightmapST.x && a.lightmapST.y == b.lightmapST.y &&
-            a.lightmapST.z == b.lightmapST.z && a.lightmapST.w == b.lightmapST.w;
+        return DrawBatchKeysEqual(a.key, b.key) && LightBlocksEqual(a.lights, b.lights) && a.lightMode == b.lightMode &&
+            a.receiveShadows == b.receiveShadows;
     }
 
     // The sort keys of one pass, compared in the order of the range's draw order.
@@ -129,19 +118,11 @@ namespace
 bool IsForwardPassUsable(std::uint32_t availableOptions, std::uint32_t requiredOptions, int lightMode,
     bool lightmapped, bool rgbmLightmaps, bool vertexLitFallback, bool hasAdditionalLights)
 {
+    // A shader that falls back to vertex lighting keeps the vertex-lit loop's pass choice.
+    if (vertexLitFallback)
+        return IsVertexLitPassUsable(availableOptions, requiredOptions, lightMode, lightmapped, rgbmLightmaps);
     if ((requiredOptions & availableOptions) != requiredOptions)
         return false;
-    if (vertexLitFallback)
-    {
-        switch (lightMode)
-        {
-        case Tintcraft::kLightModeAlways: return true;
-        case Tintcraft::kLightModeVertex: return !lightmapped;
-        case Tintcraft::kLightModeVertexLM: return lightmapped && !rgbmLightmaps;
-        case Tintcraft::kLightModeVertexLMRGBM: return lightmapped && rgbmLightmaps;
-        default: return false;
-        }
-    }
     switch (lightMode)
     {
     case Tintcraft::kLightModeAlways:
@@ -332,20 +313,11 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
         const ObjectLightBlock* block =
             object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;
         ForwardDrawState state;
-        state.rendererType = renderer.GetRendererType();
-        state.transformType = node.transformInfo.transformType;
-        state.invScale = object.invScale;
-        state.lodFade = object.lodFade;
-        state.material = entry.material;
-        state.shader = entry.shader;
-        state.subShaderIndex = object.subShaderIndex;
+        state.key = MakeDrawBatchKey(entry, object.invScale, object.lodFade, object.subShaderIndex, pass.GetPassIndex());
         state.lightMode = pass.GetLightMode();
-        state.passIndex = pass.GetPassIndex();
         state.lights = block;
         // No light casts shadows without a light component.
         state.receiveShadows = false;
-        state.lightmapIndex = entry.lightmapIndex;
-        state.lightmapST = renderer.GetStaticBatchIndex() == 0 ? renderer.GetLightmapTilingOffset() : Vector4f(1, 1, 0, 0);
 
         const bool staticBatched = renderer.GetStaticBatchIndex() != 0;
         bool breaks = state.lightMode == Tintcraft::kLightModeForwardAdd;
@@ -369,7 +341,7 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
         {
             m_Batcher.Flush();
             runCount = 0;
-            lastState.material = nullptr;
+            lastState.key.material = nullptr;
         }
 
         if (state.lightMode == Tintcraft::kLightModeForwardAdd)
@@ -386,23 +358,23 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
                 device.SetWorldMatrix(identity);
                 if (block != nullptr)
                     SetupForwardBaseLights(*block, device);
-                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, false);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, false);
                 break;
             case Tintcraft::kLightModeVertex:
             case Tintcraft::kLightModeVertexLM:
             case Tintcraft::kLightModeVertexLMRGBM:
                 device.SetWorldMatrix(identity);
-                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, true);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, true);
                 SetupVertexLights(block != nullptr ? block->vertexLightCount : 0,
                     block != nullptr ? block->GetLights() + block->pixelLightCount : nullptr, device);
                 break;
             default:
                 device.DisableLightsFrom(0);
                 SetSHConstants(kZeroSH, device);
-                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.lightmapST, false);
+                SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, false);
                 break;
             }
-            lastBindings = entry.material->ApplyPassOfShader(state.passIndex, *entry.shader, object.subShaderIndex);
+            lastBindings = entry.material->ApplyPassOfShader(state.key.passIndex, *entry.shader, object.subShaderIndex);
         }
         if (lastBindings != nullptr)
             m_Batcher.Add(renderer, entry.subsetIndex, *lastBindings, node.transformInfo.worldMatrix,

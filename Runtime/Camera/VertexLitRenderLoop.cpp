@@ -5,6 +5,7 @@
 #include "External/tintcraft/Library/SubShader.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/DrawBatchKey.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
@@ -29,17 +30,8 @@ enum { kPathSlotVertexLit = 0, kPathSlotVertexLitLightmapped = 1 };
 // The batching key of one draw.
 struct VertexLitDrawState
 {
-    int rendererType;
-    int transformType;
-    float invScale;
-    float lodFade;
-    const Material* material;
-    const Shader* shader;
-    int subShaderIndex;
-    int passIndex;
+    DrawBatchKey key;
     const std::int32_t* lights; // the object's list: count, then the light pointers
-    int lightmapIndex;
-    Vector4f lightmapST;
 };
 
 int LightCount(const std::int32_t* list)
@@ -58,18 +50,12 @@ bool VertexLitStateEquals(const VertexLitDrawState& a, const VertexLitDrawState&
 {
     if (&a == &b)
         return true;
-    if (a.rendererType != b.rendererType || a.transformType != b.transformType || a.material != b.material ||
-        a.shader != b.shader)
+    if (!DrawBatchKeysEqual(a.key, b.key))
         return false;
     if (a.lights == nullptr || b.lights == nullptr || LightCount(a.lights) != LightCount(b.lights))
         return false;
     const int count = LightCount(a.lights);
-    if (count > 0 && std::memcmp(LightsOf(a.lights), LightsOf(b.lights), sizeof(Light*) * std::size_t(count)) != 0)
-        return false;
-    return a.subShaderIndex == b.subShaderIndex && a.passIndex == b.passIndex &&
-        std::fabs(a.invScale - b.invScale) < 1e-6f && std::fabs(a.lodFade - b.lodFade) < 0.0625f &&
-        a.lightmapIndex == b.lightmapIndex && a.lightmapST.x == b.lightmapST.x && a.lightmapST.y == b.lightmapST.y &&
-        a.lightmapST.z == b.lightmapST.z && a.lightmapST.w == b.lightmapST.w;
+    return count <= 0 || std::memcmp(LightsOf(a.lights), LightsOf(b.lights), sizeof(Light*) * std::size_t(count)) == 0;
 }
 
 struct PassOrder
@@ -256,18 +242,9 @@ void VertexLitRenderLoop::DrawPasses(bool clearCamera, bool srgb)
 
         const bool staticBatched = renderer.GetStaticBatchIndex() != 0;
         VertexLitDrawState state;
-        state.rendererType = renderer.GetRendererType();
-        state.transformType = node.transformInfo.transformType;
-        state.invScale = object.invScale;
-        state.lodFade = object.lodFade;
-        state.material = entry.material;
-        state.shader = entry.shader;
-        state.subShaderIndex = object.subShaderIndex;
-        state.passIndex = pass.GetPassIndex();
+        state.key = MakeDrawBatchKey(entry, object.invScale, object.lodFade, object.subShaderIndex, pass.GetPassIndex());
         state.lights = object.lightsOffset >= 0 ? &m_LightData.At<std::int32_t>(std::size_t(object.lightsOffset)) : nullptr;
-        state.lightmapIndex = entry.lightmapIndex;
-        state.lightmapST = staticBatched ? Vector4f(1, 1, 0, 0) : renderer.GetLightmapTilingOffset();
-        if (haveLastState && state.lightmapIndex != lastState.lightmapIndex)
+        if (haveLastState && state.key.lightmapIndex != lastState.key.lightmapIndex)
             device.ResetTextureUnitCache();
 
         bool joined = false;
@@ -292,7 +269,7 @@ void VertexLitRenderLoop::DrawPasses(bool clearCamera, bool srgb)
         {
             m_Batcher.Flush();
             runCount = 0;
-            lastState.material = nullptr;
+            lastState.key.material = nullptr;
             joined = false;
         }
         if (joined && runBindings != nullptr)
@@ -302,9 +279,9 @@ void VertexLitRenderLoop::DrawPasses(bool clearCamera, bool srgb)
             continue;
         }
 
-        SetupObjectLightmaps(lightmaps, entry.lightmapIndex == 255 ? -1 : entry.lightmapIndex, state.lightmapST, true);
+        SetupObjectLightmaps(lightmaps, entry.lightmapIndex == 255 ? -1 : entry.lightmapIndex, state.key.lightmapST, true);
         SetupVertexLights(LightCount(state.lights), LightsOf(state.lights), device);
-        runBindings = entry.material->ApplyPassOfShader(state.passIndex, *entry.shader, object.subShaderIndex);
+        runBindings = entry.material->ApplyPassOfShader(state.key.passIndex, *entry.shader, object.subShaderIndex);
         if (runBindings != nullptr)
             m_Batcher.Add(renderer, entry.subsetIndex, *runBindings, node.transformInfo.worldMatrix,
                 node.transformInfo.transformType);

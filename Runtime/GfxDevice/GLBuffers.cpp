@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/GLBuffers.h"
 
+#include "Runtime/GfxDevice/VBO.h"
+
 void FillQuadIndices(std::uint16_t* out, std::uint32_t quadCount)
 {
     for (std::uint32_t q = 0; q < quadCount; ++q, out += 6)
@@ -34,4 +36,16 @@ void ConvertQuadsToTriangles(const std::uint16_t* quads, std::uint32_t quadCount
 const void* GetGLBufferMemoryID(GLuint name)
 {
     return reinterpret_cast<const void*>(std::uintptr_t(name) | 0xC0000000u);
+}
+
+GLenum TopologyToGL(std::int32_t topology)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
+    case kPrimitiveLines: return GL_LINES;
+    case kPrimitiveLineStrip: return GL_LINE_STRIP;
+    case kPrimitivePoints: return GL_POINTS;
+    default: return GL_TRIANGLES; // triangles, and quads converted to triangles
+    }
 }

@@ -14,3 +14,7 @@ void ConvertQuadsToTriangles(const std::uint16_t* quads, std::uint32_t quadCount
 
 // GPU memory record IDs of GL buffers: the name with its two top bits set.
 const void* GetGLBufferMemoryID(GLuint name);
+
+// GL primitive mode of a PrimitiveType code (GL_TRIANGLES for triangles, for quads already turned
+// into triangles and for codes outside the table).
+GLenum TopologyToGL(std::int32_t topology);

@@ -30,3 +30,21 @@ void ApplyRasterStateGL(const GfxRasterState& desc, std::int32_t& culling, float
         offsetUnits = units;
     }
 }
+
+void ApplyColorMaskGL(std::int32_t mask, std::int32_t& colorWriteMask)
+{
+    if (mask == colorWriteMask)
+        return;
+    GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+        (mask & kColorWriteA) != 0);
+    colorWriteMask = mask;
+}
+
+void ApplyDepthWriteGL(bool on, std::int32_t& depthWrite)
+{
+    const std::int32_t write = on ? GL_TRUE : GL_FALSE;
+    if (write == depthWrite)
+        return;
+    GLES_CALL(glDepthMask, GLboolean(write));
+    depthWrite = write;
+}

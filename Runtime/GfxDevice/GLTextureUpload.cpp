@@ -209,3 +209,41 @@ bool ReadFramebufferIntoImage(ImageView& image, std::int32_t x, std::int32_t y, 
     }
     return GLES_CALL(glGetError) == GL_NO_ERROR;
 }
+
+void SetNearestClampParamsGL()
+{
+    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+UploadFormatChoice ChooseUploadFormatGL(std::int32_t format, bool compressed, bool hasGLFormat, std::int32_t fallback)
+{
+    UploadFormatChoice choice = { format, compressed, false };
+    const bool supported = format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
+    if (hasGLFormat && supported)
+        return choice;
+    if (choice.compressed)
+    {
+        choice.compressed = false;
+        choice.mustDecompress = true;
+        PrintTextureDecompressionWarning(format);
+    }
+    choice.uploadFormat = fallback != 0 ? fallback : kTexFormatRGBA32;
+    return choice;
+}
+
+bool CheckTexture2DUpload(std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize, std::int32_t width,
+    std::int32_t height, std::int32_t format, std::int32_t mipCount)
+{
+    if (dimension != 2)
+    {
+        char message[64];
+        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", dimension);
+        ErrorString(message);
+        return false;
+    }
+    return !(data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 ||
+        RefuseShortTextureData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize));
+}

@@ -22,6 +22,16 @@ struct UploadFormatChoice
 // Prints the console warning of the compressed family that must be decoded in software.
 void PrintTextureDecompressionWarning(std::int32_t format);
 
+// The upload choice of a format: as it is when GL takes it natively (hasGLFormat) and the device
+// supports it; otherwise `fallback` (RGBA32 when 0), a compressed format then decoded in software
+// (with the decompression warning). compressed: whether the format goes up as compressed data.
+UploadFormatChoice ChooseUploadFormatGL(std::int32_t format, bool compressed, bool hasGLFormat, std::int32_t fallback);
+
+// The checks before a 2D texture upload: an error for a dimension other than 2D and false, with
+// nothing sent, for it, for missing data or sizes, and for data shorter than the mip chain.
+bool CheckTexture2DUpload(std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize, std::int32_t width,
+    std::int32_t height, std::int32_t format, std::int32_t mipCount);
+
 // A scratch area reused for the levels of one upload (the first level that needs it is the
 // largest, so it is allocated once).
 class TextureUploadScratch
@@ -61,6 +71,10 @@ GLuint EnsureGLTextureName(std::int32_t textureID);
 // bound to `target` on the active unit.
 void ApplySamplerParamsGL(GLenum target, std::int32_t filterMode, std::int32_t wrapMode, std::int32_t anisoLevel,
     bool hasMipmaps);
+
+// Point filtering and edge clamping for the 2D texture bound on the active unit: how render
+// targets and the render-target format probes are sampled.
+void SetNearestClampParamsGL();
 
 // Reads a rectangle of the bound framebuffer (of the given size; a size of 0 when it cannot be
 // told) into the image at (destX, destY). The rectangle is clipped to the framebuffer and the

@@ -189,6 +189,20 @@ void BufferedVBO::GetChannelOffsets(std::uintptr_t outOffsets[kVertexChannelCoun
     }
 }
 
+void BufferedVBO::GetChannelAddresses(bool inGLBuffer, const void* outAddresses[kVertexChannelCount],
+    std::int32_t outStrides[kVertexChannelCount]) const
+{
+    if (!inGLBuffer)
+    {
+        GetChannelPointers(outAddresses, outStrides);
+        return;
+    }
+    std::uintptr_t offsets[kVertexChannelCount];
+    GetChannelOffsets(offsets, outStrides);
+    for (int c = 0; c < kVertexChannelCount; ++c)
+        outAddresses[c] = reinterpret_cast<const void*>(offsets[c]);
+}
+
 bool BufferedVBO::HasStreamWithMode(std::int32_t mode) const
 {
     for (int s = 0; s < kMaxVertexStreams; ++s)

@@ -161,6 +161,10 @@ public:
     void GetChannelPointers(const void* outPointers[kVertexChannelCount], std::int32_t outStrides[kVertexChannelCount]) const;
     // Byte offsets (stream offset + channel offset) and strides per channel, for a bound GL buffer.
     void GetChannelOffsets(std::uintptr_t outOffsets[kVertexChannelCount], std::int32_t outStrides[kVertexChannelCount]) const;
+    // What a draw hands to GL per channel: the offsets when the vertices sit in a bound GL buffer
+    // (inGLBuffer), else the addresses in the CPU copy; strides as above.
+    void GetChannelAddresses(bool inGLBuffer, const void* outAddresses[kVertexChannelCount],
+        std::int32_t outStrides[kVertexChannelCount]) const;
     bool HasStreamWithMode(std::int32_t mode) const;
 
     const std::uint8_t* GetCpuCopy() const { return m_Data; }

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLFramebuffer.h"
 #include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
@@ -171,7 +172,6 @@ void GfxDeviceGLES::ForgetCachedState()
     s.colorMaterial = -1;
     s.offsetFactor = s.offsetUnits = -1000.0f;
     s.colorWriteMask = -1;
-    s.scissor = -1;
     s.framebuffer = 0; // forgotten, not deleted: the context may be a new one
 
     // Every cached GL value is unknown now, so the current state objects must be applied again
@@ -222,8 +222,7 @@ void GfxDeviceGLES::ForgetCachedState()
     s.worldMatrix.SetIdentity();
     s.viewMatrix.SetIdentity();
     s.projectionMatrix.SetIdentity();
-    for (int i = 0; i < 4; ++i)
-        s.viewport[i] = s.scissorRect[i] = 0;
+    m_View.Forget();
     DisableClientArraysGLES(*this);
     m_Immediate.vertices.clear();
 
@@ -243,29 +242,13 @@ void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float 
 {
     EnsureDefaultFramebufferKnownGLES();
 
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && IsColorTargetWritableGLES())
-    {
-        if (m_State.colorWriteMask != kColorWriteAll)
-        {
-            GLES_CALL(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_State.colorWriteMask = kColorWriteAll;
-            m_CurrBlendState = nullptr;
-        }
-        GLES_CALL(glClearColor, color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        if (m_State.depthWrite != GL_TRUE)
-        {
-            GLES_CALL(glDepthMask, GL_TRUE);
-            m_State.depthWrite = GL_TRUE;
-        }
+    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsColorTargetWritableGLES(), color, depth,
+        m_State.colorWriteMask, m_State.depthWrite);
+    if (prepared.colorMaskChanged)
+        m_CurrBlendState = nullptr;
+    if (prepared.depthStateTouched)
         m_CurrDepthState = nullptr;
-        GLES_CALL(glClearDepthf, depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
+    GLbitfield bits = prepared.bits;
     if (clearFlags & kGfxClearStencil)
     {
         GLES_CALL(glStencilMask, 0xFF);
@@ -277,59 +260,17 @@ void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float 
         GLES_CALL(glClear, bits);
 }
 
-void GfxDeviceGLES::SetRenderTextureFlip(bool) {}
-bool GfxDeviceGLES::GetRenderTextureFlip() const { return false; }
-void GfxDeviceGLES::SetSRGBConversion(bool) {}
-bool GfxDeviceGLES::GetSRGBConversion() const { return false; }
-void GfxDeviceGLES::SetAuxRenderMode(std::int32_t) {}
-std::int32_t GfxDeviceGLES::GetAuxRenderMode() const { return 0; }
-
 // ------------------------------------------------------------------------------------------------
 // State objects
 
-const DeviceBlendState* GfxDeviceGLES::CreateBlendState(const GfxBlendState& state)
-{
-    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
-        DeviceBlendState object;
-        object.sourceState = desc;
-        return object;
-    });
-}
-
 const DeviceDepthState* GfxDeviceGLES::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
-        DeviceDepthState object;
-        object.sourceState = desc;
-        object.glDepthFunc = CompareFunctionToGLES(desc.depthFunc);
-        return object;
-    });
+    return m_StateObjects.Depth(state, CompareFunctionToGLES);
 }
 
 const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
-        DeviceStencilState object;
-        object.sourceState = desc;
-        object.glValues[0] = CompareFunctionToGLES(desc.stencilFuncFront);
-        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
-        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
-        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
-        object.glValues[4] = CompareFunctionToGLES(desc.stencilFuncBack);
-        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
-        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
-        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
-        return object;
-    });
-}
-
-const DeviceRasterState* GfxDeviceGLES::CreateRasterState(const GfxRasterState& state)
-{
-    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
-        DeviceRasterState object;
-        object.sourceState = desc;
-        return object;
-    });
+    return m_StateObjects.Stencil(state, CompareFunctionToGLES, StencilOpToGL);
 }
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -345,12 +286,7 @@ void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef
     DeviceStateGLES& s = m_State;
 
     const std::int32_t mask = IsColorTargetWritableGLES() ? std::int32_t(desc.renderTargetWriteMask & kColorWriteAll) : 0;
-    if (mask != s.colorWriteMask)
-    {
-        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-            (mask & kColorWriteA) != 0);
-        s.colorWriteMask = mask;
-    }
+    ApplyColorMaskGL(mask, s.colorWriteMask);
 
     const GLenum src = BlendFactor(kBlendSourceGL, desc.srcBlend);
     const GLenum dst = BlendFactor(kBlendDestinationGL, desc.dstBlend);
@@ -431,12 +367,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
         }
         s.depthFunc = desc.depthFunc;
     }
-    const std::int32_t write = desc.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != s.depthWrite)
-    {
-        GLES_CALL(glDepthMask, GLboolean(write));
-        s.depthWrite = write;
-    }
+    ApplyDepthWriteGL(desc.depthWrite, s.depthWrite);
 }
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
@@ -520,58 +451,6 @@ void GfxDeviceGLES::SetTransformFlags(std::int32_t normalization, bool mirrored)
 }
 
 // ------------------------------------------------------------------------------------------------
-// Viewport and scissor
-
-void GfxDeviceGLES::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    std::int32_t* v = m_State.viewport;
-    v[0] = x;
-    v[1] = y;
-    v[2] = width;
-    v[3] = height;
-    GLES_CALL(glViewport, x, y, width, height);
-}
-
-void GfxDeviceGLES::GetViewport(std::int32_t* outValues) const
-{
-    std::memcpy(outValues, m_State.viewport, sizeof(m_State.viewport));
-}
-
-void GfxDeviceGLES::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    if (m_State.scissor != 1)
-    {
-        GLES_CALL(glEnable, GL_SCISSOR_TEST);
-        m_State.scissor = 1;
-    }
-    std::int32_t* r = m_State.scissorRect;
-    r[0] = x;
-    r[1] = y;
-    r[2] = width;
-    r[3] = height;
-    GLES_CALL(glScissor, x, y, width, height);
-}
-
-void GfxDeviceGLES::DisableScissor()
-{
-    if (m_State.scissor != 0)
-    {
-        GLES_CALL(glDisable, GL_SCISSOR_TEST);
-        m_State.scissor = 0;
-    }
-}
-
-bool GfxDeviceGLES::IsScissorEnabled() const
-{
-    return m_State.scissor == 1;
-}
-
-void GfxDeviceGLES::GetScissorRect(std::int32_t* outValues) const
-{
-    std::memcpy(outValues, m_State.scissorRect, sizeof(m_State.scissorRect));
-}
-
-// ------------------------------------------------------------------------------------------------
 // Programs: ES 1.1 has none
 
 void GfxDeviceGLES::SetMaterialPropertyBlock(const MaterialPropertyBlock*) {}
@@ -592,11 +471,6 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
     delete program;
 }
 
-std::uint32_t GfxDeviceGLES::LookupGLTexture(std::int32_t textureID)
-{
-    return TextureIdMap::Query(textureID);
-}
-
 // ------------------------------------------------------------------------------------------------
 // Vertex buffers; skinning on the GPU does not exist here
 
@@ -605,14 +479,6 @@ VBO* GfxDeviceGLES::CreateVBO()
     GLESVBO* vbo = ORVEL_NEW(GLESVBO, kMemGfxDevice)(*this);
     LinkVBO(vbo->GetListNode());
     return vbo;
-}
-
-void GfxDeviceGLES::DeleteVBO(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnlinkVBO(vbo->GetListNode());
-    ORVEL_DELETE(vbo, kMemGfxDevice);
 }
 
 DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
@@ -651,22 +517,9 @@ void GfxDeviceGLES::WaitForGpu()
 bool GfxDeviceGLES::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::uint8_t* rgba8Destination)
 {
-    if (rgba8Destination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
-        return false;
-    std::int32_t targetWidth = 0, targetHeight = 0;
-    if (GetCurrentTargetSize(targetWidth, targetHeight) &&
-        (std::int64_t(x) + width > targetWidth || std::int64_t(y) + height > targetHeight))
-        return false;
-    GLES_CALL(glGetError); // start from a clean error state
-    GLES_CALL(glPixelStorei, GL_PACK_ALIGNMENT, 1);
-    GLES_CALL(glReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba8Destination);
-    const GLenum error = GLES_CALL(glGetError);
-    if (error != GL_NO_ERROR)
-    {
-        PrintConsole("OpenGLES error 0x%04X while reading back pixels\n", error);
-        return false;
-    }
-    return true;
+    // This device sets the pack alignment on every read.
+    return ReadFramebufferPixelsGL(x, y, width, height, rgba8Destination, true,
+        [this](std::int32_t& w, std::int32_t& h) { return GetCurrentTargetSize(w, h); });
 }
 
 void GfxDeviceGLES::RecreateResources()

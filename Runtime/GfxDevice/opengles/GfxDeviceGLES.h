@@ -16,6 +16,7 @@
 
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGL.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <GLES/gl.h>
@@ -101,7 +102,6 @@ struct DeviceStateGLES
     float offsetFactor, offsetUnits; // -1000: unknown
     std::int32_t colorWriteMask;
     float color[4];
-    std::int32_t scissor;
 
     TextureUnitStateGLES textures[kMaxTextureUnitsGLES];
     std::int32_t activeTextureUnit;
@@ -113,11 +113,9 @@ struct DeviceStateGLES
     std::uint32_t clientArrays; // VertexInputSlot bits of the enabled client arrays
 
     Matrix4x4f worldMatrix, viewMatrix, projectionMatrix;
-    std::int32_t viewport[4];
-    std::int32_t scissorRect[4];
 };
 
-class GfxDeviceGLES : public GfxDevice
+class GfxDeviceGLES : public GfxDeviceGL
 {
 public:
     GfxDeviceGLES();
@@ -125,22 +123,14 @@ public:
 
     void ForgetCachedState() override;
     void Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil) override;
-    void SetRenderTextureFlip(bool flip) override;
-    bool GetRenderTextureFlip() const override;
 
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, std::int32_t stencilRef) override;
-    void SetSRGBConversion(bool enabled) override;
-    bool GetSRGBConversion() const override;
     void SetFlipFrontFace(bool flip) override;
-    void SetAuxRenderMode(std::int32_t mode) override;
-    std::int32_t GetAuxRenderMode() const override;
 
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
@@ -156,12 +146,6 @@ public:
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
         const float emission[4], float shininess) override;
     void SetColor(const float color[4]) override;
-    void SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void GetViewport(std::int32_t* outValues) const override;
-    void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    void GetScissorRect(std::int32_t* outValues) const override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
     void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
@@ -185,7 +169,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     void* CreateGpuSkin() override;
     void DestroyGpuSkin(void* skin) override;
@@ -248,7 +231,6 @@ public:
     void RecreateResources() override;
     std::int32_t DefaultColorTargetFormat() override;
     std::int32_t DefaultHdrTargetFormat() override;
-    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
     // For the vertex buffers and tests.
     DeviceStateGLES& GetState() { return m_State; }
@@ -274,14 +256,6 @@ private:
     DeviceStateGLES m_State;
     ImmediateStateGLES m_Immediate;
 
-    typedef std::map<GfxBlendState, DeviceBlendState, GfxStateDescLess<GfxBlendState>> CachedBlendStates;
-    typedef std::map<GfxDepthState, DeviceDepthState, GfxStateDescLess<GfxDepthState>> CachedDepthStates;
-    typedef std::map<GfxStencilState, DeviceStencilState, GfxStateDescLess<GfxStencilState>> CachedStencilStates;
-    typedef std::map<GfxRasterState, DeviceRasterState, GfxStateDescLess<GfxRasterState>> CachedRasterStates;
-    CachedBlendStates m_CachedBlendStates;
-    CachedDepthStates m_CachedDepthStates;
-    CachedStencilStates m_CachedStencilStates;
-    CachedRasterStates m_CachedRasterStates;
 
     const DeviceBlendState* m_CurrBlendState;
     const DeviceDepthState* m_CurrDepthState;

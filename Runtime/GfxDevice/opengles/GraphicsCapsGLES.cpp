@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -68,10 +69,7 @@ struct RenderTargetFormatTestGLES
     bool IsRenderable(GLenum format, GLenum type)
     {
         GLES_CALL(glBindTexture, GL_TEXTURE_2D, texture);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetNearestClampParamsGL();
         GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GLint(format), 8, 8, 0, format, type, nullptr);
         GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
         GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, depth);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLFramebuffer.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -69,6 +70,22 @@ void ReleaseRecord(RenderSurfaceHandle& handle)
         TextureIdMap::Remove(surface->textureID);
     ORVEL_DELETE(surface, kMemGfxDevice);
     handle = nullptr;
+}
+// A single-sampled surface record without GL storage yet.
+RenderSurfaceGLES* NewSurfaceRecord(std::int32_t textureID, std::int32_t width, std::int32_t height, std::uint32_t flags,
+    bool colorSurface, std::int32_t format, std::int32_t dimension)
+{
+    RenderSurfaceGLES* surface = ORVEL_NEW(RenderSurfaceGLES, kMemGfxDevice)();
+    surface->textureID = textureID;
+    surface->width = width;
+    surface->height = height;
+    surface->samples = 1;
+    surface->flags = flags;
+    surface->colorSurface = colorSurface;
+    surface->format = format;
+    surface->dimension = dimension;
+    surface->renderbuffer = 0;
+    return surface;
 }
 } // namespace
 
@@ -155,20 +172,7 @@ std::int32_t GetCurrentColorFormatGLES()
 {
     if (gTargets.color != nullptr)
         return gTargets.color->format;
-    GLint r = 0, g = 0, b = 0, a = 0;
-    GLES_CALL(glGetIntegerv, GL_RED_BITS, &r);
-    GLES_CALL(glGetIntegerv, GL_GREEN_BITS, &g);
-    GLES_CALL(glGetIntegerv, GL_BLUE_BITS, &b);
-    GLES_CALL(glGetIntegerv, GL_ALPHA_BITS, &a);
-    if (r == 8 && g == 8 && b == 8 && a == 8)
-        return 0;
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return 5;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return 4;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return 6;
-    return 0;
+    return ColorFormatOfBoundFramebufferGL();
 }
 
 void ForgetRenderTargetStateGLES()
@@ -216,16 +220,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateColorSurface(std::int32_t textureID, st
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (!HasFramebuffers() || format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
         return nullptr;
-    RenderSurfaceGLES* surface = ORVEL_NEW(RenderSurfaceGLES, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->flags = flags;
-    surface->colorSurface = true;
-    surface->format = format;
-    surface->dimension = dimension;
-    surface->renderbuffer = 0;
+    RenderSurfaceGLES* surface = NewSurfaceRecord(textureID, width, height, flags, true, format, dimension);
     if (textureID == 0 || IsDepthFormat(format))
         return surface;
     EnsureGLTextureName(textureID);
@@ -242,10 +237,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateColorSurface(std::int32_t textureID, st
     default: break;
     }
     SetTexture(0, 0, 0, textureID, 2, std::numeric_limits<float>::infinity());
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SetNearestClampParamsGL();
     if (dimension == 2)
     {
         GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GLint(glFormat), width, height, 0, glFormat, type, nullptr);
@@ -260,16 +252,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateDepthSurface(std::int32_t textureID, st
 {
     if (!HasFramebuffers())
         return nullptr;
-    RenderSurfaceGLES* surface = ORVEL_NEW(RenderSurfaceGLES, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->flags = flags;
-    surface->colorSurface = false;
-    surface->format = depthFormat;
-    surface->dimension = 2;
-    surface->renderbuffer = 0;
+    RenderSurfaceGLES* surface = NewSurfaceRecord(textureID, width, height, flags, false, depthFormat, 2);
     if (textureID != 0)
     {
         EnsureGLTextureName(textureID);

@@ -69,24 +69,10 @@ bool IsCompressed(std::int32_t format)
 // The format the texture goes up in; uploadFormat -1 when the code has no row at all.
 UploadFormatChoice ChooseUploadFormatGLES(std::int32_t format)
 {
-    UploadFormatChoice choice = { format, IsCompressed(format), false };
     const UploadRowGLES row = Row(format);
     if (!row.present)
-    {
-        choice.uploadFormat = -1;
-        return choice;
-    }
-    const bool supported = format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
-    if (row.internalFormat != 0 && supported)
-        return choice;
-    if (choice.compressed)
-    {
-        choice.compressed = false;
-        choice.mustDecompress = true;
-        PrintTextureDecompressionWarning(format);
-    }
-    choice.uploadFormat = row.fallback != 0 ? row.fallback : kTexFormatRGBA32;
-    return choice;
+        return UploadFormatChoice{ -1, IsCompressed(format), false };
+    return ChooseUploadFormatGL(format, IsCompressed(format), row.internalFormat != 0, row.fallback);
 }
 
 void ReportUnsupportedFormat(std::int32_t format)
@@ -114,15 +100,7 @@ void GfxDeviceGLES::LoadTexture2D(std::int32_t textureID, std::int32_t dimension
     std::int32_t dataSize, std::int32_t width, std::int32_t height, std::int32_t format, std::int32_t mipCount,
     std::uint32_t, std::int32_t mipsToSkip, std::int32_t, std::int32_t)
 {
-    if (dimension != 2)
-    {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", dimension);
-        ErrorString(message);
-        return;
-    }
-    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 ||
-        RefuseShortTextureData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
+    if (!CheckTexture2DUpload(dimension, data, dataSize, width, height, format, mipCount))
         return;
     const UploadFormatChoice choice = ChooseUploadFormatGLES(format);
     if (choice.uploadFormat < 0)

@@ -17,18 +17,6 @@ const GLenum kDynamicTypes[kVertexChannelCount] = { GL_FLOAT, GL_FLOAT, GL_UNSIG
 // The largest vertex or index area a chunk may ask for.
 const std::uint64_t kMaxChunkBytes = 0x40000000u;
 
-GLenum TopologyToGL(std::int32_t topology)
-{
-    switch (topology)
-    {
-    case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-    case kPrimitiveLines: return GL_LINES;
-    case kPrimitiveLineStrip: return GL_LINE_STRIP;
-    case kPrimitivePoints: return GL_POINTS;
-    default: return GL_TRIANGLES; // triangles, and quads converted to triangles
-    }
-}
-
 bool HasVertexArrayObjects()
 {
     return GetGraphicsCaps().hasVertexArrayObject && gGLExtensions.bindVertexArray != nullptr;
@@ -322,17 +310,7 @@ void GLESVBO::DrawInternal(const VertexChannelBindings& bindings, const std::uin
         GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, m_VertexBuffer);
         const void* addresses[kVertexChannelCount];
         std::int32_t strides[kVertexChannelCount];
-        if (m_VertexBuffer != 0)
-        {
-            std::uintptr_t offsets[kVertexChannelCount];
-            GetChannelOffsets(offsets, strides);
-            for (int c = 0; c < kVertexChannelCount; ++c)
-                addresses[c] = reinterpret_cast<const void*>(offsets[c]);
-        }
-        else
-        {
-            GetChannelPointers(addresses, strides);
-        }
+        GetChannelAddresses(m_VertexBuffer != 0, addresses, strides);
         std::int32_t components[kVertexChannelCount];
         GLenum types[kVertexChannelCount];
         static const GLenum kFormatTypes[kChannelFormatCount] = { GL_FLOAT, GL_HALF_FLOAT_OES, GL_UNSIGNED_BYTE, GL_BYTE };

@@ -7,6 +7,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLFramebuffer.h"
 #include "Runtime/GfxDevice/GLRasterState.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
@@ -179,7 +180,6 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.appBackfaceMode = false;
     s.userBackfaceMode = false;
     s.normalization = -1;
-    s.scissor = -1;
     s.lighting = false;
     s.separateSpecular = false;
     const Vector4f unset(-1.0f, -1.0f, -1.0f, -1.0f);
@@ -204,11 +204,7 @@ void GfxDeviceGLES20::ForgetCachedState()
         type = kLightDirectional;
     s.hasVertexColor = true;
 
-    for (int i = 0; i < 4; ++i)
-    {
-        s.viewport[i] = 0;
-        s.scissorRect[i] = 0;
-    }
+    m_View.Forget();
     s.boundProgram = nullptr;
     s.boundProperties = nullptr;
     s.activeProgram = -1;
@@ -239,29 +235,13 @@ void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], floa
 {
     EnsureDefaultFramebufferKnownGLES20(*this);
 
-    GLbitfield bits = 0;
-    if ((clearFlags & kGfxClearColor) && IsCurrentTargetColorGLES20())
-    {
-        if (m_State.colorWriteMask != kColorWriteAll)
-        {
-            GLES_CALL(glColorMask, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            m_State.colorWriteMask = kColorWriteAll;
-            m_CurrBlendState = nullptr;
-        }
-        GLES_CALL(glClearColor, color[0], color[1], color[2], color[3]);
-        bits |= GL_COLOR_BUFFER_BIT;
-    }
-    if (clearFlags & kGfxClearDepth)
-    {
-        if (m_State.depthWrite != GL_TRUE)
-        {
-            GLES_CALL(glDepthMask, GL_TRUE);
-            m_State.depthWrite = GL_TRUE;
-        }
+    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsCurrentTargetColorGLES20(), color, depth,
+        m_State.colorWriteMask, m_State.depthWrite);
+    if (prepared.colorMaskChanged)
+        m_CurrBlendState = nullptr;
+    if (prepared.depthStateTouched)
         m_CurrDepthState = nullptr;
-        GLES_CALL(glClearDepthf, depth);
-        bits |= GL_DEPTH_BUFFER_BIT;
-    }
+    GLbitfield bits = prepared.bits;
     if (clearFlags & kGfxClearStencil)
     {
         // The stencil write mask limits clears as well: open it fully, as colour and depth are.
@@ -278,60 +258,20 @@ void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], floa
         GLES_CALL(glClear, bits);
 }
 
-void GfxDeviceGLES20::SetRenderTextureFlip(bool) {}
-bool GfxDeviceGLES20::GetRenderTextureFlip() const { return false; }
-void GfxDeviceGLES20::SetSRGBConversion(bool) {}
-bool GfxDeviceGLES20::GetSRGBConversion() const { return false; }
-void GfxDeviceGLES20::SetAuxRenderMode(std::int32_t) {}
-std::int32_t GfxDeviceGLES20::GetAuxRenderMode() const { return 0; }
-
 // ------------------------------------------------------------------------------------------------
 // State objects
 
-const DeviceBlendState* GfxDeviceGLES20::CreateBlendState(const GfxBlendState& state)
-{
-    return FindOrCreateStateObject(m_CachedBlendStates, state, [](const GfxBlendState& desc) {
-        DeviceBlendState object;
-        object.sourceState = desc;
-        return object;
-    });
-}
-
 const DeviceDepthState* GfxDeviceGLES20::CreateDepthState(const GfxDepthState& state)
 {
-    return FindOrCreateStateObject(m_CachedDepthStates, state, [](const GfxDepthState& desc) {
-        DeviceDepthState object;
-        object.sourceState = desc;
+    return m_StateObjects.Depth(state, [](std::int32_t code) {
         // Disabled turns the test off; Never keeps it on and rejects every fragment.
-        object.glDepthFunc = desc.depthFunc == kFuncDisabled ? kDepthTestOff : CompareToGL(desc.depthFunc);
-        return object;
+        return code == kFuncDisabled ? GLenum(kDepthTestOff) : CompareToGL(code);
     });
 }
 
 const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilState& state)
 {
-    return FindOrCreateStateObject(m_CachedStencilStates, state, [](const GfxStencilState& desc) {
-        DeviceStencilState object;
-        object.sourceState = desc;
-        object.glValues[0] = CompareToGL(desc.stencilFuncFront);
-        object.glValues[1] = StencilOpToGL(desc.stencilFailOpFront);
-        object.glValues[2] = StencilOpToGL(desc.stencilZFailOpFront);
-        object.glValues[3] = StencilOpToGL(desc.stencilPassOpFront);
-        object.glValues[4] = CompareToGL(desc.stencilFuncBack);
-        object.glValues[5] = StencilOpToGL(desc.stencilFailOpBack);
-        object.glValues[6] = StencilOpToGL(desc.stencilZFailOpBack);
-        object.glValues[7] = StencilOpToGL(desc.stencilPassOpBack);
-        return object;
-    });
-}
-
-const DeviceRasterState* GfxDeviceGLES20::CreateRasterState(const GfxRasterState& state)
-{
-    return FindOrCreateStateObject(m_CachedRasterStates, state, [](const GfxRasterState& desc) {
-        DeviceRasterState object;
-        object.sourceState = desc;
-        return object;
-    });
+    return m_StateObjects.Stencil(state, CompareToGL, StencilOpToGL);
 }
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
@@ -360,12 +300,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaR
         if (shell.mainSurfaceNeedsMSAAResolve && shell.mainSurfaceNeedsMSAAResolve(m_State.spareFramebuffer))
             mask = kColorWriteAll;
     }
-    if (mask != s.colorWriteMask)
-    {
-        GLES_CALL(glColorMask, (mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
-            (mask & kColorWriteA) != 0);
-        s.colorWriteMask = mask;
-    }
+    ApplyColorMaskGL(mask, s.colorWriteMask);
 
     if (disabled)
     {
@@ -451,12 +386,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
         }
         s.depthFunc = func;
     }
-    const std::int32_t write = object->sourceState.depthWrite ? GL_TRUE : GL_FALSE;
-    if (write != s.depthWrite)
-    {
-        GLES_CALL(glDepthMask, static_cast<GLboolean>(write));
-        s.depthWrite = write;
-    }
+    ApplyDepthWriteGL(object->sourceState.depthWrite, s.depthWrite);
 }
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
@@ -677,58 +607,6 @@ void GfxDeviceGLES20::DisableFog()
 }
 
 // ------------------------------------------------------------------------------------------------
-// Viewport and scissor
-
-void GfxDeviceGLES20::SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    std::int32_t* v = m_State.viewport;
-    v[0] = x;
-    v[1] = y;
-    v[2] = width;
-    v[3] = height;
-    GLES_CALL(glViewport, x, y, width, height);
-}
-
-void GfxDeviceGLES20::GetViewport(std::int32_t* outValues) const
-{
-    std::copy(m_State.viewport, m_State.viewport + 4, outValues);
-}
-
-void GfxDeviceGLES20::SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
-{
-    if (m_State.scissor != 1)
-    {
-        GLES_CALL(glEnable, GL_SCISSOR_TEST);
-        m_State.scissor = 1;
-    }
-    std::int32_t* r = m_State.scissorRect;
-    r[0] = x;
-    r[1] = y;
-    r[2] = width;
-    r[3] = height;
-    GLES_CALL(glScissor, x, y, width, height);
-}
-
-void GfxDeviceGLES20::DisableScissor()
-{
-    if (m_State.scissor != 0)
-    {
-        GLES_CALL(glDisable, GL_SCISSOR_TEST);
-        m_State.scissor = 0;
-    }
-}
-
-bool GfxDeviceGLES20::IsScissorEnabled() const
-{
-    return m_State.scissor == 1;
-}
-
-void GfxDeviceGLES20::GetScissorRect(std::int32_t* outValues) const
-{
-    std::copy(m_State.scissorRect, m_State.scissorRect + 4, outValues);
-}
-
-// ------------------------------------------------------------------------------------------------
 // Texture units and programs
 
 TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings)
@@ -926,11 +804,6 @@ bool GfxDeviceGLES20::AnyTexGenNeedsNormal() const
     return m_State.needsNormalMask != 0 && m_State.boundProgram == nullptr;
 }
 
-std::uint32_t GfxDeviceGLES20::LookupGLTexture(std::int32_t textureID)
-{
-    return TextureIdMap::Query(textureID);
-}
-
 // ------------------------------------------------------------------------------------------------
 // Vertex buffers and GPU skinning
 
@@ -939,14 +812,6 @@ VBO* GfxDeviceGLES20::CreateVBO()
     GLES2VBO* vbo = ORVEL_NEW(GLES2VBO, kMemGfxDevice)(*this);
     LinkVBO(vbo->GetListNode());
     return vbo;
-}
-
-void GfxDeviceGLES20::DeleteVBO(VBO* vbo)
-{
-    if (vbo == nullptr)
-        return;
-    UnlinkVBO(vbo->GetListNode());
-    ORVEL_DELETE(vbo, kMemGfxDevice);
 }
 
 DynamicVBO& GfxDeviceGLES20::GetDynamicVBO()
@@ -1335,22 +1200,7 @@ void GfxDeviceGLES20::DrawImmediateShape(float x, float y, float z, float size, 
 bool GfxDeviceGLES20::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::uint8_t* rgba8Destination)
 {
-    if (rgba8Destination == nullptr || x < 0 || y < 0 || width <= 0 || height <= 0)
-        return false;
-    std::int32_t targetWidth = 0, targetHeight = 0;
-    if (GetCurrentTargetSizeGLES20(targetWidth, targetHeight) &&
-        (std::int64_t(x) + width > targetWidth || std::int64_t(y) + height > targetHeight))
-        return false;
-
-    GLES_CALL(glGetError); // start from a clean error state
-    GLES_CALL(glReadPixels, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba8Destination);
-    const GLenum error = GLES_CALL(glGetError);
-    if (error != GL_NO_ERROR)
-    {
-        PrintConsole("OpenGLES error 0x%04X while reading back pixels\n", error);
-        return false;
-    }
-    return true;
+    return ReadFramebufferPixelsGL(x, y, width, height, rgba8Destination, false, GetCurrentTargetSizeGLES20);
 }
 
 

@@ -4,6 +4,7 @@
 // does exist is shadowed so that redundant GL calls are never sent.
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGL.h"
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 
@@ -74,7 +75,6 @@ struct DeviceStateGLES20
     bool appBackfaceMode;      // mirrored transform
     bool userBackfaceMode;     // user flip of the front face
     std::int32_t normalization;
-    std::int32_t scissor;
     bool lighting;
     bool separateSpecular;
     Vector4f matDiffuse, matAmbient, matSpecular, matEmissive, ambient;
@@ -95,8 +95,6 @@ struct DeviceStateGLES20
     std::int32_t lightTypes[8];
     bool hasVertexColor;
 
-    std::int32_t viewport[4];
-    std::int32_t scissorRect[4];
     GpuProgram* boundProgram;
     const Tintcraft::PropertySheet* boundProperties;
     std::int32_t activeProgram; // GL name, -1: unknown
@@ -112,7 +110,7 @@ struct DeviceStateGLES20
     ImmediateState immediate;
 };
 
-class GfxDeviceGLES20 : public GfxDevice
+class GfxDeviceGLES20 : public GfxDeviceGL
 {
 public:
     GfxDeviceGLES20();
@@ -120,22 +118,14 @@ public:
 
     void ForgetCachedState() override;
     void Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil) override;
-    void SetRenderTextureFlip(bool flip) override;
-    bool GetRenderTextureFlip() const override;
 
-    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     const DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
     const DeviceStencilState* CreateStencilState(const GfxStencilState& state) override;
-    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
     void SetBlendState(const DeviceBlendState* state, float alphaRef) override;
     void SetRasterState(const DeviceRasterState* state) override;
     void SetDepthState(const DeviceDepthState* state) override;
     void SetStencilState(const DeviceStencilState* state, std::int32_t stencilRef) override;
-    void SetSRGBConversion(bool enabled) override;
-    bool GetSRGBConversion() const override;
     void SetFlipFrontFace(bool flip) override;
-    void SetAuxRenderMode(std::int32_t mode) override;
-    std::int32_t GetAuxRenderMode() const override;
 
     void SetWorldMatrix(const Matrix4x4f& matrix) override;
     void SetViewMatrix(const Matrix4x4f& matrix) override;
@@ -151,12 +141,6 @@ public:
     void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
         const float emission[4], float shininess) override;
     void SetColor(const float color[4]) override;
-    void SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void GetViewport(std::int32_t* outValues) const override;
-    void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
-    void DisableScissor() override;
-    bool IsScissorEnabled() const override;
-    void GetScissorRect(std::int32_t* outValues) const override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
     void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
@@ -179,7 +163,6 @@ public:
     void DisableFog() override;
 
     VBO* CreateVBO() override;
-    void DeleteVBO(VBO* vbo) override;
     DynamicVBO& GetDynamicVBO() override;
     void* CreateGpuSkin() override;
     void DestroyGpuSkin(void* skin) override;
@@ -242,7 +225,6 @@ public:
     void RecreateResources() override;
     std::int32_t DefaultColorTargetFormat() override;
     std::int32_t DefaultHdrTargetFormat() override;
-    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
     // For code that drew outside the device: records depth testing as off and turns it off in GL.
     void SyncDepthTestDisabled();
@@ -281,14 +263,6 @@ private:
 
     DeviceStateGLES20 m_State;
 
-    typedef std::map<GfxBlendState, DeviceBlendState, GfxStateDescLess<GfxBlendState>> CachedBlendStates;
-    typedef std::map<GfxDepthState, DeviceDepthState, GfxStateDescLess<GfxDepthState>> CachedDepthStates;
-    typedef std::map<GfxStencilState, DeviceStencilState, GfxStateDescLess<GfxStencilState>> CachedStencilStates;
-    typedef std::map<GfxRasterState, DeviceRasterState, GfxStateDescLess<GfxRasterState>> CachedRasterStates;
-    CachedBlendStates m_CachedBlendStates;
-    CachedDepthStates m_CachedDepthStates;
-    CachedStencilStates m_CachedStencilStates;
-    CachedRasterStates m_CachedRasterStates;
 
     const DeviceBlendState* m_CurrBlendState;
     const DeviceDepthState* m_CurrDepthState;

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -58,10 +59,7 @@ struct RenderTargetFormatTest
     bool IsRenderable(GLenum internalFormat, GLenum format, GLenum type)
     {
         GLES_CALL(glBindTexture, GL_TEXTURE_2D, texture);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        SetNearestClampParamsGL();
         GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, internalFormat, 8, 8, 0, format, type, nullptr);
         GLES_CALL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
         GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);

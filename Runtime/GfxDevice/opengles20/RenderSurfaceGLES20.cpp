@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLTextureUpload.h"
+#include "Runtime/GfxDevice/GLFramebuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
@@ -174,18 +176,7 @@ std::int32_t GetCurrentColorFormatGLES20()
 {
     if (const RenderSurfaceGLES2* color = GetCurrentColorSurfaceGLES20())
         return color->format;
-    GLint r = 0, g = 0, b = 0, a = 0;
-    GLES_CALL(glGetIntegerv, GL_RED_BITS, &r);
-    GLES_CALL(glGetIntegerv, GL_GREEN_BITS, &g);
-    GLES_CALL(glGetIntegerv, GL_BLUE_BITS, &b);
-    GLES_CALL(glGetIntegerv, GL_ALPHA_BITS, &a);
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return 5;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return 6;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return 4;
-    return 0;
+    return ColorFormatOfBoundFramebufferGL();
 }
 
 bool IsCurrentTargetColorGLES20()
@@ -466,10 +457,7 @@ RenderSurfaceHandle CreateColorSurfaceGLES20(GfxDevice& device, std::int32_t tex
         }
         else
         {
-            GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-            GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            GLES_CALL(glTexParameteri, GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            SetNearestClampParamsGL();
             GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, GLint(storage.internalFormat), width, height, 0, storage.format,
                 storage.type, nullptr);
             if (flags & kSurfaceCreateMipmap)

@@ -91,19 +91,9 @@ UploadFormatChoice BeginUpload(GfxDeviceGLES20& device, std::int32_t textureID, 
 
 UploadFormatChoice ChooseUploadFormatGLES20(std::int32_t format)
 {
-    UploadFormatChoice choice = { format, IsCompressedTextureFormat(format) && format != kTexFormatBGRA32, false };
     const FormatRow row = Row(format);
-    const bool supported = format >= 0 && format < kTexFormatCount && GetGraphicsCaps().supportsTextureFormat[format];
-    if (row.linear != 0 && supported)
-        return choice;
-    if (choice.compressed)
-    {
-        choice.compressed = false;
-        choice.mustDecompress = true;
-        PrintTextureDecompressionWarning(format);
-    }
-    choice.uploadFormat = row.fallback != 0 ? row.fallback : kTexFormatRGBA32;
-    return choice;
+    return ChooseUploadFormatGL(format, IsCompressedTextureFormat(format) && format != kTexFormatBGRA32, row.linear != 0,
+        row.fallback);
 }
 
 GLTextureFormat GetGLTextureFormatGLES20(std::int32_t format, std::int32_t colorSpace)
@@ -121,15 +111,7 @@ void GfxDeviceGLES20::LoadTexture2D(std::int32_t textureID, std::int32_t dimensi
     std::int32_t dataSize, std::int32_t width, std::int32_t height, std::int32_t format, std::int32_t mipCount,
     std::uint32_t, std::int32_t levelsToSkip, std::int32_t, std::int32_t colorSpace)
 {
-    if (dimension != 2)
-    {
-        char message[64];
-        std::snprintf(message, sizeof(message), "Incorrect texture dimension! (dimension = %d)", dimension);
-        ErrorString(message);
-        return;
-    }
-    if (data == nullptr || width <= 0 || height <= 0 || mipCount <= 0 ||
-        RefuseShortTextureData("Texture upload", MipLevelsByteSize(width, height, format, mipCount), dataSize))
+    if (!CheckTexture2DUpload(dimension, data, dataSize, width, height, format, mipCount))
         return;
 
     const UploadFormatChoice choice = BeginUpload(*this, textureID, 2, format);

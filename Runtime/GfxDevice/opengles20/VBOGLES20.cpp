@@ -21,18 +21,6 @@ const std::int32_t kAttributeSlots[] = {
 
 const int kVertexUploadThreshold = 1024; // bytes that stay in client memory when streaming
 
-GLenum TopologyToGL(std::int32_t topology)
-{
-    switch (topology)
-    {
-        case kPrimitiveTriangleStrip: return GL_TRIANGLE_STRIP;
-        case kPrimitiveLines: return GL_LINES;
-        case kPrimitiveLineStrip: return GL_LINE_STRIP;
-        case kPrimitivePoints: return GL_POINTS;
-        default: return GL_TRIANGLES; // triangles, and quads converted to triangles
-    }
-}
-
 void EnableAttribute(std::uint32_t& enabled, std::uint32_t location)
 {
     if ((enabled & (1u << location)) == 0)
@@ -430,17 +418,7 @@ void GLES2VBO::DrawInternal(const VertexChannelBindings& bindings, const void* i
         GLES_CALL(glBindBuffer, GL_ARRAY_BUFFER, vertexBuffer);
         const void* addresses[kVertexChannelCount];
         std::int32_t strides[kVertexChannelCount];
-        if (vertexBuffer != 0)
-        {
-            std::uintptr_t offsets[kVertexChannelCount];
-            GetChannelOffsets(offsets, strides);
-            for (int c = 0; c < kVertexChannelCount; ++c)
-                addresses[c] = reinterpret_cast<const void*>(offsets[c]);
-        }
-        else
-        {
-            GetChannelPointers(addresses, strides);
-        }
+        GetChannelAddresses(vertexBuffer != 0, addresses, strides);
         std::int32_t components[kVertexChannelCount];
         GLenum types[kVertexChannelCount];
         for (int c = 0; c < kVertexChannelCount; ++c)

@@ -1,0 +1,37 @@
+#pragma once
+// What the two GL devices do the same way: the viewport and scissor (with their shadow), the
+// state objects handed out (the devices translate depth and stencil descriptions themselves),
+// vertex buffer deletion, the GL name of a texture ID, and the features neither offers
+// (render-texture flip, sRGB conversion, auxiliary render modes).
+
+#include "Runtime/GfxDevice/DeviceStateObjectCache.h"
+#include "Runtime/GfxDevice/GLViewportState.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+class GfxDeviceGL : public GfxDevice
+{
+public:
+    void SetRenderTextureFlip(bool flip) override;
+    bool GetRenderTextureFlip() const override;
+    void SetSRGBConversion(bool enabled) override;
+    bool GetSRGBConversion() const override;
+    void SetAuxRenderMode(std::int32_t mode) override;
+    std::int32_t GetAuxRenderMode() const override;
+
+    const DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
+    const DeviceRasterState* CreateRasterState(const GfxRasterState& state) override;
+
+    void SetViewport(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void GetViewport(std::int32_t* outValues) const override;
+    void SetScissorRect(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) override;
+    void DisableScissor() override;
+    bool IsScissorEnabled() const override;
+    void GetScissorRect(std::int32_t* outValues) const override;
+
+    void DeleteVBO(VBO* vbo) override;
+    std::uint32_t LookupGLTexture(std::int32_t textureID) override;
+
+protected:
+    DeviceStateObjectCache m_StateObjects;
+    GLViewportState m_View; // forgotten with the rest of a device's cached state
+};
