@@ -128,10 +128,17 @@ AudioSource::AudioSource(MemLabelId label)
 
 AudioSource::~AudioSource()
 {
+    // A one-shot channel's user data is its record: the channel stops before the record goes, or
+    // the mixer's roll-off callback would read it after it was freed.
+    const bool systemAlive = SystemAlive(GetAudioManagerPtr());
     for (OneShot* oneShot : m_OneShots)
+    {
+        if (systemAlive && oneShot->channel != nullptr)
+            oneShot->channel->stop();
         delete oneShot;
+    }
     m_OneShots.clear();
-    if (SystemAlive(GetAudioManagerPtr()))
+    if (systemAlive)
     {
         if (m_Channel != nullptr)
             m_Channel->stop();
@@ -354,8 +361,6 @@ void AudioSource::AwakeAfterLoad(AwakeFromLoadMode mode)
 
 void AudioSource::Deactivate(DeactivateOperation operation)
 {
-    if (static_cast<int>(operation) == 1)
-        return;
     Super::Deactivate(operation);
     ReleaseGroups();
 }

@@ -227,7 +227,6 @@ void VertexLitRenderLoop::DrawPasses(bool clearCamera, bool srgb)
         const RenderQueueEntry& entry = entries[std::size_t(pass.objectIndex)];
         const VertexLitObjectData& object = m_Objects[std::size_t(pass.objectIndex)];
         const VisibleRendererNode& node = *entry.node;
-        BaseRenderer& renderer = *node.renderer;
 
         if (entry.queue > lastQueue)
         {
@@ -239,6 +238,10 @@ void VertexLitRenderLoop::DrawPasses(bool clearCamera, bool srgb)
             haveLastState = false;
             lastQueue = entry.queue;
         }
+        // A render-queue callback of this range may have destroyed the renderer.
+        if (IsRendererGoneDuringRender(context, node.renderer))
+            continue;
+        BaseRenderer& renderer = *node.renderer;
 
         const bool staticBatched = renderer.GetStaticBatchIndex() != 0;
         VertexLitDrawState state;

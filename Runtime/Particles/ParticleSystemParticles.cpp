@@ -102,6 +102,10 @@ void ParticleSystemParticles::array_merge_preallocated(const ParticleSystemParti
 
 void ParticleSystemParticles::SetUsesAxisOfRotation()
 {
+    // Turning on an array that is already on keeps what it holds (scripts' particles, the
+    // rotation module's per-frame use).
+    if (usesAxisOfRotation)
+        return;
     usesAxisOfRotation = true;
     axisOfRotation.resize_uninitialized(array_size());
     std::fill(axisOfRotation.begin(), axisOfRotation.end(), Vector3f(0.0f, 1.0f, 0.0f));
@@ -109,6 +113,8 @@ void ParticleSystemParticles::SetUsesAxisOfRotation()
 
 void ParticleSystemParticles::SetUsesRotationalSpeed()
 {
+    if (usesRotationalSpeed)
+        return;
     usesRotationalSpeed = true;
     rotationalSpeed.resize_uninitialized(array_size());
     std::fill(rotationalSpeed.begin(), rotationalSpeed.end(), 0.0f);

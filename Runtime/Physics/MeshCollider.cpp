@@ -509,10 +509,11 @@ void MeshCollider::TransformChanged(int flags)
 
 void MeshCollider::SetSharedMesh(PPtr<Mesh> mesh)
 {
-    if (mesh.GetInstanceID() == m_BuiltFromMesh)
-        return;
+    // The reference is always taken; only the rebuild is skipped when the shape already is of
+    // this mesh (a collider never built, or inactive, has no shape to trust).
+    const bool unchanged = m_Shape != nullptr && mesh.GetInstanceID() == m_BuiltFromMesh;
     m_Mesh = mesh;
-    if (IsActive())
+    if (!unchanged && IsActive())
         Create(nullptr);
 }
 
