@@ -152,8 +152,8 @@ void Mesh_get_triangles(const Mesh& mesh, std::vector<std::int32_t>& out)
     out.clear();
     if (!CanAccess(mesh, kTriangles))
         return;
-    for (int s = 0; s < mesh.GetSubMeshCount(); ++s)
-        mesh.AppendTriangles(s, out);
+    // The triangles of the triangle, strip and quad sub-meshes; lines and points are no triangles.
+    mesh.GetTriangles(out);
 }
 
 void Mesh_set_triangles(Mesh& mesh, const std::int32_t* triangles, std::uint32_t count)

@@ -64,8 +64,8 @@ namespace OrvelEngineTests
                 Assert.IsNotNull((object)renderer);
                 Assert.AreSame(renderer, primitive.GetComponent<Renderer>());
                 Assert.IsNotNull((object)renderer.sharedMaterial);
-                foreach (LogRecorder.Entry entry in log.Entries)
-                    Console.WriteLine("primitive log: " + entry.condition);
+                // Every step now has its class: nothing is reported.
+                Assert.AreEqual(0, log.Entries.Count, log.Entries.Count > 0 ? log.Entries[0].condition : "");
             }
         }
 

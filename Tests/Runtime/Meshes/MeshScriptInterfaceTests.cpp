@@ -203,7 +203,11 @@ TEST_F(MeshScriptInterfaceTest, EveryOperationChecksWithItsExactMessage)
             "Failed setting triangles. The topology -1 is not one of the primitive topologies 0 to 5.", nullptr },
         { "lines are stored and returned as they are",
             [](Mesh& m) { const std::int32_t i[] = { 0, 1, 1, 2, 3 }; Mesh_SetIndices(m, i, 5, kPrimitiveLines, 0); }, nullptr,
-            [](Mesh& m) { EXPECT_EQ(Triangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 1, 2, 3 })); } },
+            [](Mesh& m) {
+                EXPECT_EQ(Triangles(m, 0), (std::vector<std::int32_t>{ 0, 1, 1, 2, 3 }));
+                // The list of all triangles has none from a line sub-mesh.
+                EXPECT_TRUE(AllTriangles(m).empty());
+            } },
         { "an index equal to the vertex count",
             [](Mesh& m) { const std::int32_t i[] = { 0, 1, 4 }; Mesh_SetTriangles(m, i, 3, 0); },
             "Failed setting triangles. Some indices are referencing out of bounds vertices.",
