@@ -19,8 +19,8 @@ public sealed class ApiRequest
     }
 }
 
-// The sender's queue: each operation holds the queue's own lock, so it is atomic on its own; the
-// sender's busy flag keeps whole pump passes from interleaving.
+// The sender's queue: each operation holds the queue's own lock, so it is atomic on its own; a
+// pump pass runs whole within one frame on the main thread.
 public sealed class ApiRequestQueue
 {
     readonly Queue<ApiRequest> m_Requests = new Queue<ApiRequest>();

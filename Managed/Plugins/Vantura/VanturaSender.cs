@@ -21,7 +21,6 @@ public class VanturaSender : MonoBehaviour
     readonly ApiRequestQueue m_Queue = new ApiRequestQueue();
     readonly List<ApiRequest> m_InFlight = new List<ApiRequest>();
     string m_StorageKey = VanturaTexts.QueueStorageKey;
-    bool m_Busy;
 
     static VanturaSender s_Instance;
 
@@ -50,7 +49,8 @@ public class VanturaSender : MonoBehaviour
 
     void Update()
     {
-        StartCoroutine(Pump());
+        if (m_Queue.Count > 0)
+            Pump();
     }
 
     void OnApplicationPause(bool paused)
@@ -122,30 +122,20 @@ public class VanturaSender : MonoBehaviour
             VanturaStorage.Instance.StoreJson(m_StorageKey, addresses);
     }
 
-    IEnumerator Pump()
+    // One pass a frame: every request from the head on is started, up to the first one still
+    // waiting for its retry time, which holds back the rest.
+    void Pump()
     {
-        if (m_Busy || m_Queue.Count == 0)
-            yield break;
-        m_Busy = true;
-        try
+        int count = m_Queue.Count;
+        DateTime now = VanturaClock.UtcNow;
+        for (int i = 0; i < count; ++i)
         {
-            int count = m_Queue.Count;
-            DateTime now = VanturaClock.UtcNow;
-            for (int i = 0; i < count; ++i)
-            {
-                ApiRequest head = m_Queue.Peek();
-                if (head == null)
-                    break;
-                if (head.nextAttempt.HasValue && head.nextAttempt.Value >= now)
-                    continue;
-                m_Queue.Dequeue();
-                m_InFlight.Add(head);
-                StartCoroutine(Send(head));
-            }
-        }
-        finally
-        {
-            m_Busy = false;
+            ApiRequest head = m_Queue.Peek();
+            if (head == null || (head.nextAttempt.HasValue && head.nextAttempt.Value >= now))
+                break;
+            m_Queue.Dequeue();
+            m_InFlight.Add(head);
+            StartCoroutine(Send(head));
         }
     }
 
