@@ -28,9 +28,18 @@ public sealed class VanturaStorage
 
     VanturaStorage() {}
 
+    // A store the preferences file refuses is logged; the value stays in the preferences' memory
+    // and reaches the file with the next write that succeeds, so the client goes on.
     public void Store(string key, string value)
     {
-        PlayerPrefs.SetString(key, value);
+        try
+        {
+            PlayerPrefs.SetString(key, value);
+        }
+        catch (PlayerPrefsException e)
+        {
+            VanturaLog.Write(VanturaLog.Warning, VanturaTexts.StoreFailed, key, e.Message);
+        }
     }
 
     // The stored text, or null when the key is missing.
