@@ -46,6 +46,8 @@ public:
     // The Rigidbody whose actor holds the shape; null for a static collider or without a shape.
     Rigidbody* GetRigidbody() const;
     NxShape* GetShape() const { return m_Shape; }
+    // The collider a kit shape belongs to (its user data); null for none.
+    static Collider* OfShape(const NxShape* shape) { return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr; }
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     bool GetIsTrigger() const { return m_IsTrigger; }

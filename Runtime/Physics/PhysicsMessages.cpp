@@ -9,11 +9,9 @@
 
 namespace
 {
-    Collider* ColliderOf(const NxShape* shape) { return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr; }
-
     Collider* FirstCollider(const NxActor* actor)
     {
-        return actor != nullptr && actor->getNbShapes() > 0 ? ColliderOf(actor->getShapes()[0]) : nullptr;
+        return actor != nullptr && actor->getNbShapes() > 0 ? Collider::OfShape(actor->getShapes()[0]) : nullptr;
     }
 
     void SendToObject(GameObject* gameObject, const MessageIdentifier& message, MessagePayload payload)
@@ -64,7 +62,7 @@ namespace
 
 void TriggerMessage::onTrigger(NxShape& triggerShape, NxShape& otherShape, NxTriggerFlag status)
 {
-    m_Records->triggers.push_back(TriggerRecord{(UInt32)status, ColliderOf(&triggerShape), ColliderOf(&otherShape)});
+    m_Records->triggers.push_back(TriggerRecord{(UInt32)status, Collider::OfShape(&triggerShape), Collider::OfShape(&otherShape)});
 }
 
 void ContactMessage::onContactNotify(NxContactPair& pair, NxU32 events)
@@ -87,8 +85,8 @@ void ContactMessage::onContactNotify(NxContactPair& pair, NxU32 events)
     for (NxU32 p = 0; p < stream.pairCount; ++p)
     {
         const NxContactStreamPair& shapes = stream.pairs[p];
-        Collider* collider0 = ColliderOf(shapes.shapes[0]);
-        Collider* collider1 = ColliderOf(shapes.shapes[1]);
+        Collider* collider0 = Collider::OfShape(shapes.shapes[0]);
+        Collider* collider1 = Collider::OfShape(shapes.shapes[1]);
         for (NxU32 q = 0; q < shapes.patchCount; ++q)
         {
             const NxContactStreamPatch& patch = stream.patches[shapes.firstPatch + q];

@@ -14,8 +14,6 @@ namespace
     const int kMaxSweepHits = 128;
     const float kSegmentBoundsGrowth = 1e-5f;
 
-    Collider* ColliderOf(const NxShape* shape) { return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr; }
-
     // The kit's distance for a query distance: infinity (and anything larger) is the largest float.
     float KitDistance(float distance) { return distance >= NX_MAX_F32 ? NX_MAX_F32 : distance; }
 
@@ -27,7 +25,7 @@ namespace
         record.faceID = hit.faceID;
         record.distance = hit.distance;
         record.barycentric = Vector2f(hit.u, hit.v);
-        record.collider = ColliderOf(hit.shape);
+        record.collider = Collider::OfShape(hit.shape);
         return record;
     }
 
@@ -119,7 +117,7 @@ const std::vector<Collider*>& PhysicsManager::OverlapSphere(const Vector3f& cent
         Collect<NxShape*> collect(shapes);
         scene->overlapSphereShapes(NxSphere(ToNx(center), radius), NX_ALL_SHAPES, 0, nullptr, &collect, (NxU32)layerMask, true);
         for (NxShape* shape : shapes)
-            if (Collider* collider = ColliderOf(shape))
+            if (Collider* collider = Collider::OfShape(shape))
                 m_OverlapResults.push_back(collider);
     }
     return m_OverlapResults;
@@ -149,7 +147,7 @@ const std::vector<RaycastHitRecord>& PhysicsManager::CapsuleCastAll(const Vector
         record.faceID = found[i].faceID;
         record.distance = sweep * found[i].t;
         record.barycentric = Vector2f(0, 0);
-        record.collider = ColliderOf(found[i].hitShape);
+        record.collider = Collider::OfShape(found[i].hitShape);
         hits.push_back(record);
     }
     return hits;
@@ -231,7 +229,7 @@ size_t PhysXRaycast::Raycast(const dynamic_array<RaycastSegment>& segments, Rayc
             {
                 SemaphoreLock::AutoLock lock(m_Lock);
                 hitShape = candidates[c]->raycast(ray, length, NX_RAYCAST_IMPACT | NX_RAYCAST_NORMAL, hit, false);
-                collider = ColliderOf(candidates[c]);
+                collider = Collider::OfShape(candidates[c]);
                 body = static_cast<Rigidbody*>(candidates[c]->getActor().userData);
                 trigger = candidates[c]->isTrigger();
             }

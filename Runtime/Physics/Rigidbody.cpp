@@ -68,7 +68,7 @@ void Rigidbody::CollectColliders(std::vector<Collider*>& colliders) const
         return;
     NxShape* const* shapes = m_Actor->getShapes();
     for (NxU32 i = 0; i < m_Actor->getNbShapes(); ++i)
-        if (Collider* collider = static_cast<Collider*>(shapes[i]->userData))
+        if (Collider* collider = Collider::OfShape(shapes[i]))
             colliders.push_back(collider);
 }
 
