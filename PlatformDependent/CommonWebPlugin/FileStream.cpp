@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "Runtime/Animation/CRC32.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -49,25 +50,6 @@ namespace
         std::vsnprintf(text, sizeof(text), format, args);
         va_end(args);
         return text;
-    }
-
-    const std::uint32_t* Crc32Table()
-    {
-        static const struct Table
-        {
-            std::uint32_t values[256];
-            Table()
-            {
-                for (std::uint32_t i = 0; i < 256; ++i)
-                {
-                    std::uint32_t c = i;
-                    for (int k = 0; k < 8; ++k)
-                        c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-                    values[i] = c;
-                }
-            }
-        } table;
-        return table.values;
     }
 }
 
@@ -118,7 +100,7 @@ int ParseWebStreamHeader(WebStreamHeader& header, const std::uint8_t* begin, con
 
 std::uint32_t Crc32Update(std::uint32_t crc, const std::uint8_t* data, std::size_t length)
 {
-    const std::uint32_t* table = Crc32Table();
+    const std::uint32_t* table = GetCRC32Table();
     for (std::size_t i = 0; i < length; ++i)
         crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
     return crc;
