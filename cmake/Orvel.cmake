@@ -94,8 +94,10 @@ if(ORVEL_FUZZ)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ORVEL_FUZZ needs clang (CC=clang CXX=clang++)")
     endif()
+    # Line tables are all the sanitizers' reports need; full debug information would make this
+    # build several times larger on disk.
     add_compile_options(-fsanitize=address,undefined -fsanitize=fuzzer-no-link
-        -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+        -fno-sanitize-recover=undefined -fno-omit-frame-pointer -gline-tables-only)
     add_link_options(-fsanitize=address,undefined)
 endif()
 
@@ -106,7 +108,7 @@ if(ORVEL_TSAN)
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         message(FATAL_ERROR "ORVEL_TSAN needs clang (CC=clang CXX=clang++)")
     endif()
-    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -gline-tables-only)
     add_link_options(-fsanitize=thread)
 endif()
 
