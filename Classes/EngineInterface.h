@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Utilities/EntryPoint.h"
+
 class GfxDevice;
 
 extern "C"
@@ -60,6 +62,9 @@ extern "C"
     void SendTouchesCancelled(void* touches, void* event);
     void SendTouchesMoved(void* touches, void* event);
 }
+
+// Native plug-ins below the shell (a full-screen advert) pause and resume the engine through this.
+ORVEL_ENTRY_POINT(EngineInterface, void, PlayerPauseForShell, (bool paused));
 
 // The motion vectors the input API keeps (the kind passed to the input owner).
 enum MotionVectorKind

@@ -1,7 +1,7 @@
 // Runs managed tests inside the engine's embedded runtime, so internal calls are live:
 //
 //   orvel_managed_test_runner --data <data folder> [--search <folder>]... [--assembly <file.dll>]...
-//       --runner <OrvelTestRunner.dll> --tests <tests.dll> [--filter <text>]
+//       --runner <OrvelTestRunner.dll> --tests <tests.dll> [--filter <text>] [--native-plugins]
 //   orvel_managed_test_runner --data <data folder> --check-internal-calls [--waiting <list file>]
 //
 // The first form starts the runtime over <data>/Managed, loads the engine API (and the listed
@@ -58,6 +58,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Tests/Managed/Runner/ServicePluginProbes.h"
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
 #include "Tests/Managed/Runner/SteppedFrames.h"
@@ -81,6 +82,8 @@ namespace
         std::string filter;
         std::string waiting;
         bool checkInternalCalls = false;
+        // "__Internal" resolves the plug-in table, as in the player (the plug-in tests).
+        bool nativePlugins = false;
     };
 
     bool ParseOptions(int argc, char** argv, Options& options)
@@ -103,6 +106,7 @@ namespace
             if (arg == "--filter" && next(options.filter)) continue;
             if (arg == "--waiting" && next(options.waiting)) continue;
             if (arg == "--check-internal-calls") { options.checkInternalCalls = true; continue; }
+            if (arg == "--native-plugins") { options.nativePlugins = true; continue; }
             std::fprintf(stderr, "unknown or incomplete option: %s\n", arg.c_str());
             return false;
         }
@@ -561,6 +565,7 @@ namespace
         RegisterShellInputProbes();
 #endif
         RegisterAudioProbes(&ReadSteppedClock);
+        RegisterServicePluginProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
@@ -665,6 +670,8 @@ int main(int argc, char** argv)
     if (realpath(options.data.c_str(), resolved) != nullptr)
         options.data = resolved;
 
+    if (options.nativePlugins)
+        RegisterNativePluginsForTests();
     if (!ScriptingTest::StartRuntime(options.data, options.search))
     {
         std::printf("FAIL the managed runtime did not start\n0 passed, 1 failed\n");

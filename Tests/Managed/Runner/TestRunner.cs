@@ -12,6 +12,8 @@ namespace OrvelTestRunner
     // attributes; each fixture gets one instance, its fixture set-up and tear-down around all its
     // tests and its set-up and tear-down around each test. [TestCase] rows run as separate
     // tests; [ExpectedException], [Ignore], Assert.Pass and Assert.Ignore behave as in NUnit.
+    // [TestCaseSource] rows (object arrays from a static field, property or method) run as
+    // separate tests too; a source that cannot be read, or gives no row, is one failing test.
     public static class Runner
     {
         static int s_Passed;
@@ -124,8 +126,47 @@ namespace OrvelTestRunner
                     };
                     items.Add(item);
                 }
+                foreach (TestCaseSourceAttribute source in method.GetCustomAttributes(typeof(TestCaseSourceAttribute), true))
+                    items.AddRange(SourceRows(type, method, source, ignore));
             }
             return items;
+        }
+
+        // The rows of a [TestCaseSource]; an unreadable or empty source becomes a test that fails.
+        static List<TestItem> SourceRows(Type type, MethodInfo method, TestCaseSourceAttribute source, string ignore)
+        {
+            var rows = new List<TestItem>();
+            Type owner = source.SourceType ?? type;
+            const BindingFlags Any = BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Static | BindingFlags.FlattenHierarchy;
+            object values = null;
+            FieldInfo field = owner.GetField(source.SourceName, Any);
+            PropertyInfo property = field == null ? owner.GetProperty(source.SourceName, Any) : null;
+            MethodInfo getter = field == null && property == null ? owner.GetMethod(source.SourceName, Any, null, Type.EmptyTypes, null) : null;
+            if (field != null)
+                values = field.GetValue(null);
+            else if (property != null)
+                values = property.GetValue(null, null);
+            else if (getter != null)
+                values = getter.Invoke(null, null);
+            var enumerable = values as System.Collections.IEnumerable;
+            int index = 0;
+            if (enumerable != null)
+            {
+                foreach (object row in enumerable)
+                {
+                    object[] arguments = row as object[] ?? new object[] { row };
+                    rows.Add(new TestItem
+                    {
+                        method = method,
+                        arguments = arguments,
+                        name = type.FullName + "." + method.Name + "[" + index++ + "]",
+                        ignoreReason = ignore,
+                    });
+                }
+            }
+            if (rows.Count == 0)
+                rows.Add(new TestItem { method = null, arguments = null, name = type.FullName + "." + method.Name + "[no rows from " + source.SourceName + "]" });
+            return rows;
         }
 
         static Exception Unwrap(Exception e)
@@ -214,7 +255,9 @@ namespace OrvelTestRunner
             }
 
             string failure = null;
-            if (!CallAll(setUp, fixture, "set-up", test.name))
+            if (test.method == null)
+                failure = "its case source gives no rows";
+            else if (!CallAll(setUp, fixture, "set-up", test.name))
                 failure = "set-up failed";
             else
             {

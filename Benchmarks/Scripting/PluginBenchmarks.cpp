@@ -1,0 +1,153 @@
+// The plug-in layer inside the engine's runtime, each against a baseline in the same runtime:
+//   - a binding call with two text arguments (ChartBoostBinding.init: the platform check, then
+//     the native call through "__Internal" into the service plug-ins with their journal off),
+//     against an empty native function of the same signature imported the same way (ns per call,
+//     ratio);
+//   - RestKitJson.decode of a 1 MB document against a plain character loop over the same text
+//     (ms, ratio, managed bytes per MB);
+//   - RestKitJson.encode of the decoded tree against hand appends to a string builder (ratio).
+// The loops are PluginBenchmarks.dll beside this program; the kit and the bindings are the
+// build's. Managed bytes are counted by the runtime's allocation events in a child process.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
+#include "Classes/RegisterMonoModules.h"
+#include "External/Plugins/ServicePlugins.h"
+#include "Runtime/Mono/MonoIncludes.h"
+
+namespace
+{
+    using ManagedBenchmark::Invoke;
+
+    // The baseline's native side: the signature of the measured entry point, doing nothing.
+    void EmptyTwoTextFunction(const char*, const char*) {}
+
+    const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends" };
+    const int kCalls = 100000;
+    MonoImage* g_Loops = nullptr;
+    std::map<std::string, double> g_Bytes;
+    std::map<std::string, double> g_Ms;
+    double g_DocumentMegabytes = 0;
+
+    MonoMethod* Method(const char* name, int parameters)
+    {
+        MonoClass* klass = g_Loops ? mono_class_from_name(g_Loops, "PluginBenchmarks", "Loops") : nullptr;
+        return klass ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    double TimeOnce(const char* loop)
+    {
+        void* arguments[1] = { mono_string_new(mono_domain_get(), loop) };
+        MonoObject* result = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Invoke(Method("Run", 1), arguments, &result))
+            return -1;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    bool OpenLoops()
+    {
+        RegisterMonoModules();
+        SetNativePluginEntryPointForTesting("_twitterInit", reinterpret_cast<void*>(&EmptyTwoTextFunction));
+        ServicePlugins::SetJournalEnabled(false);
+        g_Loops = ManagedBenchmark::StartEngineWithAssembly("PluginBenchmarks.dll");
+        return g_Loops != nullptr;
+    }
+
+    bool Start()
+    {
+        if (g_Loops != nullptr)
+            return true;
+        std::vector<std::pair<std::string, std::function<bool()>>> runs;
+        for (const char* loop : kLoops)
+            runs.emplace_back(loop, [loop] { return TimeOnce(loop) >= 0; });
+        g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&OpenLoops, runs);
+        if (!OpenLoops())
+            return false;
+        MonoObject* bytes = nullptr;
+        if (!Invoke(Method("DocumentBytes", 0), nullptr, &bytes) || bytes == nullptr)
+            return false;
+        g_DocumentMegabytes = *static_cast<int*>(mono_object_unbox(bytes)) / double(1 << 20);
+        // Warm: the first call of each loop compiles it.
+        for (const char* loop : kLoops)
+            if (TimeOnce(loop) < 0)
+                return false;
+        return true;
+    }
+
+    void RunLoop(benchmark::State& state, const char* loop, bool calls)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime or the plug-in assemblies unavailable");
+            return;
+        }
+        double total = 0;
+        for (auto _ : state)
+        {
+            const double ms = TimeOnce(loop);
+            if (ms < 0)
+            {
+                state.SkipWithError("the loop raised");
+                return;
+            }
+            total += ms;
+        }
+        const double ms = total / double(state.iterations());
+        g_Ms[loop] = ms;
+        if (calls)
+            state.counters["ns_per_call"] = ms * 1e6 / kCalls;
+        else
+            state.counters["ms"] = ms;
+        auto bytes = g_Bytes.find(loop);
+        if (bytes != g_Bytes.end() && !calls && g_DocumentMegabytes > 0)
+            state.counters["managed_bytes_per_MB"] = bytes->second / g_DocumentMegabytes;
+    }
+
+    void BM_BindingCallTwoTexts(benchmark::State& state) { RunLoop(state, "BindingCalls", true); }
+    void BM_EmptyImportedCallBaseline(benchmark::State& state) { RunLoop(state, "EmptyCalls", true); }
+    void BM_DecodeOneMegabyte(benchmark::State& state) { RunLoop(state, "Decode", false); }
+    void BM_CharacterLoopBaseline(benchmark::State& state) { RunLoop(state, "CharacterLoop", false); }
+    void BM_EncodeTree(benchmark::State& state) { RunLoop(state, "Encode", false); }
+    void BM_HandAppendsBaseline(benchmark::State& state) { RunLoop(state, "HandAppends", false); }
+}
+
+BENCHMARK(BM_BindingCallTwoTexts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EmptyImportedCallBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeOneMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CharacterLoopBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeTree)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HandAppendsBaseline)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    auto ratio = [](const char* a, const char* b) {
+        auto x = g_Ms.find(a), y = g_Ms.find(b);
+        return x != g_Ms.end() && y != g_Ms.end() && y->second > 0 ? x->second / y->second : 0.0;
+    };
+    auto ns = [](const char* loop) {
+        auto found = g_Ms.find(loop);
+        return found != g_Ms.end() ? found->second * 1e6 / kCalls : 0.0;
+    };
+    std::printf("binding call: %.1f ns, empty imported call: %.1f ns, ratio %.2f\n", ns("BindingCalls"), ns("EmptyCalls"),
+        ratio("BindingCalls", "EmptyCalls"));
+    std::printf("document: %.2f MB\n", g_DocumentMegabytes);
+    std::printf("decode / character loop: %.2f\n", ratio("Decode", "CharacterLoop"));
+    auto decodeBytes = g_Bytes.find("Decode");
+    if (decodeBytes != g_Bytes.end() && g_DocumentMegabytes > 0)
+        std::printf("decode managed bytes per MB: %.0f\n", decodeBytes->second / g_DocumentMegabytes);
+    std::printf("encode / hand appends: %.2f\n", ratio("Encode", "HandAppends"));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,165 @@
+// Loops the plug-in benchmarks time from native code, inside the engine's runtime: a binding call
+// with two text arguments through "__Internal" into the native service plug-ins, against an empty
+// native function of the same signature imported the same way; the REST kit's decoder on a 1 MB
+// document against a plain character loop; its encoder on the decoded tree against hand appends.
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Runtime.InteropServices;
+using System.Text;
+
+namespace PluginBenchmarks
+{
+    public static class Loops
+    {
+        public const int Calls = 100000;
+
+        // The benchmark binds this table name to an empty function taking two texts.
+        [DllImport("__Internal")]
+        static extern void _twitterInit(string consumerKey, string consumerSecret);
+
+        static string s_Document;
+        static object s_Tree;
+
+        public static string Document()
+        {
+            if (s_Document != null)
+                return s_Document;
+            StringBuilder text = new StringBuilder(1 << 20);
+            text.Append('[');
+            for (int i = 0; text.Length < (1 << 20) - 200; ++i)
+            {
+                if (i > 0)
+                    text.Append(", ");
+                text.Append("{\"playerId\":\"G:").Append(i.ToString(CultureInfo.InvariantCulture))
+                    .Append("\", \"alias\":\"bagger \\\"").Append(i.ToString(CultureInfo.InvariantCulture))
+                    .Append("\\\"\", \"value\":").Append((i * 37L).ToString(CultureInfo.InvariantCulture))
+                    .Append(", \"percentComplete\":").Append((i * 0.25).ToString("R", CultureInfo.InvariantCulture))
+                    .Append(", \"isFriend\":").Append(i % 2 == 0 ? "true" : "false")
+                    .Append(", \"note\":null, \"ranks\":[1, 2, 3]}");
+            }
+            text.Append(']');
+            s_Document = text.ToString();
+            return s_Document;
+        }
+
+        public static int DocumentBytes() { return Encoding.UTF8.GetByteCount(Document()); }
+
+        static object Tree()
+        {
+            if (s_Tree == null)
+                s_Tree = RestKitJson.decode(Document());
+            return s_Tree;
+        }
+
+        public static int BindingCalls()
+        {
+            for (int i = 0; i < Calls; ++i)
+                ChartBoostBinding.init("app-id", "signature");
+            return Calls;
+        }
+
+        public static int EmptyCalls()
+        {
+            for (int i = 0; i < Calls; ++i)
+                _twitterInit("app-id", "signature");
+            return Calls;
+        }
+
+        public static int Decode()
+        {
+            return ((List<object>)RestKitJson.decode(Document())).Count;
+        }
+
+        // The baseline: every character looked at once and tokens counted.
+        public static int CharacterLoop()
+        {
+            string text = Document();
+            int tokens = 0;
+            bool inString = false;
+            for (int i = 0; i < text.Length; ++i)
+            {
+                char c = text[i];
+                if (inString)
+                {
+                    if (c == '\\')
+                        ++i;
+                    else if (c == '"')
+                        inString = false;
+                    continue;
+                }
+                switch (c)
+                {
+                    case '"': inString = true; ++tokens; break;
+                    case '{': case '}': case '[': case ']': case ',': case ':': ++tokens; break;
+                    default: if (c >= '0' && c <= '9') ++tokens; break;
+                }
+            }
+            return tokens;
+        }
+
+        public static int Encode()
+        {
+            return RestKitJson.encode(Tree()).Length;
+        }
+
+        // The same text by hand over the same tree, knowing its shape.
+        public static int HandAppends()
+        {
+            List<object> records = (List<object>)Tree();
+            StringBuilder text = new StringBuilder();
+            text.Append('[');
+            for (int i = 0; i < records.Count; ++i)
+            {
+                if (i > 0)
+                    text.Append(", ");
+                IDictionary<string, object> record = (IDictionary<string, object>)records[i];
+                text.Append('{');
+                bool first = true;
+                foreach (KeyValuePair<string, object> pair in record)
+                {
+                    if (!first)
+                        text.Append(", ");
+                    first = false;
+                    text.Append('"').Append(pair.Key).Append("\":");
+                    object value = pair.Value;
+                    if (value == null)
+                        text.Append("null");
+                    else if (value is string)
+                        text.Append('"').Append(((string)value).Replace("\"", "\\\"")).Append('"');
+                    else if (value is bool)
+                        text.Append((bool)value ? "true" : "false");
+                    else if (value is List<object>)
+                    {
+                        text.Append('[');
+                        List<object> list = (List<object>)value;
+                        for (int j = 0; j < list.Count; ++j)
+                            text.Append(j > 0 ? ", " : "").Append(((long)list[j]).ToString(CultureInfo.InvariantCulture));
+                        text.Append(']');
+                    }
+                    else if (value is double)
+                        text.Append(((double)value).ToString("R", CultureInfo.InvariantCulture));
+                    else
+                        text.Append(((long)value).ToString(CultureInfo.InvariantCulture));
+                }
+                text.Append('}');
+            }
+            text.Append(']');
+            return text.Length;
+        }
+
+        public static int Run(string loop)
+        {
+            switch (loop)
+            {
+                case "BindingCalls": return BindingCalls();
+                case "EmptyCalls": return EmptyCalls();
+                case "Decode": return Decode();
+                case "CharacterLoop": return CharacterLoop();
+                case "Encode": return Encode();
+                case "HandAppends": return HandAppends();
+            }
+            throw new ArgumentException(loop);
+        }
+    }
+}

@@ -1,0 +1,120 @@
+using System;
+using System.Collections.Generic;
+using System.IO;
+using OrvelEngine;
+using PlayerIOClient;
+
+// The back end's identifiers: settings of the services-settings file in the data folder, beside
+// the analytics client's section, empty by default (a connect with an empty game identifier
+// fails at once). Read once, on first use:
+//
+//   { "playerIO": { "gameId": "...", "connectionId": "...", "userId": "..." } }
+public static class PlayerIOSettings
+{
+    public const string SettingsFileName = "ServicesSettings.json";
+    public const string Section = "playerIO";
+
+    static bool s_Loaded;
+    static string s_GameId = "";
+    static string s_ConnectionId = "";
+    static string s_UserId = "";
+
+    public static string gameId { get { Load(); return s_GameId; } set { s_Loaded = true; s_GameId = value ?? ""; } }
+    public static string connectionId { get { Load(); return s_ConnectionId; } set { s_Loaded = true; s_ConnectionId = value ?? ""; } }
+    public static string userId { get { Load(); return s_UserId; } set { s_Loaded = true; s_UserId = value ?? ""; } }
+
+    // The next use reads the file again.
+    public static void Reload()
+    {
+        s_Loaded = false;
+        s_GameId = s_ConnectionId = s_UserId = "";
+    }
+
+    static string Text(IDictionary<string, object> section, string key)
+    {
+        object value;
+        return section.TryGetValue(key, out value) && value is string ? (string)value : "";
+    }
+
+    static void Load()
+    {
+        if (s_Loaded)
+            return;
+        s_Loaded = true;
+        string path = Path.Combine(Application.dataPath, SettingsFileName);
+        try
+        {
+            if (!File.Exists(path))
+                return;
+            JsonObject root = RestKitJson.decodeToDictionary(File.ReadAllText(path));
+            object section;
+            if (root == null || !root.TryGetValue(Section, out section) || !(section is JsonObject))
+                return;
+            JsonObject values = (JsonObject)section;
+            s_GameId = Text(values, "gameId");
+            s_ConnectionId = Text(values, "connectionId");
+            s_UserId = Text(values, "userId");
+        }
+        catch (Exception error)
+        {
+            Debug.LogError("The back-end settings in " + path + " could not be read: " + error.Message);
+        }
+    }
+}
+
+// Connects the game to its back end when it starts and answers texts from the connected client's
+// key-value table. Main thread; the client calls back on it.
+public class PlayerIOSession : MonoBehaviour
+{
+    // The log line's text before the error (29).
+    public const string ConnectFailedText = "PlayerIO connection failed:  ";
+
+    public static PlayerIOSession current;
+
+    static Callback<PlayerIOError> s_ErrorCallback;
+
+    Client m_Client;
+
+    public bool connected { get { return m_Client != null; } }
+
+    void Start()
+    {
+        current = this;
+        Connect(null);
+    }
+
+    static Callback<PlayerIOError> ErrorCallback
+    {
+        get
+        {
+            if (s_ErrorCallback == null)
+                s_ErrorCallback = error => Debug.Log(ConnectFailedText + error);
+            return s_ErrorCallback;
+        }
+    }
+
+    // Calls back once connected (at once when already connected); never after a failed connect.
+    public void Connect(Action callback)
+    {
+        if (m_Client != null)
+        {
+            if (callback != null)
+                callback();
+            return;
+        }
+        PlayerIO.Connect(PlayerIOSettings.gameId, PlayerIOSettings.connectionId, PlayerIOSettings.userId, null, null,
+            client =>
+            {
+                m_Client = client;
+                if (callback != null)
+                    callback();
+            },
+            ErrorCallback);
+    }
+
+    // The text the back end holds under the key; the empty text when not connected.
+    public string QueryClient(string key)
+    {
+        return m_Client == null ? "" : m_Client.Settings.GetString(key);
+    }
+}
