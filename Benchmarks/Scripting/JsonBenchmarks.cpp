@@ -44,15 +44,7 @@ namespace
     }
 
 
-    double TimeOnce(const char* loop)
-    {
-        void* arguments[1] = { mono_string_new(mono_domain_get(), loop) };
-        MonoObject* result = nullptr;
-        const auto start = std::chrono::steady_clock::now();
-        if (!Invoke(Method("Run", 1), arguments, &result))
-            return -1;
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    }
+    double TimeOnce(const char* loop) { return ManagedBenchmark::TimeNamedLoop(Method("Run", 1), loop); }
 
     bool OpenLoops()
     {
@@ -98,18 +90,9 @@ namespace
             state.SkipWithError("scripting runtime or the JSON assemblies unavailable");
             return;
         }
-        double total = 0;
-        for (auto _ : state)
-        {
-            const double ms = TimeOnce(loop);
-            if (ms < 0)
-            {
-                state.SkipWithError("the loop raised");
-                return;
-            }
-            total += ms;
-        }
-        const double ms = total / double(state.iterations());
+        const double ms = ManagedBenchmark::TimeNamedLoopIterations(state, Method("Run", 1), loop);
+        if (ms < 0)
+            return;
         g_Ms[loop] = ms;
         state.counters["ms"] = ms;
         auto bytes = g_Bytes.find(loop);

@@ -4,6 +4,7 @@
 // start of the runtime with the engine API and one benchmark assembly, for scripts that run on
 // the real player loop, and the managed bytes of runs counted by allocation events in a child.
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -99,6 +100,36 @@ namespace ManagedBenchmark
         state.counters["ns_per_call"] = benchmark::Counter((double)count * state.iterations(),
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         return true;
+    }
+
+    // Milliseconds of one call of a loop runner that takes the loop's name (a static Run(string)
+    // of the benchmark's assembly); -1 when the loop raised.
+    inline double TimeNamedLoop(MonoMethod* run, const char* loop)
+    {
+        void* arguments[1] = { mono_string_new(mono_domain_get(), loop) };
+        MonoObject* result = nullptr;
+        const auto start = std::chrono::steady_clock::now();
+        if (!Invoke(run, arguments, &result))
+            return -1;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    // The benchmark's iterations over one named loop; its mean milliseconds, or -1 (the benchmark
+    // skipped) when the loop raised.
+    inline double TimeNamedLoopIterations(benchmark::State& state, MonoMethod* run, const char* loop)
+    {
+        double total = 0;
+        for (auto _ : state)
+        {
+            const double ms = TimeNamedLoop(run, loop);
+            if (ms < 0)
+            {
+                state.SkipWithError("the loop raised");
+                return -1;
+            }
+            total += ms;
+        }
+        return total / double(state.iterations());
     }
 
     // The bytes of every managed object allocated while the runtime's allocation events are on.

@@ -23,13 +23,6 @@ namespace
     const char* const kNotAvailable = "The game service is not available";
     const char* const kNotAuthenticated = "The local player is not authenticated";
 
-    // A copy of what the answers need, taken under the lock.
-    State Snapshot()
-    {
-        std::lock_guard<std::mutex> lock(StateMutex());
-        return GetState();
-    }
-
     bool Authenticated()
     {
         std::lock_guard<std::mutex> lock(StateMutex());

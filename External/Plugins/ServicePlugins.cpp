@@ -170,6 +170,12 @@ namespace ServicePlugins
 
     State& GetState() { return g_State; }
 
+    State Snapshot()
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        return g_State;
+    }
+
     void Record(const char* name, std::initializer_list<Argument> arguments)
     {
         if (!g_JournalEnabled.load(std::memory_order_relaxed))

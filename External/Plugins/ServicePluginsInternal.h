@@ -101,6 +101,8 @@ namespace ServicePlugins
     // answering: the message queue has its own lock, the engine's pause calls scripts).
     std::mutex& StateMutex();
     State& GetState();
+    // A copy of the state, taken under the lock, for answers made without it.
+    State Snapshot();
 
     // Seconds since 1970 now, for the dates the game service reports.
     double SecondsSince1970();

@@ -13,12 +13,8 @@ using namespace ServicePlugins;
 namespace
 {
     const char* const kNoNetwork = "The social network is not reachable";
-
-    State Snapshot()
-    {
-        std::lock_guard<std::mutex> lock(StateMutex());
-        return GetState();
-    }
+    // What the micro-blogging plug-in answers when a request returns nothing at all.
+    const char* const kNoTwitterData = "Unknown error. No data returned and no network error occurred";
 
     void Login(const char* name, const char* permissions, const char* urlSchemeSuffix)
     {
@@ -158,13 +154,13 @@ extern "C" void _twitterLogout() { Record("_twitterLogout"); }
 extern "C" void _twitterPostStatusUpdateWithImage(const char* status, const char* imagePath)
 {
     Record("_twitterPostStatusUpdateWithImage", {status, imagePath});
-    Answer(kTwitterManager, "requestFailed", "Unknown error. No data returned and no network error occurred");
+    Answer(kTwitterManager, "requestFailed", kNoTwitterData);
 }
 
 extern "C" void _twitterPerformRequest(const char* httpMethod, const char* path, const char* parametersJson)
 {
     Record("_twitterPerformRequest", {httpMethod, path, parametersJson});
-    Answer(kTwitterManager, "requestFailed", "Unknown error. No data returned and no network error occurred");
+    Answer(kTwitterManager, "requestFailed", kNoTwitterData);
 }
 
 extern "C" unsigned char _twitterIsTweetSheetSupported()

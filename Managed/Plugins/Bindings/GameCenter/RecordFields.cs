@@ -48,39 +48,37 @@ public static class RecordFields
         field = (bool)value;
     }
 
-    public static void Int32(IDictionary<string, object> values, string key, ref int field)
+    // A number field from the value's text form.
+    static void Number<T>(IDictionary<string, object> values, string key, ref T field, Func<string, T> parse)
     {
         object value;
         if (Find(values, key, out value))
-            field = int.Parse(TextForm(value), NumberStyles.Integer, CultureInfo.InvariantCulture);
+            field = parse(TextForm(value));
+    }
+
+    public static void Int32(IDictionary<string, object> values, string key, ref int field)
+    {
+        Number(values, key, ref field, text => int.Parse(text, NumberStyles.Integer, CultureInfo.InvariantCulture));
     }
 
     public static void UInt32(IDictionary<string, object> values, string key, ref uint field)
     {
-        object value;
-        if (Find(values, key, out value))
-            field = uint.Parse(TextForm(value), NumberStyles.Integer, CultureInfo.InvariantCulture);
+        Number(values, key, ref field, text => uint.Parse(text, NumberStyles.Integer, CultureInfo.InvariantCulture));
     }
 
     public static void Int64(IDictionary<string, object> values, string key, ref long field)
     {
-        object value;
-        if (Find(values, key, out value))
-            field = long.Parse(TextForm(value), NumberStyles.Integer, CultureInfo.InvariantCulture);
+        Number(values, key, ref field, text => long.Parse(text, NumberStyles.Integer, CultureInfo.InvariantCulture));
     }
 
     public static void UInt64(IDictionary<string, object> values, string key, ref ulong field)
     {
-        object value;
-        if (Find(values, key, out value))
-            field = ulong.Parse(TextForm(value), NumberStyles.Integer, CultureInfo.InvariantCulture);
+        Number(values, key, ref field, text => ulong.Parse(text, NumberStyles.Integer, CultureInfo.InvariantCulture));
     }
 
     public static void Float(IDictionary<string, object> values, string key, ref float field)
     {
-        object value;
-        if (Find(values, key, out value))
-            field = float.Parse(TextForm(value), NumberStyles.Float, CultureInfo.InvariantCulture);
+        Number(values, key, ref field, text => float.Parse(text, NumberStyles.Float, CultureInfo.InvariantCulture));
     }
 
     // Seconds since 1970 as a UTC date, fractions kept to the date's tick.
