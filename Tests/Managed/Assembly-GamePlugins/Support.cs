@@ -73,6 +73,8 @@ namespace OrvelPluginTests
             Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
             PluginPlatform.platformOverride = null;
             PluginScreen.Restore();
+            // The game-service manager exists from the first use of its class, as in the game.
+            RestKitManagerBase.initialize(typeof(GameCenterManager));
             OrvelEngineTests.EngineProbe.RunFrames(1, Frame);  // answers of earlier tests are delivered
             ServicePluginProbe.Reset();
             ServicePluginProbe.SetJournalEnabled(true);
