@@ -122,10 +122,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    auto ratio = [](const char* a, const char* b) {
-        auto x = g_Ms.find(a), y = g_Ms.find(b);
-        return x != g_Ms.end() && y != g_Ms.end() && y->second > 0 ? x->second / y->second : 0.0;
-    };
+    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(g_Ms, a, b); };
     std::printf("document: %.2f MB\n", g_DocumentMegabytes);
     std::printf("read into JsonData / character loop: %.2f\n", ratio("ReadIntoJsonData", "CharacterLoop"));
     std::printf("token reader alone / character loop: %.2f\n", ratio("ReadTokens", "CharacterLoop"));

@@ -132,6 +132,13 @@ namespace ManagedBenchmark
         return total / double(state.iterations());
     }
 
+    // Timing a over timing b of a table of named timings; 0 when either is missing or b is 0.
+    inline double Ratio(const std::map<std::string, double>& timings, const char* a, const char* b)
+    {
+        auto x = timings.find(a), y = timings.find(b);
+        return x != timings.end() && y != timings.end() && y->second > 0 ? x->second / y->second : 0.0;
+    }
+
     // The bytes of every managed object allocated while the runtime's allocation events are on.
     inline std::int64_t& AllocatedManagedBytes()
     {

@@ -115,10 +115,7 @@ int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    auto ratio = [](const char* a, const char* b) {
-        auto x = g_Ms.find(a), y = g_Ms.find(b);
-        return x != g_Ms.end() && y != g_Ms.end() && y->second > 0 ? x->second / y->second : 0.0;
-    };
+    auto ratio = [](const char* a, const char* b) { return ManagedBenchmark::Ratio(g_Ms, a, b); };
     auto ns = [](const char* loop) {
         auto found = g_Ms.find(loop);
         return found != g_Ms.end() ? found->second * 1e6 / kCalls : 0.0;
