@@ -59,6 +59,56 @@ namespace OrvelPluginTests
 
         static object[] Op(Action call, string journal) { return new object[] { call, journal }; }
 
+        static readonly Dictionary<string, string> NoParameters = null;
+
+        // The interstitial and analytics operations and the journal line of what crossed.
+        static readonly object[] AdAndAnalyticsOperations =
+        {
+            Op(() => ChartBoostBinding.init("app", "sig"), "_chartBoostInit(\"app\", \"sig\")"),
+            Op(() => ChartBoostBinding.cacheInterstitial(null), "_chartBoostCacheInterstitial(null)"),
+            Op(() => ChartBoostBinding.hasCachedInterstitial(""), "_chartBoostHasCachedInterstitial(\"\")"),
+            Op(() => ChartBoostBinding.showInterstitial("menu"), "_chartBoostShowInterstitial(\"menu\")"),
+            Op(() => ChartBoostBinding.cacheMoreApps(), "_chartBoostCacheMoreApps()"),
+            Op(() => ChartBoostBinding.showMoreApps(), "_chartBoostShowMoreApps()"),
+            Op(() => ChartBoostBinding.forceOrientation(ScreenOrientation.PortraitUpsideDown),
+                "_chartBoostForceOrientation(\"PortraitUpsideDown\")"),
+            Op(() => FlurryBinding.startSession("key"), "_flurryStartSession(\"key\")"),
+            Op(() => FlurryBinding.logEvent("e", true), "_flurryLogEvent(\"e\", b1)"),
+            Op(() => FlurryBinding.logEventWithParameters("e", NoParameters, true), "_flurryLogEventWithParameters(\"e\", \"{}\", b1)"),
+            Op(() => FlurryBinding.endTimedEvent("e", new Dictionary<string, string> { { "k", "v" } }),
+                "_flurryEndTimedEvent(\"e\", \"{\\\"k\\\":\\\"v\\\"}\")"),
+            Op(() => FlurryBinding.setAge(-1), "_flurrySetAge(i-1)"),
+            Op(() => FlurryBinding.setGender("f"), "_flurrySetGender(\"f\")"),
+            Op(() => FlurryBinding.setUserId(null), "_flurrySetUserId(null)"),
+            Op(() => FlurryBinding.setSessionReportsOnCloseEnabled(true), "_flurrySetSessionReportsOnCloseEnabled(b1)"),
+            Op(() => FlurryBinding.setSessionReportsOnPauseEnabled(false), "_flurrySetSessionReportsOnPauseEnabled(b0)"),
+            Op(() => FlurryBinding.adsInitialize(true), "_flurryAdsInitialize(b1)"),
+            Op(() => FlurryBinding.adsSetUserCookies("{\"a\":1}"), "_flurryAdsSetUserCookies(\"{\\\"a\\\":1}\")"),
+            Op(() => FlurryBinding.adsClearUserCookies(), "_flurryAdsClearUserCookies()"),
+            Op(() => FlurryBinding.adsSetKeywords("{}"), "_flurryAdsSetKeywords(\"{}\")"),
+            Op(() => FlurryBinding.adsClearKeywords(), "_flurryAdsClearKeywords()"),
+            Op(() => FlurryBinding.fetchAdForSpace("s", 1), "_flurryFetchAdForSpace(\"s\", i1)"),
+            Op(() => FlurryBinding.isAdAvailableForSpace("s", 2), "_flurryIsAdAvailableForSpace(\"s\", i2)"),
+            Op(() => FlurryBinding.fetchAndDisplayAdForSpace("s", 3), "_flurryFetchAndDisplayAdForSpace(\"s\", i3)"),
+            Op(() => FlurryBinding.displayAdForSpace("s", 4), "_flurryDisplayAdForSpace(\"s\", i4)"),
+            Op(() => FlurryBinding.removeAdFromSpace("s"), "_flurryRemoveAdFromSpace(\"s\")"),
+        };
+
+        [TestCaseSource("AdAndAnalyticsOperations")]
+        public void OnThePhoneEachAdOrAnalyticsOperationCrossesAsItsNativeCall(Action call, string journal)
+        {
+            call();
+            Assert.AreEqual(new[] { journal }, Journal());
+        }
+
+        [TestCaseSource("AdAndAnalyticsOperations")]
+        public void ElsewhereNoAdOrAnalyticsOperationReachesNativeCode(Action call, string journal)
+        {
+            PluginPlatform.platformOverride = 5;
+            call();
+            Assert.AreEqual(0, Journal().Length);
+        }
+
         [TestCaseSource("GameServiceOperations")]
         public void OnThePhoneEachOperationCrossesAsItsNativeCall(Action call, string journal)
         {
