@@ -31,52 +31,20 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
-    struct BuilderRun
-    {
-        int status = -1;
-        std::string output;
-        std::string errors;
-    };
+    using BuilderRun = ChildRun;
 
-    std::string ReadText(const std::string& path)
-    {
-        std::ifstream stream(path, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
+    std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 
-    // Runs the builder program; its output and error streams go to files beside the bundle.
-    BuilderRun RunBuilder(const TemporaryFolder& folder, const std::string& description, const std::string& bundle)
+    // Runs the builder program on the description.
+    BuilderRun RunBuilder(const TemporaryFolder&, const std::string& description, const std::string& bundle)
     {
-        const std::string outPath = folder / "builder.out";
-        const std::string errPath = folder / "builder.err";
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-                _exit(126);
-            execl(ORVEL_DATA_BUILDER, ORVEL_DATA_BUILDER, description.c_str(), bundle.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        BuilderRun run;
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        run.output = ReadText(outPath);
-        run.errors = ReadText(errPath);
-        DeleteFileOrDirectory(outPath);
-        DeleteFileOrDirectory(errPath);
-        return run;
+        return RunChildProgram(ORVEL_DATA_BUILDER, { description, bundle });
     }
 
     // Names in the folder (the description and nothing a build left behind, when it failed).
