@@ -16,11 +16,14 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -39,13 +42,24 @@ namespace
 
     // The managers every scene with scripts needs: the engine API, the editor slot (never loaded
     // by a player) and the game's scripts.
-    nlohmann::json SceneWithLevel(nlohmann::json level)
+    nlohmann::json SceneWithLevel(nlohmann::json level, nlohmann::json secondLevel = nullptr)
     {
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
         scene["levels"] = nlohmann::json::array({ std::move(level) });
+        if (!secondLevel.is_null())
+            scene["levels"].push_back(std::move(secondLevel));
         return scene;
     }
+
+    // Level 1: a script no object of level 0 uses, referring to a script of its own level.
+    const char* const kBackLevel = R"({
+      "name": "Levels/Back.level",
+      "gameObjects": [
+        { "path": "Back", "components": [ { "script": "Ledger", "fields": {
+            "entries": ["milk", "eggs", ""], "till": { "ref": "Counter", "script": "Market.Till" } } } ] },
+        { "path": "Counter", "components": [ { "script": "Market.Till", "fields": { "cashier": "Grace" } } ] }
+      ] })";
 
     const char* const kShopLevel = R"({
       "name": "Levels/Shop.level",
@@ -153,27 +167,9 @@ namespace
     struct Vector3Value { float x, y, z; };
     struct ColorValue { float r, g, b, a; };
 
-#define CHECK_THAT(condition) \
-    do { if (!(condition)) problems.push_back("failed: " #condition); } while (0)
-
-    // Starts the engine on the bundle as the player does (runtime over its Data/Managed, global
-    // managers, first level), runs `check` and exits 0 when it found nothing wrong.
-    template<class Check>
-    void StartLoadAndCheck(const std::string& bundle, Check check)
+    bool StartManagedRuntime(const std::string& managedFolder)
     {
-        const std::string managed = bundle + "/Data/Managed";
-        if (!InitializeMonoRuntime({ managed }, managed))
-            _exit(3);
-        PlayerRuntimeInitialize();
-        if (!PlayerInitEngineNoGraphics(bundle + "/Data", bundle) || !PlayerInitEngineGraphics())
-            _exit(2);
-        PlayerLoadFirstLevel();
-        std::vector<std::string> problems;
-        check(problems);
-        for (const std::string& problem : problems)
-            std::fprintf(stderr, "%s\n", problem.c_str());
-        std::fflush(stderr);
-        _exit(problems.empty() ? 0 : 1);
+        return InitializeMonoRuntime({ managedFolder }, managedFolder);
     }
 
     void CheckShop(std::vector<std::string>& problems)
@@ -221,6 +217,9 @@ namespace
         CHECK_THAT(table != nullptr);
         CHECK_THAT(Elements<float>(Value<MonoArray*>(table, "prices")) == std::vector<float>({ 1.5f, 2.25f }));
         CHECK_THAT(Text(table, "title") == "spring");
+        // A script asset is named after the last part of its path.
+        CHECK_THAT(table != nullptr && WrapperNativePointer(table) != nullptr
+            && std::strcmp(WrapperNativePointer(table)->GetName(), "Prices") == 0);
         // A private field with SerializeField is stored; a plain private one keeps its initializer.
         CHECK_THAT(Value<int>(s, "hiddenSlots") == 8);
         CHECK_THAT(Value<int>(s, "notStored") == 9);
@@ -240,6 +239,33 @@ namespace
         CHECK_THAT(till->GetScript() != nullptr && till->GetScript()->GetNameSpace() == "Market");
     }
 
+    // Level 1 loaded on the loading thread as a level change does.
+    void CheckBack(std::vector<std::string>& problems)
+    {
+        PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(LevelFileName(1), SharedAssetsFileName(1), 1,
+            PreloadLevelOperation::kLoadLevel, true);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        if (operation != nullptr)
+            operation->Release();
+        CHECK_THAT(LifecycleTest::FindGameObject("Shop") == nullptr);
+        MonoBehaviour* ledger = Script("Back", "Ledger");
+        MonoBehaviour* till = Script("Counter", "Till");
+        CHECK_THAT(ledger != nullptr && till != nullptr);
+        if (!problems.empty())
+            return;
+        MonoObject* l = ledger->GetInstance();
+        std::vector<std::string> entries;
+        for (MonoObject* entry : Elements<MonoObject*>(Value<MonoArray*>(l, "entries")))
+        {
+            char* bytes = mono_string_to_utf8(reinterpret_cast<MonoString*>(entry));
+            entries.push_back(bytes);
+            mono_free(bytes);
+        }
+        CHECK_THAT(entries == std::vector<std::string>({ "milk", "eggs", "" }));
+        CHECK_THAT(Value<MonoObject*>(l, "till") == till->GetInstance());
+        CHECK_THAT(Text(till->GetInstance(), "cashier") == "Grace");
+    }
+
     class SceneScripts : public ::testing::Test
     {
     protected:
@@ -254,7 +280,16 @@ namespace
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/Assembly-SceneScripts.dll"));
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/OrvelEngine.dll"));
-        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop), ::testing::ExitedWithCode(0), "");
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(SceneScripts, ScriptsOfALaterLevelLoadWithIt)
+    {
+        const std::string bundle = folder / "Bundle";
+        const nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel), nlohmann::json::parse(kBackLevel));
+        const ChildRun run = RunBuilder(folder.Write("shop.json", scene.dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     TEST_F(SceneScripts, SameDescriptionWritesTheSameBytes)
@@ -294,6 +329,8 @@ namespace
             "components/0/script: script class \"AbstractShelf\" is abstract" },
         { "script object as a component", R"({ "script": "PriceTable" })",
             "components/0/script: script class \"PriceTable\" is a ScriptableObject, not a MonoBehaviour: it goes in \"assets\"" },
+        { "assembly without a script", R"({ "class": "Transform", "assembly": "Assembly-SceneScripts.dll" })",
+            "components/0/assembly: \"assembly\" names the assembly of a \"script\"; this element has none" },
         { "script behaviour without its script", R"({ "class": "MonoBehaviour" })",
             "components/0: missing key \"script\"" },
         { "script with another class", R"({ "class": "Camera", "script": "Shelf" })",
@@ -308,6 +345,8 @@ namespace
             "components/0/fields/refrigerated: wrong kind of value: field \"refrigerated\" (UInt8) takes true or false, not number 1" },
         { "array given a number", R"({ "script": "Shelf", "fields": { "counts": 3 } })",
             "components/0/fields/counts: wrong kind of value: field \"counts\" (vector) takes an array, not number 3" },
+        { "field of a kind that is not stored", R"({ "script": "Ledger", "fields": { "total": 1 } })",
+            "components/0/fields/total: unknown field \"total\" in MonoBehaviour" },
         { "field that is not stored", R"({ "script": "Shelf", "fields": { "notStored": 1 } })",
             "components/0/fields/notStored: unknown field \"notStored\" in MonoBehaviour" },
         { "unknown field of a nested class", R"({ "script": "Shelf", "fields": { "price": { "euros": 2 } } })",

@@ -621,48 +621,45 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
     {
         ForEachDescribed(*components, at.Key("components"), "a component", { "class", "script", "assembly", "fields" }, errors,
             [&](const nlohmann::json& component, const JsonPath& cat) {
+            // A script component is always a new one, bound to its script. Another component
+            // already there (the Transform, or one an earlier component required) is the one
+            // described, the first time its class is listed.
+            Object* script = nullptr;
+            Component* made = nullptr;
+            int classID = ClassID(MonoBehaviour);
             if (component.contains("script") || component.value("class", nlohmann::json()) == "MonoBehaviour")
             {
-                // A script component: always a new one, bound to its script.
-                Object* script = DescribedScript(component, cat, ScriptUse::kComponent, errors);
+                script = DescribedScript(component, cat, ScriptUse::kComponent, errors);
                 if (script == nullptr)
                     return;
-                std::string refusal;
-                Component* made = AddComponent(*gameObject, ClassID(MonoBehaviour), script, &refusal);
-                if (made == nullptr)
+            }
+            else
+            {
+                if (component.contains("assembly"))
+                    errors.Add(cat.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
+                classID = DescribedClass(component, cat, errors);
+                if (classID < 0)
+                    return;
+                if (!IsDerivedFrom(classID, ClassID(Component)))
                 {
-                    errors.Add(cat.Key("script"), "the script component cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
+                    errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
                     return;
                 }
-                auto given = component.find("fields");
-                if (given != component.end())
-                    pending.push_back({ made, &*given, cat.Key("fields") });
-                return;
-            }
-            const int classID = DescribedClass(component, cat, errors);
-            if (classID < 0)
-                return;
-            if (!IsDerivedFrom(classID, ClassID(Component)))
-            {
-                errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
-                return;
-            }
-            // A component already there (the Transform, or one an earlier component required) is
-            // the one described, the first time its class is listed.
-            Component* made = nullptr;
-            if (listed.insert(classID).second)
-            {
-                for (int c = 0; c < gameObject->GetComponentCount() && made == nullptr; ++c)
-                    if (gameObject->GetComponentClassIDAtIndex(c) == classID)
-                        made = gameObject->GetComponentPtrAtIndex(c);
+                if (listed.insert(classID).second)
+                {
+                    for (int c = 0; c < gameObject->GetComponentCount() && made == nullptr; ++c)
+                        if (gameObject->GetComponentClassIDAtIndex(c) == classID)
+                            made = gameObject->GetComponentPtrAtIndex(c);
+                }
             }
             if (made == nullptr)
             {
                 std::string refusal;
-                made = AddComponent(*gameObject, classID, nullptr, &refusal);
+                made = AddComponent(*gameObject, classID, script, &refusal);
                 if (made == nullptr)
                 {
-                    errors.Add(cat.Key("class"), "the component cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
+                    errors.Add(cat.Key(script != nullptr ? "script" : "class"), std::string(script != nullptr ? "the script component" : "the component")
+                        + " cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
                     return;
                 }
             }
@@ -707,11 +704,15 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
             if (item.contains("script") || item.value("class", nlohmann::json()) == "MonoBehaviour")
             {
                 // A script asset (an object of a ScriptableObject class).
+                if (item.contains("primitive"))
+                    errors.Add(at.Key("primitive"), "a script asset does not start from a primitive mesh");
                 Object* script = DescribedScript(item, at, ScriptUse::kAsset, errors);
                 if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && script != nullptr)
                     assetEntries.push_back({ path->get<std::string>(), ClassID(MonoBehaviour), at, &item, script });
                 return;
             }
+            if (item.contains("assembly"))
+                errors.Add(at.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
             const int classID = DescribedClass(item, at, errors);
             if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
             {

@@ -31,6 +31,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -289,29 +290,6 @@ namespace
     using LifecycleTest::FindGameObject;
 
     bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
-
-    // Starts the engine on the bundle as the shell does, loads the first level, runs `check`
-    // and exits 0 when it found nothing wrong (each problem is one line on standard error).
-    template<class Check>
-    void StartLoadAndCheck(const std::string& bundle, Check check)
-    {
-        PlayerRuntimeInitialize();
-        if (!PlayerInitEngineNoGraphics(bundle + "/Data", bundle) || !PlayerInitEngineGraphics())
-        {
-            std::fprintf(stderr, "start-up failed\n");
-            _exit(2);
-        }
-        PlayerLoadFirstLevel();
-        std::vector<std::string> problems;
-        check(problems);
-        for (const std::string& problem : problems)
-            std::fprintf(stderr, "%s\n", problem.c_str());
-        std::fflush(stderr);
-        _exit(problems.empty() ? 0 : 1);
-    }
-
-#define CHECK_THAT(condition) \
-    do { if (!(condition)) problems.push_back("failed: " #condition); } while (0)
 
     // What the written folders must hold once loaded (below).
     void CheckRoundTripFolder(std::vector<std::string>& problems);
