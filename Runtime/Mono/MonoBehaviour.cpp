@@ -45,6 +45,8 @@ namespace
 {
     const int kCameraClassID = 20;
 
+    bool gScriptMessagesSuspended = false;
+
     const CommonScriptingClasses* CommonClasses()
     {
         MonoManager* manager = GetMonoManagerPtr();
@@ -266,9 +268,15 @@ void MonoBehaviour::BindScriptInstance(MonoObject* instance)
         if (thrown != nullptr)
             LogManagedException(thrown, GetInstanceID(), "");
     }
+    if (gScriptMessagesSuspended)
+        return;
     m_Methods = m_ScriptCache->methods.data();
     m_MethodCount = (int)m_ScriptCache->methods.size();
 }
+
+void SetScriptMessagesSuspended(bool suspended) { gScriptMessagesSuspended = suspended; }
+
+bool AreScriptMessagesSuspended() { return gScriptMessagesSuspended; }
 
 // ---------------------------------------------------------------------------------------------
 // Lifecycle

@@ -182,6 +182,15 @@ private:
     bool m_NeedsBinding;
 };
 
+// Programs that only make and store data (the data-folder builder) bind scripts without their
+// messages: a behaviour bound while this is set has no message methods, so no Awake, OnEnable,
+// Start, Update or OnDestroy of game code runs in such a program; constructors and field
+// initializers still run, so the stored fields start from the class's own defaults. The
+// alternative, keeping the built game objects inactive, lost: their stored activity would then
+// have to differ from their state in memory. Main thread; set before the first script is bound.
+void SetScriptMessagesSuspended(bool suspended);
+bool AreScriptMessagesSuspended();
+
 // Runs the script's disable messages before it is unloaded; true when the component is a script.
 ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourCallDisableMessages, (Component& behaviour));
 
@@ -201,6 +210,13 @@ ORVEL_ENTRY_POINT(MonoBehaviour, SInt32, MonoBehaviourGetScriptInstanceID, (Comp
 // False (both zero) for anything else or without an instance.
 ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourGetInstanceMemory,
     (Component& behaviour, const char** outBegin, std::size_t* outSize));
+// True when the object is a script behaviour whose script class, or one of its base classes, is
+// named `className` (with or without its namespace): a reference of that declared class may
+// hold it.
+ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourIsOfScriptClass, (Object& object, const char* className));
+// Binds a script behaviour without a game object (a script asset) to the script (class 115): the
+// SetScript of tools that make such objects. False for anything else.
+ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourSetScript, (Object& behaviour, Object& script));
 // The execution order of a script behaviour's script (0 for anything else); clones and loaded
 // levels wake their scripts in this order.
 ORVEL_ENTRY_POINT(MonoBehaviour, int, MonoBehaviourGetExecutionOrder, (Object& behaviour));

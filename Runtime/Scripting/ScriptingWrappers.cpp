@@ -189,7 +189,9 @@ MonoObject* ManagedWrapperForInstanceIDThreadSafe(SInt32 instanceID, bool thread
         if (Object* object = Object::IDToPointerNoLock(instanceID))
             return GetManagedWrapper(object);
     }
-    return GetManagedWrapper(LoadPersistentObject(instanceID));
+    // Read through the loading thread's own path: an object of the file being loaded is then the
+    // one its integration entry holds (or is read now), never a second copy read beside it.
+    return GetManagedWrapper(InstanceIDToObjectThreadSafe(instanceID));
 }
 
 namespace

@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/BuiltinFonts.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
+#include "Tools/DataBuilder/ScriptComponents.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
 #include <unistd.h>
@@ -207,17 +208,35 @@ namespace
 
         Object* Resolve(const nlohmann::json& reference, const JsonPath& where, BuildErrors& errors) const override
         {
-            CheckKeys(reference, { "ref", "component" }, where, errors);
+            CheckKeys(reference, { "ref", "component", "script" }, where, errors);
             const nlohmann::json* path = Member(reference, "ref", nlohmann::json::value_t::string, "a path", where, errors, true);
             const nlohmann::json* component = Member(reference, "component", nlohmann::json::value_t::string, "a class name", where, errors);
+            const nlohmann::json* script = Member(reference, "script", nlohmann::json::value_t::string, "a script class name", where, errors);
             if (path == nullptr)
                 return nullptr;
+            if (component != nullptr && script != nullptr)
+            {
+                errors.Add(where, "a reference names a \"component\" or a \"script\", not both");
+                return nullptr;
+            }
             const std::string& text = path->get_ref<const std::string&>();
             auto gameObject = gameObjects.find(text);
             if (gameObject != gameObjects.end())
             {
+                if (script != nullptr)
+                {
+                    // The first script component of that class (or a class derived from it).
+                    GameObject& owner = *gameObject->second;
+                    for (int c = 0; c < owner.GetComponentCount(); ++c)
+                        if (Component* found = owner.GetComponentPtrAtIndex(c); found != nullptr
+                            && IsObjectOfScriptClass(*found, script->get_ref<const std::string&>()))
+                            return found;
+                    errors.Add(where, "reference to no object: game object " + Quoted(text) + " has no script "
+                        + script->get<std::string>());
+                    return nullptr;
+                }
                 if (component == nullptr)
-                    return reference.contains("component") ? nullptr : gameObject->second;
+                    return reference.contains("component") || reference.contains("script") ? nullptr : gameObject->second;
                 const int classID = StringToClassID(component->get<std::string>());
                 if (classID < 0)
                 {
@@ -232,9 +251,9 @@ namespace
             auto asset = assets.find(text);
             if (asset != assets.end())
             {
-                if (component != nullptr)
+                if (component != nullptr || script != nullptr)
                 {
-                    errors.Add(where.Key("component"), Quoted(text) + " is an asset and has no components");
+                    errors.Add(where.Key(component != nullptr ? "component" : "script"), Quoted(text) + " is an asset and has no components");
                     return nullptr;
                 }
                 return asset->second;
@@ -297,6 +316,7 @@ void StartEngineForBuilding(const std::string& dataFolder)
 void StopEngineAfterBuilding()
 {
     CleanupEngine();
+    StopScriptingAfterBuilding();
     PlayerRuntimeCleanup();
 }
 
@@ -309,6 +329,7 @@ struct DataFolderBuilder::State
     nlohmann::json deviceProfile;
     nlohmann::json propertyList;
     bool built = false;
+    BuildScripts scripts{ [this](int classID) { return Produce(classID); } };
 
     Object* Produce(int classID)
     {
@@ -336,7 +357,43 @@ struct DataFolderBuilder::State
     }
     std::vector<std::unique_ptr<nlohmann::json>> composed;
     void BuildBuiltinResources(const nlohmann::json* list, const JsonPath& where, BuildErrors& errors);
+    // The script asset of a description element with a "script" key, for a component or an
+    // asset; null after reporting.
+    Object* DescribedScript(const nlohmann::json& item, const JsonPath& at, ScriptUse use, BuildErrors& errors);
+    // The script assets go to "mainData" after its other objects.
+    void PlaceScripts();
 };
+
+Object* DataFolderBuilder::State::DescribedScript(const nlohmann::json& item, const JsonPath& at, ScriptUse use, BuildErrors& errors)
+{
+    const nlohmann::json* script = Member(item, "script", nlohmann::json::value_t::string, "a script class name", at, errors, true);
+    const nlohmann::json* assembly = Member(item, "assembly", nlohmann::json::value_t::string, "an assembly file name", at, errors);
+    auto className = item.find("class");
+    if (className != item.end() && *className != "MonoBehaviour")
+    {
+        errors.Add(at.Key("class"), "an element with a \"script\" is a MonoBehaviour: \"class\" may only say so, not " + className->dump());
+        return nullptr;
+    }
+    if (script == nullptr)
+        return nullptr;
+    return scripts.Find(script->get<std::string>(), assembly != nullptr ? assembly->get<std::string>() : std::string(), use,
+        at.Key("script"), errors);
+}
+
+void DataFolderBuilder::State::PlaceScripts()
+{
+    // Before level 0's objects: a level read on the loading thread binds each script component
+    // to its script while it reads, so the script must have been read (and its class found)
+    // already, and a file's objects are read in the order of their local IDs.
+    OutputFile& file = files.front();
+    const SInt32 count = SInt32(scripts.All().size());
+    for (PlacedObject& placed : file.objects)
+        if (placed.localID >= kFirstLevelObjectLocalID)
+            placed.localID += count;
+    SInt32 localID = kFirstLevelObjectLocalID;
+    for (Object* script : scripts.All())
+        file.objects.push_back({ script, localID++ });
+}
 
 DataFolderBuilder::DataFolderBuilder() : m_State(std::make_unique<State>()) {}
 
@@ -562,32 +619,47 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
     std::set<int> listed;
     if (const nlohmann::json* components = Member(item, "components", nlohmann::json::value_t::array, "an array", at, errors))
     {
-        ForEachDescribed(*components, at.Key("components"), "a component", { "class", "fields" }, errors,
+        ForEachDescribed(*components, at.Key("components"), "a component", { "class", "script", "assembly", "fields" }, errors,
             [&](const nlohmann::json& component, const JsonPath& cat) {
-            const int classID = DescribedClass(component, cat, errors);
-            if (classID < 0)
-                return;
-            if (!IsDerivedFrom(classID, ClassID(Component)))
-            {
-                errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
-                return;
-            }
-            // A component already there (the Transform, or one an earlier component required) is
-            // the one described, the first time its class is listed.
+            // A script component is always a new one, bound to its script. Another component
+            // already there (the Transform, or one an earlier component required) is the one
+            // described, the first time its class is listed.
+            Object* script = nullptr;
             Component* made = nullptr;
-            if (listed.insert(classID).second)
+            int classID = ClassID(MonoBehaviour);
+            if (component.contains("script") || component.value("class", nlohmann::json()) == "MonoBehaviour")
             {
-                for (int c = 0; c < gameObject->GetComponentCount() && made == nullptr; ++c)
-                    if (gameObject->GetComponentClassIDAtIndex(c) == classID)
-                        made = gameObject->GetComponentPtrAtIndex(c);
+                script = DescribedScript(component, cat, ScriptUse::kComponent, errors);
+                if (script == nullptr)
+                    return;
+            }
+            else
+            {
+                if (component.contains("assembly"))
+                    errors.Add(cat.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
+                classID = DescribedClass(component, cat, errors);
+                if (classID < 0)
+                    return;
+                if (!IsDerivedFrom(classID, ClassID(Component)))
+                {
+                    errors.Add(cat.Key("class"), "class " + component["class"].dump() + " is not a component");
+                    return;
+                }
+                if (listed.insert(classID).second)
+                {
+                    for (int c = 0; c < gameObject->GetComponentCount() && made == nullptr; ++c)
+                        if (gameObject->GetComponentClassIDAtIndex(c) == classID)
+                            made = gameObject->GetComponentPtrAtIndex(c);
+                }
             }
             if (made == nullptr)
             {
                 std::string refusal;
-                made = AddComponent(*gameObject, classID, nullptr, &refusal);
+                made = AddComponent(*gameObject, classID, script, &refusal);
                 if (made == nullptr)
                 {
-                    errors.Add(cat.Key("class"), "the component cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
+                    errors.Add(cat.Key(script != nullptr ? "script" : "class"), std::string(script != nullptr ? "the script component" : "the component")
+                        + " cannot be added: " + (refusal.empty() ? std::string("refused") : refusal));
                     return;
                 }
             }
@@ -621,13 +693,26 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
         int classID;
         JsonPath where;
         const nlohmann::json* description;
+        Object* script = nullptr;
     };
     std::vector<AssetEntry> assetEntries;
     if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
     {
-        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "name", "fields", "primitive" }, errors,
+        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "script", "assembly", "name", "fields", "primitive" }, errors,
             [&](const nlohmann::json& item, const JsonPath& at) {
             const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
+            if (item.contains("script") || item.value("class", nlohmann::json()) == "MonoBehaviour")
+            {
+                // A script asset (an object of a ScriptableObject class).
+                if (item.contains("primitive"))
+                    errors.Add(at.Key("primitive"), "a script asset does not start from a primitive mesh");
+                Object* script = DescribedScript(item, at, ScriptUse::kAsset, errors);
+                if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && script != nullptr)
+                    assetEntries.push_back({ path->get<std::string>(), ClassID(MonoBehaviour), at, &item, script });
+                return;
+            }
+            if (item.contains("assembly"))
+                errors.Add(at.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
             const int classID = DescribedClass(item, at, errors);
             if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
             {
@@ -675,6 +760,11 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
         if (asset == nullptr)
         {
             errors.Add(entry.where, "the asset could not be made");
+            continue;
+        }
+        if (entry.script != nullptr && !BindScriptAsset(*asset, *entry.script))
+        {
+            errors.Add(entry.where.Key("script"), "the script asset could not be bound to its class");
             continue;
         }
         nlohmann::json fields = nlohmann::json::object();
@@ -829,6 +919,8 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
     if (const nlohmann::json* list = Member(description, "propertyList", nlohmann::json::value_t::object, "an object", root, errors))
         state.propertyList = *list;
 
+    state.PlaceScripts();
+
     state.built = errors.Count() == problems;
     return state.built;
 }
@@ -963,7 +1055,8 @@ bool ParseDescription(const std::string& text, nlohmann::json& description, Buil
     }
 }
 
-bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors)
+bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors,
+    const std::vector<std::string>& managedFolders)
 {
     BuildErrors found;
     const auto report = [&](bool ok) {
@@ -1023,7 +1116,8 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
     }
 
     StartEngineForBuilding(data);
-    bool built;
+    bool built = managedFolders.empty() || StartScriptingForBuilding(data, managedFolders, found);
+    if (built)
     {
         DataFolderBuilder builder;
         built = builder.Build(description, found) && builder.Write(data, partial, found);

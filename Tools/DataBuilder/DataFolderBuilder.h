@@ -2,7 +2,8 @@
 // The data-folder builder: turns a scene description (JSON) into the files a player loads.
 //
 //   "mainData"                the global managers (the manager of context slot i at local ID
-//                             i + 1, for every slot whose class has code in this program) and
+//                             i + 1, for every slot whose class has code in this program), the
+//                             script assets (MonoScript) of every level from local ID 100, then
 //                             level 0's objects
 //   "level0", "level1", ...   the objects of levels 1, 2, ... (the build settings' file names)
 //   "sharedassets<n>.assets"  level n's assets after a PreloadData at local ID 1 that lists them
@@ -32,18 +33,35 @@
 //             "parent": "Root",                         default: the path without its last part
 //             "active": true, "tag": "MainCamera" | 5, "layer": 0 | "<layer name>",
 //             "fields": { <GameObject fields> },
-//             "components": [ { "class": "Transform", "fields": { <fields> } }, ... ] } ],
+//             "components": [ { "class": "Transform", "fields": { <fields> } },
+//                             { "script": "Namespace.Class",        a script component: always a
+//                               "assembly": "Game.dll",            new one; "assembly" only
+//                               "fields": { <script fields> } },   where the name is ambiguous
+//                             ... ] } ],
 //         "assets": [ { "path": "Materials/Ground", "class": "<class>", "name": "...",
 //                       "fields": { <fields> },
-//                       "primitive": "Cube.fbx" } ] } ],     a Mesh that starts as that built-in
+//                       "primitive": "Cube.fbx" },         a Mesh that starts as that built-in
 //                                                        primitive (PrimitiveMeshes.h); its
 //                                                        "fields" are set over it
+//                     { "path": "Data/Prices", "script": "PriceTable", "fields": { } } ] } ],
+//                                                        an object of a ScriptableObject class
 //     "builtinResources": [ { "name": "Soft.psd", "class": "Texture2D", "fields": { } } ],
 //     "deviceProfile": { ... }, "propertyList": { ... }  written as they stand
 //   }
 // Every game object has a Transform. References ({"ref": "<path>"}, with "component":
-// "<class>" for a game object's component) name objects of the same level: its game objects by
+// "<class>" for a game object's component, or "script": "<script class>" for its first script
+// component of that class or a derived one) name objects of the same level: its game objects by
 // path and its assets by path.
+//
+// Scripts (ScriptComponents.h) need the game's assemblies loaded in this process (the
+// --managed folders of the program) and listed in the MonoManager's fields:
+//   "managers": { "MonoManager": { "m_AssemblyNames": ["OrvelEngine.dll", "OrvelEngine.dll",
+//                                                      "Assembly-Game.dll"] } }
+// (index 0 the engine API, index 1 never loaded by a player). A script's fields are named as
+// in C# and take the JSON forms of TypeTreeFields.h: numbers (enums by their number), bools,
+// strings, vectors and colours as objects or arrays, nested serializable classes as objects,
+// arrays and lists as arrays, references to objects and other scripts as {"ref": ...} or null.
+// Fields a description leaves out keep the values the class's constructor gives them.
 //
 // Problems are reported at their JSON path (BuildErrors.h); a build with any problem writes
 // nothing. Main thread, once the engine's object model is up (StartEngineForBuilding).
@@ -117,7 +135,10 @@ private:
 // `bundleFolder` is replaced only when it is a bundle (it holds Data/mainData) or empty; any
 // other folder or file is refused and left alone. Problems are in `errors`, the description's
 // file name before each. Starts the engine for building and cleans it up again: once per process.
-bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors);
+// With `managedFolders`, the game's assemblies in them are copied to the bundle's Data/Managed and
+// loaded in this process first, so the description may hold scripts (ScriptComponents.h).
+bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors,
+    const std::vector<std::string>& managedFolders = {});
 
 // Parses a description text; a malformed one is reported with its line and column.
 bool ParseDescription(const std::string& text, nlohmann::json& description, BuildErrors& errors);

@@ -3,8 +3,10 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
+#include "Tools/DataBuilder/ScriptComponents.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -44,6 +46,11 @@ namespace
 
     const LeafType* FindLeafType(const TypeTree& node)
     {
+        // A byte shown as a check box is a bool stored in a byte (Behaviour's m_Enabled, the bool
+        // fields of scripts): it takes true or false.
+        static const LeafType kCheckBoxByte = { "UInt8", 1, LeafKind::kBool };
+        if (node.m_Type.View() == "UInt8" && node.m_ByteSize == 1 && (node.m_MetaFlag & kShowAsCheckBox) != 0)
+            return &kCheckBoxByte;
         for (const LeafType& leaf : kLeafTypes)
             if (node.m_Type.View() == leaf.name && node.m_ByteSize == leaf.byteSize)
                 return &leaf;
@@ -54,6 +61,14 @@ namespace
     {
         const std::string_view type = node.m_Type.View();
         return type.size() > 6 && type.substr(0, 5) == "PPtr<" && type.back() == '>';
+    }
+
+    // "a GameObject", "a script of another class".
+    std::string DescribeTarget(Object& target)
+    {
+        if (target.IsDerivedFrom(ClassID(MonoBehaviour)))
+            return "a script of another class";
+        return std::string("a ") + target.GetClassName();
     }
 
     bool IsPlainLeaf(const TypeTree& node) { return !node.m_IsArray && node.m_Children.empty(); }
@@ -344,7 +359,18 @@ namespace
                     const std::string_view type = node.m_Type.View();
                     const std::string className(type.substr(5, type.size() - 6));
                     const int classID = StringToClassID(className);
-                    if (classID >= 0 && !target->IsDerivedFrom(classID))
+                    // "PPtr<$Name>": a reference field of a script, declared with a script class or an
+                    // engine class.
+                    const bool scriptField = !className.empty() && className.front() == '$';
+                    const std::string declared = scriptField ? className.substr(1) : className;
+                    const int nativeClassID = scriptField ? StringToClassID(declared) : -1;
+                    if (scriptField && nativeClassID < 0 && !IsObjectOfScriptClass(*target, declared))
+                        m_Errors.Add(where, "field " + Quoted(node.m_Name.View()) + " takes a " + declared + " script, and "
+                            + value.dump() + " is " + DescribeTarget(*target));
+                    else if (scriptField && nativeClassID >= 0 && !target->IsDerivedFrom(nativeClassID))
+                        m_Errors.Add(where, "field " + Quoted(node.m_Name.View()) + " takes a " + declared + ", and "
+                            + value.dump() + " is a " + target->GetClassName());
+                    else if (classID >= 0 && !target->IsDerivedFrom(classID))
                         m_Errors.Add(where, "field " + Quoted(node.m_Name.View()) + " takes a " + className + ", and "
                             + value.dump() + " is a " + target->GetClassName());
                     else

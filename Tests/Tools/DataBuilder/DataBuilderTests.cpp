@@ -31,52 +31,21 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
-    struct BuilderRun
-    {
-        int status = -1;
-        std::string output;
-        std::string errors;
-    };
+    using BuilderRun = ChildRun;
 
-    std::string ReadText(const std::string& path)
-    {
-        std::ifstream stream(path, std::ios::binary);
-        std::stringstream text;
-        text << stream.rdbuf();
-        return text.str();
-    }
+    std::string ReadText(const std::string& path) { return ReadWholeFile(path); }
 
-    // Runs the builder program; its output and error streams go to files beside the bundle.
-    BuilderRun RunBuilder(const TemporaryFolder& folder, const std::string& description, const std::string& bundle)
+    // Runs the builder program on the description.
+    BuilderRun RunBuilder(const TemporaryFolder&, const std::string& description, const std::string& bundle)
     {
-        const std::string outPath = folder / "builder.out";
-        const std::string errPath = folder / "builder.err";
-        std::fflush(stdout);
-        std::fflush(stderr);
-        const pid_t child = fork();
-        if (child == 0)
-        {
-            const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-                _exit(126);
-            execl(ORVEL_DATA_BUILDER, ORVEL_DATA_BUILDER, description.c_str(), bundle.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        BuilderRun run;
-        int status = 0;
-        if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        run.output = ReadText(outPath);
-        run.errors = ReadText(errPath);
-        DeleteFileOrDirectory(outPath);
-        DeleteFileOrDirectory(errPath);
-        return run;
+        return RunChildProgram(ORVEL_DATA_BUILDER, { description, bundle });
     }
 
     // Names in the folder (the description and nothing a build left behind, when it failed).
@@ -321,29 +290,6 @@ namespace
     using LifecycleTest::FindGameObject;
 
     bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
-
-    // Starts the engine on the bundle as the shell does, loads the first level, runs `check`
-    // and exits 0 when it found nothing wrong (each problem is one line on standard error).
-    template<class Check>
-    void StartLoadAndCheck(const std::string& bundle, Check check)
-    {
-        PlayerRuntimeInitialize();
-        if (!PlayerInitEngineNoGraphics(bundle + "/Data", bundle) || !PlayerInitEngineGraphics())
-        {
-            std::fprintf(stderr, "start-up failed\n");
-            _exit(2);
-        }
-        PlayerLoadFirstLevel();
-        std::vector<std::string> problems;
-        check(problems);
-        for (const std::string& problem : problems)
-            std::fprintf(stderr, "%s\n", problem.c_str());
-        std::fflush(stderr);
-        _exit(problems.empty() ? 0 : 1);
-    }
-
-#define CHECK_THAT(condition) \
-    do { if (!(condition)) problems.push_back("failed: " #condition); } while (0)
 
     // What the written folders must hold once loaded (below).
     void CheckRoundTripFolder(std::vector<std::string>& problems);

@@ -1,34 +1,59 @@
 // orvel-data-builder: writes a player bundle from a scene description.
 //
-//     orvel-data-builder <scene description .json> <bundle folder>
+//     orvel-data-builder [--managed <folder>]... <scene description .json> <bundle folder>
 //
 // The bundle folder gets Data/ (the level files, shared assets and built-in resources) and the
-// description's device profile and property list. Every problem is printed on standard error
-// as "<description>: <JSON path>: <problem>"; then the program exits with status 1 and the
-// bundle folder is left as it was.
+// description's device profile and property list. Each --managed folder holds compiled managed
+// assemblies (the engine API and the game's scripts): they are copied to the bundle's
+// Data/Managed and loaded by the builder, which a description with script components or script
+// assets needs. Every problem is printed on standard error as
+// "<description>: <JSON path>: <problem>"; then the program exits with status 1 and the bundle
+// folder is left as it was.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::strcmp(argv[1], "--help") == 0)
+    const char* program = argc > 0 ? argv[0] : "orvel-data-builder";
+    std::vector<std::string> managedFolders;
+    std::vector<std::string> positional;
+    bool refused = false;
+    for (int i = 1; i < argc; ++i)
     {
-        std::fprintf(stderr, "usage: %s <scene description .json> <bundle folder>\n", argc > 0 ? argv[0] : "orvel-data-builder");
+        if (std::strcmp(argv[i], "--managed") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+            {
+                std::fprintf(stderr, "%s: --managed needs a folder\n", program);
+                refused = true;
+                break;
+            }
+            managedFolders.push_back(argv[++i]);
+        }
+        else if (std::strcmp(argv[i], "--help") == 0 || (argv[i][0] == '-' && argv[i][1] == '-'))
+            refused = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    if (refused || positional.size() != 2)
+    {
+        std::fprintf(stderr, "usage: %s [--managed <assembly folder>]... <scene description .json> <bundle folder>\n", program);
         return 1;
     }
     BuildErrors errors;
-    const bool built = BuildBundleFromFile(argv[1], argv[2], errors);
+    const bool built = BuildBundleFromFile(positional[0], positional[1], errors, managedFolders);
     for (const std::string& line : errors.Lines())
         std::fprintf(stderr, "%s\n", line.c_str());
     if (!built)
     {
-        std::fprintf(stderr, "%s: %zu problem%s, nothing written\n", argv[1], errors.Count(), errors.Count() == 1 ? "" : "s");
+        std::fprintf(stderr, "%s: %zu problem%s, nothing written\n", positional[0].c_str(), errors.Count(), errors.Count() == 1 ? "" : "s");
         return 1;
     }
-    std::printf("%s: wrote %s\n", argv[1], argv[2]);
+    std::printf("%s: wrote %s\n", positional[0].c_str(), positional[1].c_str());
     return 0;
 }

@@ -1,0 +1,464 @@
+// Scenes with script components, as the game's content is made: the data-folder builder program
+// loads the engine API and a fixture assembly of scripts, writes a bundle whose game objects
+// carry scripts with stored fields, and the engine started on that bundle (in a child process:
+// the managed runtime starts once per process) reads every field back. Also the builder's
+// refusals of script elements, and preferences kept by the player across two runs.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    const std::vector<std::string> kManagedArguments = { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed", ORVEL_SCENE_SCRIPTS_DIR };
+
+    ChildRun RunBuilder(const std::string& description, const std::string& bundle, bool withAssemblies = true)
+    {
+        std::vector<std::string> arguments = withAssemblies ? kManagedArguments : std::vector<std::string>();
+        arguments.push_back(description);
+        arguments.push_back(bundle);
+        return RunChildProgram(ORVEL_DATA_BUILDER, arguments);
+    }
+
+    // The managers every scene with scripts needs: the engine API, the editor slot (never loaded
+    // by a player) and the game's scripts.
+    nlohmann::json SceneWithLevel(nlohmann::json level, nlohmann::json secondLevel = nullptr)
+    {
+        nlohmann::json scene;
+        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
+        scene["levels"] = nlohmann::json::array({ std::move(level) });
+        if (!secondLevel.is_null())
+            scene["levels"].push_back(std::move(secondLevel));
+        return scene;
+    }
+
+    // Level 1: a script no object of level 0 uses, referring to a script of its own level.
+    const char* const kBackLevel = R"({
+      "name": "Levels/Back.level",
+      "gameObjects": [
+        { "path": "Back", "components": [ { "script": "Ledger", "fields": {
+            "entries": ["milk", "eggs", ""], "till": { "ref": "Counter", "script": "Market.Till" } } } ] },
+        { "path": "Counter", "components": [ { "script": "Market.Till", "fields": { "cashier": "Grace" } } ] }
+      ] })";
+
+    const char* const kShopLevel = R"({
+      "name": "Levels/Shop.level",
+      "gameObjects": [
+        { "path": "Shop", "components": [ { "script": "Shelf", "fields": {
+            "slots": 12, "height": 2.75, "weight": 1234.5678, "refrigerated": true, "tier": 200,
+            "label": "Fresh fruit", "aisle": 7, "offset": [1, -2, 3.5],
+            "tint": { "r": 0.25, "g": 0.5, "b": 0.75, "a": 1 },
+            "counts": [3, 1, 4, 1, 5], "tags": ["organic", "local"],
+            "price": { "cents": 199, "currency": "GBP" },
+            "history": [ { "cents": 150 }, { "cents": 175, "currency": "USD" } ],
+            "next": { "ref": "Shop/Corner", "script": "CornerShelf" },
+            "owner": { "ref": "Till" },
+            "anchor": { "ref": "Shop/Corner", "component": "Transform" },
+            "neighbours": [ { "ref": "Shop/Corner", "script": "Shelf" }, null ],
+            "table": { "ref": "Tables/Prices" },
+            "hiddenSlots": 8 } } ] },
+        { "path": "Shop/Corner", "components": [
+            { "class": "Transform", "fields": { "m_LocalPosition": [4, 0, 0] } },
+            { "script": "CornerShelf", "fields": { "angle": 45, "slots": 2 } } ] },
+        { "path": "Till", "components": [
+            { "script": "Market.Till", "assembly": "Assembly-SceneScripts.dll", "fields": {
+                "cashier": "Ada", "nearest": { "ref": "Shop", "script": "Shelf" } } },
+            { "class": "MonoBehaviour", "script": "Shelf", "fields": { "m_Enabled": false, "label": "till shelf" } } ] }
+      ],
+      "assets": [
+        { "path": "Tables/Prices", "script": "PriceTable", "fields": { "prices": [1.5, 2.25], "title": "spring" } }
+      ] })";
+
+    // --- Reading managed fields in the child ---------------------------------------------------
+
+    MonoClassField* Field(MonoObject* object, const char* name)
+    {
+        for (MonoClass* klass = mono_object_get_class(object); klass != nullptr; klass = mono_class_get_parent(klass))
+            if (MonoClassField* field = mono_class_get_field_from_name(klass, name))
+                return field;
+        return nullptr;
+    }
+
+    template<class T>
+    T Value(MonoObject* object, const char* name)
+    {
+        T value{};
+        if (MonoClassField* field = object != nullptr ? Field(object, name) : nullptr)
+            mono_field_get_value(object, field, &value);
+        return value;
+    }
+
+    std::string Text(MonoObject* object, const char* name)
+    {
+        MonoString* text = Value<MonoString*>(object, name);
+        if (text == nullptr)
+            return "<null>";
+        char* bytes = mono_string_to_utf8(text);
+        std::string result = bytes;
+        mono_free(bytes);
+        return result;
+    }
+
+    template<class T>
+    std::vector<T> Elements(MonoArray* array)
+    {
+        std::vector<T> values;
+        for (uintptr_t i = 0; array != nullptr && i < mono_array_length(array); ++i)
+            values.push_back(mono_array_get(array, T, i));
+        return values;
+    }
+
+    // A List<T>'s items, by the list's own count.
+    std::vector<MonoObject*> ListItems(MonoObject* list)
+    {
+        std::vector<MonoObject*> items = Elements<MonoObject*>(Value<MonoArray*>(list, "_items"));
+        items.resize(std::min<std::size_t>(items.size(), std::size_t(Value<int>(list, "_size"))));
+        return items;
+    }
+
+    std::string ListText(MonoObject* list)
+    {
+        std::string joined;
+        for (MonoObject* item : ListItems(list))
+        {
+            char* bytes = item != nullptr ? mono_string_to_utf8(reinterpret_cast<MonoString*>(item)) : nullptr;
+            joined += (joined.empty() ? "" : ",") + std::string(bytes != nullptr ? bytes : "<null>");
+            if (bytes != nullptr)
+                mono_free(bytes);
+        }
+        return joined;
+    }
+
+    // The script component of that class on the game object (the n-th when it has several).
+    MonoBehaviour* Script(const char* gameObject, const char* className, int nth = 0)
+    {
+        GameObject* owner = LifecycleTest::FindGameObject(gameObject);
+        for (int c = 0; owner != nullptr && c < owner->GetComponentCount(); ++c)
+        {
+            MonoBehaviour* behaviour = DynamicCastByClassID<MonoBehaviour>(owner->GetComponentPtrAtIndex(c));
+            if (behaviour != nullptr && behaviour->GetScriptClassName() == className && nth-- == 0)
+                return behaviour;
+        }
+        return nullptr;
+    }
+
+    bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
+
+    struct Vector3Value { float x, y, z; };
+    struct ColorValue { float r, g, b, a; };
+
+    bool StartManagedRuntime(const std::string& managedFolder)
+    {
+        return InitializeMonoRuntime({ managedFolder }, managedFolder);
+    }
+
+    void CheckShop(std::vector<std::string>& problems)
+    {
+        MonoBehaviour* shelf = Script("Shop", "Shelf");
+        MonoBehaviour* corner = Script("Corner", "CornerShelf");
+        MonoBehaviour* till = Script("Till", "Till");
+        MonoBehaviour* tillShelf = Script("Till", "Shelf");
+        CHECK_THAT(shelf != nullptr && corner != nullptr && till != nullptr && tillShelf != nullptr);
+        if (problems.size() != 0)
+            return;
+        MonoObject* s = shelf->GetInstance();
+        CHECK_THAT(Value<int>(s, "slots") == 12);
+        CHECK_THAT(Value<float>(s, "height") == 2.75f);
+        CHECK_THAT(Value<double>(s, "weight") == 1234.5678);
+        CHECK_THAT(Value<bool>(s, "refrigerated"));
+        CHECK_THAT(Value<unsigned char>(s, "tier") == 200);
+        CHECK_THAT(Text(s, "label") == "Fresh fruit");
+        CHECK_THAT(Value<int>(s, "aisle") == 7);
+        const Vector3Value offset = Value<Vector3Value>(s, "offset");
+        CHECK_THAT(offset.x == 1 && offset.y == -2 && offset.z == 3.5f);
+        const ColorValue tint = Value<ColorValue>(s, "tint");
+        CHECK_THAT(tint.r == 0.25f && tint.g == 0.5f && tint.b == 0.75f && tint.a == 1);
+        CHECK_THAT(Elements<int>(Value<MonoArray*>(s, "counts")) == std::vector<int>({ 3, 1, 4, 1, 5 }));
+        CHECK_THAT(ListText(Value<MonoObject*>(s, "tags")) == "organic,local");
+        MonoObject* price = Value<MonoObject*>(s, "price");
+        CHECK_THAT(Value<int>(price, "cents") == 199 && Text(price, "currency") == "GBP");
+        const std::vector<MonoObject*> history = Elements<MonoObject*>(Value<MonoArray*>(s, "history"));
+        CHECK_THAT(history.size() == 2);
+        if (history.size() == 2)
+        {
+            // Elements a description adds start from zeros, not from the class's initializers.
+            CHECK_THAT(Value<int>(history[0], "cents") == 150 && Text(history[0], "currency") == "");
+            CHECK_THAT(Value<int>(history[1], "cents") == 175 && Text(history[1], "currency") == "USD");
+        }
+        // References: another script, a game object, a component, scripts in a list, an asset.
+        CHECK_THAT(Value<MonoObject*>(s, "next") == corner->GetInstance());
+        CHECK_THAT(WrapperNativePointer(Value<MonoObject*>(s, "owner")) == LifecycleTest::FindGameObject("Till"));
+        GameObject* cornerObject = LifecycleTest::FindGameObject("Corner");
+        CHECK_THAT(cornerObject != nullptr
+            && WrapperNativePointer(Value<MonoObject*>(s, "anchor")) == cornerObject->QueryComponent<Transform>());
+        const std::vector<MonoObject*> neighbours = ListItems(Value<MonoObject*>(s, "neighbours"));
+        CHECK_THAT(neighbours.size() == 2 && neighbours[0] == corner->GetInstance() && neighbours[1] == nullptr);
+        MonoObject* table = Value<MonoObject*>(s, "table");
+        CHECK_THAT(table != nullptr);
+        CHECK_THAT(Elements<float>(Value<MonoArray*>(table, "prices")) == std::vector<float>({ 1.5f, 2.25f }));
+        CHECK_THAT(Text(table, "title") == "spring");
+        // A script asset is named after the last part of its path.
+        CHECK_THAT(table != nullptr && WrapperNativePointer(table) != nullptr
+            && std::strcmp(WrapperNativePointer(table)->GetName(), "Prices") == 0);
+        // A private field with SerializeField is stored; a plain private one keeps its initializer.
+        CHECK_THAT(Value<int>(s, "hiddenSlots") == 8);
+        CHECK_THAT(Value<int>(s, "notStored") == 9);
+        // Awake ran in the player only: the builder bound the script without its messages.
+        CHECK_THAT(Value<int>(s, "awakeCalls") == 1);
+
+        MonoObject* c = corner->GetInstance();
+        CHECK_THAT(Value<float>(c, "angle") == 45 && Value<int>(c, "slots") == 2);
+        CHECK_THAT(Text(c, "label") == "unnamed" && Near(Value<float>(c, "height"), 1.5));
+        CHECK_THAT(Value<MonoObject*>(c, "next") == nullptr && Value<MonoArray*>(c, "counts") != nullptr);
+
+        MonoObject* t = till->GetInstance();
+        CHECK_THAT(Text(t, "cashier") == "Ada");
+        CHECK_THAT(Value<MonoObject*>(t, "nearest") == s);
+        CHECK_THAT(till->GetEnabled() && !tillShelf->GetEnabled());
+        CHECK_THAT(Text(tillShelf->GetInstance(), "label") == "till shelf");
+        CHECK_THAT(till->GetScript() != nullptr && till->GetScript()->GetNameSpace() == "Market");
+    }
+
+    // Level 1 loaded on the loading thread as a level change does.
+    void CheckBack(std::vector<std::string>& problems)
+    {
+        PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel(LevelFileName(1), SharedAssetsFileName(1), 1,
+            PreloadLevelOperation::kLoadLevel, true);
+        GetPreloadManager().WaitForAllAsyncOperationsToComplete();
+        if (operation != nullptr)
+            operation->Release();
+        CHECK_THAT(LifecycleTest::FindGameObject("Shop") == nullptr);
+        MonoBehaviour* ledger = Script("Back", "Ledger");
+        MonoBehaviour* till = Script("Counter", "Till");
+        CHECK_THAT(ledger != nullptr && till != nullptr);
+        if (!problems.empty())
+            return;
+        MonoObject* l = ledger->GetInstance();
+        std::vector<std::string> entries;
+        for (MonoObject* entry : Elements<MonoObject*>(Value<MonoArray*>(l, "entries")))
+        {
+            char* bytes = mono_string_to_utf8(reinterpret_cast<MonoString*>(entry));
+            entries.push_back(bytes);
+            mono_free(bytes);
+        }
+        CHECK_THAT(entries == std::vector<std::string>({ "milk", "eggs", "" }));
+        CHECK_THAT(Value<MonoObject*>(l, "till") == till->GetInstance());
+        CHECK_THAT(Text(till->GetInstance(), "cashier") == "Grace");
+    }
+
+    class SceneScripts : public ::testing::Test
+    {
+    protected:
+        void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+        TemporaryFolder folder;
+    };
+
+    TEST_F(SceneScripts, PlayerReadsBackEveryFieldTheBuilderStored)
+    {
+        const std::string bundle = folder / "Bundle";
+        const ChildRun run = RunBuilder(folder.Write("shop.json", SceneWithLevel(nlohmann::json::parse(kShopLevel)).dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/Assembly-SceneScripts.dll"));
+        EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/OrvelEngine.dll"));
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckShop, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(SceneScripts, ScriptsOfALaterLevelLoadWithIt)
+    {
+        const std::string bundle = folder / "Bundle";
+        const nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel), nlohmann::json::parse(kBackLevel));
+        const ChildRun run = RunBuilder(folder.Write("shop.json", scene.dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(SceneScripts, SameDescriptionWritesTheSameBytes)
+    {
+        const std::string description = folder.Write("shop.json", SceneWithLevel(nlohmann::json::parse(kShopLevel)).dump());
+        ASSERT_EQ(RunBuilder(description, folder / "First").status, 0);
+        ASSERT_EQ(RunBuilder(description, folder / "Second").status, 0);
+        for (const char* file : { "mainData", "sharedassets0.assets" })
+        {
+            const std::string first = ReadWholeFile(folder / "First/Data/" + file);
+            EXPECT_FALSE(first.empty()) << file;
+            EXPECT_EQ(first, ReadWholeFile(folder / "Second/Data/" + file)) << file;
+        }
+    }
+
+    // --- Refusals ------------------------------------------------------------------------------
+
+    struct ScriptErrorCase
+    {
+        const char* name;
+        const char* component; // the first game object's one component
+        const char* expected;  // a line of the error stream, after "<description file>: " and the game object's path
+    };
+
+    const ScriptErrorCase kScriptErrorCases[] = {
+        { "unknown class", R"({ "script": "Shelff" })",
+            "components/0/script: unknown script class \"Shelff\": no loaded game assembly has it" },
+        { "class in another namespace", R"({ "script": "Till" })",
+            "components/0/script: unknown script class \"Till\": no loaded game assembly has it" },
+        { "unknown assembly", R"({ "script": "Shelf", "assembly": "Game.dll" })",
+            "components/0/script: no loaded assembly is named \"Game.dll\"" },
+        { "class of another assembly", R"({ "script": "OrvelEngine.Transform", "assembly": "Assembly-SceneScripts.dll" })",
+            "components/0/script: unknown script class \"OrvelEngine.Transform\": assembly \"Assembly-SceneScripts.dll\" has no such class" },
+        { "class that is no script", R"({ "script": "NotAScript" })",
+            "components/0/script: class \"NotAScript\" is not derived from MonoBehaviour or ScriptableObject" },
+        { "abstract class", R"({ "script": "AbstractShelf" })",
+            "components/0/script: script class \"AbstractShelf\" is abstract" },
+        { "script object as a component", R"({ "script": "PriceTable" })",
+            "components/0/script: script class \"PriceTable\" is a ScriptableObject, not a MonoBehaviour: it goes in \"assets\"" },
+        { "assembly without a script", R"({ "class": "Transform", "assembly": "Assembly-SceneScripts.dll" })",
+            "components/0/assembly: \"assembly\" names the assembly of a \"script\"; this element has none" },
+        { "script behaviour without its script", R"({ "class": "MonoBehaviour" })",
+            "components/0: missing key \"script\"" },
+        { "script with another class", R"({ "class": "Camera", "script": "Shelf" })",
+            "components/0/class: an element with a \"script\" is a MonoBehaviour: \"class\" may only say so, not \"Camera\"" },
+        { "number field given a string", R"({ "script": "Shelf", "fields": { "slots": "many" } })",
+            "components/0/fields/slots: wrong kind of value: field \"slots\" (int) takes an integer, not string \"many\"" },
+        { "string field given a number", R"({ "script": "Shelf", "fields": { "label": 5 } })",
+            "components/0/fields/label: wrong kind of value: field \"label\" (string) takes a string, not number 5" },
+        { "byte out of range", R"({ "script": "Shelf", "fields": { "tier": 300 } })",
+            "components/0/fields/tier: value 300 is out of range for field \"tier\" (UInt8)" },
+        { "bool given a number", R"({ "script": "Shelf", "fields": { "refrigerated": 1 } })",
+            "components/0/fields/refrigerated: wrong kind of value: field \"refrigerated\" (UInt8) takes true or false, not number 1" },
+        { "array given a number", R"({ "script": "Shelf", "fields": { "counts": 3 } })",
+            "components/0/fields/counts: wrong kind of value: field \"counts\" (vector) takes an array, not number 3" },
+        { "field of a kind that is not stored", R"({ "script": "Ledger", "fields": { "total": 1 } })",
+            "components/0/fields/total: unknown field \"total\" in MonoBehaviour" },
+        { "field that is not stored", R"({ "script": "Shelf", "fields": { "notStored": 1 } })",
+            "components/0/fields/notStored: unknown field \"notStored\" in MonoBehaviour" },
+        { "unknown field of a nested class", R"({ "script": "Shelf", "fields": { "price": { "euros": 2 } } })",
+            "components/0/fields/price/euros: unknown field \"euros\" in Price" },
+        { "reference to a game object for a script field", R"({ "script": "Shelf", "fields": { "next": { "ref": "Other" } } })",
+            "components/0/fields/next: field \"next\" takes a Shelf script, and {\"ref\":\"Other\"} is a GameObject" },
+        { "reference to a script of another class", R"({ "script": "Shelf", "fields": { "next": { "ref": "Other", "script": "Till" } } })",
+            "components/0/fields/next: field \"next\" takes a Shelf script, and {\"ref\":\"Other\",\"script\":\"Till\"} is a script of another class" },
+        { "reference to a missing script", R"({ "script": "Shelf", "fields": { "next": { "ref": "Other", "script": "Shelf" } } })",
+            "components/0/fields/next: reference to no object: game object \"Other\" has no script Shelf" },
+        { "reference to a component for a game object field", R"({ "script": "Shelf", "fields": { "owner": { "ref": "Other", "component": "Transform" } } })",
+            "components/0/fields/owner: field \"owner\" takes a GameObject, and {\"component\":\"Transform\",\"ref\":\"Other\"} is a Transform" },
+    };
+
+    // Every case on a game object of its own in one description: one run of the builder reports
+    // each problem at its place (the managed runtime takes seconds to start).
+    TEST(SceneScriptErrors, EachScriptProblemNamesItsJsonPathAndWritesNothing)
+    {
+        TemporaryFolder folder;
+        nlohmann::json gameObjects = nlohmann::json::array();
+        for (const ScriptErrorCase& item : kScriptErrorCases)
+            gameObjects.push_back({ { "path", std::string("Case ") + std::to_string(gameObjects.size()) },
+                { "components", { nlohmann::json::parse(item.component) } } });
+        gameObjects.push_back({ { "path", "Other" }, { "components", { { { "script", "Market.Till" } } } } });
+        const std::string description = folder.Write("scene.json",
+            SceneWithLevel({ { "name", "Levels/One.level" }, { "gameObjects", gameObjects } }).dump());
+        const ChildRun run = RunBuilder(description, folder / "Bundle");
+        EXPECT_EQ(run.status, 1);
+        std::size_t index = 0;
+        for (const ScriptErrorCase& item : kScriptErrorCases)
+        {
+            SCOPED_TRACE(item.name);
+            const std::string line = description + ": /levels/0/gameObjects/" + std::to_string(index++) + "/" + item.expected + "\n";
+            EXPECT_NE(run.errors.find(line), std::string::npos) << line << run.errors;
+        }
+        const std::string count = std::to_string(std::size(kScriptErrorCases)) + " problems, nothing written";
+        EXPECT_NE(run.errors.find(description + ": " + count), std::string::npos) << run.errors;
+        EXPECT_FALSE(IsDirectoryCreated(folder / "Bundle"));
+    }
+
+    TEST(SceneScriptErrors, ScriptAssetsAndMissingAssemblies)
+    {
+        TemporaryFolder folder;
+        const nlohmann::json behaviourAsset = SceneWithLevel({ { "name", "Levels/One.level" },
+            { "assets", { { { "path", "Data/Shelf" }, { "script", "Shelf" } } } } });
+        const std::string asAsset = folder.Write("asset.json", behaviourAsset.dump());
+        const ChildRun wrongKind = RunBuilder(asAsset, folder / "Bundle");
+        EXPECT_EQ(wrongKind.status, 1);
+        EXPECT_NE(wrongKind.errors.find("/levels/0/assets/0/script: script class \"Shelf\" is a MonoBehaviour, not a ScriptableObject: "
+                                        "it goes in a game object's \"components\""), std::string::npos) << wrongKind.errors;
+
+        // Without the game's assemblies every script element is refused, each at its place.
+        const std::string scripts = folder.Write("scripts.json", SceneWithLevel({ { "name", "Levels/One.level" },
+            { "gameObjects", { { { "path", "Root" }, { "components", { { { "script", "Shelf" } } } } } } } }).dump());
+        const ChildRun without = RunBuilder(scripts, folder / "Bundle", false);
+        EXPECT_EQ(without.status, 1);
+        EXPECT_NE(without.errors.find("/levels/0/gameObjects/0/components/0/script: scripts need the game's assemblies: give the builder "
+                                      "the folder that holds them (--managed <folder>)"), std::string::npos) << without.errors;
+        const ChildRun assetWithout = RunBuilder(asAsset, folder / "Bundle", false);
+        EXPECT_NE(assetWithout.errors.find("/levels/0/assets/0/script: scripts need"), std::string::npos) << assetWithout.errors;
+
+        const ChildRun missingFolder = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", folder / "NoSuchFolder", scripts, folder / "Bundle" });
+        EXPECT_EQ(missingFolder.status, 1);
+        EXPECT_NE(missingFolder.errors.find(folder / "NoSuchFolder" + ": the folder of managed assemblies cannot be read"), std::string::npos)
+            << missingFolder.errors;
+        EXPECT_FALSE(IsDirectoryCreated(folder / "Bundle"));
+
+        const ChildRun noValue = RunChildProgram(ORVEL_DATA_BUILDER, { scripts, folder / "Bundle", "--managed" });
+        EXPECT_EQ(noValue.status, 1);
+        EXPECT_NE(noValue.errors.find("--managed needs a folder"), std::string::npos) << noValue.errors;
+    }
+
+    // --- Preferences across two runs of the player -----------------------------------------------
+
+    std::string PreferencesScene(const char* mode)
+    {
+        nlohmann::json level = { { "name", "Levels/Preferences.level" },
+            { "gameObjects", { { { "path", "Probe" }, { "components", { { { "script", "PreferencesProbe" },
+                { "fields", { { "mode", mode }, { "key", "best@score" }, { "value", "1200 points" } } } } } } } } } };
+        nlohmann::json scene = SceneWithLevel(level);
+        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
+            { "screens", { { { "width", 320 }, { "height", 480 }, { "scale", 2 } } } } };
+        scene["propertyList"] = { { "CFBundleIdentifier", "org.orvel.preferences" } };
+        return scene.dump();
+    }
+
+    TEST(PlayerPreferences, ValuesWrittenByOneRunAreReadByTheNext)
+    {
+        TemporaryFolder folder;
+        ASSERT_EQ(RunBuilder(folder.Write("write.json", PreferencesScene("write")), folder / "Writer").status, 0);
+        ASSERT_EQ(RunBuilder(folder.Write("read.json", PreferencesScene("read")), folder / "Reader").status, 0);
+        const std::vector<std::pair<std::string, std::string>> home = { { "XDG_DATA_HOME", folder / "Home" } };
+
+        const ChildRun writer = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Writer", "--frames", "30" }, home);
+        EXPECT_EQ(writer.status, 0) << writer.output << writer.errors;
+        EXPECT_NE((writer.output + writer.errors).find("preferences written: best@score"), std::string::npos) << writer.output << writer.errors;
+        // The store is the file in the application's library folder; "@" is kept as "_".
+        const std::string store = ReadWholeFile(folder / "Home/orvel-player/Library/Preferences/org.orvel.preferences.json");
+        ASSERT_FALSE(store.empty());
+        const nlohmann::json stored = nlohmann::json::parse(store, nullptr, false);
+        EXPECT_EQ(stored["best_score"]["string"], "1200 points") << store;
+
+        const ChildRun reader = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Reader", "--frames", "30" }, home);
+        EXPECT_EQ(reader.status, 0) << reader.output << reader.errors;
+        EXPECT_NE((reader.output + reader.errors).find("preferences read: best@score=1200 points runs=1"), std::string::npos)
+            << reader.output << reader.errors;
+
+        // Another home has nothing: the values came from the store, not from the bundle.
+        const ChildRun elsewhere = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Reader", "--frames", "30" },
+            { { "XDG_DATA_HOME", folder / "Elsewhere" } });
+        EXPECT_EQ(elsewhere.status, 0);
+        EXPECT_NE((elsewhere.output + elsewhere.errors).find("preferences read: best@score=<missing> runs=<missing>"), std::string::npos)
+            << elsewhere.output << elsewhere.errors;
+    }
+}
