@@ -58,7 +58,7 @@ namespace OrvelEngine
                     GUILayer layer = (GUILayer)camera.GetComponent(typeof(GUILayer));
                     if (layer != null)
                     {
-                        GUIElement element = layer.HitTest(mousePosition);
+                        GUIElement element = HitTestGUILayer(layer, mousePosition);
                         if (element != null)
                         {
                             hits[kGUIElementSlot].target = element.gameObject;
@@ -89,6 +89,13 @@ namespace OrvelEngine
             }
             for (int slot = 0; slot < kSlotCount; ++slot)
                 SendEvents(slot, hits[slot]);
+        }
+
+        // Kept out of line: the layer's hit test is resolved only when a camera has a GUI layer.
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.NoInlining)]
+        static GUIElement HitTestGUILayer(GUILayer layer, Vector3 position)
+        {
+            return layer.HitTest(position);
         }
 
         static void SendEvents(int slot, HitInfo hit)

@@ -190,17 +190,30 @@ struct LivenessState
     MonoDomain* domain = nullptr;
     MonoImage* coreLibrary = nullptr;
     std::size_t firstUnreported = 0;
-    std::vector<MonoObject*> visited;
+    // Every object recorded (the visited set, sized for four times the expected count), and those
+    // that pass the filter in visiting order: what the passes report.
     google::dense_hash_set<std::uintptr_t> visitedSet;
+    std::vector<MonoObject*> passing;
+    // The last class looked up: objects of one class tend to come together.
+    MonoClass* lastClass = nullptr;
+    const ClassLayout* lastLayout = nullptr;
     std::vector<PendingScan> stack;
     std::unordered_map<MonoClass*, ClassLayout> layouts;
 
     const ClassLayout& LayoutOf(MonoClass* klass)
     {
+        if (klass == lastClass)
+            return *lastLayout;
         auto found = layouts.find(klass);
         if (found != layouts.end())
+        {
+            lastClass = klass;
+            lastLayout = &found->second;
             return found->second;
+        }
         ClassLayout& layout = layouts[klass];
+        lastClass = klass;
+        lastLayout = &layout;
         layout.passesFilter = filter == nullptr || klass == filter || mono_class_is_subclass_of(klass, filter, false);
         if (mono_class_get_rank(klass) > 0)
         {
@@ -237,7 +250,8 @@ struct LivenessState
         if (!layout.hasReferences && !layout.passesFilter)
             return;
         visitedSet.insert(address);
-        visited.push_back(object);
+        if (layout.passesFilter)
+            passing.push_back(object);
         if (layout.hasReferences)
             stack.push_back({ object, &layout, 0 });
     }
@@ -285,7 +299,7 @@ struct LivenessState
 
     void BeginPass()
     {
-        firstUnreported = visited.size();
+        firstUnreported = passing.size();
         stack.clear();
     }
 
@@ -293,12 +307,9 @@ struct LivenessState
     {
         MonoObject* batch[kReportBatchSize];
         int count = 0;
-        for (std::size_t i = firstUnreported; i < visited.size(); ++i)
+        for (std::size_t i = firstUnreported; i < passing.size(); ++i)
         {
-            MonoObject* object = visited[i];
-            if (!LayoutOf(mono_object_get_class(object)).passesFilter)
-                continue;
-            batch[count++] = object;
+            batch[count++] = passing[i];
             if (count == kReportBatchSize)
             {
                 callback(batch, count, userData);
@@ -307,7 +318,7 @@ struct LivenessState
         }
         if (count > 0)
             callback(batch, count, userData);
-        firstUnreported = visited.size();
+        firstUnreported = passing.size();
     }
 
     void MarkStatics(MonoVTable* vtable)
@@ -393,9 +404,9 @@ extern "C" LivenessState* liveness_state_new(_MonoClass* filter, int capacity, L
     const LivenessCapacities capacities = LivenessInitialCapacities(capacity);
     try
     {
-        state->visited.reserve(std::min(capacities.visited, kLargestInitialReservation));
+        state->visitedSet.resize(std::min(capacities.visited, kLargestInitialReservation));
         state->stack.reserve(std::min(capacities.stack, kLargestInitialReservation));
-        state->visitedSet.resize(std::min(capacities.stack, kLargestInitialReservation));
+        state->passing.reserve(std::min(capacities.stack, kLargestInitialReservation));
     }
     catch (const std::bad_alloc&)
     {
