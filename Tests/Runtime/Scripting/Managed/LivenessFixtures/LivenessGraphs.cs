@@ -19,6 +19,20 @@ namespace LivenessFixtures
         public DerivedWrapper(int id) : base(id) {}
     }
 
+    // For the class queries: an abstract class, and a class nested in a generic one.
+    public abstract class AbstractBase
+    {
+        public abstract int Value();
+    }
+
+    public class Outer<T>
+    {
+        public class Nested
+        {
+            public T Item;
+        }
+    }
+
     // Of no interest to the filter, and holding nothing.
     public class Plain
     {
