@@ -14,24 +14,14 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoLiveness.h"
+#include "Tests/Runtime/Mono/LivenessFixtureImage.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
 {
-    MonoImage* LivenessImage()
-    {
-        static MonoImage* image = [] {
-            ScriptingTest::Manager();
-            const std::string path = ScriptingTest::FixtureDataFolder() + "/Managed/LivenessFixtures.dll";
-            MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-            return assembly ? mono_assembly_get_image(assembly) : nullptr;
-        }();
-        return image;
-    }
-
     MonoClass* FixtureClass(const char* name)
     {
-        MonoImage* image = LivenessImage();
+        MonoImage* image = LivenessFixtureImage();
         return image ? mono_class_from_name(image, "LivenessFixtures", name) : nullptr;
     }
 
@@ -113,7 +103,7 @@ namespace
     protected:
         void SetUp() override
         {
-            ASSERT_NE(LivenessImage(), nullptr) << "LivenessFixtures.dll did not load";
+            ASSERT_NE(LivenessFixtureImage(), nullptr) << "LivenessFixtures.dll did not load";
             Call("Statics", "Reset");
         }
         void TearDown() override { Call("Statics", "Reset"); }

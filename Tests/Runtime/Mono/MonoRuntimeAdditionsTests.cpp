@@ -11,22 +11,12 @@
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Runtime/Mono/LivenessFixtureImage.h"
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 namespace
 {
-    MonoImage* FixtureImage()
-    {
-        static MonoImage* image = [] {
-            ScriptingTest::Manager();
-            const std::string path = ScriptingTest::FixtureDataFolder() + "/Managed/LivenessFixtures.dll";
-            MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
-            return assembly ? mono_assembly_get_image(assembly) : nullptr;
-        }();
-        return image;
-    }
-
-    MonoClass* Fixture(const char* name) { return mono_class_from_name(FixtureImage(), "LivenessFixtures", name); }
+    MonoClass* Fixture(const char* name) { return mono_class_from_name(LivenessFixtureImage(), "LivenessFixtures", name); }
 
     // The class of a field's declared type.
     MonoClass* FieldClass(MonoClass* owner, const char* field)
@@ -37,7 +27,7 @@ namespace
 
     TEST(RuntimeAdditions, ClassQueriesTellGenericsAndAbstractClasses)
     {
-        ASSERT_NE(FixtureImage(), nullptr);
+        ASSERT_NE(LivenessFixtureImage(), nullptr);
         MonoClass* definition = Fixture("Holder`1");
         MonoClass* nested = nullptr;
         void* iterator = nullptr;
