@@ -314,6 +314,27 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void AColliderOfABodysChildSendsToTheBodysObject()
+        {
+            Vector2 pixel = Pixels["A"];
+            GameObject body = new GameObject("A");
+            m_Made.Add(body);
+            body.transform.position = m_Camera.ScreenToWorldPoint(new Vector3(pixel.x, pixel.y, 10f));
+            Rigidbody rigidbody = body.AddComponent<Rigidbody>();
+            rigidbody.isKinematic = true;
+            rigidbody.useGravity = false;
+            body.AddComponent<MouseTrace>();
+            GameObject child = new GameObject("Child");
+            m_Made.Add(child);
+            child.transform.position = body.transform.position;
+            child.transform.parent = body.transform;
+            child.AddComponent<BoxCollider>().size = new Vector3(0.5f, 0.5f, 0.5f);
+            child.AddComponent<MouseTrace>();
+            Warm();
+            Play("press A | release A", "A.Down A.Enter A.Over | A.UpAsButton A.Up A.Over");
+        }
+
+        [Test]
         public void TheIgnoreRaycastLayerAndAZeroEventMaskHitNothing()
         {
             GameObject a = Target("A");
