@@ -5,7 +5,7 @@
 
 #include <sparsehash/dense_hash_map>
 
-#include "orvel/orvel_liveness.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,8 +22,8 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourCallDisableMessages);
+ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourContinueCensus);
 ORVEL_ENTRY_POINT_WEAK_BINDING(WrapperInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_from_root);
 ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_from_statics);
 ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_free);
 ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_new);
@@ -348,19 +348,19 @@ namespace
             object->TransferRemap(transfer);
 
             // A script instance's own references come first, then the census goes on from its
-            // managed instance into the managed heap.
+            // managed instance and its coroutines' managed objects into the managed heap.
             if (record.classID == ClassID_MonoBehaviour && m_CensusState != nullptr)
             {
-                if (_MonoObject* instance = static_cast<_MonoObject*>(object->GetCachedScriptingObject()))
-                    liveness_from_root(instance, m_CensusState);
+                if (Component* behaviour = dynamic_cast<Component*>(object))
+                    MonoBehaviourContinueCensus(*behaviour, m_CensusState);
             }
         }
 
         static bool IsManagedCensusLinked()
         {
             return ORVEL_ENTRY_BOUND(liveness_state_new) && ORVEL_ENTRY_BOUND(liveness_from_statics) &&
-                ORVEL_ENTRY_BOUND(liveness_from_root) && ORVEL_ENTRY_BOUND(liveness_state_free) &&
-                ORVEL_ENTRY_BOUND(WrapperInstanceID);
+                ORVEL_ENTRY_BOUND(liveness_state_free) &&
+                ORVEL_ENTRY_BOUND(WrapperInstanceID) && ORVEL_ENTRY_BOUND(MonoBehaviourContinueCensus);
         }
 
         static void ReportManagedObjects(_MonoObject** objects, int count, void* userData)

@@ -18,6 +18,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptServices.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
@@ -1055,6 +1056,23 @@ bool MonoBehaviourCallDisableMessages(Component& behaviour)
     if (!behaviour.IsDerivedFrom(ClassID(MonoBehaviour)))
         return false;
     static_cast<MonoBehaviour&>(behaviour).CallDisableMessages();
+    return true;
+}
+
+void MonoBehaviour::ContinueCensus(LivenessState* census)
+{
+    if (MonoObject* instance = GetInstance())
+        liveness_from_root(instance, census);
+    for (ListNode<Coroutine>* node = m_Coroutines.front(); node != m_Coroutines.end(); node = node->GetNext())
+        if (MonoObject* enumerator = node->GetData()->m_Enumerator)
+            liveness_from_root(enumerator, census);
+}
+
+bool MonoBehaviourContinueCensus(Component& behaviour, LivenessState* census)
+{
+    if (!behaviour.IsDerivedFrom(ClassID(MonoBehaviour)))
+        return false;
+    static_cast<MonoBehaviour&>(behaviour).ContinueCensus(census);
     return true;
 }
 

@@ -30,6 +30,7 @@ struct _MonoObject;
 struct _MonoClass;
 struct ScriptingMethod;
 struct MonoScriptCache;
+struct LivenessState;
 class Component;
 class Coroutine;
 class MonoScript;
@@ -137,6 +138,8 @@ public:
     // Cancels the queued continuations of coroutines started by that method name.
     void StopCoroutineByName(const char* name);
     void StopAllCoroutines();
+    // The managed census from the instance and from each coroutine's managed object.
+    void ContinueCensus(LivenessState* census);
     // Coroutine records still linked to this behaviour (tests and diagnostics).
     int GetCoroutineCount() const { return m_Coroutines.size(); }
     // Links a new record (Coroutine.cpp).
@@ -193,6 +196,11 @@ bool AreScriptMessagesSuspended();
 
 // Runs the script's disable messages before it is unloaded; true when the component is a script.
 ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourCallDisableMessages, (Component& behaviour));
+
+// Continues a managed census from what a script holds: its managed instance, then the managed
+// object of each coroutine it runs (whose locals live in that object's fields). False for anything
+// that is not a script.
+ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourContinueCensus, (Component& behaviour, LivenessState* census));
 
 struct AnimationEvent;
 

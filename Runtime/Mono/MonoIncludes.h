@@ -33,6 +33,10 @@ void mono_set_defaults(int verboseLevel, uint32_t optimizations);
 uint32_t mono_parse_default_optimizations(const char* options);
 void* mono_threads_enter_gc_unsafe_region(void* stackData);
 void mono_threads_exit_gc_unsafe_region(void* cookie, void* stackData);
+// The first row of the type or method token's generic parameters, 0 when it has none.
+uint32_t mono_metadata_get_generic_param_row(MonoImage* image, uint32_t token, uint32_t* owner);
+// The class's static field storage in the virtual table's domain; null when it has none.
+void* mono_vtable_get_static_field_data(MonoVTable* vtable);
 }
 
 // A full collection. The runtime's collect entry does not leave the blocking state that native

@@ -8,6 +8,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/MonoLiveness.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -88,6 +90,8 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // assembly (MonoManager::LoadAssemblies).
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
 
+    // The census walks the statics of every class set up from here on.
+    InstallManagedClassRecorder();
     MonoDomain* domain = mono_jit_init_version("Orvel Root Domain", "v4.0.30319");
     if (domain == nullptr)
         return false;
@@ -96,6 +100,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // exception reaches the engine's handler through UnhandledExceptionHandler instead.
 
     RegisterAllInternalCalls();
+    RegisterRuntimeAdditionInternalCalls();
     g_RuntimeInitialized = true;
     return true;
 }

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
 #include "Runtime/Scripting/ScriptingUtility.h"
@@ -302,7 +303,7 @@ MonoScriptCache* BuildMonoScriptCache(MonoClass* klass, const Object* script)
     cache->className = mono_class_get_name(klass);
 
     const CommonScriptingClasses& common = manager->GetCommonClasses();
-    if (mono_class_get_flags(klass) & MONO_TYPE_ATTR_ABSTRACT)
+    if (class_is_abstract(klass))
     {
         cache->scriptKind = kScriptTypeClassIsAbstract;
         return cache;

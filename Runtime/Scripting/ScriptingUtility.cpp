@@ -2,6 +2,7 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
@@ -100,15 +101,8 @@ bool IsManagedGenericClass(MonoClass* klass)
 {
     if (klass == nullptr)
         return false;
-    // A generic instantiation is a generic-instance type; a definition has generic parameters
-    // in its metadata name ("List`1").
-    if (mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST)
-        return true;
-    const char* name = mono_class_get_name(klass);
-    for (const char* c = name; c && *c; ++c)
-        if (*c == '`')
-            return true;
-    return false;
+    // A generic instantiation is a generic-instance type; a definition has generic parameters.
+    return mono_type_get_type(mono_class_get_type(klass)) == MONO_TYPE_GENERICINST || class_is_generic_or_parameter(klass);
 }
 
 MonoClass* ManagedObjectClass(MonoObject* object)

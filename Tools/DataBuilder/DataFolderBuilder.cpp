@@ -18,6 +18,7 @@
 #include "Tools/DataBuilder/BuiltinFonts.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
 #include <unistd.h>
@@ -415,6 +416,31 @@ std::size_t DataFolderBuilder::ObjectCount() const
     return count;
 }
 
+// Whether a class of the description's "scriptAssemblies" (paths of the build's script
+// assemblies) defines one of the mouse messages; false for a build without scripts.
+static bool ScriptsUseMouseEvents(const nlohmann::json& description, BuildErrors& errors)
+{
+    const JsonPath root;
+    const nlohmann::json* assemblies = Member(description, "scriptAssemblies", nlohmann::json::value_t::array, "an array", root, errors);
+    bool uses = false;
+    for (std::size_t i = 0; assemblies != nullptr && i < assemblies->size(); ++i)
+    {
+        const JsonPath at = root.Key("scriptAssemblies").Index(i);
+        const nlohmann::json& path = (*assemblies)[i];
+        if (!path.is_string())
+        {
+            errors.Add(at, std::string("wrong kind of value: a script assembly is a path, not ") + path.type_name());
+            continue;
+        }
+        bool defines = false;
+        std::string error;
+        if (!AssemblyDefinesMouseMessages(path.get<std::string>(), defines, error))
+            errors.Add(at, error);
+        uses = uses || defines;
+    }
+    return uses;
+}
+
 void DataFolderBuilder::State::BuildManagers(const nlohmann::json& description, const std::vector<std::string>& levelNames,
     BuildErrors& errors)
 {
@@ -486,6 +512,9 @@ void DataFolderBuilder::State::BuildManagers(const nlohmann::json& description, 
         // The build settings list the description's levels unless it names them itself.
         if (classID == ClassID(BuildSettings) && fields.is_object() && !fields.contains("levels"))
             fields["levels"] = levelNames;
+        // The player sends the mouse messages only when a script of the build has one of them.
+        if (classID == ClassID(BuildSettings) && fields.is_object() && !fields.contains("usesOnMouseEvents"))
+            fields["usesOnMouseEvents"] = ScriptsUseMouseEvents(description, errors);
         SetFieldsFromJson(*manager, fields, where, nullptr, errors);
         file.objects.push_back({ manager, SInt32(slot + 1) });
     }
@@ -888,7 +917,8 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
         errors.Add(root, std::string("wrong kind of value: a scene description is an object, not ") + description.type_name());
         return false;
     }
-    CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList" }, root, errors);
+    CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList",
+        "scriptAssemblies" }, root, errors);
 
     const nlohmann::json* levels = Member(description, "levels", nlohmann::json::value_t::array, "an array", root, errors, true);
     std::vector<std::string> levelNames;

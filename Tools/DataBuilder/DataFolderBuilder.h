@@ -47,6 +47,10 @@
 //                                                        an object of a ScriptableObject class
 //     "builtinResources": [ { "name": "Soft.psd", "class": "Texture2D", "fields": { } } ],
 //     "deviceProfile": { ... }, "propertyList": { ... }  written as they stand
+//     "scriptAssemblies": [ "<path>", ... ]              the build's script assemblies: the build
+//                                                        settings' "usesOnMouseEvents" is set when
+//                                                        one defines a mouse message (unless the
+//                                                        description sets it)
 //   }
 // Every game object has a Transform. References ({"ref": "<path>"}, with "component":
 // "<class>" for a game object's component, or "script": "<script class>" for its first script

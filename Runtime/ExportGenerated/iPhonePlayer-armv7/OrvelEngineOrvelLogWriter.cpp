@@ -1,13 +1,14 @@
 // Internal call of OrvelEngine.OrvelLogWriter: the runtime console's output on the engine's
 // console.
 
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineOrvelLogWriter.h"
+
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// The text is printed as it is: it is never a format.
-static void OrvelLogWriter_CUSTOM_WriteStringToOrvelLog(MonoString* text)
+void OrvelLogWriter_CUSTOM_WriteStringToOrvelLog(MonoString* text)
 {
     if (text == nullptr)
         return;

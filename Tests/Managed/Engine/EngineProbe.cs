@@ -137,5 +137,9 @@ namespace OrvelEngineTests
         // A new unload-unused-assets operation, queued.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AsyncOperation UnloadUnusedAssets();
+
+        // The number of assets the last unload pass reported unloading.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LastUnloadedAssetCount();
     }
 }

@@ -30,6 +30,10 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);
+
+        // The build settings' flag that has the frame send the mouse messages.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void UseMouseEvents(bool enabled);
     }
 
     // What one frame's Update read of the input API.

@@ -43,6 +43,7 @@
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Misc/Player.h"
@@ -415,6 +416,13 @@ namespace
         return holder;
     }
 
+    // The count the last unload pass printed in its report line.
+    int Probe_LastUnloadedAssetCount()
+    {
+        const UnloadUnusedAssetsStatistics& statistics = GetLastUnloadUnusedAssetsStatistics();
+        return statistics.loadedBefore - statistics.loadedAfter;
+    }
+
     void Probe_SetKeyState(int code, MonoBoolean down) { ProbeInputManager().SetKeyState(code, down != 0); }
     void Probe_EndInputFrame() { ProbeInputManager().InputEndFrame(); }
     void Probe_SetMousePosition(float x, float y) { ProbeInputManager().SetMousePosition(Vector2f(x, y)); }
@@ -621,6 +629,8 @@ namespace
             reinterpret_cast<const void*>(&Probe_SetExecutionOrder));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::UnloadUnusedAssets",
             reinterpret_cast<const void*>(&Probe_UnloadUnusedAssets));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::LastUnloadedAssetCount",
+            reinterpret_cast<const void*>(&Probe_LastUnloadedAssetCount));
     }
 
     MonoAssembly* OpenAssembly(const std::string& path)

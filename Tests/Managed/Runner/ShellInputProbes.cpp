@@ -17,6 +17,8 @@
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Tests/Managed/Runner/SteppedFrames.h"
 
 #include <algorithm>
@@ -119,6 +121,19 @@ namespace
 
     void Probe_RunFrames(int count, float seconds) { RunSteppedFrames(count, seconds, &UpdateInputForFrame); }
 
+    // The build settings' flag that has the player loop send the mouse messages (the settings
+    // are made on first use).
+    void Probe_UseMouseEvents(MonoBoolean enabled)
+    {
+        if (GetBuildSettings() == nullptr)
+        {
+            BuildSettings* settings = NewObjectWithLabel<BuildSettings>(kMemManager);
+            AllocateAndRegisterInstanceID(settings);
+            SetManagerInContext(ManagerContext::kBuildSettings, settings);
+        }
+        GetBuildSettings()->usesOnMouseEvents = enabled != 0;
+    }
+
     template<class F>
     void Add(const char* name, F function)
     {
@@ -134,4 +149,5 @@ void RegisterShellInputProbes()
     Add("Tilt", &Probe_Tilt);
     Add("SetContentOrientation", &Probe_SetContentOrientation);
     Add("RunFrames", &Probe_RunFrames);
+    Add("UseMouseEvents", &Probe_UseMouseEvents);
 }

@@ -33,6 +33,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
@@ -435,5 +436,77 @@ namespace
             CHECK_THAT(spare != nullptr && !spare->IsActive());
             CHECK_THAT(bag != nullptr && bag->IsActive() && bag->QueryComponent<Transform>()->GetParent() != nullptr);
         }
+    }
+
+    // Script assemblies of the build: the engine API (no mouse messages) and the rendering test
+    // assembly (whose recording scripts define all seven).
+    const std::string kEngineAssembly = std::string(ORVEL_TEST_DATA_DIR) + "/Managed/OrvelEngine.dll";
+    const std::string kMouseScriptAssembly = std::string(ORVEL_TEST_DATA_DIR) + "/../Tests/Managed/Rendering.Tests.dll";
+
+    TEST(DataBuilderScripts, AnAssemblyDefinesMouseMessagesOnlyWhenAMethodHasTheirName)
+    {
+        const struct
+        {
+            std::string path;
+            bool readable;
+            bool defines;
+        } cases[] = {
+            { kEngineAssembly, true, false },
+            { kMouseScriptAssembly, true, true },
+            { std::string(ORVEL_SOURCE_DIR) + "/Tools/DataBuilder/Scenes/DefaultScene.json", false, false },
+            { "/nonexistent/Assembly.dll", false, false },
+        };
+        for (const auto& assembly : cases)
+        {
+            bool defines = true;
+            std::string error;
+            EXPECT_EQ(AssemblyDefinesMouseMessages(assembly.path, defines, error), assembly.readable) << assembly.path;
+            EXPECT_EQ(defines, assembly.defines) << assembly.path;
+            EXPECT_EQ(error.empty(), assembly.readable) << error;
+            if (!assembly.readable)
+            {
+                EXPECT_NE(error.find("cannot read the script assembly " + assembly.path), std::string::npos) << error;
+            }
+        }
+    }
+
+    bool g_ExpectMouseEvents = false;
+    void CheckMouseEventsFlag(std::vector<std::string>& problems)
+    {
+        BuildSettings* build = GetBuildSettings();
+        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == g_ExpectMouseEvents);
+    }
+
+    TEST_F(DataBuilderFolders, TheBuildSendsMouseEventsOnlyWhenAScriptDefinesOne)
+    {
+        const struct
+        {
+            const char* name;
+            std::string assemblies;
+            bool expected;
+        } cases[] = {
+            { "no scripts", "", false },
+            { "scripts without mouse messages", "\"" + kEngineAssembly + "\"", false },
+            { "a script with them", "\"" + kEngineAssembly + "\", \"" + kMouseScriptAssembly + "\"", true },
+        };
+        for (const auto& build : cases)
+        {
+            SCOPED_TRACE(build.name);
+            const std::string bundle = folder / "Bundle";
+            const std::string scene = std::string("{ \"levels\": [ { \"name\": \"Levels/Only.level\" } ]")
+                + (build.assemblies.empty() ? std::string() : ", \"scriptAssemblies\": [ " + build.assemblies + " ]") + " }";
+            const BuilderRun run = RunBuilder(folder, folder.Write("scene.json", scene), bundle);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            g_ExpectMouseEvents = build.expected;
+            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag), ::testing::ExitedWithCode(0), "");
+        }
+        // An assembly that cannot be read is a problem of the description.
+        const BuilderRun refused = RunBuilder(folder, folder.Write("scene.json",
+            R"({ "levels": [ { "name": "A" } ], "scriptAssemblies": [ "/nonexistent/Assembly.dll", 3 ] })"), folder / "Refused");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.errors.find("/scriptAssemblies/0: cannot read the script assembly /nonexistent/Assembly.dll"), std::string::npos)
+            << refused.errors;
+        EXPECT_NE(refused.errors.find("/scriptAssemblies/1: wrong kind of value: a script assembly is a path, not number"),
+            std::string::npos) << refused.errors;
     }
 }

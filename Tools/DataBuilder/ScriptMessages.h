@@ -1,0 +1,17 @@
+#pragma once
+// What the build's script assemblies define that the player must know before it runs: whether any
+// of their classes has a method named after one of the mouse messages (the build settings'
+// "usesOnMouseEvents", which has the player loop send them each frame).
+//
+// Assemblies are read as metadata only (their method table), without starting the managed
+// runtime or loading anything they reference, so a build needs no runtime of its own.
+
+#include <string>
+#include <vector>
+
+// The seven mouse messages, in the order a frame sends them.
+extern const char* const kMouseMessageNames[7];
+
+// True when a method of some class in the assembly at `path` has one of the mouse messages'
+// names. False with `error` set when the file is no readable assembly.
+bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::string& error);
