@@ -13,7 +13,7 @@ public class GroceryBadge : MonoBehaviour
 
     public GameObject label;
     public QOB_Grocery grocery;
-    public string text = "";
+    public string labelText = "";
     public Color colour = Color.green;
 
     void Start()
@@ -42,7 +42,7 @@ public class GroceryBadge : MonoBehaviour
 
     public void SetText(string value)
     {
-        text = value;
+        labelText = value;
     }
 
     public void ShowLoad(Dictionary<QOB_Fragility, float> loads, float total)

@@ -152,7 +152,7 @@ namespace GameTests
             Frames(3);
             QOB_Fragility bottom = stack[0].fragility;
             // A grocery falling from high up previews 4 + 6 onto the two below: 10 on the bottom.
-            QOB_Grocery falling = Place(3, 6, 11);
+            Place(3, 6, 11);
             FramesUntil(() => bottom.prevPreviewImpact >= 10, 10);
             Assert.IsFalse(bottom.stressShown, "the first frame of the preview shows nothing");
             Frames(1);
