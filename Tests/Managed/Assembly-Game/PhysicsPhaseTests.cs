@@ -72,6 +72,28 @@ namespace GameTests
         }
 
         [Test]
+        public void TheClosingSpeedWakesASleepingBody()
+        {
+            QOB_Grocery g = Place(1, 2, 0);
+            Frames(1);
+            mode.playState = 2;
+            bag.ReleaseToPhysics(false);
+            Rigidbody body = g.GetComponent<Rigidbody>();
+            // Pushed every step a body never rests; held out of the physics phase it falls asleep.
+            mode.playState = 1;
+            FramesUntil(() => body.IsSleeping(), 600);
+            mode.playState = 2;
+            float resting = g.transform.position.y;
+            // A pending fall speed upward, so the wake shows as a rise off the floor.
+            g.fallVelocity = new Vector3(0, -6, 0);
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagClosing, bag.info));
+            Frames(3);
+            Assert.IsFalse(body.IsSleeping());
+            Assert.Greater(g.transform.position.y, resting + 0.1f);
+            mode.playState = 1;
+        }
+
+        [Test]
         public void ALaunchedGroceryIsTossedFreely()
         {
             QOB_Grocery g = Place(1, 2, 0);
