@@ -171,6 +171,8 @@ public class BagController : MonoBehaviour
         GroceryRecord r = g.record;
         if (!info.records.Remove(r))
             return;
+        if (grid != null)
+            grid.ForgetGrocery(g);
         g.transform.parent = null;
         Achievement everyType = AchievementManager.EveryType;
         if (TypeInRange(r) && everyType != null && !everyType.IsComplete() && typeCounts[(int)r.groceryType] > 0)

@@ -39,6 +39,37 @@ public class BagGrid : MonoBehaviour
 
     int Rows { get { return height + extraRows; } }
 
+    // Cells compare by reference: the engine's object equality is a call into the engine, and the
+    // scans below make thousands of comparisons a frame. The working grid holds only groceries in
+    // play: the rebuild skips destroyed owners, and a grocery leaving the bag is forgotten at once.
+    static bool Same(QOB_Grocery a, QOB_Grocery b) { return ReferenceEquals(a, b); }
+    static bool Empty(QOB_Grocery a) { return ReferenceEquals(a, null); }
+
+    static bool Listed(List<QOB_Grocery> list, QOB_Grocery g)
+    {
+        for (int i = 0; i < list.Count; ++i)
+            if (ReferenceEquals(list[i], g))
+                return true;
+        return false;
+    }
+
+    // Clears every cell and claim of a grocery that left the bag or play.
+    public void ForgetGrocery(QOB_Grocery g)
+    {
+        if (cells == null)
+            return;
+        for (int x = 0; x < width; ++x)
+        {
+            for (int y = 0; y < Rows; ++y)
+            {
+                if (Same(cells[x, y], g))
+                    cells[x, y] = null;
+                if (Same(claims[x, y], g))
+                    claims[x, y] = null;
+            }
+        }
+    }
+
     static GameModeBase Mode() { return GameRoot.CurrentMode(); }
 
     void Start()
@@ -125,7 +156,7 @@ public class BagGrid : MonoBehaviour
             {
                 if (c < 0 || c >= width || r < 0 || r >= Rows || !record.IsCellFilled(c - c0, r - r0))
                     continue;
-                if (onlyFree && cells[c, r] != null)
+                if (onlyFree && !Empty(cells[c, r]))
                     continue;
                 cells[c, r] = g;
             }
@@ -161,16 +192,39 @@ public class BagGrid : MonoBehaviour
         EnsureCells();
         candidates.Clear();
         int w = g.record.GetWidthFor(o), h = g.record.GetHeightFor(o);
+        // One read of the interior's matrices and the grocery's bounds serves every candidate.
+        Placement at = new Placement(cachedTransform, g);
         for (int x = (int)min.x; x <= (int)max.x - w; ++x)
             for (int y = (int)min.y; y <= (int)max.y - h; ++y)
-                if (CanPlaceAt(g, o, x, y, w, h))
-                    candidates.Add(cachedTransform.TransformPoint(new Vector3(x, y, 0) + g.pivotFromMin));
+                if (CanPlaceAt(g, o, x, y, w, h, ref at))
+                    candidates.Add(at.toWorld.MultiplyPoint3x4(new Vector3(x, y, 0) + g.pivotFromMin));
         return candidates;
+    }
+
+    // What a placement test reads of the engine, read once per search.
+    struct Placement
+    {
+        public Matrix4x4 toWorld;
+        public Matrix4x4 toLocal;
+        public Bounds bounds;
+
+        public Placement(Transform interior, QOB_Grocery g)
+        {
+            toWorld = interior.localToWorldMatrix;
+            toLocal = interior.worldToLocalMatrix;
+            bounds = g.GetBounds();
+        }
     }
 
     public bool CanPlaceAt(QOB_Grocery g, GroceryOrientation o, int x0, int y0, int w, int h)
     {
         EnsureCells();
+        Placement at = new Placement(cachedTransform, g);
+        return CanPlaceAt(g, o, x0, y0, w, h, ref at);
+    }
+
+    bool CanPlaceAt(QOB_Grocery g, GroceryOrientation o, int x0, int y0, int w, int h, ref Placement at)
+    {
         bool reachesAbove = false;
         for (int x = x0; x < x0 + w; ++x)
         {
@@ -190,22 +244,22 @@ public class BagGrid : MonoBehaviour
                 if (g.record.GetCell(x - x0, y - y0, o) == 1)
                 {
                     QOB_Grocery here = cells[x, y];
-                    if (here != null && here != g)
+                    if (!Empty(here) && !Same(here, g))
                         return false;
                     QOB_Grocery claimed = claims[x, y];
-                    if (claimed != null && claimed != g)
+                    if (!Empty(claimed) && !Same(claimed, g))
                         return false;
                 }
             }
         }
         if (!reachesAbove)
             return true;
-        Bounds moved = g.GetBounds();
-        Vector3 corner = cachedTransform.TransformPoint(new Vector3(x0, y0, 0));
+        Bounds moved = at.bounds;
+        Vector3 corner = at.toWorld.MultiplyPoint3x4(new Vector3(x0, y0, 0));
         moved.center = moved.center + (corner - moved.min);
         int top = y0 + g.record.GetHeight() - 1;
         int overshoot = top - (height - 1);
-        return GetDropDistance(g, moved) >= overshoot;
+        return DropDistance(g, moved, ref at.toLocal) >= overshoot;
     }
 
     public bool FindNearestFreePosition(Vector3 target, QOB_Grocery g, GroceryOrientation o, out Vector3 position)
@@ -230,9 +284,15 @@ public class BagGrid : MonoBehaviour
     public int GetDropDistance(QOB_Grocery g, Bounds b)
     {
         EnsureCells();
+        Matrix4x4 toLocal = cachedTransform.worldToLocalMatrix;
+        return DropDistance(g, b, ref toLocal);
+    }
+
+    int DropDistance(QOB_Grocery g, Bounds b, ref Matrix4x4 toLocal)
+    {
         int best = NothingToMeasure;
-        Vector3 tl = Local(new Vector3(b.min.x, b.max.y, 0));
-        Vector3 bl = Local(b.min);
+        Vector3 tl = toLocal.MultiplyPoint3x4(new Vector3(b.min.x, b.max.y, 0));
+        Vector3 bl = toLocal.MultiplyPoint3x4(b.min);
         int x0 = Mathf.FloorToInt(tl.x), top = Mathf.FloorToInt(tl.y);
         int bx = Mathf.FloorToInt(bl.x), by = Mathf.FloorToInt(bl.y);
         for (int c = x0; c < x0 + g.record.GetWidth(); ++c)
@@ -245,7 +305,7 @@ public class BagGrid : MonoBehaviour
                     count = 0;
                     continue;
                 }
-                if (r < Rows && c >= 0 && c < width && cells[c, r] != null && cells[c, r] != g)
+                if (r < Rows && c >= 0 && c < width && !Empty(cells[c, r]) && !Same(cells[c, r], g))
                     break;
                 ++count;
             }
@@ -268,7 +328,7 @@ public class BagGrid : MonoBehaviour
             {
                 if (x < 0 || y < 0 || x >= width || y >= Rows)
                     continue;
-                if (g.record.IsCellFilled(x - x0, y - y0) && cells[x, y] != null && cells[x, y] != g)
+                if (g.record.IsCellFilled(x - x0, y - y0) && !Empty(cells[x, y]) && !Same(cells[x, y], g))
                     return false;
             }
         }
@@ -315,13 +375,13 @@ public class BagGrid : MonoBehaviour
         {
             for (int x = 0; x < width; ++x)
             {
-                if (cells[x, y] != g)
+                if (!Same(cells[x, y], g))
                     continue;
                 covers = true;
                 if (y == 0)
                     return false;
                 QOB_Grocery beneath = cells[x, y - 1];
-                if (beneath != null && beneath != g)
+                if (!Empty(beneath) && !Same(beneath, g))
                     return false;
             }
         }
@@ -333,7 +393,7 @@ public class BagGrid : MonoBehaviour
         EnsureCells();
         for (int x = 0; x < width; ++x)
             for (int y = 1; y < Rows; ++y)
-                if (cells[x, y] == g && cells[x, y - 1] == null)
+                if (Same(cells[x, y], g) && Empty(cells[x, y - 1]))
                     claims[x, y - 1] = g;
     }
 
@@ -342,7 +402,7 @@ public class BagGrid : MonoBehaviour
         EnsureCells();
         for (int x = 0; x < width; ++x)
             for (int y = 0; y < Rows; ++y)
-                if (claims[x, y] == g)
+                if (Same(claims[x, y], g))
                     claims[x, y] = null;
     }
 
@@ -354,18 +414,18 @@ public class BagGrid : MonoBehaviour
         {
             for (int x = 0; x < width; ++x)
             {
-                if (cells[x, y] != g)
+                if (!Same(cells[x, y], g))
                     continue;
                 int count = 0;
                 bool lowest = true;
                 for (int r = y - 1; r >= 0; --r)
                 {
-                    if (cells[x, r] == g)
+                    if (Same(cells[x, r], g))
                     {
                         lowest = false;
                         break;
                     }
-                    if (cells[x, r] != null)
+                    if (!Empty(cells[x, r]))
                         break;
                     ++count;
                 }
@@ -389,7 +449,7 @@ public class BagGrid : MonoBehaviour
             for (int r = bottom - 1; r >= 0; --r)
             {
                 QOB_Grocery here = cells[x, r];
-                if (here != null && here != g)
+                if (!Empty(here) && !Same(here, g))
                 {
                     contact = Mathf.Max(contact, r);
                     break;
@@ -401,9 +461,9 @@ public class BagGrid : MonoBehaviour
             for (int r = bottom - 1; r >= 0; --r)
             {
                 QOB_Grocery here = cells[x, r];
-                if (here != null && here != g && r == contact)
+                if (!Empty(here) && !Same(here, g) && r == contact)
                 {
-                    if (!list.Contains(here))
+                    if (!Listed(list, here))
                         list.Add(here);
                     break;
                 }
@@ -419,7 +479,7 @@ public class BagGrid : MonoBehaviour
         {
             for (int y = 0; y < height; ++y)
             {
-                if (cells[x, y] != g)
+                if (!Same(cells[x, y], g))
                     continue;
                 int nx = x, ny = y;
                 switch (direction)
@@ -431,7 +491,7 @@ public class BagGrid : MonoBehaviour
                     default: continue;
                 }
                 QOB_Grocery n = cells[nx, ny];
-                if (n != null && n != g && !list.Contains(n))
+                if (!Empty(n) && !Same(n, g) && !Listed(list, n))
                     list.Add(n);
             }
         }
@@ -460,7 +520,7 @@ public class BagGrid : MonoBehaviour
             for (int y = y0; y < y1; ++y)
             {
                 QOB_Grocery here = cells[Mathf.Clamp(x, 0, width - 1), Mathf.Clamp(y, 0, height - 1)];
-                if (here != null && here != g && !list.Contains(here))
+                if (!Empty(here) && !Same(here, g) && !Listed(list, here))
                     list.Add(here);
             }
         }

@@ -49,7 +49,7 @@ public class QOB_Fragility : MonoBehaviour
     public const string HideCountdownName = "HideCountdown";
 
     // The groceries reached by the push in progress; pushes never nest.
-    static readonly HashSet<QOB_Fragility> s_Reached = new HashSet<QOB_Fragility>();
+    static readonly HashSet<QOB_Fragility> s_Reached = new HashSet<QOB_Fragility>(ByReference<QOB_Fragility>.Instance);
 
     GameEventHandler m_OnBagScored;
 
@@ -57,9 +57,9 @@ public class QOB_Fragility : MonoBehaviour
 
     void Awake()
     {
-        loads = new Dictionary<QOB_Fragility, float>(8);
-        previewImpacts = new Dictionary<QOB_Fragility, float>(8);
-        previewRests = new Dictionary<QOB_Fragility, float>(8);
+        loads = new Dictionary<QOB_Fragility, float>(8, ByReference<QOB_Fragility>.Instance);
+        previewImpacts = new Dictionary<QOB_Fragility, float>(8, ByReference<QOB_Fragility>.Instance);
+        previewRests = new Dictionary<QOB_Fragility, float>(8, ByReference<QOB_Fragility>.Instance);
         supports = new List<QOB_Grocery>(8);
         if (grocery == null)
             grocery = GetComponent<QOB_Grocery>();
@@ -125,14 +125,19 @@ public class QOB_Fragility : MonoBehaviour
         return mode != null ? mode.bagGrid : null;
     }
 
-    // The groceries in the cells directly below this one.
+    // The groceries in the cells directly below this one, in a list the fragility reuses: a push
+    // reaches each fragility at most once, so no caller still walks the list when it is refilled.
+    List<QOB_Grocery> m_Below;
+
     List<QOB_Grocery> Below()
     {
-        List<QOB_Grocery> below = new List<QOB_Grocery>(8);
+        if (m_Below == null)
+            m_Below = new List<QOB_Grocery>(8);
+        m_Below.Clear();
         BagGrid grid = Grid();
         if (grid != null)
-            grid.CollectNeighboursInDirection(grocery, BagGrid.Down, ref below, true);
-        return below;
+            grid.CollectNeighboursInDirection(grocery, BagGrid.Down, ref m_Below, true);
+        return m_Below;
     }
 
     public void CollectSupports()

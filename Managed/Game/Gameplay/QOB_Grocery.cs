@@ -424,6 +424,8 @@ public class QOB_Grocery : MonoBehaviour
         GameModeBase mode = Mode();
         if (mode != null && mode.bag != null)
             mode.bag.info.records.Remove(record);
+        if (mode != null && mode.bagGrid != null)
+            mode.bagGrid.ForgetGrocery(this);
         if (fragility != null)
             fragility.removeNow = true;
     }
