@@ -299,32 +299,29 @@ public class SoundManager : MonoBehaviour
         }
     }
 
-    public void SetPitch(int handle, float pitch)
+    // The first slot that still holds the sound of the handle, or null.
+    SoundSlot FirstSlot(int handle)
     {
         if (handle == -1)
-            return;
+            return null;
         foreach (SoundSlot slot in effectSlots)
-        {
             if (slot.handle == handle && slot.source != null)
-            {
-                slot.source.pitch = pitch;
-                return;
-            }
-        }
+                return slot;
+        return null;
+    }
+
+    public void SetPitch(int handle, float pitch)
+    {
+        SoundSlot slot = FirstSlot(handle);
+        if (slot != null)
+            slot.source.pitch = pitch;
     }
 
     public void SetSourceVolume(int handle, float volume)
     {
-        if (handle == -1)
-            return;
-        foreach (SoundSlot slot in effectSlots)
-        {
-            if (slot.handle == handle && slot.source != null)
-            {
-                slot.source.volume = volume;
-                return;
-            }
-        }
+        SoundSlot slot = FirstSlot(handle);
+        if (slot != null)
+            slot.source.volume = volume;
     }
 
     public int CountPlaying(AudioClip clip)

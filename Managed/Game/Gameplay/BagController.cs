@@ -124,17 +124,13 @@ public class BagController : MonoBehaviour
 
     void OnPauseEvent(EventBase e)
     {
-        if (!(e.payload is bool))
-        {
-            Debug.LogError("Bag " + name + ": a pause event without a bool payload is ignored");
-            return;
-        }
-        if (soundHandle == -1)
+        bool paused;
+        if (!e.TryGetFlag("Bag " + name, out paused) || soundHandle == -1)
             return;
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds == null)
             return;
-        if ((bool)e.payload)
+        if (paused)
             sounds.PauseSource(soundHandle);
         else
             sounds.ResumeSource(soundHandle);

@@ -116,12 +116,10 @@ public class CrushCountdown : MonoBehaviour
 
     void OnPauseChanged(EventBase e)
     {
-        if (!(e.payload is bool))
-        {
-            Debug.LogError(name + ": a pause event without a bool payload is ignored");
+        bool pausedNow;
+        if (!e.TryGetFlag(name, out pausedNow))
             return;
-        }
-        if ((bool)e.payload)
+        if (pausedNow)
             Pause();
         else
             Resume();

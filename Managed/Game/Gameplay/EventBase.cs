@@ -48,32 +48,46 @@ public class EventBase
         this.kind = kind;
         this.payload = payload;
     }
+
+    // The boolean payload of a pause event; any other payload is logged for the listener and
+    // ignored, so a faulty raiser cannot throw into the frame that raised it.
+    public bool TryGetFlag(string listener, out bool flag)
+    {
+        if (payload is bool)
+        {
+            flag = (bool)payload;
+            return true;
+        }
+        Debug.LogError(listener + ": a pause event without a bool payload is ignored");
+        flag = false;
+        return false;
+    }
 }
 
-// Kind 1: a grocery dropped for the first time. The payload stays empty; the record is the fact.
-public class GroceryReleasedEvent : EventBase
+// A grocery's fact with the time since the level was loaded, taken when the event is made. The
+// payload stays empty; the record is the fact.
+public abstract class TimedGroceryEvent : EventBase
 {
     public GroceryRecord record;
     public float time;
 
-    public GroceryReleasedEvent(GroceryRecord record) : base((int)GameEventKind.GroceryReleased)
+    protected TimedGroceryEvent(GameEventKind kind, GroceryRecord record) : base((int)kind)
     {
         this.record = record;
         time = Time.timeSinceLevelLoad;
     }
+}
+
+// Kind 1: a grocery dropped for the first time.
+public class GroceryReleasedEvent : TimedGroceryEvent
+{
+    public GroceryReleasedEvent(GroceryRecord record) : base(GameEventKind.GroceryReleased, record) { }
 }
 
 // Kind 2: a grocery crushed.
-public class GroceryCrushedEvent : EventBase
+public class GroceryCrushedEvent : TimedGroceryEvent
 {
-    public GroceryRecord record;
-    public float time;
-
-    public GroceryCrushedEvent(GroceryRecord record) : base((int)GameEventKind.GroceryCrushed)
-    {
-        this.record = record;
-        time = Time.timeSinceLevelLoad;
-    }
+    public GroceryCrushedEvent(GroceryRecord record) : base(GameEventKind.GroceryCrushed, record) { }
 }
 
 // Kind 3: a grocery left play off the belt or through a kill zone; it carries no time stamp.

@@ -8,10 +8,12 @@ using OrvelEngine;
 // down through the groceries hit from above. Loads are pushed in Update and evaluated in
 // LateUpdate, so every grocery's loads of a frame are complete when it is judged; a giver's later
 // amount replaces its earlier one, so the Update order does not matter.
-// The hand-on recursion carries the set of groceries already reached by the current push: a
-// "below" cycle of any length (interlocked footprints, cells overwritten by a rebuild) ends, and
-// each grocery's load reaches a receiver once per push. Checking only the receiver's own keys
-// stopped two-grocery cycles but not longer ones.
+// The hand-on recursion carries the set of groceries on the current hand-on path, from the pusher
+// down to the receiver: a "below" cycle of any length (interlocked footprints, cells overwritten
+// by a rebuild) ends where it would come back to a grocery on the path, so each load is counted
+// once. Checking only the receiver's own keys stopped two-grocery cycles but not longer ones. A
+// set of every grocery reached in the push would also end cycles, but it would stop a grocery
+// resting on two others from handing its second share down, which the path keeps.
 // Main thread only.
 public class QOB_Fragility : MonoBehaviour
 {
@@ -48,8 +50,8 @@ public class QOB_Fragility : MonoBehaviour
     public const string ShowCountdownName = "ShowCountdown";
     public const string HideCountdownName = "HideCountdown";
 
-    // The groceries reached by the push in progress; pushes never nest.
-    static readonly HashSet<QOB_Fragility> s_Reached = new HashSet<QOB_Fragility>(ByReference<QOB_Fragility>.Instance);
+    // The groceries on the hand-on path of the push in progress; pushes never nest.
+    static readonly HashSet<QOB_Fragility> s_OnPath = new HashSet<QOB_Fragility>(ByReference<QOB_Fragility>.Instance);
 
     GameEventHandler m_OnBagScored;
 
@@ -125,8 +127,9 @@ public class QOB_Fragility : MonoBehaviour
         return mode != null ? mode.bagGrid : null;
     }
 
-    // The groceries in the cells directly below this one, in a list the fragility reuses: a push
-    // reaches each fragility at most once, so no caller still walks the list when it is refilled.
+    // The groceries in the cells directly below this one, in a list the fragility reuses: it is
+    // walked only while this fragility is on the hand-on path, which never enters it twice, so no
+    // walk is under way when it is refilled.
     List<QOB_Grocery> m_Below;
 
     List<QOB_Grocery> Below()
@@ -177,32 +180,45 @@ public class QOB_Fragility : MonoBehaviour
     {
         if (grocery.state != QOB_Grocery.StateReleased || grocery.falling)
             return;
-        float w = WeightForDrop(grocery.rowsFallen);
+        PushOwnWeight(WeightForDrop(grocery.rowsFallen), true);
+        grocery.rowsFallen = 0;
+    }
+
+    // The grocery's own weight (self-break first) plus what it received, shared over all its
+    // supports: stack loads skip falling supports but still count them in the share.
+    void PushOwnWeight(float w, bool stack)
+    {
         if (SelfBreaks(w))
             grocery.Crush();
         passedLoad += w;
-        s_Reached.Clear();
-        s_Reached.Add(this);
+        BeginPath(this);
         int count = supports.Count;
         for (int i = 0; i < supports.Count; ++i)
         {
             QOB_Grocery s = supports[i];
-            if (s == null || s.falling || s.fragility == null)
+            if (s == null || s.fragility == null || (stack && s.falling))
                 continue;
-            s.fragility.ReceiveStack(this, passedLoad / count);
+            if (stack)
+                s.fragility.ReceiveStack(this, passedLoad / count);
+            else
+                s.fragility.ReceiveImpact(this, passedLoad / count);
         }
-        s_Reached.Clear();
-        grocery.rowsFallen = 0;
+        s_OnPath.Clear();
     }
 
-    // A receiver outside a push (a caller of its own) starts a push of its own.
+    // A push, or a receive called from outside one, starts a fresh hand-on path.
+    static void BeginPath(QOB_Fragility first)
+    {
+        s_OnPath.Clear();
+        if (first != null)
+            s_OnPath.Add(first);
+    }
+
     public void ReceiveStackLoad(QOB_Fragility giver, float amount)
     {
-        s_Reached.Clear();
-        if (giver != null)
-            s_Reached.Add(giver);
+        BeginPath(giver);
         ReceiveStack(giver, amount);
-        s_Reached.Clear();
+        s_OnPath.Clear();
     }
 
     void TakeLoad(QOB_Fragility giver, float amount)
@@ -216,20 +232,23 @@ public class QOB_Fragility : MonoBehaviour
 
     void ReceiveStack(QOB_Fragility giver, float amount)
     {
+        if (s_OnPath.Contains(this))
+            return;
         List<QOB_Grocery> below = Below();
         if (below.Count == 0 && grocery.falling)
             return;
-        s_Reached.Add(this);
+        s_OnPath.Add(this);
         TakeLoad(giver, amount);
         foreach (QOB_Grocery b in below)
         {
             if (b == null || b.falling || b.fragility == null)
                 continue;
             QOB_Fragility f = b.fragility;
-            if (loads.ContainsKey(f) || s_Reached.Contains(f))
+            if (loads.ContainsKey(f) || s_OnPath.Contains(f))
                 continue;
             f.ReceiveStack(this, passedLoad / below.Count);
         }
+        s_OnPath.Remove(this);
     }
 
     public void PushPreviewLoad()
@@ -247,21 +266,18 @@ public class QOB_Fragility : MonoBehaviour
         int drop = grid.GetFallDistance(grocery);
         float impact = WeightForDrop(grocery.rowsFallen + drop) / list.Count;
         float rest = Record.minWeight / list.Count;
-        s_Reached.Clear();
-        s_Reached.Add(this);
+        BeginPath(this);
         foreach (QOB_Grocery x in list)
             if (x != null && x.fragility != null)
                 x.fragility.ReceivePreviewFrom(this, impact, rest);
-        s_Reached.Clear();
+        s_OnPath.Clear();
     }
 
     public void ReceivePreview(QOB_Fragility giver, float impact, float rest)
     {
-        s_Reached.Clear();
-        if (giver != null)
-            s_Reached.Add(giver);
+        BeginPath(giver);
         ReceivePreviewFrom(giver, impact, rest);
-        s_Reached.Clear();
+        s_OnPath.Clear();
     }
 
     static void AddTo(Dictionary<QOB_Fragility, float> d, QOB_Fragility key, float amount)
@@ -272,11 +288,11 @@ public class QOB_Fragility : MonoBehaviour
 
     void ReceivePreviewFrom(QOB_Fragility giver, float impact, float rest)
     {
+        // Amounts arriving along several paths add up; a path never passes a grocery twice.
+        if (!s_OnPath.Add(this))
+            return;
         AddTo(previewImpacts, giver, impact);
         AddTo(previewRests, giver, rest);
-        // A grocery reached along several paths adds up, but is not walked through again.
-        if (!s_Reached.Add(this))
-            return;
         List<QOB_Grocery> below = Below();
         foreach (QOB_Grocery x in below)
         {
@@ -287,6 +303,7 @@ public class QOB_Fragility : MonoBehaviour
                 continue;
             f.ReceivePreviewFrom(giver, impact / below.Count, rest / below.Count);
         }
+        s_OnPath.Remove(this);
     }
 
     void OnCollisionEnter(Collision collision) { RecordCollision(collision); }
@@ -329,34 +346,20 @@ public class QOB_Fragility : MonoBehaviour
     {
         if (GetComponent<Rigidbody>() == null)
             return;
-        float w = WeightForImpact(strongestImpact);
-        if (SelfBreaks(w))
-            grocery.Crush();
-        passedLoad += w;
-        s_Reached.Clear();
-        s_Reached.Add(this);
-        int count = supports.Count;
-        for (int i = 0; i < supports.Count; ++i)
-        {
-            QOB_Grocery s = supports[i];
-            if (s != null && s.fragility != null)
-                s.fragility.ReceiveImpact(this, passedLoad / count);
-        }
-        s_Reached.Clear();
+        PushOwnWeight(WeightForImpact(strongestImpact), false);
     }
 
     public void ReceiveImpactLoad(QOB_Fragility giver, float amount)
     {
-        s_Reached.Clear();
-        if (giver != null)
-            s_Reached.Add(giver);
+        BeginPath(giver);
         ReceiveImpact(giver, amount);
-        s_Reached.Clear();
+        s_OnPath.Clear();
     }
 
     void ReceiveImpact(QOB_Fragility giver, float amount)
     {
-        s_Reached.Add(this);
+        if (!s_OnPath.Add(this))
+            return;
         TakeLoad(giver, amount);
         int count = supports.Count;
         for (int i = 0; i < supports.Count; ++i)
@@ -365,10 +368,11 @@ public class QOB_Fragility : MonoBehaviour
             if (s == null || s.fragility == null)
                 continue;
             QOB_Fragility f = s.fragility;
-            if (loads.ContainsKey(f) || s_Reached.Contains(f))
+            if (loads.ContainsKey(f) || s_OnPath.Contains(f))
                 continue;
             f.ReceiveImpact(this, passedLoad / count);
         }
+        s_OnPath.Remove(this);
     }
 
     void LateUpdate()

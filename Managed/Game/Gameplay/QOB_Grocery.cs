@@ -126,12 +126,10 @@ public class QOB_Grocery : MonoBehaviour
 
     void OnPauseChanged(EventBase e)
     {
-        if (!(e.payload is bool))
-        {
-            Debug.LogError(name + ": a pause event without a bool payload is ignored");
+        bool paused;
+        if (!e.TryGetFlag(name, out paused))
             return;
-        }
-        if ((bool)e.payload)
+        if (paused)
             PauseSound();
         else
             ResumeSound();
@@ -208,7 +206,6 @@ public class QOB_Grocery : MonoBehaviour
     {
         if (s == state)
             return;
-        int previous = state;
         BagGrid grid = Grid();
         switch (s)
         {
@@ -236,8 +233,6 @@ public class QOB_Grocery : MonoBehaviour
                     grid.dirty = true;
                 break;
         }
-        if (previous == StateOnBelt && s == StateDragged)
-            originBounds = GetBounds();
         state = s;
     }
 

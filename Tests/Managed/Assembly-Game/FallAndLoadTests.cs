@@ -198,6 +198,29 @@ namespace GameTests
         }
 
         [Test]
+        public void AGroceryOnTwoOthersHandsBothSharesDownWhateverTheOrder()
+        {
+            // C (2 wide) on the floor, A and B side by side on it, X (2 wide) across A and B.
+            QOB_Grocery c = Place(1, 0, 0, 0, 0, 1, 0);
+            QOB_Grocery a = Place(2, 0, 1);
+            QOB_Grocery b = Place(3, 1, 1);
+            QOB_Grocery x = Place(4, 0, 2, 0, 0, 1, 0);
+            foreach (QOB_Grocery g in new[] { a, b, c, x })
+                g.fragility.enabled = false;
+            Frames(1);
+            foreach (QOB_Grocery g in new[] { a, b, c, x })
+                g.fragility.CollectSupports();
+            Assert.AreEqual(2, x.fragility.supports.Count);
+            // The lower ones push first; X's push must still reach C through both of them.
+            a.fragility.PushStackLoad();
+            b.fragility.PushStackLoad();
+            x.fragility.PushStackLoad();
+            Assert.AreEqual(6.0f, c.fragility.loads[a.fragility], 1e-4f, "4 of A and half of X");
+            Assert.AreEqual(6.0f, c.fragility.loads[b.fragility], 1e-4f, "4 of B and half of X");
+            Assert.AreEqual(2, c.fragility.loads.Count);
+        }
+
+        [Test]
         public void TheBrokenReplacementKeepsTheRecordCrushedAndCannotBreak()
         {
             QOB_Grocery template = MakeGrocery(0, 20, 0);

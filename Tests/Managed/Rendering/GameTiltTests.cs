@@ -44,6 +44,11 @@ namespace OrvelEngineTests
             m_Made.Clear();
             ShellInputProbe.Start();
             ShellInputProbe.Tilt(0f, 0f, 0f);
+            // What the game's objects leave for the finaliser is released now, on a frame of
+            // this fixture, rather than in a later fixture's count of pending releases.
+            System.GC.Collect();
+            System.GC.WaitForPendingFinalizers();
+            ShellInputProbe.RunFrames(1, FrameSeconds);
         }
 
         void Sample(float degrees)
