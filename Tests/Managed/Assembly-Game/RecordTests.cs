@@ -122,6 +122,20 @@ namespace GameTests
             }
         }
 
+        [Test]
+        public void AFootprintWiderThanTheBagFitsNowhereAndBreaksNoFrame()
+        {
+            QOB_Grocery wide = MakeGrocery(3, 0, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 5, 0, 6, 0, 7, 0, 8, 0, 9, 0);
+            Assert.AreEqual(10, wide.record.GetWidth());
+            Vector3 found = new Vector3(-1, -1, -1);
+            Assert.IsFalse(grid.FindNearestFreePosition(Vector3.zero, wide, 0, out found));
+            Assert.AreEqual(Vector3.zero, found);
+            Release(wide);
+            Frames(30);
+            Assert.AreEqual(0f, RowExact(wide), "it rests on the floor, clipped to the grid");
+            Assert.AreSame(wide, grid.cells[7, 0]);
+        }
+
         [TestCase(0, 12, 2)]
         [TestCase(-3, 12, 2)]
         [TestCase(8, 65, 2)]
