@@ -21,11 +21,15 @@ namespace OrvelEngine
         public extern float mass
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
 
         public extern bool useGravity
         {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
@@ -33,11 +37,15 @@ namespace OrvelEngine
         public extern bool isKinematic
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
 
         public extern RigidbodyConstraints constraints
         {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
             [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
@@ -45,8 +53,14 @@ namespace OrvelEngine
         public extern RigidbodyInterpolation interpolation
         {
             [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
             set;
         }
+
+        // A body at rest for long enough stops being simulated until something touches or moves it.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern bool IsSleeping();
 
         public void AddForce(Vector3 force, ForceMode mode)
         {

@@ -213,6 +213,12 @@ static void Rigidbody_CUSTOM_INTERNAL_CALL_AddTorque(MonoObject* self, const Vec
     Self<Rigidbody>(self).AddTorque(*torque, mode);
 }
 static void Rigidbody_Set_Custom_PropInterpolation(MonoObject* self, SInt32 value) { Self<Rigidbody>(self).SetInterpolation(value); }
+static float Rigidbody_Get_Custom_PropMass(MonoObject* self) { return Self<Rigidbody>(self).GetMass(); }
+static ScriptingBool Rigidbody_Get_Custom_PropUseGravity(MonoObject* self) { return Self<Rigidbody>(self).GetUseGravity(); }
+static ScriptingBool Rigidbody_Get_Custom_PropIsKinematic(MonoObject* self) { return Self<Rigidbody>(self).GetIsKinematic(); }
+static SInt32 Rigidbody_Get_Custom_PropConstraints(MonoObject* self) { return Self<Rigidbody>(self).GetConstraints(); }
+static SInt32 Rigidbody_Get_Custom_PropInterpolation(MonoObject* self) { return Self<Rigidbody>(self).GetInterpolation(); }
+static ScriptingBool Rigidbody_CUSTOM_IsSleeping(MonoObject* self) { return Self<Rigidbody>(self).IsSleeping(); }
 
 // ---- OrvelEngine.Collider ---------------------------------------------------------------------------
 
@@ -344,6 +350,12 @@ static const InternalCallEntry kOrvelEnginePhysics_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::INTERNAL_CALL_AddForce", Rigidbody_CUSTOM_INTERNAL_CALL_AddForce),
     ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::INTERNAL_CALL_AddTorque", Rigidbody_CUSTOM_INTERNAL_CALL_AddTorque),
     ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::set_interpolation", Rigidbody_Set_Custom_PropInterpolation),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::get_mass", Rigidbody_Get_Custom_PropMass),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::get_useGravity", Rigidbody_Get_Custom_PropUseGravity),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::get_isKinematic", Rigidbody_Get_Custom_PropIsKinematic),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::get_constraints", Rigidbody_Get_Custom_PropConstraints),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::get_interpolation", Rigidbody_Get_Custom_PropInterpolation),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Rigidbody::IsSleeping", Rigidbody_CUSTOM_IsSleeping),
     ORVEL_INTERNAL_CALL("OrvelEngine.Collider::set_enabled", Collider_Set_Custom_PropEnabled),
     ORVEL_INTERNAL_CALL("OrvelEngine.Collider::get_attachedRigidbody", Collider_Get_Custom_PropAttachedRigidbody),
     ORVEL_INTERNAL_CALL("OrvelEngine.Collider::get_isTrigger", Collider_Get_Custom_PropIsTrigger),

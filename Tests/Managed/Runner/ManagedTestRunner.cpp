@@ -42,6 +42,7 @@
 #include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Input/TimeManager.h"
@@ -424,6 +425,9 @@ namespace
     }
 
     void Probe_SetKeyState(int code, MonoBoolean down) { ProbeInputManager().SetKeyState(code, down != 0); }
+    // Project tags and layers, as a bundle's tag manager would define them.
+    void Probe_DefineTag(int tag, MonoString* tagName) { AddTagName(tag, ManagedStringToStdString(tagName)); }
+    void Probe_DefineLayer(int layer, MonoString* layerName) { AddLayerName(layer, ManagedStringToStdString(layerName)); }
     void Probe_EndInputFrame() { ProbeInputManager().InputEndFrame(); }
     void Probe_SetMousePosition(float x, float y) { ProbeInputManager().SetMousePosition(Vector2f(x, y)); }
     void Probe_SetInputStrings(MonoString* input, MonoString* composition)
@@ -603,6 +607,8 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetPreferenceInt",
             reinterpret_cast<const void*>(&Probe_SetPreferenceInt));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetKeyState", reinterpret_cast<const void*>(&Probe_SetKeyState));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::DefineTag", reinterpret_cast<const void*>(&Probe_DefineTag));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::DefineLayer", reinterpret_cast<const void*>(&Probe_DefineLayer));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::EndInputFrame", reinterpret_cast<const void*>(&Probe_EndInputFrame));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMousePosition",
             reinterpret_cast<const void*>(&Probe_SetMousePosition));

@@ -1,0 +1,227 @@
+// The game's bag world on the real player loop, measured in one run:
+//   - a frame of a full bag (40 unit groceries resting, loads pushed and evaluated, the grid
+//     rebuilt, the fill watched) against the same frame with the game's scripts disabled: the
+//     ratio, and the managed bytes the game's scripts allocate per frame;
+//   - the physics phase: the 40 groceries as free bodies with the tilt and the impact loads,
+//     against the same bodies with the game's scripts disabled: the ratio;
+//   - FindNearestFreePosition for a 2 x 2 grocery on a half-full grid: ns per call.
+// The scenes are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's engine API and
+// game assembly.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+
+namespace
+{
+    using ManagedBenchmark::Invoke;
+
+    constexpr int kFullBag = 40;
+    constexpr int kHalfBag = 48;
+    constexpr int kNearestCalls = 2000;
+    constexpr int kRounds = 30;
+    constexpr int kCountedFrames = 60;
+
+    double g_Clock = 10.0;
+    double ReadClock() { return g_Clock; }
+
+    MonoImage* g_Scenes = nullptr;
+
+    MonoMethod* Scene(const char* name, int parameters)
+    {
+        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", "BagWorldScenes") : nullptr;
+        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
+    {
+        MonoMethod* method = Scene(name, parameters);
+        MonoObject* ignored = nullptr;
+        return method != nullptr && Invoke(method, arguments, result != nullptr ? result : &ignored);
+    }
+
+    bool CallWithInt(const char* name, int value)
+    {
+        void* arguments[1] = { &value };
+        return Call(name, arguments, 1);
+    }
+
+    bool CallWithBool(const char* name, bool value)
+    {
+        MonoBoolean flag = value ? 1 : 0;
+        void* arguments[1] = { &flag };
+        return Call(name, arguments, 1);
+    }
+
+    void ListResource(const char* path, MonoObject* object)
+    {
+        if (GetResourceManager() == nullptr)
+        {
+            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
+            AllocateAndRegisterInstanceID(resources);
+            SetManagerInContext(ManagerContext::kResourceManager, resources);
+        }
+        if (object != nullptr)
+            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
+    }
+
+    // The runtime with the engine API, the game and the scenes; the frame managers with a 1/60 s
+    // fixed step; the game's tags, layers and library prefabs.
+    bool Start()
+    {
+        if (g_Scenes != nullptr)
+            return true;
+        const std::string build = BenchmarkBuildFolder();
+        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+            return false;
+        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+            return false;
+        MonoAssembly* scenes = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/GameBenchmarks.dll").c_str());
+        if (scenes == nullptr)
+            return false;
+        g_Scenes = mono_assembly_get_image(scenes);
+        ManagedBenchmark::MakeFrameManagers(&ReadClock);
+        GetTimeManager()->SetFixedDeltaTime(1.0f / 60.0f);
+        PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
+        AllocateAndRegisterInstanceID(physics);
+        physics->Reset();
+        SetManagerInContext(ManagerContext::kPhysicsManager, physics);
+        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        const char* tags[] = { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor" };
+        for (int i = 0; i < 6; ++i)
+            AddTagName(kFirstUserTag + i, tags[i]);
+        const char* layers[] = { "Belt", "Play", "Tossed", "Badge" };
+        for (int i = 0; i < 4; ++i)
+            AddLayerName(kFirstUserLayer + i, layers[i]);
+        MonoObject* libraries = nullptr;
+        MonoObject* settings = nullptr;
+        if (!Call("MakeLibraries", nullptr, 0, &libraries) || !Call("MakeSettings", nullptr, 0, &settings))
+            return false;
+        ListResource("gamelibraries/libraries", libraries);
+        ListResource("gamelibraries/settings", settings);
+        return true;
+    }
+
+    void Frame()
+    {
+        g_Clock += 1.0 / 60.0;
+        PlayerLoop();
+    }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            Frame();
+    }
+
+    // The best frame with the game's scripts and without them, for the scene built by `build`.
+    bool TimeScene(benchmark::State& state, const std::function<bool()>& build, double& withScripts, double& without)
+    {
+        if (!Start() || !build())
+        {
+            state.SkipWithError("scripting runtime, game assembly or scenes unavailable");
+            return false;
+        }
+        Frames(30);
+        for (auto _ : state)
+            Frame();
+        withScripts = BestNanoseconds(&Frame, kRounds);
+        CallWithBool("SetScriptsEnabled", false);
+        Frames(2);
+        without = BestNanoseconds(&Frame, kRounds);
+        MonoObject* crushed = nullptr;
+        Call("Crushed", nullptr, 0, &crushed);
+        state.counters["crushed"] = crushed != nullptr ? *static_cast<int*>(mono_object_unbox(crushed)) : -1;
+        Call("DestroyAll");
+        Frames(2);
+        return true;
+    }
+
+    // Counted in a child before this process starts the runtime: allocation events must be on
+    // before the runtime comes up.
+    double g_BytesPerFrame = -1.0;
+
+    void BM_FullBagAllocations(benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            const std::map<std::string, double> bytes = ManagedBenchmark::CountManagedBytesInChild(
+                [] { return Start() && CallWithInt("BuildFullBag", kFullBag); },
+                { { "frames", [] { Frames(kCountedFrames); return true; } } });
+            auto counted = bytes.find("frames");
+            g_BytesPerFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
+        }
+        state.counters["managed_bytes_per_frame"] = g_BytesPerFrame;
+        std::printf("Full bag of %d groceries: %.0f managed bytes allocated per frame\n", kFullBag, g_BytesPerFrame);
+    }
+    BENCHMARK(BM_FullBagAllocations)->Iterations(1);
+
+    void BM_FullBagFrame(benchmark::State& state)
+    {
+        double with = 0, without = 0;
+        if (!TimeScene(state, [] { return CallWithInt("BuildFullBag", kFullBag); }, with, without))
+            return;
+        state.counters["frame_us"] = with / 1000.0;
+        state.counters["ratio"] = with / without;
+        std::printf("Full bag of %d groceries: frame %.1f us with the game's scripts, %.1f us without, ratio %.2fx\n",
+            kFullBag, with / 1000.0, without / 1000.0, with / without);
+    }
+    BENCHMARK(BM_FullBagFrame)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+    void BM_PhysicsPhaseFrame(benchmark::State& state)
+    {
+        double with = 0, without = 0;
+        if (!TimeScene(state, [] { return CallWithInt("BuildFullBag", kFullBag) && Call("EnterPhysicsPhase"); }, with, without))
+            return;
+        state.counters["frame_us"] = with / 1000.0;
+        state.counters["ratio"] = with / without;
+        std::printf("Physics phase of %d groceries: frame %.1f us with tilt and impact loads, %.1f us for the bodies alone, "
+            "ratio %.2fx\n", kFullBag, with / 1000.0, without / 1000.0, with / without);
+    }
+    BENCHMARK(BM_PhysicsPhaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+    void BM_FindNearestFreePosition(benchmark::State& state)
+    {
+        if (!Start() || !CallWithInt("BuildFullBag", kHalfBag))
+        {
+            state.SkipWithError("scripting runtime, game assembly or scenes unavailable");
+            return;
+        }
+        Frames(3);
+        MonoMethod* loop = Scene("NearestLoop", 1);
+        int count = kNearestCalls;
+        void* arguments[1] = { &count };
+        if (loop == nullptr || !ManagedBenchmark::TimeManagedLoop(state, loop, arguments, kNearestCalls))
+            return;
+        Call("DestroyAll");
+        Frames(2);
+    }
+    BENCHMARK(BM_FindNearestFreePosition)->Unit(benchmark::kMillisecond);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    ManagedBenchmark::NsPerCallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto nearest = reporter.nsPerCall.find("BM_FindNearestFreePosition");
+    if (nearest != reporter.nsPerCall.end())
+        std::printf("FindNearestFreePosition, 2 x 2 on a half-full bag: %.0f ns per call\n", nearest->second);
+    return 0;
+}

@@ -1,0 +1,46 @@
+using System.Globalization;
+using OrvelEngine;
+
+// The constants of this build's flavour. Nothing changes them after class initialisation.
+public static class BuildInfo
+{
+    public static readonly int storeKind = 1;
+    public static readonly int variant = 6;
+    // 0 writes the debug log (GameUtil.Log); 2 is the release kind.
+    public static readonly int buildKind = 2;
+    public static readonly int adFlavour = 2;
+    public static readonly int edition = 2;
+    public static readonly int gameServiceEnabled = 1;
+    public static readonly int onlineFeatures = 1;
+
+    public const string AppIdentifier = "com.orvel.bagtheshopping";
+
+    public static string GetAppIdentifier() { return AppIdentifier; }
+
+    public static string GetEditionName()
+    {
+        if (storeKind != 0 && storeKind != 1)
+            return "";
+        if (storeKind == 0)
+            return "Preview";
+        if (edition == 3)
+            return "Deluxe";
+        return variant == 1 ? "Lite" : "Full";
+    }
+
+    public static string GetBuildKindName()
+    {
+        return buildKind == 2 ? "Release" : "Development";
+    }
+
+    public static string Describe()
+    {
+        SettingsLibrary settings = GameResources.get_Settings();
+        string version = settings != null ? settings.versionText : "";
+        int number = settings != null ? settings.buildNumber : 0;
+        CultureInfo c = CultureInfo.InvariantCulture;
+        return "v:" + version + " b:" + number.ToString(c) + " s:" + storeKind.ToString(c) + " r:" + variant.ToString(c)
+            + " k:" + buildKind.ToString(c) + " a:" + adFlavour.ToString(c) + " v:" + edition.ToString(c)
+            + " g:" + gameServiceEnabled.ToString(c) + " d:" + SystemInfo.deviceModel + " o:" + SystemInfo.operatingSystem;
+    }
+}

@@ -1,0 +1,20 @@
+// The literal names the game's code and content share: tags, layers and object names. One role,
+// one text, wherever it is used.
+public static class GameNames
+{
+    public const string GroceryTag = "Grocery";
+    public const string PhysicsChildTag = "PhysicsChild";
+    public const string GridChildTag = "GridChild";
+    public const string BagTag = "Bag";
+    public const string ShadowTag = "Shadow";
+    public const string SceneAnchorTag = "SceneAnchor";
+
+    public const string BeltLayer = "Belt";
+    public const string PlayLayer = "Play";
+    public const string TossedLayer = "Tossed";
+    public const string BadgeLayer = "Badge";
+
+    public const string RootObject = "GameRoot";
+    public const string SoundObject = "SoundManager";
+    public const string FlowObject = "GameFlow";
+}

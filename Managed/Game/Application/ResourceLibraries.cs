@@ -1,0 +1,61 @@
+using OrvelEngine;
+
+// The data components of the two library prefabs. Their stored field order is the data format;
+// other code names entries by role.
+
+public class SoundLibraryData : MonoBehaviour
+{
+    public bool musicOn = true;
+    // Gates sound effects.
+    public bool soundOn = true;
+    // The effects volume.
+    public float soundVolume = 1.0f;
+    public float musicVolume = 1.0f;
+}
+
+public class PrefabLibrary : MonoBehaviour
+{
+    public GameObject guiInputPrefab;
+    public GameObject screensPrefab;
+    public GameObject draggingPrefab;
+    public GameObject levelManagerPrefab;
+    public GameObject sceneAnchorPrefab;
+    public GameObject levelPropPrefab;
+    public GameObject bagPrefab;
+    public Material flashMaterial;
+    public GameObject countdownPrefab;
+    public GameObject critterPrefab;
+    public GameObject coinPrefab;
+    public GameObject feedbackPrefab;
+    public GameObject powerupEffectPrefab;
+    public GameObject startupPrefab;
+    public float failureDelay = 0.5f;
+    public float countdownShowDelay = 0.5f;
+    public float countdownHideDelay = 0.5f;
+    public float countdownTimePlaying = 4.0f;
+    public float countdownTimeFinishing = 2.0f;
+}
+
+public class UIPrefabLibrary : MonoBehaviour
+{
+    public GameObject introScreenPrefab;
+    public GameObject resultsScreenPrefab;
+    public GameObject pauseScreenPrefab;
+    public GameObject overlayPrefab;
+    public GameObject finishHighlightPrefab;
+    // The remaining entries are screens' and rules' prefabs, named where those are built.
+    public GameObject[] otherPrefabs = new GameObject[31];
+}
+
+public class SettingsLibrary : MonoBehaviour
+{
+    public string versionText = "";
+    public string supportText = "";
+    public int buildNumber;
+    public bool showDebugInfo;
+    public bool showLoadBadges;
+}
+
+public class MarkerData : MonoBehaviour
+{
+}

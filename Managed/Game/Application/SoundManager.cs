@@ -1,0 +1,405 @@
+using System.Collections;
+using OrvelEngine;
+
+// One effect source of the pool and the sound it last started.
+public class SoundSlot
+{
+    public AudioSource source;
+    public bool paused;
+    public int handle;
+    public int refCount;
+}
+
+// The game's audio service: a listener, ten effect sources addressed by handles, an ambience
+// source and a crossfaded pair of music sources. Handles count up from 0 in start order; -1 is
+// "no sound" and every handle operation ignores it. A slot's handle stays after its sound ends,
+// so an operation on a handle whose slot was reused by a later sound finds nothing: the handle
+// names a sound, never a source. Everything is made in Awake; playing an effect allocates
+// nothing. Main thread only.
+public class SoundManager : MonoBehaviour
+{
+    public const int EffectSlotCount = 10;
+    public const string EffectObjectName = "Effect";
+    public const string AmbienceObjectName = "Ambience";
+    public const string MusicObjectName = "Music";
+
+    public AudioListener listener;
+    public AudioSource[] musicSources;
+    public string currentMusicKey = "";
+    public AudioClip[] playlist;
+    public SoundSlot[] effectSlots;
+    public AudioSource ambienceSource;
+    public int currentMusic;
+    public int nextMusic;
+    public float musicVolume = 1.0f;
+    public int playlistPosition;
+    public bool loopPlaylist;
+    public int musicState;
+    public bool playlistHold;
+
+    static int nextHandle;
+
+    AudioSource MakeSource(string childName)
+    {
+        GameObject child = new GameObject(childName);
+        child.transform.parent = transform;
+        return child.AddComponent<AudioSource>();
+    }
+
+    void Awake()
+    {
+        listener = gameObject.AddComponent<AudioListener>();
+        listener.velocityUpdateMode = AudioVelocityUpdateMode.Fixed;
+        effectSlots = new SoundSlot[EffectSlotCount];
+        for (int i = 0; i < EffectSlotCount; ++i)
+        {
+            effectSlots[i] = new SoundSlot();
+            effectSlots[i].source = MakeSource(EffectObjectName);
+        }
+        ambienceSource = MakeSource(AmbienceObjectName);
+        musicSources = new AudioSource[2];
+        for (int i = 0; i < musicSources.Length; ++i)
+            musicSources[i] = MakeSource(MusicObjectName);
+        currentMusic = nextMusic = musicState = 0;
+        DontDestroyOnLoad(gameObject);
+    }
+
+    static bool SoundOn()
+    {
+        SoundLibraryData sounds = GameResources.get_Sounds();
+        return sounds == null || sounds.soundOn;
+    }
+
+    void Update()
+    {
+        AudioSource s = musicSources[currentMusic];
+        if (s.timeSamples != 0 && s.isPlaying)
+            return;
+        if (playlistHold || (musicState != 2 && musicState != 3))
+            return;
+        if (playlist == null)
+        {
+            musicState = 0;
+            return;
+        }
+        if (musicState == 3)
+            musicState = 2;
+        ++playlistPosition;
+        if (playlistPosition >= playlist.Length)
+        {
+            if (!loopPlaylist)
+            {
+                musicState = 0;
+                return;
+            }
+            playlistPosition = 0;
+        }
+        StartMusicClip(playlist[playlistPosition], false, 0.0f);
+    }
+
+    public void ApplySettings(bool mute)
+    {
+        SoundLibraryData sounds = GameResources.get_Sounds();
+        if (sounds == null)
+            return;
+        sounds.soundOn = !mute;
+        SetEffectsVolume(sounds.soundOn ? sounds.soundVolume : 0.0f);
+        sounds.musicOn = !mute;
+        SetMusicMuted(!sounds.musicOn);
+    }
+
+    public void SetMusicVolume(float volume)
+    {
+        musicVolume = volume;
+        foreach (AudioSource s in musicSources)
+            s.volume = volume;
+    }
+
+    public void SetMusicMuted(bool mute)
+    {
+        foreach (AudioSource s in musicSources)
+            s.mute = mute;
+    }
+
+    public void SetEffectsVolume(float volume)
+    {
+        foreach (SoundSlot slot in effectSlots)
+            slot.source.volume = volume;
+        ambienceSource.volume = volume;
+    }
+
+    public void PlayMusic(string key, AudioClip intro, AudioClip[] clips, bool loop, float fade, bool randomStart)
+    {
+        if (string.CompareOrdinal(key, currentMusicKey) == 0)
+            return;
+        currentMusicKey = key;
+        playlist = clips;
+        loopPlaylist = loop;
+        if (intro != null)
+        {
+            musicState = 3;
+            StartMusicClip(intro, false, fade);
+            playlistPosition = -1;
+        }
+        else
+        {
+            playlistPosition = randomStart ? Random.Range(0, clips.Length) : 0;
+            StartMusicClip(clips[playlistPosition], false, fade);
+            musicState = 2;
+        }
+        if (randomStart)
+        {
+            AudioSource s = musicSources[currentMusic];
+            if (s.clip != null && s.clip.samples > 1)
+                s.timeSamples = Random.Range(1, s.clip.samples);
+        }
+    }
+
+    public void StopMusic(float fade)
+    {
+        currentMusicKey = "";
+        playlist = null;
+        StartCoroutine(CrossFadeMusic(-1, fade));
+        musicState = 0;
+    }
+
+    public void PlayMusicClip(AudioClip clip) { StartMusicClip(clip, true, 0.0f); }
+    public void PlayMusicClip(AudioClip clip, bool loop) { StartMusicClip(clip, loop, 0.0f); }
+    public void PlayMusicClip(AudioClip clip, bool loop, float fade) { StartMusicClip(clip, loop, fade); }
+
+    public void StartMusicClip(AudioClip clip, bool loop, float fade)
+    {
+        int chosen = -1;
+        for (int i = 0; i < musicSources.Length; ++i)
+        {
+            if (musicSources[i].clip == clip)
+            {
+                musicSources[i].loop = loop;
+                chosen = i;
+                break;
+            }
+        }
+        if (chosen < 0)
+        {
+            chosen = nextMusic;
+            musicSources[chosen].clip = clip;
+            musicSources[chosen].loop = loop;
+        }
+        IEnumerator fadeRoutine = CrossFadeMusic(chosen, fade);
+        // A fade of 0 finishes in its first step, before this call returns.
+        StartCoroutine(fadeRoutine);
+        currentMusic = chosen;
+        nextMusic = (chosen + 1) % musicSources.Length;
+        musicSources[chosen].timeSamples = 1;
+    }
+
+    public void SetPlaylistHold(bool hold) { playlistHold = hold; }
+
+    IEnumerator CrossFadeMusic(int target, float duration)
+    {
+        float elapsed = 0;
+        float[] start = new float[musicSources.Length];
+        for (int j = 0; j < musicSources.Length; ++j)
+            start[j] = musicSources[j].volume;
+        if (target >= 0 && target < musicSources.Length)
+            musicSources[target].Play();
+        while (elapsed < duration)
+        {
+            for (int j = 0; j < musicSources.Length; ++j)
+                musicSources[j].volume = j == target ? Mathf.Lerp(0, musicVolume, elapsed / duration) : Mathf.Lerp(start[j], 0, elapsed / duration);
+            elapsed += Time.deltaTime;
+            yield return null;
+        }
+        for (int j = 0; j < musicSources.Length; ++j)
+        {
+            if (j == target)
+            {
+                musicSources[j].volume = musicVolume;
+            }
+            else
+            {
+                musicSources[j].volume = 0;
+                musicSources[j].clip = null;
+                musicSources[j].Stop();
+            }
+        }
+    }
+
+    public int PlayClip(AudioClip clip, bool shared, bool loop)
+    {
+        if (!SoundOn() || clip == null)
+            return -1;
+        SoundSlot free = null;
+        foreach (SoundSlot slot in effectSlots)
+        {
+            bool playing = slot.source.isPlaying;
+            if (shared && playing && slot.source.clip == clip)
+            {
+                ++slot.refCount;
+                return slot.handle;
+            }
+            if (!playing && !slot.paused)
+                free = slot;
+        }
+        if (free == null)
+            return -1;
+        free.handle = nextHandle++;
+        free.refCount = 1;
+        free.source.clip = clip;
+        free.source.loop = loop;
+        free.source.pitch = 1.0f;
+        free.source.volume = 1.0f;
+        free.source.Play();
+        return free.handle;
+    }
+
+    public int PlaySound(AudioClip clip) { return PlayClip(clip, false, false); }
+    public int PlaySoundShared(AudioClip clip, bool shared) { return PlayClip(clip, shared, false); }
+
+    public void PauseSource(int handle)
+    {
+        if (handle == -1)
+            return;
+        foreach (SoundSlot slot in effectSlots)
+        {
+            if (slot.handle != handle)
+                continue;
+            slot.paused = true;
+            slot.source.Pause();
+        }
+    }
+
+    public void ResumeSource(int handle)
+    {
+        if (handle == -1)
+            return;
+        foreach (SoundSlot slot in effectSlots)
+        {
+            if (slot.handle != handle)
+                continue;
+            slot.paused = false;
+            slot.source.Play();
+        }
+    }
+
+    public void StopSource(int handle)
+    {
+        if (handle == -1)
+            return;
+        foreach (SoundSlot slot in effectSlots)
+        {
+            if (slot.handle != handle || slot.source == null)
+                continue;
+            --slot.refCount;
+            if (slot.refCount == 0)
+            {
+                slot.paused = false;
+                slot.source.Stop();
+            }
+        }
+    }
+
+    // The first slot that still holds the sound of the handle, or null.
+    SoundSlot FirstSlot(int handle)
+    {
+        if (handle == -1)
+            return null;
+        foreach (SoundSlot slot in effectSlots)
+            if (slot.handle == handle && slot.source != null)
+                return slot;
+        return null;
+    }
+
+    public void SetPitch(int handle, float pitch)
+    {
+        SoundSlot slot = FirstSlot(handle);
+        if (slot != null)
+            slot.source.pitch = pitch;
+    }
+
+    public void SetSourceVolume(int handle, float volume)
+    {
+        SoundSlot slot = FirstSlot(handle);
+        if (slot != null)
+            slot.source.volume = volume;
+    }
+
+    public int CountPlaying(AudioClip clip)
+    {
+        int count = 0;
+        foreach (SoundSlot slot in effectSlots)
+            if (slot.source.clip == clip && slot.source.isPlaying)
+                ++count;
+        return count;
+    }
+
+    // True while the sound of the handle holds a slot that is paused.
+    public bool IsPaused(int handle)
+    {
+        foreach (SoundSlot slot in effectSlots)
+            if (handle != -1 && slot.handle == handle && slot.paused)
+                return true;
+        return false;
+    }
+
+    public void PlaySoundDelayed(AudioClip clip, float delay)
+    {
+        StartCoroutine(PlaySoundAfter(clip, delay));
+    }
+
+    public void PlayAmbience(AudioClip clip, float delay)
+    {
+        if (SoundOn())
+            StartCoroutine(PlayAmbienceAfter(clip, delay));
+    }
+
+    IEnumerator PlaySoundAfter(AudioClip clip, float delay)
+    {
+        yield return new WaitForSeconds(delay);
+        PlaySound(clip);
+    }
+
+    IEnumerator PlayAmbienceAfter(AudioClip clip, float delay)
+    {
+        yield return new WaitForSeconds(delay);
+        if (!ambienceSource.isPlaying)
+        {
+            ambienceSource.clip = clip;
+            ambienceSource.Play();
+        }
+    }
+
+    public void StopAllSounds()
+    {
+        if (ambienceSource != null)
+        {
+            ambienceSource.Stop();
+            ambienceSource.clip = null;
+        }
+        foreach (SoundSlot slot in effectSlots)
+        {
+            if (slot.source != null)
+            {
+                slot.source.Stop();
+                slot.source.clip = null;
+            }
+            slot.refCount = 0;
+        }
+    }
+
+    public void ResetAll()
+    {
+        foreach (AudioSource s in musicSources)
+        {
+            s.pitch = 1.0f;
+            s.volume = 1.0f;
+        }
+        musicVolume = 1.0f;
+        foreach (SoundSlot slot in effectSlots)
+        {
+            slot.source.Stop();
+            slot.refCount = 0;
+        }
+        ambienceSource.Stop();
+    }
+}

@@ -1,0 +1,312 @@
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using OrvelEngine;
+
+// The bag's record: its groceries' records in the order they were added, the fill threshold,
+// the start and close times and the final fill. The payload of events 10, 11 and 12.
+[Serializable]
+public class BagEventInfo
+{
+    public BagController owner;
+    public List<GroceryRecord> records = new List<GroceryRecord>();
+    public float fillThreshold = 40;
+    public float startTime;
+    public float closeTime;
+    public float finalFill;
+
+    public void Init(BagController bag)
+    {
+        owner = bag;
+        records = new List<GroceryRecord>();
+        startTime = Time.timeSinceLevelLoad;
+    }
+
+    // Covered cells of the records as a percentage of width x height; may exceed 100 when
+    // footprints overlap or reach above the rim.
+    public float GetFillPercent(int width, int height)
+    {
+        if (width <= 0 || height <= 0)
+            return 0;
+        int cellsCovered = 0;
+        foreach (GroceryRecord r in records)
+            cellsCovered += r.CountFilledCells();
+        return (float)cellsCovered / (width * height) * 100;
+    }
+
+    public float GetFillPercent()
+    {
+        if (owner == null || owner.grid == null)
+            return 0;
+        return GetFillPercent(owner.grid.width, owner.grid.height);
+    }
+}
+
+// The shopping bag's root component. It keeps the bag's record, parents released groceries under
+// the interior, counts their types for the every-type achievement, and runs the end of a bag:
+// closing (event 10), measuring (11), the send-off that carries the groceries away, and the end
+// (12). Only groceries whose record is in this bag are ever taken out of it, so a grocery crushed
+// elsewhere (on the belt, in another bag) leaves this bag's counts alone. Main thread only.
+public class BagController : MonoBehaviour
+{
+    public BagEventInfo info = new BagEventInfo();
+    public GameObject departEffectPrefab;
+    public BagGrid grid;
+    public TiltGravity tilt;
+    public List<GameObject> marks = new List<GameObject>();
+    public int[] typeCounts;
+    public Collider[] colliders;
+    public bool closing;
+    public bool released;
+    public int soundHandle = -1;
+
+    GameEventHandler m_OnReleased, m_OnCrushed, m_OnPause;
+
+    static GameModeBase Mode() { return GameRoot.CurrentMode(); }
+
+    void Awake()
+    {
+        info.Init(this);
+        typeCounts = new int[GroceryRecord.TypeCount];
+        if (grid == null)
+            grid = GetComponentInChildren<BagGrid>();
+        if (grid != null)
+            grid.bagController = this;
+    }
+
+    void Start()
+    {
+        colliders = GetComponentsInChildren<Collider>(true);
+        foreach (Collider c in colliders)
+            c.enabled = false;
+    }
+
+    void OnEnable()
+    {
+        if (m_OnReleased == null)
+        {
+            m_OnReleased = OnReleasedEvent;
+            m_OnCrushed = OnCrushedEvent;
+            m_OnPause = OnPauseEvent;
+        }
+        EventDispatcher.AddListener(m_OnReleased, GameEventKind.GroceryReleased);
+        EventDispatcher.AddListener(m_OnCrushed, GameEventKind.GroceryCrushed);
+        EventDispatcher.AddListener(m_OnPause, GameEventKind.PauseChanged);
+    }
+
+    void OnDisable()
+    {
+        if (m_OnReleased == null)
+            return;
+        EventDispatcher.RemoveListener(m_OnReleased, GameEventKind.GroceryReleased);
+        EventDispatcher.RemoveListener(m_OnCrushed, GameEventKind.GroceryCrushed);
+        EventDispatcher.RemoveListener(m_OnPause, GameEventKind.PauseChanged);
+    }
+
+    void OnReleasedEvent(EventBase e)
+    {
+        GroceryReleasedEvent released = e as GroceryReleasedEvent;
+        if (released == null || released.record == null || released.record.owner == null)
+        {
+            Debug.LogError("Bag " + name + ": a release event without a grocery record is ignored");
+            return;
+        }
+        OnGroceryReleased(released.record.owner);
+    }
+
+    void OnCrushedEvent(EventBase e)
+    {
+        GroceryCrushedEvent crushed = e as GroceryCrushedEvent;
+        if (crushed == null || crushed.record == null || crushed.record.owner == null)
+            return;
+        RemoveGrocery(crushed.record.owner);
+    }
+
+    void OnPauseEvent(EventBase e)
+    {
+        bool paused;
+        if (!e.TryGetFlag("Bag " + name, out paused) || soundHandle == -1)
+            return;
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (sounds == null)
+            return;
+        if (paused)
+            sounds.PauseSource(soundHandle);
+        else
+            sounds.ResumeSource(soundHandle);
+    }
+
+    static bool TypeInRange(GroceryRecord r)
+    {
+        return (int)r.groceryType >= 0 && (int)r.groceryType < GroceryRecord.TypeCount;
+    }
+
+    public void OnGroceryReleased(QOB_Grocery g)
+    {
+        GroceryRecord r = g.record;
+        info.records.Add(r);
+        if (grid != null)
+            g.transform.parent = grid.transform;
+        Achievement everyType = AchievementManager.EveryType;
+        if (!r.crushed && TypeInRange(r) && everyType != null && !everyType.IsComplete())
+        {
+            ++typeCounts[(int)r.groceryType];
+            bool all = true;
+            for (int t = 1; t < GroceryRecord.TypeCount; ++t)
+                if (typeCounts[t] <= 0)
+                    all = false;
+            if (all)
+                everyType.AddProgress(1);
+        }
+        if (grid != null)
+            grid.MarkDirty();
+    }
+
+    public void RemoveGrocery(QOB_Grocery g)
+    {
+        GroceryRecord r = g.record;
+        if (!info.records.Remove(r))
+            return;
+        if (grid != null)
+            grid.ForgetGrocery(g);
+        g.transform.parent = null;
+        Achievement everyType = AchievementManager.EveryType;
+        if (TypeInRange(r) && everyType != null && !everyType.IsComplete() && typeCounts[(int)r.groceryType] > 0)
+            --typeCounts[(int)r.groceryType];
+        if (grid != null)
+            grid.MarkDirty();
+    }
+
+    public List<QOB_Grocery> GetGroceriesOfType(GroceryType t)
+    {
+        List<QOB_Grocery> found = new List<QOB_Grocery>();
+        foreach (GroceryRecord r in info.records)
+            if (r.groceryType == t && r.owner != null)
+                found.Add(r.owner);
+        return found;
+    }
+
+    public void ReleaseToPhysics(bool makeUnbreakable)
+    {
+        released = true;
+        if (colliders != null)
+            foreach (Collider c in colliders)
+                if (c != null)
+                    c.enabled = true;
+        if (tilt == null)
+            tilt = GetComponent<TiltGravity>();
+        if (tilt != null)
+            tilt.SetGroceries(info.records);
+        foreach (GroceryRecord r in info.records)
+        {
+            QOB_Grocery g = r.owner;
+            if (g == null || g.detached)
+                continue;
+            if (makeUnbreakable && g.fragility != null)
+                g.fragility.canBreak = false;
+            g.SetPhysicsMode(true);
+        }
+    }
+
+    public void AddMark(GameObject mark)
+    {
+        Renderer markRenderer = mark.GetComponent<Renderer>();
+        Bounds b = markRenderer != null ? markRenderer.bounds : new Bounds(mark.transform.position, Vector3.zero);
+        for (int i = marks.Count - 1; i >= 0; --i)
+        {
+            GameObject old = marks[i];
+            if (old == null)
+                continue;
+            Renderer oldRenderer = old.GetComponent<Renderer>();
+            if (oldRenderer != null && oldRenderer.bounds.Intersects(b))
+            {
+                Destroy(old);
+                marks.RemoveAt(i);
+            }
+        }
+        marks.Add(mark);
+    }
+
+    // The closing sequence; the game mode runs it when the bag is finished.
+    public IEnumerator CloseBag(float duration)
+    {
+        GameModeBase mode = Mode();
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (info.records.Count > 0)
+        {
+            closing = true;
+            info.closeTime = Time.timeSinceLevelLoad;
+            if (sounds != null)
+                sounds.SetMusicVolume(0.2f);
+            if (grid != null)
+                grid.EvaluateNeighbours();
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagClosing, info));
+            yield return StartCoroutine(ShowFinishing(duration));
+            if (sounds != null)
+                sounds.SetMusicVolume(1.0f);
+            info.finalFill = grid != null ? info.GetFillPercent(grid.width, grid.height) : 0;
+            if (info.finalFill == 100)
+            {
+                Achievement full = AchievementManager.FullBag;
+                if (full != null)
+                    full.AddProgress(1);
+            }
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagScored, info));
+            if (mode != null && mode.passed)
+                yield return StartCoroutine(SendOff());
+        }
+        if (mode != null && !mode.ShouldSpawnNextBag())
+            yield return new WaitForSeconds(0.8f);
+        yield return new WaitForSeconds(0.5f);
+        EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, info));
+    }
+
+    public IEnumerator ShowFinishing(float duration)
+    {
+        ReleaseToPhysics(false);
+        yield return new WaitForSeconds(duration);
+    }
+
+    public IEnumerator SendOff()
+    {
+        GameModeBase mode = Mode();
+        foreach (GroceryRecord r in info.records)
+        {
+            QOB_Grocery g = r.owner;
+            if (g == null)
+                continue;
+            g.transform.parent = transform;
+            if (g.fragility != null)
+                g.fragility.canBreak = false;
+            Rigidbody body = g.GetComponent<Rigidbody>();
+            if (body != null)
+                Destroy(body);
+            g.SetState(QOB_Grocery.StateSentOff);
+        }
+        if (departEffectPrefab != null)
+        {
+            GameObject effect = Instantiate(departEffectPrefab, transform.position, Quaternion.identity) as GameObject;
+            if (effect != null)
+                effect.transform.parent = transform;
+        }
+        if (mode != null)
+        {
+            if (mode.ShouldSpawnNextBag())
+                mode.SpawnProp();
+            else
+            {
+                mode.bag = null;
+                mode.bagGrid = null;
+            }
+        }
+        yield return new WaitForSeconds(1.0f);
+        // Taking a grocery out of play edits the mode's current bag, which may still be this one.
+        foreach (GroceryRecord r in new List<GroceryRecord>(info.records))
+        {
+            if (r.owner != null)
+                r.owner.RemoveFromPlay();
+            r.owner = null;
+        }
+        Destroy(gameObject);
+    }
+}

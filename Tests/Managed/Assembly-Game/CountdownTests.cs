@@ -1,0 +1,171 @@
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using OrvelEngineTests;
+
+namespace GameTests
+{
+    [TestFixture]
+    public class CountdownTests : BagWorldFixture
+    {
+        QOB_Grocery owner;
+
+        // A grocery whose load the test sets: its own evaluation is held.
+        CrushCountdown Begin(float seconds, float load)
+        {
+            owner = Place(2, 4, 0);
+            Frames(1);
+            owner.fragility.enabled = false;
+            owner.fragility.totalLoad = load;
+            GameObject made = Keep((GameObject)Object.Instantiate(prefabs.countdownPrefab));
+            CrushCountdown c = made.GetComponent<CrushCountdown>();
+            c.Begin(seconds, owner.fragility, false);
+            return c;
+        }
+
+        [Test]
+        public void ItShowsTheWholeSecondsLeftRoundedUpAndNeverZero()
+        {
+            CrushCountdown c = Begin(3.0f, 0);
+            Assert.AreEqual("3", c.shownText, "at once");
+            List<string> shown = new List<string>();
+            for (int i = 0; i < 200 && c != null; ++i)
+            {
+                if (shown.Count == 0 || shown[shown.Count - 1] != c.shownText)
+                    shown.Add(c.shownText);
+                Frames(1);
+            }
+            Assert.AreEqual(new[] { "3", "2", "1" }, shown.ToArray());
+            Assert.IsTrue(c == null, "the countdown removes itself");
+            Assert.IsFalse(owner.record.crushed, "no load left: no crush");
+            Assert.AreEqual(1, achievements.countdown.progress, "the escape is reported");
+        }
+
+        [Test]
+        public void RunningOutWithTheLoadStillThereCrushes()
+        {
+            CrushCountdown c = Begin(1.0f, 8.0f);
+            FramesUntil(() => c == null, 100);
+            Assert.IsTrue(owner.record.crushed);
+        }
+
+        [Test]
+        public void ACancelledCountdownNeverCrushes()
+        {
+            CrushCountdown c = Begin(1.0f, 9.0f);
+            Frames(10);
+            c.Cancel();
+            FramesUntil(() => c == null, 100);
+            Assert.IsFalse(owner.record.crushed);
+        }
+
+        [Test]
+        public void PausingHoldsTheTimeWhileTheBadgeFollowsItsGrocery()
+        {
+            CrushCountdown c = Begin(2.0f, 9.0f);
+            Frames(5);
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.PauseChanged, true));
+            float held = c.remaining;
+            owner.transform.position += new Vector3(1, 0, 0);
+            Frames(30);
+            Assert.AreEqual(held, c.remaining, "paused by event 21");
+            Assert.AreEqual(owner.transform.position.x, c.transform.position.x, 1e-4f, "still following");
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.PauseChanged, false));
+            Frames(5);
+            Assert.Less(c.remaining, held);
+
+            CrushCountdown.PauseAll();
+            held = c.remaining;
+            Frames(30);
+            Assert.AreEqual(held, c.remaining, "paused by PauseAll");
+            CrushCountdown.ResumeAll();
+            FramesUntil(() => c == null, 200);
+            Assert.IsTrue(owner.record.crushed);
+        }
+
+        [Test]
+        public void TheBagClosingDropsItToTheFinishingTime()
+        {
+            CrushCountdown c = Begin(8.0f, 9.0f);
+            Frames(2);
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagClosing, bag.info));
+            Assert.AreEqual(prefabs.countdownTimeFinishing, c.remaining);
+            c.Cancel();
+        }
+
+        [Test]
+        public void TheGameFlowsPauseStopsTheClockAndRaisesEventTwentyOne()
+        {
+            using (EventJournal journal = new EventJournal())
+            {
+                GameFlow flow = GameRoot.get_GameFlow();
+                flow.Pause();
+                Assert.AreEqual(0, Time.timeScale);
+                Assert.IsTrue(flow.paused);
+                flow.SetState(GameState.Playing);
+                Assert.AreEqual(1, Time.timeScale);
+                Assert.AreEqual(new[] { "21 true", "21 false", "22 Playing" }, journal.lines.ToArray());
+            }
+        }
+    }
+
+    [TestFixture]
+    public class DeterminismTests : BagWorldFixture
+    {
+        // Falls, a crush, the closing with its physics phase and the arrow keys, on fixed frames.
+        // The grid phase ends on whole rows: the positions before closing compare to the bit.
+        string RunScenario()
+        {
+            using (EventJournal journal = new EventJournal())
+            {
+                List<QOB_Grocery> all = new List<QOB_Grocery>();
+                for (int row = 0; row < 4; ++row)
+                    all.Add(Place(1 + row, 2, row * 2));
+                all.Add(Place(5, 5, 6, 0, 0, 1, 0, 0, 1));
+                all.Add(Place(6, 6, 3, 0, 0, 0, 1, 0, 2));
+                Frames(120);
+                System.Text.StringBuilder settled = new System.Text.StringBuilder("settled");
+                foreach (QOB_Grocery g in all)
+                    if (g != null)
+                        settled.Append(" " + System.BitConverter.ToString(System.BitConverter.GetBytes(g.transform.position.y)));
+                EngineProbe.SetKeyState(TiltGravity.LeftArrow, true);
+                mode.bagFinishDelay = 1.0f;
+                mode.passed = false;
+                mode.StartCoroutine(mode.FinishBagRoutine());
+                FramesUntil(() => journal.OfKind(12).Count == 1, 400);
+                EngineProbe.SetKeyState(TiltGravity.LeftArrow, false);
+                System.Text.StringBuilder result = new System.Text.StringBuilder();
+                result.Append(settled).Append("|");
+                result.Append(string.Join(";", journal.lines.ToArray()));
+                foreach (QOB_Grocery g in all)
+                {
+                    if (g == null)
+                    {
+                        result.Append("|gone");
+                        continue;
+                    }
+                    // Within one process the physics world's contact order follows body ids that
+                    // keep growing from run to run, which moves free bodies in their last bits;
+                    // positions are compared to a ten-thousandth.
+                    Vector3 p = g.transform.position;
+                    result.Append("|" + p.x.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture)
+                        + "," + p.y.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture));
+                }
+                result.Append("|fill " + bag.info.finalFill.ToString(System.Globalization.CultureInfo.InvariantCulture));
+                return result.ToString();
+            }
+        }
+
+        [Test]
+        public void TheSameSceneTwiceGivesTheSameJournalPositionsAndScore()
+        {
+            string first = RunScenario();
+            DestroyWorld();
+            MakeWorld();
+            string second = RunScenario();
+            StringAssert.Contains("2 type1", first, "the scenario crushes");
+            StringAssert.Contains("11 records=", first);
+            Assert.AreEqual(first, second);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+using NUnit.Framework;
+using OrvelEngine;
+using OrvelEngineTests;
+
+namespace GameTests
+{
+    [TestFixture]
+    public class GameRootTests : BagWorldFixture
+    {
+        [Test]
+        public void TheAccessorsBuildOneRootAndReturnTheSameServices()
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            SoundManager sounds = GameRoot.get_SoundManager();
+            Assert.AreSame(flow, GameRoot.get_GameFlow());
+            Assert.AreSame(sounds, GameRoot.get_SoundManager());
+            Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length);
+            Assert.AreSame(GameRoot.Instance.transform, flow.transform.parent, "services sit on the root's children");
+            Assert.AreSame(GameRoot.Instance.transform, sounds.transform.parent);
+            // A second root destroys itself.
+            GameRoot.CreateRoot();
+            Frames(1);
+            Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length);
+            Assert.IsNotNull(GameResources.get_Prefabs());
+        }
+
+        [Test]
+        public void ADelayedActionRunsOnceAfterItsDelay()
+        {
+            int runs = 0;
+            GameRoot.StartCoroutineFor(2.0f, () => ++runs);
+            Frames(100);
+            Assert.AreEqual(0, runs);
+            Frames(30);
+            Assert.AreEqual(1, runs);
+            Frames(60);
+            Assert.AreEqual(1, runs);
+        }
+
+        [Test]
+        public void AResumeRunsTheStoredActionOnce()
+        {
+            int runs = 0;
+            GameRoot.SetResumeAction(() => ++runs);
+            GameRoot.Instance.SendMessage("OnApplicationPause", true);
+            Assert.AreEqual(0, runs);
+            GameRoot.Instance.SendMessage("OnApplicationPause", false);
+            GameRoot.Instance.SendMessage("OnApplicationPause", false);
+            Assert.AreEqual(1, runs);
+        }
+    }
+}

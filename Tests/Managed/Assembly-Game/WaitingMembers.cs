@@ -1,0 +1,95 @@
+using System;
+using System.Collections.Generic;
+using System.Reflection;
+using NUnit.Framework;
+
+namespace GameTests
+{
+    // The members of the game assembly's classes that other parts of the game build, and the
+    // classes they need that do not exist yet. The list only shrinks: a member that is built
+    // fails the check below until its line is removed.
+    public static class WaitingMembers
+    {
+        public static readonly string[] Lines =
+        {
+            // The game root: services of the screens, kits, touch controls, levels, ads, analytics
+            // and back end, and the life-cycle hooks that drive them.
+            "GameRoot.get_GameConfig", "GameRoot.get_UIManager", "GameRoot.get_ScreenController",
+            "GameRoot.get_DragController", "GameRoot.get_LevelManager", "GameRoot.get_InterstitialAds",
+            "GameRoot.get_VanturaTracker", "GameRoot.get_OnlineClient", "GameRoot.Start", "GameRoot.OnLevelWasLoaded",
+            // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
+            "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
+            "GameModeBase.levelSnapshot", "GameModeBase.modeSettings", "GameModeBase.goal", "GameModeBase.failedRule",
+            "GameModeBase.belt", "GameModeBase.setupRules", "GameModeBase.objective", "GameModeBase.eventTriggers",
+            "GameModeBase.eventInfos", "GameModeBase.rules", "GameModeBase.introScreen", "GameModeBase.pauseScreen",
+            "GameModeBase.resultsScreen", "GameModeBase.activeTrigger", "GameModeBase.goalKind", "GameModeBase.trackingKind",
+            "GameModeBase.packProgressAtStart", "GameModeBase.ReportResults", "GameModeBase.RunFiredRule",
+            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowIntro", "GameModeBase.ShowOverlay",
+            "GameModeBase.SpawnLevelObjects", "GameModeBase.BuildResultsScreen", "GameModeBase.FindGoal",
+            "GameModeBase.StartLevelSequence", "GameModeBase.ClassifyGoal", "GameModeBase.LoadLevelSounds",
+            "GameModeBase.SetupRandomEvents", "GameModeBase.SetupLevelRules", "GameModeBase.CheckRules",
+            "GameModeBase.HasRandomEvents", "GameModeBase.RecordResult", "GameModeBase.ReportPackAchievements",
+            "GameModeBase.ReportFirstTimeAchievements", "GameModeBase.CountStars", "GameModeBase.CountCrushed",
+            "GameModeBase.DescribeCrushed", "GameModeBase.RegisterPopupCallbacks", "GameModeBase.Start",
+            "GameModeBase.Update", "GameModeBase.OnApplicationPause",
+            // The game flow: the level catalogue and the state coroutines with their screens.
+            "GameFlow.currentPack", "GameFlow.packs", "GameFlow.bonusPack", "GameFlow.PlayLevel", "GameFlow.GetCurrentLevel",
+            "GameFlow.LoadProgress", "GameFlow.FindPack", "GameFlow.UnlockPacks", "GameFlow.UnlockLevels", "GameFlow.Start",
+            "GameFlow.EnterMainMenu", "GameFlow.EnterLevelSelect", "GameFlow.EnterPackSelect", "GameFlow.EnterSettings",
+            "GameFlow.EnterAchievements", "GameFlow.EnterPlaying", "GameFlow.LoadMenuScene",
+            // The grocery's face, special state and flash (the faces and bagging-mode assets, kit tweens).
+            "QOB_Grocery.anim", "QOB_Grocery.SetSpecial", "QOB_Grocery.Flash", "QOB_Grocery.UpdateIdle",
+            // The dragged grocery's own break preview (the touch controls).
+            "QOB_Fragility.PreviewSelfBreak",
+            // Kit sprites, texts and panels of the bag, the countdown and the load label.
+            "BagController.departSprite", "BagController.finishPanelPrefab", "BagController.altFinishPanelPrefab",
+            "BagController.finishPanel", "BagController.altFinishPanel", "CrushCountdown.panel", "CrushCountdown.label",
+            "GroceryBadge.text",
+            // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
+            "GroceryRecord.GetDisplayName", "SoundManager.Start", "AchievementManager.Load", "AchievementManager.Save",
+            "AchievementManager.ShowNext", "AchievementManager.BuildServiceReport",
+            // Classes the gameplay calls whose owners are not built.
+            "TuningData", "DragController", "LevelManager", "QOB_GroceryAnim", "SoundLibrary", "GameConfig",
+            "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",
+        };
+    }
+
+    [TestFixture]
+    public class WaitingMembersTests
+    {
+        static readonly Assembly Game = typeof(EventDispatcher).Assembly;
+
+        [Test]
+        public void EveryListedMemberIsStillMissing()
+        {
+            List<string> built = new List<string>();
+            foreach (string line in WaitingMembers.Lines)
+            {
+                int dot = line.IndexOf('.');
+                string typeName = dot < 0 ? line : line.Substring(0, dot);
+                Type type = Game.GetType(typeName);
+                if (dot < 0)
+                {
+                    if (type != null)
+                        built.Add(line);
+                    continue;
+                }
+                if (type == null)
+                    continue;
+                MemberInfo[] found = type.GetMember(line.Substring(dot + 1),
+                    BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static | BindingFlags.DeclaredOnly);
+                if (found.Length > 0)
+                    built.Add(line);
+            }
+            Assert.IsEmpty(built, "built now; remove from the waiting list: " + string.Join(", ", built.ToArray()));
+        }
+
+        [Test]
+        public void TheListHasNoDuplicates()
+        {
+            HashSet<string> seen = new HashSet<string>();
+            foreach (string line in WaitingMembers.Lines)
+                Assert.IsTrue(seen.Add(line), line);
+        }
+    }
+}
