@@ -1,0 +1,54 @@
+using NUnit.Framework;
+using OrvelEngine;
+
+namespace OrvelEngineTests
+{
+    // The GUI elements' calls: a GUI texture's pixel inset, and the element and layer hit tests.
+    [TestFixture]
+    public class GUIElementTests : MadeObjectsFixture
+    {
+        // A GUI texture at the origin with no scale: its screen rectangle is its pixel inset
+        // whatever the window's size.
+        GUITexture InsetElement(Rect inset)
+        {
+            GameObject holder = Keep(new GameObject("Element"));
+            holder.transform.position = new Vector3(0, 0, 0);
+            holder.transform.localScale = new Vector3(0, 0, 1);
+            var element = (GUITexture)holder.AddComponent("GUITexture");
+            element.pixelInset = inset;
+            return element;
+        }
+
+        [Test]
+        public void ThePixelInsetCrossesWhole()
+        {
+            GUITexture element = InsetElement(new Rect(10, 20, 30, 40));
+            Rect inset = element.pixelInset;
+            Assert.AreEqual(10f, inset.x);
+            Assert.AreEqual(20f, inset.y);
+            Assert.AreEqual(30f, inset.width);
+            Assert.AreEqual(40f, inset.height);
+        }
+
+        [Test]
+        public void TheElementHitTestTakesTheLeftAndBottomEdgesButNotTheRightAndTop()
+        {
+            GUIElement element = InsetElement(new Rect(10, 20, 30, 40));
+            Assert.IsTrue(element.HitTest(new Vector3(10, 20, 0)), "left bottom corner");
+            Assert.IsTrue(element.HitTest(new Vector3(39.5f, 59.5f, 0)), "just inside the far corner");
+            Assert.IsFalse(element.HitTest(new Vector3(40, 30, 0)), "right edge");
+            Assert.IsFalse(element.HitTest(new Vector3(20, 60, 0)), "top edge");
+            Assert.IsFalse(element.HitTest(new Vector3(9.9f, 30, 0)), "left of it");
+        }
+
+        [Test]
+        public void ALayerFindsNothingBeforeItsCameraRendered()
+        {
+            InsetElement(new Rect(0, 0, 4000, 4000));
+            GameObject cameraObject = Keep(new GameObject("GUICamera"));
+            cameraObject.AddComponent("Camera");
+            var layer = (GUILayer)cameraObject.AddComponent("GUILayer");
+            Assert.IsNull(layer.HitTest(new Vector3(5, 5, 0)), "a new element waits for the next render");
+        }
+    }
+}
