@@ -52,6 +52,8 @@ Mesh* NewMesh(std::uint32_t vertexCount, std::uint32_t channels)
     mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     mesh->ResizeVertices(vertexCount, channels);
     mesh->InitChannelsToDefault(0, vertexCount, channels);
+    mesh->GetSubMeshes().clear();
+    mesh->GetIndexBuffer().clear();
     return mesh;
 }
 
