@@ -437,3 +437,10 @@ void GUITextureSetPixelInset(Object& element, const Rectf& inset)
     if (GUITexture* guiTexture = DynamicCastByClassID<GUITexture>(&element))
         guiTexture->SetPixelInset(inset);
 }
+
+void DrawGUITextureForScript(const Rectf& screenRect, Object* texture, const Rectf& sourceRect, int leftBorder,
+    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color, Object* material)
+{
+    DrawGUITexture(screenRect, DynamicCastByClassID<Texture>(texture), sourceRect, leftBorder, rightBorder, topBorder,
+        bottomBorder, color, DynamicCastByClassID<Material>(material));
+}

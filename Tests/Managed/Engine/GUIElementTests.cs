@@ -3,7 +3,8 @@ using OrvelEngine;
 
 namespace OrvelEngineTests
 {
-    // The GUI elements' calls: a GUI texture's pixel inset, and the element and layer hit tests.
+    // The GUI elements' calls: a GUI texture's pixel inset, the element and layer hit tests, and
+    // the GUI's texture drawing.
     [TestFixture]
     public class GUIElementTests : MadeObjectsFixture
     {
@@ -49,6 +50,38 @@ namespace OrvelEngineTests
             cameraObject.AddComponent("Camera");
             var layer = (GUILayer)cameraObject.AddComponent("GUILayer");
             Assert.IsNull(layer.HitTest(new Vector3(5, 5, 0)), "a new element waits for the next render");
+        }
+
+        [Test]
+        public void DrawTextureReachesTheEngineWithItsArguments()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                var arguments = new InternalDrawTextureArguments();
+                arguments.screenRect = new Rect(0, 0, 8, 8);
+                arguments.sourceRect = new Rect(0, 0, 1, 1);
+                arguments.color = new Color32(255, 255, 255, 255);
+                Graphics.DrawTexture(ref arguments);
+                Assert.IsTrue(log.Has("DrawGUITexture: texture is null", LogType.Error), "the texture field crossed as null");
+            }
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            using (LogRecorder log = new LogRecorder())
+            {
+                var arguments = new InternalDrawTextureArguments();
+                arguments.screenRect = new Rect(0, 0, 8, 8);
+                arguments.texture = GraphicsProbe.NewCheckerTexture();
+                arguments.sourceRect = new Rect(0, 0, 1, 1);
+                arguments.leftBorder = 1;
+                arguments.color = new Color32(255, 255, 255, 255);
+                arguments.mat = GraphicsProbe.NewShaderMaterial(
+                    "Shader \"Test/Textured\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} } " +
+                    "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+                Graphics.DrawTexture(ref arguments);
+                Assert.IsFalse(log.Has("DrawGUITexture: texture is null", LogType.Error), "the texture field crossed");
+                Object.DestroyImmediate(arguments.mat);
+                Object.DestroyImmediate(arguments.texture);
+            }
         }
     }
 }
