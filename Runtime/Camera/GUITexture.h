@@ -75,10 +75,11 @@ void DrawGUITextureFullSource(const Rectf& screenRect, Texture* texture, ColorRG
 void DrawGUITextureBorders(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,
     int bottomBorder, ColorRGBA color, Material* material);
 
-// The built-in GUI texture material (null while "Internal-GUITexture.shader" cannot be had) and
-// its shader's source text, for the data-folder builder's built-in resources.
+// The built-in GUI texture material (null while "Internal-GUITexture.shader" cannot be had).
 Material* GetGUITextureMaterial();
-const char* GetGUITextureShaderSource();
+// The source of "Internal-GUITexture.shader", which the data-folder builder writes into the
+// built-in resources.
+ORVEL_ENTRY_POINT(GUITexture, const char*, GetGUITextureShaderSource, ());
 // Forgets the material (it is recreated on next use); for tests that rebuild the resources.
 void ResetGUITextureMaterial();
 
