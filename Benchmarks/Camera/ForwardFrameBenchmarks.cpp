@@ -1,5 +1,5 @@
-// A frame of 1 000 cubes with one material on a headless ES 2.0 context, drawn singly (the
-// device's batch operations are not there yet): the engine's frame (pending renderers, culling,
+// A frame of 1 000 cubes with one material on a headless ES 2.0 context (the eight-vertex cubes
+// batch dynamically, so the engine's frame reports its draw calls): the engine's frame (pending renderers, culling,
 // collection and sorting, the forward loop's state set-up, the draws) against the same 1 000
 // draws issued with raw GL calls from buffers holding the same vertices and indices, with one
 // program and one matrix upload per draw. The engine frame also reports the shares of culling,

@@ -92,6 +92,10 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AssetBundle);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ScriptMapper);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_LODGroup);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_GUILayer);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_GUIElement);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_GUITexture);
 
 // Classes whose code lives in libraries above the engine core (the player runtime, the scripting
 // host, serialization, networking) register through their owners' entry points: where the code is
@@ -133,7 +137,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(BoxCollider);
     REGISTER_CLASS_IF_LINKED(AnimationClip);
     REGISTER_CLASS_IF_LINKED(AudioClip);
-    RegisterClassCallbacks(ClassID(GUILayer), &RegisterClassWithoutCode<ClassID(GUILayer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(GUILayer);
     REGISTER_CLASS_IF_LINKED(RenderSettings);
     REGISTER_CLASS_IF_LINKED(Animation);
     REGISTER_CLASS_IF_LINKED(MonoBehaviour);
@@ -150,7 +154,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
     REGISTER_CLASS_IF_LINKED(Cubemap);
-    RegisterClassCallbacks(ClassID(LODGroup), &RegisterClassWithoutCode<ClassID(LODGroup)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(LODGroup);
     REGISTER_CLASS_IF_LINKED(PhysicsManager);
     REGISTER_CLASS_IF_LINKED(Font);
     RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
@@ -174,8 +178,8 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(AudioBehaviour);
     REGISTER_CLASS_IF_LINKED(AudioListener);
     REGISTER_CLASS_IF_LINKED(AudioSource);
-    RegisterClassCallbacks(ClassID(GUIElement), &RegisterClassWithoutCode<ClassID(GUIElement)>, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(GUITexture), &RegisterClassWithoutCode<ClassID(GUITexture)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(GUIElement);
+    REGISTER_CLASS_IF_LINKED(GUITexture);
     REGISTER_CLASS_IF_LINKED(MeshCollider);
     REGISTER_CLASS_IF_LINKED(AssetBundle);
 }

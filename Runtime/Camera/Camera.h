@@ -157,6 +157,8 @@ public:
     void CullDefault();
     static void Cull(Camera& camera, Camera& parameterCamera, bool force, bool useOcclusion);
     void Render(int flags, Shader* replacementShader, const char* replacementTag);
+    // The GUI elements, when this camera's game object has an enabled GUILayer.
+    void RenderGUILayer();
     void RunRenderLoop(bool replacementGiven, Shader* replacementShader, const char* replacementTag);
     void PrepareTargetsAndMatrices(int flags);
     void SetCameraShaderProps();

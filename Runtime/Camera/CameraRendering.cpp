@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderLoop.h"
@@ -191,10 +192,22 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
     m_IsRendering = false;
     if (scene != nullptr)
         scene->EndRender();
+    if (((flags & kRenderFlagForce) != 0 || GetEnabled()) && (!replacementGiven || !replacementInUse))
+        RenderGUILayer();
 
     m_IntermediateRenderers.clear();
     if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(CameraRenderLoopReleaseTemporaryTextures))
         CameraRenderLoopReleaseTemporaryTextures(*m_RenderLoop);
+}
+
+void Camera::RenderGUILayer()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr)
+        return;
+    GUILayer* layer = static_cast<GUILayer*>(gameObject->QueryComponentDerivedFrom(ClassID(GUILayer)));
+    if (layer != nullptr && layer->GetEnabled())
+        layer->Render();
 }
 
 void Camera::RunRenderLoop(bool replacementGiven, Shader* replacementShader, const char* replacementTag)

@@ -37,6 +37,9 @@ void DrawCallBatcher::Add(BaseRenderer& renderer, int subsetIndex, const VertexC
         (bindings.GetTargetMask() & (1u << kVertexInputVertex)) != 0 && KindCanBeBatched(type);
     if (!canQueue)
     {
+        // Whatever is queued was asked for first: draw it before this one, so that order (which
+        // decides blending in transparent queues) is kept.
+        Flush();
         SetModelTransform(matrix, transformType);
         renderer.Render(subsetIndex, bindings);
         return;

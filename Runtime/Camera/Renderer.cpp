@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Camera/LODGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,6 +122,8 @@ Renderer::~Renderer()
         m_SceneHandle = -1;
     }
     m_SceneUpdateNode.RemoveFromList();
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveFromCachedRenderers(*this);
 }
 
 template<class TransferFunction>
@@ -351,7 +354,13 @@ void Renderer::UpdateSceneLOD()
     {
         node.lodGroupIndex = 0;
         node.lodMask = 0;
+        return;
     }
+    int index = 0;
+    std::uint32_t mask = 0;
+    m_LODGroup->GetLODGroupIndexAndMask(*this, index, mask);
+    node.lodGroupIndex = index;
+    node.lodMask = mask;
 }
 
 void Renderer::BoundsChanged()

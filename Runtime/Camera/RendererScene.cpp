@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Camera/LODGroupManager.h"
 
 #include <algorithm>
 
@@ -355,9 +356,8 @@ void RendererScene::CullNodes(CullNodeCallback* callback, void* context, Culling
 void RendererScene::CullRenderers(CullingParameters& parameters, CullNodeCallback* callback, void* context,
     const dynamic_array<IntermediateRenderer*>* extraIntermediates)
 {
-    // Level-of-detail masks come from the level-of-detail groups; without any group no node has a
-    // mask, and the parameters carry none.
-    parameters.lodMasks = nullptr;
+    LODGroupManager* lodGroups = GetLODGroupManager();
+    parameters.lodMasks = lodGroups != nullptr ? lodGroups->CalculateLODMasks(parameters) : nullptr;
     CullNodes(callback, context, parameters);
 
     (void)extraIntermediates;

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -21,8 +22,9 @@ namespace
         VisibleRendererNode visible;
         std::memset(&visible, 0, sizeof(visible));
         visible.renderer = node.renderer;
-        // Level-of-detail fades come from the level-of-detail groups; a node in none is fully in.
-        visible.lodFade = 0.0f;
+        // A node in no level-of-detail group is fully visible.
+        LODGroupManager* lodGroups = GetLODGroupManager();
+        visible.lodFade = lodGroups != nullptr ? lodGroups->GetLODFade(node.lodGroupIndex, node.lodMask) : kLODFadeFullyVisible;
         context.output->push_back(visible);
         return true;
     }

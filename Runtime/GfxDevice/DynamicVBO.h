@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class VertexChannelBindings;
+struct ChannelInfo;
 
 enum DynamicRenderMode
 {
@@ -30,6 +31,11 @@ inline std::uint32_t GetDynamicVertexStride(std::uint32_t channelMask)
         stride += (channelMask & (1u << c)) ? kVertexChannelByteSize[c] : 0;
     return stride;
 }
+
+// The channels of the mask (which must hold Vertex) are stored as the chunk layout has them
+// (three floats per position and normal, four colour bytes, two floats per texture coordinate,
+// four per tangent), so a dynamic batch can copy them.
+bool HasDynamicBatchLayout(const ChannelInfo* channels, std::uint32_t channelMask);
 
 class DynamicVBO
 {

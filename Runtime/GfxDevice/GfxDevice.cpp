@@ -108,6 +108,11 @@ void GfxDevice::ResetBaseState()
 
 GfxDevice::~GfxDevice()
 {
+    if (m_StaticBatch.indices != nullptr)
+    {
+        ORVEL_FREE(kMemGfxDevice, m_StaticBatch.indices);
+        m_StaticBatch.indices = nullptr;
+    }
     if (m_VBOList != nullptr)
     {
         while (m_VBOList->next != m_VBOList)
@@ -225,21 +230,6 @@ void GfxDevice::BeginSkinJobs(std::int32_t) {}
 bool GfxDevice::QueueSkinJob(SkinJob&, VBO*) { return false; }
 // Not built yet (see BeginSkinJobs).
 void GfxDevice::WaitSkinJobs() {}
-// Not built yet: draw-call batching arrives with the vertex-buffer code.
-void GfxDevice::StartStaticBatch(const VertexChannelBindings&, std::int32_t) {}
-// Not built yet: draw-call batching.
-void GfxDevice::AppendStaticBatchMesh(std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t) {}
-// Not built yet: draw-call batching.
-void GfxDevice::DrawStaticBatch(VBO*, const Matrix4x4f&, std::int32_t, std::uint32_t) {}
-// Not built yet: draw-call batching.
-void GfxDevice::StartDynamicBatch(const VertexChannelBindings&, std::uint32_t, std::int32_t) {}
-// Not built yet: draw-call batching.
-void GfxDevice::AppendDynamicBatchMesh(const Matrix4x4f&, const void*, std::uint32_t, std::uint32_t, const std::uint16_t*, std::uint32_t) {}
-// Not built yet: draw-call batching.
-void GfxDevice::DrawDynamicBatch(const Matrix4x4f&) {}
-// Not built yet: draw-call batching.
-void GfxDevice::CountBatchedDraws(std::int32_t, std::int32_t, std::int32_t) {}
-
 void GfxDevice::SetRenderTargetsWithFlags(std::int32_t count, RenderSurfaceHandle* colorSurfaces,
     RenderSurfaceHandle depthSurface, std::int32_t mipLevel, std::int32_t face, std::uint32_t)
 {

@@ -15,6 +15,8 @@
 #include <string>
 
 class DynamicVBO;
+struct IndexBufferData;
+struct VertexBufferData;
 class GpuProgram;
 class GpuProgramParameters;
 class ImageView;
@@ -227,15 +229,20 @@ public:
     virtual void BeginSkinJobs(std::int32_t count);
     virtual bool QueueSkinJob(SkinJob& job, VBO* destination);
     virtual void WaitSkinJobs();
-    virtual void StartStaticBatch(const VertexChannelBindings& bindings, std::int32_t topology);
-    virtual void AppendStaticBatchMesh(std::uint32_t firstIndexByte, std::uint32_t indexCount,
-        std::uint32_t firstVertex, std::uint32_t vertexCount);
-    virtual void DrawStaticBatch(VBO* vbo, const Matrix4x4f& matrix, std::int32_t transformType, std::uint32_t channelMask);
-    virtual void StartDynamicBatch(const VertexChannelBindings& bindings, std::uint32_t channelMask, std::int32_t topology);
-    virtual void AppendDynamicBatchMesh(const Matrix4x4f& matrix, const void* vertexData, std::uint32_t firstVertex,
-        std::uint32_t vertexCount, const std::uint16_t* indices, std::uint32_t indexCount);
-    virtual void DrawDynamicBatch(const Matrix4x4f& viewMatrix);
-    virtual void CountBatchedDraws(std::int32_t drawCalls, std::int32_t triangles, std::int32_t vertices);
+    // Batches (one static and one dynamic batch at a time, each from its Start to its Draw; see
+    // GfxDeviceBatching.cpp). Appends that would not fit are refused with an error and leave the
+    // batch as it was; the mesh-count results then stay unchanged.
+    virtual bool StartStaticBatch(const VertexChannelBindings& bindings, std::int32_t topology);
+    virtual std::int32_t AppendStaticBatchMesh(std::uint32_t firstVertex, std::uint32_t vertexCount,
+        const IndexBufferData& indexData, std::uint32_t indexByteOffset, std::uint32_t indexCount);
+    virtual void DrawStaticBatch(VBO* vbo, const Matrix4x4f& matrix, std::int32_t transformType);
+    virtual bool StartDynamicBatch(const VertexChannelBindings& bindings, std::uint32_t channelMask,
+        std::uint32_t maxVertices, std::uint32_t maxIndices, std::int32_t topology);
+    virtual std::int32_t AppendDynamicBatchMesh(const VertexBufferData& vertexData, const Matrix4x4f& matrix,
+        std::uint32_t firstVertex, std::uint32_t vertexCount, const IndexBufferData& indexData,
+        std::uint32_t indexByteOffset, std::uint32_t indexCount);
+    virtual void DrawDynamicBatch(std::int32_t transformType);
+    virtual void CountBatchedDraws(std::int32_t triangles, std::int32_t vertices, std::int32_t drawCalls);
     virtual void* CreateGpuSkin() = 0;
     virtual void DestroyGpuSkin(void* skin) = 0;
     virtual void RunGpuSkin(void* skin, VBO* destination) = 0;
@@ -389,8 +396,64 @@ public:
     void RecreateVertexBuffers(DynamicVBO* dynamicVBO);
 
     static const int kShaderTypeCount = 6;
+    // Indices one static batch can hold; callers keep their runs within it.
+    static const std::int32_t kStaticBatchIndexCapacity = 49152;
+    static std::int32_t GetStaticBatchIndexCapacity() { return kStaticBatchIndexCapacity; }
+    bool IsStaticBatchActive() const { return m_StaticBatch.active; }
+    bool IsDynamicBatchActive() const { return m_DynamicBatch.active; }
+    // The indices of the open (or last) static batch, for tests and diagnostics.
+    const std::uint16_t* GetStaticBatchIndices() const { return m_StaticBatch.indices; }
+    std::int32_t GetStaticBatchIndexCount() const { return m_StaticBatch.indexCount; }
+    // What the open dynamic batch has written into its chunk so far.
+    const std::uint16_t* GetDynamicBatchIndices() const { return m_DynamicBatch.indexStart; }
+    const std::uint8_t* GetDynamicBatchVertices() const { return m_DynamicBatch.vertexStart; }
+    std::int32_t GetDynamicBatchIndexCount() const { return m_DynamicBatch.indexCount; }
+    std::int32_t GetDynamicBatchVertexCount() const { return m_DynamicBatch.vertexCount; }
 
 protected:
+    // The open static batch. Only indices are copied: the meshes share one vertex buffer (the
+    // combined mesh's), so the batch draws one custom index list over it.
+    struct StaticBatchRecord
+    {
+        bool active = false;
+        std::uint64_t startTime = 0;
+        VertexChannelBindings bindings;
+        std::int32_t indexCount = 0;
+        std::int32_t vertexCount = 0;
+        std::int32_t meshCount = 0;
+        std::int32_t topology = 0;
+        std::uint32_t minVertex = 0xFFFFFFFFu;
+        std::uint32_t maxVertex = 0;
+        // kStaticBatchIndexCapacity entries, allocated on first use, freed with the device.
+        std::uint16_t* indices = nullptr;
+    };
+    // The open dynamic batch: vertices are transformed to world space on the CPU into a chunk of
+    // the dynamic buffer, indices rebased onto the chunk.
+    struct DynamicBatchRecord
+    {
+        bool active = false;
+        std::uint64_t startTime = 0;
+        VertexChannelBindings bindings;
+        std::uint32_t channelMask = 0;
+        std::int32_t maxVertices = 0;
+        std::int32_t maxIndices = 0;
+        std::int32_t vertexCount = 0;
+        std::int32_t indexCount = 0;
+        std::int32_t meshCount = 0;
+        std::int32_t topology = 0;
+        std::int32_t stride = 0;
+        std::uint8_t* vertexWrite = nullptr;
+        std::uint16_t* indexWrite = nullptr;
+        std::uint8_t* vertexStart = nullptr;
+        std::uint16_t* indexStart = nullptr;
+    };
+    // Statistics of one drawn batch.
+    void CountBatch(std::uint64_t startTime, std::int32_t meshCount, std::int32_t topology, std::int32_t indexCount,
+        std::int32_t vertexCount);
+
+    StaticBatchRecord m_StaticBatch;
+    DynamicBatchRecord m_DynamicBatch;
+
     // Construction of the base part; also run again by a device after its own set-up.
     void ResetBaseState();
 

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VertexStreamKernels.h"
+#include "Runtime/Meshes/MeshEntryPoints.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -606,4 +607,19 @@ void TransformVertices(StrideIterator<float> position, StrideIterator<float> nor
     const int row = hasTangent ? 2 : hasNormal ? 1 : 0;
     TransformVertexStreamTable[row][column](base, base + std::size_t(vertexCount) * std::size_t(stride),
         extra != nullptr ? extra : base, matrix, out, stride, hasTangent ? tangent.GetPointer() : base);
+}
+
+void TransformVertexChannels(void* destination, const void* const* channelData, const int* channelStrides,
+    unsigned channelMask, const Matrix4x4f& matrix, unsigned vertexCount)
+{
+    auto channel = [&](int c) {
+        if ((channelMask & (1u << c)) == 0 || channelData[c] == nullptr)
+            return static_cast<void*>(nullptr);
+        return const_cast<void*>(channelData[c]);
+    };
+    auto floats = [&](int c) { return StrideIterator<float>(channel(c), channelStrides[c]); };
+    TransformVertices(floats(kVertexChannelVertex), floats(kVertexChannelNormal),
+        StrideIterator<std::uint32_t>(channel(kVertexChannelColor), channelStrides[kVertexChannelColor]),
+        floats(kVertexChannelTexCoord0), floats(kVertexChannelTexCoord1), floats(kVertexChannelTangent), destination,
+        matrix, vertexCount, false);
 }

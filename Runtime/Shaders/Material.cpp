@@ -260,6 +260,12 @@ const Tintcraft::PropertySheet* Material::GetPropertySheet()
     return m_PropertySheet;
 }
 
+Tintcraft::PropertySheet* Material::GetPropertySheetForDrawing()
+{
+    EnsurePropertySheet();
+    return m_PropertySheet;
+}
+
 bool Material::ConvertsColor(FastPropertyName name) const
 {
     return m_PropertySheet && m_PropertySheet->IsColorName(name.index) && IsLinearColorSpace();

@@ -143,6 +143,9 @@ public:
 
     // The runtime sheet, built when there is none (null when no shader has a parsed form).
     const Tintcraft::PropertySheet* GetPropertySheet();
+    // The same for callers that bind values for their next draws only (the GUI's texture drawing
+    // sets the main texture here): the saved properties are untouched, so a rebuilt sheet loses them.
+    Tintcraft::PropertySheet* GetPropertySheetForDrawing();
     bool HasPropertySheet() const { return m_PropertySheet != nullptr; }
     const SavedProperties& GetSavedProperties() const { return m_SavedProperties; }
     std::int32_t GetInstanceOwner() const { return m_InstanceOwner; }

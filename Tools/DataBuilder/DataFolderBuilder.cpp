@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -23,7 +24,10 @@
 
 #include <unistd.h>
 
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureShaderSource);
+
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -905,6 +909,20 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                     return placed.object;
             return nullptr;
         }, where, errors);
+
+    // The GUI texture shader's source comes from the code that draws with it, unless the
+    // description gives the resource's fields.
+    const char* const guiShader = "Internal-GUITexture.shader";
+    const int shaderClass = StringToClassID("Shader");
+    SInt32 guiShaderLocalID = 0;
+    for (const BuiltinResourceManager::Resource& row : rows)
+        if (row.classID == shaderClass && std::strcmp(row.name, guiShader) == 0)
+            guiShaderLocalID = row.localID;
+    const bool guiShaderDescribed = described.count({ std::string(guiShader), shaderClass }) != 0;
+    for (const PlacedObject& placed : file.objects)
+        if (!guiShaderDescribed && guiShaderLocalID != 0 && placed.localID == guiShaderLocalID &&
+            HasStoredField(*placed.object, "m_Script") && ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
+            SetFieldsFromJson(*placed.object, { { "m_Script", GetGUITextureShaderSource() } }, where, nullptr, errors);
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)

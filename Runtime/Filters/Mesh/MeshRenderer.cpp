@@ -11,15 +11,20 @@
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDrawing.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Serialize/BuildSettings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
 namespace
 {
     const float kScaleMatrixTolerance = 0.00001f;
-    // Transform type bit of a non-uniform scale.
+    // Transform type bits of a uniform and a non-uniform scale.
+    const int kUniformScaleBit = 1;
     const int kNonUniformScaleBit = 2;
     // Change flag of "OnTransformChanged": the scale changed.
     const int kScaleChangedFlag = 8;
@@ -213,24 +218,233 @@ int MeshRenderer::GetMeshID() const
     return m_CachedMesh != nullptr ? m_CachedMesh->GetMeshID() : 0;
 }
 
+bool CanUseDynamicBatching(const Mesh& mesh, std::uint32_t channelMask, std::uint32_t vertexCount)
+{
+    if (mesh.GetStreamCompression() != 0 || mesh.GetIndexBuffer().empty())
+        return false;
+    const std::uint32_t elements = vertexCount * std::uint32_t(std::popcount(channelMask));
+    if (vertexCount > kDynamicBatchMaxMeshVertices || elements > kDynamicBatchMaxMeshElements)
+        return false;
+    // The stored channels must be in the layout the batch copies (channels the upload adds, a
+    // white colour or a second texture coordinate read from the first, are).
+    const VertexData& data = mesh.GetVertexData();
+    return HasDynamicBatchLayout(data.GetChannels(), (channelMask & data.GetChannelMask()) | kVertexChannelMaskVertex);
+}
+
+namespace
+{
+    // What the batch walk needs of one queued draw.
+    struct BatchCandidate
+    {
+        Mesh* mesh = nullptr;
+        VBO* vbo = nullptr;
+        const SubMesh* subMesh = nullptr;
+        std::uint32_t runChannels = 0;
+    };
+
+    // The renderer of a queued draw of renderer kind 1.
+    MeshRenderer& RendererOfEntry(const BatchedDrawEntry& entry)
+    {
+        return *static_cast<MeshRenderer*>(static_cast<Renderer*>(entry.renderer));
+    }
+
+    // False when the entry has nothing to draw (no mesh, no buffer for the pass's channels).
+    bool Examine(const BatchedDrawEntry& entry, std::uint32_t channels, BatchCandidate& out)
+    {
+        out.mesh = RendererOfEntry(entry).GetMeshForRendering();
+        if (out.mesh == nullptr)
+            return false;
+        out.vbo = out.mesh->GetVBOForChannels(channels);
+        if (out.vbo == nullptr)
+            return false;
+        out.subMesh = GetSubMeshClamped(*out.mesh, entry.subsetIndex);
+        // Only channels the mesh can hand over: its own, the white colour the upload adds and a
+        // second texture coordinate read from the first (the buffer may describe wider layouts).
+        std::uint32_t supplied = out.mesh->GetAvailableChannels() | kVertexChannelMaskColor;
+        if ((supplied & kVertexChannelMaskTexCoord0) != 0)
+            supplied |= kVertexChannelMaskTexCoord1;
+        out.runChannels = out.mesh->GetVBOChannels() & channels & supplied;
+        return true;
+    }
+
+    // Static batches must stay within the device's index store; a strip costs its join (two) and
+    // a possible odd-count repeat on top of its own indices.
+    std::uint32_t StaticIndexCost(const SubMesh& subMesh, bool first)
+    {
+        if (subMesh.topology != kPrimitiveTriangleStrip)
+            return subMesh.indexCount;
+        return subMesh.indexCount + (first ? 1u : 3u);
+    }
+
+    void DrawSingly(const BatchedDrawEntry* entries, int begin, int end, const VertexChannelBindings& bindings,
+        std::uint32_t channels, float savedScale)
+    {
+        GfxDevice& device = *GetGfxDevice();
+        for (int i = begin; i < end; ++i)
+        {
+            const BatchedDrawEntry& entry = entries[i];
+            Mesh* mesh = RendererOfEntry(entry).GetMeshForRendering();
+            if (mesh == nullptr)
+                continue;
+            VBO* vbo = mesh->GetVBOForChannels(channels);
+            if (vbo == nullptr)
+                continue;
+            device.SetObjectScaleParam(savedScale);
+            SetModelTransform(entry.matrix, entry.transformType);
+            DrawSubMesh(*vbo, *mesh, bindings, entry.subsetIndex);
+        }
+    }
+
+    // Draws entries [begin, end) of one combined mesh as one static batch; false when the mesh
+    // keeps no indices on the CPU (the caller then draws them singly).
+    bool DrawStaticRun(const BatchedDrawEntry* entries, int begin, int end, const VertexChannelBindings& bindings,
+        const BatchCandidate& first)
+    {
+        IndexBufferData indices;
+        first.mesh->GetIndexBufferData(indices);
+        if (indices.indices == nullptr)
+            return false;
+        GfxDevice& device = *GetGfxDevice();
+        device.StartStaticBatch(bindings, first.subMesh->topology);
+        for (int i = begin; i < end; ++i)
+        {
+            const SubMesh& subMesh = *GetSubMeshClamped(*first.mesh, entries[i].subsetIndex);
+            device.AppendStaticBatchMesh(subMesh.firstVertex, subMesh.vertexCount, indices, subMesh.firstByte,
+                subMesh.indexCount);
+        }
+        device.DrawStaticBatch(first.vbo, entries[begin].matrix, entries[begin].transformType);
+        first.mesh->SetRenderFence(device.AfterSkinJobs());
+        return true;
+    }
+
+    void DrawDynamicRun(const BatchedDrawEntry* entries, int begin, int end, const VertexChannelBindings& bindings,
+        std::uint32_t channels, std::uint32_t runChannels, std::uint32_t vertexTotal, std::uint32_t indexTotal,
+        std::int32_t topology, float savedScale)
+    {
+        GfxDevice& device = *GetGfxDevice();
+        if (!device.StartDynamicBatch(bindings, runChannels, vertexTotal, indexTotal, topology))
+        {
+            DrawSingly(entries, begin, end, bindings, channels, savedScale);
+            return;
+        }
+        const std::uint32_t fence = device.PlaceFence();
+        for (int i = begin; i < end; ++i)
+        {
+            const BatchedDrawEntry& entry = entries[i];
+            Mesh* mesh = RendererOfEntry(entry).GetMeshForRendering();
+            if (mesh == nullptr)
+                continue;
+            VertexBufferData vertices;
+            IndexBufferData indices;
+            mesh->GetVertexBufferData(vertices, runChannels);
+            mesh->GetIndexBufferData(indices);
+            mesh->SetRenderFence(fence);
+            const SubMesh& subMesh = *GetSubMeshClamped(*mesh, entry.subsetIndex);
+            device.AppendDynamicBatchMesh(vertices, entry.matrix, subMesh.firstVertex, subMesh.vertexCount, indices,
+                subMesh.firstByte, subMesh.indexCount);
+        }
+        // The vertices are in world space now: normals are normalised rather than rescaled, and
+        // the object scale no longer applies. The mirror bit stays so that culling flips.
+        std::int32_t transformType = entries[begin].transformType;
+        if ((transformType & kUniformScaleBit) != 0)
+            transformType = (transformType & ~3) | kNonUniformScaleBit;
+        device.SetObjectScaleParam(1.0f);
+        device.DrawDynamicBatch(transformType);
+        device.AfterSkinJobs();
+    }
+}
+
 void MeshRenderer::RenderMultiple(const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings)
 {
     GfxDevice& device = *GetGfxDevice();
     const float savedScale = device.GetBuiltinParamValues().objectScale.w;
     const std::uint32_t channels = bindings.GetSourceMask();
-    for (int i = 0; i < count; ++i)
+    const BuildSettings* buildSettings = GetBuildSettingsPtr();
+    const bool dynamicBatching = buildSettings == nullptr || buildSettings->enableDynamicBatching;
+    const std::uint32_t staticCapacity = std::uint32_t(GfxDevice::GetStaticBatchIndexCapacity());
+
+    int i = 0;
+    while (i < count)
     {
         const BatchedDrawEntry& entry = entries[i];
-        MeshRenderer& renderer = *static_cast<MeshRenderer*>(static_cast<Renderer*>(entry.renderer));
-        Mesh* mesh = renderer.GetMeshForRendering();
-        if (mesh == nullptr)
+        BatchCandidate first;
+        if (!Examine(entry, channels, first))
+        {
+            ++i;
             continue;
-        VBO* vbo = mesh->GetVBOForChannels(channels);
-        if (vbo == nullptr)
+        }
+        if (first.subMesh == nullptr)
+        {
+            DrawSingly(entries, i, i + 1, bindings, channels, savedScale);
+            ++i;
             continue;
-        device.SetObjectScaleParam(savedScale);
-        SetModelTransform(entry.matrix, entry.transformType);
-        DrawSubMesh(*vbo, *mesh, bindings, entry.subsetIndex);
+        }
+        const std::int32_t topology = first.subMesh->topology;
+        const bool strip = topology == kPrimitiveTriangleStrip;
+        const int staticIndex = RendererOfEntry(entry).GetStaticBatchIndex();
+        int end = i + 1;
+
+        if (staticIndex != 0)
+        {
+            std::uint32_t indexTotal = StaticIndexCost(*first.subMesh, true);
+            for (; end < count; ++end)
+            {
+                const BatchedDrawEntry& next = entries[end];
+                BatchCandidate candidate;
+                if (next.transformType != entry.transformType || RendererOfEntry(next).GetStaticBatchIndex() != staticIndex ||
+                    !Examine(next, channels, candidate) || candidate.subMesh == nullptr ||
+                    candidate.subMesh->topology != topology || candidate.vbo != first.vbo ||
+                    candidate.runChannels != first.runChannels)
+                    break;
+                const std::uint32_t cost = StaticIndexCost(*candidate.subMesh, false);
+                if (indexTotal + cost > staticCapacity)
+                    break;
+                indexTotal += cost;
+            }
+            if (end - i < 2 || !DrawStaticRun(entries, i, end, bindings, first))
+                DrawSingly(entries, i, end, bindings, channels, savedScale);
+            i = end;
+            continue;
+        }
+
+        std::uint32_t vertexTotal = first.subMesh->vertexCount;
+        std::uint32_t indexTotal = first.subMesh->indexCount + (strip ? 1u : 0u);
+        const bool batchable = dynamicBatching && CanUseDynamicBatching(*first.mesh, channels, first.subMesh->vertexCount) &&
+            indexTotal < kDynamicBatchMaxIndices && (topology == kPrimitiveTriangles || strip);
+        if (!batchable)
+        {
+            DrawSingly(entries, i, i + 1, bindings, channels, savedScale);
+            ++i;
+            continue;
+        }
+        for (; end < count; ++end)
+        {
+            const BatchedDrawEntry& next = entries[end];
+            BatchCandidate candidate;
+            if (next.transformType != entry.transformType || RendererOfEntry(next).GetStaticBatchIndex() != 0 ||
+                !Examine(next, channels, candidate) || candidate.subMesh == nullptr ||
+                candidate.subMesh->topology != topology ||
+                !CanUseDynamicBatching(*candidate.mesh, channels, candidate.subMesh->vertexCount) ||
+                candidate.runChannels != first.runChannels)
+                break;
+            const std::uint32_t vertices = vertexTotal + candidate.subMesh->vertexCount;
+            const std::uint32_t indices = indexTotal + candidate.subMesh->indexCount + (strip ? 3u : 0u);
+            if (vertices >= kDynamicBatchMaxVertices || indices > kDynamicBatchMaxIndices)
+                break;
+            vertexTotal = vertices;
+            indexTotal = indices;
+        }
+        if (vertexTotal == 0 || indexTotal == 0)
+        {
+            i = end;
+            continue;
+        }
+        if (end - i < 2)
+            DrawSingly(entries, i, end, bindings, channels, savedScale);
+        else
+            DrawDynamicRun(entries, i, end, bindings, channels, first.runChannels, vertexTotal, indexTotal, topology,
+                savedScale);
+        i = end;
     }
 }
 

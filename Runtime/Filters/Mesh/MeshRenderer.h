@@ -46,8 +46,12 @@ public:
     // The baked copy, when one exists (tests and diagnostics).
     Mesh* GetScaledMesh() const;
 
-    // Draws a run of queued draws of mesh renderers sharing one pass. Until the device offers
-    // static and dynamic batches, every entry is drawn on its own with its own transform.
+    // Draws the queued draws of mesh renderers sharing one pass, walking them once: consecutive
+    // parts of one combined mesh become one static batch, consecutive small meshes one dynamic
+    // batch; whatever joins nothing is drawn on its own with its own transform. A run stops at a
+    // change of transform type, topology, buffer or channels, and before it would pass the
+    // device's limits (kStaticBatchIndexCapacity; the dynamic limits below), so the device never
+    // refuses an append from here.
     static void RenderMultiple(const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings);
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
@@ -75,6 +79,21 @@ private:
     bool m_MeshWasModified;
 };
 
+
+// Dynamic batches: at most 300 vertices and 900 vertex-channel elements per mesh, fewer than
+// 65536 vertices and at most 32000 indices per batch.
+enum
+{
+    kDynamicBatchMaxMeshVertices = 300,
+    kDynamicBatchMaxMeshElements = 900,
+    kDynamicBatchMaxVertices = 65536,
+    kDynamicBatchMaxIndices = 32000
+};
+
+// A mesh may be transformed on the CPU into a dynamic batch: it is not stream-compressed, keeps
+// its indices in memory, its vertexCount vertices of the channels stay within the per-mesh limits
+// above, and its stored channels are in the layout the batch copies (floats, colour bytes).
+bool CanUseDynamicBatching(const Mesh& mesh, std::uint32_t channelMask, std::uint32_t vertexCount);
 
 // The sub-mesh at `index`, clamped to the last one (to 0 when the mesh has none); null without
 // sub-meshes.

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DrawCallBatcher.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
@@ -82,9 +83,28 @@ TEST_F(DrawCallBatcherTest, MeshRenderersWithOneBindingAreQueuedAndFlushedOnce)
     EXPECT_EQ(DrawCalls(), 0);
     batcher.Flush();
     EXPECT_EQ(batcher.GetQueuedCount(), 0u);
-    EXPECT_EQ(DrawCalls(), 3); // drawn singly until the device batches
+    // Three small quads of one pass: one dynamic batch.
+    EXPECT_EQ(DrawCalls(), 1);
+    EXPECT_EQ(Device().GetFrameStats().counters.batchedDrawCalls, 3);
     batcher.Flush();
-    EXPECT_EQ(DrawCalls(), 3);
+    EXPECT_EQ(DrawCalls(), 1);
+}
+
+TEST_F(DrawCallBatcherTest, ADrawThatCannotBeQueuedGoesOutAfterTheWaitingGroup)
+{
+    DrawCallBatcher batcher;
+    batcher.Add(Renderer(0), 0, m_Positions, m_Identity, 0);
+    batcher.Add(Renderer(1), 0, m_Positions, m_Identity, 0);
+    EXPECT_EQ(DrawCalls(), 0);
+    // Texture coordinates generated from positions: the same bindings cannot be queued now.
+    Device().SetTexMatrix(0, 2, kTexGenObject, true, nullptr);
+    ASSERT_TRUE(Device().AnyTexGenNeedsPosition());
+    batcher.Add(Renderer(2), 0, m_Positions, m_Identity, 0);
+    // The waiting pair went first (as one batch), then the immediate draw.
+    EXPECT_EQ(DrawCalls(), 2);
+    EXPECT_EQ(Device().GetFrameStats().counters.batches, 1);
+    EXPECT_EQ(batcher.GetQueuedCount(), 0u);
+    Device().SetTexMatrix(0, 2, 0, true, nullptr);
 }
 
 TEST_F(DrawCallBatcherTest, OtherBindingsOrAnotherKindFlushTheGroupFirst)

@@ -413,6 +413,10 @@ namespace
         const std::string bundle = ORVEL_DEFAULT_BUNDLE;
         ASSERT_TRUE(IsFileCreated(bundle + "/Data/mainData"));
         EXPECT_TRUE(IsFileCreated(bundle + "/Data/Managed/OrvelEngine.dll"));
+        // The built-in GUI texture shader holds the source the GUI's drawing code gives it.
+        const std::string resources = ReadText(bundle + "/Data/orvel default resources");
+        EXPECT_NE(resources.find("Shader \"Hidden/Internal-GUITexture\""), std::string::npos);
+        EXPECT_NE(resources.find("combine primary * texture Double"), std::string::npos);
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/Info.json")).is_object());
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/DeviceProfile.json")).is_object());
         EXPECT_EXIT(StartLoadAndCheck(bundle, CheckDefaultBundle), ::testing::ExitedWithCode(0), "");
