@@ -308,13 +308,17 @@ namespace OrvelEngineTests
                 Frames(1);
                 // The finaliser thread posts its releases; none runs off the main thread. The
                 // collector is conservative, so one collection may find none of the finished
-                // coroutines: collect a few times until it has found some.
-                for (int round = 0; round < 5 && EngineProbe.PendingMainThreadReleases() == 0; ++round)
+                // coroutines: collect a few times until it has found some. A collection that the
+                // frame's own allocations started may already have posted releases that the frame
+                // then ran, so records already deleted count as found too.
+                System.Func<bool> found = () => EngineProbe.PendingMainThreadReleases() > 0
+                    || EngineProbe.AllocatedCoroutineRecordCount() < allocatedBefore + 100;
+                for (int round = 0; round < 10 && !found(); ++round)
                 {
                     GC.Collect();
                     GC.WaitForPendingFinalizers();
                 }
-                Assert.Greater(EngineProbe.PendingMainThreadReleases(), 0);
+                Assert.IsTrue(found(), "no finished coroutine was finalised");
                 Frames(3);
                 // A collection that the frames' own allocations started may post more releases
                 // after the frame's release run; those run in the next frame.
