@@ -83,8 +83,10 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
         }
 
     m_Range = maximum - minimum;
-    if (adjustBitSize)
-        bitSize += int(std::ceil(std::log2(m_Range)));
+    // A range of 0 keeps the bit size; a range too small for the widened size keeps one bit (no
+    // value would decode otherwise).
+    if (adjustBitSize && m_Range > 0.0f && std::isfinite(m_Range))
+        bitSize = std::max(1, bitSize + int(std::ceil(std::log2(m_Range))));
     if (bitSize > 32)
         bitSize = 32;
     if (bitSize < 0)

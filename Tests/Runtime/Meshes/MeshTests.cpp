@@ -240,16 +240,17 @@ TEST_F(MeshTest, CompressedMeshLoadsWithOneErrorAndNoGeometry)
     EXPECT_EQ(loaded->GetBindPoses().size(), 2u) << "bind poses are stored plain";
 }
 
-TEST_F(MeshTest, WritingACompressedLevelStoresThePlainData)
+TEST_F(MeshTest, WritingACompressedLevelStoresTheCompressedRecord)
 {
     Mesh* mesh = MakeRich();
     mesh->SetMeshCompression(3);
     LogCapture log;
     Mesh* loaded = Load(Bytes(*mesh));
-    EXPECT_EQ(log.Count(), 1u) << Joined(log);
-    EXPECT_EQ(log.CountContaining("Mesh 'rich': mesh compression level 3 is not available; the mesh is stored uncompressed."), 1u);
+    EXPECT_EQ(log.Count(), 0u) << Joined(log);
+    EXPECT_EQ(loaded->GetMeshCompression(), 3);
     EXPECT_EQ(loaded->GetVertexCount(), 5u);
     EXPECT_EQ(loaded->GetPrimitiveCount(), 3);
+    EXPECT_EQ(loaded->GetBindPoses().size(), 2u);
 }
 
 TEST_F(MeshTest, SkinCaches)
