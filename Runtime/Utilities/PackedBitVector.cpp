@@ -223,7 +223,8 @@ bool PackedQuatVector::UnpackQuats(Quaternionf* out) const
             q[i] = float(double(value) / (double((1u << bits) - 1) * 0.5) - 1.0);
             sum += q[i] * q[i];
         }
-        q[largest] = std::sqrt(1.0f - sum);
+        // Stored bits may put the other three outside the unit sphere: the largest is then 0, never NaN.
+        q[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
         if (header & 4u)
             q[largest] = -q[largest];
         out[k] = q;

@@ -324,3 +324,18 @@ TEST_F(CompressedMeshTest, AMeshStoredCompressedLoadsWithItsGeometry)
     for (std::size_t i = 0; i < a.size(); ++i)
         EXPECT_NEAR(Magnitude(a[i] - b[i]), 0.0f, 1e-4f) << i;
 }
+
+TEST(PackedQuatVector, ComponentsOutsideTheUnitSphereRebuildTheLargestAsZero)
+{
+    // Header 3 (w largest, positive), then x, y, z at their maximum: each decodes to 1.
+    PackedQuatVector stored;
+    stored.m_NumItems = 1;
+    stored.m_Data.resize_initialized(4, 0);
+    const UInt32 bits = 3u | (511u << 3) | (1023u << 12) | (1023u << 22);
+    std::memcpy(stored.m_Data.data(), &bits, 4);
+    Quaternionf q;
+    ASSERT_TRUE(stored.UnpackQuats(&q));
+    EXPECT_FLOAT_EQ(q.x, 1.0f);
+    EXPECT_FLOAT_EQ(q.z, 1.0f);
+    EXPECT_EQ(q.w, 0.0f) << "1 - 3 clamped at 0";
+}
