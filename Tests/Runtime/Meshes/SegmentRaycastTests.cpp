@@ -78,3 +78,17 @@ TEST(SegmentRaycast, BatchBoundsTable)
         }
     }
 }
+
+TEST(SegmentRaycast, TheAccessorHoldsWhatWasInstalledAndIsNullWithoutPhysics)
+{
+    // This program has no physics layer: nothing ever installed a raycaster.
+    EXPECT_EQ(GetPhysXRaycast(), nullptr);
+    struct Counting : IRaycast
+    {
+        size_t Raycast(const dynamic_array<RaycastSegment>& segments, RaycastResult*, int, bool) override { return segments.size(); }
+    } raycast;
+    SetPhysXRaycast(&raycast);
+    EXPECT_EQ(GetPhysXRaycast(), &raycast);
+    SetPhysXRaycast(nullptr);
+    EXPECT_EQ(GetPhysXRaycast(), nullptr);
+}

@@ -137,3 +137,13 @@ TEST_F(CollisionMeshDataTest, AnEditedMeshMakesLaterCollidersCookTheirOwn)
     ASSERT_TRUE(physics->Raycast(Ray(Vector3f(30, 5, 0), Vector3f(0, -1, 0)), 10, hit, -1));
     EXPECT_NEAR(hit.point.y, 1.0f, 1e-4f) << "the second collider has the edited positions";
 }
+
+TEST_F(CollisionMeshDataTest, TheRaycasterIsWithdrawnFirstAtShutdownAndInstalledAgainAtStart)
+{
+    IRaycast* installed = GetPhysXRaycast();
+    ASSERT_NE(installed, nullptr) << "installed while physics starts";
+    DestroyPhysXRaycast();  // the first step of the physics shutdown
+    EXPECT_EQ(GetPhysXRaycast(), nullptr);
+    CreatePhysXRaycast();
+    EXPECT_NE(GetPhysXRaycast(), nullptr);
+}
