@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "Runtime/Math/SkinningKernels.h"
-#include "Runtime/Math/VectorUnit.h"
 
 namespace
 {
@@ -54,110 +53,18 @@ bool SkinJob::RunVector()
     return true;
 }
 
-// The portable kernels: any offsets and strides, the arithmetic in the order of the vector forms.
-ORVEL_BEGIN_SCALAR_SECTION
-
-namespace
-{
-    struct Blended
-    {
-        float c[4][3];
-    };
-
-    template<int kBones>
-    inline void BlendMatrices(const Matrix4x4f* poses, const void* influences, int i, Blended& s)
-    {
-        if constexpr (kBones == 1)
-        {
-            const float* m = poses[static_cast<const std::int32_t*>(influences)[i]].m_Data;
-            for (int col = 0; col < 4; ++col)
-                for (int r = 0; r < 3; ++r)
-                    s.c[col][r] = m[col * 4 + r];
-        }
-        else if constexpr (kBones == 2)
-        {
-            const BoneInfluence2& b = static_cast<const BoneInfluence2*>(influences)[i];
-            const float* m0 = poses[b.boneIndex[0]].m_Data;
-            const float* m1 = poses[b.boneIndex[1]].m_Data;
-            for (int col = 0; col < 4; ++col)
-                for (int r = 0; r < 3; ++r)
-                    s.c[col][r] = m0[col * 4 + r] * b.weight[0] + m1[col * 4 + r] * b.weight[1];
-        }
-        else
-        {
-            const BoneInfluence& b = static_cast<const BoneInfluence*>(influences)[i];
-            const float* m0 = poses[b.boneIndex[0]].m_Data;
-            const float* m1 = poses[b.boneIndex[1]].m_Data;
-            const float* m2 = poses[b.boneIndex[2]].m_Data;
-            const float* m3 = poses[b.boneIndex[3]].m_Data;
-            for (int col = 0; col < 4; ++col)
-                for (int r = 0; r < 3; ++r)
-                {
-                    const int e = col * 4 + r;
-                    s.c[col][r] = ((m0[e] * b.weight[0] + m1[e] * b.weight[1]) + m2[e] * b.weight[2]) + m3[e] * b.weight[3];
-                }
-        }
-    }
-
-    inline void TransformDirection(const Blended& s, const std::uint8_t* in, std::uint8_t* out)
-    {
-        float v[3], r3[3];
-        std::memcpy(v, in, sizeof(v));
-        for (int r = 0; r < 3; ++r)
-            r3[r] = (s.c[0][r] * v[0] + s.c[1][r] * v[1]) + s.c[2][r] * v[2];
-        std::memcpy(out, r3, sizeof(r3));
-    }
-
-    template<int kBones, bool kNormal, bool kTangent>
-    void SkinStrided(const SkinJob& job)
-    {
-        const std::uint8_t* src = job.source;
-        std::uint8_t* dst = job.destination;
-        for (int i = 0; i < job.vertexCount; ++i, src += job.sourceStride, dst += job.destinationStride)
-        {
-            Blended s;
-            BlendMatrices<kBones>(job.boneMatrices, job.influences, i, s);
-            float p[3], out[3];
-            std::memcpy(p, src, sizeof(p));
-            for (int r = 0; r < 3; ++r)
-                out[r] = ((s.c[0][r] * p[0] + s.c[1][r] * p[1]) + s.c[2][r] * p[2]) + s.c[3][r];
-            std::memcpy(dst, out, sizeof(out));
-            if constexpr (kNormal)
-                TransformDirection(s, src + job.normalOffset, dst + job.normalOffset);
-            if constexpr (kTangent)
-            {
-                TransformDirection(s, src + job.tangentOffset, dst + job.tangentOffset);
-                std::memcpy(dst + job.tangentOffset + 12, src + job.tangentOffset + 12, 4);
-            }
-        }
-    }
-
-    template<int kBones>
-    void SkinStridedFamily(const SkinJob& job)
-    {
-        if (!job.hasNormals)
-            SkinStrided<kBones, false, false>(job);  // tangents without normals stay as they were
-        else if (job.hasTangents)
-            SkinStrided<kBones, true, true>(job);
-        else
-            SkinStrided<kBones, true, false>(job);
-    }
-}
-
 void SkinJob::RunPortable()
 {
     if (vertexCount <= 0 || influences == nullptr || boneMatrices == nullptr || source == nullptr || destination == nullptr)
         return;
-    switch (bonesPerVertex)
-    {
-    case 1: SkinStridedFamily<1>(*this); break;
-    case 2: SkinStridedFamily<2>(*this); break;
-    case 4: SkinStridedFamily<4>(*this); break;
-    default: break;
-    }
+    // Tangents without normals have no kernel: the positions alone are skinned.
+    SkinStridedLayout layout;
+    layout.sourceStride = sourceStride;
+    layout.destinationStride = destinationStride;
+    layout.normalOffset = hasNormals ? normalOffset : -1;
+    layout.tangentOffset = hasNormals && hasTangents ? tangentOffset : -1;
+    SkinVerticesStridedScalar(bonesPerVertex, layout, boneMatrices, source, influences, destination, vertexCount);
 }
-
-ORVEL_END_SCALAR_SECTION
 
 void SkinJob::Run()
 {
