@@ -17,6 +17,7 @@
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
+#include "Tests/Runtime/Camera/CameraSceneFixture.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -104,24 +105,15 @@ Vector3f PositionOf(const Mesh& mesh, int vertex)
 
 const char kRedTwoSided[] = "Shader \"Test/Red Two Sided\" { SubShader { Pass { Cull Off Color (1,0,0,1) } } }";
 
-class SkinnedPixelsTest : public shadertest::AssetTest
+class SkinnedPixelsTest : public scenetest::CameraSceneFixture<>
 {
 protected:
     void SetUp() override
     {
-        scenetest::StartRenderingClasses();
-        shadertest::AssetTest::SetUp();
+        scenetest::CameraSceneFixture<>::SetUp();
         if (HasFatalFailure())
             return;
-        CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
-        GameObject* go = CreateGameObjectWithComponents("Camera", "Transform", "Camera", static_cast<const char*>(nullptr));
-        m_Objects.push_back(go);
-        go->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
-        Camera& camera = *go->QueryComponent<Camera>();
-        camera.SetOrthographic(true);
-        camera.SetOrthographicSize(24.0f);
-        camera.SetClearFlags(2);
-        camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+        MakeCamera();
         // Rows at -16, -4 and 8: the lower segment follows bone 0, the upper one bone 1 at -4.
         m_Mesh = NewStrip(4.0f, { -16.0f, -4.0f, 8.0f }, 1, -4.0f);
         m_Rig = NewRig(*m_Mesh, -4.0f, m_Objects);
@@ -131,18 +123,14 @@ protected:
     }
     void TearDown() override
     {
-        for (GameObject* go : m_Objects)
-            DestroyGameObjectHierarchy(*go);
-        m_Objects.clear();
         DestroySingleObject(m_Mesh);
-        shadertest::AssetTest::TearDown();
+        scenetest::CameraSceneFixture<>::TearDown();
     }
     bool IsRed(int worldX, int worldY) { return Near(Read(32 + worldX, 24 + worldY), { 255, 0, 0 }); }
     bool IsBlack(int worldX, int worldY) { return Near(Read(32 + worldX, 24 + worldY), { 0, 0, 0 }); }
 
     Mesh* m_Mesh = nullptr;
     Rig m_Rig;
-    std::vector<GameObject*> m_Objects;
 };
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshDrawing.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Meshes/MeshDrawFixture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -344,33 +344,7 @@ TEST(PackedQuatVector, ComponentsOutsideTheUnitSphereRebuildTheLargestAsZero)
     EXPECT_EQ(q.w, 0.0f) << "1 - 3 clamped at 0";
 }
 
-namespace
-{
-class CompressedDrawTest : public gltest::GLES20DeviceTest
-{
-protected:
-    void SetUp() override
-    {
-        EnsureEngine();
-        gltest::GLES20DeviceTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_Context->BindFramebuffer();
-        m_Device->SetViewport(0, 0, 64, 48);
-        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
-        m_Device->SetWorldMatrix(Matrix4x4f::identity);
-        const float black[4] = { 0, 0, 0, 1 };
-        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
-    }
-    std::array<int, 3> Read(int x, int y)
-    {
-        std::uint8_t p[4] = {};
-        m_Device->ReadScreenPixels(x, y, 1, 1, p);
-        return { p[0], p[1], p[2] };
-    }
-};
-} // namespace
+using CompressedDrawTest = MeshDrawTest;
 
 TEST_F(CompressedDrawTest, AMeshStoredCompressedDrawsItsCornerColours)
 {
@@ -385,12 +359,9 @@ TEST_F(CompressedDrawTest, AMeshStoredCompressedDrawsItsCornerColours)
     bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
     bindings.Bind(kVertexChannelColor, kVertexInputColor);
     DrawMesh(bindings, *loaded, 0);
-    auto near = [](const std::array<int, 3>& p, int r, int g, int b) {
-        return std::abs(p[0] - r) <= 12 && std::abs(p[1] - g) <= 12 && std::abs(p[2] - b) <= 12;
-    };
-    EXPECT_TRUE(near(Read(0, 0), 255, 0, 0));
-    EXPECT_TRUE(near(Read(63, 0), 0, 255, 0));
-    EXPECT_TRUE(near(Read(63, 47), 0, 0, 255));
-    EXPECT_TRUE(near(Read(0, 47), 255, 255, 255));
+    EXPECT_TRUE(NearRGB(ReadRGB(0, 0), 255, 0, 0));
+    EXPECT_TRUE(NearRGB(ReadRGB(63, 0), 0, 255, 0));
+    EXPECT_TRUE(NearRGB(ReadRGB(63, 47), 0, 0, 255));
+    EXPECT_TRUE(NearRGB(ReadRGB(0, 47), 255, 255, 255));
     DestroySingleObject(loaded);
 }

@@ -6,7 +6,7 @@
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshCombiner.h"
 #include "Runtime/Meshes/MeshDrawing.h"
-#include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
+#include "Tests/Runtime/Meshes/MeshDrawFixture.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -231,34 +231,22 @@ TEST(MeshCombiner, RefusalsLeaveTheDestinationUnchanged)
 
 namespace
 {
-class CombinedDrawTest : public gltest::GLES20DeviceTest
+// Back faces culled, position and colour bound.
+class CombinedDrawTest : public MeshDrawTest
 {
 protected:
     void SetUp() override
     {
-        EnsureEngine();
-        gltest::GLES20DeviceTest::SetUp();
+        MeshDrawTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_Context->BindFramebuffer();
-        m_Device->SetViewport(0, 0, 64, 48);
-        m_Device->SetProjectionMatrix(Matrix4x4f::identity);
-        m_Device->SetViewMatrix(Matrix4x4f::identity);
-        m_Device->SetWorldMatrix(Matrix4x4f::identity);
-        const float black[4] = { 0, 0, 0, 1 };
-        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
         GfxRasterState cullBack;
         cullBack.cullMode = kCullBack;
         m_Device->SetRasterState(m_Device->CreateRasterState(cullBack));
         m_Bindings.Bind(kVertexChannelVertex, kVertexInputVertex);
         m_Bindings.Bind(kVertexChannelColor, kVertexInputColor);
     }
-    bool RedAt(int x, int y)
-    {
-        std::uint8_t p[4] = {};
-        m_Device->ReadScreenPixels(x, y, 1, 1, p);
-        return p[0] > 200 && p[1] < 40 && p[2] < 40;
-    }
+    bool RedAt(int x, int y) { return NearRGB(ReadRGB(x, y), 255, 0, 0, 40); }
     VertexChannelBindings m_Bindings;
 };
 } // namespace
@@ -283,8 +271,7 @@ TEST_F(CombinedDrawTest, AMirroredSourceKeepsItsVisibleSideWithBackFacesCulled)
     for (bool useMatrices : { true, false })
     {
         SCOPED_TRACE(useMatrices ? "moved by the matrix" : "matrix used for the winding only");
-        const float black[4] = { 0, 0, 0, 1 };
-        m_Device->Clear(kGfxClearAll, black, 1.0f, 0);
+        ClearToBlack();
         CombineMeshes(&mirrored, 1, *combined, true, useMatrices);
         DrawMesh(m_Bindings, *combined, 0);
         // With the matrix, the quad lies on the left and still faces the viewer. Without it, the
