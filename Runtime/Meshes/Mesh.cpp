@@ -125,33 +125,19 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Align();
 
         CompressedMesh record;
-        if constexpr (TransferFunction::IsWriting())
-        {
-            if (compressed)
-            {
-                record.Compress(*this, compression);
-                dynamic_array<std::uint8_t> noIndices(kMemGeometry);
-                dynamic_array<BoneInfluence> noSkin(kMemGeometry);
-                VertexData noVertices;
-                transfer.Transfer(noIndices, "m_IndexBuffer");
-                transfer.Align();
-                transfer.Transfer(noSkin, "m_Skin");
-                transfer.Transfer(m_BindPose, "m_BindPose");
-                transfer.Transfer(noVertices, "m_VertexData");
-                transfer.Align();
-                transfer.Transfer(record, "m_CompressedMesh");
-            }
-        }
-        if (!TransferFunction::IsWriting() || !compressed)
-        {
-            transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
-            transfer.Align();
-            transfer.Transfer(m_Skin, "m_Skin");
-            transfer.Transfer(m_BindPose, "m_BindPose");
-            transfer.Transfer(m_VertexData, "m_VertexData");
-            transfer.Align();
-            transfer.Transfer(record, "m_CompressedMesh");
-        }
+        dynamic_array<std::uint8_t> noIndices(kMemGeometry);
+        dynamic_array<BoneInfluence> noSkin(kMemGeometry);
+        VertexData noVertices;
+        const bool writeRecord = TransferFunction::IsWriting() && compressed;
+        if (writeRecord)
+            record.Compress(*this, compression);
+        transfer.Transfer(writeRecord ? noIndices : m_IndexBuffer, "m_IndexBuffer");
+        transfer.Align();
+        transfer.Transfer(writeRecord ? noSkin : m_Skin, "m_Skin");
+        transfer.Transfer(m_BindPose, "m_BindPose");
+        transfer.Transfer(writeRecord ? noVertices : m_VertexData, "m_VertexData");
+        transfer.Align();
+        transfer.Transfer(record, "m_CompressedMesh");
         transfer.Transfer(m_LocalAABB, "m_LocalAABB");
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
 

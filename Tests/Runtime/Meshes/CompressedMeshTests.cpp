@@ -20,21 +20,9 @@ using namespace meshtest;
 
 namespace
 {
-class CompressedMeshTest : public ::testing::Test
+class CompressedMeshTest : public MeshObjectsTest
 {
 protected:
-    void SetUp() override { EnsureEngine(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-    }
-    Mesh* Make()
-    {
-        Mesh* mesh = NewMesh();
-        m_Objects.push_back(mesh);
-        return mesh;
-    }
     // A mesh of `count` vertices with every channel and a four-bone skin, values from the seed.
     Mesh* MakeFull(int count, unsigned seed)
     {
@@ -80,7 +68,6 @@ protected:
         mesh->SetBoneWeights(skin.data(), std::uint32_t(count));
         return mesh;
     }
-    std::vector<Object*> m_Objects;
 };
 
 template<class T>

@@ -17,21 +17,9 @@ using namespace meshtest;
 
 namespace
 {
-class MeshTest : public ::testing::Test
+class MeshTest : public MeshObjectsTest
 {
 protected:
-    void SetUp() override { EnsureEngine(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-    }
-    Mesh* Make()
-    {
-        Mesh* mesh = NewMesh();
-        m_Objects.push_back(mesh);
-        return mesh;
-    }
     // Two sub-meshes, skin, bind poses and one blend shape.
     Mesh* MakeRich()
     {
@@ -75,7 +63,6 @@ protected:
         m_Objects.push_back(mesh);
         return mesh;
     }
-    std::vector<Object*> m_Objects;
 };
 } // namespace
 
