@@ -19,6 +19,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/MeshEntryPoints.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -62,6 +63,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MasterServerInterface);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Mesh);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshFilter);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MeshRenderer);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_SkinnedMeshRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoBehaviour);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
@@ -182,4 +184,5 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(GUITexture);
     REGISTER_CLASS_IF_LINKED(MeshCollider);
     REGISTER_CLASS_IF_LINKED(AssetBundle);
+    REGISTER_CLASS_IF_LINKED(SkinnedMeshRenderer);
 }

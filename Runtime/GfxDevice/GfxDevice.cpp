@@ -11,17 +11,24 @@
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Meshes/SkinJob.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateGpuProgram);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
+ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobRun);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveFloatProperty);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 
@@ -81,6 +88,7 @@ GfxDevice::GfxDevice()
     , m_DepthBufferFormat(0)
     , m_VBOList(nullptr)
     , m_ReservedIntegerValue(0)
+    , m_SkinJobs(nullptr)
 {
     m_FogParams.mode = kFogUnknown;
     ResetBaseState();
@@ -112,6 +120,12 @@ GfxDevice::~GfxDevice()
     {
         ORVEL_FREE(kMemGfxDevice, m_StaticBatch.indices);
         m_StaticBatch.indices = nullptr;
+    }
+    if (m_SkinJobs != nullptr)
+    {
+        WaitSkinJobs();
+        ORVEL_DELETE(m_SkinJobs, kMemGfxDevice);
+        m_SkinJobs = nullptr;
     }
     if (m_VBOList != nullptr)
     {
@@ -224,12 +238,124 @@ void GfxDevice::EnableFogFromProperties(std::int32_t mode, const ParserFloatValu
     EnableFog(params);
 }
 
-// Not built yet: skinning jobs need the job scheduler and the skinning work record of the meshes.
-void GfxDevice::BeginSkinJobs(std::int32_t) {}
-// Not built yet (see BeginSkinJobs): nothing is queued.
-bool GfxDevice::QueueSkinJob(SkinJob&, VBO*) { return false; }
-// Not built yet (see BeginSkinJobs).
-void GfxDevice::WaitSkinJobs() {}
+// ---- Skin jobs -----------------------------------------------------------------------------------
+//
+// Queued copies live in blocks that never move once a job is submitted (a worker may be running
+// it), so the list grows by whole blocks instead of reallocating.
+
+struct QueuedSkinJob
+{
+    SkinJob job;
+    VBO* vbo;  // mapped for this job; null when the job writes its own destination
+};
+
+struct SkinJobBatch
+{
+    static const int kBlockSize = 64;
+    std::vector<std::unique_ptr<QueuedSkinJob[]>> blocks;
+    int count = 0;
+    int group = -1;
+    bool open = false;
+
+    QueuedSkinJob& Append()
+    {
+        if (count == int(blocks.size()) * kBlockSize)
+            blocks.emplace_back(new QueuedSkinJob[kBlockSize]);
+        QueuedSkinJob& entry = blocks[std::size_t(count / kBlockSize)][std::size_t(count % kBlockSize)];
+        ++count;
+        return entry;
+    }
+    QueuedSkinJob& At(int i) { return blocks[std::size_t(i / kBlockSize)][std::size_t(i % kBlockSize)]; }
+};
+
+namespace
+{
+    void* RunQueuedSkinJob(void* data)
+    {
+        SkinJobRun(static_cast<QueuedSkinJob*>(data)->job);
+        return nullptr;
+    }
+
+    void FreeSkinJobBuffers(SkinJob& job)
+    {
+        if (ORVEL_ENTRY_BOUND(SkinJobFreeBuffers))
+            SkinJobFreeBuffers(job);
+    }
+}
+
+void GfxDevice::BeginSkinJobs(std::int32_t count)
+{
+    if (m_SkinJobs == nullptr)
+        m_SkinJobs = ORVEL_NEW(SkinJobBatch, kMemGfxDevice)();
+    if (m_SkinJobs->open)
+        WaitSkinJobs();
+    SkinJobBatch& batch = *m_SkinJobs;
+    batch.open = true;
+    batch.count = 0;
+    const std::size_t blocksNeeded = std::size_t(std::max(count, 0) + SkinJobBatch::kBlockSize - 1) / SkinJobBatch::kBlockSize;
+    while (batch.blocks.size() < blocksNeeded)
+        batch.blocks.emplace_back(new QueuedSkinJob[SkinJobBatch::kBlockSize]);
+    JobScheduler* scheduler = GetJobScheduler();
+    batch.group = scheduler != nullptr && count > 0 ? scheduler->BeginGroup(count) : -1;
+}
+
+bool GfxDevice::QueueSkinJob(SkinJob& job, VBO* destination)
+{
+    std::uint8_t* target = job.destination;
+    if (destination != nullptr)
+    {
+        VertexStreamData mapped;
+        if (!destination->MapVertexStream(mapped, 0))
+        {
+            FreeSkinJobBuffers(job);
+            return false;
+        }
+        target = mapped.buffer;
+    }
+    // A job with nowhere to write, or one the meshes cannot run here, is dropped.
+    if (target == nullptr || !ORVEL_ENTRY_BOUND(SkinJobRun) || m_SkinJobs == nullptr || !m_SkinJobs->open)
+    {
+        if (destination != nullptr)
+            destination->UnmapVertexStream(0);
+        FreeSkinJobBuffers(job);
+        return false;
+    }
+    QueuedSkinJob& entry = m_SkinJobs->Append();
+    entry.job = job;
+    entry.job.destination = target;
+    entry.vbo = destination;
+    JobScheduler* scheduler = GetJobScheduler();
+    // Beyond the jobs the group reserved (or without a group) the job runs here and now.
+    if (scheduler == nullptr || m_SkinJobs->group < 0 || !scheduler->SubmitJob(m_SkinJobs->group, &RunQueuedSkinJob, &entry, nullptr))
+        RunQueuedSkinJob(&entry);
+    return true;
+}
+
+void GfxDevice::WaitSkinJobs()
+{
+    if (m_SkinJobs == nullptr || !m_SkinJobs->open)
+        return;
+    SkinJobBatch& batch = *m_SkinJobs;
+    if (batch.group >= 0)
+        if (JobScheduler* scheduler = GetJobScheduler())
+            scheduler->WaitForGroup(batch.group);
+    batch.group = -1;
+    for (int i = 0; i < batch.count; ++i)
+    {
+        QueuedSkinJob& entry = batch.At(i);
+        if (entry.vbo != nullptr)
+            entry.vbo->UnmapVertexStream(0);
+        FreeSkinJobBuffers(entry.job);
+        entry.vbo = nullptr;
+    }
+    batch.count = 0;
+    batch.open = false;
+}
+
+std::int32_t GfxDevice::GetQueuedSkinJobCount() const
+{
+    return m_SkinJobs != nullptr && m_SkinJobs->open ? m_SkinJobs->count : 0;
+}
 void GfxDevice::SetRenderTargetsWithFlags(std::int32_t count, RenderSurfaceHandle* colorSurfaces,
     RenderSurfaceHandle depthSurface, std::int32_t mipLevel, std::int32_t face, std::uint32_t)
 {

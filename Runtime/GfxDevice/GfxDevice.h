@@ -226,9 +226,16 @@ public:
     virtual VBO* CreateVBO() = 0;
     virtual void DeleteVBO(VBO* vbo) = 0;
     virtual DynamicVBO& GetDynamicVBO() = 0;
+    // Skin jobs run as one group on the job scheduler's workers (on the calling thread without a
+    // scheduler). QueueSkinJob maps stream 0 of the destination buffer, which becomes the job's
+    // destination; a buffer that cannot be mapped, or no buffer and no destination of the job's
+    // own, drops the job (its matrices freed) and answers false. WaitSkinJobs waits for the group
+    // (the caller helping), unmaps every mapped buffer and frees every queued job's matrices.
     virtual void BeginSkinJobs(std::int32_t count);
     virtual bool QueueSkinJob(SkinJob& job, VBO* destination);
     virtual void WaitSkinJobs();
+    // Jobs queued since BeginSkinJobs (tests and statistics).
+    std::int32_t GetQueuedSkinJobCount() const;
     // Batches (one static and one dynamic batch at a time, each from its Start to its Draw; see
     // GfxDeviceBatching.cpp). Appends that would not fit are refused with an error and leave the
     // batch as it was; the mesh-count results then stay unchanged.
@@ -471,6 +478,8 @@ protected:
     std::int32_t m_DepthBufferFormat;
     VBOListNode* m_VBOList;
     std::int32_t m_ReservedIntegerValue;
+    // The skin jobs queued between BeginSkinJobs and WaitSkinJobs (made on first use).
+    struct SkinJobBatch* m_SkinJobs;
 };
 
 // Installed device (null before start-up).

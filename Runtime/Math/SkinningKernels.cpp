@@ -102,6 +102,67 @@ void SkinScalar(const Matrix4x4f* poses, const void* source, const void* sourceE
 }
 } // namespace
 
+namespace
+{
+ORVEL_KERNEL_INLINE void ScalarDirection(const ScalarBlend& s, const char* in, char* out)
+{
+    float v[3], r3[3];
+    std::memcpy(v, in, sizeof(v));
+    for (int r = 0; r < 3; ++r)
+        r3[r] = (s.c[0][r] * v[0] + s.c[1][r] * v[1]) + s.c[2][r] * v[2];
+    std::memcpy(out, r3, sizeof(r3));
+}
+
+template<int kBones, bool kNormal, bool kTangent>
+void SkinScalarStrided(const SkinStridedLayout& layout, const Matrix4x4f* poses, const void* source, const void* influences,
+                       void* destination, int count)
+{
+    const char* src = static_cast<const char*>(source);
+    char* dst = static_cast<char*>(destination);
+    for (int i = 0; i < count; ++i, src += layout.sourceStride, dst += layout.destinationStride)
+    {
+        ScalarBlend s;
+        ScalarBlendFor<kBones>(poses, influences, std::size_t(i), s);
+        float p[3], out[3];
+        std::memcpy(p, src, sizeof(p));
+        for (int r = 0; r < 3; ++r)
+            out[r] = ((s.c[0][r] * p[0] + s.c[1][r] * p[1]) + s.c[2][r] * p[2]) + s.c[3][r];
+        std::memcpy(dst, out, sizeof(out));
+        if constexpr (kNormal)
+            ScalarDirection(s, src + layout.normalOffset, dst + layout.normalOffset);
+        if constexpr (kTangent)
+        {
+            ScalarDirection(s, src + layout.tangentOffset, dst + layout.tangentOffset);
+            std::memcpy(dst + layout.tangentOffset + 12, src + layout.tangentOffset + 12, 4);
+        }
+    }
+}
+
+template<int kBones>
+void SkinScalarStridedFamily(const SkinStridedLayout& layout, const Matrix4x4f* poses, const void* source,
+                             const void* influences, void* destination, int count)
+{
+    if (layout.normalOffset < 0)
+        SkinScalarStrided<kBones, false, false>(layout, poses, source, influences, destination, count);
+    else if (layout.tangentOffset >= 0)
+        SkinScalarStrided<kBones, true, true>(layout, poses, source, influences, destination, count);
+    else
+        SkinScalarStrided<kBones, true, false>(layout, poses, source, influences, destination, count);
+}
+} // namespace
+
+void SkinVerticesStridedScalar(int bonesPerVertex, const SkinStridedLayout& layout, const Matrix4x4f* poses,
+                               const void* source, const void* influences, void* destination, int vertexCount)
+{
+    switch (bonesPerVertex)
+    {
+    case 1: SkinScalarStridedFamily<1>(layout, poses, source, influences, destination, vertexCount); break;
+    case 2: SkinScalarStridedFamily<2>(layout, poses, source, influences, destination, vertexCount); break;
+    case 4: SkinScalarStridedFamily<4>(layout, poses, source, influences, destination, vertexCount); break;
+    default: break;
+    }
+}
+
 void SkinVertices1BoneScalar(const Matrix4x4f* p, const void* s, const void* e, const void* i, void* d) { SkinScalar<1, false, false>(p, s, e, i, d); }
 void SkinVertices1BoneNormalScalar(const Matrix4x4f* p, const void* s, const void* e, const void* i, void* d) { SkinScalar<1, true, false>(p, s, e, i, d); }
 void SkinVertices1BoneNormalTangentScalar(const Matrix4x4f* p, const void* s, const void* e, const void* i, void* d) { SkinScalar<1, true, true>(p, s, e, i, d); }

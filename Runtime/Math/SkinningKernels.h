@@ -90,6 +90,20 @@ void SkinVertices4BonesNormalTangentScalar(const Matrix4x4f* poses, const void* 
 SkinVerticesKernel GetSkinningKernel(int bonesPerVertex, bool skinNormals, bool skinTangents);
 SkinVerticesKernel GetSkinningKernelScalar(int bonesPerVertex, bool skinNormals, bool skinTangents);
 
+// The scalar arithmetic above over any layout: positions at offset 0, normals and tangents at the
+// given offsets, source and destination strides of their own. Only those components of each
+// destination vertex are written; tangents are skinned only with normals. Any bones-per-vertex
+// count other than 1, 2 or 4 writes nothing.
+struct SkinStridedLayout
+{
+    int sourceStride;
+    int destinationStride;
+    int normalOffset;   // < 0: no normals
+    int tangentOffset;  // < 0: no tangents
+};
+void SkinVerticesStridedScalar(int bonesPerVertex, const SkinStridedLayout& layout, const Matrix4x4f* poses,
+                               const void* source, const void* influences, void* destination, int vertexCount);
+
 // Runs the kernel GetSkinningKernel selects and returns true; returns false and writes nothing
 // when there is none.
 bool SkinVerticesWithKernel(int bonesPerVertex, bool skinNormals, bool skinTangents,

@@ -1,9 +1,19 @@
 #pragma once
 // The quantised form of a mesh stored with a mesh compression level above 0: a fixed set of packed
-// bit vectors. Only the stored form lives here; a mesh read in this form is refused by the mesh
-// (it names itself in one error and keeps no geometry) until the encoder and decoder exist.
+// bit vectors. Compress fills it from a mesh at level 1, 2 or 3 (positions in 20, 16 or 10 bits,
+// texture coordinates in 16, 10 or 8 bits widened by their range, normals and tangents as x and
+// y in 8, 8 or 6 bits with the sign of z apart, bone weights in 31ths); Decompress rebuilds the
+// mesh's vertex data, indices, bind poses and skin from it.
+//
+// Stored data are not trusted. Decompress first checks that every count agrees with the vertex
+// count (normals, signs, tangents, colours, texture coordinates), that every vector holds the bits
+// its count needs with at most 32 bits a value, that the weight walk ends exactly at the end of
+// the weights and indices, and that every triangle index names a vertex; anything else refuses the
+// whole record (false, the mesh unchanged). Decompressed channels use float formats.
 
 #include "Runtime/Utilities/PackedBitVector.h"
+
+class Mesh;
 
 struct CompressedMesh
 {
@@ -28,6 +38,12 @@ struct CompressedMesh
                empty(m_Triangles) && empty(m_Colors);
     }
     void Clear() { *this = CompressedMesh(); }
+
+    // The mesh at `level`; a level outside 1-3 packs with 0 bits. A mesh with UV1 but no UV0 is
+    // packed without texture coordinates (one error).
+    void Compress(Mesh& mesh, int level);
+    // False, with the mesh unchanged, when the record is inconsistent.
+    bool Decompress(Mesh& mesh) const;
 
     static const char* GetTypeString() { return "CompressedMesh"; }
     static constexpr bool kMightContainPPtr = false;

@@ -113,35 +113,31 @@ void Mesh::Transfer(TransferFunction& transfer)
         transfer.Align();
         transfer.Transfer(m_ShapeVertices, "m_ShapeVertices");
 
-        // Without the mesh compressor a compressed level cannot be written: the data are stored
-        // plain, under level 0, so nothing of the mesh is lost.
+        // A compression level stores the geometry in the compressed record; the index buffer, the
+        // skin and the vertex data are then written empty (the bind poses stay plain).
         std::uint8_t compression = m_MeshCompression;
-        if constexpr (TransferFunction::IsWriting())
-        {
-            if (compression != 0 && !inMemoryCopy)
-            {
-                WarningStringObject(FormatString("Mesh '%s': mesh compression level %d is not available; the mesh is stored uncompressed.",
-                    GetName(), int(compression)), this);
-                compression = 0;
-            }
-        }
         transfer.Transfer(compression, "m_MeshCompression");
+        const bool compressed = compression != 0 && !inMemoryCopy;
         transfer.Transfer(m_StreamCompression, "m_StreamCompression");
         transfer.Transfer(m_IsReadable, "m_IsReadable");
         transfer.Transfer(m_KeepVertices, "m_KeepVertices");
         transfer.Transfer(m_KeepIndices, "m_KeepIndices");
         transfer.Align();
 
-        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer");
+        CompressedMesh record;
+        dynamic_array<std::uint8_t> noIndices(kMemGeometry);
+        dynamic_array<BoneInfluence> noSkin(kMemGeometry);
+        VertexData noVertices;
+        const bool writeRecord = TransferFunction::IsWriting() && compressed;
+        if (writeRecord)
+            record.Compress(*this, compression);
+        transfer.Transfer(writeRecord ? noIndices : m_IndexBuffer, "m_IndexBuffer");
         transfer.Align();
-        transfer.Transfer(m_Skin, "m_Skin");
+        transfer.Transfer(writeRecord ? noSkin : m_Skin, "m_Skin");
         transfer.Transfer(m_BindPose, "m_BindPose");
-        transfer.Transfer(m_VertexData, "m_VertexData");
+        transfer.Transfer(writeRecord ? noVertices : m_VertexData, "m_VertexData");
         transfer.Align();
-
-        // The compressed record: always empty when written; read only to be recognised.
-        CompressedMesh compressed;
-        transfer.Transfer(compressed, "m_CompressedMesh");
+        transfer.Transfer(record, "m_CompressedMesh");
         transfer.Transfer(m_LocalAABB, "m_LocalAABB");
         transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags");
 
@@ -149,9 +145,12 @@ void Mesh::Transfer(TransferFunction& transfer)
         {
             m_MeshCompression = compression;
             m_CompressedReadRefused = false;
-            if (compression != 0 && !inMemoryCopy)
+            // The plain fields of a compressed mesh are written empty; data there means the file
+            // does not hold what its level says.
+            const bool plainDataPresent = !m_IndexBuffer.empty() || !m_Skin.empty() || m_VertexData.GetVertexCount() != 0;
+            if (compressed && (plainDataPresent || !record.Decompress(*this)))
             {
-                // The geometry lives in the compressed record, which this build cannot expand.
+                // Inconsistent compressed data: the mesh keeps no geometry (reported when it wakes).
                 m_CompressedReadRefused = true;
                 m_IndexBuffer.clear_dealloc();
                 m_Skin.clear_dealloc();
@@ -189,6 +188,7 @@ Mesh::Mesh(MemLabelId label)
     , m_CachedSkin2(kMemGeometry)
     , m_CachedSkin1(kMemGeometry)
     , m_MaxBoneIndex(-1)
+    , m_MinBoneIndex(0)
     , m_LocalAABB(AABB::zero)
     , m_RenderFence(0)
     , m_FencePending(false)
@@ -562,11 +562,22 @@ int Mesh::GetMaxBoneIndex()
     if (m_MaxBoneIndex >= 0)
         return m_MaxBoneIndex;
     int largest = 0;
+    int smallest = m_Skin.empty() ? 0 : std::numeric_limits<int>::max();
     for (const BoneInfluence& influence : m_Skin)
         for (int k = 0; k < 4; ++k)
+        {
             largest = std::max(largest, int(influence.boneIndex[k]));
+            smallest = std::min(smallest, int(influence.boneIndex[k]));
+        }
     m_MaxBoneIndex = largest;
+    m_MinBoneIndex = smallest;
     return largest;
+}
+
+int Mesh::GetMinBoneIndex()
+{
+    GetMaxBoneIndex();
+    return m_MinBoneIndex;
 }
 
 const std::vector<MinMaxAABB>& Mesh::GetCachedBonesBounds()
@@ -807,8 +818,8 @@ void Mesh::CheckLoadedData()
 {
     if (m_CompressedReadRefused)
     {
-        ErrorStringObject(FormatString("Mesh '%s' is stored with mesh compression level %d, which this build cannot expand; "
-            "the mesh has no geometry.", GetName(), int(m_MeshCompression)), this);
+        ErrorStringObject(FormatString("Mesh '%s' is stored with mesh compression level %d, but its compressed data are "
+            "inconsistent; the mesh has no geometry.", GetName(), int(m_MeshCompression)), this);
         m_CompressedReadRefused = false;
         return;
     }

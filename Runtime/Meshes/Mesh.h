@@ -153,6 +153,8 @@ public:
     // One, two or four influences per vertex; null for another count or an empty skin.
     const void* GetSkinInfluence(int bonesPerVertex);
     int GetMaxBoneIndex();
+    // The smallest bone index of the skin (0 without one).
+    int GetMinBoneIndex();
     // One box per bind pose from the vertices the bone moves.
     const std::vector<MinMaxAABB>& GetCachedBonesBounds();
     void ClearSkinCache();
@@ -259,6 +261,8 @@ public:
     void GetIndexBufferData(IndexBufferData& record) const;
     // Fills another buffer (a skinned renderer's own) with this mesh's data; false without indices.
     bool CopyToVBO(std::uint32_t channels, VBO& vbo);
+    // Color added and filled with opaque white when asked for and absent (CPU data present).
+    void EnsureColorChannel(std::uint32_t channels);
     std::uint32_t GetVBOChannels() const { return m_VBOChannels; }
 
     static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
@@ -267,6 +271,7 @@ public:
     static void CleanupClass();
 
 private:
+    friend struct CompressedMesh;
     // The shared shape of the channel setters: removal for an empty array, the size check with
     // the element's name, the channel added when absent, the elements copied in. True when the
     // elements were stored.
@@ -275,8 +280,6 @@ private:
     void CopyChannelAsFloats(int channel, float* out, int dimension) const;
     // Drops what stored data would make reads run outside the indices, vertices or bones.
     void CheckLoadedData();
-    // Color added and filled with opaque white when asked for and absent (CPU data present).
-    void EnsureColorChannel(std::uint32_t channels);
     // The index buffer is present on the CPU or, after it was freed, on the device.
     bool HasIndices() const { return !m_IndexBuffer.empty() || m_IndicesOnDevice; }
 
@@ -298,6 +301,7 @@ private:
     dynamic_array<BoneInfluence2> m_CachedSkin2;
     dynamic_array<std::int32_t> m_CachedSkin1;
     std::int32_t m_MaxBoneIndex;
+    std::int32_t m_MinBoneIndex;
     AABB m_LocalAABB;
     List<Object> m_ObjectUsers;
     std::uint32_t m_RenderFence;

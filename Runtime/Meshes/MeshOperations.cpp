@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Meshes/CollisionMeshData.h"
+#include "Runtime/Meshes/SkinJob.h"
 #include "Runtime/Meshes/TriangleStripifier.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
@@ -433,26 +434,15 @@ void Mesh::RecalculateNormals()
         ResizeVertices(vertexCount, m_VertexData.GetChannelMask() | kVertexChannelMaskNormal);
         std::vector<std::int32_t> triangles;
         GetTriangles(triangles);
-        std::vector<Vector3f> sums(vertexCount, Vector3f(0, 0, 0));
         StrideIterator<Vector3f> positions = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelVertex);
-        if (!positions.IsNull())
-        {
-            for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-            {
-                const std::int32_t i0 = triangles[t], i1 = triangles[t + 1], i2 = triangles[t + 2];
-                const Vector3f p0 = *(positions + i0);
-                // Not normalised: larger triangles weigh more.
-                const Vector3f n = Cross(*(positions + i1) - p0, *(positions + i2) - p0);
-                sums[std::size_t(i0)] += n;
-                sums[std::size_t(i1)] += n;
-                sums[std::size_t(i2)] += n;
-            }
-        }
         StrideIterator<Vector3f> normals = m_VertexData.MakeStrideIterator<Vector3f>(kVertexChannelNormal);
-        for (std::uint32_t i = 0; i < vertexCount && !normals.IsNull(); ++i, ++normals)
+        if (!positions.IsNull() && !normals.IsNull())
         {
-            const float length = Magnitude(sums[i]);
-            *normals = length > 0.0f ? sums[i] / length : Vector3f(0, 0, 0);
+            // Negative indices turn into values past the vertices, which the routine skips.
+            static_assert(sizeof(std::int32_t) == sizeof(std::uint32_t), "index width");
+            RecalculateNormalsFromTriangles(reinterpret_cast<const std::uint8_t*>(positions.GetPointer()), positions.GetStride(),
+                reinterpret_cast<const std::uint32_t*>(triangles.data()), int(vertexCount), int(triangles.size() / 3),
+                reinterpret_cast<std::uint8_t*>(normals.GetPointer()), normals.GetStride());
         }
     }
     SetChannelsDirty(kVertexChannelMaskNormal, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -13,27 +14,43 @@ void SetPhysXRaycast(IRaycast* raycast) { g_Raycast = raycast; }
 
 void CalculateMinMaxAABBOfSegments(MinMaxAABB& out, const dynamic_array<RaycastSegment>& segments)
 {
-    out = MinMaxAABB();
+    const float inf = std::numeric_limits<float>::infinity();
+    Vector3f minimum(inf, inf, inf), maximum(-inf, -inf, -inf);
+    // Strict comparisons: a NaN coordinate never replaces a bound.
+    auto fold = [&](const Vector3f& p) {
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            if (p[axis] < minimum[axis])
+                minimum[axis] = p[axis];
+            if (p[axis] > maximum[axis])
+                maximum[axis] = p[axis];
+        }
+    };
     for (const RaycastSegment& segment : segments)
     {
-        out.Encapsulate(segment.start);
-        out.Encapsulate(segment.end);
+        fold(segment.start);
+        fold(segment.end);
     }
+    out = MinMaxAABB(minimum, maximum);
+}
+
+bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b)
+{
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        // Written so that a NaN anywhere makes the test fail.
+        if (!(std::fabs(b.GetCenter()[axis] - a.GetCenter()[axis]) <= a.GetExtent()[axis] + b.GetExtent()[axis]))
+            return false;
+    }
+    return true;
 }
 
 bool IntersectSegmentBoundsAnyAABB(const RaycastSegment& segment, const AABB* boxes, std::uint32_t count)
 {
-    const Vector3f low(std::min(segment.start.x, segment.end.x), std::min(segment.start.y, segment.end.y),
-        std::min(segment.start.z, segment.end.z));
-    const Vector3f high(std::max(segment.start.x, segment.end.x), std::max(segment.start.y, segment.end.y),
-        std::max(segment.start.z, segment.end.z));
+    const Vector3f half = (segment.end - segment.start) * 0.5f;
+    const AABB segmentBox(segment.start + half, Vector3f(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     for (std::uint32_t i = 0; i < count; ++i)
-    {
-        const Vector3f boxLow = boxes[i].GetMin();
-        const Vector3f boxHigh = boxes[i].GetMax();
-        if (low.x <= boxHigh.x && high.x >= boxLow.x && low.y <= boxHigh.y && high.y >= boxLow.y && low.z <= boxHigh.z &&
-            high.z >= boxLow.z)
+        if (IntersectAABBAABBInclusive(segmentBox, boxes[i]))
             return true;
-    }
     return false;
 }

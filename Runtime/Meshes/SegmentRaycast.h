@@ -40,7 +40,11 @@ public:
 IRaycast* GetPhysXRaycast();
 void SetPhysXRaycast(IRaycast* raycast);
 
-// The bounds of every start and end point of the batch (an empty box for an empty batch).
+// The bounds of every start and end point of the batch: minimum (+inf, +inf, +inf) and maximum
+// (-inf, -inf, -inf) for an empty batch, and a NaN coordinate never enters them.
 void CalculateMinMaxAABBOfSegments(MinMaxAABB& out, const dynamic_array<RaycastSegment>& segments);
-// True when the box spanned by the segment overlaps at least one of the boxes.
+// True when the box spanned by the segment (centre start + (end - start) / 2) overlaps at least one
+// of the boxes, touching included; a NaN coordinate overlaps nothing.
 bool IntersectSegmentBoundsAnyAABB(const RaycastSegment& segment, const AABB* boxes, std::uint32_t count);
+// |cb - ca| <= ea + eb on every axis: boxes that touch overlap; a comparison with NaN fails.
+bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);

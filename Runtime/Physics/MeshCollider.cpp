@@ -118,6 +118,9 @@ namespace
         if (scaleType != 0)
             for (Vector3f& p : positions)
                 p = scale.MultiplyPoint3(p);
+        // A mesh of one triangle is cooked with the triangle twice.
+        if (triangles.size() == 3)
+            triangles.insert(triangles.end(), { triangles[0], triangles[1], triangles[2] });
         if (convex)
         {
             NxConvexMeshDesc desc;

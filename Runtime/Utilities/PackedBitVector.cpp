@@ -83,8 +83,10 @@ void PackedFloatVector::PackFloats(const float* data, int itemCountInChunk, int 
         }
 
     m_Range = maximum - minimum;
-    if (adjustBitSize)
-        bitSize += int(std::ceil(std::log2(m_Range)));
+    // A range of 0 keeps the bit size; a range too small for the widened size keeps one bit (no
+    // value would decode otherwise).
+    if (adjustBitSize && m_Range > 0.0f && std::isfinite(m_Range))
+        bitSize = std::max(1, bitSize + int(std::ceil(std::log2(m_Range))));
     if (bitSize > 32)
         bitSize = 32;
     if (bitSize < 0)
@@ -221,7 +223,8 @@ bool PackedQuatVector::UnpackQuats(Quaternionf* out) const
             q[i] = float(double(value) / (double((1u << bits) - 1) * 0.5) - 1.0);
             sum += q[i] * q[i];
         }
-        q[largest] = std::sqrt(1.0f - sum);
+        // Stored bits may put the other three outside the unit sphere: the largest is then 0, never NaN.
+        q[largest] = std::sqrt(std::max(0.0f, 1.0f - sum));
         if (header & 4u)
             q[largest] = -q[largest];
         out[k] = q;

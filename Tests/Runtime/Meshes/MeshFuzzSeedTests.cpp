@@ -1,6 +1,6 @@
 // The seeds of the mesh fuzz target (Tests/Fuzz/seeds/MeshReadFuzz) are the stored meshes made
 // below, so the fuzzer starts from every part of the stored form: sub-meshes of each topology,
-// skin, bind poses and blend shapes, an unreadable mesh, a primitive. Each must load without a
+// skin, bind poses and blend shapes, a compressed record, an unreadable mesh, a primitive. Each must load without a
 // message and match the checked-in file (FuzzSeedFiles.h).
 
 #include "Runtime/Meshes/MeshScriptInterface.h"
@@ -80,6 +80,25 @@ std::vector<std::pair<std::string, std::vector<unsigned char>>> MeshFuzzSeeds()
         SetGeometry(m, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } }, kVertexChannelMaskVertex | kVertexChannelMaskTexCoord0);
         m.SetIsReadable(false);
         m.SetKeepVertices(true);
+    }) });
+    seeds.push_back({ "compressed-skinned", Stored([](Mesh& m) {
+        SetGeometry(m, ColoredQuad(), { { 0, 1, 2, 0, 2, 3 } });
+        const std::vector<Vector3f> normals(4, Vector3f(0.6f, 0, -0.8f));
+        Mesh_set_normals(m, normals.data(), 4);
+        const std::vector<Vector4f> tangents(4, Vector4f(0, 1, 0, -1));
+        Mesh_set_tangents(m, tangents.data(), 4);
+        Matrix4x4f poses[3] = { Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity };
+        Mesh_set_bindposes(m, poses, 3);
+        std::vector<BoneInfluence> skin(4);
+        for (int i = 0; i < 4; ++i)
+        {
+            skin[std::size_t(i)].weight[0] = 0.25f * float(i);
+            skin[std::size_t(i)].weight[1] = 1.0f - 0.25f * float(i);
+            skin[std::size_t(i)].boneIndex[0] = i % 3;
+            skin[std::size_t(i)].boneIndex[1] = 2;
+        }
+        Mesh_set_boneWeights(m, skin.data(), 4);
+        m.SetMeshCompression(2);
     }) });
     seeds.push_back({ "cube", Stored([](Mesh& m) {
         BuildErrors errors;

@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Threads/Thread.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -76,6 +78,25 @@ inline Mesh* NewMesh()
     mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return mesh;
 }
+
+// Meshes made by a test, destroyed after it.
+class MeshObjectsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { EnsureEngine(); }
+    void TearDown() override
+    {
+        for (Object* object : m_Objects)
+            DestroySingleObject(object);
+    }
+    Mesh* Make()
+    {
+        Mesh* mesh = NewMesh();
+        m_Objects.push_back(mesh);
+        return mesh;
+    }
+    std::vector<Object*> m_Objects;
+};
 
 // Read from stored bytes as a file load does, then woken.
 inline Mesh* LoadMesh(const dynamic_array<UInt8>& bytes)

@@ -17,21 +17,9 @@ using namespace meshtest;
 
 namespace
 {
-class MeshTest : public ::testing::Test
+class MeshTest : public MeshObjectsTest
 {
 protected:
-    void SetUp() override { EnsureEngine(); }
-    void TearDown() override
-    {
-        for (Object* object : m_Objects)
-            DestroySingleObject(object);
-    }
-    Mesh* Make()
-    {
-        Mesh* mesh = NewMesh();
-        m_Objects.push_back(mesh);
-        return mesh;
-    }
     // Two sub-meshes, skin, bind poses and one blend shape.
     Mesh* MakeRich()
     {
@@ -75,7 +63,6 @@ protected:
         m_Objects.push_back(mesh);
         return mesh;
     }
-    std::vector<Object*> m_Objects;
 };
 } // namespace
 
@@ -240,16 +227,17 @@ TEST_F(MeshTest, CompressedMeshLoadsWithOneErrorAndNoGeometry)
     EXPECT_EQ(loaded->GetBindPoses().size(), 2u) << "bind poses are stored plain";
 }
 
-TEST_F(MeshTest, WritingACompressedLevelStoresThePlainData)
+TEST_F(MeshTest, WritingACompressedLevelStoresTheCompressedRecord)
 {
     Mesh* mesh = MakeRich();
     mesh->SetMeshCompression(3);
     LogCapture log;
     Mesh* loaded = Load(Bytes(*mesh));
-    EXPECT_EQ(log.Count(), 1u) << Joined(log);
-    EXPECT_EQ(log.CountContaining("Mesh 'rich': mesh compression level 3 is not available; the mesh is stored uncompressed."), 1u);
+    EXPECT_EQ(log.Count(), 0u) << Joined(log);
+    EXPECT_EQ(loaded->GetMeshCompression(), 3);
     EXPECT_EQ(loaded->GetVertexCount(), 5u);
     EXPECT_EQ(loaded->GetPrimitiveCount(), 3);
+    EXPECT_EQ(loaded->GetBindPoses().size(), 2u);
 }
 
 TEST_F(MeshTest, SkinCaches)
