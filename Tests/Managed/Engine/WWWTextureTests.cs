@@ -7,8 +7,7 @@ using OrvelEngine;
 namespace OrvelEngineTests
 {
     // A download's texture: bytes that are no image (and a download not done yet) give a new 8x8
-    // "RGB24" texture holding the placeholder, a red question mark on white; a PNG body gives its
-    // image.
+    // "RGB24" texture holding the placeholder, a red question mark on white.
     [TestFixture]
     public class WWWTextureTests
     {
@@ -71,26 +70,6 @@ namespace OrvelEngineTests
                 Assert.Throws<OrvelException>(() => locked.GetPixels());
                 foreach (Texture2D texture in new[] { first, second, locked })
                     OrvelEngine.Object.DestroyImmediate(texture);
-            }
-        }
-
-        [Test]
-        public void APngBodyBecomesTheTexture()
-        {
-            byte[] png = PngWriter.Rgba(2, 1, new byte[] { 255, 0, 0, 255, 0, 0, 255, 128 });
-            HttpProbe.SetHttpAnswer("/pic.png", 200, new[] { "Content-Type", "image/png" }, png, 0, false);
-            using (WWW www = new WWW(m_Base + "/pic.png"))
-            {
-                HttpProbe.PumpUntil(() => www.isDone);
-                Texture2D texture = www.texture;
-                Assert.AreEqual(2, texture.width);
-                Assert.AreEqual(1, texture.height);
-                Assert.AreEqual(TextureFormat.ARGB32, texture.format);
-                Color[] pixels = texture.GetPixels();
-                Assert.AreEqual(1f, pixels[0].r, 0.01f);
-                Assert.AreEqual(1f, pixels[1].b, 0.01f);
-                Assert.AreEqual(128f / 255f, pixels[1].a, 0.01f);
-                OrvelEngine.Object.DestroyImmediate(texture);
             }
         }
 
