@@ -124,17 +124,20 @@ public:
     std::vector<std::uint8_t> bytes;
 };
 
-bool ReadPackage(const void* data, std::size_t size, std::vector<KitInput>& inputs, std::vector<KitOutput>& outputs)
+// Packages and linked data share one layout; linked data has no version word, and adds each
+// input's constant flag and each output's shuffle, pixel format and selection.
+bool ReadBlock(const void* data, std::size_t size, bool linked, std::vector<KitInput>& inputs, std::vector<KitOutput>& outputs)
 {
     Reader reader(data, size);
     char magic[4] = {};
     reader.Bytes(magic, 4);
-    if (!reader.Ok() || std::memcmp(magic, kPackageMagic, 4) != 0 || reader.U32() != 1)
+    if (!reader.Ok() || std::memcmp(magic, linked ? kLinkedMagic : kPackageMagic, 4) != 0 || (!linked && reader.U32() != 1))
         return false;
     const std::uint32_t inputCount = reader.U32(), outputCount = reader.U32();
-    // Each input takes at least 25 bytes and each output 44: counts beyond the data are refused
-    // before anything is allocated for them.
-    if (!reader.Ok() || inputCount > reader.Left() / 25 || outputCount > reader.Left() / 44)
+    // The smallest input and output records: counts beyond the data are refused before anything
+    // is allocated for them.
+    const std::size_t smallestInput = linked ? 26 : 25, smallestOutput = linked ? 122 : 44;
+    if (!reader.Ok() || inputCount > reader.Left() / smallestInput || outputCount > reader.Left() / smallestOutput)
         return false;
     for (std::uint32_t i = 0; i < inputCount && reader.Ok(); ++i)
     {
@@ -143,6 +146,8 @@ bool ReadPackage(const void* data, std::size_t size, std::vector<KitInput>& inpu
         input.kind = reader.U32();
         for (float& v : input.value)
             v = reader.F32();
+        if (linked)
+            input.constant = reader.U8() != 0;
         input.name = reader.String();
         if (input.kind >= kInputKindCount)
             return false;
@@ -156,6 +161,22 @@ bool ReadPackage(const void* data, std::size_t size, std::vector<KitInput>& inpu
         output.input = reader.U32();
         for (float& p : output.parameters)
             p = reader.F32();
+        if (linked)
+        {
+            output.shuffled = reader.U8() != 0;
+            for (SubstanceShuffleChannel& channel : output.block.channels)
+            {
+                channel.sourceOutput = reader.U32();
+                channel.sourceChannel = std::int32_t(reader.U32());
+                channel.low = reader.F32();
+                channel.high = reader.F32();
+                if (channel.sourceChannel < 0 || channel.sourceChannel > 3)
+                    return false;
+            }
+            output.block.useLevels = std::int32_t(reader.U32());
+            output.pixelFormat = std::int32_t(reader.U32());
+            output.selected = reader.U8() != 0;
+        }
         if (output.generator >= kGeneratorCount)
             return false;
         outputs.push_back(output);
@@ -196,57 +217,6 @@ void WriteLinked(Writer& writer, const std::vector<KitInput>& inputs, const std:
         writer.U32(std::uint32_t(output.pixelFormat));
         writer.U8(output.selected ? 1 : 0);
     }
-}
-
-bool ReadLinked(const void* data, std::size_t size, std::vector<KitInput>& inputs, std::vector<KitOutput>& outputs)
-{
-    Reader reader(data, size);
-    char magic[4] = {};
-    reader.Bytes(magic, 4);
-    if (!reader.Ok() || std::memcmp(magic, kLinkedMagic, 4) != 0)
-        return false;
-    const std::uint32_t inputCount = reader.U32(), outputCount = reader.U32();
-    if (!reader.Ok() || inputCount > reader.Left() / 26 || outputCount > reader.Left() / 122)
-        return false;
-    for (std::uint32_t i = 0; i < inputCount && reader.Ok(); ++i)
-    {
-        KitInput input;
-        input.identifier = reader.U32();
-        input.kind = reader.U32();
-        for (float& v : input.value)
-            v = reader.F32();
-        input.constant = reader.U8() != 0;
-        input.name = reader.String();
-        if (input.kind >= kInputKindCount)
-            return false;
-        inputs.push_back(input);
-    }
-    for (std::uint32_t i = 0; i < outputCount && reader.Ok(); ++i)
-    {
-        KitOutput output;
-        output.identifier = reader.U32();
-        output.generator = reader.U32();
-        output.input = reader.U32();
-        for (float& p : output.parameters)
-            p = reader.F32();
-        output.shuffled = reader.U8() != 0;
-        for (SubstanceShuffleChannel& c : output.block.channels)
-        {
-            c.sourceOutput = reader.U32();
-            c.sourceChannel = std::int32_t(reader.U32());
-            c.low = reader.F32();
-            c.high = reader.F32();
-            if (c.sourceChannel < 0 || c.sourceChannel > 3)
-                return false;
-        }
-        output.block.useLevels = std::int32_t(reader.U32());
-        output.pixelFormat = std::int32_t(reader.U32());
-        output.selected = reader.U8() != 0;
-        if (output.generator >= kGeneratorCount)
-            return false;
-        outputs.push_back(output);
-    }
-    return reader.Ok();
 }
 
 std::uint32_t NextFreeIdentifier(const std::set<std::uint32_t>& taken)
@@ -467,7 +437,7 @@ int substanceLinkerHandlePushAssemblyMemory(SubstanceLinkerHandle* handle, const
         return kSubstanceInjectedFailure;
     std::vector<KitInput> inputs;
     std::vector<KitOutput> outputs;
-    if (!ReadPackage(data, size, inputs, outputs))
+    if (!ReadBlock(data, size, false, inputs, outputs))
         return kSubstanceInvalidData;
     std::set<std::uint32_t> takenInputs, takenOutputs;
     for (const KitInput& input : handle->inputs)
@@ -599,7 +569,7 @@ int substanceHandleInit(SubstanceHandle** handle, SubstanceEngineContext* contex
     SubstanceHandle* made = new (std::nothrow) SubstanceHandle();
     if (made == nullptr)
         return kSubstanceOutOfMemory;
-    if (!ReadLinked(data, size, made->inputs, made->outputs))
+    if (!ReadBlock(data, size, true, made->inputs, made->outputs))
     {
         delete made;
         return kSubstanceInvalidData;

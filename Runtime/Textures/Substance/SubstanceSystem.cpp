@@ -484,12 +484,8 @@ bool SubstanceSystem::ProcessOneWaitingMaterial()
             std::vector<ProceduralMaterial*> alone = { &material };
             PackSubstances(alone);
         }
-        if (!material.IsBroken())
-            RenderOutputs(material, *record);
     }
-    AddFinished(record);
-    Mutex::AutoLock inWork(m_RecordInWorkMutex);
-    m_RecordInWork = nullptr;
+    RenderAndHandOver(record);
     return true;
 }
 
@@ -505,18 +501,26 @@ bool SubstanceSystem::ProcessOneSubmittedRecord()
         m_RecordInWork = record;
         m_Submitted.pop_front();
     }
-    ProceduralMaterial& material = *record->material;
     {
         Mutex::AutoLock inputs(GetSubstanceInputMutex());
         for (const auto& [name, value] : record->inputChanges)
-            material.SetInputDirect(name, value);
-        if (!material.IsBroken())
-            RenderOutputs(material, *record);
+            record->material->SetInputDirect(name, value);
     }
+    RenderAndHandOver(record);
+    return true;
+}
+
+void SubstanceSystem::RenderAndHandOver(SubstanceWorkRecord* record)
+{
+    {
+        Mutex::AutoLock inputs(GetSubstanceInputMutex());
+        if (!record->material->IsBroken())
+            RenderOutputs(*record->material, *record);
+    }
+    // Finished before it stops being in work, so a load-batch test never misses it.
     AddFinished(record);
     Mutex::AutoLock inWork(m_RecordInWorkMutex);
     m_RecordInWork = nullptr;
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -115,6 +115,7 @@ private:
     bool ProcessOneWaitingMaterial();
     bool ProcessOneSubmittedRecord();
     void RenderOutputs(ProceduralMaterial& material, SubstanceWorkRecord& record);
+    void RenderAndHandOver(SubstanceWorkRecord* record);
     static bool Holds(std::list<SubstanceWorkRecord*>& list, const ProceduralMaterial& material);
 
     SubstanceEngineContext* m_EngineContext = nullptr;
@@ -138,6 +139,24 @@ private:
     std::atomic<bool> m_Paused{ false };
     std::atomic<bool> m_Quit{ false };
     Semaphore m_WakeUp;
+};
+
+// Sets the worker's priority class for its lifetime and puts the previous class back after.
+class SubstanceThreadPriorityScope
+{
+public:
+    SubstanceThreadPriorityScope(SubstanceSystem& system, int priorityClass)
+        : m_System(system), m_Saved(system.GetPriorityClass())
+    {
+        m_System.SetPriorityClass(priorityClass);
+    }
+    ~SubstanceThreadPriorityScope() { m_System.SetPriorityClass(m_Saved); }
+    SubstanceThreadPriorityScope(const SubstanceThreadPriorityScope&) = delete;
+    SubstanceThreadPriorityScope& operator=(const SubstanceThreadPriorityScope&) = delete;
+
+private:
+    SubstanceSystem& m_System;
+    int m_Saved;
 };
 
 SubstanceSystem* GetSubstanceSystem();

@@ -295,6 +295,14 @@ TEST_F(SubstanceTest, WaitForLoadBatchReturnsAfterTheBatchIsIntegratedAndAdvance
         for (ProceduralTexture* texture : material->GetTextures())
             EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
 
+    // A priority scope restores the class it found.
+    System().SetPriorityClass(1);
+    {
+        SubstanceThreadPriorityScope scope(System(), 3);
+        EXPECT_EQ(System().GetPriorityClass(), 3);
+    }
+    EXPECT_EQ(System().GetPriorityClass(), 1);
+
     LoadProgress empty;
     float one = 0.0f;
     empty.progress = &one;
