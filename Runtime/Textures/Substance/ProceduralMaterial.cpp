@@ -168,7 +168,6 @@ void ProceduralMaterial::ResolveReferences()
         m_ResolvedTextures[i] = texture;
         texture->SetOwner(this);
     }
-    m_Flags &= ~std::uint32_t(kFlagBroken);
 }
 
 void ProceduralMaterial::JoinHandleRecord(SubstanceHandleRecord* record)

@@ -478,13 +478,12 @@ TEST_F(SubstanceTest, LinkingSharesRecordsWiresAlphaAndUsesTheCache)
     EXPECT_NE(b->FindInput("colour")->linkedIdentifier, a->FindInput("colour")->linkedIdentifier);
 
     // Alpha from a sibling of the asked type: channel 0 of the sibling's output.
-    ProceduralMaterial* alpha = NewMaterial(red, {});
-    ProceduralTexture* colour = NewProceduralTexture(10, 1);
-    ProceduralTexture* mask = NewProceduralTexture(11, 2);
+    ProceduralMaterial* alpha = NewMaterial(red, { 10, 11 });
+    ProceduralTexture* colour = alpha->GetTextures()[0];
+    ProceduralTexture* mask = alpha->GetTextures()[1];
+    colour->SetUsageType(1);
+    mask->SetUsageType(2);
     colour->SetAlphaSource(2);
-    alpha->AddTexture(*colour);
-    alpha->AddTexture(*mask);
-    alpha->ResolveReferences();
     alpha->GetInputs()[0].alteredTexturesUID = { 11 };
     Link(alpha);
     EXPECT_TRUE(alpha->GetInputs()[0].alteredTexturesUID.count(10));
