@@ -578,6 +578,37 @@ TEST_F(SubstanceTest, EveryLayerFailureBreaksTheMaterialWithItsText)
     EXPECT_EQ(log.Count(), 0u);
 }
 
+// A clone shares its original's textures until its first generation asks for textures of its own.
+TEST_F(SubstanceTest, ACloneGetsReplacementTexturesBeforeItsFirstGeneration)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* original = NewMaterial(package, { 10, 11 });
+    ProceduralTexture* first = original->GetTextures()[0];
+    first->SetName("Diffuse");
+    first->SetAlphaSource(2);
+    ProceduralMaterial* clone = original->Clone();
+    m_Materials.push_back(clone);
+    ASSERT_EQ(clone->GetTextures()[0], first);
+    clone->RebuildTextures();
+    ASSERT_EQ(clone->GetTextures().size(), 2u);
+    ProceduralTexture* replacement = clone->GetTextures()[0];
+    m_ProceduralTextures.push_back(replacement);
+    m_ProceduralTextures.push_back(clone->GetTextures()[1]);
+    EXPECT_NE(replacement, first);
+    EXPECT_EQ(replacement->GetOwner(), clone);
+    EXPECT_EQ(replacement->GetTextureUID(), first->GetTextureUID());
+    EXPECT_EQ(replacement->GetAlphaSource(), 2);
+    EXPECT_EQ(replacement->GetName(), std::string("Diffuse"));
+    EXPECT_EQ(replacement->GetReplacedTextureID(), first->GetTextureID());
+    EXPECT_NE(replacement->GetTextureFlags() & ProceduralTexture::kFlagRepointMaterial, 0u);
+    EXPECT_EQ(clone->GetFlags() & ProceduralMaterial::kFlagNeedsOwnTextures, 0u);
+    EXPECT_NE(clone->GetFlags() & ProceduralMaterial::kFlagGenerateWhilePlaying, 0u);  // loading behaviour 0
+    EXPECT_EQ(System().CountWaiting(), 1);
+    // The original keeps its own textures.
+    EXPECT_EQ(original->GetTextures()[0], first);
+}
+
 // Without a processing system procedural objects still come and go.
 TEST_F(SubstanceTest, WithoutASystemMaterialsHaveLoadStampZeroAndDestroyQuietly)
 {
