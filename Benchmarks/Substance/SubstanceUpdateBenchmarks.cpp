@@ -2,13 +2,12 @@
 // full mip chains (each uploaded to the ES 2.0 device of a headless context): time per call, and
 // per output. The records are made outside the timed part.
 
+#include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Substance/ProceduralTexture.h"
 #include "Runtime/Textures/Substance/SubstanceSystem.h"
 #include "Tests/Common/EngineClasses.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,20 +70,16 @@ BENCHMARK(BM_UpdateIntegratingFortyOutputs)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    gltest::HeadlessGLContext context(2, 64, 64);
-    if (!context.IsValid())
+    HeadlessES20Device headless(64);
+    if (!headless.Ready())
     {
         std::fprintf(stderr, "no headless OpenGL ES 2.0 context\n");
         return 0;
     }
     StartEngineClassesOnce();
-    GfxDeviceGLES20* device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-    InstallGfxDevice(device);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    InstallGfxDevice(nullptr);
-    ORVEL_DELETE(device, kMemGfxDevice);
     std::printf("\nSubstanceSystem::Update integrating %d finished 256x256 outputs (full mip chains): %.2f ms per call, "
                 "%.3f ms per output\n", kRecords, gUpdateNanoseconds / 1e6, gUpdateNanoseconds / 1e6 / kRecords);
     return 0;

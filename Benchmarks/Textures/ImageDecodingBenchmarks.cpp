@@ -3,11 +3,10 @@
 // a plain buffer (libpng's simplified reader into RGBA, libjpeg's scanlines into RGB): the ratio
 // is what the engine's path costs over the bare decoder.
 
+#include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 #include "Tests/Runtime/Textures/ImageCodecFixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -134,19 +133,15 @@ BENCHMARK(BM_LibjpegIntoBuffer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    gltest::HeadlessGLContext context(2, 64, 64);
-    if (!context.IsValid())
+    HeadlessES20Device headless(64);
+    if (!headless.Ready())
     {
         std::fprintf(stderr, "no headless OpenGL ES 2.0 context\n");
         return 0;
     }
-    GfxDeviceGLES20* device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-    InstallGfxDevice(device);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    InstallGfxDevice(nullptr);
-    ORVEL_DELETE(device, kMemGfxDevice);
 
     auto ratio = [](const char* a, const char* b) { return gNanoseconds[a] / gNanoseconds[b]; };
     std::printf("\n1024x1024 images, DecodeImageIntoTexture (decode, rows, upload) against the library alone:\n");
