@@ -85,6 +85,17 @@ ProceduralMaterial::~ProceduralMaterial()
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->OnMaterialDestroyed(*this);
     ReleaseHandle();
+    for (ProceduralTexture* texture : m_ResolvedTextures)
+        if (texture != nullptr)
+            texture->ForgetOwner(*this);
+}
+
+void ProceduralMaterial::ForgetTexture(const ProceduralTexture& texture)
+{
+    Mutex::AutoLock lock(GetSubstanceInputMutex());
+    for (ProceduralTexture*& resolved : m_ResolvedTextures)
+        if (resolved == &texture)
+            resolved = nullptr;
 }
 
 ProceduralMaterial* ProceduralMaterial::Produce(MemLabelId label)

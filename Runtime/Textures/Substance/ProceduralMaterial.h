@@ -130,6 +130,8 @@ public:
     std::vector<std::int32_t>& GetTextureIDs() { return m_Textures; }
     const std::vector<ProceduralTexture*>& GetTextures() const { return m_ResolvedTextures; }
     void AddTexture(ProceduralTexture& texture);
+    // A texture of the material is being destroyed: the material keeps no pointer to it.
+    void ForgetTexture(const ProceduralTexture& texture);
 
 private:
     SubstanceArchive* m_Package = nullptr;

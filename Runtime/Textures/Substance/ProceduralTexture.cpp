@@ -25,7 +25,15 @@ ProceduralTexture::~ProceduralTexture()
         m_Material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(m_SubstanceMaterialID));
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->OnTextureDestroyed(*this);
+    if (m_Material != nullptr)
+        m_Material->ForgetTexture(*this);
     UnloadFromGfxDevice(false);
+}
+
+void ProceduralTexture::ForgetOwner(const ProceduralMaterial& material)
+{
+    if (m_Material == &material)
+        m_Material = nullptr;
 }
 
 ProceduralTexture* ProceduralTexture::Produce(MemLabelId label)

@@ -67,6 +67,8 @@ public:
 
     void SetOwner(ProceduralMaterial* material);
     ProceduralMaterial* GetOwner() const { return m_Material; }
+    // The owner is being destroyed.
+    void ForgetOwner(const ProceduralMaterial& material);
     void ResetCurrentImage();
     // Takes the image (the caller frees its pixels afterwards).
     void UploadSubstanceOutput(SubstanceOutputImage& image);

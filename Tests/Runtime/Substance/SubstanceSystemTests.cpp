@@ -269,6 +269,12 @@ TEST_F(SubstanceTest, DestroyingAMaterialRemovesEveryRecordOfIt)
     EXPECT_EQ(System().CountStaged(), 0);
     System().Update(false);
     EXPECT_TRUE(System().IsIdle());
+    // Its texture outlives it without an owner; a destroyed texture leaves no pointer in its material.
+    EXPECT_EQ(texture->GetOwner(), nullptr);
+    ProceduralTexture* keptTexture = kept->GetTextures().front();
+    m_ProceduralTextures.erase(std::find(m_ProceduralTextures.begin(), m_ProceduralTextures.end(), keptTexture));
+    DestroySingleObject(keptTexture);
+    EXPECT_EQ(kept->GetTextures().front(), nullptr);
 }
 
 TEST_F(SubstanceTest, WaitForLoadBatchReturnsAfterTheBatchIsIntegratedAndAdvancesTheProgress)
