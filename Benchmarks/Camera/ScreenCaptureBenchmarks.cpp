@@ -1,6 +1,6 @@
 // The frame that takes a screen capture against an ordinary frame, on a 1024 x 768 headless ES 2.0
 // context showing the 1 000-cube scene: a factor-1 capture (one read-back; converting, encoding and
-// writing stay on the writer thread, which is waited for outside the timed part) and a factor-2
+// writing stay on the writer thread, which is waited for outside the timing) and a factor-2
 // capture (four renders with sub-pixel offsets and their read-backs).
 
 #include <benchmark/benchmark.h>

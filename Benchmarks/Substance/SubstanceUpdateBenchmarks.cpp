@@ -1,6 +1,6 @@
 // SubstanceSystem::Update integrating 40 finished records of 256 x 256 RGBA outputs with their
 // full mip chains (each uploaded to the ES 2.0 device of a headless context): time per call, and
-// per output. The records are made outside the timed part.
+// per output. The records are made outside the timing.
 
 #include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -43,18 +43,18 @@ void Measure(benchmark::State& state, const char* name, Body body)
 std::vector<std::uint8_t>& PNGFile()
 {
     static std::vector<std::uint8_t> file = [] {
-        codecfixture::PNGSpec spec;
-        spec.width = spec.height = kSize;
-        spec.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        codecfixture::PNGPicture picture;
+        picture.width = picture.height = kSize;
+        picture.colorType = PNG_COLOR_TYPE_RGB_ALPHA;
         std::uint32_t state = 7;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
                 state = state * 1664525u + 1013904223u;
-                spec.samples.insert(spec.samples.end(), { std::uint16_t(x & 255), std::uint16_t(y & 255),
+                picture.samples.insert(picture.samples.end(), { std::uint16_t(x & 255), std::uint16_t(y & 255),
                     std::uint16_t((x + y) & 255), std::uint16_t((state >> 24) | 0x80) });
             }
-        return codecfixture::WritePNG(spec);
+        return codecfixture::WritePNG(picture);
     }();
     return file;
 }
@@ -62,18 +62,18 @@ std::vector<std::uint8_t>& PNGFile()
 std::vector<std::uint8_t>& JPEGFile()
 {
     static std::vector<std::uint8_t> file = [] {
-        codecfixture::JPEGSpec spec;
-        spec.width = spec.height = kSize;
-        spec.quality = 90;
+        codecfixture::JPEGPicture picture;
+        picture.width = picture.height = kSize;
+        picture.quality = 90;
         std::uint32_t state = 3;
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x)
             {
                 state = state * 1664525u + 1013904223u;
-                spec.samples.insert(spec.samples.end(), { std::uint8_t(x & 255), std::uint8_t(y & 255),
+                picture.samples.insert(picture.samples.end(), { std::uint8_t(x & 255), std::uint8_t(y & 255),
                     std::uint8_t(((x ^ y) & 255) / 2 + (state >> 26)) });
             }
-        return codecfixture::WriteJPEG(spec);
+        return codecfixture::WriteJPEG(picture);
     }();
     return file;
 }

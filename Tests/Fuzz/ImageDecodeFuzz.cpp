@@ -73,14 +73,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     else
     {
-        codecfixture::JPEGSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.components = kind == 2 ? 3 : 1;
-        spec.colorSpace = kind == 2 ? JCS_RGB : JCS_GRAYSCALE;
-        spec.arithmetic = (data[0] & 0x80) != 0;
-        spec.samples.assign(pixels.begin(), pixels.begin() + std::ptrdiff_t(width * height * spec.components));
-        file = codecfixture::WriteJPEG(spec);
+        codecfixture::JPEGPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.components = kind == 2 ? 3 : 1;
+        picture.colorSpace = kind == 2 ? JCS_RGB : JCS_GRAYSCALE;
+        picture.arithmetic = (data[0] & 0x80) != 0;
+        picture.samples.assign(pixels.begin(), pixels.begin() + std::ptrdiff_t(width * height * picture.components));
+        file = codecfixture::WriteJPEG(picture);
     }
     Damage(file, rest, editBytes);
     DecodeAndCheck(file.empty() ? nullptr : file.data(), file.size());

@@ -16,7 +16,7 @@
 
 namespace codecfixture
 {
-struct PNGSpec
+struct PNGPicture
 {
     int width = 0;
     int height = 0;
@@ -63,23 +63,23 @@ struct PNGWriteState
 };
 
 // No object with a destructor lives in this frame.
-inline bool RunWrite(PNGWriteState& state, const PNGSpec& spec, std::vector<std::uint8_t>* out)
+inline bool RunWrite(PNGWriteState& state, const PNGPicture& picture, std::vector<std::uint8_t>* out)
 {
     if (setjmp(png_jmpbuf(state.png)) != 0)
         return false;
     png_set_write_fn(state.png, out, Append, Flush);
-    png_set_IHDR(state.png, state.info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth,
-        spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(state.png, state.info, png_uint_32(picture.width), png_uint_32(picture.height), picture.bitDepth,
+        picture.colorType, picture.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
         PNG_FILTER_TYPE_DEFAULT);
-    if (!spec.palette.empty())
-        png_set_PLTE(state.png, state.info, spec.palette.data(), int(spec.palette.size()));
-    if (!spec.paletteAlpha.empty())
-        png_set_tRNS(state.png, state.info, spec.paletteAlpha.data(), int(spec.paletteAlpha.size()), nullptr);
-    if (spec.transparentColor)
-        png_set_tRNS(state.png, state.info, nullptr, 0, &spec.transparent);
-    if (spec.gamma > 0.0)
-        png_set_gAMA(state.png, state.info, spec.gamma);
-    if (spec.srgb)
+    if (!picture.palette.empty())
+        png_set_PLTE(state.png, state.info, picture.palette.data(), int(picture.palette.size()));
+    if (!picture.paletteAlpha.empty())
+        png_set_tRNS(state.png, state.info, picture.paletteAlpha.data(), int(picture.paletteAlpha.size()), nullptr);
+    if (picture.transparentColor)
+        png_set_tRNS(state.png, state.info, nullptr, 0, &picture.transparent);
+    if (picture.gamma > 0.0)
+        png_set_gAMA(state.png, state.info, picture.gamma);
+    if (picture.srgb)
         png_set_sRGB(state.png, state.info, PNG_sRGB_INTENT_PERCEPTUAL);
     png_write_info(state.png, state.info);
     png_write_image(state.png, state.rows->data());
@@ -89,28 +89,28 @@ inline bool RunWrite(PNGWriteState& state, const PNGSpec& spec, std::vector<std:
 } // namespace detail
 
 // Packs the samples into rows of the file's depth and writes the file.
-inline std::vector<std::uint8_t> WritePNG(const PNGSpec& spec)
+inline std::vector<std::uint8_t> WritePNG(const PNGPicture& picture)
 {
-    const int channels = ChannelsOf(spec.colorType);
-    const int bitsPerPixel = channels * spec.bitDepth;
-    const std::size_t rowBytes = (std::size_t(spec.width) * bitsPerPixel + 7) / 8;
-    std::vector<std::vector<std::uint8_t>> packed(std::size_t(spec.height), std::vector<std::uint8_t>(rowBytes, 0));
-    for (int y = 0; y < spec.height; ++y)
-        for (int i = 0; i < spec.width * channels; ++i)
+    const int channels = ChannelsOf(picture.colorType);
+    const int bitsPerPixel = channels * picture.bitDepth;
+    const std::size_t rowBytes = (std::size_t(picture.width) * bitsPerPixel + 7) / 8;
+    std::vector<std::vector<std::uint8_t>> packed(std::size_t(picture.height), std::vector<std::uint8_t>(rowBytes, 0));
+    for (int y = 0; y < picture.height; ++y)
+        for (int i = 0; i < picture.width * channels; ++i)
         {
-            const std::uint16_t v = spec.samples[std::size_t(y) * spec.width * channels + i];
+            const std::uint16_t v = picture.samples[std::size_t(y) * picture.width * channels + i];
             std::vector<std::uint8_t>& row = packed[std::size_t(y)];
-            if (spec.bitDepth == 16)
+            if (picture.bitDepth == 16)
             {
                 row[std::size_t(i) * 2] = std::uint8_t(v >> 8);
                 row[std::size_t(i) * 2 + 1] = std::uint8_t(v);
             }
-            else if (spec.bitDepth == 8)
+            else if (picture.bitDepth == 8)
                 row[std::size_t(i)] = std::uint8_t(v);
             else
             {
-                const int bit = i * spec.bitDepth;
-                row[std::size_t(bit / 8)] |= std::uint8_t(v << (8 - spec.bitDepth - bit % 8));
+                const int bit = i * picture.bitDepth;
+                row[std::size_t(bit / 8)] |= std::uint8_t(v << (8 - picture.bitDepth - bit % 8));
             }
         }
     std::vector<png_bytep> rows;
@@ -121,7 +121,7 @@ inline std::vector<std::uint8_t> WritePNG(const PNGSpec& spec)
     state.rows = &rows;
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     state.info = png_create_info_struct(state.png);
-    const bool ok = detail::RunWrite(state, spec, &out);
+    const bool ok = detail::RunWrite(state, picture, &out);
     png_destroy_write_struct(&state.png, &state.info);
     if (!ok)
         out.clear();
@@ -181,7 +181,7 @@ inline ReadPNG ReadPNGFile(const char* path)
 // ---------------------------------------------------------------------------------------------
 // JPEG
 
-struct JPEGSpec
+struct JPEGPicture
 {
     int width = 0;
     int height = 0;
@@ -211,7 +211,7 @@ struct JPEGWriteState
     unsigned long size = 0;
 };
 // No object with a destructor lives in this frame.
-inline bool RunJPEGWrite(JPEGWriteState& state, const JPEGSpec& spec)
+inline bool RunJPEGWrite(JPEGWriteState& state, const JPEGPicture& picture)
 {
     state.info.err = jpeg_std_error(&state.error.manager);
     state.error.manager.error_exit = JPEGWriteErrorExit;
@@ -219,18 +219,18 @@ inline bool RunJPEGWrite(JPEGWriteState& state, const JPEGSpec& spec)
         return false;
     jpeg_create_compress(&state.info);
     jpeg_mem_dest(&state.info, &state.buffer, &state.size);
-    state.info.image_width = JDIMENSION(spec.width);
-    state.info.image_height = JDIMENSION(spec.height);
-    state.info.input_components = spec.components;
-    state.info.in_color_space = spec.colorSpace;
+    state.info.image_width = JDIMENSION(picture.width);
+    state.info.image_height = JDIMENSION(picture.height);
+    state.info.input_components = picture.components;
+    state.info.in_color_space = picture.colorSpace;
     jpeg_set_defaults(&state.info);
-    jpeg_set_quality(&state.info, spec.quality, TRUE);
-    state.info.arith_code = spec.arithmetic ? TRUE : FALSE;
+    jpeg_set_quality(&state.info, picture.quality, TRUE);
+    state.info.arith_code = picture.arithmetic ? TRUE : FALSE;
     jpeg_start_compress(&state.info, TRUE);
     while (state.info.next_scanline < state.info.image_height)
     {
         JSAMPROW row = const_cast<JSAMPROW>(
-            spec.samples.data() + std::size_t(state.info.next_scanline) * spec.width * spec.components);
+            picture.samples.data() + std::size_t(state.info.next_scanline) * picture.width * picture.components);
         jpeg_write_scanlines(&state.info, &row, 1);
     }
     jpeg_finish_compress(&state.info);
@@ -238,10 +238,10 @@ inline bool RunJPEGWrite(JPEGWriteState& state, const JPEGSpec& spec)
 }
 } // namespace detail
 
-inline std::vector<std::uint8_t> WriteJPEG(const JPEGSpec& spec)
+inline std::vector<std::uint8_t> WriteJPEG(const JPEGPicture& picture)
 {
     detail::JPEGWriteState state;
-    const bool ok = detail::RunJPEGWrite(state, spec);
+    const bool ok = detail::RunJPEGWrite(state, picture);
     jpeg_destroy_compress(&state.info);
     std::vector<std::uint8_t> out;
     if (ok && state.buffer != nullptr)

@@ -24,8 +24,8 @@
 
 namespace
 {
-using codecfixture::JPEGSpec;
-using codecfixture::PNGSpec;
+using codecfixture::JPEGPicture;
+using codecfixture::PNGPicture;
 using textest::NewTexture;
 
 // The placeholder as the tests expect it, bottom stored row first.
@@ -76,61 +76,61 @@ int To8(int value, int depth)
     return value * 255 / ((1 << depth) - 1);
 }
 
-// The ARGB texels the decoder must give for the spec (no gamma), top row first.
-std::vector<std::uint8_t> ExpectedARGB(const PNGSpec& spec)
+// The ARGB texels the decoder must give for the picture (no gamma), top row first.
+std::vector<std::uint8_t> ExpectedARGB(const PNGPicture& picture)
 {
-    const int channels = codecfixture::ChannelsOf(spec.colorType);
+    const int channels = codecfixture::ChannelsOf(picture.colorType);
     std::vector<std::uint8_t> out;
-    for (int y = 0; y < spec.height; ++y)
-        for (int x = 0; x < spec.width; ++x)
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
         {
-            const std::uint16_t* s = &spec.samples[(std::size_t(y) * spec.width + x) * channels];
+            const std::uint16_t* s = &picture.samples[(std::size_t(y) * picture.width + x) * channels];
             int a = 255, r = 0, g = 0, b = 0;
-            switch (spec.colorType)
+            switch (picture.colorType)
             {
             case PNG_COLOR_TYPE_PALETTE:
-                r = spec.palette[s[0]].red;
-                g = spec.palette[s[0]].green;
-                b = spec.palette[s[0]].blue;
-                if (s[0] < spec.paletteAlpha.size())
-                    a = spec.paletteAlpha[s[0]];
+                r = picture.palette[s[0]].red;
+                g = picture.palette[s[0]].green;
+                b = picture.palette[s[0]].blue;
+                if (s[0] < picture.paletteAlpha.size())
+                    a = picture.paletteAlpha[s[0]];
                 break;
             case PNG_COLOR_TYPE_GRAY:
-                r = g = b = To8(s[0], spec.bitDepth);
-                if (spec.transparentColor && s[0] == spec.transparent.gray)
+                r = g = b = To8(s[0], picture.bitDepth);
+                if (picture.transparentColor && s[0] == picture.transparent.gray)
                     a = 0;
                 break;
             case PNG_COLOR_TYPE_GRAY_ALPHA:
-                r = g = b = To8(s[0], spec.bitDepth);
-                a = To8(s[1], spec.bitDepth);
+                r = g = b = To8(s[0], picture.bitDepth);
+                a = To8(s[1], picture.bitDepth);
                 break;
             case PNG_COLOR_TYPE_RGB:
-                r = To8(s[0], spec.bitDepth);
-                g = To8(s[1], spec.bitDepth);
-                b = To8(s[2], spec.bitDepth);
-                if (spec.transparentColor && s[0] == spec.transparent.red && s[1] == spec.transparent.green &&
-                    s[2] == spec.transparent.blue)
+                r = To8(s[0], picture.bitDepth);
+                g = To8(s[1], picture.bitDepth);
+                b = To8(s[2], picture.bitDepth);
+                if (picture.transparentColor && s[0] == picture.transparent.red && s[1] == picture.transparent.green &&
+                    s[2] == picture.transparent.blue)
                     a = 0;
                 break;
             default:
-                r = To8(s[0], spec.bitDepth);
-                g = To8(s[1], spec.bitDepth);
-                b = To8(s[2], spec.bitDepth);
-                a = To8(s[3], spec.bitDepth);
+                r = To8(s[0], picture.bitDepth);
+                g = To8(s[1], picture.bitDepth);
+                b = To8(s[2], picture.bitDepth);
+                a = To8(s[3], picture.bitDepth);
             }
             out.insert(out.end(), { std::uint8_t(a), std::uint8_t(r), std::uint8_t(g), std::uint8_t(b) });
         }
     return out;
 }
 
-PNGSpec MakePNG(int colorType, int depth, bool interlaced, std::uint32_t seed)
+PNGPicture MakePNG(int colorType, int depth, bool interlaced, std::uint32_t seed)
 {
-    PNGSpec spec;
-    spec.width = 13;
-    spec.height = 9;
-    spec.colorType = colorType;
-    spec.bitDepth = depth;
-    spec.interlaced = interlaced;
+    PNGPicture picture;
+    picture.width = 13;
+    picture.height = 9;
+    picture.colorType = colorType;
+    picture.bitDepth = depth;
+    picture.interlaced = interlaced;
     Sequence sequence{ seed };
     const int channels = codecfixture::ChannelsOf(colorType);
     int range = 1 << depth;
@@ -138,11 +138,11 @@ PNGSpec MakePNG(int colorType, int depth, bool interlaced, std::uint32_t seed)
     {
         range = std::min(range, 256);
         for (int i = 0; i < range; ++i)
-            spec.palette.push_back(png_color{ std::uint8_t(i * 37 + 5), std::uint8_t(i * 91 + 11), std::uint8_t(i * 53 + 17) });
+            picture.palette.push_back(png_color{ std::uint8_t(i * 37 + 5), std::uint8_t(i * 91 + 11), std::uint8_t(i * 53 + 17) });
     }
-    for (int i = 0; i < spec.width * spec.height * channels; ++i)
-        spec.samples.push_back(std::uint16_t(sequence.Next() % std::uint32_t(range)));
-    return spec;
+    for (int i = 0; i < picture.width * picture.height * channels; ++i)
+        picture.samples.push_back(std::uint16_t(sequence.Next() % std::uint32_t(range)));
+    return picture;
 }
 
 class ImageDecodingTest : public textest::TextureObjectTest
@@ -216,43 +216,43 @@ TEST_F(ImageDecodingTest, EveryPNGColourTypeAndDepthDecodesIntoARGB32WithTheTopR
     for (const PNGCase& c : cases)
         for (bool interlaced : { false, true })
         {
-            const PNGSpec spec = MakePNG(c.colorType, c.depth, interlaced, seed++);
-            const std::vector<std::uint8_t> file = codecfixture::WritePNG(spec);
+            const PNGPicture picture = MakePNG(c.colorType, c.depth, interlaced, seed++);
+            const std::vector<std::uint8_t> file = codecfixture::WritePNG(picture);
             const std::string what = "colour type " + std::to_string(c.colorType) + " depth " + std::to_string(c.depth) +
                 (interlaced ? " interlaced" : "");
             ASSERT_FALSE(file.empty()) << what;
             Texture2D* texture = NewTexture<Texture2D>();
             ASSERT_TRUE(DecodePNGIntoTexture(*texture, file.data(), file.size())) << what;
             EXPECT_EQ(texture->GetTextureFormat(), kTexFormatARGB32) << what;
-            EXPECT_EQ(texture->GetDataWidth(), spec.width) << what;
-            EXPECT_EQ(texture->GetDataHeight(), spec.height) << what;
-            ExpectNear(TopRowFirst(texture), ExpectedARGB(spec), 0, what);
+            EXPECT_EQ(texture->GetDataWidth(), picture.width) << what;
+            EXPECT_EQ(texture->GetDataHeight(), picture.height) << what;
+            ExpectNear(TopRowFirst(texture), ExpectedARGB(picture), 0, what);
         }
 }
 
 TEST_F(ImageDecodingTest, TransparencyChunksBecomeTheAlphaChannel)
 {
-    PNGSpec palette = MakePNG(PNG_COLOR_TYPE_PALETTE, 4, false, 7);
+    PNGPicture palette = MakePNG(PNG_COLOR_TYPE_PALETTE, 4, false, 7);
     palette.paletteAlpha = { 0, 40, 128, 200, 255, 17 };
-    PNGSpec grey = MakePNG(PNG_COLOR_TYPE_GRAY, 2, true, 8);
+    PNGPicture grey = MakePNG(PNG_COLOR_TYPE_GRAY, 2, true, 8);
     grey.transparentColor = true;
     grey.transparent.gray = 2;
-    PNGSpec rgb = MakePNG(PNG_COLOR_TYPE_RGB, 8, false, 9);
+    PNGPicture rgb = MakePNG(PNG_COLOR_TYPE_RGB, 8, false, 9);
     rgb.samples[0] = 10, rgb.samples[1] = 20, rgb.samples[2] = 30;
     rgb.samples[30] = 10, rgb.samples[31] = 20, rgb.samples[32] = 30;
     rgb.transparentColor = true;
     rgb.transparent.red = 10, rgb.transparent.green = 20, rgb.transparent.blue = 30;
-    for (const PNGSpec* spec : { &palette, &grey, &rgb })
+    for (const PNGPicture* picture : { &palette, &grey, &rgb })
     {
-        const std::vector<std::uint8_t> file = codecfixture::WritePNG(*spec);
+        const std::vector<std::uint8_t> file = codecfixture::WritePNG(*picture);
         Texture2D* texture = NewTexture<Texture2D>();
         ASSERT_TRUE(DecodePNGIntoTexture(*texture, file.data(), file.size()));
-        const std::vector<std::uint8_t> expected = ExpectedARGB(*spec);
+        const std::vector<std::uint8_t> expected = ExpectedARGB(*picture);
         int transparent = 0;
         for (std::size_t i = 0; i < expected.size(); i += 4)
             transparent += expected[i] == 0;
-        EXPECT_GT(transparent, 0) << "colour type " << spec->colorType;
-        ExpectNear(TopRowFirst(texture), expected, 0, "colour type " + std::to_string(spec->colorType));
+        EXPECT_GT(transparent, 0) << "colour type " << picture->colorType;
+        ExpectNear(TopRowFirst(texture), expected, 0, "colour type " + std::to_string(picture->colorType));
     }
 }
 
@@ -267,13 +267,13 @@ TEST_F(ImageDecodingTest, GammaIsCorrectedOnlyWhenTheFileStatesOne)
     const Case cases[] = { { 0.0, false, false }, { 0.45455, false, true }, { 0.0, true, true }, { 1.0, false, true } };
     for (const Case& c : cases)
     {
-        PNGSpec spec = MakePNG(PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 21);
-        spec.gamma = c.gamma;
-        spec.srgb = c.srgb;
-        const std::vector<std::uint8_t> file = codecfixture::WritePNG(spec);
+        PNGPicture picture = MakePNG(PNG_COLOR_TYPE_RGB_ALPHA, 8, false, 21);
+        picture.gamma = c.gamma;
+        picture.srgb = c.srgb;
+        const std::vector<std::uint8_t> file = codecfixture::WritePNG(picture);
         Texture2D* texture = NewTexture<Texture2D>();
         ASSERT_TRUE(DecodePNGIntoTexture(*texture, file.data(), file.size()));
-        std::vector<std::uint8_t> expected = ExpectedARGB(spec);
+        std::vector<std::uint8_t> expected = ExpectedARGB(picture);
         const double fileGamma = c.srgb ? 0.45455 : c.gamma;
         if (c.corrected)
             for (std::size_t i = 0; i < expected.size(); ++i)
@@ -285,12 +285,12 @@ TEST_F(ImageDecodingTest, GammaIsCorrectedOnlyWhenTheFileStatesOne)
 
 TEST_F(ImageDecodingTest, JPEGGreyGivesEqualChannelsAndColourStaysWithinTolerance)
 {
-    JPEGSpec grey;
+    JPEGPicture grey;
     grey.width = 24;
     grey.height = 16;
     grey.components = 1;
     grey.colorSpace = JCS_GRAYSCALE;
-    JPEGSpec colour = grey;
+    JPEGPicture colour = grey;
     colour.components = 3;
     colour.colorSpace = JCS_RGB;
     for (int y = 0; y < grey.height; ++y)
@@ -299,27 +299,27 @@ TEST_F(ImageDecodingTest, JPEGGreyGivesEqualChannelsAndColourStaysWithinToleranc
             grey.samples.push_back(std::uint8_t(x * 8 + y * 3));
             colour.samples.insert(colour.samples.end(), { std::uint8_t(x * 10), std::uint8_t(200 - y * 6), std::uint8_t(60) });
         }
-    JPEGSpec arithmetic = colour;
+    JPEGPicture arithmetic = colour;
     arithmetic.arithmetic = true;
     struct Case
     {
-        const JPEGSpec* spec;
+        const JPEGPicture* picture;
         const char* name;
     };
     for (const Case& c : { Case{ &grey, "grey" }, Case{ &colour, "colour" }, Case{ &arithmetic, "arithmetic" } })
     {
-        const std::vector<std::uint8_t> file = codecfixture::WriteJPEG(*c.spec);
+        const std::vector<std::uint8_t> file = codecfixture::WriteJPEG(*c.picture);
         ASSERT_FALSE(file.empty()) << c.name;
         Texture2D* texture = NewTexture<Texture2D>();
         ASSERT_TRUE(DecodeJPEGIntoTexture(*texture, file.data(), file.size())) << c.name;
         EXPECT_EQ(texture->GetTextureFormat(), kTexFormatRGB24);
         std::vector<std::uint8_t> expected;
-        for (std::size_t i = 0; i < c.spec->samples.size(); ++i)
-            for (int k = 0; k < (c.spec->components == 1 ? 3 : 1); ++k)
-                expected.push_back(c.spec->samples[i]);
+        for (std::size_t i = 0; i < c.picture->samples.size(); ++i)
+            for (int k = 0; k < (c.picture->components == 1 ? 3 : 1); ++k)
+                expected.push_back(c.picture->samples[i]);
         const std::vector<std::uint8_t> decoded = TopRowFirst(texture);
-        ExpectNear(decoded, expected, c.spec->components == 1 ? 3 : 12, c.name);
-        if (c.spec->components == 1)
+        ExpectNear(decoded, expected, c.picture->components == 1 ? 3 : 12, c.name);
+        if (c.picture->components == 1)
         {
             for (std::size_t i = 0; i + 2 < decoded.size(); i += 3)
                 ASSERT_TRUE(decoded[i] == decoded[i + 1] && decoded[i] == decoded[i + 2]) << "texel " << i / 3;
@@ -329,13 +329,13 @@ TEST_F(ImageDecodingTest, JPEGGreyGivesEqualChannelsAndColourStaysWithinToleranc
 
 TEST_F(ImageDecodingTest, ATruncatedJPEGDecodesWithThePrematureEndWarning)
 {
-    JPEGSpec spec;
-    spec.width = 64;
-    spec.height = 64;
+    JPEGPicture picture;
+    picture.width = 64;
+    picture.height = 64;
     Sequence sequence{ 4 };
     for (int i = 0; i < 64 * 64 * 3; ++i)
-        spec.samples.push_back(i < 8 * 64 * 3 ? 90 : std::uint8_t(sequence.Next()));
-    std::vector<std::uint8_t> file = codecfixture::WriteJPEG(spec);
+        picture.samples.push_back(i < 8 * 64 * 3 ? 90 : std::uint8_t(sequence.Next()));
+    std::vector<std::uint8_t> file = codecfixture::WriteJPEG(picture);
     file.resize(file.size() * 3 / 4);
     ConsoleCapture console;
     Texture2D* texture = NewTexture<Texture2D>();
@@ -348,12 +348,12 @@ TEST_F(ImageDecodingTest, ATruncatedJPEGDecodesWithThePrematureEndWarning)
 
 TEST_F(ImageDecodingTest, RefusedAndHostileBytesGiveThePlaceholderAndStillAnswerTrue)
 {
-    JPEGSpec cmyk;
+    JPEGPicture cmyk;
     cmyk.width = cmyk.height = 8;
     cmyk.components = 4;
     cmyk.colorSpace = JCS_CMYK;
     cmyk.samples.assign(8 * 8 * 4, 30);
-    JPEGSpec plain;
+    JPEGPicture plain;
     plain.width = plain.height = 8;
     plain.samples.assign(8 * 8 * 3, 200);
     const std::vector<std::uint8_t> jpeg = codecfixture::WriteJPEG(plain);
@@ -364,7 +364,7 @@ TEST_F(ImageDecodingTest, RefusedAndHostileBytesGiveThePlaceholderAndStillAnswer
     std::vector<std::uint8_t> tooWideJPEG = jpeg;  // width 10001 in the frame header
     tooWideJPEG[frame + 3] = 10001 >> 8;
     tooWideJPEG[frame + 4] = 10001 & 0xFF;
-    PNGSpec wide;
+    PNGPicture wide;
     wide.width = 10001;
     wide.height = 1;
     wide.colorType = PNG_COLOR_TYPE_GRAY;
