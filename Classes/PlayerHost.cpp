@@ -12,11 +12,14 @@
 #include "External/iOS/UIDevice.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
 
-#include <png.h>
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -264,26 +267,8 @@ int RunPlayer(const PlayerHostOptions& options)
 
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp)
 {
-    if (width <= 0 || height <= 0 || !rgbaBottomUp)
+    if (width <= 0 || height <= 0 || !rgbaBottomUp || width > INT_MAX / 4)
         return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-            PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int row = height - 1; row >= 0; --row)
-            png_write_row(png, const_cast<png_bytep>(rgbaBottomUp + static_cast<size_t>(row) * width * 4));
-        png_write_end(png, nullptr);
-    }
-    else
-        ok = false;
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    return std::fclose(file) == 0 && ok;
+    const ImageView image(width, height, width * 4, kTexFormatRGBA32, const_cast<unsigned char*>(rgbaBottomUp));
+    return EncodeImageAsPNGFile(image, path);
 }

@@ -45,5 +45,6 @@ extern const char* const kPlayerUsage;
 // captures, then the process entry and the application loop. The process's exit status.
 int RunPlayer(const PlayerHostOptions& options);
 
-// Writes RGBA rows (bottom row first, as GL reads them) as an 8-bit RGBA PNG, top row first.
+// Writes RGBA rows (bottom row first, as GL reads them) as an 8-bit RGBA PNG, top row first,
+// through the engine's one PNG encoder.
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp);

@@ -1,6 +1,6 @@
 #pragma once
 // The first-frame benchmark scene: 1 000 unit cubes (scaled by 0.8) with one material in a 40 x 25
-// grid, seen by an orthographic camera on a square headless context of the asked OpenGL ES API
+// grid, seen by an orthographic camera on a headless context (square unless asked) of the asked OpenGL ES API
 // (2: the ES 2.0 device, 1: the ES 1.1 device). One scene per process: the capability record and
 // the texture-name map are process-wide.
 
@@ -50,9 +50,10 @@ struct CubeScene
     Camera* camera = nullptr;
     std::vector<GameObject*> objects;
 
-    explicit CubeScene(int api, const char* shaderSource = "Shader \"Bench/Red\" { SubShader { Pass { Color (1,0,0,1) } } }")
+    explicit CubeScene(int api, const char* shaderSource = "Shader \"Bench/Red\" { SubShader { Pass { Color (1,0,0,1) } } }",
+        int width = kSurfaceSize, int height = kSurfaceSize)
     {
-        context = std::make_unique<gltest::HeadlessGLContext>(api, kSurfaceSize, kSurfaceSize);
+        context = std::make_unique<gltest::HeadlessGLContext>(api, width, height);
         if (!context->IsValid())
             return;
         ResetGraphicsCaps();
@@ -61,10 +62,10 @@ struct CubeScene
         if (device == nullptr)
             return;
         InstallGfxDevice(device);
-        device->SetViewport(0, 0, kSurfaceSize, kSurfaceSize);
+        device->SetViewport(0, 0, width, height);
         StartEngineClassesOnce();
         CreateGlobalShaderState();
-        CameraRegistrySetWindowRect(0.0f, 0.0f, float(kSurfaceSize), float(kSurfaceSize));
+        CameraRegistrySetWindowRect(0.0f, 0.0f, float(width), float(height));
 
         mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
         mesh->Reset();

@@ -17,10 +17,10 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(BlitLowerResolutionTarget);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CaptureScreenshotIfRequested);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CaptureScreenshotNow);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateColorSurfaceForGLObjectsGLES);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateDepthSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(IsScreenshotRequested);
+ORVEL_ENTRY_POINT_WEAK_BINDING(HasPendingScreenshot);
 ORVEL_ENTRY_POINT_WEAK_BINDING(IsTargetGLESApi);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseColorSurfaceForGLObjectsGLES);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseDepthSurfaceForGLObjectsGLES);
@@ -362,12 +362,12 @@ void PreparePresent(OrvelRenderingSurface& surface, EAGLContext* mainContext)
             GLES_CALL(gGLExtensions.resolveMultisampleFramebufferAPPLE);
             CHECK_GL_ERROR();
         }
-        if (surface.allowScreenshot && ORVEL_ENTRY_BOUND(IsScreenshotRequested) && IsScreenshotRequested())
+        if (surface.allowScreenshot && ORVEL_ENTRY_BOUND(HasPendingScreenshot) && HasPendingScreenshot())
         {
             GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.targetFB ? surface.targetFB : surface.systemFB);
             CHECK_GL_ERROR();
-            if (ORVEL_ENTRY_BOUND(CaptureScreenshotIfRequested))
-                CaptureScreenshotIfRequested();
+            if (ORVEL_ENTRY_BOUND(CaptureScreenshotNow))
+                CaptureScreenshotNow();
         }
     }
     if (surface.targetColorRT && ORVEL_ENTRY_BOUND(BlitLowerResolutionTarget))

@@ -256,6 +256,13 @@ void Camera::SetProjectionMatrix(const Matrix4x4f& matrix)
     m_WorldToClipDirty = true;
 }
 
+void Camera::ResetProjectionMatrix()
+{
+    m_ImplicitProjection = true;
+    m_ProjectionDirty = true;
+    m_WorldToClipDirty = true;
+}
+
 void Camera::SetWorldToCameraMatrix(const Matrix4x4f& matrix)
 {
     m_WorldToCameraMatrix = matrix;

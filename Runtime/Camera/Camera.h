@@ -101,6 +101,8 @@ public:
     const Matrix4x4f& GetWorldToClipMatrix();
     void GetCameraToWorldMatrix(Matrix4x4f& out);
     void SetProjectionMatrix(const Matrix4x4f& matrix);
+    // The projection is computed from the camera's settings again (after SetProjectionMatrix).
+    void ResetProjectionMatrix();
     void SetWorldToCameraMatrix(const Matrix4x4f& matrix);
     bool IsProjectionImplicit() const { return m_ImplicitProjection; }
     bool IsWorldToCameraImplicit() const { return m_ImplicitWorldToCamera; }

@@ -65,7 +65,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(ShutdownTouchInput);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScreenManagerSetActiveFlag);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderGetDefault);
 ORVEL_ENTRY_POINT_WEAK_BINDING(StopOrientationNotifications);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StopScreenCaptureThread);
+ORVEL_ENTRY_POINT_WEAK_BINDING(WaitForScreenshotThread);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SynchronizeUserDefaults);
 ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
 
@@ -470,8 +470,8 @@ void DestroyAllObjects()
     DestroyObjectUnlocked(GetManagerFromContext(ManagerContext::kPlayerSettings));
     SetManagerInContext(ManagerContext::kPlayerSettings, nullptr);
 
-    if (ORVEL_ENTRY_BOUND(StopScreenCaptureThread))
-        StopScreenCaptureThread();
+    if (ORVEL_ENTRY_BOUND(WaitForScreenshotThread))
+        WaitForScreenshotThread();
     UnlockObjectRegistry();
 }
 

@@ -720,6 +720,21 @@ static SInt32 Texture2D_Get_Custom_PropFormat(MonoObject* self)
     return WrapperToNativeOrRaise<Texture2D>(self)->GetTextureFormat();
 }
 
+// Bytes no decoder takes leave the placeholder and still answer true; a texture that is left in a
+// block-compressed format answers false (its pixels were not uploaded from the decoded image).
+static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* data)
+{
+    Texture2D& texture = *WrapperToNativeOrRaise<Texture2D>(self);
+    auto compressed = [](int format) { return format >= kTexFormatDXT1 && format <= kTexFormatDXT5; };
+    const int compression = compressed(texture.GetTextureFormat()) ? 2 : 0;
+    const std::size_t size = data != nullptr ? mono_array_length(data) : 0;
+    const std::uint8_t* bytes = size > 0 ? mono_array_addr(data, std::uint8_t, 0) : nullptr;
+    if (!ORVEL_ENTRY_BOUND(DecodeImageIntoTexture))
+        return false;
+    const bool decoded = DecodeImageIntoTexture(texture, bytes, size, false, compression);
+    return decoded && !compressed(texture.GetTextureFormat());
+}
+
 static MonoArray* Texture2D_CUSTOM_GetPixels(MonoObject* self, SInt32 x, SInt32 y, SInt32 blockWidth, SInt32 blockHeight,
     SInt32 mipLevel)
 {
@@ -1105,6 +1120,7 @@ static const InternalCallEntry kOrvelEngineGraphics_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Texture::Internal_GetHeight", Texture_CUSTOM_Internal_GetHeight),
     ORVEL_INTERNAL_CALL("OrvelEngine.Texture2D::Internal_Create", Texture2D_CUSTOM_Internal_Create),
     ORVEL_INTERNAL_CALL("OrvelEngine.Texture2D::get_format", Texture2D_Get_Custom_PropFormat),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Texture2D::LoadImage", Texture2D_CUSTOM_LoadImage),
     ORVEL_INTERNAL_CALL("OrvelEngine.Texture2D::GetPixels", Texture2D_CUSTOM_GetPixels),
     ORVEL_INTERNAL_CALL("OrvelEngine.GL::INTERNAL_CALL_Internal_Clear", GL_CUSTOM_INTERNAL_CALL_Internal_Clear),
     ORVEL_INTERNAL_CALL("OrvelEngine.Camera::get_farClipPlane", Camera_Get_Custom_PropFarClipPlane),

@@ -6,9 +6,8 @@ using OrvelEngine;
 
 namespace OrvelEngineTests
 {
-    // A download's texture. Image decoding is not part of this engine yet, so every body takes the
-    // path of bytes that are no image: a new 8x8 texture holding the placeholder, as before the
-    // download is done.
+    // A download's texture: bytes that are no image (and a download not done yet) give a new 8x8
+    // "RGB24" texture holding the placeholder, a red question mark on white.
     [TestFixture]
     public class WWWTextureTests
     {
@@ -31,7 +30,7 @@ namespace OrvelEngineTests
             Assert.IsNotNull(texture);
             Assert.AreEqual(8, texture.width);
             Assert.AreEqual(8, texture.height);
-            Assert.AreEqual(TextureFormat.ARGB32, texture.format);
+            Assert.AreEqual(TextureFormat.RGB24, texture.format);
         }
 
         [Test]

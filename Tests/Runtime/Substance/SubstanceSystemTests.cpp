@@ -1,0 +1,630 @@
+// Procedural materials and textures with their processing system and linking, on the headless
+// context: the queue operations as a table over the material's states, Update's limits, the load
+// batch wait and its progress, destruction removing every record, the texture's uploads, value
+// normalisation and clone flags, linking cases and the layer's failures, and the end-to-end
+// colour sampled from a generated texture.
+
+#include "External/Substance/SubstanceKit.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Substance/ProceduralMaterial.h"
+#include "Runtime/Textures/Substance/ProceduralTexture.h"
+#include "Runtime/Textures/Substance/SubstanceLinking.h"
+#include "Runtime/Textures/Substance/SubstanceSystem.h"
+#include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Textures/TextureObjectTestSupport.h"
+#include "Tests/Runtime/Textures/TextureTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <thread>
+
+namespace
+{
+// Colour input 1 ("colour"), size input 2 (16 x 16), seed input 3; solid output 10, gradient 11.
+std::vector<std::uint8_t> ColourPackage(float r, float g, float b, std::uint32_t firstIdentifier = 1)
+{
+    const SubstancePackageInput inputs[] = {
+        { firstIdentifier, 3, { r, g, b, 1.0f }, "colour" },
+        { firstIdentifier + 1, 4, { 4.0f, 4.0f, 0, 0 }, "$outputsize" },
+        { firstIdentifier + 2, 4, { 1.0f, 0, 0, 0 }, "$randomseed" },
+    };
+    const SubstancePackageOutput outputs[] = {
+        { 10, 0, firstIdentifier, {} },
+        { 11, 1, 0, { 0, 0, 0, 1, 1, 1, 1, 1 } },
+    };
+    std::vector<std::uint8_t> bytes(substanceWritePackage(inputs, 3, outputs, 2, nullptr, 0));
+    substanceWritePackage(inputs, 3, outputs, 2, bytes.data(), bytes.size());
+    return bytes;
+}
+
+SubstanceInput MakeInput(const char* name, int internalType, std::uint32_t index)
+{
+    SubstanceInput input;
+    input.name = name;
+    input.internalType = internalType;
+    input.internalIndex = index;
+    return input;
+}
+
+SubstanceInputValue Value(float a, float b = 0, float c = 0, float d = 0)
+{
+    SubstanceInputValue value;
+    value.scalar[0] = a;
+    value.scalar[1] = b;
+    value.scalar[2] = c;
+    value.scalar[3] = d;
+    return value;
+}
+
+class SubstanceTest : public textest::TextureObjectTest
+{
+protected:
+    void SetUp() override
+    {
+        textest::TextureObjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        substanceKitClearFailures();
+        CreateSubstanceSystem();
+    }
+    void TearDown() override
+    {
+        substanceKitClearFailures();
+        if (GetSubstanceSystem() != nullptr)
+            GetSubstanceSystem()->SetWorkerPaused(false);
+        for (ProceduralMaterial* material : m_Materials)
+            DestroySingleObject(material);
+        for (ProceduralTexture* texture : m_ProceduralTextures)
+            DestroySingleObject(texture);
+        m_Materials.clear();
+        m_ProceduralTextures.clear();
+        DestroySubstanceSystem();
+        m_Packages.clear();
+        textest::TextureObjectTest::TearDown();
+    }
+    SubstanceSystem& System() { return *GetSubstanceSystem(); }
+
+    SubstanceArchive* NewPackage(const std::vector<std::uint8_t>& bytes)
+    {
+        m_Packages.push_back(std::make_unique<SubstanceArchive>());
+        m_Packages.back()->SetPackageData(bytes.data(), bytes.size());
+        return m_Packages.back().get();
+    }
+    ProceduralTexture* NewProceduralTexture(std::uint32_t output, int type = 0)
+    {
+        ProceduralTexture* texture = ProceduralTexture::Produce(kMemTexture);
+        texture->SetPackageIdentifier(output);
+        texture->SetWorkingIdentifier(output);
+        texture->SetStoredFormat(1);
+        texture->SetUsageType(type);
+        texture->ThreadAwake();
+        m_ProceduralTextures.push_back(texture);
+        return texture;
+    }
+    // A material of the package with the colour, size and seed inputs and one texture per output
+    // given. loadingBehavior 0 keeps it out of every queue until asked.
+    ProceduralMaterial* NewMaterial(SubstanceArchive* package, const std::vector<std::uint32_t>& outputs,
+        int loadingBehavior = 0, SubstanceInputValue colour = Value(1, 0, 0, 1))
+    {
+        ProceduralMaterial* material = NewObjectWithLabel<ProceduralMaterial>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(material);
+        material->Reset();
+        material->SetPackage(package);
+        material->SetLoadingBehavior(loadingBehavior);
+        // The material's stored values, which it sends to the kit in place of the package's defaults.
+        material->GetInputs() = { MakeInput("colour", 3, 0), MakeInput("$outputsize", 8, 1), MakeInput("$randomseed", 4, 2) };
+        std::copy(colour.scalar, colour.scalar + 4, material->GetInputs()[0].scalar);
+        material->GetInputs()[1].scalar[0] = material->GetInputs()[1].scalar[1] = 4.0f;
+        material->GetInputs()[2].scalar[0] = 1.0f;
+        for (std::uint32_t output : outputs)
+            material->AddTexture(*NewProceduralTexture(output));
+        material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        m_Materials.push_back(material);
+        return material;
+    }
+    // Links the material on this thread so it has a kit handle.
+    void Link(ProceduralMaterial* material)
+    {
+        std::vector<ProceduralMaterial*> list = { material };
+        PackSubstances(list);
+        ASSERT_NE(material->GetKitHandle(), nullptr);
+    }
+    void Forget(ProceduralMaterial* material)
+    {
+        m_Materials.erase(std::find(m_Materials.begin(), m_Materials.end(), material));
+    }
+    std::vector<std::uint8_t> Sample(ProceduralTexture* texture)
+    {
+        return textest::ReadBackTexture(TextureIdMap::Query(texture->GetTextureID()), texture->GetDataWidth(),
+            texture->GetDataHeight());
+    }
+    static SubstanceWorkRecord* FinishedRecord(ProceduralMaterial* material, ProceduralTexture* texture, int w, int h, int mips)
+    {
+        SubstanceWorkRecord* record = new SubstanceWorkRecord();
+        record->material = material;
+        SubstanceOutputImage image;
+        const int bytes = MipLevelsByteSize(w, h, kTexFormatRGBA32, mips == 0 ? CalculateMipCount(w, h, 1) : mips);
+        image.pixels = static_cast<std::uint8_t*>(ORVEL_MALLOC(kMemSubstance, std::size_t(bytes)));
+        std::memset(image.pixels, 0x40, std::size_t(bytes));
+        image.width = std::uint16_t(w);
+        image.height = std::uint16_t(h);
+        image.mipCount = std::uint8_t(mips);
+        record->outputs[texture] = image;
+        return record;
+    }
+    template<class Condition>
+    static bool WaitFor(Condition condition)
+    {
+        for (int i = 0; i < 5000 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return condition();
+    }
+
+    std::vector<std::unique_ptr<SubstanceArchive>> m_Packages;
+    std::vector<ProceduralMaterial*> m_Materials;
+    std::vector<ProceduralTexture*> m_ProceduralTextures;
+};
+
+TEST_F(SubstanceTest, QueueOperationsFollowTheMaterialsState)
+{
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    System().SetWorkerPaused(true);
+
+    // Broken (no textures): nothing is queued and nothing changes.
+    ProceduralMaterial* broken = NewMaterial(package, {});
+    EXPECT_TRUE(broken->IsBroken());
+    System().SetInputValue(*broken, "colour", Value(0.5f));
+    System().SubmitRebuild(*broken);
+    System().QueueFullGeneration(*broken);
+    EXPECT_EQ(broken->FindInput("colour")->scalar[0], 1.0f);
+    EXPECT_TRUE(System().IsIdle());
+
+    // No kit handle: a value is applied at once; a rebuild queues a full generation (once).
+    ProceduralMaterial* fresh = NewMaterial(package, { 10 });
+    System().SetInputValue(*fresh, "colour", Value(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(fresh->FindInput("colour")->scalar[1], 0.5f);
+    System().SubmitRebuild(*fresh);
+    System().QueueFullGeneration(*fresh);
+    EXPECT_EQ(System().CountWaiting(), 1);
+    // Waiting: still applied at once.
+    System().SetInputValue(*fresh, "colour", Value(0.1f));
+    EXPECT_EQ(fresh->FindInput("colour")->scalar[0], 0.1f);
+    EXPECT_EQ(System().CountStaged(), 0);
+
+    // With a handle: values are staged in one record, the later value wins; a rebuild submits the
+    // staged record (once, however often it is asked); later values go into the submitted one.
+    ProceduralMaterial* linked = NewMaterial(package, { 10 });
+    Link(linked);
+    System().SetInputValue(*linked, "colour", Value(0.3f));
+    System().SetInputValue(*linked, "colour", Value(0.6f));
+    EXPECT_EQ(System().CountStaged(), 1);
+    EXPECT_EQ(linked->FindInput("colour")->scalar[0], 1.0f);
+    System().SubmitRebuild(*linked);
+    System().SubmitRebuild(*linked);
+    EXPECT_EQ(System().CountStaged(), 0);
+    EXPECT_EQ(System().CountSubmitted(), 1);
+    ASSERT_NE(System().FindSubmittedValue(*linked, "colour"), nullptr);
+    EXPECT_EQ(System().FindSubmittedValue(*linked, "colour")->scalar[0], 0.6f);
+    System().SetInputValue(*linked, "colour", Value(0.9f));
+    EXPECT_EQ(System().FindSubmittedValue(*linked, "colour")->scalar[0], 0.9f);
+    EXPECT_EQ(System().CountStaged(), 0);
+    // A full generation is not for a material with a handle.
+    System().QueueFullGeneration(*linked);
+    EXPECT_EQ(System().CountWaiting(), 1);
+
+    // A staged value never submitted is gone after the next Update; the input keeps its value.
+    ProceduralMaterial* other = NewMaterial(package, { 10 });
+    Link(other);
+    System().SetInputValue(*other, "colour", Value(0.7f));
+    EXPECT_EQ(System().CountStaged(), 1);
+    System().Update(false);
+    EXPECT_EQ(System().CountStaged(), 0);
+    EXPECT_EQ(other->FindInput("colour")->scalar[0], 1.0f);
+    // Update with flush drops the submitted records.
+    EXPECT_EQ(System().CountSubmitted(), 1);
+    System().Update(true);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+}
+
+TEST_F(SubstanceTest, UpdateIntegratesAtMostFortyFinishedRecords)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    ProceduralTexture* texture = material->GetTextures().front();
+    for (int i = 0; i < 41; ++i)
+        System().AddFinished(FinishedRecord(material, texture, 8, 8, 1));
+    System().Update(false);
+    EXPECT_EQ(System().CountFinished(), 1);
+    EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+    System().Update(false);
+    EXPECT_EQ(System().CountFinished(), 0);
+    EXPECT_TRUE(System().IsIdle());
+}
+
+TEST_F(SubstanceTest, DestroyingAMaterialRemovesEveryRecordOfIt)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* doomed = NewMaterial(package, { 10 });
+    ProceduralMaterial* kept = NewMaterial(package, { 10 });
+    Link(doomed);
+    ProceduralTexture* texture = doomed->GetTextures().front();
+    System().AddFinished(FinishedRecord(doomed, texture, 4, 4, 1));
+    System().AddFinished(FinishedRecord(kept, kept->GetTextures().front(), 4, 4, 1));
+    System().AddFinished(FinishedRecord(doomed, texture, 4, 4, 1));
+    System().SetInputValue(*doomed, "colour", Value(1));
+    System().SubmitRebuild(*doomed);
+    System().SetInputValue(*doomed, "colour", Value(1));
+    Forget(doomed);
+    DestroySingleObject(doomed);
+    EXPECT_EQ(System().CountFinished(), 1);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+    EXPECT_EQ(System().CountStaged(), 0);
+    System().Update(false);
+    EXPECT_TRUE(System().IsIdle());
+    // Its texture outlives it without an owner; a destroyed texture leaves no pointer in its material.
+    EXPECT_EQ(texture->GetOwner(), nullptr);
+    ProceduralTexture* keptTexture = kept->GetTextures().front();
+    m_ProceduralTextures.erase(std::find(m_ProceduralTextures.begin(), m_ProceduralTextures.end(), keptTexture));
+    DestroySingleObject(keptTexture);
+    EXPECT_EQ(kept->GetTextures().front(), nullptr);
+}
+
+TEST_F(SubstanceTest, WaitForLoadBatchReturnsAfterTheBatchIsIntegratedAndAdvancesTheProgress)
+{
+    SubstanceArchive* package = NewPackage(ColourPackage(0, 1, 0));
+    System().BeginLoadBatch();
+    ProceduralMaterial* first = NewMaterial(package, { 10 });
+    ProceduralMaterial* second = NewMaterial(package, { 10, 11 });
+    EXPECT_EQ(first->GetLoadStamp(), System().GetLoadBatch());
+    System().QueueFullGeneration(*first);
+    System().QueueFullGeneration(*second);
+    EXPECT_FALSE(System().IsLoadBatchDone());
+    float published = -1.0f;
+    LoadProgress progress;
+    progress.progress = &published;
+    progress.maximum = 0.5f;
+    System().WaitForLoadBatch(&progress);
+    EXPECT_TRUE(System().IsLoadBatchDone());
+    EXPECT_EQ(progress.total, 2.0f);
+    EXPECT_EQ(progress.done, 2.0f);
+    EXPECT_FLOAT_EQ(published, 0.5f);
+    EXPECT_EQ(System().CountFinished(), 0);
+    for (ProceduralMaterial* material : { first, second })
+        for (ProceduralTexture* texture : material->GetTextures())
+            EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+
+    // A priority scope restores the class it found.
+    System().SetPriorityClass(1);
+    {
+        SubstanceThreadPriorityScope scope(System(), 3);
+        EXPECT_EQ(System().GetPriorityClass(), 3);
+    }
+    EXPECT_EQ(System().GetPriorityClass(), 1);
+
+    LoadProgress empty;
+    float one = 0.0f;
+    empty.progress = &one;
+    AdvanceLoadProgress(empty, 3);
+    EXPECT_EQ(one, 1.0f);
+    EXPECT_EQ(empty.done, 0.0f);
+}
+
+TEST_F(SubstanceTest, AGeneratedSolidColourSamplesOnTheDeviceAndFollowsAQueuedInputChange)
+{
+    SubstanceArchive* package = NewPackage(ColourPackage(0.0f, 0.0f, 1.0f));
+    ProceduralMaterial* material = NewMaterial(package, { 10 }, 1, Value(0, 0, 1, 1));
+    ProceduralTexture* texture = material->GetTextures().front();
+    EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kPlaceholderUploaded);
+    System().WaitForLoadBatch(nullptr);
+    ASSERT_EQ(texture->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+    ASSERT_EQ(texture->GetDataWidth(), 16);
+    std::vector<std::uint8_t> texels = Sample(texture);
+    ASSERT_FALSE(texels.empty());
+    EXPECT_NEAR(texels[0], 0, 1);
+    EXPECT_NEAR(texels[2], 255, 1);
+
+    material->SetInputQueued("colour", Value(1.0f, 0.5f, 0.0f, 1.0f));
+    material->RebuildTextures();
+    System().SetWorkerPaused(false);  // wakes the worker, as the frame's Update would
+    ASSERT_TRUE(WaitFor([&] { return System().CountFinished() == 1; }));
+    // Not integrated until the next Update.
+    EXPECT_NEAR(Sample(texture)[2], 255, 1);
+    System().Update(false);
+    texels = Sample(texture);
+    EXPECT_NEAR(texels[0], 255, 1);
+    EXPECT_NEAR(texels[1], 128, 1);
+    EXPECT_NEAR(texels[2], 0, 1);
+    EXPECT_EQ(material->FindInput("colour")->scalar[1], 0.5f);
+}
+
+TEST_F(SubstanceTest, TextureUploadsKeepTheirStatesAndRecreateFlags)
+{
+    System().SetWorkerPaused(true);
+    ProceduralTexture* texture = NewProceduralTexture(10);
+    EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kPlaceholderUploaded);
+    EXPECT_EQ(texture->GetDataWidth(), 1);
+    EXPECT_EQ(texture->GetOutputFormat(), kTexFormatRGBA32);
+
+    // Mip count 0 at 256 x 64 becomes the full chain, 9; the size changed, so the device re-creates.
+    std::unique_ptr<SubstanceWorkRecord> record(FinishedRecord(nullptr, texture, 256, 64, 0));
+    SubstanceOutputImage& image = record->outputs[texture];
+    texture->UploadSubstanceOutput(image);
+    EXPECT_EQ(texture->CountMipmaps(), 9);
+    EXPECT_EQ(texture->GetLastUploadFlags(), 1u);
+    EXPECT_EQ(texture->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+    texture->UploadSubstanceOutput(image);
+    EXPECT_EQ(texture->GetLastUploadFlags(), 0u);
+    FreeSubstanceOutputImage(image);
+    // A zero-sized output is refused with an error and changes nothing.
+    {
+        LogCapture log;
+        SubstanceOutputImage none;
+        texture->UploadSubstanceOutput(none);
+        EXPECT_EQ(log.CountContaining("no pixels"), 1u);
+        EXPECT_EQ(texture->GetDataWidth(), 256);
+    }
+
+    // Baked pixels that hold their chain are uploaded and then dropped; others keep the placeholder.
+    struct Case
+    {
+        TextureParameters parameters;
+        std::size_t bytes;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { { 32, 32, 6, kTexFormatRGBA32 }, 5460, true },
+        { { 32, 32, 6, kTexFormatRGBA32 }, 4096, false },  // the chain needs 5460 bytes
+        { { 32, 32, 7, kTexFormatRGBA32 }, 8192, false },  // more levels than 32 x 32 has
+        { { 20000, 1, 1, kTexFormatRGBA32 }, 80000, false },
+        { { 8, 8, 1, 77 }, 4096, false },
+    };
+    for (const Case& c : cases)
+    {
+        LogCapture log;
+        ProceduralTexture* baked = NewProceduralTexture(11);
+        baked->UnloadFromGfxDevice(false);
+        baked->SetBakedData(std::vector<std::uint8_t>(c.bytes, 9), c.parameters);
+        baked->AwakeAfterLoad(kDidLoadFromDisk);
+        EXPECT_EQ(baked->GetUploadState(), c.accepted ? ProceduralTexture::kBakedUploaded : ProceduralTexture::kPlaceholderUploaded)
+            << c.bytes;
+        EXPECT_TRUE(baked->GetBakedData().empty());
+        EXPECT_EQ(log.CountContaining("baked data"), c.accepted ? 0u : 1u);
+    }
+    // Stored formats other than 0 and 1 read as 0, which asks the kit for compressed output.
+    ProceduralTexture* seven = NewProceduralTexture(12);
+    seven->SetStoredFormat(7);
+    seven->ThreadAwake();
+    EXPECT_EQ(seven->GetStoredFormat(), 0);
+    EXPECT_EQ(seven->GetOutputFormat(), 33);
+}
+
+TEST_F(SubstanceTest, ValuesAreNormalisedAndClonesGetTheirFlags)
+{
+    struct Case
+    {
+        int internalType;
+        bool clamp;
+        float minimum, maximum;
+        float given;
+        float stored;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        { 4, true, 0, 10, 12.4f, 10 },
+        { 4, true, 0, 10, -0.7f, 0 },
+        { 4, false, 0, 10, 2.5f, 3 },
+        { 4, false, 0, 10, -1.7f, -1 },
+        { 4, true, 0, 10, nan, 0 },
+        { 4, false, 0, 10, 1e30f, 2147483520.0f },
+        { 0, true, -1, 1, 5.0f, 1 },
+        { 0, true, -1, 1, nan, -1 },
+        { 0, false, -1, 1, 5.0f, 5 },
+    };
+    for (const Case& c : cases)
+    {
+        SubstanceInput input = MakeInput("x", c.internalType, 0);
+        input.flags = c.clamp ? SubstanceInput::kFlagClamp : 0;
+        input.minimum = c.minimum;
+        input.maximum = c.maximum;
+        SubstanceInputValue value = Value(c.given);
+        input.ClampValue(value);
+        EXPECT_EQ(value.scalar[0], c.stored) << c.given;
+    }
+    SubstanceInput enumeration = MakeInput("e", 4, 0);
+    enumeration.type = SubstanceInput::kTypeEnumeration;
+    enumeration.enumValues = { { 2, "two" }, { 5, "five" }, { 9, "nine" } };
+    for (auto [given, stored] : { std::pair{ 5.0f, 5.0f }, std::pair{ 4.0f, 2.0f }, std::pair{ nan, 2.0f }, std::pair{ 1e20f, 2.0f } })
+    {
+        SubstanceInputValue value = Value(given);
+        enumeration.ClampValue(value);
+        EXPECT_EQ(value.scalar[0], stored) << given;
+    }
+
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    material->SetFlags(0x24);
+    ProceduralMaterial* clone = material->Clone();
+    m_Materials.push_back(clone);
+    EXPECT_EQ(clone->GetFlags(), 0x8Cu);
+    EXPECT_EQ(clone->GetTextureIDs(), material->GetTextureIDs());
+    // Animation: the rate is 42 ms.
+    material->SetLastAnimationTime(1.0f);
+    material->GetInputs().push_back(MakeInput("$time", 0, 3));
+    material->UpdateAnimation(1.03f);
+    EXPECT_EQ(material->GetLastAnimationTime(), 1.0f);
+    material->UpdateAnimation(1.05f);
+    EXPECT_EQ(material->GetLastAnimationTime(), 1.05f);
+    EXPECT_EQ(material->FindInput("$time")->scalar[0], 1.05f);
+    material->UpdateAnimation(0.5f);
+    EXPECT_EQ(material->FindInput("$time")->scalar[0], 0.5f);
+}
+
+TEST_F(SubstanceTest, LinkingSharesRecordsWiresAlphaAndUsesTheCache)
+{
+    System().SetWorkerPaused(true);
+    // Two packages with the same identifiers: one record, two references, each its own colour.
+    SubstanceArchive* red = NewPackage(ColourPackage(1, 0, 0));
+    SubstanceArchive* green = NewPackage(ColourPackage(0, 1, 0));
+    ProceduralMaterial* a = NewMaterial(red, { 10 });
+    ProceduralMaterial* b = NewMaterial(green, { 10 });
+    std::vector<ProceduralMaterial*> both = { a, b };
+    PackSubstances(both);
+    ASSERT_NE(a->GetHandleRecord(), nullptr);
+    EXPECT_EQ(a->GetHandleRecord(), b->GetHandleRecord());
+    EXPECT_EQ(a->GetHandleRecord()->referenceCount, 2);
+    EXPECT_NE(a->GetTextures().front()->GetWorkingIdentifier(), b->GetTextures().front()->GetWorkingIdentifier());
+    EXPECT_NE(b->FindInput("colour")->linkedIdentifier, a->FindInput("colour")->linkedIdentifier);
+
+    // Alpha from a sibling of the asked type: channel 0 of the sibling's output.
+    ProceduralMaterial* alpha = NewMaterial(red, { 10, 11 });
+    ProceduralTexture* colour = alpha->GetTextures()[0];
+    ProceduralTexture* mask = alpha->GetTextures()[1];
+    colour->SetUsageType(1);
+    mask->SetUsageType(2);
+    colour->SetAlphaSource(2);
+    alpha->GetInputs()[0].alteredTexturesUID = { 11 };
+    Link(alpha);
+    EXPECT_TRUE(alpha->GetInputs()[0].alteredTexturesUID.count(10));
+    EXPECT_NE(colour->GetTextureFlags() & ProceduralTexture::kFlagAlteredByInput, 0u);
+    System().SetWorkerPaused(false);
+    System().QueueFullGeneration(*alpha);  // has a handle: ignored
+    System().SubmitRebuild(*alpha);
+    System().SetWorkerPaused(false);
+    ASSERT_TRUE(WaitFor([&] { return System().CountFinished() == 1; }));
+    System().Update(false);
+    // The gradient's first row (bottom of the kit's image) is dark, so the alpha of the red
+    // texture's first texel is low while its colour stays red.
+    const std::vector<std::uint8_t> texels = Sample(colour);
+    EXPECT_NEAR(texels[0], 255, 1);
+    EXPECT_LT(texels[3], 40);
+
+    // A single clone whose package caches its prototype is not linked again.
+    System().SetWorkerPaused(true);
+    ProceduralMaterial* original = NewMaterial(red, { 10 });
+    original->SetPrototypeName("shared");
+    original->SetFlags(original->GetFlags() | ProceduralMaterial::kFlagSharedLinkedData);
+    Link(original);
+    EXPECT_TRUE(red->HasLinkedData("shared"));
+    ProceduralMaterial* clone = original->Clone();
+    m_Materials.push_back(clone);
+    EXPECT_EQ(clone->GetPrototypeName(), "shared");
+    substanceKitSetFailure(kSubstanceOpLink, true);
+    Link(clone);
+    substanceKitSetFailure(kSubstanceOpLink, false);
+    EXPECT_FALSE(clone->IsBroken());
+    EXPECT_TRUE(clone->GetHandleRecord()->dataIsCached);
+    EXPECT_EQ(clone->GetHandleRecord()->linkedSize, original->GetHandleRecord()->linkedSize);
+
+    // "$randomseed" missing from the package: joins under 0x20, breaks the material otherwise.
+    for (bool fixed : { true, false })
+    {
+        ProceduralMaterial* material = NewMaterial(red, { 10 });
+        material->GetInputs()[2].internalIndex = 0;
+        material->GetInputs()[2].internalIdentifier = 999;
+        material->GetInputs()[0].internalIdentifier = 1;
+        material->GetInputs()[1].internalIdentifier = 2;
+        if (fixed)
+            material->SetFlags(material->GetFlags() | ProceduralMaterial::kFlagFixedSizeAndSeed);
+        LogCapture log;
+        std::vector<ProceduralMaterial*> list = { material };
+        PackSubstances(list);
+        EXPECT_EQ(material->IsBroken(), !fixed);
+        EXPECT_EQ(log.CountContaining("Failed to pack substances (SubstanceInputDesc)"), fixed ? 0u : 1u);
+    }
+}
+
+TEST_F(SubstanceTest, EveryLayerFailureBreaksTheMaterialWithItsText)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    struct Case
+    {
+        SubstanceKitOperation operation;
+        const char* text;
+    };
+    const Case cases[] = {
+        { kSubstanceOpLinkerContextInit, "Failed to initialize substance linker" },
+        { kSubstanceOpLinkerSetCallback, "Failed to initialize substance linker" },
+        { kSubstanceOpLinkerHandleInit, "Failed to initialize substance linker" },
+        { kSubstanceOpPushAssemblyMemory, "Failed to pack substance (substanceLinkerHandlePushAssemblyMemory)" },
+        { kSubstanceOpOutputShuffle, "Failed to pack substance (ShuffleOutputs)" },
+        { kSubstanceOpSelectOutputs, "Failed to pack substances (substanceLinkerHandleSelectOutputs)" },
+        { kSubstanceOpLink, "Failed to pack substances (substanceLinkerHandleLink)" },
+        { kSubstanceOpHandleInit, "Failed to pack substances (substanceHandleInit)" },
+        { kSubstanceOpInputDescription, "Failed to pack substances (SubstanceInputDesc)" },
+    };
+    for (const Case& c : cases)
+    {
+        ProceduralMaterial* material = NewMaterial(package, { 10 });
+        // Known identifiers: the first link of the package alone is not needed.
+        for (std::size_t i = 0; i < material->GetInputs().size(); ++i)
+            material->GetInputs()[i].internalIdentifier = std::uint32_t(i + 1);
+        LogCapture log;
+        substanceKitSetFailure(c.operation, true);
+        std::vector<ProceduralMaterial*> list = { material };
+        PackSubstances(list);
+        substanceKitSetFailure(c.operation, false);
+        EXPECT_TRUE(material->IsBroken()) << c.text;
+        EXPECT_EQ(material->GetKitHandle(), nullptr) << c.text;
+        EXPECT_EQ(log.CountContaining(c.text), 1u) << c.text;
+    }
+    // An empty list makes no linker at all: a failing linker would have logged.
+    LogCapture log;
+    substanceKitSetFailure(kSubstanceOpLinkerContextInit, true);
+    std::vector<ProceduralMaterial*> none;
+    PackSubstances(none);
+    EXPECT_EQ(log.Count(), 0u);
+}
+
+// A clone shares its original's textures until its first generation asks for textures of its own.
+TEST_F(SubstanceTest, ACloneGetsReplacementTexturesBeforeItsFirstGeneration)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* original = NewMaterial(package, { 10, 11 });
+    ProceduralTexture* first = original->GetTextures()[0];
+    first->SetName("Diffuse");
+    first->SetAlphaSource(2);
+    ProceduralMaterial* clone = original->Clone();
+    m_Materials.push_back(clone);
+    ASSERT_EQ(clone->GetTextures()[0], first);
+    clone->RebuildTextures();
+    ASSERT_EQ(clone->GetTextures().size(), 2u);
+    ProceduralTexture* replacement = clone->GetTextures()[0];
+    m_ProceduralTextures.push_back(replacement);
+    m_ProceduralTextures.push_back(clone->GetTextures()[1]);
+    EXPECT_NE(replacement, first);
+    EXPECT_EQ(replacement->GetOwner(), clone);
+    EXPECT_EQ(replacement->GetTextureUID(), first->GetTextureUID());
+    EXPECT_EQ(replacement->GetAlphaSource(), 2);
+    EXPECT_EQ(replacement->GetName(), std::string("Diffuse"));
+    EXPECT_EQ(replacement->GetReplacedTextureID(), first->GetTextureID());
+    EXPECT_NE(replacement->GetTextureFlags() & ProceduralTexture::kFlagRepointMaterial, 0u);
+    EXPECT_EQ(clone->GetFlags() & ProceduralMaterial::kFlagNeedsOwnTextures, 0u);
+    EXPECT_NE(clone->GetFlags() & ProceduralMaterial::kFlagGenerateWhilePlaying, 0u);  // loading behaviour 0
+    EXPECT_EQ(System().CountWaiting(), 1);
+    // The original keeps its own textures.
+    EXPECT_EQ(original->GetTextures()[0], first);
+}
+
+// Without a processing system procedural objects still come and go.
+TEST_F(SubstanceTest, WithoutASystemMaterialsHaveLoadStampZeroAndDestroyQuietly)
+{
+    DestroySubstanceSystem();
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 }, 1);
+    EXPECT_EQ(material->GetLoadStamp(), 0);
+    material->RebuildTextures();
+    material->SetInputQueued("colour", Value(1));
+    Forget(material);
+    DestroySingleObject(material);
+}
+} // namespace
