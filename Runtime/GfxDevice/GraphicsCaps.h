@@ -55,6 +55,8 @@ struct GraphicsCaps
     bool hasRenderToCubemap = false;
     // Volume textures; no OpenGL ES device here has them (tests may set it).
     bool has3DTexture = false;
+    // Rendering into volume textures; no OpenGL ES device here can (tests may set it).
+    bool hasRenderTo3DTexture = false;
     bool hasStencil = false;
     bool hasRenderTargetStencil = false;
     bool hasNativeDepthTexture = false;

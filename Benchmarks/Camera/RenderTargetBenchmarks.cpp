@@ -1,0 +1,278 @@
+// Render targets on a 512 x 512 headless ES 2.0 context, each figure a ratio against a baseline run
+// in the same process:
+// - the temporary pool: 1 000 acquisitions and releases of a 256 x 256 target made active once
+//   per use, against creating, activating and destroying a RenderTexture each time;
+// - a frame of 1 000 cubes with one full-screen invert filter against the same frame without it;
+// - RecreateResources after a lost context on a scene of 1 000 meshes and 100 textures, against
+//   drawing one frame of that scene.
+
+#include <benchmark/benchmark.h>
+
+#include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/BuiltinImageShaders.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Renderer.h"
+#include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/EngineClasses.h"
+#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+const int kSize = 512;
+const char kTextured[] = "Shader \"Bench/Textured\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} }\n"
+                         "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }";
+const char kInvert[] = "Shader \"Bench/Invert\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} }\n"
+                       "SubShader { Pass { ZTest Always Cull Off ZWrite Off SetTexture [_MainTex] { combine one - texture } } } }";
+
+Shader* NewShader(const char* source)
+{
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+    shader->SetScriptText(source);
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    return shader;
+}
+
+Mesh* NewCubeMesh()
+{
+    static const float corners[8][3] = { { -0.5f, -0.5f, -0.5f }, { 0.5f, -0.5f, -0.5f }, { 0.5f, 0.5f, -0.5f },
+        { -0.5f, 0.5f, -0.5f }, { -0.5f, -0.5f, 0.5f }, { 0.5f, -0.5f, 0.5f }, { 0.5f, 0.5f, 0.5f }, { -0.5f, 0.5f, 0.5f } };
+    static const std::uint16_t indices[36] = { 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
+        3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5 };
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    const std::uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
+    mesh->ResizeVertices(8, channels);
+    mesh->InitChannelsToDefault(0, 8, channels);
+    VertexData& data = mesh->GetVertexData();
+    for (int v = 0; v < 8; ++v)
+    {
+        std::memcpy(data.GetChannelPointer(kVertexChannelVertex) + std::size_t(v) * data.GetChannelStride(kVertexChannelVertex),
+            corners[v], 12);
+        float* uv = reinterpret_cast<float*>(data.GetChannelPointer(kVertexChannelTexCoord0) +
+            std::size_t(v) * data.GetChannelStride(kVertexChannelTexCoord0));
+        uv[0] = corners[v][0] + 0.5f;
+        uv[1] = corners[v][1] + 0.5f;
+    }
+    mesh->GetIndexBuffer().resize_uninitialized(sizeof(indices));
+    std::memcpy(mesh->GetIndexBuffer().data(), indices, sizeof(indices));
+    SubMesh sub;
+    sub.indexCount = 36;
+    mesh->GetSubMeshes().clear();
+    mesh->GetSubMeshes().push_back(sub);
+    mesh->UpdateSubMeshVertexRange(0);
+    mesh->RecalculateLocalBounds();
+    mesh->SetChannelsDirty(channels, true);
+    return mesh;
+}
+
+// 1 000 cubes, each with a mesh of its own, drawn with 100 materials over 100 textures.
+struct Scene
+{
+    std::unique_ptr<gltest::HeadlessGLContext> context;
+    GfxDeviceGLES20* device = nullptr;
+    Camera* camera = nullptr;
+    Material* invert = nullptr;
+
+    Scene()
+    {
+        context = std::make_unique<gltest::HeadlessGLContext>(2, kSize, kSize);
+        if (!context->IsValid())
+            return;
+        ResetGraphicsCaps();
+        GetGfxDeviceShellServices() = GfxDeviceShellServices();
+        device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
+        if (device == nullptr)
+            return;
+        InstallGfxDevice(device);
+        StartEngineClassesOnce();
+        CreateGlobalShaderState();
+        CreateTempRenderTexturePool();
+        CameraRegistrySetWindowRect(0.0f, 0.0f, float(kSize), float(kSize));
+        ScriptMapper* mapper = static_cast<ScriptMapper*>(
+            Object::Produce(ClassID(ScriptMapper), 0, kMemManager, kCreateObjectDefault));
+        SetManagerInContext(ManagerContext::kScriptMapper, mapper);
+        Shader* blit = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+        blit->SetScriptText(GetBuiltinImageShaderSource("Hidden/BlitCopy"));
+        mapper->AddShader(*blit, "Hidden/BlitCopy");
+        blit->AwakeAfterLoad(kDidLoadFromDisk);
+        invert = Material::CreateForShader(NewShader(kInvert), 0);
+
+        Shader* textured = NewShader(kTextured);
+        std::vector<Material*> materials;
+        for (int t = 0; t < 100; ++t)
+        {
+            Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
+            AllocateAndRegisterInstanceID(texture);
+            texture->Reset();
+            texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            texture->InitTexture(16, 16, kTexFormatRGBA32, 0, 1);
+            for (int i = 0; i < 16 * 16 * 4; ++i)
+                texture->GetImageData()[i] = std::uint8_t(i * 7 + t * 13);
+            texture->UploadTexture(true);
+            Material* material = Material::CreateForShader(textured, 0);
+            material->SetTexture(FastPropertyName(FastPropertyName::Intern("_MainTex")), texture);
+            materials.push_back(material);
+        }
+        for (int i = 0; i < 1000; ++i)
+        {
+            GameObject* go = CreateGameObjectWithComponents("Cube", "Transform", "MeshFilter", "MeshRenderer",
+                static_cast<const char*>(nullptr));
+            go->QueryComponent<Transform>()->SetPosition(Vector3f(float(i % 40) - 19.5f, float(i / 40) - 12.0f, 0.0f));
+            go->QueryComponent<Transform>()->SetLocalScale(Vector3f(0.8f, 0.8f, 0.8f));
+            go->QueryComponent<MeshFilter>()->SetSharedMesh(NewCubeMesh());
+            MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterialAt(materials[std::size_t(i % 100)], 0);
+        }
+        GameObject* cameraObject =
+            CreateGameObjectWithComponents("Camera", "Transform", "Camera", static_cast<const char*>(nullptr));
+        cameraObject->QueryComponent<Transform>()->SetPosition(Vector3f(0, 0, -10));
+        camera = cameraObject->QueryComponent<Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(21.0f);
+        camera->SetClearFlags(2);
+        UpdateAllRenderers();
+    }
+    bool Ready() const { return camera != nullptr; }
+    void Frame()
+    {
+        UpdateAllRenderers();
+        RenderCameras();
+        GarbageCollectTempRenderTextures();
+        glFinish();
+    }
+};
+
+Scene& TheScene()
+{
+    static Scene scene;
+    return scene;
+}
+
+void InvertFilter(Object*, RenderTexture* source, RenderTexture* destination)
+{
+    BlitWithMaterial(source, destination, TheScene().invert, -1, true);
+}
+
+void BM_TemporaryPoolAgainstCreateAndDestroy(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.Ready())
+    {
+        state.SkipWithError("no headless OpenGL ES 2.0 context");
+        return;
+    }
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    const int kUses = 1000;
+    double poolNs = 0, createNs = 0;
+    for (auto _ : state)
+    {
+        poolNs = BestNanoseconds([&] {
+            for (int i = 0; i < kUses; ++i)
+            {
+                RenderTexture* texture = pool.Acquire(256, 256, 2, 0, 0, TempRenderTexturePool::kLinear, 1);
+                RenderTexture::SetActiveTexture(texture);
+                RenderTexture::SetActiveTexture(nullptr);
+                pool.Release(texture);
+            }
+            glFinish();
+        }, 3);
+        createNs = BestNanoseconds([&] {
+            for (int i = 0; i < kUses; ++i)
+            {
+                RenderTexture* texture = RenderTexture::CreateFromCode();
+                texture->SetDepthFormat(2);
+                texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+                RenderTexture::SetActiveTexture(texture);
+                RenderTexture::SetActiveTexture(nullptr);
+                DestroySingleObject(texture);
+            }
+            glFinish();
+        }, 3);
+    }
+    state.counters["poolMs"] = poolNs / 1e6;
+    state.counters["createDestroyMs"] = createNs / 1e6;
+    state.counters["createDestroyOverPool"] = createNs / poolNs;
+}
+BENCHMARK(BM_TemporaryPoolAgainstCreateAndDestroy)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_InvertFilterFrameAgainstPlainFrame(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.Ready())
+    {
+        state.SkipWithError("no headless OpenGL ES 2.0 context");
+        return;
+    }
+    double plainNs = 0, filteredNs = 0;
+    for (auto _ : state)
+    {
+        scene.Frame();
+        plainNs = BestNanoseconds([&] { scene.Frame(); }, 5);
+        scene.camera->AddImageFilter(scene.camera, &InvertFilter, false, false);
+        scene.Frame();
+        filteredNs = BestNanoseconds([&] { scene.Frame(); }, 5);
+        scene.camera->RemoveImageFilter(scene.camera, &InvertFilter);
+    }
+    state.counters["plainFrameMs"] = plainNs / 1e6;
+    state.counters["filteredFrameMs"] = filteredNs / 1e6;
+    state.counters["filteredOverPlain"] = filteredNs / plainNs;
+}
+BENCHMARK(BM_InvertFilterFrameAgainstPlainFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_RecreateResourcesAgainstOneFrame(benchmark::State& state)
+{
+    Scene& scene = TheScene();
+    if (!scene.Ready())
+    {
+        state.SkipWithError("no headless OpenGL ES 2.0 context");
+        return;
+    }
+    double frameNs = 0, recreateNs = 0;
+    for (auto _ : state)
+    {
+        scene.Frame();
+        frameNs = BestNanoseconds([&] { scene.Frame(); }, 5);
+        // The context stays: the device rebuilds everything as after a loss (the old GL objects
+        // are leaked to the driver, as they would have died with a lost context).
+        recreateNs = BestNanoseconds([&] {
+            scene.device->RecreateResources();
+            glFinish();
+        }, 3);
+        scene.Frame();
+    }
+    state.counters["frameMs"] = frameNs / 1e6;
+    state.counters["recreateMs"] = recreateNs / 1e6;
+    state.counters["recreateOverFrame"] = recreateNs / frameNs;
+}
+BENCHMARK(BM_RecreateResourcesAgainstOneFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+} // namespace
+
+BENCHMARK_MAIN();
