@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
+#include "Benchmarks/Common/CubeScene.h"
+#include "Benchmarks/Common/HeadlessDevice.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -58,59 +60,19 @@ Shader* NewShader(const char* source)
     return shader;
 }
 
-Mesh* NewCubeMesh()
-{
-    static const float corners[8][3] = { { -0.5f, -0.5f, -0.5f }, { 0.5f, -0.5f, -0.5f }, { 0.5f, 0.5f, -0.5f },
-        { -0.5f, 0.5f, -0.5f }, { -0.5f, -0.5f, 0.5f }, { 0.5f, -0.5f, 0.5f }, { 0.5f, 0.5f, 0.5f }, { -0.5f, 0.5f, 0.5f } };
-    static const std::uint16_t indices[36] = { 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 0, 1, 5, 0, 5, 4,
-        3, 6, 2, 3, 7, 6, 0, 4, 7, 0, 7, 3, 1, 2, 6, 1, 6, 5 };
-    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
-    mesh->Reset();
-    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    const std::uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
-    mesh->ResizeVertices(8, channels);
-    mesh->InitChannelsToDefault(0, 8, channels);
-    VertexData& data = mesh->GetVertexData();
-    for (int v = 0; v < 8; ++v)
-    {
-        std::memcpy(data.GetChannelPointer(kVertexChannelVertex) + std::size_t(v) * data.GetChannelStride(kVertexChannelVertex),
-            corners[v], 12);
-        float* uv = reinterpret_cast<float*>(data.GetChannelPointer(kVertexChannelTexCoord0) +
-            std::size_t(v) * data.GetChannelStride(kVertexChannelTexCoord0));
-        uv[0] = corners[v][0] + 0.5f;
-        uv[1] = corners[v][1] + 0.5f;
-    }
-    mesh->GetIndexBuffer().resize_uninitialized(sizeof(indices));
-    std::memcpy(mesh->GetIndexBuffer().data(), indices, sizeof(indices));
-    SubMesh sub;
-    sub.indexCount = 36;
-    mesh->GetSubMeshes().clear();
-    mesh->GetSubMeshes().push_back(sub);
-    mesh->UpdateSubMeshVertexRange(0);
-    mesh->RecalculateLocalBounds();
-    mesh->SetChannelsDirty(channels, true);
-    return mesh;
-}
-
 // 1 000 cubes, each with a mesh of its own, drawn with 100 materials over 100 textures.
 struct Scene
 {
-    std::unique_ptr<gltest::HeadlessGLContext> context;
+    HeadlessES20Device gl{ kSize };
     GfxDeviceGLES20* device = nullptr;
     Camera* camera = nullptr;
     Material* invert = nullptr;
 
     Scene()
     {
-        context = std::make_unique<gltest::HeadlessGLContext>(2, kSize, kSize);
-        if (!context->IsValid())
-            return;
-        ResetGraphicsCaps();
-        GetGfxDeviceShellServices() = GfxDeviceShellServices();
-        device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
+        device = gl.device;
         if (device == nullptr)
             return;
-        InstallGfxDevice(device);
         StartEngineClassesOnce();
         CreateGlobalShaderState();
         CreateTempRenderTexturePool();
@@ -146,7 +108,7 @@ struct Scene
                 static_cast<const char*>(nullptr));
             go->QueryComponent<Transform>()->SetPosition(Vector3f(float(i % 40) - 19.5f, float(i / 40) - 12.0f, 0.0f));
             go->QueryComponent<Transform>()->SetLocalScale(Vector3f(0.8f, 0.8f, 0.8f));
-            go->QueryComponent<MeshFilter>()->SetSharedMesh(NewCubeMesh());
+            go->QueryComponent<MeshFilter>()->SetSharedMesh(cubescene::NewCubeMesh());
             MeshRenderer& renderer = *go->QueryComponent<MeshRenderer>();
             renderer.SetMaterialCount(1);
             renderer.SetMaterialAt(materials[std::size_t(i % 100)], 0);

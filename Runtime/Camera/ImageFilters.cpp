@@ -73,7 +73,7 @@ int LowDynamicRangeFormat()
 {
     GfxDevice* device = GetGfxDevice();
     const int format = device != nullptr ? device->DefaultColorTargetFormat() : kRTFormatARGB32;
-    return format == kRTFormatARGBHalf || format == 13 || format == 15 ? kRTFormatARGB32 : format;
+    return format == kRTFormatARGBHalf || format == kRTFormatRGHalf || format == kRTFormatRHalf ? kRTFormatARGB32 : format;
 }
 
 // A viewport-size filter texture, marked flipped.

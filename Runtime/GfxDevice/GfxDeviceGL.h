@@ -33,7 +33,7 @@ public:
     std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
 protected:
-    // The parts of RecreateResources both devices share, after a lost context. The first reads the
+    // What RecreateResources does alike on both devices after a lost context. The first reads the
     // new context's extension string (the kept one belongs to the dead context); the second
     // reloads every texture, re-parses every shader and releases the surfaces of every render
     // texture, in that order, through their owners.

@@ -9,6 +9,26 @@
 const int kTexFormatCount = 48;
 const int kRTFormatCount = 16;
 
+// Render-target colour format codes (RenderTextureFormat); the capability table covers the first
+// kRTFormatCount of them.
+enum RenderTextureFormat
+{
+    kRTFormatARGB32 = 0,
+    kRTFormatDepth = 1,
+    kRTFormatARGBHalf = 2,
+    kRTFormatShadowMap = 3,
+    kRTFormatRGB565 = 4,
+    kRTFormatARGB4444 = 5,
+    kRTFormatARGB1555 = 6,
+    kRTFormatDefault = 7,
+    kRTFormatCode8 = 8,
+    kRTFormatDefaultHDR = 9,
+    kRTFormatCode10 = 10,
+    kRTFormatRGHalf = 13,
+    kRTFormatRHalf = 15,
+    kRTFormatCodeCount = 20
+};
+
 struct GraphicsCaps
 {
     GraphicsCaps();

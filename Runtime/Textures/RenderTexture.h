@@ -19,26 +19,12 @@
 // Main thread only; nothing is locked.
 
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
-
-// Render-target colour formats (the codes the Parts of the engine pass around).
-enum RenderTextureFormat
-{
-    kRTFormatARGB32 = 0,
-    kRTFormatDepth = 1,
-    kRTFormatARGBHalf = 2,
-    kRTFormatShadowMap = 3,
-    kRTFormatRGB565 = 4,
-    kRTFormatARGB4444 = 5,
-    kRTFormatARGB1555 = 6,
-    kRTFormatDefault = 7,
-    kRTFormatDefaultHDR = 9,
-    kRTFormatCodeCount = 20
-};
 
 // Bytes per pixel of a colour format as the memory estimate counts them (0 for unknown codes).
 int RenderTextureFormatBytesPerPixel(int format);

@@ -525,10 +525,17 @@ void GfxDeviceGLES::RecreateResources()
 {
     // A lost context may come back with another driver string: read the extensions again.
     RereadExtensionsAfterContextLoss();
+    // Targets, the device's framebuffer and the texture-unit shadows name objects of the dead
+    // context: forgotten (never deleted) before anything is made in the new one.
+    ForgetRenderTargetStateGLES();
+    m_State.framebuffer = 0;
+    SetSurfacesOfLostContextGLES(true);
+    ForgetCachedState();
     // Every listed buffer is re-created once (the dynamic buffer has no GL objects).
     RecreateVertexBuffers(m_DynamicVBO);
     m_MissingTexture = 0; // its name died with the context; made again on the next need
     ReloadEngineResourcesAfterContextLoss();
+    SetSurfacesOfLostContextGLES(false);
     ForgetRenderTargetStateGLES();
     ForgetCachedState();
 }
