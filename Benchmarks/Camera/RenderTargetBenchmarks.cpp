@@ -138,8 +138,11 @@ Scene& TheScene()
     return scene;
 }
 
+int gInvertRuns = 0;
+
 void InvertFilter(Object*, RenderTexture* source, RenderTexture* destination)
 {
+    ++gInvertRuns;
     BlitWithMaterial(source, destination, TheScene().invert, -1, true);
 }
 
@@ -177,7 +180,7 @@ void BM_TemporaryPoolAgainstCreateAndDestroy(benchmark::State& state)
                 DestroySingleObject(texture);
             }
             glFinish();
-        }, 3);
+        }, 1);
     }
     state.counters["poolMs"] = poolNs / 1e6;
     state.counters["createDestroyMs"] = createNs / 1e6;
@@ -200,9 +203,11 @@ void BM_InvertFilterFrameAgainstPlainFrame(benchmark::State& state)
         plainNs = BestNanoseconds([&] { scene.Frame(); }, 5);
         scene.camera->AddImageFilter(scene.camera, &InvertFilter, false, false);
         scene.Frame();
+        gInvertRuns = 0;
         filteredNs = BestNanoseconds([&] { scene.Frame(); }, 5);
         scene.camera->RemoveImageFilter(scene.camera, &InvertFilter);
     }
+    state.counters["filterRunsPerFrame"] = gInvertRuns / 5.0;
     state.counters["plainFrameMs"] = plainNs / 1e6;
     state.counters["filteredFrameMs"] = filteredNs / 1e6;
     state.counters["filteredOverPlain"] = filteredNs / plainNs;
