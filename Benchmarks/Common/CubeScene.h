@@ -40,6 +40,31 @@ inline const std::uint16_t kIndices[36] = { 0, 2, 1, 0, 3, 2, 4, 5, 6, 4, 6, 7, 
 
 inline Vector3f CubePosition(int i) { return Vector3f(float(i % 40) - 19.5f, float(i / 40) - 12.0f, 0.0f); }
 
+// A new unit cube mesh with positions, colours and one UV set, as the engine's meshes carry them.
+inline Mesh* NewCubeMesh()
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    const std::uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
+    mesh->ResizeVertices(8, channels);
+    mesh->InitChannelsToDefault(0, 8, channels);
+    VertexData& data = mesh->GetVertexData();
+    for (int v = 0; v < 8; ++v)
+        std::memcpy(data.GetChannelPointer(kVertexChannelVertex) + std::size_t(v) * data.GetChannelStride(kVertexChannelVertex),
+            kCorners[v], 12);
+    mesh->GetIndexBuffer().resize_uninitialized(sizeof(kIndices));
+    std::memcpy(mesh->GetIndexBuffer().data(), kIndices, sizeof(kIndices));
+    SubMesh sub;
+    sub.indexCount = 36;
+    mesh->GetSubMeshes().clear();
+    mesh->GetSubMeshes().push_back(sub);
+    mesh->UpdateSubMeshVertexRange(0);
+    mesh->RecalculateLocalBounds();
+    mesh->SetChannelsDirty(channels, true);
+    return mesh;
+}
+
 struct CubeScene
 {
     std::unique_ptr<gltest::HeadlessGLContext> context;
@@ -67,26 +92,7 @@ struct CubeScene
         CreateGlobalShaderState();
         CameraRegistrySetWindowRect(0.0f, 0.0f, float(width), float(height));
 
-        mesh = static_cast<Mesh*>(Object::Produce(ClassID(Mesh), 0, kMemGeometry, kCreateObjectDefault));
-        mesh->Reset();
-        mesh->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        // Positions, colours and one UV set, as the engine's meshes carry them.
-        const std::uint32_t channels = kVertexChannelMaskVertex | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0;
-        mesh->ResizeVertices(8, channels);
-        mesh->InitChannelsToDefault(0, 8, channels);
-        VertexData& data = mesh->GetVertexData();
-        for (int v = 0; v < 8; ++v)
-            std::memcpy(data.GetChannelPointer(kVertexChannelVertex) + std::size_t(v) * data.GetChannelStride(kVertexChannelVertex),
-                kCorners[v], 12);
-        mesh->GetIndexBuffer().resize_uninitialized(sizeof(kIndices));
-        std::memcpy(mesh->GetIndexBuffer().data(), kIndices, sizeof(kIndices));
-        SubMesh sub;
-        sub.indexCount = 36;
-        mesh->GetSubMeshes().clear();
-        mesh->GetSubMeshes().push_back(sub);
-        mesh->UpdateSubMeshVertexRange(0);
-        mesh->RecalculateLocalBounds();
-        mesh->SetChannelsDirty(channels, true);
+        mesh = NewCubeMesh();
 
         shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
         shader->SetScriptText(shaderSource);

@@ -38,6 +38,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
@@ -89,6 +90,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Texture2D);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_LightmapSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Cubemap);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_RenderTexture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_TimeManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Material);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Shader);
@@ -159,7 +161,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(LODGroup);
     REGISTER_CLASS_IF_LINKED(PhysicsManager);
     REGISTER_CLASS_IF_LINKED(Font);
-    RegisterClassCallbacks(ClassID(RenderTexture), &RegisterClassWithoutCode<ClassID(RenderTexture)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(RenderTexture);
     REGISTER_CLASS_IF_LINKED(ParticleSystem);
     REGISTER_CLASS_IF_LINKED(TimeManager);
     REGISTER_CLASS_IF_LINKED(AudioManager);

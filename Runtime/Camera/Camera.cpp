@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/IntermediateRenderer/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateCameraRenderLoop);
@@ -62,7 +64,7 @@ Camera::Camera(MemLabelId label)
 
 Camera::~Camera()
 {
-    m_IntermediateRenderers.clear();
+    IntermediateRenderers::Clear(m_IntermediateRenderers, 0);
     DeleteSceneCullingContext(m_CullingContext);
     m_CullingContext = nullptr;
     if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(DeleteCameraRenderLoop))
@@ -303,7 +305,9 @@ Vector3f Camera::GetPosition() const
 Rectf Camera::GetPixelViewport(bool excludeWindowOffset) const
 {
     Rectf target;
-    if (m_TargetColorSurface != nullptr)
+    if (const RenderTexture* texture = GetTargetTexture())
+        target = Rectf(0.0f, 0.0f, float(texture->GetWidth()), float(texture->GetHeight()));
+    else if (m_TargetColorSurface != nullptr)
     {
         std::int32_t width = 0, height = 0;
         if (GfxDevice* device = GetGfxDevice())
@@ -325,6 +329,9 @@ Rectf Camera::GetPixelViewport(bool excludeWindowOffset) const
 
 Rectf Camera::GetRenderTargetRect() const
 {
+    const RenderTexture* current = m_CurrentTargetTexture;
+    if (m_IsRendering && current != nullptr && current != GetTargetTexture() && current != m_TargetBuffersTexture)
+        return Rectf(0.0f, 0.0f, float(current->GetWidth()), float(current->GetHeight()));
     return GetPixelViewport(false);
 }
 
@@ -471,7 +478,7 @@ float Camera::CalculateFarPlaneWorldSpaceLength()
 
 RenderTexture* Camera::GetTargetTexture() const
 {
-    return reinterpret_cast<RenderTexture*>(ResolveLiveObjectOfClass(m_TargetTexture.instanceID, ClassID(RenderTexture)));
+    return static_cast<RenderTexture*>(ResolveLiveObjectOfClass(m_TargetTexture.instanceID, ClassID(RenderTexture)));
 }
 
 void Camera::SetTargetTexture(RenderTexture* texture)
@@ -482,7 +489,7 @@ void Camera::SetTargetTexture(RenderTexture* texture)
 void Camera::SetTargetBuffers(RenderTexture* texture, RenderSurfaceHandle color, RenderSurfaceHandle depth,
     RenderTexture* owner)
 {
-    const SInt32 textureID = texture != nullptr ? reinterpret_cast<Object*>(texture)->GetInstanceID() : 0;
+    const SInt32 textureID = texture != nullptr ? texture->GetInstanceID() : 0;
     if (textureID == m_TargetTexture.instanceID && owner == m_TargetBuffersTexture &&
         (textureID != 0 || (color == m_TargetColorSurface && depth == m_TargetDepthSurface)))
         return;
@@ -620,7 +627,7 @@ extern "C" Rectf CameraPixelViewport(const Camera& camera, bool excludeWindowOff
 
 extern "C" Object* CameraTargetTexture(const Camera& camera)
 {
-    return reinterpret_cast<Object*>(camera.GetTargetTexture());
+    return camera.GetTargetTexture();
 }
 
 extern "C" Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vector3f& point)

@@ -9,14 +9,17 @@
 // value is not valid to render (IsValidToRender): it neither culls nor renders, so no non-finite
 // value ever reaches the float-to-integer rectangle conversion.
 //
-// Render textures have no code in this engine yet: a stored target texture reference is kept and
-// written back, but resolves to none, so every camera draws into the back buffer (or its target
-// buffers). Main thread only.
+// A camera with a target texture draws into it (the texture is created on the device when first
+// needed); one with image filters draws into the filters' intermediate texture and the chain
+// copies the result to the target. Depth-texture passes publish "_CameraDepthTexture" and
+// "_CameraDepthNormalsTexture" for the camera's render; every temporary texture of a render goes
+// back to the pool when the render ends. Main thread only.
 
 #include <vector>
 
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Camera/CullingParameters.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/StoredReference.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Math/Color.h"
@@ -28,6 +31,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDevice;
+class ImageFilters;
 class IntermediateRenderer;
 class Material;
 class Object;
@@ -138,12 +142,22 @@ public:
     void SetTargetTexture(RenderTexture* texture);
     void SetTargetBuffers(RenderTexture* texture, RenderSurfaceHandle color, RenderSurfaceHandle depth,
         RenderTexture* owner);
-    // The target texture when it resolves (never in this engine yet: render textures have no code).
+    // The target texture when its reference resolves to a live render texture.
     RenderTexture* GetTargetTexture() const;
     bool HasTargetTexture() const { return GetTargetTexture() != nullptr; }
     RenderSurfaceHandle GetTargetColorSurface() const { return m_TargetColorSurface; }
     RenderSurfaceHandle GetTargetDepthSurface() const { return m_TargetDepthSurface; }
     RenderTexture* GetCurrentTargetTexture() const { return m_CurrentTargetTexture; }
+    void SetCurrentTargetTexture(RenderTexture* texture) { m_CurrentTargetTexture = texture; }
+    void SetTargetCubeFace(int face) { m_TargetCubeFace = face; }
+
+    // --- Image filters (ImageFilters.h) ---
+    // Adds a filter to the camera's chain (ordered by its component's index); removes every
+    // entry of the component with that callback.
+    void AddImageFilter(Object* component, ImageFilterCallback callback, bool transformsToLDR, bool afterOpaque);
+    void RemoveImageFilter(Object* component, ImageFilterCallback callback);
+    ImageFilters* GetImageFilters() const;
+    int GetImageEffectAntiAliasing() const;
 
     // --- Clearing ---
     void Clear(bool colorOnly = false);
@@ -169,7 +183,17 @@ public:
     bool NeedsIntermediateTexture() const;
     bool UsesBackBufferDirectly(bool needsIntermediate) const;
     void RenderDepthTextures();
+    // Renders the visible nodes with the shader by "RenderType" into a temporary texture of the
+    // format (kept in `slot` until the render ends) and publishes it under the property name.
+    void RenderDepthTexture(RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+        std::int32_t property);
+    void ReleaseDepthTextures();
+    static Shader* GetDepthTextureShader();
+    static Shader* GetDepthNormalTextureShader();
+    RenderTexture* GetDepthTexture() const { return m_DepthTexture; }
+    RenderTexture* GetDepthNormalsTexture() const { return m_DepthNormalsTexture; }
     bool IsRendering() const { return m_IsRendering; }
+    bool IsHDRThisRender() const { return m_HDRThisRender; }
 
     // --- Culling (Culling.cpp) ---
     void CalculateFarNearPlanes(Plane planes[6], const Matrix4x4f& worldToClip, float farDistance,
@@ -241,6 +265,8 @@ private:
     RenderSurfaceHandle m_TargetDepthSurface;
     RenderTexture* m_TargetBuffersTexture;
     RenderTexture* m_CurrentTargetTexture;
+    RenderTexture* m_DepthTexture = nullptr;
+    RenderTexture* m_DepthNormalsTexture = nullptr;
     ShaderReference m_ReplacementShader;
     std::string m_ReplacementTag;
     dynamic_array<VisibleRendererNode> m_VisibleNodes;

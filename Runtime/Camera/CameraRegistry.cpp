@@ -231,3 +231,25 @@ extern "C" void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node)
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->AddOnRenderObject(node);
 }
+
+extern "C" bool CameraRegistryGetWindowRect(Rectf& out)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    if (registry == nullptr)
+        return false;
+    out = registry->GetWindowRect();
+    return true;
+}
+
+extern "C" bool GetCurrentCameraView(CurrentCameraView& out)
+{
+    const CameraRegistry* registry = GetCameraRegistryPtr();
+    Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return false;
+    out.pixelViewport = camera->GetPixelViewport(true);
+    out.renderTargetRect = camera->GetRenderTargetRect();
+    out.projection = camera->GetProjectionMatrix();
+    out.hdr = camera->IsHDRThisRender();
+    return true;
+}

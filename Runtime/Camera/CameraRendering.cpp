@@ -15,6 +15,7 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderLoop.h"
+#include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,9 +25,16 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "External/tintcraft/Library/Pass.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/IntermediateRenderer/IntermediateRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(DoRenderLoop);
@@ -97,11 +105,30 @@ namespace
         camera.SendMessageAny(message, none);
     }
 
-    // Render textures have no code in this engine yet; everything that needs one stops as on a
-    // device without render textures.
     bool RenderTexturesSupported()
     {
-        return false;
+        return RenderTexture::IsSupported();
+    }
+
+    void ReleaseToPool(RenderTexture*& texture)
+    {
+        if (texture != nullptr)
+            if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+                pool->Release(texture);
+        texture = nullptr;
+    }
+
+    int QualityAntiAliasing()
+    {
+        const QualitySettings* quality = GetQualitySettings();
+        return quality != nullptr ? quality->GetCurrent().antiAliasing : 0;
+    }
+
+    Shader* FindSupportedShader(const char* name)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        Shader* shader = mapper != nullptr ? mapper->LookupShader(name) : nullptr;
+        return shader != nullptr && shader->IsSupported() ? shader : nullptr;
     }
 
     std::uint64_t g_ClearTimeNanoseconds = 0;
@@ -187,6 +214,8 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
         // Lens flares have no class in this engine; scripts' "OnRenderObject" run here.
         if (!replacementInUse && registry != nullptr)
             registry->CallOnRenderObject();
+        if (m_RenderLoop != nullptr)
+            RunImageFilterStep(*m_RenderLoop, GetTargetTexture(), false);
     }
     m_CurrentTargetTexture = GetTargetTexture();
     m_IsRendering = false;
@@ -195,9 +224,39 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
     if (((flags & kRenderFlagForce) != 0 || GetEnabled()) && (!replacementGiven || !replacementInUse))
         RenderGUILayer();
 
-    m_IntermediateRenderers.clear();
+    IntermediateRenderers::Clear(m_IntermediateRenderers, 0);
     if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(CameraRenderLoopReleaseTemporaryTextures))
         CameraRenderLoopReleaseTemporaryTextures(*m_RenderLoop);
+    ReleaseDepthTextures();
+    Tintcraft::ReleaseGrabTextures();
+    // Filters that did not run (a disabled camera) still hand their textures back.
+    if (m_RenderLoop != nullptr)
+        m_RenderLoop->imageFilters.ReleaseTextures();
+}
+
+void Camera::AddImageFilter(Object* component, ImageFilterCallback callback, bool transformsToLDR, bool afterOpaque)
+{
+    if (m_RenderLoop != nullptr)
+        m_RenderLoop->imageFilters.Add(ImageFilter{ component, callback, transformsToLDR, afterOpaque });
+}
+
+void Camera::RemoveImageFilter(Object* component, ImageFilterCallback callback)
+{
+    if (m_RenderLoop != nullptr)
+        m_RenderLoop->imageFilters.Remove(component, callback);
+}
+
+ImageFilters* Camera::GetImageFilters() const
+{
+    return m_RenderLoop != nullptr ? &m_RenderLoop->imageFilters : nullptr;
+}
+
+int Camera::GetImageEffectAntiAliasing() const
+{
+    const RenderTexture* target = GetTargetTexture();
+    if (target != nullptr && GetGraphicsCaps().hasMultiSample && GetRenderingPath() != 2)
+        return target->GetAntiAliasing();
+    return 1;
 }
 
 void Camera::RenderGUILayer()
@@ -234,8 +293,7 @@ int Camera::GetRenderingPath() const
         path = settings != nullptr ? settings->m_RenderingPath : 1;
     }
     const GraphicsCaps& caps = GetGraphicsCaps();
-    // Light pre-pass needs device support, a perspective camera and render textures (which have no
-    // code in this engine yet).
+    // Light pre-pass needs device support, a perspective camera and render textures.
     const bool prePassPossible = caps.hasPrePassRenderLoop && !m_Orthographic && RenderTexturesSupported();
     if (path == 1 || (path == 2 && !prePassPossible))
     {
@@ -248,16 +306,24 @@ int Camera::GetRenderingPath() const
 
 bool Camera::IsHDRActive() const
 {
-    // The default HDR render-texture format needs render textures, which have no code here yet.
-    return false;
+    if (!m_HDR)
+        return false;
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || !RenderTexturesSupported())
+        return false;
+    const int format = device->DefaultHdrTargetFormat();
+    if (format < 0 || format >= kRTFormatCount || !GetGraphicsCaps().supportsRenderTextureFormat[format])
+        return false;
+    return QualityAntiAliasing() == 0 || GetRenderingPath() == 2;
 }
 
 bool Camera::NeedsIntermediateTexture() const
 {
     if (GetRenderingPath() == 2)
         return true;
-    // No image filters are registered before the image-effect chain exists.
-    return false;
+    if (GetGraphicsCaps().hasMultiSample && QualityAntiAliasing() > 1)
+        return false;
+    return m_RenderLoop != nullptr && !m_RenderLoop->imageFilters.opaqueFilters.empty();
 }
 
 bool Camera::UsesBackBufferDirectly(bool needsIntermediate) const
@@ -273,9 +339,18 @@ bool Camera::UsesBackBufferDirectly(bool needsIntermediate) const
 void Camera::PrepareTargetsAndMatrices(int flags)
 {
     m_HDRThisRender = IsHDRActive();
+    const bool intermediate = NeedsIntermediateTexture();
+    ImageFilters* filters = GetImageFilters();
+    if ((flags & kPrepareImageFilters) != 0 && filters != nullptr)
+        filters->PrepareTextures(intermediate, m_HDRThisRender, GetImageEffectAntiAliasing());
     m_CurrentTargetTexture = nullptr;
-    if (!UsesBackBufferDirectly(NeedsIntermediateTexture()))
-        m_CurrentTargetTexture = GetTargetTexture();
+    if (!UsesBackBufferDirectly(intermediate))
+    {
+        if (filters != nullptr)
+            m_CurrentTargetTexture = (flags & kPrepareFiltersCurrentTarget) != 0 ? filters->currentTarget : filters->textureA;
+        if (m_CurrentTargetTexture == nullptr)
+            m_CurrentTargetTexture = GetTargetTexture();
+    }
 
     CameraRegistry* registry = GetCameraRegistryPtr();
     const RectInt viewport = RectfToRectInt(GetPixelViewport(false));
@@ -287,14 +362,30 @@ void Camera::PrepareTargetsAndMatrices(int flags)
         return;
     if ((flags & kPrepareSetTarget) != 0)
     {
-        // Render textures have no code yet, so the target is the camera's buffers or the back buffer.
-        if (m_CurrentTargetTexture == nullptr)
+        RenderTexture* texture = m_CurrentTargetTexture;
+        if (texture != nullptr && !texture->IsCreated() && (!RenderTexturesSupported() || !texture->Create()))
+            texture = nullptr;
+        RenderSurfaceHandle color = nullptr;
+        RenderSurfaceHandle depth = nullptr;
+        int face = -1;
+        if (texture != nullptr)
+        {
+            color = texture->GetColorSurfaceHandle();
+            depth = texture->GetDepthSurfaceHandle();
+            face = texture->GetDimension() == 4 ? m_TargetCubeFace : -1;
+        }
+        else
+        {
+            color = m_TargetColorSurface;
+            depth = m_TargetDepthSurface;
             m_CurrentTargetTexture = m_TargetBuffersTexture;
-        RenderSurfaceHandle color = m_TargetColorSurface;
-        RenderSurfaceHandle depth = m_TargetDepthSurface;
+        }
+        std::int32_t width = 0, height = 0;
         if (color != nullptr)
-            device->SetRenderTargets(1, &color, depth, 0, -1);
-        const RectInt flipped = ConvertViewportToScreenOrigin(viewport);
+            device->GetSurfaceSize(color, width, height);
+        RenderTexture::SetActive(1, &color, depth, m_CurrentTargetTexture, width, height, face, 0);
+        const RectInt rect = m_CurrentTargetTexture != nullptr ? RectfToRectInt(GetRenderTargetRect()) : viewport;
+        const RectInt flipped = ConvertViewportToScreenOrigin(rect);
         device->SetViewport(flipped.x, flipped.y, flipped.width, flipped.height);
     }
     device->SetProjectionMatrix(GetProjectionMatrix());
@@ -380,10 +471,65 @@ void Camera::RenderDepthTextures()
             mode &= ~1u;
         mode &= ~2u;
     }
-    // Depth passes render into temporary render textures, which have no code in this engine yet:
-    // with any mode bit set the passes stop here as on a device without render textures.
-    if (mode == 0 || caps.shaderLevel < 20 || !caps.hasRenderToTexture || !RenderTexturesSupported())
+    if (mode == 0 || caps.shaderLevel < 20 || !RenderTexturesSupported() ||
+        !caps.supportsRenderTextureFormat[kRTFormatDepth])
         return;
+    if (soft && (mode & 1u) != 0)
+        g_ShaderKeywords.Enable(softKeyword);
+    if (!IsValidToRender())
+        return;
+    // Interned at each use: the shader runtime's name table may have been rebuilt since.
+    const std::int32_t kDepthName = FastPropertyName::Intern("_CameraDepthTexture");
+    const std::int32_t kDepthNormalsName = FastPropertyName::Intern("_CameraDepthNormalsTexture");
+    if ((mode & 1u) != 0)
+        RenderDepthTexture(m_DepthTexture, kRTFormatDepth, GetDepthTextureShader(), ColorRGBAf(1, 1, 1, 1), kDepthName);
+    if ((mode & 2u) != 0)
+        RenderDepthTexture(m_DepthNormalsTexture, kRTFormatARGB32, GetDepthNormalTextureShader(),
+            ColorRGBAf(0.5f, 0.5f, 1.0f, 1.0f), kDepthNormalsName);
+    if ((mode & 3u) != 0)
+        RenderTexture::SetActiveTexture(m_CurrentTargetTexture);
+}
+
+void Camera::RenderDepthTexture(RenderTexture*& slot, int format, Shader* shader, const ColorRGBAf& clearColor,
+    std::int32_t property)
+{
+    ReleaseToPool(slot);
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    GfxDevice* device = GetGfxDevice();
+    if (shader != nullptr && pool != nullptr && device != nullptr)
+        slot = pool->Acquire(-1, -1, 2, format, 0, TempRenderTexturePool::kLinear, 1);
+    // A pass that produces nothing leaves no stale texture (already back in the pool) behind.
+    if (slot != nullptr)
+        RenderTexture::SetActiveTexture(slot);
+    if (slot == nullptr || !slot->IsCreated() || RenderTexture::GetActive() != slot)
+    {
+        ReleaseToPool(slot);
+        SetGlobalShaderTexture(nullptr, property);
+        return;
+    }
+    const float color[4] = { clearColor.r, clearColor.g, clearColor.b, clearColor.a };
+    device->Clear(kGfxClearColor | kGfxClearDepth | kGfxClearStencil, color, 1.0f, 0);
+    PrepareTargetsAndMatrices(0);
+    if (m_RenderLoop != nullptr)
+        RenderNodesWithReplacement(*m_RenderLoop, m_VisibleNodes.data(), m_VisibleNodes.size(), *shader, "RenderType");
+    device->SetTransformFlags(0, false);
+    SetGlobalShaderTexture(slot, property);
+}
+
+void Camera::ReleaseDepthTextures()
+{
+    ReleaseToPool(m_DepthTexture);
+    ReleaseToPool(m_DepthNormalsTexture);
+}
+
+Shader* Camera::GetDepthTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthTexture");
+}
+
+Shader* Camera::GetDepthNormalTextureShader()
+{
+    return FindSupportedShader("Hidden/Camera-DepthNormalTexture");
 }
 
 namespace

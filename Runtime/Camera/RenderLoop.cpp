@@ -12,12 +12,15 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Camera/LightmapKeywords.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseTempRenderTexture);
 
@@ -177,6 +180,13 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     ClearCameraWithSkybox(*loop.camera);
     device.SetSRGBConversion(false);
 
+    // Filters after opaque geometry; the transparent range then lands on their output.
+    if (!loop.imageFilters.opaqueFilters.empty())
+    {
+        RunImageFilterStep(loop, loop.camera->GetTargetTexture(), true);
+        loop.camera->PrepareTargetsAndMatrices(Camera::kPrepareSetTarget | Camera::kPrepareFiltersCurrentTarget);
+    }
+
     // The opaque range's render-queue callbacks may have destroyed renderers the transparent
     // queue still lists.
     DropEntriesOfGoneRenderers(loop, loop.transparentEntries);
@@ -190,6 +200,76 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     if (lights != nullptr)
         lights->EndLightCulling();
     device.SetAuxRenderMode(auxMode);
+}
+
+void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNode* nodes, std::size_t nodeCount,
+    Shader& replacement, const char* tag)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    struct Item
+    {
+        const VisibleRendererNode* node;
+        Material* material;
+        int slot;
+        int subShader;
+        float distance;
+    };
+    std::vector<Item> items;
+    items.reserve(nodeCount / 4);
+    const bool tagged = tag != nullptr && tag[0] != '\0';
+    const int tagID = tagged ? GetShaderTagID(tag) : -1;
+    const Matrix4x4f& view = loop.camera->GetWorldToCameraMatrix();
+    for (std::size_t n = 0; n < nodeCount; ++n)
+    {
+        const VisibleRendererNode& node = nodes[n];
+        if (IsRendererGoneDuringRender(loop, node.renderer))
+            continue;
+        const Vector3f c = node.transformInfo.worldAABB.GetCenter();
+        const float depth = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
+        const int materials = node.renderer->GetMaterialCount();
+        for (int slot = 0; slot < materials; ++slot)
+        {
+            Material* material = node.renderer->GetMaterial(slot).GetObject();
+            if (material == nullptr)
+                material = Material::GetDefault();
+            if (material == nullptr)
+                continue;
+            int subShader = 0;
+            if (tagged)
+            {
+                const Shader* shader = material->GetShader();
+                const std::int32_t value = shader != nullptr ? shader->GetTagValue(tagID, true) : -1;
+                if (value < 0)
+                    continue;
+                subShader = replacement.FindSubShaderWithTag(tagID, value);
+                if (subShader < 0)
+                    continue;
+            }
+            items.push_back(Item{ &node, material, slot, subShader, depth });
+        }
+    }
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.subShader != b.subShader)
+            return a.subShader < b.subShader;
+        return a.distance > b.distance;
+    });
+    device->SetViewMatrix(view);
+    for (const Item& item : items)
+    {
+        device->SetObjectScaleParam(1.0f);
+        item.node->renderer->ApplyCustomProperties(*item.material, &replacement, item.subShader);
+        const int passes = replacement.GetPassCount(item.subShader);
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const VertexChannelBindings* bindings = item.material->ApplyPassOfShader(pass, replacement, item.subShader);
+            if (bindings == nullptr)
+                continue;
+            SetModelTransform(item.node->transformInfo.worldMatrix, item.node->transformInfo.transformType);
+            item.node->renderer->Render(item.node->renderer->GetSubsetIndex(item.slot), *bindings);
+        }
+    }
 }
 
 CameraRenderLoop* CreateCameraRenderLoop(Camera& camera)

@@ -6,6 +6,7 @@
 // and drawn back to front after the skybox. The arrays are emptied, not freed, between renders,
 // so their capacity settles at the largest scene seen.
 
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
@@ -75,6 +76,7 @@ struct CameraRenderLoop
     VertexLitRenderLoop* vertexLitLoop;
     Object* temporaryTextures[kMaxTemporaryTextures];
     int temporaryTextureCount;
+    ImageFilters imageFilters;
 };
 
 // Whether the renderer left the scene (destroyed or disabled by a script callback) since the
@@ -85,6 +87,12 @@ void DropEntriesOfGoneRenderers(const CameraRenderLoop& loop, dynamic_array<Rend
 
 // Clamps a render queue into the entry's 16-bit field (a shader's "Queue" tag may give more).
 std::int16_t ClampRenderQueue(std::int32_t queue);
+
+// Draws the nodes with the replacement shader: with a tag, each material's shader must carry the
+// tag and the replacement a sub-shader with the same value (else the material is skipped); without
+// one, sub-shader 0. Items draw by sub-shader, nearest first; nothing is lit or batched.
+void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNode* nodes, std::size_t nodeCount,
+    Shader& replacement, const char* tag);
 
 // Collects and draws the camera's visible nodes (rendering path 0 vertex-lit, 1 forward, 2 light
 // pre-pass).

@@ -1,6 +1,8 @@
 #pragma once
 // Camera rendering of a frame: the cameras that target render textures, then the on-screen ones.
 
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
@@ -12,3 +14,18 @@ template<class T> class ListNode;
 // Appends a script's OnRenderObject node to the cameras' render-object list (the script unlinks
 // the node itself).
 ORVEL_ENTRY_POINT(RenderManager, void, RenderManagerAddOnRenderObject, (ListNode<Behaviour>& node));
+
+// The camera registry's window rectangle (the back buffer); false without a registry.
+ORVEL_ENTRY_POINT(RenderManager, bool, CameraRegistryGetWindowRect, (Rectf& out));
+
+// What code below the cameras (render textures, the temporary pool, grab passes) reads of the
+// camera being rendered.
+struct CurrentCameraView
+{
+    Rectf pixelViewport;    // window offset excluded
+    Rectf renderTargetRect; // the rectangle drawn into on the current target
+    Matrix4x4f projection;
+    bool hdr;               // the camera renders in high dynamic range this render
+};
+// False when no camera is current.
+ORVEL_ENTRY_POINT(RenderManager, bool, GetCurrentCameraView, (CurrentCameraView& out));

@@ -47,6 +47,7 @@ public:
         DynamicRenderMode renderMode, void** outVertices, void** outIndices) = 0;
     virtual void ReleaseChunk(std::uint32_t actualVertices, std::uint32_t actualIndices) = 0;
     virtual void DrawChunk(const VertexChannelBindings& bindings) = 0;
+    virtual void ForgetLostObjects() {}
     virtual void Recreate() {}
 
     std::uint32_t GetChunkChannelMask() const { return m_ChannelMask; }

@@ -149,6 +149,10 @@ void GfxDevice::LinkVBO(VBOListNode& node)
 void GfxDevice::RecreateVertexBuffers(DynamicVBO* dynamicVBO)
 {
     for (VBOListNode* node = m_VBOList->next; node != m_VBOList; node = node->next)
+        node->vbo->ForgetLostObjects();
+    if (dynamicVBO != nullptr)
+        dynamicVBO->ForgetLostObjects();
+    for (VBOListNode* node = m_VBOList->next; node != m_VBOList; node = node->next)
         node->vbo->Recreate();
     if (dynamicVBO != nullptr)
         dynamicVBO->Recreate();

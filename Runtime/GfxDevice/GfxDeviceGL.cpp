@@ -1,8 +1,19 @@
 #include "Runtime/GfxDevice/GfxDeviceGL.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GLDriverInfo.h"
+#include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GLTextureUpload.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/Texture.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
+
+// Textures, shaders and render textures sit above the device.
+ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderReloadAll);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RenderTextureReleaseAllSurfaces);
 
 void GfxDeviceGL::SetRenderTextureFlip(bool) {}
 bool GfxDeviceGL::GetRenderTextureFlip() const { return false; }
@@ -62,4 +73,26 @@ void GfxDeviceGL::DeleteVBO(VBO* vbo)
 std::uint32_t GfxDeviceGL::LookupGLTexture(std::int32_t textureID)
 {
     return TextureIdMap::Query(textureID);
+}
+
+void GfxDeviceGL::RereadExtensionsAfterContextLoss()
+{
+    const GLCapsProbeOverrides* overrides = GetGLCapsProbeOverrides();
+    SetGLExtensionStringOverride(overrides ? overrides->extensions : nullptr);
+}
+
+void GfxDeviceGL::ReloadEngineResourcesAfterContextLoss()
+{
+    // Every GL texture name died with the context, and the new context hands out the same
+    // numbers again: a texture still mapped to its old name would share (or, when released,
+    // delete) the new texture that got that number. Every name is forgotten, without GL calls,
+    // and every texture goes up again under its ID with a name of the new context.
+    TextureIdMap::ForgetAll([](std::int32_t textureID) { UnregisterGpuAllocation(GetTextureMemoryID(textureID)); });
+    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
+        TextureReloadAllTexturesOnDevice(false, true, false);
+    if (ORVEL_ENTRY_BOUND(ShaderReloadAll))
+        ShaderReloadAll();
+    // Surfaces are re-created at each render texture's next activation.
+    if (ORVEL_ENTRY_BOUND(RenderTextureReleaseAllSurfaces))
+        RenderTextureReleaseAllSurfaces();
 }

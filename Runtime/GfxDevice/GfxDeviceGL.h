@@ -1,8 +1,9 @@
 #pragma once
 // What the two GL devices do the same way: the viewport and scissor (with their shadow), the
 // state objects handed out (the devices translate depth and stencil descriptions themselves),
-// vertex buffer deletion, the GL name of a texture ID, and the features neither offers
-// (render-texture flip, sRGB conversion, auxiliary render modes).
+// vertex buffer deletion, the GL name of a texture ID, the engine resources both rebuild after a
+// lost context, and the features neither offers (render-texture flip, sRGB conversion, auxiliary
+// render modes).
 
 #include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLViewportState.h"
@@ -32,6 +33,13 @@ public:
     std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
 protected:
+    // What RecreateResources does alike on both devices after a lost context. The first reads the
+    // new context's extension string (the kept one belongs to the dead context); the second
+    // reloads every texture, re-parses every shader and releases the surfaces of every render
+    // texture, in that order, through their owners.
+    static void RereadExtensionsAfterContextLoss();
+    static void ReloadEngineResourcesAfterContextLoss();
+
     DeviceStateObjectCache m_StateObjects;
     GLViewportState m_View; // forgotten with the rest of a device's cached state
 };

@@ -9,6 +9,26 @@
 const int kTexFormatCount = 48;
 const int kRTFormatCount = 16;
 
+// Render-target colour format codes (RenderTextureFormat); the capability table covers the first
+// kRTFormatCount of them.
+enum RenderTextureFormat
+{
+    kRTFormatARGB32 = 0,
+    kRTFormatDepth = 1,
+    kRTFormatARGBHalf = 2,
+    kRTFormatShadowMap = 3,
+    kRTFormatRGB565 = 4,
+    kRTFormatARGB4444 = 5,
+    kRTFormatARGB1555 = 6,
+    kRTFormatDefault = 7,
+    kRTFormatCode8 = 8,
+    kRTFormatDefaultHDR = 9,
+    kRTFormatCode10 = 10,
+    kRTFormatRGHalf = 13,
+    kRTFormatRHalf = 15,
+    kRTFormatCodeCount = 20
+};
+
 struct GraphicsCaps
 {
     GraphicsCaps();
@@ -55,6 +75,8 @@ struct GraphicsCaps
     bool hasRenderToCubemap = false;
     // Volume textures; no OpenGL ES device here has them (tests may set it).
     bool has3DTexture = false;
+    // Rendering into volume textures; no OpenGL ES device here can (tests may set it).
+    bool hasRenderTo3DTexture = false;
     bool hasStencil = false;
     bool hasRenderTargetStencil = false;
     bool hasNativeDepthTexture = false;

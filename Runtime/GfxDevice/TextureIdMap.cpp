@@ -58,6 +58,15 @@ void Remove(std::int32_t textureID)
     Map().erase(textureID);
 }
 
+void ForgetAll(void (*onEach)(std::int32_t textureID))
+{
+    IdToName& map = Map();
+    if (onEach != nullptr)
+        for (const auto& entry : map)
+            onEach(entry.first);
+    map.clear();
+}
+
 std::size_t Count()
 {
     return Map().size();

@@ -13,5 +13,8 @@ void Update(std::int32_t textureID, std::uint32_t glName);
 // The GL name of a texture ID, or 0 when it has none.
 std::uint32_t Query(std::int32_t textureID);
 void Remove(std::int32_t textureID);
+// Empties the map without GL calls (the context that owned the names is gone), calling onEach
+// with every texture ID first.
+void ForgetAll(void (*onEach)(std::int32_t textureID));
 std::size_t Count();
 } // namespace TextureIdMap

@@ -112,6 +112,10 @@ public:
     virtual void DrawWithIndices(const VertexChannelBindings& bindings, const std::uint16_t* indices,
         std::uint32_t indexCount, std::int32_t topology, std::uint32_t firstVertex, std::uint32_t endVertex,
         std::uint32_t vertexCount) = 0;
+    // After a lost context, first every buffer forgets its dead GL names (and their memory
+    // records), then every buffer re-creates: a name of the new context may equal a dead one of
+    // another buffer, whose record must be gone before the new one is made.
+    virtual void ForgetLostObjects() {}
     virtual void Recreate() {}
     virtual bool MapVertexStream(VertexStreamData& out, std::uint32_t stream) = 0;
     virtual void UnmapVertexStream(std::uint32_t stream) = 0;

@@ -591,3 +591,15 @@ extern "C" std::int32_t PropertySheetFillTextureStage(const Tintcraft::PropertyS
     env->FillStageRecord(name, sheet, *outRecord);
     return source;
 }
+
+TexEnv* SetGlobalShaderTexture(Texture* texture, std::int32_t name)
+{
+    Tintcraft::PropertySheet* global = Tintcraft::GetGlobalProperties();
+    if (global == nullptr)
+        return nullptr;
+    global->SetTexture(name, texture);
+    TexEnv* env = global->FindTexEnv(name);
+    if (env != nullptr)
+        env->ResetTransform();
+    return env;
+}

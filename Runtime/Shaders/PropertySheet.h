@@ -181,3 +181,8 @@ void InitializeTintcraft();
 // Releases the global sheet and clears the property names, tags and keywords.
 void CleanupTintcraft();
 } // namespace Tintcraft
+
+// Binds the texture to a global shader property (every shader sees it unless its own sheet names
+// the property) and resets that environment's transform; the environment, or null before the
+// shader runtime started.
+TexEnv* SetGlobalShaderTexture(Texture* texture, std::int32_t name);

@@ -469,3 +469,8 @@ extern "C" void CleanupGlobalShaderState()
         static_cast<Material*>(material)->ReleasePropertySheet();
     Shader::DestroySharedDefault();
 }
+
+extern "C" void ShaderReloadAll()
+{
+    Shader::ReloadAll();
+}

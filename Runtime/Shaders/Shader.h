@@ -136,5 +136,7 @@ ORVEL_ENTRY_POINT(Shader, Object*, ShaderGetDefault, ());
 ORVEL_ENTRY_POINT(Shader, void, CreateGlobalShaderState, ());
 ORVEL_ENTRY_POINT(Shader, void, CleanupGlobalShaderState, ());
 ORVEL_ENTRY_POINT(Shader, void, ForgetTemporaryRenderTexturesOfShaders, ());
+// Shader::ReloadAll: every shader re-parsed (the device recreates its resources).
+ORVEL_ENTRY_POINT(Shader, void, ShaderReloadAll, ());
 // Registers Shader (class 48) with its code.
 ORVEL_ENTRY_POINT(Shader, void, RegisterClass_Shader, ());

@@ -264,7 +264,8 @@ void Texture::GetAnisoLimits(int& minimum, int& maximum)
 void Texture::ReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnloadAll)
 {
     for (SInt32 id : LiveTextures(true))
-        if (Texture* texture = TextureOf(id))
+        // A texture made without a device has no texture ID and no device copy to remake.
+        if (Texture* texture = TextureOf(id); texture != nullptr && texture->GetTextureID() != 0)
         {
             if (unload)
                 texture->UnloadFromGfxDevice(forceUnloadAll);

@@ -3,19 +3,130 @@
 #include "External/tintcraft/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cmath>
 #include <cstring>
 #include <strings.h>
+#include <utility>
 #include <vector>
+
+// The current camera is the cameras' (above this library).
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentCameraView);
 
 namespace Tintcraft
 {
 namespace
 {
+// Grab textures of the current camera render (main thread only).
+struct GrabTextures
+{
+    RenderTexture* defaultTexture = nullptr;
+    std::vector<std::pair<std::int32_t, RenderTexture*>> named;
+    int copies = 0;
+};
+GrabTextures gGrab;
+
+// Interned at each use: the name table is rebuilt when the shader runtime restarts.
+std::int32_t DefaultGrabTextureName()
+{
+    return FastPropertyName::Intern("_GrabTexture");
+}
+
+void ReleaseToPool(RenderTexture* texture)
+{
+    if (texture != nullptr)
+        if (TempRenderTexturePool* pool = GetTempRenderTexturePool())
+            pool->Release(texture);
+}
+
+RenderTexture* AcquireGrabTexture(unsigned width, unsigned height, bool hdr)
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    return pool->Acquire(int(width), int(height), 2, hdr ? kRTFormatDefaultHDR : kRTFormatDefault, 0,
+        TempRenderTexturePool::kFollowActiveColorSpace, 1);
+}
+
+// A grab pass: copies the frame buffer into a pool texture published as a global shader texture.
+void ApplyGrabPass(std::int32_t grabName)
+{
+    CurrentCameraView view;
+    if (!ORVEL_ENTRY_BOUND(GetCurrentCameraView) || !GetCurrentCameraView(view))
+        return;
+    unsigned width, height;
+    if (RenderTexture* active = RenderTexture::GetActive())
+    {
+        width = unsigned(float(active->GetWidth()) + 0.5f);
+        height = unsigned(float(active->GetHeight()) + 0.5f);
+    }
+    else
+    {
+        width = unsigned(view.pixelViewport.width + 0.5f);
+        height = unsigned(view.pixelViewport.height + 0.5f);
+    }
+    const std::int32_t name = grabName == -1 ? DefaultGrabTextureName() : grabName;
+    RenderTexture* texture = nullptr;
+    bool fresh = false;
+    if (grabName == -1)
+    {
+        ReleaseToPool(gGrab.defaultTexture);
+        gGrab.defaultTexture = nullptr;
+        texture = AcquireGrabTexture(width, height, view.hdr);
+        gGrab.defaultTexture = texture;
+        fresh = true;
+    }
+    else
+    {
+        for (const auto& entry : gGrab.named)
+            if (entry.first == grabName)
+                texture = entry.second;
+        if (texture == nullptr)
+        {
+            texture = AcquireGrabTexture(width, height, view.hdr);
+            if (texture != nullptr)
+                gGrab.named.emplace_back(grabName, texture);
+            fresh = true;
+        }
+    }
+    // A refused pool request grabs nothing and leaves the global texture as it was.
+    if (texture == nullptr)
+    {
+        ErrorString("GrabPass failed: no temporary render texture for the grabbed frame buffer");
+        return;
+    }
+    if (fresh)
+    {
+        const Rectf& r = view.renderTargetRect;
+        const int x = int(std::floor(r.x + 0.5f)), y = int(std::floor(r.y + 0.5f));
+        texture->CopyFromFramebuffer(x, y, int(unsigned(r.width + 0.5f)), int(unsigned(r.height + 0.5f)));
+        texture->SetFlipped(false);
+        ++gGrab.copies;
+    }
+    texture->SetFilterMode(1);
+    TexEnv* env = SetGlobalShaderTexture(texture, name);
+    if (env == nullptr)
+        return;
+    Matrix4x4f bias;
+    bias.SetIdentity();
+    bias.Get(0, 0) = bias.Get(1, 1) = bias.Get(2, 2) = 0.5f;
+    bias.Get(0, 3) = bias.Get(1, 3) = bias.Get(2, 3) = 0.5f;
+    Matrix4x4f matrix = bias;
+    matrix *= view.projection;
+    env->SetMatrix(matrix);
+    env->SetTexGen(kTexGenEyeLinear);
+}
 const char* const kLightModeNames[kLightModeCount] = { "ALWAYS", "VERTEX", "VERTEXLM", "VERTEXLMRGBM",
     "FORWARDBASE", "FORWARDADD", "PREPASSBASE", "PREPASSFINAL", "SHADOWCASTER", "SHADOWCOLLECTOR" };
 } // namespace
@@ -169,10 +280,11 @@ std::uint32_t Pass::ComputeHash(std::uint32_t keywordsLow, std::uint32_t keyword
 
 const VertexChannelBindings* Pass::ApplyPass(const PropertySheet* properties)
 {
-    // Grab passes need render textures and the current camera, which come with the camera and
-    // render-texture code; until then a grab pass copies nothing.
     if (m_Kind == kGrab)
+    {
+        ApplyGrabPass(m_GrabTextureName);
         return nullptr;
+    }
     GfxDevice& device = *GetGfxDevice();
     const VertexChannelBindings* bindings = m_State.Apply(properties);
     if (!device.HasBoundProgram())
@@ -180,4 +292,29 @@ const VertexChannelBindings* Pass::ApplyPass(const PropertySheet* properties)
     GetChannelRequirements(properties);
     return bindings ? bindings : &m_Channels;
 }
+
+void ReleaseGrabTextures()
+{
+    ReleaseToPool(gGrab.defaultTexture);
+    gGrab.defaultTexture = nullptr;
+    for (const auto& entry : gGrab.named)
+        ReleaseToPool(entry.second);
+    gGrab.named.clear();
+}
+
+void ResetGrabTextures()
+{
+    gGrab.defaultTexture = nullptr;
+    gGrab.named.clear();
+}
+
+int GetGrabCopyCount()
+{
+    return gGrab.copies;
+}
 } // namespace Tintcraft
+
+extern "C" void ForgetTemporaryRenderTexturesOfShaders()
+{
+    Tintcraft::ResetGrabTextures();
+}

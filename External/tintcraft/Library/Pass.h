@@ -98,4 +98,13 @@ private:
     std::int32_t m_GrabTextureName = -1;
     UsedPropertySet m_UsedProperties;
 };
+
+// The textures grab passes filled during the current camera's render: the default one (grabbed
+// again by every default grab pass) and one per named grab (grabbed once per camera render).
+// ReleaseGrabTextures runs when a camera finishes rendering and hands them back to the temporary
+// pool; ResetGrabTextures (shutdown, after the pool destroyed its textures) forgets them.
+void ReleaseGrabTextures();
+void ResetGrabTextures();
+// Frame-buffer copies made by grab passes since start-up (diagnostics and tests).
+int GetGrabCopyCount();
 } // namespace Tintcraft

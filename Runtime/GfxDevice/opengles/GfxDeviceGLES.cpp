@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstring>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
 
 namespace
 {
@@ -525,13 +524,18 @@ bool GfxDeviceGLES::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_
 void GfxDeviceGLES::RecreateResources()
 {
     // A lost context may come back with another driver string: read the extensions again.
-    const GLCapsProbeOverrides* overrides = GetGLCapsProbeOverrides();
-    SetGLExtensionStringOverride(overrides ? overrides->extensions : nullptr);
+    RereadExtensionsAfterContextLoss();
+    // Targets, the device's framebuffer and the texture-unit shadows name objects of the dead
+    // context: forgotten (never deleted) before anything is made in the new one.
+    ForgetRenderTargetStateGLES();
+    m_State.framebuffer = 0;
+    SetSurfacesOfLostContextGLES(true);
+    ForgetCachedState();
     // Every listed buffer is re-created once (the dynamic buffer has no GL objects).
     RecreateVertexBuffers(m_DynamicVBO);
     m_MissingTexture = 0; // its name died with the context; made again on the next need
-    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
-        TextureReloadAllTexturesOnDevice(false, true, false);
+    ReloadEngineResourcesAfterContextLoss();
+    SetSurfacesOfLostContextGLES(false);
     ForgetRenderTargetStateGLES();
     ForgetCachedState();
 }

@@ -180,6 +180,16 @@ void ForgetRenderTargetStateGLES()
     gTargets = TargetsGLES();
 }
 
+namespace
+{
+bool gSurfacesOfLostContext = false;
+} // namespace
+
+void SetSurfacesOfLostContextGLES(bool lost)
+{
+    gSurfacesOfLostContext = lost;
+}
+
 // ------------------------------------------------------------------------------------------------
 // Device members
 
@@ -276,6 +286,12 @@ void GfxDeviceGLES::DestroySurface(RenderSurfaceHandle& handle)
     RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(handle);
     if (surface == nullptr)
         return;
+    if (gSurfacesOfLostContext)
+    {
+        ORVEL_DELETE(surface, kMemGfxDevice);
+        handle = nullptr;
+        return;
+    }
     if (surface->textureID != 0)
         FreeTexture(surface->textureID);
     if (surface == gTargets.color || surface == gTargets.depth)

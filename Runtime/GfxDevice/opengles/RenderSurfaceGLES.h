@@ -42,4 +42,7 @@ bool IsColorTargetWritableGLES();
 // (8/8/8/8 -> 0, 4/4/4/4 -> 5, 5/6/5/0 -> 4, 5/5/5/1 -> 6, anything else 0).
 std::int32_t GetCurrentColorFormatGLES();
 // Forgets the current targets and the default framebuffer without GL calls (a new context).
+// While set, destroying a surface frees its record only: its renderbuffer belongs to a lost
+// context, and the new context may already use the same number.
+void SetSurfacesOfLostContextGLES(bool lost);
 void ForgetRenderTargetStateGLES();

@@ -82,10 +82,19 @@ void DynamicChunkStream::CreateBuffers()
     GLES_CALL(glBindBuffer, m_Target, 0);
 }
 
+void DynamicChunkStream::ForgetBuffers()
+{
+    for (GLuint& name : m_Buffers)
+    {
+        if (name != 0)
+            UnregisterGpuAllocation(GetGLBufferMemoryID(name));
+        name = 0;
+    }
+}
+
 void DynamicChunkStream::Recreate()
 {
-    for (GLuint name : m_Buffers)
-        UnregisterGpuAllocation(GetGLBufferMemoryID(name));
+    ForgetBuffers();
     m_Next = 0;
     m_Current = -1;
     CreateBuffers();
@@ -486,6 +495,16 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& bindings)
     stats.primitives += triangles;
     stats.vertices += vertices;
     stats.drawTime += end - start;
+}
+
+void DynamicGLES2VBO::ForgetLostObjects()
+{
+    if (m_QuadIndexBuffer != 0)
+        UnregisterGpuAllocation(GetGLBufferMemoryID(m_QuadIndexBuffer));
+    m_QuadIndexBuffer = 0;
+    for (DynamicChunkStream* stream : m_Streams)
+        if (stream)
+            stream->ForgetBuffers();
 }
 
 void DynamicGLES2VBO::Recreate()

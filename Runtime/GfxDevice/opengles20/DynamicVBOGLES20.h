@@ -33,6 +33,8 @@ public:
     // bytes 0: the count requested by Acquire.
     void Commit(std::uint32_t bytes);
     // Forgets the GL names (the context is gone) and makes new buffers.
+    // Drops the buffers' names and memory records without GL calls (the context is gone).
+    void ForgetBuffers();
     void Recreate();
 
     GLuint GetCurrentBuffer() const { return m_Current >= 0 ? m_Buffers[std::size_t(m_Current)] : 0; }
@@ -65,6 +67,7 @@ public:
         DynamicRenderMode renderMode, void** outVertices, void** outIndices) override;
     void ReleaseChunk(std::uint32_t actualVertices, std::uint32_t actualIndices) override;
     void DrawChunk(const VertexChannelBindings& bindings) override;
+    void ForgetLostObjects() override;
     void Recreate() override;
 
     // Scratch storage of one target; see the header comment. Commit returns the GL buffer written

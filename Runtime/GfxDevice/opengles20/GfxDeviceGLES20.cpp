@@ -31,7 +31,6 @@
 #include <cstdio>
 #include <cstring>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 
 namespace
@@ -1479,14 +1478,19 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
 
 void GfxDeviceGLES20::RecreateResources()
 {
+    RereadExtensionsAfterContextLoss();
+    // Framebuffers, renderbuffers and programs of the dead context are forgotten, never deleted:
+    // the new context may already use the same numbers.
+    ForgetFramebufferCacheGLES20();
+    SetSurfacesOfLostContextGLES20(true);
+    // The texture units' shadows name dead textures; uploads must bind the new names.
+    for (TextureUnitStateGLES20& unit : m_State.textures)
+        unit.Reset();
     RecreateVertexBuffers(m_DynamicVBO);
-    // Every texture goes up again under its ID. Its GL name died with the context; binding the
-    // name again creates the texture in the new one (deleting it first could hit a name the new
-    // context has just handed to another texture).
-    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
-        TextureReloadAllTexturesOnDevice(false, true, false);
-    // Not built yet: reloading every shader and releasing the surfaces of every render texture
-    // come with the shader and render-texture code.
+    GlslGpuProgramGLES20::StartNewContextGeneration();
+    m_State.boundProgram = nullptr;
+    ReloadEngineResourcesAfterContextLoss();
+    SetSurfacesOfLostContextGLES20(false);
     // The generated fixed-function programs died with the context: forget them (their GL names
     // are not deleted) and stop pointing at the freed program's parameter table.
     m_FixedFunctionPrograms->Clear(false);

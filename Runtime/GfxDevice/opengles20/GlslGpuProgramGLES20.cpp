@@ -150,9 +150,19 @@ std::string InsertGlslPrecision(const std::string& fragmentText, bool highPrecis
     return result + precision + fragmentText.substr(at);
 }
 
+namespace
+{
+std::uint32_t gContextGeneration = 0;
+} // namespace
+
+void GlslGpuProgramGLES20::StartNewContextGeneration()
+{
+    ++gContextGeneration;
+}
+
 GlslGpuProgramGLES20::GlslGpuProgramGLES20(Tintcraft::SubProgram& subProgram, const std::string& text,
     UsedPropertySet* usedProperties)
-    : m_SubProgram(subProgram)
+    : m_SubProgram(subProgram), m_ContextGeneration(gContextGeneration)
 {
     m_ProgramKind = kKindGLSLES;
     subProgram.SetParameterSetCount(kFogModeCount);
@@ -197,7 +207,7 @@ GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
     for (int mode = 0; mode < kFogModeCount; ++mode)
     {
         // Forget the program in the device's shadow so a new one with the same name is made current.
-        if (gles && m_Programs[mode] != 0)
+        if (gles && m_Programs[mode] != 0 && m_ContextGeneration == gContextGeneration)
             gles->ForgetProgramGLES20(m_Programs[mode]);
         DeleteVariant(mode);
     }
@@ -205,6 +215,12 @@ GlslGpuProgramGLES20::~GlslGpuProgramGLES20()
 
 void GlslGpuProgramGLES20::DeleteVariant(int mode)
 {
+    if (m_ContextGeneration != gContextGeneration)
+    {
+        m_VertexShaders[mode] = m_FragmentShaders[mode] = 0;
+        m_Programs[mode] = 0;
+        return;
+    }
     if (m_VertexShaders[mode] != 0)
         GLES_CALL(glDeleteShader, m_VertexShaders[mode]);
     if (m_FragmentShaders[mode] != 0)

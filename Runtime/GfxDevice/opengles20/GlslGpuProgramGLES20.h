@@ -59,6 +59,11 @@ public:
     const std::string& GetFragmentText() const { return m_SourceText; }
     bool HasFogVariantFailed(int fogMode) const { return m_VariantFailed[ClampFog(fogMode)]; }
 
+    // After a lost context every program made before holds names of the dead context: deleting
+    // them in the new one could delete objects that reuse the same numbers. Programs remember the
+    // context generation they were made in and only delete GL objects of the current one.
+    static void StartNewContextGeneration();
+
 private:
     static int ClampFog(int fogMode) { return fogMode >= 0 && fogMode < kFogModeCount ? fogMode : 0; }
     bool BuildVariant(int mode, const std::string& vertexText, const std::string& fragmentText);
@@ -73,4 +78,5 @@ private:
     GLint m_FogColorLocations[kFogModeCount] = { -1, -1, -1, -1 };
     GLint m_FogParamsLocations[kFogModeCount] = { -1, -1, -1, -1 };
     bool m_VariantFailed[kFogModeCount] = {};
+    std::uint32_t m_ContextGeneration;
 };

@@ -14,22 +14,6 @@
 namespace
 {
 
-// Render-texture format codes.
-enum
-{
-    kRTFormatARGB32 = 0,
-    kRTFormatDepth = 1,
-    kRTFormatARGBHalf = 2,
-    kRTFormatShadowMap = 3,
-    kRTFormatRGB565 = 4,
-    kRTFormatARGB4444 = 5,
-    kRTFormatARGB1555 = 6,
-    kRTFormatCode8 = 8,
-    kRTFormatCode10 = 10,
-    kRTFormatRGHalf = 13,
-    kRTFormatRHalf = 15
-};
-
 bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);

@@ -541,11 +541,32 @@ RenderSurfaceHandle CreateDepthSurfaceGLES20(GfxDevice& device, std::int32_t tex
     return surface;
 }
 
+namespace
+{
+bool gSurfacesOfLostContext = false;
+} // namespace
+
+void SetSurfacesOfLostContextGLES20(bool lost)
+{
+    gSurfacesOfLostContext = lost;
+}
+
 void DestroySurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
 {
     RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle);
     if (surface == nullptr)
         return;
+    if (gSurfacesOfLostContext)
+    {
+        for (RenderSurfaceGLES2*& color : gTargets.colors)
+            if (color == surface)
+                color = nullptr;
+        if (gTargets.depth == surface)
+            gTargets.depth = nullptr;
+        ORVEL_DELETE(surface, kMemGfxDevice);
+        handle = nullptr;
+        return;
+    }
     if (surface->textureID != 0)
         device.FreeTexture(surface->textureID);
 

@@ -89,4 +89,7 @@ void CopyFramebufferToSurfaceGLES20(GfxDevice& device, RenderSurfaceHandle color
     std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Drops every cached framebuffer without GL calls (the context is gone).
 void ForgetFramebufferCacheGLES20();
+// While set, destroying a surface frees its record only: its renderbuffer and framebuffer names
+// belong to a lost context, and the new context may already use the same numbers.
+void SetSurfacesOfLostContextGLES20(bool lost);
 std::size_t GetFramebufferCacheSizeGLES20();

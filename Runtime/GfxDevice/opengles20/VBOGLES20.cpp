@@ -538,6 +538,19 @@ bool GLES2VBO::IsVertexBufferLost() const
     return m_VerticesInGLBuffers && m_VertexBuffers[m_CurrentBuffer] == 0;
 }
 
+void GLES2VBO::ForgetLostObjects()
+{
+    for (GLuint& name : m_VertexBuffers)
+    {
+        if (name != 0)
+            UnregisterGpuAllocation(GetGLBufferMemoryID(name));
+        name = 0;
+    }
+    if (m_IndexBuffer != 0)
+        UnregisterGpuAllocation(GetGLBufferMemoryID(m_IndexBuffer));
+    m_IndexBuffer = 0;
+}
+
 void GLES2VBO::Recreate()
 {
     m_VertexBuffers[0] = m_VertexBuffers[1] = m_VertexBuffers[2] = 0;

@@ -46,6 +46,7 @@ public:
         std::int32_t topology, std::uint32_t firstVertex, std::uint32_t vertexCount) override;
     void DrawWithIndices(const VertexChannelBindings& bindings, const std::uint16_t* indices, std::uint32_t indexCount,
         std::int32_t topology, std::uint32_t firstVertex, std::uint32_t endVertex, std::uint32_t vertexCount) override;
+    void ForgetLostObjects() override;
     void Recreate() override;
     bool MapVertexStream(VertexStreamData& out, std::uint32_t stream) override;
     void UnmapVertexStream(std::uint32_t stream) override;

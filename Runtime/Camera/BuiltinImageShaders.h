@@ -1,0 +1,10 @@
+#pragma once
+// The built-in shaders of the image blits and the camera depth textures, as Tintcraft source:
+// "Hidden/BlitCopy" (a fixed-function copy of _MainTex, so both devices can run it),
+// "Hidden/Camera-DepthTexture" and "Hidden/Camera-DepthNormalTexture" (GLSL ES; the second packs
+// the view-space normal in red and green and the linear depth over blue and alpha). The
+// data-folder builder stores them in the built-in resources; tests parse them directly.
+
+// The source for a built-in resource file name ("Internal-BlitCopy.shader", ...) or a shader name
+// ("Hidden/BlitCopy", ...); null for any other.
+const char* GetBuiltinImageShaderSource(const char* name);
