@@ -46,11 +46,11 @@ public static class PlayerIOSettings
         {
             if (!File.Exists(path))
                 return;
-            JsonObject root = RestKitJson.decodeToDictionary(File.ReadAllText(path));
+            IDictionary<string, object> root = RestKitJson.decodeToDictionary(File.ReadAllText(path));
             object section;
-            if (root == null || !root.TryGetValue(Section, out section) || !(section is JsonObject))
+            if (root == null || !root.TryGetValue(Section, out section) || !(section is IDictionary<string, object>))
                 return;
-            JsonObject values = (JsonObject)section;
+            IDictionary<string, object> values = (IDictionary<string, object>)section;
             s_GameId = Text(values, "gameId");
             s_ConnectionId = Text(values, "connectionId");
             s_UserId = Text(values, "userId");
