@@ -35,6 +35,8 @@ namespace OrvelPluginTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool DismissInterstitial();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsInterstitialShown();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialSession(string token, string permissions);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialLogin(string token, string permissions);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialReauthorization(bool grants);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptPushToken(string token);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptInstallationId(bool generated);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InjectMessage(string objectName, string method, string text);
