@@ -29,8 +29,7 @@ namespace OrvelPluginTests
     {
         protected string m_Root;
 
-        [SetUp]
-        public void StartServer()
+        protected override void Started()
         {
             m_Root = "http://127.0.0.1:" + OrvelEngineTests.HttpProbe.StartHttpServer();
         }

@@ -16,8 +16,7 @@ namespace OrvelPluginTests
         const string Reauthorize = "_facebookReauthorizeWithPublishPermissions(\"publish_actions,publish_stream\", i30)";
         const string Post = "_facebookGraphRequest(\"me/feed\", \"POST\", \"{\\\"message\\\":\\\"hi\\\"}\")";
 
-        [SetUp]
-        public void MakeManager()
+        protected override void Started()
         {
             RestKitManagerBase.initialize(typeof(FacebookManager));
             FacebookBinding.isLoggedIn();

@@ -80,6 +80,13 @@ namespace OrvelPluginTests
             OrvelEngineTests.EngineProbe.RunFrames(1, Frame);  // answers of earlier tests are delivered
             ServicePluginProbe.Reset();
             ServicePluginProbe.SetJournalEnabled(true);
+            Started();
+        }
+
+        // A fixture's own start, after the clean start (the runner orders set-up methods by their
+        // place in the assembly, not by class, so derived fixtures hook in here).
+        protected virtual void Started()
+        {
         }
 
         [TearDown]
