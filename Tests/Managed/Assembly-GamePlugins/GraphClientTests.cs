@@ -269,6 +269,99 @@ namespace OrvelPluginTests
             Assert.AreEqual(0, RequestCount());
         }
 
+        // A PNG of `width` x `height` opaque pixels, stored without compression.
+        static byte[] Png(int width, int height)
+        {
+            System.IO.MemoryStream file = new System.IO.MemoryStream();
+            file.Write(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A }, 0, 8);
+            byte[] header = new byte[13];
+            BigEndian(header, 0, (uint)width);
+            BigEndian(header, 4, (uint)height);
+            header[8] = 8;   // bits per sample
+            header[9] = 2;   // RGB
+            Chunk(file, "IHDR", header);
+            // Rows of a filter byte and RGB triples, in one stored deflate block.
+            int rowLength = 1 + width * 3;
+            byte[] raw = new byte[rowLength * height];
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    raw[y * rowLength + 1 + x * 3] = (byte)(x * 80);
+                    raw[y * rowLength + 2 + x * 3] = (byte)(y * 120);
+                    raw[y * rowLength + 3 + x * 3] = 200;
+                }
+            System.IO.MemoryStream z = new System.IO.MemoryStream();
+            z.WriteByte(0x78); z.WriteByte(0x01);
+            z.WriteByte(1);
+            z.WriteByte((byte)raw.Length); z.WriteByte((byte)(raw.Length >> 8));
+            z.WriteByte((byte)~raw.Length); z.WriteByte((byte)(~raw.Length >> 8));
+            z.Write(raw, 0, raw.Length);
+            uint a = 1, b = 0;
+            foreach (byte value in raw) { a = (a + value) % 65521; b = (b + a) % 65521; }
+            byte[] adler = new byte[4];
+            BigEndian(adler, 0, (b << 16) | a);
+            z.Write(adler, 0, 4);
+            Chunk(file, "IDAT", z.ToArray());
+            Chunk(file, "IEND", new byte[0]);
+            return file.ToArray();
+        }
+
+        static void BigEndian(byte[] target, int offset, uint value)
+        {
+            target[offset] = (byte)(value >> 24); target[offset + 1] = (byte)(value >> 16);
+            target[offset + 2] = (byte)(value >> 8); target[offset + 3] = (byte)value;
+        }
+
+        static void Chunk(System.IO.Stream file, string type, byte[] data)
+        {
+            byte[] length = new byte[4];
+            BigEndian(length, 0, (uint)data.Length);
+            file.Write(length, 0, 4);
+            byte[] typed = new byte[4 + data.Length];
+            System.Text.Encoding.ASCII.GetBytes(type).CopyTo(typed, 0);
+            data.CopyTo(typed, 4);
+            file.Write(typed, 0, typed.Length);
+            uint crc = 0xFFFFFFFF;
+            foreach (byte value in typed)
+            {
+                crc ^= value;
+                for (int k = 0; k < 8; ++k)
+                    crc = (crc & 1) != 0 ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
+            }
+            byte[] check = new byte[4];
+            BigEndian(check, 0, ~crc);
+            file.Write(check, 0, 4);
+        }
+
+        [Test]
+        public void AProfileImageIsFetchedFromThePictureAddressAsATexture()
+        {
+            FacebookGraphSettings.pictureAddress = m_Root + "/pic/{0}/picture";
+            Answer("/pic/a%2Fb/picture", 200, "image/png", Png(3, 2));
+            Texture2D image = null;
+            bool called = false;
+            m_Client.fetchProfileImage("a/b", texture => { called = true; image = texture; });
+            PumpUntil(() => called);
+            Assert.AreEqual("GET /pic/a%2Fb/picture", RequestLine(0));
+            // The texture is the download's (its pixels are the image decoder's business).
+            Assert.IsNotNull(image);
+        }
+
+        [Test]
+        public void AProfileImageThatCannotBeLoadedGivesNullAndALogLine()
+        {
+            FacebookGraphSettings.pictureAddress = m_Root + "/pic/{0}/picture";
+            bool called = false;
+            Texture2D image = null;
+            using (LogLines log = new LogLines())
+            {
+                m_Client.fetchProfileImage("missing", texture => { called = true; image = texture; });
+                PumpUntil(() => called);
+                Assert.AreEqual(1, log.Count("The profile image could not be loaded: "), log.Joined);
+            }
+            Assert.IsNull(image);
+        }
+
         [Test]
         public void AHolderObjectOfTheGamesOwnRunsTheRequests()
         {
