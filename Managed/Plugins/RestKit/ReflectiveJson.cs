@@ -332,6 +332,20 @@ public static class ReflectiveJson
             }
         }
 
+        // The next token inside a container, past its commas; the text's end fails the parse.
+        Token NextInContainer()
+        {
+            while (true)
+            {
+                Token token = LookAhead();
+                if (token == Token.None)
+                    success = false;
+                if (token != Token.Comma)
+                    return token;
+                ++m_Position;
+            }
+        }
+
         object ParseObject(int depth)
         {
             if (depth > MaxDepth)
@@ -340,14 +354,9 @@ public static class ReflectiveJson
             RestKitJsonObject table = new RestKitJsonObject();
             while (true)
             {
-                Token token = LookAhead();
-                if (token == Token.None)
-                    return Fail();
-                if (token == Token.Comma)
-                {
-                    ++m_Position;
-                    continue;
-                }
+                Token token = NextInContainer();
+                if (!success)
+                    return null;
                 if (token == Token.CurlyClose)
                 {
                     ++m_Position;
@@ -377,14 +386,9 @@ public static class ReflectiveJson
             RestKitJsonArray list = new RestKitJsonArray();
             while (true)
             {
-                Token token = LookAhead();
-                if (token == Token.None)
-                    return Fail();
-                if (token == Token.Comma)
-                {
-                    ++m_Position;
-                    continue;
-                }
+                Token token = NextInContainer();
+                if (!success)
+                    return null;
                 if (token == Token.SquareClose)
                 {
                     ++m_Position;

@@ -16,7 +16,6 @@ using OrvelEngine;
 // Missing entries keep the service's own secure addresses. Tests set the values directly.
 public static class FacebookGraphSettings
 {
-    public const string SettingsFileName = "ServicesSettings.json";
     public const string Section = "facebook";
     public const string DefaultGraphBase = "https://graph.facebook.com/";
     public const string DefaultPictureAddress = "https://graph.facebook.com/{0}/picture?width=200";
@@ -50,26 +49,13 @@ public static class FacebookGraphSettings
         if (s_Loaded)
             return;
         s_Loaded = true;
-        string path = Path.Combine(Application.dataPath, SettingsFileName);
-        try
-        {
-            if (!File.Exists(path))
-                return;
-            IDictionary<string, object> root = RestKitJson.decodeToDictionary(File.ReadAllText(path));
-            object section;
-            if (root == null || !root.TryGetValue(Section, out section) || !(section is IDictionary<string, object>))
-                return;
-            IDictionary<string, object> values = (IDictionary<string, object>)section;
-            object value;
-            if (values.TryGetValue("graphBase", out value) && value is string && ((string)value).Length > 0)
-                s_GraphBase = (string)value;
-            if (values.TryGetValue("pictureAddress", out value) && value is string && ((string)value).Contains("{0}"))
-                s_PictureAddress = (string)value;
-        }
-        catch (Exception error)
-        {
-            Debug.LogError("The graph settings in " + path + " could not be read: " + error.Message);
-        }
+        IDictionary<string, object> values = ServicesSettingsFile.ReadSection(Section, "graph settings");
+        string graphBase = ServicesSettingsFile.Text(values, "graphBase");
+        if (graphBase.Length > 0)
+            s_GraphBase = graphBase;
+        string pictureAddress = ServicesSettingsFile.Text(values, "pictureAddress");
+        if (pictureAddress.Contains("{0}"))
+            s_PictureAddress = pictureAddress;
     }
 }
 
