@@ -199,6 +199,18 @@ namespace OrvelPluginTests
         }
 
         [Test]
+        public void TheUserTokenGoesOnlyToTheBasesHost()
+        {
+            // A base without its final slash: the path's first characters land in the port.
+            string root = m_Root;
+            m_Client.baseUrl = root.Substring(0, root.Length - 1);
+            Completion done = new Completion();
+            m_Client.graphRequest(root.Substring(root.Length - 1) + "/gph/me", HttpVerb.GET, done.Call);
+            PumpUntil(() => done.Done);
+            Assert.AreEqual("GET /gph/me", RequestLine(0));
+        }
+
+        [Test]
         public void IdentifiersFromAnswersStayOnePathSegment()
         {
             Completion done = new Completion();
