@@ -5,7 +5,10 @@
 //     ratio);
 //   - RestKitJson.decode of a 1 MB document against a plain character loop over the same text
 //     (ms, ratio, managed bytes per MB);
-//   - RestKitJson.encode of the decoded tree against hand appends to a string builder (ratio).
+//   - RestKitJson.encode of the decoded tree against hand appends to a string builder (ratio);
+//   - ReflectiveJson.encode of 10 000 records with their member maps built against
+//     RestKitJson.encode of the same records (ratio), and a call that builds the maps first
+//     (a new strategy) against the warm one (ratio).
 // The loops are PluginBenchmarks.dll beside this program; the kit and the bindings are the
 // build's. Managed bytes are counted by the runtime's allocation events in a child process.
 
@@ -31,7 +34,8 @@ namespace
     // The baseline's native side: the signature of the measured entry point, doing nothing.
     void EmptyTwoTextFunction(const char*, const char*) {}
 
-    const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends" };
+    const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends", "ReflectiveWarm", "ReflectiveFirst",
+        "PlainRecords" };
     const int kCalls = 100000;
     MonoImage* g_Loops = nullptr;
     std::map<std::string, double> g_Bytes;
@@ -102,6 +106,9 @@ namespace
     void BM_CharacterLoopBaseline(benchmark::State& state) { RunLoop(state, "CharacterLoop", false); }
     void BM_EncodeTree(benchmark::State& state) { RunLoop(state, "Encode", false); }
     void BM_HandAppendsBaseline(benchmark::State& state) { RunLoop(state, "HandAppends", false); }
+    void BM_ReflectiveEncodeWarmMaps(benchmark::State& state) { RunLoop(state, "ReflectiveWarm", false); }
+    void BM_ReflectiveEncodeBuildingMaps(benchmark::State& state) { RunLoop(state, "ReflectiveFirst", false); }
+    void BM_PlainEncodeRecordsBaseline(benchmark::State& state) { RunLoop(state, "PlainRecords", false); }
 }
 
 BENCHMARK(BM_BindingCallTwoTexts)->Unit(benchmark::kMillisecond);
@@ -110,6 +117,9 @@ BENCHMARK(BM_DecodeOneMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CharacterLoopBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeTree)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HandAppendsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflectiveEncodeWarmMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReflectiveEncodeBuildingMaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainEncodeRecordsBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -128,6 +138,10 @@ int main(int argc, char** argv)
     if (decodeBytes != g_Bytes.end() && g_DocumentMegabytes > 0)
         std::printf("decode managed bytes per MB: %.0f\n", decodeBytes->second / g_DocumentMegabytes);
     std::printf("encode / hand appends: %.2f\n", ratio("Encode", "HandAppends"));
+    std::printf("reflective encode of 10000 records: warm maps %.2f ms, building maps %.2f ms, kit writer %.2f ms\n",
+        g_Ms["ReflectiveWarm"], g_Ms["ReflectiveFirst"], g_Ms["PlainRecords"]);
+    std::printf("reflective (warm) / kit writer: %.2f, building maps / warm: %.2f\n", ratio("ReflectiveWarm", "PlainRecords"),
+        ratio("ReflectiveFirst", "ReflectiveWarm"));
     benchmark::Shutdown();
     return 0;
 }

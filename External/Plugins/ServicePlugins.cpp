@@ -304,6 +304,21 @@ namespace ServicePlugins
         g_State.permissionsJson = permissionsJson;
     }
 
+    void ScriptSocialLogin(const std::string& accessToken, const std::string& permissionsJson)
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        g_State.socialLoggedIn = false;
+        g_State.socialLoginOpens = true;
+        g_State.loginAccessToken = accessToken;
+        g_State.loginPermissionsJson = permissionsJson;
+    }
+
+    void ScriptSocialReauthorization(bool grants)
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        g_State.reauthorizationGrants = grants;
+    }
+
     void ScriptPushToken(const std::string& token)
     {
         std::lock_guard<std::mutex> lock(StateMutex());

@@ -44,6 +44,11 @@ namespace ServicePlugins
 
     // A social-network session with this access token and permissions (a JSON list of texts).
     void ScriptSocialSession(const std::string& accessToken, const std::string& permissionsJson);
+    // No session yet, but the next login opens one with this token and these permissions.
+    void ScriptSocialLogin(const std::string& accessToken, const std::string& permissionsJson);
+    // Whether the player grants publish permissions when asked: a publish reauthorization of an
+    // open session then adds them to its list and answers its success.
+    void ScriptSocialReauthorization(bool grants);
 
     // The push service's device token (answered by _getDeviceToken and _getPushToken, and sent
     // to the push listener when notifications are enabled).

@@ -88,6 +88,10 @@ namespace ServicePlugins
         bool socialLoggedIn = false;
         std::string accessToken;
         std::string permissionsJson;
+        bool socialLoginOpens = false;
+        std::string loginAccessToken;
+        std::string loginPermissionsJson;
+        bool reauthorizationGrants = false;
 
         // Push notifications and the installation.
         bool hasPushToken = false;

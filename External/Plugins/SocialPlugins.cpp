@@ -16,9 +16,48 @@ namespace
     // What the micro-blogging plug-in answers when a request returns nothing at all.
     const char* const kNoTwitterData = "Unknown error. No data returned and no network error occurred";
 
+    // Adds the comma-separated permissions to the session's JSON list of texts.
+    void AddPermissions(std::string& permissionsJson, const std::string& permissions)
+    {
+        std::size_t close = permissionsJson.rfind(']');
+        if (close == std::string::npos)
+        {
+            permissionsJson = "[]";
+            close = 1;
+        }
+        bool empty = permissionsJson.find_first_not_of(" \t\r\n", permissionsJson.find('[') + 1) == close;
+        std::string added;
+        std::size_t start = 0;
+        while (start <= permissions.size())
+        {
+            std::size_t comma = permissions.find(',', start);
+            if (comma == std::string::npos)
+                comma = permissions.size();
+            if (comma > start)
+            {
+                if (!empty || !added.empty())
+                    added += ",";
+                added += JsonString(permissions.substr(start, comma - start));
+            }
+            start = comma + 1;
+        }
+        permissionsJson.insert(close, added);
+    }
+
     void Login(const char* name, const char* permissions, const char* urlSchemeSuffix)
     {
         Record(name, {permissions, urlSchemeSuffix});
+        {
+            std::lock_guard<std::mutex> lock(StateMutex());
+            State& current = GetState();
+            if (!current.socialLoggedIn && current.socialLoginOpens)
+            {
+                current.socialLoggedIn = true;
+                current.socialLoginOpens = false;
+                current.accessToken = current.loginAccessToken;
+                current.permissionsJson = current.loginPermissionsJson;
+            }
+        }
         const State state = Snapshot();
         if (state.socialLoggedIn)
             Answer(kFacebookManager, "sessionOpened", state.accessToken);
@@ -78,7 +117,20 @@ extern "C" void _facebookReauthorizeWithReadPermissions(const char* permissions)
 extern "C" void _facebookReauthorizeWithPublishPermissions(const char* permissions, std::int32_t defaultAudience)
 {
     Record("_facebookReauthorizeWithPublishPermissions", {permissions, defaultAudience});
-    Answer(kFacebookManager, "reauthorizationFailed", kNoNetwork);
+    bool granted = false;
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        State& current = GetState();
+        if (current.socialLoggedIn && current.reauthorizationGrants)
+        {
+            granted = true;
+            AddPermissions(current.permissionsJson, TextOf(permissions));
+        }
+    }
+    if (granted)
+        Answer(kFacebookManager, "reauthorizationSucceeded", "");
+    else
+        Answer(kFacebookManager, "reauthorizationFailed", kNoNetwork);
 }
 
 extern "C" void _facebookLogout()

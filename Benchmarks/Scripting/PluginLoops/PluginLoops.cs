@@ -148,10 +148,59 @@ namespace PluginBenchmarks
             return text.Length;
         }
 
+        // A record of the game's kind, written through its members.
+        public sealed class Record
+        {
+            public int id;
+            public string name;
+            public double score;
+            public bool friend;
+            public DateTime seen;
+            public List<int> ranks;
+            public string Alias { get { return name + "!"; } }
+        }
+
+        public const int RecordCount = 10000;
+        static List<Record> s_Records;
+
+        static List<Record> Records()
+        {
+            if (s_Records != null)
+                return s_Records;
+            s_Records = new List<Record>(RecordCount);
+            DateTime start = new DateTime(2024, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            for (int i = 0; i < RecordCount; ++i)
+                s_Records.Add(new Record { id = i, name = "bagger " + i, score = i * 0.25, friend = i % 2 == 0,
+                    seen = start.AddSeconds(i), ranks = new List<int> { 1, 2, 3 } });
+            return s_Records;
+        }
+
+        // The reflective codec with the record's member maps built by an earlier call.
+        public static int ReflectiveWarm()
+        {
+            return ReflectiveJson.encode(Records()).Length;
+        }
+
+        // The same with a new strategy, so the call builds the maps first.
+        public static int ReflectiveFirst()
+        {
+            ReflectiveJson.currentStrategy = new MemberMapStrategy();
+            return ReflectiveJson.encode(Records()).Length;
+        }
+
+        // The kit's own writer over the same records.
+        public static int PlainRecords()
+        {
+            return RestKitJson.encode(Records()).Length;
+        }
+
         public static int Run(string loop)
         {
             switch (loop)
             {
+                case "ReflectiveWarm": return ReflectiveWarm();
+                case "ReflectiveFirst": return ReflectiveFirst();
+                case "PlainRecords": return PlainRecords();
                 case "BindingCalls": return BindingCalls();
                 case "EmptyCalls": return EmptyCalls();
                 case "Decode": return Decode();

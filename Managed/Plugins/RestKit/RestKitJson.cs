@@ -11,8 +11,14 @@ using OrvelEngine;
 // written as null with its own log line (see RestKitJsonWriter). Main thread, like the log.
 public static class RestKitJson
 {
+    // Routes decode and encode (and the typed forms) through the strict reflective codec
+    // (ReflectiveJson) instead of this one.
+    public static bool useReflectiveCodec;
+
     public static object decode(string json)
     {
+        if (useReflectiveCodec)
+            return ReflectiveJson.decode(json);
         bool malformed;
         object value = RestKitJsonParser.Parse(json, out malformed);
         if (value == null)
@@ -24,7 +30,7 @@ public static class RestKitJson
     // must not put a megabyte into the log.
     public const int LoggedTextLength = 1024;
 
-    static string Excerpt(string json)
+    internal static string Excerpt(string json)
     {
         if (json == null || json.Length <= LoggedTextLength)
             return json;
@@ -37,15 +43,26 @@ public static class RestKitJson
         return decode(json) as List<object>;
     }
 
-    // The decoded dictionary, or null (without a further log line) when the text holds something else.
-    public static JsonObject decodeToDictionary(string json)
+    // The decoded dictionary (a JsonObject, or a RestKitJsonObject through the reflective codec),
+    // or null (without a further log line) when the text holds something else.
+    public static IDictionary<string, object> decodeToDictionary(string json)
     {
-        return decode(json) as JsonObject;
+        return decode(json) as IDictionary<string, object>;
     }
 
     public static string encode(object value)
     {
-        return RestKitJsonWriter.Write(value);
+        if (!useReflectiveCodec)
+            return RestKitJsonWriter.Write(value);
+        string json = ReflectiveJson.encode(value);
+        if (json == null)
+        {
+            // The value is shown by the guarded writer, which always manages some text: the
+            // reflective codec has just failed on it.
+            logJsonText(RestKitJsonWriter.Write(RestKitTexts.EncodeFailed));
+            logJsonText(RestKitJsonWriter.Write(value));
+        }
+        return json;
     }
 
     // What the bindings call to turn their dictionaries and lists into the text that crosses to

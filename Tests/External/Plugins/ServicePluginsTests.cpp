@@ -254,3 +254,29 @@ TEST_F(ServicePluginsTest, ScriptedPushTokenSocialSessionAndInjectedMessagesAnsw
     const std::vector<Delivered> injected = {{"GameCenterManager", "playerDidAuthenticate", "Bob"}};
     EXPECT_EQ(Deliver(), injected);
 }
+
+TEST_F(ServicePluginsTest, AScriptedLoginOpensTheSessionAndAGrantedReauthorizationAddsThePermissions)
+{
+    ServicePlugins::ScriptSocialLogin("token-2", "[\"email\"]");
+    EXPECT_EQ(_facebookIsLoggedIn(), 0);
+    EXPECT_EQ(_facebookGetFacebookAccessToken(), nullptr);
+    // Not granted: the reauthorization fails and the list stays.
+    _facebookLoginWithRequestedPermissions("", nullptr);
+    _facebookReauthorizeWithPublishPermissions("publish_actions", 30);
+    const std::vector<Delivered> refused = {
+        {"FacebookManager", "sessionOpened", "token-2"}, {"FacebookManager", "reauthorizationFailed", "The social network is not reachable"}};
+    EXPECT_EQ(Deliver(), refused);
+    EXPECT_EQ(Take(_facebookGetSessionPermissions()), "[\"email\"]");
+
+    ServicePlugins::ScriptSocialReauthorization(true);
+    _facebookReauthorizeWithPublishPermissions("publish_actions,publish_stream", 30);
+    const std::vector<Delivered> granted = {{"FacebookManager", "reauthorizationSucceeded", ""}};
+    EXPECT_EQ(Deliver(), granted);
+    EXPECT_EQ(Take(_facebookGetSessionPermissions()), "[\"email\",\"publish_actions\",\"publish_stream\"]");
+
+    // An empty list gains its first entries without a leading comma.
+    ServicePlugins::ScriptSocialSession("token-3", "[]");
+    _facebookReauthorizeWithPublishPermissions("publish_stream", 30);
+    EXPECT_EQ(Take(_facebookGetSessionPermissions()), "[\"publish_stream\"]");
+    Deliver();
+}

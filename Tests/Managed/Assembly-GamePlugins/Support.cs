@@ -35,6 +35,8 @@ namespace OrvelPluginTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool DismissInterstitial();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsInterstitialShown();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialSession(string token, string permissions);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialLogin(string token, string permissions);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialReauthorization(bool grants);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptPushToken(string token);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptInstallationId(bool generated);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InjectMessage(string objectName, string method, string text);
@@ -78,6 +80,13 @@ namespace OrvelPluginTests
             OrvelEngineTests.EngineProbe.RunFrames(1, Frame);  // answers of earlier tests are delivered
             ServicePluginProbe.Reset();
             ServicePluginProbe.SetJournalEnabled(true);
+            Started();
+        }
+
+        // A fixture's own start, after the clean start (the runner orders set-up methods by their
+        // place in the assembly, not by class, so derived fixtures hook in here).
+        protected virtual void Started()
+        {
         }
 
         [TearDown]

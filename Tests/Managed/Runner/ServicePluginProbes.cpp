@@ -54,6 +54,13 @@ namespace
         ServicePlugins::ScriptSocialSession(Text(token), Text(permissions));
     }
 
+    void Probe_ScriptSocialLogin(MonoString* token, MonoString* permissions)
+    {
+        ServicePlugins::ScriptSocialLogin(Text(token), Text(permissions));
+    }
+
+    void Probe_ScriptSocialReauthorization(bool grants) { ServicePlugins::ScriptSocialReauthorization(grants); }
+
     void Probe_ScriptPushToken(MonoString* token) { ServicePlugins::ScriptPushToken(Text(token)); }
     void Probe_ScriptInstallationId(bool generated) { ServicePlugins::ScriptInstallationId(generated); }
 
@@ -88,6 +95,8 @@ void RegisterServicePluginProbes()
     Add("DismissInterstitial", reinterpret_cast<const void*>(&Probe_DismissInterstitial));
     Add("IsInterstitialShown", reinterpret_cast<const void*>(&Probe_IsInterstitialShown));
     Add("ScriptSocialSession", reinterpret_cast<const void*>(&Probe_ScriptSocialSession));
+    Add("ScriptSocialLogin", reinterpret_cast<const void*>(&Probe_ScriptSocialLogin));
+    Add("ScriptSocialReauthorization", reinterpret_cast<const void*>(&Probe_ScriptSocialReauthorization));
     Add("ScriptPushToken", reinterpret_cast<const void*>(&Probe_ScriptPushToken));
     Add("ScriptInstallationId", reinterpret_cast<const void*>(&Probe_ScriptInstallationId));
     Add("InjectMessage", reinterpret_cast<const void*>(&Probe_InjectMessage));

@@ -131,7 +131,7 @@ namespace RestKitTests
         [Test]
         public void DecodedObjectsKeepTheirKeyOrderThroughEdits()
         {
-            JsonObject members = RestKitJson.decodeToDictionary("{\"c\":1,\"b\":2,\"a\":3}");
+            IDictionary<string, object> members = RestKitJson.decodeToDictionary("{\"c\":1,\"b\":2,\"a\":3}");
             members.Remove("b");
             members["d"] = 4L;
             members["c"] = 5L;

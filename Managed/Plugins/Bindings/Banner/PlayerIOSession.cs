@@ -11,7 +11,7 @@ using PlayerIOClient;
 //   { "playerIO": { "gameId": "...", "connectionId": "...", "userId": "..." } }
 public static class PlayerIOSettings
 {
-    public const string SettingsFileName = "ServicesSettings.json";
+    public const string SettingsFileName = ServicesSettingsFile.FileName;
     public const string Section = "playerIO";
 
     static bool s_Loaded;
@@ -30,35 +30,17 @@ public static class PlayerIOSettings
         s_GameId = s_ConnectionId = s_UserId = "";
     }
 
-    static string Text(IDictionary<string, object> section, string key)
-    {
-        object value;
-        return section.TryGetValue(key, out value) && value is string ? (string)value : "";
-    }
-
     static void Load()
     {
         if (s_Loaded)
             return;
         s_Loaded = true;
-        string path = Path.Combine(Application.dataPath, SettingsFileName);
-        try
-        {
-            if (!File.Exists(path))
-                return;
-            JsonObject root = RestKitJson.decodeToDictionary(File.ReadAllText(path));
-            object section;
-            if (root == null || !root.TryGetValue(Section, out section) || !(section is JsonObject))
-                return;
-            JsonObject values = (JsonObject)section;
-            s_GameId = Text(values, "gameId");
-            s_ConnectionId = Text(values, "connectionId");
-            s_UserId = Text(values, "userId");
-        }
-        catch (Exception error)
-        {
-            Debug.LogError("The back-end settings in " + path + " could not be read: " + error.Message);
-        }
+        IDictionary<string, object> values = ServicesSettingsFile.ReadSection(Section, "back-end settings");
+        if (values == null)
+            return;
+        s_GameId = ServicesSettingsFile.Text(values, "gameId");
+        s_ConnectionId = ServicesSettingsFile.Text(values, "connectionId");
+        s_UserId = ServicesSettingsFile.Text(values, "userId");
     }
 }
 
