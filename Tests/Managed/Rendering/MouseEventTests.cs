@@ -348,6 +348,33 @@ namespace OrvelEngineTests
             Play("press A | release A", " | ");
         }
 
+        // A screen GUI element under the mouse, found through the camera's GUI layer: it takes
+        // slot 0, whose messages go out before those of the collider slot in the same frame.
+        GameObject Element(string name, Vector2 pixel)
+        {
+            GameObject holder = new GameObject(name);
+            m_Made.Add(holder);
+            // No scale: the element is its pixel inset alone, not a share of the screen.
+            holder.transform.localScale = Vector3.zero;
+            var element = (GUITexture)holder.AddComponent("GUITexture");
+            element.pixelInset = new Rect(pixel.x - 4f, pixel.y - 4f, 8f, 8f);
+            holder.AddComponent<MouseTrace>();
+            m_Targets[name] = holder;
+            return holder;
+        }
+
+        [Test]
+        public void AGUIElementsMessagesComeBeforeTheCollidersInOneFrame()
+        {
+            m_Camera.gameObject.AddComponent("GUILayer");
+            Element("G", Pixels["A"]);
+            Target("A");
+            Warm();
+            Play("press A | hold A | release A | press B",
+                "G.Down G.Enter G.Over A.Down A.Enter A.Over | G.Drag G.Over A.Drag A.Over"
+                + " | G.UpAsButton G.Up G.Over A.UpAsButton A.Up A.Over | G.Exit A.Exit");
+        }
+
         [Test]
         public void WithTheBuildFlagClearNothingIsSent()
         {
