@@ -419,6 +419,26 @@ namespace
         EXPECT_NE(noValue.errors.find("--managed needs a folder"), std::string::npos) << noValue.errors;
     }
 
+    // --- Assets held by scripts across a level change -------------------------------------------
+
+    TEST(ScriptHeldAssets, SurviveALevelChangeWhileAnUnheldOneIsUnloaded)
+    {
+        TemporaryFolder folder;
+        nlohmann::json first = { { "name", "Levels/First.level" },
+            { "gameObjects", { { { "path", "Keeper" }, { "components", { { { "script", "AssetKeeper" },
+                { "fields", { { "mode", "keep" } } } } } } } } } };
+        nlohmann::json second = { { "name", "Levels/Second.level" },
+            { "gameObjects", { { { "path", "Arrival" } } } } };
+        ASSERT_EQ(RunBuilder(folder.Write("keeper.json", SceneWithLevel(first, second).dump()), folder / "Bundle").status, 0);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "60" },
+            { { "XDG_DATA_HOME", folder / "Home" } });
+        const std::string printed = run.output + run.errors;
+        EXPECT_EQ(run.status, 0) << printed;
+        // The unheld texture exists until the change, whose clean-up unloads it; the held ones stay.
+        EXPECT_NE(printed.find("before the change: dropped=1"), std::string::npos) << printed;
+        EXPECT_NE(printed.find("after the change: static=yes field=yes coroutine=yes dropped=0"), std::string::npos) << printed;
+    }
+
     // --- Preferences across two runs of the player -----------------------------------------------
 
     std::string PreferencesScene(const char* mode)
