@@ -2,6 +2,7 @@ using System;
 using System.Collections.Generic;
 using NUnit.Framework;
 using OrvelEngine;
+using Object = OrvelEngine.Object;
 
 namespace OrvelPluginTests
 {
@@ -264,6 +265,20 @@ namespace OrvelPluginTests
             }
             Assert.AreEqual(new[] { 23, 30, 44, 46 }, new[] { SpareEventLogger.FirstText.Length, SpareEventLogger.SecondText.Length,
                 SpareEventLogger.ThirdText.Length, SpareEventLogger.FourthText.Length });
+        }
+
+        [Test]
+        public void TheAnalyticsHookIsTheSessionAndWakesAsItDoes()
+        {
+            VanturaSession before = VanturaSession.Instance;
+            if (before != null)
+                Object.DestroyImmediate(before.gameObject);
+            VanturaHook hook = Make<VanturaHook>("Analytics");
+            Assert.AreSame(hook, VanturaSession.Instance, "the base's wake made the hook the session");
+            Assert.IsNotNull(hook.GetComponent<VanturaSender>(), "the base's wake added the sender");
+            Assert.IsTrue(KeptAcrossLevelLoads(hook), "the base's wake keeps the session across level loads");
+            Object.DestroyImmediate(hook.gameObject);
+            Assert.IsNull(VanturaSession.Instance, "the base's destroy step still clears the session");
         }
 
         [Test]
