@@ -224,3 +224,21 @@ TEST(GUIClip, NonFiniteInputDrawsAndHitsNothing)
     clip.EndOnGUI(event);
     EXPECT_EQ(event.mousePosition.x, 30.0f);
 }
+
+TEST(GUIClip, FarAwayReleaseUnderAShrinkingMatrixStaysFinite)
+{
+    // The touch emulation's release at the largest float, seen through a GUI scaled to half size:
+    // the inverse doubles it past the float range.
+    const float far = std::numeric_limits<float>::max();
+    GUIClipState clip;
+    InputEvent event = MouseEvent(1, far, far);
+    clip.BeginOnGUI(event);
+    clip.SetMatrix(event, Scale(0.5f, 0.5f, 1.0f));
+    EXPECT_TRUE(std::isfinite(event.mousePosition.x));
+    EXPECT_TRUE(std::isfinite(event.delta.x));
+    EXPECT_TRUE(std::isfinite(event.delta.y));
+    EXPECT_FALSE(clip.IsMouseInside());
+    clip.EndOnGUI(event);
+    EXPECT_EQ(event.mousePosition.x, far);
+    EXPECT_EQ(event.delta.x, 0.0f);
+}
