@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/IMGUI/EventType.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
-constexpr int kEventScrollWheel = 6;
-constexpr int kEventRepaint = 7;
-
 bool IsFinite(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 bool IsFinite(const Rectf& r)
 {

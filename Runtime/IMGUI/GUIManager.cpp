@@ -3,18 +3,12 @@
 #include <algorithm>
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/IMGUI/EventType.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 
 namespace
 {
-constexpr int kEventMouseDown = 0;
-constexpr int kEventMouseUp = 1;
-constexpr int kEventMouseMove = 2;
-constexpr int kEventKeyDown = 4;
-constexpr int kEventRepaint = 7;
-constexpr int kEventLayout = 8;
-constexpr int kModifierShift = 1;
 constexpr uint16_t kCharacterTab = 9;
 constexpr uint16_t kCharacterBackTab = 25;
 

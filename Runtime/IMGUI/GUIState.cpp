@@ -1,16 +1,9 @@
 #include "Runtime/IMGUI/GUIState.h"
 
+#include "Runtime/IMGUI/EventType.h"
+
 namespace
 {
-constexpr int kEventMouseDown = 0;
-constexpr int kEventMouseUp = 1;
-constexpr int kEventKeyDown = 4;
-constexpr int kEventScrollWheel = 6;
-constexpr int kEventRepaint = 7;
-constexpr int kEventLayout = 8;
-constexpr int kEventDragUpdated = 9;
-constexpr int kEventDragPerform = 10;
-
 const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 GUIState* gGUIState = nullptr;
