@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Input/TimeManager.h"
 
 namespace
 {
@@ -335,4 +336,29 @@ TEST_F(GUIManagerTest, NoScriptsMeansNoMouseUse)
     manager->ProcessQueuedEvents();
     EXPECT_FALSE(manager->GetMouseUsed());
     EXPECT_EQ(manager->GetQueuedEventCount(), 0);
+}
+
+namespace
+{
+double gClock = 0.0;
+double ReadClock() { return gClock; }
+}  // namespace
+
+TEST_F(GUIManagerTest, PressesReleasesAndKeysStampTheLastInputTime)
+{
+    TimeManager::SetRealtimeSource(&ReadClock);
+    const struct
+    {
+        int type;
+        double now;
+        float stamped;
+    } steps[] = {{0, 1.5, 1.5f}, {3, 2.0, 1.5f}, {1, 2.5, 2.5f}, {5, 3.0, 2.5f}, {4, 3.5, 3.5f}, {2, 4.0, 3.5f},
+        {6, 4.5, 3.5f}};
+    for (const auto& step : steps)
+    {
+        gClock = step.now;
+        manager->QueueEvent(Event(step.type));
+        EXPECT_EQ(manager->GetLastInputEventTime(), step.stamped) << "type " << step.type;
+    }
+    TimeManager::SetRealtimeSource(nullptr);
 }
