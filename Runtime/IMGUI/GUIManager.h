@@ -20,3 +20,102 @@ ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerAddGUIBehaviour, (ListNode<Behavio
 struct InputEvent;
 // Hands an input event to the GUI: every event is recorded, all but move and ignore events queued.
 ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerQueueEvent, (const InputEvent& event));
+
+// ------------------------------------------------------------------------------------------------
+// The manager itself: the list of behaviours that have OnGUI, the queue of input events made from
+// touches, and the per-frame dispatch (every queued event front to back by GUI depth, after a
+// layout pass; then one repaint back to front, after the cameras).
+//
+// The dispatch keeps no bare behaviour pointers between calls: an entry of the sorted list names
+// the behaviour's list node, and is run only while that node is still in the manager's list. A
+// behaviour that is destroyed or disabled by another script's OnGUI unlinks its node and so is
+// skipped for the rest of the event. Keeping instance IDs was the alternative; it lost because the
+// list membership is already the truth about which behaviours take GUI events.
+//
+// How a behaviour is run (its OnGUI pass, its layout flag, its control-ID state) comes through a
+// table of functions, so the flow does not depend on the scripting host's internals.
+//
+// Main thread only; nothing is locked.
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "Runtime/BaseClasses/BehaviourManager.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/Input/InputEvent.h"
+
+// Each call names the behaviour by its GUI list node (the node's data is the behaviour).
+struct GUIBehaviourCalls
+{
+    // Whether the behaviour wants a layout pass before each event.
+    bool (*usesLayout)(ListNode<Behaviour>& behaviour);
+    // Runs the behaviour's OnGUI for the current event; true when the event was used.
+    bool (*runOnGUI)(ListNode<Behaviour>& behaviour, bool useLayout, int skinMode);
+    // The behaviour's control-ID state (made on first use; lives as long as the behaviour).
+    BehaviourGUIState& (*getGUIState)(ListNode<Behaviour>& behaviour);
+};
+
+// Keyboard focus and named controls kept between events (the GUI state holds them during one).
+struct GUIKeyboardState
+{
+    int32_t keyboardControl = 0;
+    int32_t hasKeyboardFocus = 1;
+    std::unique_ptr<GUINamedControls> namedControls;
+
+    void LoadIntoGUIState(GUIState& state);
+    void SaveFromGUIState(GUIState& state);
+};
+
+class GUIManager
+{
+public:
+    struct DispatchEntry
+    {
+        int32_t depth;
+        ListNode<Behaviour>* node;
+    };
+
+    explicit GUIManager(const GUIBehaviourCalls& calls);
+    ~GUIManager();
+    GUIManager(const GUIManager&) = delete;
+    GUIManager& operator=(const GUIManager&) = delete;
+
+    // Creates the manager and the global GUI state; the behaviours are run with `calls`.
+    static void InitGUIManager(const GUIBehaviourCalls& calls);
+    static void CleanupGUIManager();
+
+    void AddGUIScript(ListNode<Behaviour>& node) { m_GUIBehaviours.push_back(node); }
+    void QueueEvent(const InputEvent& event);
+    void ProcessQueuedEvents();
+    void Repaint();
+    void DoGUIEvent(InputEvent& event, bool frontToBack);
+
+    bool GetMouseUsed() const { return m_MouseUsed; }
+    uint32_t GetMouseButtonsDown() const { return m_MouseButtonsDown; }
+    float GetLastInputEventTime() const { return m_LastInputEventTime; }
+    const InputEvent& GetLastEvent() const { return m_LastEvent; }
+    int GetQueuedEventCount() const { return static_cast<int>(m_QueuedEvents.size()); }
+    const std::vector<DispatchEntry>& GetSortedBehaviours() const { return m_SortedBehaviours; }
+    const GUIKeyboardState& GetKeyboardState() const { return m_KeyboardState; }
+    void SetDidGUIWindowsEatLastEvent(bool value) { m_DidGUIWindowsEatLastEvent = value; }
+    bool GetDidGUIWindowsEatLastEvent() const { return m_DidGUIWindowsEatLastEvent; }
+
+private:
+    bool IsListed(const ListNode<Behaviour>* node) const;
+
+    GUIBehaviourCalls m_Calls;
+    List<Behaviour> m_GUIBehaviours;
+    std::deque<InputEvent> m_QueuedEvents;
+    bool m_MouseUsed = false;
+    bool m_DidGUIWindowsEatLastEvent = false;
+    uint32_t m_MouseButtonsDown = 0;
+    std::vector<DispatchEntry> m_SortedBehaviours;
+    float m_LastInputEventTime = 0.0f;
+    InputEvent m_LastEvent;
+    GUIKeyboardState m_KeyboardState;
+};
+
+// Null outside InitGUIManager .. CleanupGUIManager.
+GUIManager* GetGUIManagerPointer();

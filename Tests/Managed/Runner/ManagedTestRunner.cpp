@@ -71,6 +71,9 @@
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 #include "Tests/Managed/Runner/AudioProbes.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+#include "Runtime/IMGUI/GUIManager.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerInitGUIManager);
 
 namespace
 {
@@ -345,6 +348,9 @@ namespace
         physics->Reset();
         SetManagerInContext(ManagerContext::kPhysicsManager, physics);
         physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        // Scripts' OnGUI runs in the frames (scripts enabled from here on join the GUI list).
+        if (ORVEL_ENTRY_BOUND(GUIManagerInitGUIManager))
+            GUIManagerInitGUIManager();
     }
 
     void Probe_RunFrames(int count, float seconds) { RunSteppedFrames(count, seconds, nullptr); }

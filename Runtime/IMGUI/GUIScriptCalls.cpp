@@ -1,0 +1,122 @@
+#include "Runtime/IMGUI/GUIScriptCalls.h"
+
+#include <memory>
+#include <unordered_map>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Scripting/MonoScript.h"
+
+namespace
+{
+std::unordered_map<int, std::unique_ptr<BehaviourGUIState>>& States()
+{
+    static std::unordered_map<int, std::unique_ptr<BehaviourGUIState>> states;
+    return states;
+}
+
+MonoBehaviour& ScriptOf(ListNode<Behaviour>& node) { return *static_cast<MonoBehaviour*>(node.GetData()); }
+
+bool UsesLayout(ListNode<Behaviour>& node) { return ScriptOf(node).GetGUILayoutFlag(); }
+
+BehaviourGUIState& GetOrCreateGUIState(ListNode<Behaviour>& node)
+{
+    std::unique_ptr<BehaviourGUIState>& state = States()[ScriptOf(node).GetInstanceID()];
+    if (!state)
+        state = std::make_unique<BehaviourGUIState>();
+    return *state;
+}
+
+bool RunOnGUI(ListNode<Behaviour>& node, bool, int)
+{
+    MonoBehaviour& script = ScriptOf(node);
+    if (script.GetInstance() == nullptr || script.GetMethod(kGUIMethod) == nullptr)
+        return false;
+    const int instanceID = script.GetInstanceID();
+    if (!script.GetDidStart())
+    {
+        script.DelayedStartCall();
+        // Start may have destroyed the script or taken its OnGUI away.
+        if (Object::IDToPointerNoLock(instanceID) == nullptr || script.GetMethod(kGUIMethod) == nullptr)
+            return false;
+    }
+    GUIState& state = GetGUIState();
+    BehaviourGUIState& guiState = GetOrCreateGUIState(node);
+    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+    state.BeginOnGUI(guiState);
+    const bool completed = script.InvokeMethod(script.GetMethod(kGUIMethod));
+    if (!completed)
+    {
+        // The exception is logged by the call; the pass is closed without the balance checks.
+        state.GetClipState().ResetToEmpty();
+        state.EndOnGUI();
+        return false;
+    }
+    state.EndOnGUI();
+    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+    return state.GetCurrentEvent().type == InputEvent::kUsed;
+}
+
+const GUIBehaviourCalls kScriptCalls{&UsesLayout, &RunOnGUI, &GetOrCreateGUIState};
+}  // namespace
+
+const GUIBehaviourCalls& GetScriptGUICalls() { return kScriptCalls; }
+
+void PruneScriptGUIStates()
+{
+    auto& states = States();
+    for (auto it = states.begin(); it != states.end();)
+    {
+        if (Object::IDToPointerNoLock(it->first) == nullptr)
+            it = states.erase(it);
+        else
+            ++it;
+    }
+}
+
+void ClearScriptGUIStates() { States().clear(); }
+
+int GetScriptGUIStateCount() { return static_cast<int>(States().size()); }
+
+// ---- the engine's entry points -----------------------------------------------------------------
+
+extern "C" void GUIManagerInitGUIManager() { GUIManager::InitGUIManager(GetScriptGUICalls()); }
+
+extern "C" void GUIManagerCleanupGUIManager()
+{
+    GUIManager::CleanupGUIManager();
+    ClearScriptGUIStates();
+}
+
+extern "C" void GUIManagerDoGUIEvents()
+{
+    if (GUIManager* manager = GetGUIManagerPointer())
+        manager->ProcessQueuedEvents();
+}
+
+extern "C" bool GUIManagerDidGUIUseMouse()
+{
+    GUIManager* manager = GetGUIManagerPointer();
+    return manager != nullptr && manager->GetMouseUsed();
+}
+
+extern "C" void GUIManagerRepaint()
+{
+    if (GUIManager* manager = GetGUIManagerPointer())
+    {
+        manager->Repaint();
+        PruneScriptGUIStates();
+    }
+}
+
+extern "C" void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node)
+{
+    if (GUIManager* manager = GetGUIManagerPointer())
+        manager->AddGUIScript(node);
+}
+
+extern "C" void GUIManagerQueueEvent(const InputEvent& event)
+{
+    if (GUIManager* manager = GetGUIManagerPointer())
+        manager->QueueEvent(event);
+}
