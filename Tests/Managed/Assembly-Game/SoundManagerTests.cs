@@ -181,6 +181,7 @@ namespace GameTests
         [SetUp]
         public void StartAudio()
         {
+            BagWorldFixture.PrepareRoot();
             AudioProbe.Start();
             sounds = GameRoot.get_SoundManager();
             sounds.StopMusic(0.0f);
