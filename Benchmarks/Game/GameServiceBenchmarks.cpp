@@ -27,16 +27,9 @@ namespace
     {
         if (g_Loops != nullptr)
             return true;
-        const std::string build = BenchmarkBuildFolder();
-        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
+        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (g_Loops == nullptr)
             return false;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
-            return false;
-        MonoAssembly* loops = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/GameBenchmarks.dll").c_str());
-        if (loops == nullptr)
-            return false;
-        g_Loops = mono_assembly_get_image(loops);
         std::error_code error;
         g_Folder = (std::filesystem::temp_directory_path(error) / "orvel-save-bench").string();
         std::filesystem::create_directories(g_Folder, error);
