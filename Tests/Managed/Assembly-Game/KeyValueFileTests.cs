@@ -387,6 +387,27 @@ namespace GameTests
         }
 
         [Test]
+        public void AWriteThatFailsHalfwayLeavesTheOldFileWhole()
+        {
+            KeyValueFile doc = Reopen();
+            doc.SetInt("coins", 10);
+            Assert.IsTrue(doc.Save(false));
+            string before = File.ReadAllText(file);
+
+            // The temporary sibling cannot be made: the target must stay as it was.
+            Directory.CreateDirectory(file + AtomicFile.TemporarySuffix);
+            doc.SetInt("coins", 20);
+            using (GameLogLines log = new GameLogLines())
+                Assert.IsFalse(doc.Save(false));
+            Assert.AreEqual(before, File.ReadAllText(file));
+            Assert.AreEqual(10, Reopen().GetInt("coins"));
+
+            Directory.Delete(file + AtomicFile.TemporarySuffix);
+            Assert.IsTrue(doc.Save(false));
+            Assert.AreEqual(20, Reopen().GetInt("coins"));
+        }
+
+        [Test]
         public void ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile()
         {
             KeyValueFile doc = Reopen();
