@@ -59,10 +59,10 @@ namespace
 
     void BM_SaveAgainstWrite(benchmark::State& state)
     {
-        double figures[3] = {};
+        double figures[4] = {};
         for (auto _ : state)
         {
-            if (!Start() || !Figures("SaveAgainstWrite", figures, 3))
+            if (!Start() || !Figures("SaveAgainstWrite", figures, 4))
             {
                 state.SkipWithError("scripting runtime, game assembly or loops unavailable");
                 return;
@@ -70,9 +70,11 @@ namespace
         }
         state.counters["save_us"] = figures[0] / 1000.0;
         state.counters["write_us"] = figures[1] / 1000.0;
+        state.counters["serialise_us"] = figures[3] / 1000.0;
         state.counters["ratio"] = figures[0] / figures[1];
-        std::printf("Forced save of 300 entries (%.0f bytes): %.1f us; writing the bytes with the same flush: %.1f us; "
-            "ratio %.2fx (target at most 1.5)\n", figures[2], figures[0] / 1000.0, figures[1] / 1000.0, figures[0] / figures[1]);
+        std::printf("Forced save of 300 entries (%.0f bytes): %.1f us (%.1f us of it serialising); writing the bytes with the "
+            "same flush: %.1f us; ratio %.2fx (target at most 1.5)\n", figures[2], figures[0] / 1000.0, figures[3] / 1000.0,
+            figures[1] / 1000.0, figures[0] / figures[1]);
     }
     BENCHMARK(BM_SaveAgainstWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -43,7 +43,7 @@ namespace GameBenchmarks
         }
 
         // Forced Save of a 300-entry document, and writing its bytes once with the same flush:
-        // { save ns, write ns, bytes }.
+        // { save ns, write ns, bytes, serialising alone ns }.
         public static double[] SaveAgainstWrite(string folder, int rounds)
         {
             string path = Path.Combine(folder, "bench-save.dat");
@@ -60,7 +60,8 @@ namespace GameBenchmarks
                     stream.Flush(true);
                 }
             }, rounds);
-            return new double[] { save, write, bytes.Length };
+            double serialise = Best(() => doc.Serialise(), rounds);
+            return new double[] { save, write, bytes.Length, serialise };
         }
 
         // Opening the document, and reading its bytes and splitting them at the separators once:
