@@ -31,14 +31,17 @@
 
 namespace ManagedBenchmark
 {
-    // Starts the runtime over the build's data folder, loads the engine API, then opens
-    // <build>/Benchmarks/Managed/<assembly>; its image, null when any step fails.
-    inline MonoImage* StartEngineWithAssembly(const std::string& assembly)
+    // Starts the runtime over the build's data folder, loads the engine API (and the script
+    // assemblies `scriptAssemblies`, by file name), then opens <build>/Benchmarks/Managed/<assembly>; its
+    // image, null when any step fails.
+    inline MonoImage* StartEngineWithAssembly(const std::string& assembly, const std::vector<std::string>& scriptAssemblies = {})
     {
         const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return nullptr;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "" });
+        std::vector<std::string> loaded = { "OrvelEngine.dll", "" };
+        loaded.insert(loaded.end(), scriptAssemblies.begin(), scriptAssemblies.end());
+        MonoManager* manager = ScriptingTest::CreateMonoManager(loaded);
         if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
             return nullptr;
         MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/" + assembly).c_str());

@@ -36,8 +36,12 @@ public class SoundManager : MonoBehaviour
     public bool loopPlaylist;
     public int musicState;
     public bool playlistHold;
+    // The volume new effects start at: the one last set for effects.
+    public float effectsVolume = 1.0f;
 
     static int nextHandle;
+    // Each crossfade takes the next number; one that finds a later number running gives up.
+    int fadeGeneration;
 
     AudioSource MakeSource(string childName)
     {
@@ -123,6 +127,7 @@ public class SoundManager : MonoBehaviour
 
     public void SetEffectsVolume(float volume)
     {
+        effectsVolume = volume;
         foreach (SoundSlot slot in effectSlots)
             slot.source.volume = volume;
         ambienceSource.volume = volume;
@@ -132,6 +137,11 @@ public class SoundManager : MonoBehaviour
     {
         if (string.CompareOrdinal(key, currentMusicKey) == 0)
             return;
+        if (intro == null && (clips == null || clips.Length == 0))
+        {
+            Debug.LogWarning("The music \"" + key + "\" has neither an intro nor clips; the music is left as it is");
+            return;
+        }
         currentMusicKey = key;
         playlist = clips;
         loopPlaylist = loop;
@@ -195,20 +205,31 @@ public class SoundManager : MonoBehaviour
 
     public void SetPlaylistHold(bool hold) { playlistHold = hold; }
 
+    // A crossfade started while another runs ends the earlier one and fades from the volumes the
+    // sources have at that moment, so the earlier one cannot stop the later one's target.
     IEnumerator CrossFadeMusic(int target, float duration)
     {
+        int generation = ++fadeGeneration;
         float elapsed = 0;
         float[] start = new float[musicSources.Length];
         for (int j = 0; j < musicSources.Length; ++j)
             start[j] = musicSources[j].volume;
+        float targetFrom = 0.0f;
         if (target >= 0 && target < musicSources.Length)
+        {
+            // A target still sounding from an earlier fade rises from where it is.
+            if (musicSources[target].isPlaying)
+                targetFrom = start[target];
             musicSources[target].Play();
+        }
         while (elapsed < duration)
         {
             for (int j = 0; j < musicSources.Length; ++j)
-                musicSources[j].volume = j == target ? Mathf.Lerp(0, musicVolume, elapsed / duration) : Mathf.Lerp(start[j], 0, elapsed / duration);
+                musicSources[j].volume = j == target ? Mathf.Lerp(targetFrom, musicVolume, elapsed / duration) : Mathf.Lerp(start[j], 0, elapsed / duration);
             elapsed += Time.deltaTime;
             yield return null;
+            if (generation != fadeGeneration)
+                yield break;
         }
         for (int j = 0; j < musicSources.Length; ++j)
         {
@@ -248,7 +269,7 @@ public class SoundManager : MonoBehaviour
         free.source.clip = clip;
         free.source.loop = loop;
         free.source.pitch = 1.0f;
-        free.source.volume = 1.0f;
+        free.source.volume = effectsVolume;
         free.source.Play();
         return free.handle;
     }
@@ -290,7 +311,8 @@ public class SoundManager : MonoBehaviour
         {
             if (slot.handle != handle || slot.source == null)
                 continue;
-            --slot.refCount;
+            if (slot.refCount > 0)
+                --slot.refCount;
             if (slot.refCount == 0)
             {
                 slot.paused = false;

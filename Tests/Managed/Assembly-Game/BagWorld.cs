@@ -147,6 +147,14 @@ namespace GameTests
 
         protected GameObject Keep(GameObject o) { made.Add(o); return o; }
 
+        // Tests outside the bag world that reach the game root call this first: the root loads its
+        // libraries once, when it is built.
+        public static void PrepareRoot()
+        {
+            DefineNames();
+            MakeLibraries();
+        }
+
         static void DefineNames()
         {
             if (s_NamesDefined)

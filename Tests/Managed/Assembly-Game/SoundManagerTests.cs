@@ -128,12 +128,117 @@ namespace GameTests
         }
 
         [Test]
+        public void EffectsStartAtTheEffectsVolumeLastSet()
+        {
+            try
+            {
+                sounds.SetEffectsVolume(0.25f);
+                int handle = sounds.PlaySound(clip);
+                Assert.AreEqual(handle, sounds.effectSlots[9].handle);
+                Assert.AreEqual(0.25f, sounds.effectSlots[9].source.volume);
+            }
+            finally
+            {
+                sounds.SetEffectsVolume(1.0f);
+            }
+        }
+
+        [Test]
+        public void HolderCountsStopAtZeroSoALaterHolderCanStopTheLoop()
+        {
+            int handle = sounds.PlayClip(clip, true, true);
+            SoundSlot slot = sounds.effectSlots[9];
+            sounds.StopSource(handle);
+            sounds.StopSource(handle);
+            sounds.StopSource(handle);
+            Assert.AreEqual(0, slot.refCount);
+            Assert.IsFalse(slot.source.isPlaying);
+            // Resuming the handle starts its slot again; one stop must end it.
+            sounds.ResumeSource(handle);
+            Assert.IsTrue(slot.source.isPlaying);
+            sounds.StopSource(handle);
+            Assert.IsFalse(slot.source.isPlaying);
+        }
+
+        [Test]
         public void WithSoundOffNothingStarts()
         {
             GameResources.get_Sounds().soundOn = false;
             Assert.AreEqual(-1, sounds.PlaySound(clip));
             Assert.AreEqual(-1, sounds.PlayClip(null, false, false));
             Assert.AreEqual(0, sounds.CountPlaying(clip));
+        }
+    }
+
+    // The music pair on real frames.
+    [TestFixture]
+    public class MusicTests
+    {
+        const float Frame = 1.0f / 60.0f;
+        SoundManager sounds;
+        AudioClip first, second;
+
+        [SetUp]
+        public void StartAudio()
+        {
+            BagWorldFixture.PrepareRoot();
+            AudioProbe.Start();
+            sounds = GameRoot.get_SoundManager();
+            sounds.StopMusic(0.0f);
+            first = AudioClip.Create("first", 44100 * 20, 1, 44100, false, false);
+            second = AudioClip.Create("second", 44100 * 20, 1, 44100, false, false);
+        }
+
+        [TearDown]
+        public void StopAudio()
+        {
+            sounds.StopMusic(0.0f);
+            EngineProbe.RunFrames(1, Frame);
+            Object.DestroyImmediate(first);
+            Object.DestroyImmediate(second);
+            AudioProbe.Stop();
+        }
+
+        float SoundingVolume(AudioClip clip)
+        {
+            float volume = 0.0f;
+            foreach (AudioSource source in sounds.musicSources)
+                if (source.clip == clip && source.isPlaying)
+                    volume += source.volume;
+            return volume;
+        }
+
+        [Test]
+        public void MusicWithNeitherIntroNorClipsChangesNothing()
+        {
+            sounds.PlayMusic("menu", null, new[] { first }, true, 0.0f, false);
+            using (GameLogLines log = new GameLogLines())
+            {
+                sounds.PlayMusic("empty", null, new AudioClip[0], true, 0.0f, false);
+                sounds.PlayMusic("none", null, null, true, 0.0f, false);
+                Assert.AreEqual(2, log.Count("neither an intro nor clips"), log.Joined);
+            }
+            Assert.AreEqual("menu", sounds.currentMusicKey);
+            Assert.AreEqual(sounds.musicVolume, SoundingVolume(first));
+        }
+
+        [Test]
+        public void ANewCrossfadeDuringAnotherNeverFallsSilent()
+        {
+            sounds.PlayMusic("a", null, new[] { first }, true, 1.0f, false);
+            EngineProbe.RunFrames(30, Frame);
+            float halfway = SoundingVolume(first);
+            Assert.That(halfway, Is.GreaterThan(0.2f).And.LessThan(0.8f), "the first fade is half done");
+
+            sounds.PlayMusic("b", null, new[] { second }, true, 1.0f, false);
+            Assert.AreEqual(halfway, SoundingVolume(first), 0.05f, "the first clip fades out from where it was");
+            for (int frame = 0; frame < 90; ++frame)
+            {
+                EngineProbe.RunFrames(1, Frame);
+                Assert.That(SoundingVolume(first) + SoundingVolume(second), Is.GreaterThan(0.0f), "frame " + frame);
+            }
+            Assert.AreEqual(sounds.musicVolume, SoundingVolume(second), "the second clip plays on at full volume");
+            Assert.AreEqual(0.0f, SoundingVolume(first));
         }
     }
 }
