@@ -88,8 +88,10 @@ namespace
         {
             sx = px * uvScale.x;
             sy = py * uvScale.y;
+            // The scaled range is that of the padded copy; the texture's main copy is stretched
+            // to the power of two and is sampled whole.
             if (entry->texEnv != nullptr)
-                entry->texEnv->SetTextureInfo(texture.GetTextureID(), sx, sy);
+                entry->texEnv->SetTextureInfo(texture.GetUnscaledTextureID(), sx, sy);
         }
         entry->scaleOffset[0] = sx;
         entry->scaleOffset[1] = sy;

@@ -381,6 +381,12 @@ TEST_F(GUITest, APaddedNonPowerOfTwoTextureSamplesOnlyItsDataPart)
     entry->texEnv->FillStageRecord(FastPropertyName("_MainTex").index, element.GetPropertySheet(), stage);
     EXPECT_FLOAT_EQ(stage.matrix[0], 0.75f) << "the texture stage samples the scaled range";
     EXPECT_FLOAT_EQ(stage.matrix[5], 0.75f);
+    // Drawn, the element shows the texture's halves over its own halves (20..31 and 32..43).
+    RenderFrame();
+    for (int x : { 21, 30 })
+        EXPECT_TRUE(Near(Read(x, 32), { 255, 0, 0 })) << x << ": " << Describe(Read(x, 32));
+    for (int x : { 33, 42 })
+        EXPECT_TRUE(Near(Read(x, 32), { 0, 255, 0 })) << x << ": " << Describe(Read(x, 32));
 
     // With non-power-of-two textures allowed nothing is scaled.
     GetGraphicsCaps().npot = 2;
