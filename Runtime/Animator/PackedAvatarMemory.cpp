@@ -101,8 +101,16 @@ public:
 
     void Raw(const void* data, std::size_t size)
     {
+        // Whole words where there are (the writer keeps the host's byte order), then the rest.
         const UInt8* bytes = static_cast<const UInt8*>(data);
-        for (std::size_t i = 0; i < size; ++i)
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8)
+        {
+            std::uint64_t word;
+            std::memcpy(&word, bytes + i, 8);
+            m_Writer.TransferBasicData(word);
+        }
+        for (; i < size; ++i)
             m_Writer.TransferBasicData(bytes[i]);
     }
 
