@@ -1225,9 +1225,6 @@ void Animation::EnterCullingList()
     RendererSceneRegisterAnimationForCulling(m_CullingNode);
 }
 
-namespace
-{
-// Depth first, the game object before its children: the first renderer of each game object.
 void CollectFirstRenderers(Transform& transform, std::vector<Component*>& out)
 {
     if (GameObject* gameObject = transform.GetGameObjectPtr())
@@ -1236,7 +1233,6 @@ void CollectFirstRenderers(Transform& transform, std::vector<Component*>& out)
     for (int i = 0; i < transform.GetChildrenCount(); ++i)
         if (Transform* child = transform.GetChild(i))
             CollectFirstRenderers(*child, out);
-}
 }
 
 void Animation::RegisterRendererCallbacks()

@@ -40,6 +40,9 @@
 
 class Transform;
 
+// Depth first, the game object before its children: the first renderer of each game object.
+void CollectFirstRenderers(Transform& transform, std::vector<Component*>& out);
+
 class Animation : public Behaviour, public AnimationManagerClient
 {
     DECLARE_OBJECT_CLASS(Animation, Behaviour)

@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
+#include "Runtime/Animator/AnimatorClassEntryPoints.h"
 #include "Runtime/Audio/AudioClassRegistrations.h"
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/BaseClasses/Behaviour.h"
@@ -48,6 +49,7 @@
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationClip);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AnimationManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Animation);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Animator);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioClip);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_AudioBehaviour);
@@ -178,7 +180,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(BuildSettings);
     REGISTER_CLASS_IF_LINKED(ResourceManager);
     REGISTER_CLASS_IF_LINKED(MasterServerInterface);
-    RegisterClassCallbacks(ClassID(Animator), &RegisterClassWithoutCode<ClassID(Animator)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(Animator);
     REGISTER_CLASS_IF_LINKED(AudioBehaviour);
     REGISTER_CLASS_IF_LINKED(AudioListener);
     REGISTER_CLASS_IF_LINKED(AudioSource);

@@ -1,0 +1,158 @@
+#pragma once
+// Animator (class 95): the state-machine animation component. It holds references to an avatar
+// (the skeleton under its game object) and a controller (state machines, layers, clips), and the
+// Posarin records built from them; the AnimatorManager evaluates every listed Animator in two
+// passes per frame, or per fixed step when it animates physics (AnimatorManager.h).
+//
+// Membership: the component sits in at most one of the manager's lists, and only while it is
+// enabled, its game object is active and both references are non-zero. The Behaviour machinery
+// adds and removes it; AwakeAfterLoad re-synchronises.
+//
+// Culling: with culling mode 1 the component watches the first renderer of every game object of
+// its hierarchy (depth first) and counts as visible while one of them is; invisible components
+// still run the first pass but skip the pose write-back. Any other mode is always visible. A
+// component that comes into view is posed at once.
+//
+// Runtime: the avatar and controller asset classes are not part of this program, so the
+// references resolve to no object and the runtime is never built: such an Animator stays inert
+// (it may sit in a list; both passes find it not ready and skip it). Building the Posarin records
+// from the assets and evaluating them is not implemented yet.
+//
+// Main thread only.
+
+#include "Runtime/Animation/RootMotionRecord.h"
+#include "Runtime/BaseClasses/Behaviour.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <vector>
+
+class Renderer;
+class Transform;
+
+namespace posarin
+{
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarWorkspace;
+struct AvatarMemory;
+struct AvatarOutput;
+struct ControllerConstant;
+struct ControllerMemory;
+}
+
+// The root motion an Animator hands its game object with "OnAnimatorMoveBuiltin"; the physics
+// body's record is the same type.
+typedef RootMotionRecord AnimatorMoveData;
+
+// A stored reference to an asset of a class this program may not hold: the instance ID only,
+// stored as "PPtr<Name>" like every reference.
+template<const char* TypeString>
+class AssetReference
+{
+public:
+    SInt32 GetInstanceID() const { return m_InstanceID; }
+    void SetInstanceID(SInt32 instanceID) { m_InstanceID = instanceID; }
+    static const char* GetTypeString() { return TypeString; }
+    static constexpr bool kMightContainPPtr = true;
+
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(*this); }
+
+private:
+    SInt32 m_InstanceID = 0;
+};
+
+inline constexpr char kAvatarReferenceType[] = "PPtr<Avatar>";
+inline constexpr char kAnimatorControllerReferenceType[] = "PPtr<AnimatorController>";
+
+class Animator : public Behaviour
+{
+    DECLARE_OBJECT_CLASS(Animator, Behaviour)
+    DECLARE_OBJECT_SERIALIZE()
+public:
+    enum CullingMode { kCullingAlwaysAnimate = 0, kCullingBasedOnRenderers = 1 };
+
+    explicit Animator(MemLabelId label);
+    ~Animator() override;
+
+    void AwakeAfterLoad(AwakeFromLoadMode mode) override;
+    void Reset() override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    // Bit 0: the avatar root takes the transform's world position; bit 1: its world rotation.
+    virtual void TransformChanged(SInt32 mask);
+
+    bool HasAvatarAndController() const;
+    void SyncManagerMembership();
+
+    // References and settings.
+    SInt32 GetAvatarInstanceID() const { return m_Avatar.GetInstanceID(); }
+    void SetAvatarInstanceID(SInt32 id) { m_Avatar.SetInstanceID(id); }
+    SInt32 GetControllerInstanceID() const { return m_Controller.GetInstanceID(); }
+    void SetControllerInstanceID(SInt32 id) { m_Controller.SetInstanceID(id); }
+    SInt32 GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(SInt32 mode) { m_CullingMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool value) { m_ApplyRootMotion = value; }
+    bool GetAnimatePhysics() const { return m_AnimatePhysics; }
+    void SetAnimatePhysics(bool value) { m_AnimatePhysics = value; }
+
+    // Culling.
+    void SetupCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible; }
+    const std::vector<Component*>& GetVisibilityRenderers() const { return m_VisibilityRenderers; }
+
+    // Runtime.
+    bool IsRuntimeReady();
+    void CreateObject();
+    void ClearObject();
+    bool IsBuilt() const { return m_AvatarMemory != nullptr && m_ControllerMemory != nullptr; }
+    UInt32 GetLayerCount() const { return m_LayerCount; }
+    bool IsHuman() const;
+    const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+
+    void LogWarning(const char* text) const;
+
+    // The manager's bookkeeping.
+    SInt32 GetManagerIndex() const { return m_ManagerIndex; }
+    SInt32 GetPhysicsManagerIndex() const { return m_PhysicsManagerIndex; }
+    void SetManagerIndex(SInt32 index) { m_ManagerIndex = index; }
+    void SetPhysicsManagerIndex(SInt32 index) { m_PhysicsManagerIndex = index; }
+    bool IsInManagerList() const { return m_ManagerIndex != -1 || m_PhysicsManagerIndex != -1; }
+
+    // Takes the avatar memory's first-evaluation flag and sets it; false when nothing is built.
+    bool TakeFirstEvaluation();
+
+    static Object* CreateInstance(MemLabelId label, ObjectCreationMode mode);
+    static void RegisterClassRecord();
+    static void InitializeClass();
+    static void CleanupClass();
+
+private:
+    void ClearRendererCallbacks();
+    bool AnyWatchedRendererVisible() const;
+    static void OnRendererEvent(void* userData, Object* sender, int eventCode);
+
+    SInt32 m_ManagerIndex = -1;
+    SInt32 m_PhysicsManagerIndex = -1;
+    bool m_Visible = false;
+    SInt32 m_CullingMode = kCullingBasedOnRenderers;
+    AssetReference<kAvatarReferenceType> m_Avatar;
+    AssetReference<kAnimatorControllerReferenceType> m_Controller;
+    const posarin::AvatarConstant* m_AvatarConstant = nullptr;
+    posarin::AvatarInput* m_AvatarInput = nullptr;
+    posarin::AvatarWorkspace* m_AvatarWorkspace = nullptr;
+    posarin::AvatarMemory* m_AvatarMemory = nullptr;
+    posarin::AvatarOutput* m_AvatarOutput = nullptr;
+    const posarin::ControllerConstant* m_ControllerConstant = nullptr;
+    posarin::ControllerMemory* m_ControllerMemory = nullptr;
+    UInt32 m_LayerCount = 0;
+    Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
+    bool m_ApplyRootMotion = true;
+    bool m_AnimatePhysics = false;
+    std::vector<SInt32> m_SkeletonTransforms;
+    std::vector<SInt32> m_SkeletonNodeIndices;
+    std::vector<Component*> m_VisibilityRenderers;
+    SInt32 m_AvatarMemorySize = 0;
+};
