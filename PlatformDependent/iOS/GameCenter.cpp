@@ -514,6 +514,8 @@ void GameCenterBridge::ResetForTesting()
     queues.answers.clear();
 }
 
+void GameCenterBridge::QueueScriptAnswer(const char* method, std::int32_t value) { QueueAnswer(method, value); }
+
 void GameCenterBridge::SetCallObserverForTesting(GameCenterCallObserver observer) { gObserver = observer; }
 
 std::size_t GameCenterBridge::PendingAnswerCount() const

@@ -63,6 +63,9 @@ public:
     void ShowLeaderboardUI();
     void ShowSpecificLeaderboardUI(const std::string& category, int timeScope);
 
+    // Appends an answer to the one-per-frame queue (-1000: the method takes no argument); from
+    // any thread. The method name must be a static text.
+    static void QueueScriptAnswer(const char* method, std::int32_t value);
     // Number of answers waiting in the one-per-frame queue.
     std::size_t PendingAnswerCount() const;
 
