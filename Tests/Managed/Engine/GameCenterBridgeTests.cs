@@ -1,9 +1,7 @@
 using System;
 using System.Collections.Generic;
-using System.Globalization;
 using System.Linq;
 using System.Reflection;
-using System.Threading;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngine.SocialPlatforms;
@@ -14,16 +12,13 @@ namespace OrvelEngineTests
     // The platform API over the native bridge and the service's stand-in, with answers that come
     // from the service's worker thread and reach scripts through the frame loop.
     [TestFixture]
-    public class GameCenterBridgeTests
+    public class GameCenterBridgeTests : InvariantCultureFixture
     {
         GameCenterPlatform m_Platform;
-        CultureInfo m_Culture;
 
         [SetUp]
         public void FreshService()
         {
-            m_Culture = Thread.CurrentThread.CurrentCulture;
-            Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
             GameCenterProbe.Reset("6.1");
             SocialRecordTests.SetStatic("localUserInstance", null);
             SocialRecordTests.SetStatic("authenticateCallback", null);
@@ -35,7 +30,6 @@ namespace OrvelEngineTests
         {
             GameCenterProbe.Restore();
             SocialRecordTests.SetStatic("localUserInstance", null);
-            Thread.CurrentThread.CurrentCulture = m_Culture;
         }
 
         // One frame after the service's worker has run everything queued so far.

@@ -1,7 +1,5 @@
 using System;
-using System.Globalization;
 using System.Reflection;
-using System.Threading;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngine.SocialPlatforms;
@@ -12,23 +10,8 @@ namespace OrvelEngineTests
     // The social records and the platform's entry points that convert and store what the bridge
     // delivers, called as the bridge calls them (by name).
     [TestFixture]
-    public class SocialRecordTests
+    public class SocialRecordTests : InvariantCultureFixture
     {
-        CultureInfo m_Culture;
-
-        [SetUp]
-        public void PinCulture()
-        {
-            m_Culture = Thread.CurrentThread.CurrentCulture;
-            Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
-        }
-
-        [TearDown]
-        public void RestoreCulture()
-        {
-            Thread.CurrentThread.CurrentCulture = m_Culture;
-        }
-
         internal static object Entry(string name, params object[] arguments)
         {
             MethodInfo method = typeof(GameCenterPlatform).GetMethod(name, BindingFlags.NonPublic | BindingFlags.Static);
