@@ -196,6 +196,8 @@ namespace
             }
             else
                 error = MakeGKError(GKErrorUnknown, "Unknown player");
+            if (photo == nullptr && error == nullptr)
+                error = MakeGKError(GKErrorCommunicationsFailure, "The player has no photo");
         }
         TheExecutor().Post([handler = std::move(handler), photo, error] { handler(photo, error); });
     }
