@@ -61,6 +61,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/ServicePluginProbes.h"
+#include "Tests/Managed/Runner/GameCenterProbes.h"
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
 #include "Tests/Managed/Runner/SteppedFrames.h"
@@ -584,6 +585,7 @@ namespace
 #endif
         RegisterAudioProbes(&ReadSteppedClock);
         RegisterServicePluginProbes();
+        RegisterGameCenterProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));
