@@ -34,6 +34,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace
@@ -424,26 +425,39 @@ std::size_t DataFolderBuilder::ObjectCount() const
     return count;
 }
 
-// Whether a class of the description's "scriptAssemblies" (paths of the build's script
-// assemblies) defines one of the mouse messages; false for a build without scripts.
+// Whether a class of the build's script assemblies defines one of the mouse messages: those the
+// description's "scriptAssemblies" names (paths) and the game assemblies given to the builder
+// (--managed); false for a build without scripts.
 static bool ScriptsUseMouseEvents(const nlohmann::json& description, BuildErrors& errors)
 {
     const JsonPath root;
     const nlohmann::json* assemblies = Member(description, "scriptAssemblies", nlohmann::json::value_t::array, "an array", root, errors);
-    bool uses = false;
+    // Each assembly with the place its problems are reported at (null: a general problem).
+    std::vector<std::pair<std::string, std::optional<JsonPath>>> paths;
     for (std::size_t i = 0; assemblies != nullptr && i < assemblies->size(); ++i)
     {
         const JsonPath at = root.Key("scriptAssemblies").Index(i);
         const nlohmann::json& path = (*assemblies)[i];
-        if (!path.is_string())
-        {
+        if (path.is_string())
+            paths.emplace_back(path.get<std::string>(), at);
+        else
             errors.Add(at, std::string("wrong kind of value: a script assembly is a path, not ") + path.type_name());
-            continue;
-        }
+    }
+    for (const std::string& game : GameAssembliesForBuilding())
+        paths.emplace_back(game, std::nullopt);
+
+    bool uses = false;
+    for (const auto& [path, at] : paths)
+    {
         bool defines = false;
         std::string error;
-        if (!AssemblyDefinesMouseMessages(path.get<std::string>(), defines, error))
-            errors.Add(at, error);
+        if (!AssemblyDefinesMouseMessages(path, defines, error))
+        {
+            if (at.has_value())
+                errors.Add(*at, error);
+            else
+                errors.AddGeneral(error);
+        }
         uses = uses || defines;
     }
     return uses;
