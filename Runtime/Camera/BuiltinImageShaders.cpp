@@ -54,13 +54,7 @@ const char kDepthNormalTexture[] =
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"
     "Fallback Off }\n";
 
-struct Entry
-{
-    const char* fileName;
-    const char* shaderName;
-    const char* source;
-};
-const Entry kEntries[] = {
+const BuiltinImageShader kEntries[] = {
     { "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopy },
     { "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthTexture },
     { "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalTexture },
@@ -71,8 +65,14 @@ const char* GetBuiltinImageShaderSource(const char* name)
 {
     if (name == nullptr)
         return nullptr;
-    for (const Entry& entry : kEntries)
+    for (const BuiltinImageShader& entry : kEntries)
         if (std::strcmp(name, entry.fileName) == 0 || std::strcmp(name, entry.shaderName) == 0)
             return entry.source;
     return nullptr;
+}
+
+const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count)
+{
+    count = sizeof(kEntries) / sizeof(kEntries[0]);
+    return kEntries;
 }

@@ -5,6 +5,20 @@
 // the view-space normal in red and green and the linear depth over blue and alpha). The
 // data-folder builder stores them in the built-in resources; tests parse them directly.
 
+#include "Runtime/Utilities/EntryPoint.h"
+
+#include <cstddef>
+
+struct BuiltinImageShader
+{
+    const char* fileName;   // the built-in resource's name
+    const char* shaderName; // the name the shader declares, under which the name table lists it
+    const char* source;
+};
+
+// Every built-in image shader; count receives how many.
+ORVEL_ENTRY_POINT(BuiltinImageShaders, const BuiltinImageShader*, GetBuiltinImageShaders, (std::size_t& count));
+
 // The source for a built-in resource file name ("Internal-BlitCopy.shader", ...) or a shader name
 // ("Hidden/BlitCopy", ...); null for any other.
 const char* GetBuiltinImageShaderSource(const char* name);

@@ -83,6 +83,14 @@ void ScriptMapper::AddShader(Shader& shader, const std::string& name)
     RebuildNameToObject();
 }
 
+void ScriptMapperAddShader(Object& mapper, Object& shader, const char* name)
+{
+    ScriptMapper* table = DynamicCastByClassID<ScriptMapper>(&mapper);
+    Shader* added = DynamicCastByClassID<Shader>(&shader);
+    if (table != nullptr && added != nullptr && name != nullptr)
+        table->AddShader(*added, name);
+}
+
 void ScriptMapper::RebuildNameToObject()
 {
     m_NameToObject.clear();

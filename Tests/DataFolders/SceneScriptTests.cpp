@@ -22,6 +22,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
@@ -290,6 +291,43 @@ namespace
         const ChildRun run = RunBuilder(folder.Write("shop.json", scene.dump()), bundle);
         ASSERT_EQ(run.status, 0) << run.errors;
         EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBack, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    bool g_ExpectMouseEvents = false;
+    void CheckMouseEventsFlag(std::vector<std::string>& problems)
+    {
+        BuildSettings* build = GetBuildSettings();
+        CHECK_THAT(build != nullptr && build->usesOnMouseEvents == g_ExpectMouseEvents);
+    }
+
+    // The game assemblies given with --managed count for the mouse messages as the description's
+    // own "scriptAssemblies" do: the engine API defines none, the scene scripts' Doorbell one.
+    TEST_F(SceneScripts, GameAssembliesDecideWhetherThePlayerSendsMouseEvents)
+    {
+        nlohmann::json scene = SceneWithLevel({ { "name", "Levels/Only.level" } });
+        const struct
+        {
+            const char* name;
+            std::vector<std::string> arguments;
+            std::vector<std::string> assemblies;
+            bool expected;
+        } cases[] = {
+            { "the engine API alone", { "--managed", ORVEL_ENGINE_MANAGED_DIR }, { "OrvelEngine.dll" }, false },
+            { "with the scene scripts", kManagedArguments, { "OrvelEngine.dll", "Assembly-SceneScripts.dll" }, true },
+        };
+        for (const auto& build : cases)
+        {
+            SCOPED_TRACE(build.name);
+            scene["managers"]["MonoManager"]["m_AssemblyNames"] = build.assemblies;
+            const std::string bundle = folder / "Bundle";
+            std::vector<std::string> arguments = build.arguments;
+            arguments.push_back(folder.Write("scene.json", scene.dump()));
+            arguments.push_back(bundle);
+            const ChildRun run = RunChildProgram(ORVEL_DATA_BUILDER, arguments);
+            ASSERT_EQ(run.status, 0) << run.errors;
+            g_ExpectMouseEvents = build.expected;
+            EXPECT_EXIT(StartLoadAndCheck(bundle, CheckMouseEventsFlag, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+        }
     }
 
     TEST_F(SceneScripts, SameDescriptionWritesTheSameBytes)

@@ -8,10 +8,12 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
@@ -25,11 +27,14 @@
 #include <unistd.h>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace
@@ -420,26 +425,39 @@ std::size_t DataFolderBuilder::ObjectCount() const
     return count;
 }
 
-// Whether a class of the description's "scriptAssemblies" (paths of the build's script
-// assemblies) defines one of the mouse messages; false for a build without scripts.
+// Whether a class of the build's script assemblies defines one of the mouse messages: those the
+// description's "scriptAssemblies" names (paths) and the game assemblies given to the builder
+// (--managed); false for a build without scripts.
 static bool ScriptsUseMouseEvents(const nlohmann::json& description, BuildErrors& errors)
 {
     const JsonPath root;
     const nlohmann::json* assemblies = Member(description, "scriptAssemblies", nlohmann::json::value_t::array, "an array", root, errors);
-    bool uses = false;
+    // Each assembly with the place its problems are reported at (null: a general problem).
+    std::vector<std::pair<std::string, std::optional<JsonPath>>> paths;
     for (std::size_t i = 0; assemblies != nullptr && i < assemblies->size(); ++i)
     {
         const JsonPath at = root.Key("scriptAssemblies").Index(i);
         const nlohmann::json& path = (*assemblies)[i];
-        if (!path.is_string())
-        {
+        if (path.is_string())
+            paths.emplace_back(path.get<std::string>(), at);
+        else
             errors.Add(at, std::string("wrong kind of value: a script assembly is a path, not ") + path.type_name());
-            continue;
-        }
+    }
+    for (const std::string& game : GameAssembliesForBuilding())
+        paths.emplace_back(game, std::nullopt);
+
+    bool uses = false;
+    for (const auto& [path, at] : paths)
+    {
         bool defines = false;
         std::string error;
-        if (!AssemblyDefinesMouseMessages(path.get<std::string>(), defines, error))
-            errors.Add(at, error);
+        if (!AssemblyDefinesMouseMessages(path, defines, error))
+        {
+            if (at.has_value())
+                errors.Add(*at, error);
+            else
+                errors.AddGeneral(error);
+        }
         uses = uses || defines;
     }
     return uses;
@@ -910,19 +928,45 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             return nullptr;
         }, where, errors);
 
-    // The GUI texture shader's source comes from the code that draws with it, unless the
-    // description gives the resource's fields.
-    const char* const guiShader = "Internal-GUITexture.shader";
+    // The GUI texture shader's and the image shaders' sources come from the code that draws with
+    // them, unless the description gives the resource's fields. The image shaders are looked up
+    // by the names they declare, so the shader name table lists them under those.
+    struct CodeShader
+    {
+        const char* fileName;
+        const char* shaderName; // null: not listed in the name table
+        const char* source;
+    };
+    std::vector<CodeShader> codeShaders;
+    if (ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
+        codeShaders.push_back({ "Internal-GUITexture.shader", nullptr, GetGUITextureShaderSource() });
+    std::size_t imageShaderCount = 0;
+    const BuiltinImageShader* imageShaders = ORVEL_ENTRY_BOUND(GetBuiltinImageShaders) ? GetBuiltinImageShaders(imageShaderCount) : nullptr;
+    for (std::size_t i = 0; i < imageShaderCount; ++i)
+        codeShaders.push_back({ imageShaders[i].fileName, imageShaders[i].shaderName, imageShaders[i].source });
+
     const int shaderClass = StringToClassID("Shader");
-    SInt32 guiShaderLocalID = 0;
-    for (const BuiltinResourceManager::Resource& row : rows)
-        if (row.classID == shaderClass && std::strcmp(row.name, guiShader) == 0)
-            guiShaderLocalID = row.localID;
-    const bool guiShaderDescribed = described.count({ std::string(guiShader), shaderClass }) != 0;
-    for (const PlacedObject& placed : file.objects)
-        if (!guiShaderDescribed && guiShaderLocalID != 0 && placed.localID == guiShaderLocalID &&
-            HasStoredField(*placed.object, "m_Script") && ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
-            SetFieldsFromJson(*placed.object, { { "m_Script", GetGUITextureShaderSource() } }, where, nullptr, errors);
+    const int nameTableClass = StringToClassID("ScriptMapper");
+    Object* nameTable = nullptr;
+    for (const PlacedObject& placed : files.front().objects)
+        if (placed.object != nullptr && nameTableClass >= 0 && placed.object->IsDerivedFrom(nameTableClass))
+            nameTable = placed.object;
+    for (const CodeShader& code : codeShaders)
+    {
+        SInt32 localID = 0;
+        for (const BuiltinResourceManager::Resource& row : rows)
+            if (row.classID == shaderClass && std::strcmp(row.name, code.fileName) == 0)
+                localID = row.localID;
+        for (const PlacedObject& placed : file.objects)
+        {
+            if (localID == 0 || placed.localID != localID || !placed.object->IsDerivedFrom(shaderClass))
+                continue;
+            if (described.count({ std::string(code.fileName), shaderClass }) == 0 && HasStoredField(*placed.object, "m_Script"))
+                SetFieldsFromJson(*placed.object, { { "m_Script", code.source } }, where, nullptr, errors);
+            if (code.shaderName != nullptr && nameTable != nullptr && ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
+                ScriptMapperAddShader(*nameTable, *placed.object, code.shaderName);
+        }
+    }
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)

@@ -21,6 +21,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupMonoRuntime);
 namespace
 {
     bool gScriptingStarted = false;
+    std::vector<std::string> gGameAssemblies;
 
     bool EndsWith(const std::string& text, const char* suffix)
     {
@@ -78,6 +79,8 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
                 errors.AddGeneral(path + ": cannot be copied to " + target);
                 ok = false;
             }
+            else if (EndsWith(name, ".dll"))
+                gGameAssemblies.push_back(target);
         }
         if (assemblies == 0)
         {
@@ -103,6 +106,12 @@ void StopScriptingAfterBuilding()
 }
 
 bool IsScriptingStartedForBuilding() { return gScriptingStarted; }
+
+const std::vector<std::string>& GameAssembliesForBuilding()
+{
+    static const std::vector<std::string> kNone;
+    return gScriptingStarted ? gGameAssemblies : kNone;
+}
 
 bool IsObjectOfScriptClass(Object& target, std::string_view className)
 {

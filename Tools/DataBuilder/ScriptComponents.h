@@ -42,6 +42,9 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
 void StopScriptingAfterBuilding();
 // True once StartScriptingForBuilding succeeded in this process.
 bool IsScriptingStartedForBuilding();
+// The game assemblies (".dll") StartScriptingForBuilding copied, at their places in the data
+// folder's Managed/; empty until it succeeded.
+const std::vector<std::string>& GameAssembliesForBuilding();
 
 // True when `target` may be stored in a reference field whose type tree names the script class
 // `className` ("PPtr<$Name>"): a script component or script asset of that class or one derived

@@ -281,8 +281,9 @@ namespace OrvelPluginTests
             Assert.AreEqual(0, RequestCount());
         }
 
-        // A PNG of `width` x `height` opaque pixels, stored without compression.
-        static byte[] Png(int width, int height)
+        // A PNG of `width` x `height` opaque pixels, stored without compression; the pixel in
+        // column x of row y (rows from the top) is (x * 80, y * 120, 200).
+        internal static byte[] Png(int width, int height)
         {
             System.IO.MemoryStream file = new System.IO.MemoryStream();
             file.Write(new byte[] { 0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A }, 0, 8);
@@ -316,6 +317,26 @@ namespace OrvelPluginTests
             Chunk(file, "IDAT", z.ToArray());
             Chunk(file, "IEND", new byte[0]);
             return file.ToArray();
+        }
+
+        // Checks that the texture holds exactly the pixels of Png(width, height). The texture's
+        // rows run from the bottom.
+        internal static void AssertHoldsPng(Texture2D texture, int width, int height)
+        {
+            Assert.AreEqual(width, texture.width);
+            Assert.AreEqual(height, texture.height);
+            Color[] pixels = texture.GetPixels();
+            Assert.AreEqual(width * height, pixels.Length);
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    Color pixel = pixels[(height - 1 - y) * width + x];
+                    string at = string.Format("pixel ({0}, {1}) from the top: {2}", x, y, pixel);
+                    Assert.AreEqual(x * 80 / 255f, pixel.r, 0.5f / 255f, at);
+                    Assert.AreEqual(y * 120 / 255f, pixel.g, 0.5f / 255f, at);
+                    Assert.AreEqual(200 / 255f, pixel.b, 0.5f / 255f, at);
+                    Assert.AreEqual(1f, pixel.a, 0.5f / 255f, at);
+                }
         }
 
         static void BigEndian(byte[] target, int offset, uint value)
@@ -355,8 +376,9 @@ namespace OrvelPluginTests
             m_Client.fetchProfileImage("a/b", texture => { called = true; image = texture; });
             PumpUntil(() => called);
             Assert.AreEqual("GET /pic/a%2Fb/picture", RequestLine(0));
-            // The texture is the download's (its pixels are the image decoder's business).
+            // The texture is the download's, decoded.
             Assert.IsNotNull(image);
+            AssertHoldsPng(image, 3, 2);
         }
 
         [Test]

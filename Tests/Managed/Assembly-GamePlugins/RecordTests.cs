@@ -28,6 +28,41 @@ namespace OrvelPluginTests
             Assert.AreEqual(Application.persistentDataPath, Path.GetDirectoryName(player.profilePhotoPath));
         }
 
+        // The photo the plug-in stored is decoded into a new texture; a cut file shows the
+        // decoder's 8 x 8 placeholder (as every image load of bytes no decoder takes does); no
+        // file gives null.
+        [Test]
+        public void TheStoredProfilePhotoLoadsAsATexture()
+        {
+            GameCenterPlayer player = new GameCenterPlayer();
+            player.playerId = "G:photo-test";
+            string path = player.profilePhotoPath;
+            try
+            {
+                File.WriteAllBytes(path, GraphClientTests.Png(3, 2));
+                Assert.IsTrue(player.hasProfilePhoto);
+                Texture2D photo = player.profilePhoto;
+                Assert.IsNotNull(photo);
+                GraphClientTests.AssertHoldsPng(photo, 3, 2);
+                Assert.AreNotSame(photo, player.profilePhoto, "each read makes a new texture");
+
+                byte[] cut = GraphClientTests.Png(3, 2);
+                Array.Resize(ref cut, 20);
+                File.WriteAllBytes(path, cut);
+                Assert.IsTrue(player.hasProfilePhoto);
+                Texture2D placeholder = player.profilePhoto;
+                Assert.IsNotNull(placeholder);
+                Assert.AreEqual(8, placeholder.width);
+                Assert.AreEqual(8, placeholder.height);
+            }
+            finally
+            {
+                File.Delete(path);
+            }
+            Assert.IsFalse(player.hasProfilePhoto);
+            Assert.IsNull(player.profilePhoto);
+        }
+
         [Test]
         public void NumbersAndDatesReadTheSameInEveryCulture()
         {

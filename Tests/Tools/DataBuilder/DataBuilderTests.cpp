@@ -24,11 +24,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/BuiltinImageShaders.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Common/BundleLoadCheck.h"
@@ -417,6 +421,14 @@ namespace
         const std::string resources = ReadText(bundle + "/Data/orvel default resources");
         EXPECT_NE(resources.find("Shader \"Hidden/Internal-GUITexture\""), std::string::npos);
         EXPECT_NE(resources.find("combine primary * texture Double"), std::string::npos);
+        // So do the image blit and camera depth shaders, with the sources their drawing code holds.
+        std::size_t imageShaderCount = 0;
+        const BuiltinImageShader* imageShaders = GetBuiltinImageShaders(imageShaderCount);
+        EXPECT_EQ(imageShaderCount, 3u);
+        for (std::size_t i = 0; i < imageShaderCount; ++i)
+        {
+            EXPECT_NE(resources.find(imageShaders[i].source), std::string::npos) << imageShaders[i].shaderName;
+        }
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/Info.json")).is_object());
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/DeviceProfile.json")).is_object());
         EXPECT_EXIT(StartLoadAndCheck(bundle, CheckDefaultBundle), ::testing::ExitedWithCode(0), "");
@@ -439,6 +451,25 @@ namespace
             GameObject* bag = FindGameObject("Bag");
             CHECK_THAT(spare != nullptr && !spare->IsActive());
             CHECK_THAT(bag != nullptr && bag->IsActive() && bag->QueryComponent<Transform>()->GetParent() != nullptr);
+
+            // The shader name table finds the image shaders by their declared names, in the
+            // built-in resource file.
+            ScriptMapper* mapper = GetScriptMapper();
+            CHECK_THAT(mapper != nullptr);
+            for (const char* name : { "Hidden/BlitCopy", "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture" })
+            {
+                Shader* shader = mapper != nullptr ? mapper->LookupShader(name) : nullptr;
+                CHECK_THAT(shader != nullptr);
+                if (shader == nullptr)
+                {
+                    problems.push_back(std::string("the name table does not find ") + name);
+                    continue;
+                }
+                CHECK_THAT(std::string(shader->GetScriptText().c_str()) == GetBuiltinImageShaderSource(name));
+                FileObjectID stored;
+                CHECK_THAT(GetPersistentManager().InstanceIDToFileAndLocalID(shader->GetInstanceID(), stored));
+                CHECK_THAT(GetPersistentManager().FileIndexToPath(stored.serializedFileIndex) == kBuiltinResourcesPath);
+            }
         }
     }
 
