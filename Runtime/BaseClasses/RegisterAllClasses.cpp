@@ -153,7 +153,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(PhysicMaterial);
     REGISTER_CLASS_IF_LINKED(SphereCollider);
     REGISTER_CLASS_IF_LINKED(CapsuleCollider);
-    RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(SkinnedMeshRenderer);
     REGISTER_CLASS_IF_LINKED(LightmapSettings);
     REGISTER_CLASS_IF_LINKED(NavMeshSettings);
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
@@ -188,5 +188,4 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(GUITexture);
     REGISTER_CLASS_IF_LINKED(MeshCollider);
     REGISTER_CLASS_IF_LINKED(AssetBundle);
-    REGISTER_CLASS_IF_LINKED(SkinnedMeshRenderer);
 }
