@@ -72,6 +72,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystem);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystemRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
@@ -154,7 +155,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &RegisterClassWithoutCode<ClassID(SkinnedMeshRenderer)>, nullptr, nullptr, nullptr);
     REGISTER_CLASS_IF_LINKED(LightmapSettings);
     REGISTER_CLASS_IF_LINKED(NavMeshSettings);
-    RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ParticleSystemRenderer);
     REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
     REGISTER_CLASS_IF_LINKED(Cubemap);
