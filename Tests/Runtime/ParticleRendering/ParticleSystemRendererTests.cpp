@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Rendering/ParticleSorting.h"
 #include "Runtime/Particles/Rendering/ParticleSystemRendererComponent.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
 #include "Tests/Runtime/Serialize/SerializeTestUtility.h"
@@ -277,5 +278,57 @@ namespace
         EXPECT_NEAR(world.GetMax().y, 1.0f, 1e-4f);
         EXPECT_NEAR(world.GetMin().z, 2.0f, 1e-4f);
         EXPECT_NEAR(world.GetMax().z, 3.0f, 1e-4f);
+    }
+}
+
+namespace
+{
+    TEST(ParticleSorting, KeysClampInsteadOfOverflowing)
+    {
+        EXPECT_EQ(ParticleSortKey(1.5f), 60000);
+        EXPECT_EQ(ParticleSortKey(-2.0f), -80000);
+        EXPECT_EQ(ParticleSortKey(1.0e8f), std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(ParticleSortKey(-1.0e8f), std::numeric_limits<std::int32_t>::min());
+        EXPECT_EQ(ParticleSortKey(std::numeric_limits<float>::infinity()), std::numeric_limits<std::int32_t>::max());
+        EXPECT_EQ(ParticleSortKey(std::numeric_limits<float>::quiet_NaN()), 0);
+    }
+
+    // Five particles with distinct depths (z) and ages; every attribute must travel with its particle.
+    struct SortCase
+    {
+        int mode;
+        std::vector<float> expectedZ;
+    };
+
+    TEST(ParticleSorting, ReordersTheStoreWholeParticlesAtATime)
+    {
+        // z: depth in camera space (identity view); age = startLifetime - lifetime.
+        const float zs[] = { -1.0f, -5.0f, -3.0f, -2.0f, -4.0f };
+        const float ages[] = { 0.5f, 0.1f, 0.9f, 0.3f, 0.7f };
+        const SortCase cases[] = {
+            { kSortByDistance, { -5.0f, -4.0f, -3.0f, -2.0f, -1.0f } },
+            { kSortYoungestFirst, { -5.0f, -2.0f, -1.0f, -4.0f, -3.0f } },
+            { kSortOldestFirst, { -3.0f, -4.0f, -1.0f, -2.0f, -5.0f } },
+            { kSortNone, { -1.0f, -5.0f, -3.0f, -2.0f, -4.0f } },
+        };
+        for (const SortCase& c : cases)
+        {
+            SCOPED_TRACE(c.mode);
+            ParticleSystemParticles particles;
+            particles.array_resize(5);
+            for (std::size_t i = 0; i < 5; ++i)
+            {
+                particles.position[i] = Vector3f(float(i), 0.0f, zs[i]);
+                particles.startLifetime[i] = 10.0f;
+                particles.lifetime[i] = 10.0f - ages[i];
+            }
+            SortParticles(particles, c.mode, Matrix4x4f::identity);
+            for (std::size_t k = 0; k < 5; ++k)
+            {
+                EXPECT_FLOAT_EQ(particles.position[k].z, c.expectedZ[k]) << "position " << k;
+                const std::size_t original = std::size_t(particles.position[k].x);
+                EXPECT_FLOAT_EQ(particles.lifetime[k], 10.0f - ages[original]) << "lifetime stays with its particle";
+            }
+        }
     }
 }
