@@ -74,6 +74,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystem);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystemRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicsManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PlayerSettings);
@@ -156,7 +157,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(SkinnedMeshRenderer);
     REGISTER_CLASS_IF_LINKED(LightmapSettings);
     REGISTER_CLASS_IF_LINKED(NavMeshSettings);
-    RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &RegisterClassWithoutCode<ClassID(ParticleSystemRenderer)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(ParticleSystemRenderer);
     REGISTER_CLASS_IF_LINKED(Motion);
     REGISTER_CLASS_IF_LINKED(PreloadData);
     REGISTER_CLASS_IF_LINKED(Cubemap);
