@@ -164,6 +164,24 @@ namespace GameTests
             Assert.AreEqual(Vector2.zero, s.PixelSizeToUV(3, 4));
         }
 
+        // Texel rectangles of a static sprite on a 256 × 256 atlas: origin (lower-left texel, y from the top), size.
+        [TestCase(0, 255, 256, 256, 0f, 0f, 1f, 1f)]
+        [TestCase(64, 127, 64, 64, 0.25f, 0.5f, 0.25f, 0.25f)]
+        [TestCase(0, 31, 32, 32, 0f, 0.875f, 0.125f, 0.125f)]
+        public void StaticSpriteTexelRectangles(float ox, float oy, float w, float h, float u, float v, float du, float dv)
+        {
+            var go = new GameObject("static");
+            made.Add(go);
+            StaticSprite s = go.AddComponent<StaticSprite>();
+            s.SetPixelDimensions(256, 256);
+            s.SetFramePixelOrigin(ox, oy);
+            s.SetFramePixelSize(w, h);
+            Rect uv = s.UVRect;
+            CollectionAssert.AreEqual(new[] { u, v, du, dv }, new[] { uv.x, uv.y, uv.width, uv.height });
+            Rect f = s.Frame.texRect;
+            CollectionAssert.AreEqual(new[] { u, v, du, dv }, new[] { f.x, f.y, f.width, f.height });
+        }
+
         // Edge inset in pixels on a 100 × 50 texture showing the whole texture.
         [TestCase(0, 0, "(0,0,1,1)")]
         [TestCase(10, 0, "(0.1,0,0.8,1)")]
