@@ -31,6 +31,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
     protected IYqListNode m_Next;
     public Camera renderCamera;
     protected SpriteResizedDelegate resizedDelegate;
+    protected ScreenAnchoring screenAnchor;
     protected Mesh inheritedMesh;
     public bool keepAcrossScenes;
     public QUAD_PLANE plane = QUAD_PLANE.PLANE_XY;
@@ -139,6 +140,8 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         Plane plane = new Plane(cam.transform.forward, cam.transform.position);
         renderCamera = cam;
         screenSize = new Vector2(cam.pixelWidth, cam.pixelHeight);
+        if (screenAnchor != null)
+            screenAnchor.SetCameraTo(renderCamera);
         float d = plane.GetDistanceToPoint(transform.position);
         worldPerScreenPixel = Vector3.Distance(cam.ScreenToWorldPoint(new Vector3(0f, 1f, d)),
                                                cam.ScreenToWorldPoint(new Vector3(0f, 0f, d)));
@@ -767,6 +770,9 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public virtual void Init()
     {
+        screenAnchor = GetComponent<ScreenAnchoring>();
+        if (screenAnchor != null)
+            screenAnchor.SetCameraTo(renderCamera);
         if (geometry == null)
             return;
         if (keepAcrossScenes)
