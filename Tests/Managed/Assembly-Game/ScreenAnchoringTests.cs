@@ -16,29 +16,12 @@ namespace GameTests
     // Anchoring against the orthographic camera over the 64 × 48 headless surface: screen (32, 24)
     // is the world origin, one pixel one unit, the camera at z -10.
     [TestFixture]
-    public class ScreenAnchoringTests
+    public class ScreenAnchoringTests : HeadlessCameraFixture
     {
-        readonly List<GameObject> made = new List<GameObject>();
-        Camera cam;
-
         [SetUp]
-        public void MakeCamera()
+        public void ClearMoves()
         {
-            if (!GraphicsProbe.StartHeadlessDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            Color background = new Color(0, 0, 0, 1);
-            GameObject go = GraphicsProbe.NewOrthographicCamera(24, ref background);
-            made.Add(go);
-            cam = go.GetComponent<Camera>();
             MoveRecorder.moves.Clear();
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
         }
 
         ScreenAnchoring Anchored(string name, ScreenAnchorReference.SCREEN_X_REF x, ScreenAnchorReference.SCREEN_Y_REF y,

@@ -1,5 +1,8 @@
+using System.Collections.Generic;
 using System.Runtime.CompilerServices;
+using NUnit.Framework;
 using OrvelEngine;
+using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
@@ -31,6 +34,33 @@ namespace OrvelEngineTests
         {
             long p = ReadPixel(x, y);
             return new Color32((byte)(p >> 24), (byte)(p >> 16), (byte)(p >> 8), (byte)p);
+        }
+    }
+
+    // An orthographic camera of half height 24 over the 64 x 48 headless surface (1 unit = 1 pixel,
+    // the world origin at pixel (32, 24)), and the objects a test made, destroyed after it.
+    public abstract class HeadlessCameraFixture
+    {
+        protected readonly List<GameObject> made = new List<GameObject>();
+        protected Camera cam;
+
+        [SetUp]
+        public void MakeCamera()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            Color background = new Color(0, 0, 0, 1);
+            GameObject go = GraphicsProbe.NewOrthographicCamera(24, ref background);
+            made.Add(go);
+            cam = go.GetComponent<Camera>();
+        }
+
+        [TearDown]
+        public void DestroyMade()
+        {
+            foreach (GameObject go in made)
+                Object.DestroyImmediate(go);
+            made.Clear();
         }
     }
 }

@@ -10,7 +10,7 @@ namespace GameTests
     // Own-mesh sprites on real frames: an orthographic camera of half height 24 over the 64 × 48
     // headless surface (1 unit = 1 pixel, the origin at pixel (32, 24)), a 2 × 2 checker atlas.
     [TestFixture]
-    public class SpritePixelTests
+    public class SpritePixelTests : HeadlessCameraFixture
     {
         // Texture times vertex colour, alpha blended, unlit.
         const string kSpriteShader =
@@ -26,17 +26,12 @@ namespace GameTests
         static readonly Color32 kBlack = new Color32(0, 0, 0, 255);
         static readonly Color32 kGreen = new Color32(0, 255, 0, 255);
 
-        readonly List<GameObject> made = new List<GameObject>();
         Material material;
         Texture atlas;
 
         [SetUp]
-        public void StartDevice()
+        public void MakeAtlas()
         {
-            if (!GraphicsProbe.StartHeadlessDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            Color background = new Color(0, 0, 0, 1);
-            made.Add(GraphicsProbe.NewOrthographicCamera(24, ref background));
             material = GraphicsProbe.NewShaderMaterial(kSpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
@@ -44,11 +39,8 @@ namespace GameTests
         }
 
         [TearDown]
-        public void DestroyMade()
+        public void DestroyAtlas()
         {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
             Object.DestroyImmediate(material);
             Object.DestroyImmediate(atlas);
         }
