@@ -1,0 +1,167 @@
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using OrvelEngineTests;
+using Object = OrvelEngine.Object;
+
+namespace GameTests
+{
+    // Records the order in which anchored objects are moved.
+    public class MoveRecorder : MonoBehaviour
+    {
+        public static readonly List<string> moves = new List<string>();
+        void OnScreenAnchorMoved() { moves.Add(name); }
+    }
+
+    // Anchoring against the orthographic camera over the 64 × 48 headless surface: screen (32, 24)
+    // is the world origin, one pixel one unit, the camera at z -10.
+    [TestFixture]
+    public class ScreenAnchoringTests : HeadlessCameraFixture
+    {
+        [SetUp]
+        public void ClearMoves()
+        {
+            MoveRecorder.moves.Clear();
+        }
+
+        ScreenAnchoring Anchored(string name, ScreenAnchorReference.SCREEN_X_REF x, ScreenAnchorReference.SCREEN_Y_REF y,
+                                 Vector3 screenPos, bool start = true)
+        {
+            var go = new GameObject(name);
+            made.Add(go);
+            go.transform.position = new Vector3(5, 6, 7);
+            go.AddComponent<MoveRecorder>();
+            ScreenAnchoring a = go.AddComponent<ScreenAnchoring>();
+            a.reference = new ScreenAnchorReference(a);
+            a.reference.horizontal = x;
+            a.reference.vertical = y;
+            a.screenPos = screenPos;
+            if (start)
+                a.Initialize();
+            return a;
+        }
+
+        static void Near(Vector3 expected, Vector3 actual)
+        {
+            Assert.AreEqual(expected.x, actual.x, 1e-3f, "x");
+            Assert.AreEqual(expected.y, actual.y, 1e-3f, "y");
+            Assert.AreEqual(expected.z, actual.z, 1e-3f, "z");
+        }
+
+        [TestCase(ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT, ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, 0, 0, -32, 24)]
+        [TestCase(ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT, ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, -10, -20, 22, 4)]
+        [TestCase(ScreenAnchorReference.SCREEN_X_REF.X_FROM_CENTRE, ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_CENTRE, 0, 0, 0, 0)]
+        [TestCase(ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT, ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_BOTTOM, 3, 4, -29, -20)]
+        [TestCase(ScreenAnchorReference.SCREEN_X_REF.X_UNCHANGED, ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_CENTRE, 100, 2, 5, 2)]
+        public void AxisReferences(ScreenAnchorReference.SCREEN_X_REF x, ScreenAnchorReference.SCREEN_Y_REF y,
+                                   float sx, float sy, float wx, float wy)
+        {
+            ScreenAnchoring a = Anchored("a", x, y, new Vector3(sx, sy, 1));
+            a.SetCameraTo(cam);
+            // z: one unit in front of the camera.
+            Near(new Vector3(wx, wy, -9), a.transform.position);
+        }
+
+        [Test]
+        public void NothingMovesBeforeStartUp()
+        {
+            ScreenAnchoring a = Anchored("a", ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, new Vector3(0, 0, 1), false);
+            a.SetCameraTo(cam);
+            a.ApplyScreenPosition();
+            Near(new Vector3(5, 6, 7), a.transform.position);
+            Assert.AreSame(cam, a.RenderCamera, "the camera is taken all the same");
+        }
+
+        [Test]
+        public void KeepWorldDepthLeavesZAndStoresTheDistance()
+        {
+            ScreenAnchoring a = Anchored("a", ScreenAnchorReference.SCREEN_X_REF.X_FROM_CENTRE,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_CENTRE, new Vector3(1, 2, 1));
+            a.keepWorldDepth = true;
+            a.SetCameraTo(cam);
+            Near(new Vector3(1, 2, 7), a.transform.position);
+            Assert.AreEqual(17f, a.screenPos.z, 1e-3f);
+        }
+
+        [Test]
+        public void AScreenPositionFromAWorldPointPutsTheObjectThere()
+        {
+            ScreenAnchoring a = Anchored("a", ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, new Vector3(0, 0, 1));
+            a.SetCameraTo(cam);
+            a.SetScreenPosFromWorld(new Vector3(-3, 8, 2));
+            Near(new Vector3(-3 + 32 - 64, 8 + 24 - 48, 12), a.screenPos);
+            a.ApplyScreenPosition();
+            Near(new Vector3(-3, 8, 2), a.transform.position);
+        }
+
+        [Test]
+        public void AChainIsPlacedFromItsFarEnd()
+        {
+            ScreenAnchoring c = Anchored("C", ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_BOTTOM, new Vector3(10, 10, 1));
+            ScreenAnchoring b = Anchored("B", ScreenAnchorReference.SCREEN_X_REF.X_FROM_OBJECT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_OBJECT, new Vector3(5, 0, 1));
+            ScreenAnchoring a = Anchored("A", ScreenAnchorReference.SCREEN_X_REF.X_FROM_OBJECT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_OBJECT, new Vector3(0, 7, 1));
+            b.relativeObject = c.transform;
+            a.relativeObject = b.transform;
+            foreach (ScreenAnchoring s in new[] { a, b, c })
+                s.renderCamera = cam;
+            a.SetCameraTo(cam);
+            CollectionAssert.IsSubsetOf(new[] { "C", "B", "A" }, MoveRecorder.moves);
+            Assert.AreEqual("C,B,A", string.Join(",", MoveRecorder.moves.GetRange(MoveRecorder.moves.Count - 3, 3).ToArray()));
+            Near(new Vector3(-22, -14, -9), c.transform.position);
+            Near(new Vector3(-17, -14, -9), b.transform.position);
+            Near(new Vector3(-17, -7, -9), a.transform.position);
+        }
+
+        [Test]
+        public void ALoopingChainIsReportedOnceAndPlacesTheObjectAlone()
+        {
+            ScreenAnchoring b = Anchored("B", ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_BOTTOM, new Vector3(1, 1, 1));
+            ScreenAnchoring a = Anchored("A", ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_BOTTOM, new Vector3(2, 2, 1));
+            a.relativeObject = b.transform;
+            b.relativeObject = a.transform;
+            Assert.IsFalse(a.IsReferenceChainAcyclic());
+            using (LogRecorder log = new LogRecorder())
+            {
+                a.SetCameraTo(cam);
+                Assert.AreEqual(1, log.lines.FindAll(l => l.Contains("'A'") && l.Contains("loops")).Count,
+                                string.Join("\n", log.lines.ToArray()));
+            }
+            Near(new Vector3(-30, -22, -9), a.transform.position);
+            Assert.IsFalse(MoveRecorder.moves.Contains("B"));
+        }
+
+        [Test]
+        public void AnObjectAnchoredToItselfDoesNotOverflow()
+        {
+            ScreenAnchoring a = Anchored("Self", ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_BOTTOM, new Vector3(2, 2, 1));
+            a.relativeObject = a.transform;
+            using (new LogRecorder())
+                a.SetCameraTo(cam);
+            Near(new Vector3(-30, -22, -9), a.transform.position);
+        }
+
+        [Test]
+        public void ASpriteHandsItsCameraToTheAnchoringOnItsObject()
+        {
+            var go = new GameObject("anchored sprite");
+            made.Add(go);
+            ScreenAnchoring a = go.AddComponent<ScreenAnchoring>();
+            a.reference = new ScreenAnchorReference(a);
+            a.reference.horizontal = ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT;
+            a.screenPos = new Vector3(-10, -20, 5);
+            a.Initialize();
+            QuadProbeSprite s = go.AddComponent<QuadProbeSprite>();
+            s.renderCamera = cam;
+            s.Init();
+            Near(new Vector3(22, 4, -5), go.transform.position);
+        }
+    }
+}
