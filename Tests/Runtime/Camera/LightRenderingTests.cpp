@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ShadowCulling.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -69,4 +70,31 @@ TEST_F(LightRenderingTest, APointLightsAdditivePassStaysInsideItsRectangle)
     light->RemoveFromManager();
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_LT(Read(32 + 6, 24)[1], 5);
+}
+
+TEST_F(LightRenderingTest, ShadowFadeValues)
+{
+    Camera& camera = MakeCamera(1);
+    const float range = GetShadowRange(camera);
+    ASSERT_GT(range, 0.0f);
+
+    Vector4f fade, center;
+    CalculateShadowFadeValues(camera, 0.7f, fade, center);
+    EXPECT_NEAR(fade.x, 0.3f, 1e-6f);
+    EXPECT_NEAR(fade.y, camera.GetFar() / range, 1e-4f);
+    EXPECT_NEAR(fade.z, 1.0f / (0.2f * range), 1e-5f);
+    // Without the sphere fit the fade ends at the range itself: (range - 0.2 range) / (0.2 range) = 4.
+    if (center.w == 0.0f)
+    {
+        EXPECT_NEAR(fade.w, -4.0f, 1e-4f);
+    }
+
+    // No shadow range (a far clip of 0 cuts it to 0): (1 - strength, +infinity, 0, 1).
+    camera.SetFar(0.0f);
+    ASSERT_EQ(GetShadowRange(camera), 0.0f);
+    CalculateShadowFadeValues(camera, 0.7f, fade, center);
+    EXPECT_NEAR(fade.x, 0.3f, 1e-6f);
+    EXPECT_TRUE(std::isinf(fade.y) && fade.y > 0.0f);
+    EXPECT_EQ(fade.z, 0.0f);
+    EXPECT_EQ(fade.w, 1.0f);
 }
