@@ -9,6 +9,7 @@
 #include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <algorithm>
@@ -76,15 +77,6 @@ void SetSHConstants(const float sh[27], GfxDevice& device)
 
 namespace
 {
-    float SRGBToLinear(float c)
-    {
-        if (c <= 0.04045f)
-            return c / 12.92f;
-        if (c < 1.0f)
-            return std::pow((c + 0.055f) / 1.055f, 2.4f);
-        return std::pow(c, 2.4f);
-    }
-
     // The direction towards a directional light: its transform's -z in world space.
     Vector3f TowardsLight(const Light& light)
     {
@@ -107,7 +99,7 @@ ColorRGBAf LightColorInActiveSpace(const ColorRGBAf& color)
 {
     if (GetActiveColorSpace() != 1)
         return color;
-    return ColorRGBAf(SRGBToLinear(color.r), SRGBToLinear(color.g), SRGBToLinear(color.b), color.a);
+    return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
 }
 
 void AddLightToSH(const VisibleRendererNode& node, const Light& light, float sh[27], float weight)
