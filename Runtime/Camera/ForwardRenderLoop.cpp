@@ -7,6 +7,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/DrawBatchKey.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
 #include "Runtime/Camera/RenderLoopServices.h"
@@ -346,7 +348,34 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
 
         if (state.lightMode == Tintcraft::kLightModeForwardAdd)
         {
-            // One draw per additional pixel light; an object has none without a light component.
+            // One additive draw per pixel light, clipped to the light's rectangle on screen; the
+            // last pixel light is faded by the block's pixel fade.
+            if (block == nullptr || block->pixelLightCount == 0)
+                continue;
+            const Rectf viewport = context.camera->GetCurrentTargetTexture() != nullptr
+                ? context.camera->GetRenderTargetRect() : context.camera->GetPixelViewport(false);
+            device.SetWorldMatrix(identity);
+            SetSHConstants(kZeroSH, device);
+            SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, false);
+            for (int i = 0; i < block->pixelLightCount; ++i)
+            {
+                const Light& light = *block->GetLights()[i];
+                SetLightScissorRect(light.screenRect, viewport, false, device);
+                const float fade = i == block->pixelLightCount - 1 ? block->pixelFade : 1.0f;
+                SetupForwardAddLight(light, fade, device);
+                const VertexChannelBindings* bindings =
+                    entry.material->ApplyPassOfShader(state.key.passIndex, *entry.shader, object.subShaderIndex);
+                if (bindings != nullptr)
+                {
+                    m_Batcher.Add(renderer, entry.subsetIndex, *bindings, node.transformInfo.worldMatrix,
+                        node.transformInfo.transformType);
+                    m_Batcher.Flush();
+                }
+            }
+            RestoreScissorRect(scissorWasOn, savedScissor, device);
+            lastBindings = nullptr;
+            runCount = 0;
+            haveLastState = false;
             continue;
         }
 

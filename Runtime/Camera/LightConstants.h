@@ -4,6 +4,7 @@
 // light, and the fixed-function lights of a vertex-lit pass.
 
 struct ObjectLightBlock;
+struct VisibleRendererNode;
 class GfxDevice;
 class Light;
 
@@ -18,3 +19,14 @@ void SetupForwardBaseLights(const ObjectLightBlock& block, GfxDevice& device);
 // A vertex-lit pass: the first min(count, device maximum) lights become the fixed-function lights,
 // the rest are disabled.
 void SetupVertexLights(int count, Light* const* lights, GfxDevice& device);
+
+// Adds one light, seen from the object of `node`, into a 27-float coefficient block with `weight`.
+void AddLightToSH(const VisibleRendererNode& node, const Light& light, float sh[27], float weight);
+
+// One additive per-pixel light pass: its position or direction, texture matrix, keyword, and
+// colour times `fade`.
+void SetupForwardAddLight(const Light& light, float fade, GfxDevice& device);
+
+// The light's colour with red, green and blue in the active colour space (alpha unchanged).
+struct ColorRGBAf;
+ColorRGBAf LightColorInActiveSpace(const ColorRGBAf& color);

@@ -3,17 +3,21 @@
 // being rendered, and the per-object answer of which lights light an object.
 //
 // One manager exists per process, created with the render settings' class and destroyed with
-// it. Lights enter its list through the light component; this program registers no light class,
-// so the list stays empty and every answer below is the zero-light one: no visible lights, a
-// forward block holding only the ambient term, an empty vertex-lit list.
+// it. Lights enter its list through the light component while enabled and active; with no light
+// listed every answer below is the zero-light one: no visible lights, a forward block holding only
+// the ambient term, an empty vertex-lit list.
 //
 // Per camera render: StartLightCulling, (light pre-pass only) WaitForLightCulling, any number of
-// per-object queries, EndLightCulling.
+// per-object queries, EndLightCulling. Culling as a job reads the list and the lights on a worker:
+// a light that leaves the list meanwhile (a script disabling or destroying it) first waits for the
+// job, and its records are dropped from the results, so nothing reads a light that is gone.
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+struct TransformInfo;
 
 #include <cstdint>
 
@@ -72,6 +76,8 @@ public:
     // Reserves `bytes` at the end and answers their offset (the storage may move).
     std::size_t Append(std::size_t bytes);
     void Clear() { m_Size = 0; }
+    // Drops everything past `size` (the storage stays).
+    void Truncate(std::size_t size) { if (size < m_Size) m_Size = size; }
     std::size_t size() const { return m_Size; }
     std::size_t capacity() const { return m_Capacity; }
     std::uint8_t* data() { return m_Data; }
@@ -98,8 +104,13 @@ public:
     void EndLightCulling();
 
     // Appends the object's ranked lights to `entries` and answers how many were appended.
-    int CollectLightsForObject(const AABB& worldBounds, const AABB& localBounds, int layerMask,
+    int CollectLightsForObject(const TransformInfo& transform, int layerMask,
         dynamic_array<LightImportanceEntry>& entries, bool lightmapped, bool dualLightmaps);
+
+    // List membership (the light component's enable, disable and destruction).
+    void AddLight(Light& light);
+    void RemoveLight(Light& light);
+    void SetMainLight(Light* light) { m_MainLight = light; }
 
     // Appends the object's forward block to `blocks`; answers its offset there.
     std::size_t FindForwardLights(const VisibleRendererNode& node, int layerMask, bool lightmapped,
@@ -117,6 +128,7 @@ public:
     bool AreResultsReady() const { return m_ResultsReady; }
 
 private:
+    static void* CullLightsJob(void* userData);
     void CullLights(const ShadowCullData& cullData, dynamic_array<VisibleLightRecord>& out);
 
     List<Light> m_Lights;
@@ -126,6 +138,8 @@ private:
     bool m_CullingAsJob;
     bool m_ResultsReady;
     const ShadowCullData* m_CullData;
+    dynamic_array<VisibleLightRecord> m_JobLights;
+    int m_JobGroup;
 };
 
 LightManager* GetLightManager();

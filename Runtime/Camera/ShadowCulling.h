@@ -61,3 +61,7 @@ bool CalculateShadowSphere(Camera& camera, Vector3f& center, float& radius);
 // The box receives shadows: inside the sphere when the sphere fit is in use, else in front of the
 // far plane at the shadow range.
 bool IsInShadowRange(const ShadowCullData& data, const AABB& box);
+// The shadow fade vector (1 - strength, far / range, and the scale and offset that fade shadows
+// out over the last fifth of the range; +infinity, 0, 1 without a shadow range) and the fade
+// centre with 1 when the stable-fit sphere is in use.
+void CalculateShadowFadeValues(Camera& camera, float strength, Vector4f& fade, Vector4f& centerAndType);

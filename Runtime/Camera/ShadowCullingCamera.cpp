@@ -9,6 +9,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
@@ -102,4 +103,27 @@ void PrepareShadowCullData(Camera& camera, const Vector3f& cameraPosition, Shado
     out.layerCullSpherical = camera.GetLayerCullSpherical();
     out.replacementShader = nullptr;
     out.replacementTag.clear();
+}
+
+void CalculateShadowFadeValues(Camera& camera, float strength, Vector4f& fade, Vector4f& centerAndType)
+{
+    const float range = GetShadowRange(camera);
+    Vector3f center = camera.GetPosition();
+    float radius = range;
+    const bool sphere = CalculateShadowSphere(camera, center, radius);
+    fade.x = 1.0f - strength;
+    if (radius > 0.0f)
+    {
+        // Shadows fade out over the last fifth of the range.
+        fade.y = camera.GetFar() / range;
+        fade.z = 1.0f / (radius - (radius - 0.2f * range));
+        fade.w = -(radius - 0.2f * range) * fade.z;
+    }
+    else
+    {
+        fade.y = std::numeric_limits<float>::infinity();
+        fade.z = 0.0f;
+        fade.w = 1.0f;
+    }
+    centerAndType = Vector4f(center.x, center.y, center.z, sphere ? 1.0f : 0.0f);
 }
