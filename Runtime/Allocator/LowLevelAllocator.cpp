@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -11,6 +16,22 @@ namespace
             return nullptr;
         *static_cast<size_t*>(raw) = n;
         return static_cast<char*>(raw) + LowLevelAllocator::kHeaderSize;
+    }
+
+    // Makes the whole pages inside a block resident in one request instead of a fault per page
+    // on first use. Where the system cannot, the pages fault in as they are touched.
+    void PrefaultPages(void* block, size_t size)
+    {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        const uintptr_t kPage = 4096;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+        (void)block;
+        (void)size;
+#endif
     }
 
     inline void* Unwrap(const void* p)
@@ -51,4 +72,32 @@ void LowLevelAllocator::Free(void* p)
 size_t LowLevelAllocator::GetSize(const void* p)
 {
     return *static_cast<const size_t*>(Unwrap(p));
+}
+
+bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
+{
+    // Pieces stay below the smallest size the system heap serves by mapping pages of its own, so
+    // they come from the thread's heap; the count is capped so the list lives on the stack.
+    const size_t kPieceBytes = 120 * 1024;
+    const size_t kMaxPieces = 1024;
+    void* pieces[kMaxPieces];
+    const size_t wanted = bytes / kPieceBytes + (bytes % kPieceBytes != 0 ? 1 : 0);
+    if (wanted > kMaxPieces)
+        return false;
+    size_t taken = 0;
+    while (taken < wanted)
+    {
+        void* piece = std::malloc(kPieceBytes);
+        if (piece == nullptr)
+            break;
+        pieces[taken++] = piece;
+        PrefaultPages(piece, kPieceBytes);
+    }
+    // A small block after the pieces keeps them from joining the heap's free end while they are
+    // given back, so they merge into one free range instead of being trimmed one by one.
+    void* fence = taken == wanted ? std::malloc(16) : nullptr;
+    for (size_t i = 0; i < taken; ++i)
+        std::free(pieces[i]);
+    std::free(fence);
+    return taken == wanted && (wanted == 0 || fence != nullptr);
 }

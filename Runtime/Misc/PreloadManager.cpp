@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -30,6 +31,9 @@ namespace
 {
     const unsigned kPreloadThreadStackSize = 512 * 1024;
     const int kPreloadThreadProcessor = 1;
+    // The heap the loading thread prepares when it starts: a level of ten thousand objects
+    // allocates a little over 4 MB on it.
+    const size_t kLoadingHeapReserveBytes = 6 * 1024 * 1024;
     // Every wait below ends when the loading wake-up says that what it waits for may have
     // happened; these intervals only bound a wait whose wake-up was missed.
     // The idle thread, until an operation is queued or it is told to quit.
@@ -405,6 +409,9 @@ void PreloadManager::Run()
 {
     const bool attached = m_ScriptingDomain != nullptr && ORVEL_ENTRY_BOUND(AttachThreadToRuntime)
         && AttachThreadToRuntime(m_ScriptingDomain) != 0;
+    // Everything a load reads is allocated on this thread: its heap is prepared for a level at
+    // once instead of growing a page per allocation. A refused reserve only costs speed.
+    LowLevelAllocator::ReserveThreadHeap(kLoadingHeapReserveBytes);
     WakeupEvent& wakeup = GetLoadingWakeup();
     while (!m_Thread.IsQuitSignaled())
     {
