@@ -93,9 +93,22 @@ bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
         pieces[taken++] = piece;
         PrefaultPages(piece, kPieceBytes);
     }
-    // A small block after the pieces keeps them from joining the heap's free end while they are
-    // given back, so they merge into one free range instead of being trimmed one by one.
-    void* fence = taken == wanted ? std::malloc(16) : nullptr;
+    // The highest piece shrinks to a small block that stays in use while the others are given
+    // back: it stands between them and the heap's free end, so they merge into one free range
+    // instead of joining the end and being handed back to the system. Blocks taken from the
+    // heap's free lists can lie anywhere, which is why the fence is the highest piece and not a
+    // block allocated after them.
+    size_t highest = 0;
+    for (size_t i = 1; i < taken; ++i)
+        if (reinterpret_cast<uintptr_t>(pieces[i]) > reinterpret_cast<uintptr_t>(pieces[highest]))
+            highest = i;
+    void* fence = nullptr;
+    if (taken == wanted && taken != 0)
+    {
+        fence = std::realloc(pieces[highest], 16);
+        if (fence != nullptr)
+            pieces[highest] = nullptr;
+    }
     for (size_t i = 0; i < taken; ++i)
         std::free(pieces[i]);
     std::free(fence);
