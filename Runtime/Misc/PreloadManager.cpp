@@ -363,6 +363,10 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     if (operation == nullptr)
         return;
+    // A thread started before the scripting runtime attaches to the domain recorded here before
+    // it takes the operation (the store comes before the queue's lock is released).
+    if (m_ScriptingDomain.load() == nullptr && ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain))
+        m_ScriptingDomain.store(GetCurrentScriptingDomain());
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
@@ -407,8 +411,8 @@ void* PreloadManager::ThreadEntry(void* userData)
 
 void PreloadManager::Run()
 {
-    const bool attached = m_ScriptingDomain != nullptr && ORVEL_ENTRY_BOUND(AttachThreadToRuntime)
-        && AttachThreadToRuntime(m_ScriptingDomain) != 0;
+    bool attached = false;
+    AttachToScriptingRuntime(attached);
     // Everything a load reads is allocated on this thread: its heap is prepared for a level at
     // once instead of growing a page per allocation. A refused reserve only costs speed.
     LowLevelAllocator::ReserveThreadHeap(kLoadingHeapReserveBytes);
@@ -416,6 +420,8 @@ void PreloadManager::Run()
     while (!m_Thread.IsQuitSignaled())
     {
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        // A thread started before the scripting runtime attaches when its first work arrives.
+        AttachToScriptingRuntime(attached);
         if (!ProcessSingleOperation() && !m_Thread.IsQuitSignaled())
             wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
@@ -477,6 +483,31 @@ bool PreloadManager::ProcessSingleOperation()
     return true;
 }
 
+bool PreloadManager::StartThread()
+{
+    if (m_Thread.IsRunning())
+        return true;
+    if (m_Stopping.load())
+        return false;
+    m_Thread.WaitForExit(false);
+    m_ScriptingDomain.store(ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr);
+    m_Thread.SetPriority(Thread::kBelowNormalPriority);
+    m_ThreadExited.store(false);
+    m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
+    // The thread runs until it is told to quit, so not running now means it never started
+    // (the thread layer has reported why); the next step tries again.
+    m_ThreadStartFailed = !m_Thread.IsRunning();
+    return !m_ThreadStartFailed;
+}
+
+void PreloadManager::AttachToScriptingRuntime(bool& attached)
+{
+    if (attached || !ORVEL_ENTRY_BOUND(AttachThreadToRuntime))
+        return;
+    if (_MonoDomain* domain = m_ScriptingDomain.load())
+        attached = AttachThreadToRuntime(domain) != 0;
+}
+
 void PreloadManager::UpdatePreloadingSingleStep(bool force)
 {
     if (!m_Thread.IsRunning() && !m_Stopping.load())
@@ -487,16 +518,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
             hasWork = !m_Queue.empty();
         }
         if (hasWork)
-        {
-            m_Thread.WaitForExit(false);
-            m_ScriptingDomain = ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr;
-            m_Thread.SetPriority(Thread::kBelowNormalPriority);
-            m_ThreadExited.store(false);
-            m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
-            // The thread runs until it is told to quit, so not running now means it never
-            // started (the thread layer has reported why); the next step tries again.
-            m_ThreadStartFailed = !m_Thread.IsRunning();
-        }
+            StartThread();
     }
 
     UploadQueuedTextures();
@@ -647,7 +669,7 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit(false);
     CompleteFinishedOperations();
     CancelQueuedOperations();
-    m_ScriptingDomain = nullptr;
+    m_ScriptingDomain.store(nullptr);
     m_Stopping.store(false);
 }
 
