@@ -76,41 +76,41 @@ size_t LowLevelAllocator::GetSize(const void* p)
 
 bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
 {
-    // Pieces stay below the smallest size the system heap serves by mapping pages of its own, so
+    // Chunks stay below the smallest size the system heap serves by mapping pages of its own, so
     // they come from the thread's heap; the count is capped so the list lives on the stack.
-    const size_t kPieceBytes = 120 * 1024;
-    const size_t kMaxPieces = 1024;
-    void* pieces[kMaxPieces];
-    const size_t wanted = bytes / kPieceBytes + (bytes % kPieceBytes != 0 ? 1 : 0);
-    if (wanted > kMaxPieces)
+    const size_t kChunkBytes = 120 * 1024;
+    const size_t kMaxChunks = 1024;
+    void* chunks[kMaxChunks];
+    const size_t wanted = bytes / kChunkBytes + (bytes % kChunkBytes != 0 ? 1 : 0);
+    if (wanted > kMaxChunks)
         return false;
     size_t taken = 0;
     while (taken < wanted)
     {
-        void* piece = std::malloc(kPieceBytes);
-        if (piece == nullptr)
+        void* chunk = std::malloc(kChunkBytes);
+        if (chunk == nullptr)
             break;
-        pieces[taken++] = piece;
-        PrefaultPages(piece, kPieceBytes);
+        chunks[taken++] = chunk;
+        PrefaultPages(chunk, kChunkBytes);
     }
-    // The highest piece shrinks to a small block that stays in use while the others are given
+    // The highest chunk shrinks to a small block that stays in use while the others are given
     // back: it stands between them and the heap's free end, so they merge into one free range
     // instead of joining the end and being handed back to the system. Blocks taken from the
-    // heap's free lists can lie anywhere, which is why the fence is the highest piece and not a
+    // heap's free lists can lie anywhere, which is why the fence is the highest chunk and not a
     // block allocated after them.
     size_t highest = 0;
     for (size_t i = 1; i < taken; ++i)
-        if (reinterpret_cast<uintptr_t>(pieces[i]) > reinterpret_cast<uintptr_t>(pieces[highest]))
+        if (reinterpret_cast<uintptr_t>(chunks[i]) > reinterpret_cast<uintptr_t>(chunks[highest]))
             highest = i;
     void* fence = nullptr;
     if (taken == wanted && taken != 0)
     {
-        fence = std::realloc(pieces[highest], 16);
+        fence = std::realloc(chunks[highest], 16);
         if (fence != nullptr)
-            pieces[highest] = nullptr;
+            chunks[highest] = nullptr;
     }
     for (size_t i = 0; i < taken; ++i)
-        std::free(pieces[i]);
+        std::free(chunks[i]);
     std::free(fence);
     return taken == wanted && (wanted == 0 || fence != nullptr);
 }

@@ -93,7 +93,7 @@ TEST(LowLevelAllocator, ThreadHeapReserveSizes)
     };
     const Case cases[] = {
         { 0, true, kMB },                    // nothing asked, nothing held
-        { 1, true, kMB },                    // one piece
+        { 1, true, kMB },                    // one chunk
         { 2 * kMB, true, 3 * kMB },
         { size_t(-1), false, kMB },          // refused at once, nothing taken
         { size_t(512) * kMB, false, kMB },   // beyond what one call reserves
