@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace
 {
@@ -11,6 +16,22 @@ namespace
             return nullptr;
         *static_cast<size_t*>(raw) = n;
         return static_cast<char*>(raw) + LowLevelAllocator::kHeaderSize;
+    }
+
+    // Makes the whole pages inside a block resident in one request instead of a fault per page
+    // on first use. Where the system cannot, the pages fault in as they are touched.
+    void PrefaultPages(void* block, size_t size)
+    {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        const uintptr_t kPage = 4096;
+        const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
+        const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
+        if (end > begin)
+            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+        (void)block;
+        (void)size;
+#endif
     }
 
     inline void* Unwrap(const void* p)
@@ -51,4 +72,45 @@ void LowLevelAllocator::Free(void* p)
 size_t LowLevelAllocator::GetSize(const void* p)
 {
     return *static_cast<const size_t*>(Unwrap(p));
+}
+
+bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
+{
+    // Chunks stay below the smallest size the system heap serves by mapping pages of its own, so
+    // they come from the thread's heap; the count is capped so the list lives on the stack.
+    const size_t kChunkBytes = 120 * 1024;
+    const size_t kMaxChunks = 1024;
+    void* chunks[kMaxChunks];
+    const size_t wanted = bytes / kChunkBytes + (bytes % kChunkBytes != 0 ? 1 : 0);
+    if (wanted > kMaxChunks)
+        return false;
+    size_t taken = 0;
+    while (taken < wanted)
+    {
+        void* chunk = std::malloc(kChunkBytes);
+        if (chunk == nullptr)
+            break;
+        chunks[taken++] = chunk;
+        PrefaultPages(chunk, kChunkBytes);
+    }
+    // The highest chunk shrinks to a small block that stays in use while the others are given
+    // back: it stands between them and the heap's free end, so they merge into one free range
+    // instead of joining the end and being handed back to the system. Blocks taken from the
+    // heap's free lists can lie anywhere, which is why the fence is the highest chunk and not a
+    // block allocated after them.
+    size_t highest = 0;
+    for (size_t i = 1; i < taken; ++i)
+        if (reinterpret_cast<uintptr_t>(chunks[i]) > reinterpret_cast<uintptr_t>(chunks[highest]))
+            highest = i;
+    void* fence = nullptr;
+    if (taken == wanted && taken != 0)
+    {
+        fence = std::realloc(chunks[highest], 16);
+        if (fence != nullptr)
+            chunks[highest] = nullptr;
+    }
+    for (size_t i = 0; i < taken; ++i)
+        std::free(chunks[i]);
+    std::free(fence);
+    return taken == wanted && (wanted == 0 || fence != nullptr);
 }

@@ -21,4 +21,15 @@ public:
     static void Free(void* p);
     // The size the block was requested with.
     static size_t GetSize(const void* p);
+
+    // Prepares the calling thread's share of the system heap to serve about `bytes` more without
+    // going back to the system: a thread's heap otherwise grows by exactly what each allocation
+    // lacks, a page at a time, every step a change of the address space's access rights (a system
+    // call that has to reach every processor running this process) followed by a fault per page on
+    // first use. The memory is taken in chunks below the size the heap maps on its own, made
+    // resident with one request per chunk where the system allows it, and given straight back as
+    // one free range that the thread's next allocations are carved from. The reserve stays
+    // resident: size it to what the thread really allocates.
+    // True when the whole reserve was taken; false (and nothing held) when the system refused.
+    static bool ReserveThreadHeap(size_t bytes);
 };

@@ -213,6 +213,9 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
+    // The loading thread sets itself up while graphics start, not in front of the first level.
+    // One that cannot start now is started by the first level's load.
+    GetPreloadManager().StartThread();
     return true;
 }
 

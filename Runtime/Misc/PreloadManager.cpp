@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
@@ -30,6 +31,9 @@ namespace
 {
     const unsigned kPreloadThreadStackSize = 512 * 1024;
     const int kPreloadThreadProcessor = 1;
+    // The heap the loading thread prepares when it starts: a level of ten thousand objects
+    // allocates a little over 4 MB on it.
+    const size_t kLoadingHeapReserveBytes = 6 * 1024 * 1024;
     // Every wait below ends when the loading wake-up says that what it waits for may have
     // happened; these intervals only bound a wait whose wake-up was missed.
     // The idle thread, until an operation is queued or it is told to quit.
@@ -359,6 +363,10 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
     if (operation == nullptr)
         return;
+    // A thread started before the scripting runtime attaches to the domain recorded here before
+    // it takes the operation (the store comes before the queue's lock is released).
+    if (m_ScriptingDomain.load() == nullptr && ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain))
+        m_ScriptingDomain.store(GetCurrentScriptingDomain());
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
@@ -403,12 +411,17 @@ void* PreloadManager::ThreadEntry(void* userData)
 
 void PreloadManager::Run()
 {
-    const bool attached = m_ScriptingDomain != nullptr && ORVEL_ENTRY_BOUND(AttachThreadToRuntime)
-        && AttachThreadToRuntime(m_ScriptingDomain) != 0;
+    bool attached = false;
+    AttachToScriptingRuntime(attached);
+    // Everything a load reads is allocated on this thread: its heap is prepared for a level at
+    // once instead of growing a page per allocation. A refused reserve only costs speed.
+    LowLevelAllocator::ReserveThreadHeap(kLoadingHeapReserveBytes);
     WakeupEvent& wakeup = GetLoadingWakeup();
     while (!m_Thread.IsQuitSignaled())
     {
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        // A thread started before the scripting runtime attaches when its first work arrives.
+        AttachToScriptingRuntime(attached);
         if (!ProcessSingleOperation() && !m_Thread.IsQuitSignaled())
             wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
@@ -470,6 +483,31 @@ bool PreloadManager::ProcessSingleOperation()
     return true;
 }
 
+bool PreloadManager::StartThread()
+{
+    if (m_Thread.IsRunning())
+        return true;
+    if (m_Stopping.load())
+        return false;
+    m_Thread.WaitForExit(false);
+    m_ScriptingDomain.store(ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr);
+    m_Thread.SetPriority(Thread::kBelowNormalPriority);
+    m_ThreadExited.store(false);
+    m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
+    // The thread runs until it is told to quit, so not running now means it never started
+    // (the thread layer has reported why); the next step tries again.
+    m_ThreadStartFailed = !m_Thread.IsRunning();
+    return !m_ThreadStartFailed;
+}
+
+void PreloadManager::AttachToScriptingRuntime(bool& attached)
+{
+    if (attached || !ORVEL_ENTRY_BOUND(AttachThreadToRuntime))
+        return;
+    if (_MonoDomain* domain = m_ScriptingDomain.load())
+        attached = AttachThreadToRuntime(domain) != 0;
+}
+
 void PreloadManager::UpdatePreloadingSingleStep(bool force)
 {
     if (!m_Thread.IsRunning() && !m_Stopping.load())
@@ -480,16 +518,7 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
             hasWork = !m_Queue.empty();
         }
         if (hasWork)
-        {
-            m_Thread.WaitForExit(false);
-            m_ScriptingDomain = ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr;
-            m_Thread.SetPriority(Thread::kBelowNormalPriority);
-            m_ThreadExited.store(false);
-            m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
-            // The thread runs until it is told to quit, so not running now means it never
-            // started (the thread layer has reported why); the next step tries again.
-            m_ThreadStartFailed = !m_Thread.IsRunning();
-        }
+            StartThread();
     }
 
     UploadQueuedTextures();
@@ -640,7 +669,7 @@ void PreloadManager::Stop()
     m_Thread.WaitForExit(false);
     CompleteFinishedOperations();
     CancelQueuedOperations();
-    m_ScriptingDomain = nullptr;
+    m_ScriptingDomain.store(nullptr);
     m_Stopping.store(false);
 }
 

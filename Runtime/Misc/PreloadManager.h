@@ -177,6 +177,11 @@ public:
     void SetThreadPriority(int priorityClass);
     int GetThreadPriority() const;
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
+    // Starts the loading thread ahead of the first operation, so that the thread's own set-up
+    // (its heap above all) is done before a level is queued instead of in front of it. Start-up
+    // calls it; without it the first queued operation starts the thread. Main thread. False when
+    // the thread could not be started or the manager is stopping.
+    bool StartThread();
 
     // Main-thread integration budget per step, in seconds, for a priority class.
     static double GetIntegrationBudget(int priorityClass);
@@ -202,6 +207,8 @@ private:
     void CompleteFinishedOperations();
     void CancelQueuedOperations();
     bool IsBlockedOnSceneActivation();
+    // Attaches the thread to the scripting runtime once a domain is known (loading thread).
+    void AttachToScriptingRuntime(bool& attached);
 
     Thread m_Thread;
     Semaphore m_Semaphore;
@@ -216,7 +223,8 @@ private:
     std::atomic<bool> m_ThreadExited;   // the thread's loop has returned (set before its last wake-up)
     bool m_ThreadStartFailed;   // the last attempt to start the thread failed (main thread)
     double m_MainThreadWaitSeconds;
-    _MonoDomain* m_ScriptingDomain;
+    // The domain the thread attaches to: recorded on the main thread, read by the thread.
+    std::atomic<_MonoDomain*> m_ScriptingDomain;
 };
 
 // What the last level operation cost on the loading thread, for diagnostics and benchmarks:

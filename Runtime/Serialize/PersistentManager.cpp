@@ -769,6 +769,13 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         }
     }
 
+    {
+        // The read adds an entry per object: the tables are sized for the whole file at once
+        // instead of rehashing as they fill.
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_IntegrationMap.reserve(m_IntegrationMap.size() + std::size_t(count));
+        m_LoadingSet.reserve(m_LoadingSet.size() + std::size_t(count));
+    }
     PushActiveFile(fileIndex);
     for (int i = 0; i < count; ++i)
     {

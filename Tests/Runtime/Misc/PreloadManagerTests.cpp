@@ -418,6 +418,35 @@ TEST_F(PreloadManagerTest, QueuingAndStoppingWakeTheIdleThreadWithoutTimedWaits)
     EXPECT_EQ(wakeup.GetTimedOutWaitCount(), beforeStop);
 }
 
+// A thread started ahead of its work waits idle, takes the first operation as soon as it is
+// queued (no wait running out) and is started only once; after a stop it can be started again.
+TEST_F(PreloadManagerTest, ThreadStartedAheadOfWorkTakesTheFirstOperationAtOnce)
+{
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    ASSERT_TRUE(manager.StartThread());
+    EXPECT_TRUE(manager.IsThreadRunning());
+    EXPECT_TRUE(manager.StartThread());
+    EXPECT_EQ(manager.GetQueuedOperationCount(), 0);
+
+    const std::uint64_t before = wakeup.GetTimedOutWaitCount();
+    std::atomic<std::uint64_t> timedOutAtPerform{ 0 };
+    RecordingOperation* first = Make("first");
+    first->onPerform = [&] { timedOutAtPerform = wakeup.GetTimedOutWaitCount(); };
+    first->SetCoroutineCallback(&Completed, owner, const_cast<char*>("first"), &CleanedUp);
+    manager.AddToQueue(first);
+    ASSERT_TRUE(StepUntil(manager, [&] { return first->IsDone(); }));
+    EXPECT_EQ(timedOutAtPerform.load(), before) << "the started thread went on only after its idle wait ran out";
+    EXPECT_EQ(EntriesOf("first"),
+        Entries({ "perform first on OrvelPreload", "integrate first main", "completed first Owner", "cleanup first" }));
+
+    manager.Stop();
+    EXPECT_FALSE(manager.IsThreadRunning());
+    ASSERT_TRUE(manager.StartThread());
+    RecordingOperation* second = Queue("second", 0, false);
+    ASSERT_TRUE(StepUntil(manager, [&] { return second->IsDone(); }));
+    EXPECT_EQ(EntriesOf("second"), Entries({ "perform second on OrvelPreload", "completed second Owner", "cleanup second" }));
+}
+
 // A wake-up that never comes costs each wait its old interval and nothing more: with every
 // signal dropped, loads, the integration lock and a stop still finish.
 TEST_F(PreloadManagerTest, LostWakeUpsNeverHangALoad)

@@ -472,10 +472,16 @@ TEST_F(PlayerInChildProcess, StartUpCreatesItsOwnPersistentManager)
                 && manager->InstanceIDToFileAndLocalID(GetBuildSettings()->GetInstanceID(), identity);
             std::fprintf(stderr, "with mainData: %s, manager %s\n", started ? "started" : "refused",
                 ownsSettings ? "holds the build settings" : "missing");
+            // The loading thread is started with the engine, before any level is queued.
+            PreloadManager* preload = GetPreloadManagerPtr();
+            std::fprintf(stderr, "loading thread %s, %d queued\n",
+                preload != nullptr && preload->IsThreadRunning() ? "running" : "not running",
+                preload != nullptr ? preload->GetQueuedOperationCount() : -1);
             _exit(started ? 0 : 1);
         },
         ::testing::ExitedWithCode(0),
-        "without mainData: refused, manager none\n.*with mainData: started, manager holds the build settings\n");
+        "without mainData: refused, manager none\n.*with mainData: started, manager holds the build settings\n"
+        "loading thread running, 0 queued\n");
 }
 
 // A persistent manager left from before is neither reused nor replaced: start-up refuses with

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
+
+#include "Runtime/Allocator/LowLevelAllocator.h"
+
+namespace
+{
+    // Resident bytes of this process, or 0 when the system does not say.
+    size_t ResidentBytes()
+    {
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (statm == nullptr)
+            return 0;
+        unsigned long sizePages = 0, residentPages = 0;
+        const int read = std::fscanf(statm, "%lu %lu", &sizePages, &residentPages);
+        std::fclose(statm);
+        return read == 2 ? size_t(residentPages) * size_t(sysconf(_SC_PAGESIZE)) : 0;
+    }
+
+    struct ReserveRun
+    {
+        bool reserved = false;
+        size_t residentAfterReserve = 0;    // growth of the resident set by the reserve
+        size_t residentAfterAllocating = 0; // growth by the allocations after it
+    };
+
+    // On a thread of its own (a heap nobody has grown yet): reserves, then allocates and touches
+    // `allocateBytes` in blocks of the sizes objects of a level have.
+    ReserveRun ReserveThenAllocate(size_t reserveBytes, size_t allocateBytes)
+    {
+        ReserveRun run;
+        std::thread thread([&] {
+            std::vector<void*> blocks;
+            blocks.reserve(allocateBytes / 48 + 1);
+            const size_t start = ResidentBytes();
+            run.reserved = LowLevelAllocator::ReserveThreadHeap(reserveBytes);
+            const size_t reservedAt = ResidentBytes();
+            const size_t sizes[] = { 48, 96, 200, 320 };
+            size_t allocated = 0;
+            for (size_t i = 0; allocated < allocateBytes; ++i)
+            {
+                const size_t size = sizes[i % 4];
+                void* block = LowLevelAllocator::Malloc(size);
+                if (block == nullptr)
+                    break;
+                std::memset(block, 0x5a, size);
+                blocks.push_back(block);
+                allocated += size + LowLevelAllocator::kHeaderSize;
+            }
+            const size_t allocatedAt = ResidentBytes();
+            run.residentAfterReserve = reservedAt > start ? reservedAt - start : 0;
+            run.residentAfterAllocating = allocatedAt > reservedAt ? allocatedAt - reservedAt : 0;
+            for (void* block : blocks)
+            {
+                EXPECT_EQ(0x5a, *static_cast<unsigned char*>(block));
+                LowLevelAllocator::Free(block);
+            }
+        });
+        thread.join();
+        return run;
+    }
+}
+
+TEST(LowLevelAllocator, ThreadHeapReserveServesTheNextAllocationsWithoutNewPages)
+{
+    const size_t kMB = 1024 * 1024;
+    const ReserveRun run = ReserveThenAllocate(6 * kMB, 4 * kMB);
+    ASSERT_TRUE(run.reserved);
+    if (ResidentBytes() == 0)
+        GTEST_SKIP() << "the system does not report resident memory";
+    // 4 MB of small blocks written after the reserve are carved from memory it made resident:
+    // a reserve that only reserved address space would fault them in here (4 MB and more).
+    EXPECT_LT(run.residentAfterAllocating, 1 * kMB);
+    // The reserve holds no more than it was asked for.
+    EXPECT_LE(run.residentAfterReserve, 7 * kMB);
+}
+
+TEST(LowLevelAllocator, ThreadHeapReserveSizes)
+{
+    const size_t kMB = 1024 * 1024;
+    struct Case
+    {
+        size_t bytes;
+        bool reserved;
+        size_t maxResident;   // growth of the resident set at most
+    };
+    const Case cases[] = {
+        { 0, true, kMB },                    // nothing asked, nothing held
+        { 1, true, kMB },                    // one chunk
+        { 2 * kMB, true, 3 * kMB },
+        { size_t(-1), false, kMB },          // refused at once, nothing taken
+        { size_t(512) * kMB, false, kMB },   // beyond what one call reserves
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bytes);
+        const ReserveRun run = ReserveThenAllocate(c.bytes, 0);
+        EXPECT_EQ(c.reserved, run.reserved);
+        if (ResidentBytes() == 0)
+            continue;
+        EXPECT_LE(run.residentAfterReserve, c.maxResident);
+    }
+}
