@@ -27,6 +27,8 @@ namespace
     }
 }
 
+void ServicePlugins::ResumeEngineAfterInterstitial() { PauseEngine(false); }
+
 bool ServicePlugins::DismissInterstitial()
 {
     std::string location;

@@ -36,11 +36,12 @@ namespace
         return text;
     }
 
-    std::string ScoreJson(const State& state, const Score& score, int rank)
+    // maxRange: the number of scores in the list the score is ranked in.
+    std::string ScoreJson(const State& state, const Score& score, int rank, int maxRange)
     {
         char numbers[160];
         std::snprintf(numbers, sizeof(numbers), "\"rank\":%d, \"value\":%" PRId64 ", \"maxRange\":%d", rank, score.value,
-            static_cast<int>(state.scores.size()));
+            maxRange);
         return "{\"category\":" + JsonString(score.category) + ", \"date\":" + Number(score.date) + ", \"formattedValue\":"
             + JsonString(std::to_string(score.value)) + ", \"playerId\":" + JsonString(state.playerId) + ", \"context\":"
             + JsonString(std::to_string(score.context)) + ", " + numbers + ", \"alias\":" + JsonString(state.alias)
@@ -57,7 +58,7 @@ namespace
         std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
         std::string json = "[";
         for (size_t i = 0; i < scores.size(); ++i)
-            json += (i ? ", " : "") + ScoreJson(state, scores[i], static_cast<int>(i) + 1);
+            json += (i ? ", " : "") + ScoreJson(state, scores[i], static_cast<int>(i) + 1, static_cast<int>(scores.size()));
         return json + "]";
     }
 

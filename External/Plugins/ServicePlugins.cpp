@@ -246,9 +246,16 @@ namespace ServicePlugins
 
     void Reset()
     {
-        std::lock_guard<std::mutex> lock(StateMutex());
-        g_State = State();
-        g_Journal.clear();
+        bool interstitialShown;
+        {
+            std::lock_guard<std::mutex> lock(StateMutex());
+            interstitialShown = g_State.interstitialShown;
+            g_State = State();
+            g_Journal.clear();
+        }
+        // A shown interstitial paused the engine; nothing could dismiss it after the reset.
+        if (interstitialShown)
+            ResumeEngineAfterInterstitial();
     }
 
     void SetJournalEnabled(bool enabled) { g_JournalEnabled.store(enabled); }

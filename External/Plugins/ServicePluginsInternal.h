@@ -43,6 +43,8 @@ namespace ServicePlugins
     // Sends the plug-in's answer to the manager object, delivered in a later frame; dropped when
     // the engine's message queue is not part of the program.
     void Answer(const char* objectName, const char* methodName, const std::string& text);
+    // Resumes the engine that showing an interstitial paused, without answering a dismissal.
+    void ResumeEngineAfterInterstitial();
 
     // A heap copy for a text result; null for no text.
     char* CopyResult(const std::string* text);

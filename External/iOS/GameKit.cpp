@@ -89,8 +89,14 @@ namespace
         void SetManual(bool manual)
         {
             WaitUntilIdle();
-            std::lock_guard<std::mutex> lock(m_Lock);
-            m_Manual = manual;
+            {
+                std::lock_guard<std::mutex> lock(m_Lock);
+                m_Manual = manual;
+                // Handlers held while manual run on the worker once it is automatic again.
+                if (!m_Manual && !m_Queue.empty() && !m_Worker.joinable())
+                    m_Worker = std::thread([this] { Work(); });
+            }
+            m_Wake.notify_all();
         }
 
         int RunPending()
