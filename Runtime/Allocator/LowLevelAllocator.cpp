@@ -6,6 +6,7 @@
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#include <unistd.h>
 #endif
 
 namespace
@@ -23,7 +24,7 @@ namespace
     void PrefaultPages(void* block, size_t size)
     {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-        const uintptr_t kPage = 4096;
+        static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
         const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
         const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
         if (end > begin)

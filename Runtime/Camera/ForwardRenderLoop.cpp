@@ -352,8 +352,7 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
             // last pixel light is faded by the block's pixel fade.
             if (block == nullptr || block->pixelLightCount == 0)
                 continue;
-            const Rectf viewport = context.camera->GetCurrentTargetTexture() != nullptr
-                ? context.camera->GetRenderTargetRect() : context.camera->GetPixelViewport(false);
+            const Rectf viewport = context.camera->GetRenderTargetRect();
             device.SetWorldMatrix(identity);
             SetSHConstants(kZeroSH, device);
             SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, false);

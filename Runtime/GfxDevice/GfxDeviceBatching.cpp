@@ -89,12 +89,8 @@ bool HasDynamicBatchLayout(const ChannelInfo* channels, std::uint32_t channelMas
 void GfxDevice::CountBatch(std::uint64_t startTime, std::int32_t meshCount, std::int32_t topology, std::int32_t indexCount,
     std::int32_t vertexCount)
 {
-    GfxDeviceStats::Counters& counters = m_Stats.counters;
-    counters.batches += 1;
-    counters.batchedDrawCalls += meshCount;
-    counters.batchTime += ReadHostClockTicks() - startTime;
-    counters.batchedTriangles += GetPrimitiveCount(topology, indexCount);
-    counters.batchedVertices += vertexCount;
+    CountBatchedDraws(GetPrimitiveCount(topology, indexCount), vertexCount, meshCount);
+    m_Stats.counters.batchTime += ReadHostClockTicks() - startTime;
 }
 
 void GfxDevice::CountBatchedDraws(std::int32_t triangles, std::int32_t vertices, std::int32_t drawCalls)

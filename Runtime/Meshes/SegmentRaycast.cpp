@@ -1,5 +1,7 @@
 #include "Runtime/Meshes/SegmentRaycast.h"
 
+#include "Runtime/Math/Intersection.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,23 +36,12 @@ void CalculateMinMaxAABBOfSegments(MinMaxAABB& out, const dynamic_array<RaycastS
     out = MinMaxAABB(minimum, maximum);
 }
 
-bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b)
-{
-    for (int axis = 0; axis < 3; ++axis)
-    {
-        // Written so that a NaN anywhere makes the test fail.
-        if (!(std::fabs(b.GetCenter()[axis] - a.GetCenter()[axis]) <= a.GetExtent()[axis] + b.GetExtent()[axis]))
-            return false;
-    }
-    return true;
-}
-
 bool IntersectSegmentBoundsAnyAABB(const RaycastSegment& segment, const AABB* boxes, std::uint32_t count)
 {
     const Vector3f half = (segment.end - segment.start) * 0.5f;
     const AABB segmentBox(segment.start + half, Vector3f(std::fabs(half.x), std::fabs(half.y), std::fabs(half.z)));
     for (std::uint32_t i = 0; i < count; ++i)
-        if (IntersectAABBAABBInclusive(segmentBox, boxes[i]))
+        if (IntersectAABBAABB(segmentBox, boxes[i]))
             return true;
     return false;
 }

@@ -46,5 +46,3 @@ void CalculateMinMaxAABBOfSegments(MinMaxAABB& out, const dynamic_array<RaycastS
 // True when the box spanned by the segment (centre start + (end - start) / 2) overlaps at least one
 // of the boxes, touching included; a NaN coordinate overlaps nothing.
 bool IntersectSegmentBoundsAnyAABB(const RaycastSegment& segment, const AABB* boxes, std::uint32_t count);
-// |cb - ca| <= ea + eb on every axis: boxes that touch overlap; a comparison with NaN fails.
-bool IntersectAABBAABBInclusive(const AABB& a, const AABB& b);

@@ -420,9 +420,7 @@ void PreloadManager::Run()
     while (!m_Thread.IsQuitSignaled())
     {
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
-        // A thread started before the scripting runtime attaches when its first work arrives.
-        AttachToScriptingRuntime(attached);
-        if (!ProcessSingleOperation() && !m_Thread.IsQuitSignaled())
+        if (!ProcessSingleOperation(attached) && !m_Thread.IsQuitSignaled())
             wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
     if (attached && ORVEL_ENTRY_BOUND(DetachThreadFromRuntime))
@@ -431,7 +429,7 @@ void PreloadManager::Run()
     wakeup.Signal();
 }
 
-bool PreloadManager::ProcessSingleOperation()
+bool PreloadManager::ProcessSingleOperation(bool& attached)
 {
     PreloadManagerOperation* operation = nullptr;
     {
@@ -446,6 +444,9 @@ bool PreloadManager::ProcessSingleOperation()
         m_Queue.erase(m_Queue.begin() + std::ptrdiff_t(best));
         m_CurrentOperation = operation;
     }
+    // A thread started before the scripting runtime attaches once it holds its first operation:
+    // the domain was recorded before that operation was queued.
+    AttachToScriptingRuntime(attached);
 
     WakeupEvent& wakeup = GetLoadingWakeup();
     m_IntegrationMutex.Lock();

@@ -203,7 +203,8 @@ private:
     void MainThreadWait(WakeupEvent::Ticket ticket, double timeoutSeconds);
     void Run();
     // One pass of the thread's loop: false when the queue was empty.
-    bool ProcessSingleOperation();
+    // attached: whether this thread is attached to the scripting runtime (it attaches here when not).
+    bool ProcessSingleOperation(bool& attached);
     void CompleteFinishedOperations();
     void CancelQueuedOperations();
     bool IsBlockedOnSceneActivation();

@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <set>
 
@@ -22,12 +23,6 @@ namespace
 {
     bool gScriptingStarted = false;
     std::vector<std::string> gGameAssemblies;
-
-    bool EndsWith(const std::string& text, const char* suffix)
-    {
-        const std::size_t length = std::char_traits<char>::length(suffix);
-        return text.size() >= length && text.compare(text.size() - length, length, suffix) == 0;
-    }
 
     bool IsAssemblyFile(const std::string& name)
     {

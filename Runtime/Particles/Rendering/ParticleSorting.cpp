@@ -43,7 +43,9 @@ void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matri
         }
         keys[i] = { ParticleSortKey(value), std::uint32_t(i) };
     }
-    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Equal keys keep their current order (the pair compares the index next), so particles of one
+    // age or depth do not trade places from frame to frame.
+    std::sort(keys.begin(), keys.end());
 
     // newPosition[i]: where the particle now at i belongs. Each swap puts one particle home.
     std::vector<std::uint32_t> newPosition(count);

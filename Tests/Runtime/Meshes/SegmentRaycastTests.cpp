@@ -1,6 +1,7 @@
 // The batched segment raycast helpers: the bounds of a batch and the inclusive pre-test, as tables.
 // (The accessor pair around the physics layer's start and shutdown is tested with physics.)
 
+#include "Runtime/Math/Intersection.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(SegmentRaycast, PreTestTable)
     const AABB boxes[3] = { AABB(Vector3f(10, 0, 0), Vector3f(1, 1, 1)), kUnit, AABB(Vector3f(kNaN, 0, 0), Vector3f(1, 1, 1)) };
     EXPECT_TRUE(IntersectSegmentBoundsAnyAABB(inside, boxes, 3)) << "any of the boxes";
     EXPECT_FALSE(IntersectSegmentBoundsAnyAABB(inside, boxes, 1));
-    EXPECT_FALSE(IntersectAABBAABBInclusive(kUnit, boxes[2])) << "a NaN box overlaps nothing";
+    EXPECT_FALSE(IntersectAABBAABB(kUnit, boxes[2])) << "a NaN box overlaps nothing";
 }
 
 TEST(SegmentRaycast, BatchBoundsTable)
