@@ -74,6 +74,17 @@ public class YqAnimationRunner : MonoBehaviour
         ++loopGeneration;
     }
 
+    // The engine stops the coroutines of a disabled or deactivated behaviour: the loop is over, and
+    // the next AddAnimation on an active runner starts a new one.
+    public void OnDisable()
+    {
+        if ((object)s_Instance != (object)this)
+            return;
+        loopRequested = false;
+        loopExited = true;
+        ++loopGeneration;
+    }
+
     public void OnDestroy()
     {
         // The running tweens are dropped with the list: abort them (no callbacks), so that a caller
