@@ -46,12 +46,7 @@ public abstract class YqAnimAudioValue : YqAnimation
         start = startValue;
         delta = mode == VALUE_MODE.Relative ? endValue : endValue - startValue;
         end = start + delta;
-        interpolator = easing;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(easing, length, wait, onStart, onEnd);
         if (mode == VALUE_MODE.Explicit && delay == 0f)
             Write(start);
         Launch();
@@ -78,7 +73,7 @@ public abstract class YqAnimAudioValue : YqAnimation
 
     public override void OnRepeat()
     {
-        if (mode != VALUE_MODE.Relative || repeatFromStart)
+        if (!ContinuesFromEnd)
             return;
         start = end;
         end = start + delta;

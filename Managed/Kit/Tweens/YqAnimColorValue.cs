@@ -46,12 +46,7 @@ public abstract class YqAnimColorValue : YqAnimation
         }
         end = Sum(start, delta);
         current = start;
-        interpolator = easing;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(easing, length, wait, onStart, onEnd);
         if (mode == VALUE_MODE.Explicit && delay == 0f)
             Write(start);
         Launch();
@@ -80,7 +75,7 @@ public abstract class YqAnimColorValue : YqAnimation
 
     public override void OnRepeat()
     {
-        if (mode != VALUE_MODE.Relative || repeatFromStart)
+        if (!ContinuesFromEnd)
             return;
         start = end;
         end = Sum(start, delta);
@@ -117,9 +112,7 @@ public abstract class YqAnimColorValue : YqAnimation
     {
         if (!Alive)
             return;
-        direction = 1f;
-        elapsed = 0f;
-        waitLeft = delay;
+        Rewind();
         if (mode == VALUE_MODE.Relative)
         {
             start = Read();

@@ -88,11 +88,7 @@ public abstract class YqAnimMotionEffect : YqAnimation
         SetCycles(cycles, cycleCount);
         DrawRandomValues();
         mode = VALUE_MODE.Relative;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(interpolator, length, wait, onStart, onEnd);
         YqAnimationRunner.instance.StopAnimationsOf(subject, kind, true);
         Launch();
     }

@@ -37,11 +37,7 @@ public class YqAnimPlayAnimation : YqAnimation
         subject = target;
         clipName = clip;
         weight = targetWeight;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(interpolator, length, wait, onStart, onEnd);
         Launch();
     }
 

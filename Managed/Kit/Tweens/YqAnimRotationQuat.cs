@@ -48,12 +48,7 @@ public class YqAnimRotationQuat : YqAnimation
         delta = Difference(to, start);
         end = Sum(start, delta);
         current = start;
-        interpolator = easing;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(easing, length, wait, onStart, onEnd);
         if (mode == VALUE_MODE.Explicit && delay == 0f)
             transform.localRotation = start;
         Launch();
@@ -79,7 +74,7 @@ public class YqAnimRotationQuat : YqAnimation
 
     public override void OnRepeat()
     {
-        if (mode != VALUE_MODE.Relative || repeatFromStart)
+        if (!ContinuesFromEnd)
             return;
         start = end;
         end = Sum(start, delta);
@@ -113,9 +108,7 @@ public class YqAnimRotationQuat : YqAnimation
     {
         if (subject == null || transform == null)
             return;
-        direction = 1f;
-        elapsed = 0f;
-        waitLeft = delay;
+        Rewind();
         if (mode == VALUE_MODE.Relative)
         {
             start = transform.localRotation;

@@ -13,16 +13,12 @@ public class YqAnimSpriteColorB : YqAnimSpriteColor
     public new static YqAnimSpriteColorB Run(SpriteRoot subject, VALUE_MODE mode, Color start, Color end, YqInterpolator interpolator,
         float duration, float delay, YqAnimCompletionDelegate startDelegate, YqAnimCompletionDelegate endDelegate)
     {
-        YqAnimSpriteColorB a = Take<YqAnimSpriteColorB>(ANIM_TYPE.SpriteColorB);
-        a.Start(subject, mode, start, end, interpolator, duration, delay, startDelegate, endDelegate);
-        return a;
+        return Run<YqAnimSpriteColorB>(ANIM_TYPE.SpriteColorB, subject, mode, start, end, interpolator, duration, delay, startDelegate, endDelegate);
     }
 
     public new static YqAnimSpriteColorB RunTo(SpriteRoot subject, VALUE_MODE mode, Color end, YqInterpolator interpolator,
         float duration, float delay, YqAnimCompletionDelegate startDelegate, YqAnimCompletionDelegate endDelegate)
     {
-        YqAnimSpriteColorB a = Take<YqAnimSpriteColorB>(ANIM_TYPE.SpriteColorB);
-        a.StartTo(subject, mode, end, interpolator, duration, delay, startDelegate, endDelegate);
-        return a;
+        return RunTo<YqAnimSpriteColorB>(ANIM_TYPE.SpriteColorB, subject, mode, end, interpolator, duration, delay, startDelegate, endDelegate);
     }
 }

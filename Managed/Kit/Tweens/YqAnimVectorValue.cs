@@ -72,12 +72,7 @@ public abstract class YqAnimVectorValue : YqAnimation
         delta = mode == VALUE_MODE.Relative ? RelativeDelta(start, endValue) : endValue - start;
         end = start + delta;
         current = start;
-        interpolator = easing;
-        duration = length;
-        delay = wait;
-        endDelegate = onEnd;
-        startDelegate = onStart;
-        Begin();
+        Arm(easing, length, wait, onStart, onEnd);
         if (mode == VALUE_MODE.Explicit && delay == 0f)
             WriteQuietly(start);
         Launch();
@@ -103,7 +98,7 @@ public abstract class YqAnimVectorValue : YqAnimation
 
     public override void OnRepeat()
     {
-        if (mode != VALUE_MODE.Relative || repeatFromStart)
+        if (!ContinuesFromEnd)
             return;
         start = end;
         end = start + delta;
@@ -136,9 +131,7 @@ public abstract class YqAnimVectorValue : YqAnimation
     {
         if (subject == null || !Alive)
             return;
-        direction = 1f;
-        elapsed = 0f;
-        waitLeft = delay;
+        Rewind();
         if (mode == VALUE_MODE.Relative)
         {
             start = Read();

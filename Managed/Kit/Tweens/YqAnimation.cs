@@ -283,6 +283,29 @@ public abstract partial class YqAnimation : IYqListNode
         return (T)YqAnimationRunner.GetAnimation(kind);
     }
 
+    // The timing and callbacks every starter fills in, then Begin (which raises startDelegate at
+    // once when there is no delay).
+    protected void Arm(YqInterpolator easing, float length, float wait, YqAnimCompletionDelegate onStart, YqAnimCompletionDelegate onEnd)
+    {
+        interpolator = easing;
+        duration = length;
+        delay = wait;
+        endDelegate = onEnd;
+        startDelegate = onStart;
+        Begin();
+    }
+
+    // A looping Relative tween that is not ping-pong continues each pass from where the last ended.
+    protected bool ContinuesFromEnd { get { return mode == VALUE_MODE.Relative && !repeatFromStart; } }
+
+    // Restart's timing: forward from the start of the pass, waiting the delay again.
+    protected void Rewind()
+    {
+        direction = 1f;
+        elapsed = 0f;
+        waitLeft = delay;
+    }
+
     // Hands a filled, begun tween to the runner.
     protected void Launch()
     {

@@ -17,13 +17,21 @@ namespace GameTests
         [SetUp]
         public void StartRunner()
         {
+            StartRunnerLoop();
+        }
+
+        // Brings the runner's loop up with nothing running.
+        public static void StartRunnerLoop()
+        {
             // A frame first: the engine's frame managers exist before the loop's first wait.
             EngineProbe.RunFrames(1, Frame);
-            GameObject warm = Make("warm-up");
+            GameObject warm = new GameObject("warm-up");
             YqAnimPosition a = YqAnimPosition.RunTo(warm, YqAnimation.VALUE_MODE.Absolute, Vector3.one, YqAnimation.Linear, 10f, 0f, null, null);
             EngineProbe.RunFrames(1, Frame);
-            Assert.Greater(a.Elapsed, 0f, "the runner's loop steps tweens");
+            float elapsed = a.Elapsed;
             YqAnimationRunner.instance.EndAll();
+            Object.DestroyImmediate(warm);
+            Assert.Greater(elapsed, 0f, "the runner's loop steps tweens");
             Assert.AreEqual(0, YqAnimationRunner.RunningCount);
         }
 

@@ -35,7 +35,7 @@ namespace GameTests
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
             material.mainTexture = atlas;
-            EngineProbe.RunFrames(1, 0.0625f);
+            TweenFixture.StartRunnerLoop();
         }
 
         [TearDown]
@@ -68,7 +68,7 @@ namespace GameTests
             s.Setup(16, 16, new Vector2(1, 0), new Vector2(1, 1), material);   // the white texel
             s.Start();
             s.gameObject.AddComponent<TweenedSpriteScript>().sprite = s;
-            EngineProbe.RunFrames(1, 0.0625f);   // the script starts its tweens
+            EngineProbe.RunFrames(1, 0f);   // the script starts its tweens: time 0
             GraphicsProbe.RenderFrame();
             AssertQuad(8, new Color32(255, 255, 255, 255), "at 0 s");
             EngineProbe.RunFrames(8, 0.0625f);
