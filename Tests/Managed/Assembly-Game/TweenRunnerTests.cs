@@ -285,6 +285,36 @@ namespace GameTests
         }
 
         [Test]
+        public void TheLoopStepsAreEnumeratorsThatEndForGood()
+        {
+            var loop = new YqAnimationRunner.AnimLoop();
+            loop.Dispose();
+            Assert.IsFalse(loop.MoveNext(), "disposed: finished");
+            Assert.IsFalse(loop.MoveNext());
+            Assert.Throws<NotSupportedException>(() => loop.Reset());
+            var wait = new YqAnimationRunner.WaitThenStartLoop(YqAnimationRunner.instance);
+            Assert.Throws<NotSupportedException>(() => wait.Reset());
+            wait.Dispose();
+            Assert.IsFalse(wait.MoveNext());
+        }
+
+        [Test]
+        public void ANewRunnerStepsEachTweenOncePerFrame()
+        {
+            GameObject old = YqAnimationRunner.instance.gameObject;
+            Object.DestroyImmediate(old);
+            Assert.IsFalse(YqAnimationRunner.Exists);
+            GameObject go = Make("after a new runner");
+            Move(go, 1f, 1f, 0f, null);
+            Assert.IsTrue(YqAnimationRunner.Exists);
+            Frames(3);
+            Assert.AreEqual(3f / 15f, go.transform.localPosition.x, 1e-4f, "one loop walks the list");
+            YqAnimationRunner.instance.StartAnimLoop();
+            Frames(3);
+            Assert.AreEqual(6f / 15f, go.transform.localPosition.x, 1e-4f, "a second start while the loop runs does nothing");
+        }
+
+        [Test]
         public void TheRunnerIsMadeOnFirstUseAndALevelLoadAbortsSilently()
         {
             Assert.IsTrue(YqAnimationRunner.Exists);
