@@ -13,7 +13,7 @@ namespace GameTests
     public class SpritePixelTests : HeadlessCameraFixture
     {
         // Texture times vertex colour, alpha blended, unlit.
-        const string kSpriteShader =
+        internal const string kSpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
             "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
