@@ -25,7 +25,7 @@ public class GroceryShaker : MonoBehaviour
         body.useGravity = true;
         float a = Random.Range(-4.0f, 4.0f);
         float b = Random.Range(3.0f, 12.0f);
-        body.AddForce(2 * new Vector3(a, b, -5), ForceMode.VelocityChange);
+        body.AddForce(new Vector3(a, b, -5) * 2.0f, ForceMode.VelocityChange);
         body.AddTorque(new Vector3(10, 10, 10), ForceMode.VelocityChange);
     }
 }
