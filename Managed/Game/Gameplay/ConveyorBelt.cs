@@ -38,6 +38,9 @@ public class ConveyorBelt : MonoBehaviour
     {
         groceries = new List<QOB_Grocery>();
         spawner = GetComponent<GrocerySpawner>();
+        // A spawner with a collider of its own (at the belt's start) sits on a child.
+        if (spawner == null)
+            spawner = GetComponentInChildren<GrocerySpawner>();
         Collider own = GetComponent<Collider>();
         beltEnd = own != null ? own.bounds.max : transform.position;
         Camera view = Camera.main;

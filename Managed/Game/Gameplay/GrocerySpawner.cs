@@ -14,7 +14,10 @@ public class GrocerySpawner : MonoBehaviour
 
     void Awake()
     {
+        Transform up = transform.parent;
         m_Belt = GetComponent<ConveyorBelt>();
+        if (m_Belt == null && up != null)
+            m_Belt = up.GetComponent<ConveyorBelt>();
         m_Collider = GetComponent<Collider>();
     }
 

@@ -11,7 +11,7 @@ public class KillZone : MonoBehaviour
         Rigidbody body = other != null ? other.attachedRigidbody : null;
         if (body == null)
             return;
-        QOB_Grocery g = body.GetComponent<QOB_Grocery>();
+        QOB_Grocery g = body.gameObject.GetComponent<QOB_Grocery>();
         if (g == null)
         {
             Destroy(body.gameObject);

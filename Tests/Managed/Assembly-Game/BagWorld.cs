@@ -144,6 +144,7 @@ namespace GameTests
         protected PrefabLibrary prefabs;
         protected SettingsLibrary settings;
         protected GameObject bagTemplate;
+        protected DragController drag;
 
         protected GameObject Keep(GameObject o) { made.Add(o); return o; }
 
@@ -178,10 +179,15 @@ namespace GameTests
                 return;
             s_Libraries = new GameObject("Libraries");
             s_Libraries.AddComponent<SoundLibraryData>();
-            s_Libraries.AddComponent<PrefabLibrary>();
+            PrefabLibrary library = s_Libraries.AddComponent<PrefabLibrary>();
             s_Libraries.AddComponent<UIPrefabLibrary>();
             s_Libraries.SetActive(false);
             Object.DontDestroyOnLoad(s_Libraries);
+            // The touch dragging's prefab: a template the root copies (inactive, as the library).
+            GameObject dragging = new GameObject("DraggingTemplate");
+            dragging.AddComponent<DragController>();
+            dragging.transform.parent = s_Libraries.transform;
+            library.draggingPrefab = dragging;
             EngineProbe.AddResource(GameResources.LibraryPath.ToLowerInvariant(), s_Libraries);
             s_Settings = new GameObject("Settings");
             s_Settings.AddComponent<SettingsLibrary>();
@@ -203,6 +209,9 @@ namespace GameTests
             Assert.IsNotNull(prefabs, "the prefab library");
             prefabs.countdownPrefab = CountdownTemplate();
             prefabs.bagPrefab = null;
+            drag = GameRoot.get_DragController();
+            Assert.IsNotNull(drag, "the root's drag controller");
+            drag.gameObject.SetActive(true);
             GameObject achievementObject = Keep(new GameObject("Achievements"));
             achievements = achievementObject.AddComponent<AchievementManager>();
             GameObject modeObject = Keep(new GameObject("Mode"));
@@ -219,6 +228,8 @@ namespace GameTests
         [TearDown]
         public void DestroyWorld()
         {
+            if (drag != null)
+                drag.Release();
             GameRoot.get_GameFlow().gameMode = null;
             foreach (GameObject o in made)
                 if (o != null)
