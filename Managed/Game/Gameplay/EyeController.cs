@@ -24,10 +24,19 @@ public class EyeController : MonoBehaviour
     public float glanceWait;
     public bool lookAtFixedTarget;
 
+    // Hides or shows the pair. Eyes on their own object switch that object; a controller that
+    // sits on the grocery itself switches its pupils and its own steps, never the grocery.
     public void SetVisible(bool value)
     {
         visible = value;
-        gameObject.SetActive(value);
+        if (GetComponent<QOB_Grocery>() == null)
+        {
+            gameObject.SetActive(value);
+            return;
+        }
+        enabled = value;
+        if (pupilA != null) pupilA.gameObject.SetActive(value);
+        if (pupilB != null) pupilB.gameObject.SetActive(value);
     }
 
     public void SetScale(float s)

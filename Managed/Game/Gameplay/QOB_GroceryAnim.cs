@@ -112,6 +112,8 @@ public class QOB_GroceryAnim : MonoBehaviour
         eyeRequests = new List<FaceExpression>();
         playingClips = new List<FaceExpression>();
         eyes = GetComponent<EyeController>();
+        if (eyes == null)
+            eyes = GetComponentInChildren<EyeController>();
     }
 
     static void SetPreset(FaceExpression e, int priority, int kind)
