@@ -15,7 +15,7 @@ public class ConveyorBelt : MonoBehaviour
     public Collider endTrigger;
     public GameObject progressEffect;
     public GrocerySpawner spawner;
-    public List<QOB_Grocery> groceries;
+    public List<QOB_Grocery> groceries = new List<QOB_Grocery>();
     public AudioClip lostSound;
     public Vector3 beltEnd;
     public Vector3 spawnPoint;

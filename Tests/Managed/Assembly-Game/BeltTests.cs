@@ -246,5 +246,40 @@ namespace GameTests
             belt.RemoveGrocery(b);
             Assert.IsTrue(b.isLastFromBelt);
         }
+
+        [Test]
+        public void AKillZoneTakesGroceriesByTheirBodyAndDestroysOtherBodies()
+        {
+            GameObject zone = Keep(new GameObject("KillZone"));
+            zone.transform.position = new Vector3(50, 0, 0);
+            BoxCollider box = zone.AddComponent<BoxCollider>();
+            box.size = new Vector3(4, 4, 4);
+            box.isTrigger = true;
+            zone.AddComponent<KillZone>().raiseLost = true;
+            QOB_Grocery g = MakeGrocery(2, 0, 0);
+            g.transform.position = new Vector3(44, 0, 0);
+            GameObject crate = Keep(new GameObject("Crate"));
+            crate.transform.position = new Vector3(56, 0, 0);
+            Rigidbody crateBody = crate.AddComponent<Rigidbody>();
+            crateBody.useGravity = false;
+            crate.AddComponent<SphereCollider>().radius = 0.5f;
+            GameObject loose = Keep(new GameObject("LooseCollider"));
+            loose.transform.position = new Vector3(50, 0, 0);
+            loose.AddComponent<SphereCollider>().radius = 0.5f;
+            Frames(1);
+            // In its physics phase the grocery is a free body; it is pushed through the zone.
+            g.SetPhysicsMode(true);
+            Rigidbody body = g.GetComponent<Rigidbody>();
+            using (EventJournal journal = new EventJournal())
+            {
+                body.velocity = new Vector3(30, 0, 0);
+                crateBody.velocity = new Vector3(-30, 0, 0);
+                Frames(20);
+                Assert.AreEqual(1, journal.OfKind(3).Count, "kind 3 once for a grocery of several colliders");
+                Assert.IsTrue(g == null || g.fragility.removeNow, "the grocery leaves play");
+                Assert.IsTrue(crate == null, "a body without a grocery is destroyed");
+                Assert.IsTrue(loose != null, "a collider without a body is ignored");
+            }
+        }
     }
 }
