@@ -217,9 +217,9 @@ public class QOB_Critter : QOB_Grocery
             faults.Add("maxExcitement equals level1Threshold");
         if (maxExcitement == 0)
             faults.Add("maxExcitement is 0");
-        if (dragProfile != null && dragProfile.fullSpeed == 0)
+        if (dragProfile != null && dragProfile.fullSpeed == 0 && dragProfile.gainPerSecond != 0)
             faults.Add("the drag profile's fullSpeed is 0");
-        if (bagOutProfile != null && bagOutProfile.fullSpeed == 0)
+        if (bagOutProfile != null && bagOutProfile.fullSpeed == 0 && bagOutProfile.gainPerSecond != 0)
             faults.Add("the bag-out profile's fullSpeed is 0");
         if (faults.Count == 0)
             return;

@@ -315,6 +315,12 @@ namespace GameTests
         // with its pivot at the centre of cell (0, 0), placed with that cell at (column, row).
         public QOB_Grocery MakeGrocery(int type, int column, int row, params int[] cellsXY)
         {
+            return MakeGroceryOf<QOB_Grocery>(type, column, row, cellsXY);
+        }
+
+        // The same with the grocery's own component class (a critter, say).
+        public T MakeGroceryOf<T>(int type, int column, int row, params int[] cellsXY) where T : QOB_Grocery
+        {
             if (cellsXY.Length == 0)
                 cellsXY = new[] { 0, 0 };
             GameObject g = new GameObject("Grocery" + type);
@@ -338,7 +344,7 @@ namespace GameTests
             }
             physicsPart.SetActive(false);
             g.AddComponent<QOB_Fragility>();
-            QOB_Grocery grocery = g.AddComponent<QOB_Grocery>();
+            T grocery = g.AddComponent<T>();
             grocery.record.groceryType = (GroceryType)type;
             return grocery;
         }
