@@ -371,15 +371,19 @@ public class DragController : MonoBehaviour
             return;
         }
         target = belt.GetRestPosition(g);
-        target.x = belt.GetSlotX(g, dragWorldPos) + g.pivotFromCenter.x;
-        Camera view = Camera.main;
-        if (view != null)
-        {
-            float left = view.ViewportToWorldPoint(new Vector3(0, 0, 0)).x + g.originBounds.extents.x;
-            float right = view.ViewportToWorldPoint(new Vector3(1, 1, 1)).x - g.originBounds.extents.x;
-            target.x = Mathf.Clamp(target.x, left, right);
-        }
+        target.x = ClampToScreen(g, belt.GetSlotX(g, dragWorldPos) + g.pivotFromCenter.x);
         overBelt = true;
+    }
+
+    // Inside the screen by half the grocery's width at the start of its drag.
+    static float ClampToScreen(QOB_Grocery g, float x)
+    {
+        Camera view = Camera.main;
+        if (view == null)
+            return x;
+        float left = view.ViewportToWorldPoint(new Vector3(0, 0, 0)).x + g.originBounds.extents.x;
+        float right = view.ViewportToWorldPoint(new Vector3(1, 1, 1)).x - g.originBounds.extents.x;
+        return Mathf.Clamp(x, left, right);
     }
 
     void StepTowardsTarget()
@@ -433,7 +437,7 @@ public class DragController : MonoBehaviour
         QOB_Grocery g = draggedGrocery;
         GameModeBase mode = Mode();
         if (mode != null && mode.belt != null)
-            g.originPosition.x = mode.belt.GetSlotX(g, dragWorldPos);
+            g.originPosition.x = ClampToScreen(g, mode.belt.GetSlotX(g, dragWorldPos));
         g.originPosition.z = ReturnDepth;
         g.transform.position = g.originPosition;
         g.SetOrientation(g.originOrientation);

@@ -168,7 +168,9 @@ public class EyeController : MonoBehaviour
             glancePending = false;
             glanceTimer = 0;
         }
-        if ((touches > 0 && first.phase == TouchStage.Ended) || Input.GetMouseButtonUp(0))
+        // The mouse the platform emulates from the first finger goes up on a cancel too; it counts
+        // only when no finger is reported, so a cancelled touch starts no return.
+        if ((touches > 0 && first.phase == TouchStage.Ended) || (touches == 0 && Input.GetMouseButtonUp(0)))
         {
             StartReturns();
             glancePending = false;

@@ -204,6 +204,10 @@ namespace GameTests
             EngineProbe.SetFixedDeltaTime(Frame);
             Assert.AreEqual(-9.81f, Physics.gravity.y, 1e-5f, "the physics world's gravity");
             OrvelEngine.Random.seed = 67;
+            // A root built before the libraries were listed (by a fixture that needs none) has no
+            // drag controller; it is built again with them.
+            if (GameRoot.Instance != null && GameRoot.get_DragController() == null)
+                Object.DestroyImmediate(GameRoot.Instance.gameObject);
             prefabs = GameResources.get_Prefabs();
             settings = GameResources.get_Settings();
             Assert.IsNotNull(prefabs, "the prefab library");

@@ -77,8 +77,22 @@ namespace OrvelTestRunner
             foreach (MethodInfo method in type.GetMethods(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static))
                 if (method.IsDefined(attribute, true))
                     result.Add(method);
-            result.Sort((a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+            // A base class's methods first (its tokens belong to its own assembly when it lives in
+            // another one), then in declaration order.
+            result.Sort((a, b) =>
+            {
+                int depth = Depth(a.DeclaringType).CompareTo(Depth(b.DeclaringType));
+                return depth != 0 ? depth : a.MetadataToken.CompareTo(b.MetadataToken);
+            });
             return result;
+        }
+
+        static int Depth(Type type)
+        {
+            int depth = 0;
+            for (Type t = type; t != null; t = t.BaseType)
+                ++depth;
+            return depth;
         }
 
         static List<TestItem> CollectTests(Type type)
