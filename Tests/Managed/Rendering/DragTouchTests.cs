@@ -303,5 +303,77 @@ namespace OrvelEngineTests
             Assert.IsFalse(eyes.watching);
             Assert.IsTrue(eyes.pupilA.returning);
         }
+
+        // Three groceries from the belt into the bag (the second turned by a second finger), one
+        // released over the belt: the journal, the cells and the turns it ends with.
+        string PlayRound()
+        {
+            tuning.startSpeed = 0;
+            tuning.killAreaOn = true;
+            // Short of the belt's end (x 10), where the front grocery stops 1.0 before it.
+            killArea.transform.position = new Vector3(9, 4.5f, 4);
+            StartBelt();
+            OrvelEngine.Random.seed = 68;
+            List<QOB_Grocery> line = new List<QOB_Grocery>();
+            for (int i = 0; i < 4; ++i)
+            {
+                QOB_Grocery g = Spawn();
+                g.transform.position = new Vector3(7.5f - 2.5f * i, 4.5f, 4);
+                line.Add(g);
+            }
+            Step(2);
+            List<string> result = new List<string>();
+            using (EventJournal journal = new EventJournal())
+            {
+                Vector3[] drops = { new Vector3(1.5f, 2.5f, 0), new Vector3(4.5f, 2.5f, 0), new Vector3(7.5f, 2.5f, 0), new Vector3(5, 7.5f, 0) };
+                for (int i = 0; i < 4; ++i)
+                {
+                    Vector3 from = line[i].GetBounds().center;
+                    FingerAt(0, Began, from);
+                    Step(1);
+                    for (int k = 1; k <= 8; ++k)
+                    {
+                        FingerAt(0, Moved, Vector3.Lerp(from, drops[i], k / 8f));
+                        Step(1);
+                    }
+                    if (i == 1)
+                    {
+                        FingerAt(1, Began, new Vector3(10, 6, 0));
+                        Step(1);
+                        FingerAt(1, Ended, new Vector3(10, 6, 0));
+                        Step(1);
+                    }
+                    Step(15);
+                    FingerAt(0, Ended, drops[i]);
+                    Step(30);
+                }
+                // The fourth, back on the belt, runs off into the kill area.
+                belt.speed = 4;
+                Step(90);
+                result.AddRange(journal.lines);
+            }
+            for (int i = 0; i < 3; ++i)
+                result.Add("cell " + grid.GetLeftColumn(line[i]) + "," + Row(line[i]) + " turn " + (int)line[i].record.orientation);
+            result.Add("belt " + belt.groceries.Count);
+            return string.Join("|", result.ToArray());
+        }
+
+        [Test]
+        public void TheSameFingersTwiceGiveTheSameJournalCellsAndTurns()
+        {
+            string first = PlayRound();
+            StringAssert.Contains("cell 1,0 turn 0", first);
+            StringAssert.Contains("turn 1", first, "the second finger's tap turned one");
+            StringAssert.StartsWith("1 type1|1 type1|1 type1|3 type1|", first, "three first drops, then the loss");
+            StringAssert.EndsWith("belt 0", first, "the fourth went back to its slot and ran off");
+            foreach (QOB_Grocery g in Object.FindObjectsOfType(typeof(QOB_Grocery)))
+                Object.DestroyImmediate(g.gameObject);
+            bag.info.records.Clear();
+            grid.MarkDirty();
+            belt.groceries.Clear();
+            Step(2);
+            string second = PlayRound();
+            Assert.AreEqual(first, second);
+        }
     }
 }
