@@ -17,116 +17,32 @@
 #include <map>
 #include <string>
 
-#include "Benchmarks/Common/BenchmarkSupport.h"
-#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+#include "Benchmarks/Game/GameBenchmarkWorld.h"
 
 namespace
 {
-    using ManagedBenchmark::Invoke;
+    using GameBenchmark::Frame;
+    using GameBenchmark::Frames;
+    using GameBenchmark::Start;
 
     constexpr int kCritters = 20;
     constexpr int kFaceCalls = 2000;
     constexpr int kRounds = 30;
     constexpr int kCountedFrames = 60;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
-
-    MonoImage* g_Scenes = nullptr;
-
-    bool Call(const char* className, const char* name, void** arguments = nullptr, int parameters = 0,
-        MonoObject** result = nullptr)
-    {
-        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", className) : nullptr;
-        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
-        MonoObject* ignored = nullptr;
-        return method != nullptr && Invoke(method, arguments, result != nullptr ? result : &ignored);
-    }
-
-    bool Belt(const char* name) { return Call("BeltScenes", name); }
+    bool Belt(const char* name) { return GameBenchmark::CallScene("BeltScenes", name); }
 
     bool BeltWithInt(const char* name, int value)
     {
         void* arguments[1] = { &value };
-        return Call("BeltScenes", name, arguments, 1);
+        return GameBenchmark::CallScene("BeltScenes", name, arguments, 1);
     }
 
     bool BeltWithBool(const char* name, bool value)
     {
         MonoBoolean flag = value ? 1 : 0;
         void* arguments[1] = { &flag };
-        return Call("BeltScenes", name, arguments, 1);
-    }
-
-    void ListResource(const char* path, MonoObject* object)
-    {
-        if (GetResourceManager() == nullptr)
-        {
-            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
-            AllocateAndRegisterInstanceID(resources);
-            SetManagerInContext(ManagerContext::kResourceManager, resources);
-        }
-        if (object != nullptr)
-            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
-    }
-
-    // The runtime with the engine API, the game and the scenes; the frame managers with a 1/60 s
-    // fixed step; the game's tags, layers and library prefabs.
-    bool Start()
-    {
-        if (g_Scenes != nullptr)
-            return true;
-        const std::string build = BenchmarkBuildFolder();
-        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
-            return false;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
-            return false;
-        MonoAssembly* scenes = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/GameBenchmarks.dll").c_str());
-        if (scenes == nullptr)
-            return false;
-        g_Scenes = mono_assembly_get_image(scenes);
-        ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        GetTimeManager()->SetFixedDeltaTime(1.0f / 60.0f);
-        PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
-        AllocateAndRegisterInstanceID(physics);
-        physics->Reset();
-        SetManagerInContext(ManagerContext::kPhysicsManager, physics);
-        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        const char* tags[] = { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor" };
-        for (int i = 0; i < 6; ++i)
-            AddTagName(kFirstUserTag + i, tags[i]);
-        const char* layers[] = { "Belt", "Play", "Tossed", "Badge" };
-        for (int i = 0; i < 4; ++i)
-            AddLayerName(kFirstUserLayer + i, layers[i]);
-        MonoObject* libraries = nullptr;
-        MonoObject* settings = nullptr;
-        if (!Call("BagWorldScenes", "MakeLibraries", nullptr, 0, &libraries) ||
-            !Call("BagWorldScenes", "MakeSettings", nullptr, 0, &settings))
-            return false;
-        ListResource("gamelibraries/libraries", libraries);
-        ListResource("gamelibraries/settings", settings);
-        return true;
-    }
-
-    void Frame()
-    {
-        g_Clock += 1.0 / 60.0;
-        PlayerLoop();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
+        return GameBenchmark::CallScene("BeltScenes", name, arguments, 1);
     }
 
     // The best frame with the scripts and without them (switched by `enable`), for the scene
@@ -206,8 +122,7 @@ namespace
             state.SkipWithError("scripting runtime, game assembly or scenes unavailable");
             return;
         }
-        MonoClass* klass = mono_class_from_name(g_Scenes, "GameBenchmarks", "BeltScenes");
-        MonoMethod* loop = klass != nullptr ? mono_class_get_method_from_name(klass, "FaceLoop", 1) : nullptr;
+        MonoMethod* loop = GameBenchmark::SceneMethod("BeltScenes", "FaceLoop", 1);
         int count = kFaceCalls;
         void* arguments[1] = { &count };
         if (loop == nullptr || !ManagedBenchmark::TimeManagedLoop(state, loop, arguments, kFaceCalls))
