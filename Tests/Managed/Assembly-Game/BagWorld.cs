@@ -368,6 +368,19 @@ namespace GameTests
             return g;
         }
 
+        // A pair of eyes at a world point with one pupil resting at its socket's centre.
+        public EyeController MakeEyes(Vector3 at)
+        {
+            GameObject holder = Keep(new GameObject("Eyes"));
+            holder.transform.position = at;
+            EyeController eyes = holder.AddComponent<EyeController>();
+            GameObject pupil = new GameObject("Pupil");
+            pupil.transform.parent = holder.transform;
+            pupil.transform.localPosition = Vector3.zero;
+            eyes.pupilA = pupil.AddComponent<EyePupil>();
+            return eyes;
+        }
+
         public int Row(QOB_Grocery g)
         {
             return Mathf.RoundToInt(grid.transform.InverseTransformPoint(g.GetBounds().min).y);

@@ -203,6 +203,15 @@ namespace GameTests
             anim.OffsetEyesUV(new Vector2(1, 1));
         }
 
+        // A pupil moved only by the test: its controller's own steps are off.
+        EyePupil LonePupil(Vector3 at)
+        {
+            EyeController eyes = MakeEyes(at);
+            eyes.enabled = false;
+            Frames(1);
+            return eyes.pupilA;
+        }
+
         // The pupil's limit: 0.43 - 0.115 x size.
         [TestCase(0.8f, 0.338f)]
         [TestCase(1.0f, 0.315f)]
@@ -210,13 +219,7 @@ namespace GameTests
         [TestCase(4.6f, 0.0f)]
         public void APupilMovesAtMostItsLimit(float size, float limit)
         {
-            GameObject eye = Keep(new GameObject("Eye"));
-            eye.transform.position = new Vector3(100, 0, 0);
-            GameObject pupilObject = new GameObject("Pupil");
-            pupilObject.transform.parent = eye.transform;
-            pupilObject.transform.localPosition = Vector3.zero;
-            EyePupil pupil = pupilObject.AddComponent<EyePupil>();
-            Frames(1);
+            EyePupil pupil = LonePupil(new Vector3(100, 0, 0));
             pupil.SetScale(size);
             pupil.FollowPoint(new Vector3(120, 0, 0));
             Assert.AreEqual(limit, pupil.transform.position.x - 100, 1e-4f, "a far target gives the limit");
@@ -231,11 +234,7 @@ namespace GameTests
             Assert.AreEqual(0.0f, EyePupil.ReturnFraction(0.5f, 0.5f), 1e-6f);
             Assert.AreEqual(Mathf.Sin(1.5707964f * 0.5f), EyePupil.ReturnFraction(0.75f, 0.5f), 1e-6f);
             Assert.AreEqual(1.0f, EyePupil.ReturnFraction(1.0f, 0.5f), 1e-6f);
-            GameObject eye = Keep(new GameObject("Eye"));
-            GameObject pupilObject = new GameObject("Pupil");
-            pupilObject.transform.parent = eye.transform;
-            EyePupil pupil = pupilObject.AddComponent<EyePupil>();
-            Frames(1);
+            EyePupil pupil = LonePupil(Vector3.zero);
             pupil.FollowPoint(new Vector3(10, 0, 0));
             float moved = pupil.transform.localPosition.x;
             pupil.StartReturn();
@@ -249,11 +248,7 @@ namespace GameTests
         [Test]
         public void SetPupilScaleMapsOntoTheSizeRange()
         {
-            GameObject holder = Keep(new GameObject("Eyes"));
-            EyeController eyes = holder.AddComponent<EyeController>();
-            GameObject a = new GameObject("A");
-            a.transform.parent = holder.transform;
-            eyes.pupilA = a.AddComponent<EyePupil>();
+            EyeController eyes = MakeEyes(Vector3.zero);
             Frames(1);
             float[] t = { 0, 1, 2 };
             float[] size = { 0.8f, 2.7f, 4.6f };

@@ -236,16 +236,8 @@ namespace OrvelEngineTests
         [Test]
         public void TheEyesFollowAHeldFingerAndReturnAfterTheLift()
         {
-            GameObject eyesObject = Keep(new GameObject("Eyes"));
-            eyesObject.transform.position = new Vector3(9, 1, 0);
-            EyeController eyes = eyesObject.AddComponent<EyeController>();
-            GameObject socket = new GameObject("Socket");
-            socket.transform.parent = eyesObject.transform;
-            socket.transform.localPosition = Vector3.zero;
-            GameObject pupil = new GameObject("Pupil");
-            pupil.transform.parent = socket.transform;
-            pupil.transform.localPosition = Vector3.zero;
-            eyes.pupilA = pupil.AddComponent<EyePupil>();
+            EyeController eyes = MakeEyes(new Vector3(9, 1, 0));
+            GameObject pupil = eyes.pupilA.gameObject;
             Step(2);
             FingerAt(0, Began, new Vector3(11, 1, 0));
             Step(1);
@@ -267,11 +259,7 @@ namespace OrvelEngineTests
         [Test]
         public void ACancelledTouchStartsNoReturn()
         {
-            GameObject eyesObject = Keep(new GameObject("Eyes"));
-            EyeController eyes = eyesObject.AddComponent<EyeController>();
-            GameObject pupil = new GameObject("Pupil");
-            pupil.transform.parent = eyesObject.transform;
-            eyes.pupilA = pupil.AddComponent<EyePupil>();
+            EyeController eyes = MakeEyes(Vector3.zero);
             Step(2);
             FingerAt(0, Began, new Vector3(3, 1, 0));
             Step(1);
@@ -284,12 +272,7 @@ namespace OrvelEngineTests
         public void AWatchedGroceryDroppedOutsideTheBagReturnsTheEyesAtOnce()
         {
             QOB_Grocery g = OnBelt();
-            GameObject eyesObject = Keep(new GameObject("Eyes"));
-            eyesObject.transform.position = new Vector3(9, 0, 0);
-            EyeController eyes = eyesObject.AddComponent<EyeController>();
-            GameObject pupil = new GameObject("Pupil");
-            pupil.transform.parent = eyesObject.transform;
-            eyes.pupilA = pupil.AddComponent<EyePupil>();
+            EyeController eyes = MakeEyes(new Vector3(9, 0, 0));
             Step(2);
             FingerAt(0, Began, g.GetBounds().center);
             Step(2);
