@@ -143,6 +143,7 @@ namespace GameTests
                 Assert.AreEqual("2 type10", crushed[crushed.Count - 1], "type 10 is crushed last");
             }
             Assert.IsTrue(near.record.crushed && ten.record.crushed && second_near.record.crushed);
+            Assert.AreEqual(1, achievements.multiCrush.progress, "the first burst's total of 5 reaches the target; the second's 3 does not");
             Assert.IsFalse(far.record.crushed, "out of reach");
         }
 
@@ -166,6 +167,48 @@ namespace GameTests
                 Assert.AreEqual("2 type10", journal.OfKind(2)[3]);
                 Assert.AreEqual(new[] { "5 4" }, journal.OfKind(5).ToArray());
             }
+        }
+
+        [Test]
+        public void AboveLevelTwoAHeldCritterStressesAndWarnsItsNeighbours()
+        {
+            mode.playState = 0;
+            QOB_Critter c = MakeCritter(3, 0);
+            Release(c);
+            QOB_Grocery near = Place(2, 5, 0);
+            QOB_Grocery far = Place(2, 7, 0);
+            mode.playState = 1;
+            Frames(2);
+            c.SetState(QOB_Grocery.StateDragged);
+            c.excitement = 80;
+            c.calmRate = 0;
+            Frames(3);
+            Assert.IsTrue(near.fragility.stressShown && near.fragility.warningShown, "within two cells");
+            Assert.IsFalse(far.fragility.stressShown || far.fragility.warningShown, "four cells away");
+        }
+
+        [Test]
+        public void OnceTheBagIsPhysicalTheBurstReachesByRadius()
+        {
+            mode.playState = 0;
+            QOB_Critter c = MakeCritter(3, 0);
+            Release(c);
+            QOB_Grocery near = Place(2, 6, 0);
+            QOB_Grocery far = Place(2, 3, 6);
+            mode.playState = 1;
+            Frames(2);
+            foreach (QOB_Grocery g in new[] { c, near, far })
+                g.SetPhysicsMode(true);
+            bag.released = true;
+            Frames(2);
+            using (EventJournal journal = new EventJournal())
+            {
+                c.excitement = 100;
+                c.CheckBurst();
+                Assert.AreEqual(new[] { "5 2" }, journal.OfKind(5).ToArray());
+            }
+            Assert.IsTrue(near.record.crushed, "3 away, inside the radius of 4");
+            Assert.IsFalse(far.record.crushed, "6 away");
         }
 
         [Test]

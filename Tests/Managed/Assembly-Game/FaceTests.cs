@@ -182,6 +182,32 @@ namespace GameTests
         }
 
         [Test]
+        public void ATimedPresetWithALongerClipEndsItsFaceThenItsClipBackOnTheFirstFrame()
+        {
+            QOB_GroceryAnim anim = MakeFace(1, 40);
+            GameObject pose = new GameObject("Pose");
+            pose.transform.parent = anim.transform;
+            pose.transform.localPosition = Vector3.zero;
+            AnimationClip clip = new AnimationClip();
+            clip.name = "wobble";
+            clip.SetCurve("Pose", typeof(Transform), "localPosition.x", AnimationCurve.CreateLinear(0f, 0f, 2f, 4f));
+            anim.stressExpression.clip = clip;
+            anim.stressExpression.duration = 0.5f;
+            anim.PlayExpression(QOB_GroceryAnim.StressKind);
+            Frames(40);
+            Assert.AreEqual(0, anim.eyeRequests.Count + anim.mouthRequests.Count, "the face ends after 0.5 s");
+            Near(anim.baseUVs[0], Uv(anim, 0), "the base eyes");
+            Assert.AreEqual(1, anim.playingClips.Count, "the clip plays on");
+            Assert.IsTrue(anim.animationComponent.IsPlaying(clip.ToString()));
+            // Wherever the clip has left the pose, stopping samples its first frame.
+            pose.transform.localPosition = new Vector3(3, 0, 0);
+            Frames(90);
+            Assert.AreEqual(0, anim.playingClips.Count, "stopped after its 2 s");
+            Assert.AreEqual(0, pose.transform.localPosition.x, 1e-4f, "the pose is back at the clip's first frame");
+            Object.DestroyImmediate(clip);
+        }
+
+        [Test]
         public void AModelWithoutAMeshLogsAndAppliesNothing()
         {
             QOB_Grocery g = MakeGrocery(1, 2, 4);
