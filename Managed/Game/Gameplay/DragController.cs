@@ -179,7 +179,10 @@ public class DragController : MonoBehaviour
             currentTouch = Input.GetTouch(0);
             Vector2 position = currentTouch.position;
             if (lastTouchCount == 0)
+            {
+                dragScreenPos = position;
                 BeginTouch(currentTouch.fingerId, position);
+            }
             else if (lastTouchCount == 1)
                 dragScreenPos = position;
             else if (lastTouchCount == 2)

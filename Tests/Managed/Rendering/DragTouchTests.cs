@@ -155,6 +155,36 @@ namespace OrvelEngineTests
             Assert.AreEqual(quarters, (int)g.record.orientation);
         }
 
+        [Test]
+        public void InTheSingleTouchPathLiftingASecondFingerTurnsClockwise()
+        {
+            drag.multiTouch = false;
+            try
+            {
+                QOB_Grocery g = OnBelt();
+                FingerAt(0, Began, g.GetBounds().center);
+                Step(1);
+                Assert.AreSame(g, drag.draggedGrocery);
+                FingerAt(1, Began, new Vector3(9, 6, 0));
+                FingerAt(0, Stationary, g.GetBounds().center);
+                Step(1);
+                Assert.AreEqual(GroceryOrientation.Upright, g.record.orientation);
+                FingerAt(1, Ended, new Vector3(9, 6, 0));
+                FingerAt(0, Stationary, g.GetBounds().center);
+                Step(1);
+                FingerAt(0, Stationary, g.GetBounds().center);
+                Step(1);
+                Assert.AreEqual(GroceryOrientation.Clockwise, g.record.orientation);
+                FingerAt(0, Ended, g.GetBounds().center);
+                Step(2);
+                Assert.IsFalse(drag.IsDragging(), "no finger left ends the drag");
+            }
+            finally
+            {
+                drag.multiTouch = true;
+            }
+        }
+
         [TestCase(30.0f, GroceryOrientation.CounterClockwise)]
         [TestCase(-30.0f, GroceryOrientation.Clockwise)]
         [TestCase(15.0f, GroceryOrientation.Upright)]
