@@ -11,6 +11,7 @@ public class GameRoot : MonoBehaviour
     static GameRoot instance;
     static GameFlow gameFlow;
     static SoundManager soundManager;
+    static DragController dragController;
     public static bool quitRequested;
     static GameObject sceneAnchor;
     static Action resumeAction;
@@ -31,6 +32,13 @@ public class GameRoot : MonoBehaviour
         if (soundManager == null)
             CreateRoot();
         return soundManager;
+    }
+
+    public static DragController get_DragController()
+    {
+        if (dragController == null)
+            CreateRoot();
+        return dragController;
     }
 
     public static GameObject get_SceneAnchor()
@@ -90,6 +98,18 @@ public class GameRoot : MonoBehaviour
             if (prefabs != null && prefabs.sceneAnchorPrefab != null)
                 sceneAnchor = Instantiate(prefabs.sceneAnchorPrefab) as GameObject;
         }
+
+        PrefabLibrary library = GameResources.get_Prefabs();
+        GameObject dragging = library != null && library.draggingPrefab != null
+            ? Instantiate(library.draggingPrefab) as GameObject : null;
+        if (dragging != null)
+        {
+            dragging.name = GameNames.DraggingObject;
+            dragging.transform.parent = transform;
+            dragController = dragging.GetComponent<DragController>();
+        }
+        if (dragController == null)
+            Debug.LogError("The prefab library's dragging prefab is missing or has no drag controller; touches move no grocery");
 
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
 
