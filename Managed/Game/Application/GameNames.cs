@@ -17,4 +17,5 @@ public static class GameNames
     public const string RootObject = "GameRoot";
     public const string SoundObject = "SoundManager";
     public const string FlowObject = "GameFlow";
+    public const string OnlineClientObject = "OnlineClient";
 }

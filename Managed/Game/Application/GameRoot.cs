@@ -11,6 +11,7 @@ public class GameRoot : MonoBehaviour
     static GameRoot instance;
     static GameFlow gameFlow;
     static SoundManager soundManager;
+    static PlayerIOSession onlineClient;
     public static bool quitRequested;
     static GameObject sceneAnchor;
     static Action resumeAction;
@@ -31,6 +32,14 @@ public class GameRoot : MonoBehaviour
         if (soundManager == null)
             CreateRoot();
         return soundManager;
+    }
+
+    // The back end's client component.
+    public static PlayerIOSession get_OnlineClient()
+    {
+        if (onlineClient == null)
+            CreateRoot();
+        return onlineClient;
     }
 
     public static GameObject get_SceneAnchor()
@@ -92,10 +101,14 @@ public class GameRoot : MonoBehaviour
         }
 
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
+        onlineClient = MakeChild(GameNames.OnlineClientObject).AddComponent<PlayerIOSession>();
 
         if (sceneAnchor != null)
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
+
+        if (BuildInfo.onlineFeatures == 1)
+            PlayerData.Load();
     }
 
     void Update()
@@ -104,16 +117,48 @@ public class GameRoot : MonoBehaviour
             Application.Quit();
     }
 
+    void OnLevelWasLoaded(int level)
+    {
+        if (instance != this)
+            return;
+        GameObject[] anchors = FindAnchors();
+        for (int i = anchors.Length - 1; i >= 0; --i)
+            if (anchors[i] != sceneAnchor)
+                Destroy(anchors[i]);
+        PrefabLibrary prefabs = GameResources.get_Prefabs();
+        if (sceneAnchor != null && prefabs != null && prefabs.sceneAnchorPrefab != null)
+            sceneAnchor.transform.position = prefabs.sceneAnchorPrefab.transform.position;
+        CrushCountdown.ResumeAll();
+        PlayerData.Flush();
+    }
+
+    static GameObject[] FindAnchors()
+    {
+        try
+        {
+            return GameObject.FindGameObjectsWithTag(GameNames.SceneAnchorTag);
+        }
+        catch (OrvelException e)
+        {
+            Debug.LogError(e.Message);
+            return new GameObject[0];
+        }
+    }
+
     void OnApplicationQuit()
     {
         if (quitCalled)
             return;
         applicationQuitting = true;
+        PlayerData.Flush();
     }
 
+    // The player data is flushed here too: the quit message that follows does nothing once
+    // quitCalled is set.
     public static void Quit()
     {
         quitCalled = true;
+        PlayerData.Flush();
         Application.Quit();
     }
 
@@ -124,7 +169,13 @@ public class GameRoot : MonoBehaviour
 
     void OnApplicationPause(bool pausedNow)
     {
-        if (!pausedNow && resumeAction != null)
+        if (pausedNow)
+        {
+            PlayerData.Flush();
+            return;
+        }
+        PlayerData.OnResume();
+        if (resumeAction != null)
         {
             Action action = resumeAction;
             resumeAction = null;
