@@ -110,7 +110,7 @@ public class FileCache
     public IEnumerator Download(string contentName)
     {
         bundle = null;
-        string fileName = contentName != null ? GetBundleFileName(contentName) : null;
+        string fileName = GameFiles.IsPlainFileName(contentName) ? GetBundleFileName(contentName) : null;
         if (!GameFiles.IsPlainFileName(fileName))
         {
             Debug.LogError("Refused content name \"" + contentName + "\": only letters, digits, '-', '_' and '.' (not first) are allowed");

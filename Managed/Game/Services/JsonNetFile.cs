@@ -370,7 +370,7 @@ public class JsonNetFile
             Finish(request, RequestState.Ready, true);
             yield break;
         }
-        Debug.LogError(ErrorText + error);
+        Debug.LogError(ErrorText + name + ": " + error);
         if (IsAbsenceStatus(StatusCode(request, error)))
         {
             Forget();

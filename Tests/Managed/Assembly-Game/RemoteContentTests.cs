@@ -370,7 +370,7 @@ namespace GameTests
                 FramesUntil(() => !doc.IsDownloading());
                 Assert.AreEqual(JsonNetFile.RequestState.Failed, doc.GetState());
                 Assert.AreEqual(0, HttpProbe.HttpRequestCount());
-                Assert.AreEqual(1, log.Count(JsonNetFile.ErrorText), log.Joined);
+                Assert.AreEqual(1, log.Count(JsonNetFile.ErrorText + "never.json"), log.Joined);
             }
         }
 
