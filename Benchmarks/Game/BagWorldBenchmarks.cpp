@@ -68,18 +68,6 @@ namespace
         return Call(name, arguments, 1);
     }
 
-    void ListResource(const char* path, MonoObject* object)
-    {
-        if (GetResourceManager() == nullptr)
-        {
-            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
-            AllocateAndRegisterInstanceID(resources);
-            SetManagerInContext(ManagerContext::kResourceManager, resources);
-        }
-        if (object != nullptr)
-            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
-    }
-
     // The runtime with the engine API, the game and the scenes; the frame managers with a 1/60 s
     // fixed step; the game's tags, layers and library prefabs.
     bool Start()
@@ -113,8 +101,8 @@ namespace
         MonoObject* settings = nullptr;
         if (!Call("MakeLibraries", nullptr, 0, &libraries) || !Call("MakeSettings", nullptr, 0, &settings))
             return false;
-        ListResource("gamelibraries/libraries", libraries);
-        ListResource("gamelibraries/settings", settings);
+        ManagedBenchmark::ListResource("gamelibraries/libraries", libraries);
+        ManagedBenchmark::ListResource("gamelibraries/settings", settings);
         return true;
     }
 
