@@ -74,6 +74,7 @@ namespace GameTests
             Assert.AreEqual(70, PlayerData.GetBalance());
             PlayerData.AddCoins(5, false);
             Assert.AreEqual(75, PlayerData.GetSaveDocument().GetInt(PlayerData.BalanceKey), "the next commit stores the right balance");
+            CollectionAssert.AreEqual(new[] { 0, 120, 70, 40, 70, 75 }, announced, "every change of the shown balance is announced");
         }
 
         [Test]
@@ -205,7 +206,8 @@ namespace GameTests
         [Test]
         public void WithoutABaseAddressNothingIsRequested()
         {
-            FileCache.baseAddress = "";
+            FileCache.baseAddress = null;
+            Assert.AreEqual("", FileCache.baseAddress, "empty unless the services-settings file gives one");
             FileCache cache = FileCache.GetInstance();
             using (GameLogLines log = new GameLogLines())
             {
