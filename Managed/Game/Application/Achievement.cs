@@ -70,6 +70,13 @@ public class Achievement
             progress = 0;
     }
 
+    // The kinds that keep a best value: the progress rises to a better one.
+    protected void RaiseProgressTo(int value)
+    {
+        if (!IsComplete() && value > progress)
+            AddProgress(value - progress);
+    }
+
     public virtual void Tick(float seconds)
     {
     }

@@ -110,8 +110,7 @@ public class AchievementBest : Achievement
 
     public void ReportBest(int value)
     {
-        if (!IsComplete() && value > progress)
-            AddProgress(value - progress);
+        RaiseProgressTo(value);
     }
 }
 
@@ -129,8 +128,7 @@ public class AchievementBestAlt : Achievement
 
     public void ReportBest(int value)
     {
-        if (!IsComplete() && value > progress)
-            AddProgress(value - progress);
+        RaiseProgressTo(value);
     }
 }
 
