@@ -31,8 +31,6 @@ public class FileCache
 
     static FileCache instance;
     static string baseAddressValue;
-    // -1 follows Application.platform; tests choose another platform's names.
-    public static int platformOverride = -1;
 
     public AssetBundle bundle;
 
@@ -76,16 +74,12 @@ public class FileCache
         get { return GameFiles.GetDataFolder() + CacheFolderSuffix; }
     }
 
-    public static int Platform()
-    {
-        return platformOverride >= 0 ? platformOverride : Application.platform;
-    }
-
     public static string GetBundleFileName(string contentName)
     {
         int separator = contentName.IndexOf(ExtensionSeparator);
         string stem = separator >= 0 ? contentName.Substring(0, separator) : contentName;
-        switch (Platform())
+        // The platform the plug-in bindings see, so that one override serves both.
+        switch (PluginPlatform.current)
         {
             case IPhonePlayer:
             case OsxEditor:

@@ -164,7 +164,7 @@ namespace GameTests
         [TearDown]
         public void Forget()
         {
-            FileCache.platformOverride = -1;
+            PluginPlatform.platformOverride = null;
             FileCache.baseAddress = null;
         }
 
@@ -181,7 +181,7 @@ namespace GameTests
             };
             foreach (var c in cases)
             {
-                FileCache.platformOverride = c.platform;
+                PluginPlatform.platformOverride = c.platform;
                 Assert.AreEqual(c.name, FileCache.GetBundleFileName(c.content), c.platform + " " + c.content);
             }
             Assert.AreEqual(6, FileCache.ApplePlatformSuffix.Length);
