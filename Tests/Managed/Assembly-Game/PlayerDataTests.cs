@@ -132,6 +132,28 @@ namespace GameTests
         }
 
         [Test]
+        public void AResumeRefreshesAStaleContentDocument()
+        {
+            JsonNetFile doc = PlayerData.GetContentDocument();
+            using (new GameLogLines())
+            {
+                Assert.IsTrue(doc.IsDownloading(), "the load starts the first download");
+                GameRoot.Instance.SendMessage("OnApplicationPause", false);
+                EngineProbe.RunFrames(48, 0.25f);
+                for (int turns = 0; turns < 2000 && doc.IsDownloading(); ++turns)
+                {
+                    EngineProbe.RunFrames(1, 0.001f);
+                    HttpProbe.TurnRunLoop(0.005);
+                }
+                Assert.IsFalse(doc.IsDownloading(), "no back end: the download gave up");
+                Assert.AreEqual(JsonNetFile.RequestState.Failed, doc.GetState());
+                GameRoot.Instance.SendMessage("OnApplicationPause", false);
+                Assert.IsTrue(doc.IsDownloading(), "a failed download leaves the document stale: the resume loads it again");
+                EngineProbe.RunFrames(48, 0.25f);
+            }
+        }
+
+        [Test]
         public void AFlushThatCannotWriteKeepsTheDocumentDirty()
         {
             File.WriteAllText(folder.File("blocker"), "a file where a folder should be");
