@@ -18,4 +18,5 @@ public static class GameNames
     public const string SoundObject = "SoundManager";
     public const string FlowObject = "GameFlow";
     public const string OnlineClientObject = "OnlineClient";
+    public const string InterstitialObject = "Interstitials";
 }

@@ -12,6 +12,7 @@ public class GameRoot : MonoBehaviour
     static GameFlow gameFlow;
     static SoundManager soundManager;
     static PlayerIOSession onlineClient;
+    static InterstitialAds interstitialAds;
     public static bool quitRequested;
     static GameObject sceneAnchor;
     static Action resumeAction;
@@ -40,6 +41,14 @@ public class GameRoot : MonoBehaviour
         if (onlineClient == null)
             CreateRoot();
         return onlineClient;
+    }
+
+    // The interstitial ad service; null in builds of another ad flavour.
+    public static InterstitialAds get_InterstitialAds()
+    {
+        if (interstitialAds == null)
+            CreateRoot();
+        return interstitialAds;
     }
 
     public static GameObject get_SceneAnchor()
@@ -102,6 +111,8 @@ public class GameRoot : MonoBehaviour
 
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
         onlineClient = MakeChild(GameNames.OnlineClientObject).AddComponent<PlayerIOSession>();
+        if (BuildInfo.adFlavour == 2)
+            interstitialAds = MakeChild(GameNames.InterstitialObject).AddComponent<InterstitialAds>();
 
         if (sceneAnchor != null)
             DontDestroyOnLoad(sceneAnchor);
