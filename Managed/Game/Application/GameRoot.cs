@@ -122,10 +122,20 @@ public class GameRoot : MonoBehaviour
             PlayerData.Load();
     }
 
+    // Banner builds set their banner up; variant 3 keeps room for one in every build.
+    void Start()
+    {
+        if (BuildInfo.AdMode == 1)
+            BannerAds.Init();
+        if (BuildInfo.Variant == 3)
+            BannerAds.bannerHeight = 2.2f;
+    }
+
     void Update()
     {
         if (quitRequested)
             Application.Quit();
+        BannerAds.Tick();
     }
 
     void OnLevelWasLoaded(int level)
@@ -162,6 +172,7 @@ public class GameRoot : MonoBehaviour
             return;
         applicationQuitting = true;
         PlayerData.Flush();
+        BannerAds.Suspend();
     }
 
     // The player data is flushed here too: the quit message that follows does nothing once
@@ -185,6 +196,7 @@ public class GameRoot : MonoBehaviour
             PlayerData.Flush();
             return;
         }
+        BannerAds.OnResume();
         PlayerData.OnResume();
         if (resumeAction != null)
         {

@@ -16,7 +16,7 @@ namespace GameTests
             // and back end, and the life-cycle hooks that drive them.
             "GameRoot.get_GameConfig", "GameRoot.get_UIManager", "GameRoot.get_ScreenController",
             "GameRoot.get_DragController", "GameRoot.get_LevelManager",
-            "GameRoot.get_VanturaTracker", "GameRoot.Start",
+            "GameRoot.get_VanturaTracker",
             // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
             "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
             "GameModeBase.levelSnapshot", "GameModeBase.modeSettings", "GameModeBase.goal", "GameModeBase.failedRule",
