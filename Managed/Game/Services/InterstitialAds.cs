@@ -114,10 +114,9 @@ public class InterstitialAds : MonoBehaviour
         ChartBoostManager.didFailToLoadInterstitialEvent += m_OnFailed;
     }
 
+    // Always unsubscribes: removing a handler that was never added does nothing.
     void OnDisable()
     {
-        if (!IsInterstitialMode())
-            return;
         ChartBoostManager.didCacheInterstitialEvent -= m_OnCached;
         ChartBoostManager.didDismissInterstitialEvent -= m_OnFinished;
         ChartBoostManager.didCloseInterstitialEvent -= m_OnFinished;
