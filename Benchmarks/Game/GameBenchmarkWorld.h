@@ -48,18 +48,6 @@ namespace GameBenchmark
         return method != nullptr && ManagedBenchmark::Invoke(method, arguments, result != nullptr ? result : &ignored);
     }
 
-    inline void ListResource(const char* path, MonoObject* object)
-    {
-        if (GetResourceManager() == nullptr)
-        {
-            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
-            AllocateAndRegisterInstanceID(resources);
-            SetManagerInContext(ManagerContext::kResourceManager, resources);
-        }
-        if (object != nullptr)
-            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
-    }
-
     // Once per process; true when the runtime, the assemblies and the libraries are up.
     inline bool Start()
     {
@@ -93,8 +81,8 @@ namespace GameBenchmark
         if (!CallScene("BagWorldScenes", "MakeLibraries", nullptr, 0, &libraries) ||
             !CallScene("BagWorldScenes", "MakeSettings", nullptr, 0, &settings))
             return false;
-        ListResource("gamelibraries/libraries", libraries);
-        ListResource("gamelibraries/settings", settings);
+        ManagedBenchmark::ListResource("gamelibraries/libraries", libraries);
+        ManagedBenchmark::ListResource("gamelibraries/settings", settings);
         return true;
     }
 

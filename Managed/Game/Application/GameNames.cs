@@ -18,4 +18,6 @@ public static class GameNames
     public const string SoundObject = "SoundManager";
     public const string FlowObject = "GameFlow";
     public const string DraggingObject = "Dragging";
+    public const string OnlineClientObject = "OnlineClient";
+    public const string InterstitialObject = "Interstitials";
 }

@@ -33,6 +33,9 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DefineLayer(int layer, string layerName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TextAsset MakeTextAsset(byte[] bytes);
     }
 }
 

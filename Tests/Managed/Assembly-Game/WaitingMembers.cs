@@ -15,8 +15,7 @@ namespace GameTests
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
             "GameRoot.get_GameConfig", "GameRoot.get_UIManager", "GameRoot.get_ScreenController",
-            "GameRoot.get_LevelManager", "GameRoot.get_InterstitialAds",
-            "GameRoot.get_VanturaTracker", "GameRoot.get_OnlineClient", "GameRoot.Start", "GameRoot.OnLevelWasLoaded",
+            "GameRoot.get_LevelManager", "GameRoot.get_VanturaTracker",
             // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
             "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
             "GameModeBase.levelSnapshot", "GameModeBase.goal", "GameModeBase.failedRule",
