@@ -85,6 +85,20 @@ public class StaticSprite : SpriteRoot
         base.Init();
     }
 
+    // A sprite that had no camera of its own at its set-up draws for the router's first input
+    // camera when the scene has a router that lists one.
+    public override void Start()
+    {
+        if (started)
+            return;
+        base.Start();
+        if (!noCameraAtInit || !UIManager.Exists)
+            return;
+        Camera first = UIManager.instance.FirstInputCamera;
+        if (first != null)
+            base.SetCameraTo(first);
+    }
+
     public override void Awake()
     {
         base.Awake();
