@@ -13,7 +13,7 @@ namespace GameTests
     public class SpritePixelTests : HeadlessCameraFixture
     {
         // Texture times vertex colour, alpha blended, unlit.
-        const string kSpriteShader =
+        internal const string SpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
             "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
@@ -32,7 +32,7 @@ namespace GameTests
         [SetUp]
         public void MakeAtlas()
         {
-            material = GraphicsProbe.NewShaderMaterial(kSpriteShader);
+            material = GraphicsProbe.NewShaderMaterial(SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
             material.mainTexture = atlas;
