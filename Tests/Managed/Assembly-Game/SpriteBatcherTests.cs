@@ -17,6 +17,11 @@ namespace GameTests
         [SetUp]
         public void MakeAtlas()
         {
+            // The shader needs the device (this set-up may run before the camera fixture's).
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            // The frame's managers (deferred destruction, delayed calls) exist without a frame run.
+            EngineProbe.RunFrames(0, 0f);
             material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
@@ -27,7 +32,12 @@ namespace GameTests
                 if (type == LogType.Error || type == LogType.Warning)
                     logged.Add(condition);
             });
+            SetUpScene();
         }
+
+        // What a fixture builds on the atlas before each test (NUnit runs the set-ups of a
+        // fixture's several classes in no order one can rely on).
+        protected virtual void SetUpScene() { }
 
         [TearDown]
         public void DestroyAtlas()

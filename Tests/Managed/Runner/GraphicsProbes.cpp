@@ -15,6 +15,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -95,7 +96,8 @@ namespace
         return GetManagedWrapper(go);
     }
 
-    // The rendering part of a frame: visibility changes, pending renderers, every camera.
+    // The rendering part of a frame: visibility changes, pending renderers, the skinning pass, every
+    // camera.
     void Probe_RenderFrame()
     {
         if (g_Device == nullptr)
@@ -104,6 +106,7 @@ namespace
         g_Device->BeginFrame();
         RendererSceneSendVisibilityChanges();
         UpdateAllRenderers();
+        SkinnedMeshRendererUpdateAll(true);
         RenderCameras();
         g_Device->EndFrame();
     }
