@@ -54,7 +54,8 @@ public class StaticSprite : SpriteRoot
         framePixelOrigin = pixelOrigin;
         framePixelSize = pixelSize;
         uvsInitialized = false;
-        ((SpriteOwnMesh)geometry).SetMaterial(material);
+        if (!batched)
+            ((SpriteOwnMesh)geometry).SetMaterial(material);
         Init();
     }
 
