@@ -42,24 +42,13 @@ namespace
 
     MonoImage* g_Scenes = nullptr;
 
-    MonoMethod* Scene(const char* name, int parameters)
-    {
-        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", "BagWorldScenes") : nullptr;
-        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
-    }
-
+    const ManagedBenchmark::SceneClass g_SceneClass{ &g_Scenes, "GameBenchmarks", "BagWorldScenes" };
+    MonoMethod* Scene(const char* name, int parameters) { return g_SceneClass.Method(name, parameters); }
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
     {
-        MonoMethod* method = Scene(name, parameters);
-        MonoObject* ignored = nullptr;
-        return method != nullptr && Invoke(method, arguments, result != nullptr ? result : &ignored);
+        return g_SceneClass.Call(name, arguments, parameters, result);
     }
-
-    bool CallWithInt(const char* name, int value)
-    {
-        void* arguments[1] = { &value };
-        return Call(name, arguments, 1);
-    }
+    bool CallWithInt(const char* name, int value) { return g_SceneClass.CallWithInt(name, value); }
 
     bool CallWithBool(const char* name, bool value)
     {

@@ -35,6 +35,7 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/SpriteShaderSource.h"
 
 namespace
 {
@@ -44,17 +45,6 @@ namespace
     constexpr int kRebuiltQuads = 1000;
     constexpr int kDrawnSprites = 500;
     constexpr int kRounds = 20;
-
-    // Texture times vertex colour, alpha blended, unlit; positions are all that skinning moves.
-    const char* const kSpriteShader =
-        "Shader \"Bench/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-        "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
-        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
-        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
     struct Device : HeadlessES20Device
     {
@@ -67,24 +57,13 @@ namespace
     MonoImage* g_Scenes = nullptr;
     GfxDeviceGLES20* g_Device = nullptr;
 
-    MonoMethod* Scene(const char* name, int parameters)
-    {
-        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", "SpriteScenes") : nullptr;
-        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
-    }
-
+    const ManagedBenchmark::SceneClass g_SceneClass{ &g_Scenes, "GameBenchmarks", "SpriteScenes" };
+    MonoMethod* Scene(const char* name, int parameters) { return g_SceneClass.Method(name, parameters); }
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
     {
-        MonoMethod* method = Scene(name, parameters);
-        MonoObject* ignored = nullptr;
-        return method != nullptr && Invoke(method, arguments, result != nullptr ? result : &ignored);
+        return g_SceneClass.Call(name, arguments, parameters, result);
     }
-
-    bool CallWithInt(const char* name, int value)
-    {
-        void* arguments[1] = { &value };
-        return Call(name, arguments, 1);
-    }
+    bool CallWithInt(const char* name, int value) { return g_SceneClass.CallWithInt(name, value); }
 
     long long CallForLong(const char* name)
     {
@@ -98,7 +77,7 @@ namespace
     bool MakeMaterialAndCamera()
     {
         Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
-        shader->SetScriptText(kSpriteShader);
+        shader->SetScriptText(kSpriteShaderSource);
         shader->AwakeAfterLoad(kDidLoadFromDisk);
         Material* material = Material::CreateForShader(shader, 0);
         Texture2D* atlas = NewObjectWithLabel<Texture2D>(kMemTexture);

@@ -85,6 +85,34 @@ namespace ManagedBenchmark
         return thrown == nullptr;
     }
 
+    // Static methods of one class of a benchmark's scene assembly, called by name; a missing
+    // image, class or method makes a failed call.
+    struct SceneClass
+    {
+        MonoImage* const* image;   // the assembly's image, null until the program opened it
+        const char* space;
+        const char* name;
+
+        MonoMethod* Method(const char* method, int parameters) const
+        {
+            MonoClass* klass = *image != nullptr ? mono_class_from_name(*image, space, name) : nullptr;
+            return klass != nullptr ? mono_class_get_method_from_name(klass, method, parameters) : nullptr;
+        }
+
+        bool Call(const char* method, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr) const
+        {
+            MonoMethod* found = Method(method, parameters);
+            MonoObject* ignored = nullptr;
+            return found != nullptr && Invoke(found, arguments, result != nullptr ? result : &ignored);
+        }
+
+        bool CallWithInt(const char* method, int value) const
+        {
+            void* arguments[1] = { &value };
+            return Call(method, arguments, 1);
+        }
+    };
+
     // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
     // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the
     // loop raised.

@@ -16,6 +16,7 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
@@ -45,18 +46,6 @@ namespace
         return bytes;
     }
 
-    // Texture times vertex colour, alpha blended, unlit; usable by skinned meshes (positions only
-    // are skinned).
-    const char* const kSpriteShader =
-        "Shader \"Milestone/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-        "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
-        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
-        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
-
     nlohmann::json SpriteScene()
     {
         nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
@@ -71,7 +60,7 @@ namespace
                     { "fields", { { "baseMaterial", { { "ref", "Materials/Sprite" } } },
                                     { "atlasTexture", { { "ref", "Textures/Atlas" } } }, { "cell", kCell } } } } } } };
         nlohmann::json assets = {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShader } } } },
+            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShaderSource } } } },
             { { "path", "Materials/Sprite" }, { "class", "Material" },
                 { "fields",
                     { { "m_Shader", { { "ref", "Shaders/Sprite" } } },

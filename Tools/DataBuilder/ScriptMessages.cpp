@@ -30,6 +30,19 @@ namespace
         ready = true;
     }
 
+    // The assembly's metadata, opened without loading it; null with `error` set when the file is
+    // no readable assembly. The caller closes it.
+    MonoImage* OpenAssemblyImage(const std::string& path, std::string& error)
+    {
+        EnsureImageCache();
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open(path.c_str(), &status);
+        if (image != nullptr && status == MONO_IMAGE_OK)
+            return image;
+        error = "cannot read the script assembly " + path + ": " + mono_image_strerror(status);
+        return nullptr;
+    }
+
     bool IsMouseMessageName(const char* name)
     {
         for (const char* message : kMouseMessageNames)
@@ -42,14 +55,9 @@ namespace
 bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::string& error)
 {
     defines = false;
-    EnsureImageCache();
-    MonoImageOpenStatus status = MONO_IMAGE_OK;
-    MonoImage* image = mono_image_open(path.c_str(), &status);
-    if (image == nullptr || status != MONO_IMAGE_OK)
-    {
-        error = "cannot read the script assembly " + path + ": " + mono_image_strerror(status);
+    MonoImage* image = OpenAssemblyImage(path, error);
+    if (image == nullptr)
         return false;
-    }
     const MonoTableInfo* methods = mono_image_get_table_info(image, MONO_TABLE_METHOD);
     const int rows = methods != nullptr ? mono_table_info_get_rows(methods) : 0;
     for (int row = 0; row < rows && !defines; ++row)
@@ -111,14 +119,9 @@ namespace
 
 bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string>& texts, std::string& error)
 {
-    EnsureImageCache();
-    MonoImageOpenStatus status = MONO_IMAGE_OK;
-    MonoImage* image = mono_image_open(path.c_str(), &status);
-    if (image == nullptr || status != MONO_IMAGE_OK)
-    {
-        error = "cannot read the script assembly " + path + ": " + mono_image_strerror(status);
+    MonoImage* image = OpenAssemblyImage(path, error);
+    if (image == nullptr)
         return false;
-    }
     // The class's fields are the field rows from its own field list up to the next class's.
     const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
     const MonoTableInfo* fields = mono_image_get_table_info(image, MONO_TABLE_FIELD);

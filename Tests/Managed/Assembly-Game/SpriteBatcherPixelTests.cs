@@ -1,4 +1,3 @@
-using System;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngineTests;
@@ -10,19 +9,12 @@ namespace GameTests
     [TestFixture]
     public class SpriteBatcherPixelTests : BatcherFixture
     {
-        static readonly Color32 kBlack = new Color32(0, 0, 0, 255);
+        static readonly Color32 kBlack = SpritePixelTests.kBlack;
         static readonly Color32 kRed = new Color32(255, 0, 0, 255);
-        static readonly Color32 kGreen = new Color32(0, 255, 0, 255);
+        static readonly Color32 kGreen = SpritePixelTests.kGreen;
         static readonly Color32 kBlue = new Color32(0, 0, 255, 255);
 
-        static void AssertPixel(Color32 expected, int x, int y)
-        {
-            Color32 actual = GraphicsProbe.Pixel(x, y);
-            string where = "(" + x + ", " + y + "): " + actual.r + "," + actual.g + "," + actual.b;
-            Assert.LessOrEqual(Math.Abs(expected.r - actual.r), 2, where);
-            Assert.LessOrEqual(Math.Abs(expected.g - actual.g), 2, where);
-            Assert.LessOrEqual(Math.Abs(expected.b - actual.b), 2, where);
-        }
+        static void AssertPixel(Color32 expected, int x, int y) { SpritePixelTests.AssertPixel(expected, x, y); }
 
         SpriteBatcher b;
         StaticSprite red, green, blue;
