@@ -37,9 +37,6 @@ namespace
     constexpr int kRounds = 30;
     constexpr int kCountedFrames = 60;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
-
     MonoImage* g_Scenes = nullptr;
 
     const ManagedBenchmark::SceneClass g_SceneClass{ &g_Scenes, "GameBenchmarks", "BagWorldScenes" };
@@ -85,7 +82,7 @@ namespace
         if (scenes == nullptr)
             return false;
         g_Scenes = mono_assembly_get_image(scenes);
-        ManagedBenchmark::MakeFrameManagers(&ReadClock);
+        ManagedBenchmark::MakeFrameManagers(&ManagedBenchmark::ReadSteppedClock);
         GetTimeManager()->SetFixedDeltaTime(1.0f / 60.0f);
         PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
         AllocateAndRegisterInstanceID(physics);
@@ -107,17 +104,8 @@ namespace
         return true;
     }
 
-    void Frame()
-    {
-        g_Clock += 1.0 / 60.0;
-        PlayerLoop();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
+    void Frame() { ManagedBenchmark::SteppedFrame(); }
+    void Frames(int count) { ManagedBenchmark::SteppedFrames(count); }
 
     // The best frame with the game's scripts and without them, for the scene built by `build`.
     bool TimeScene(benchmark::State& state, const std::function<bool()>& build, double& withScripts, double& without)

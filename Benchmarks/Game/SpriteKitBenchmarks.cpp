@@ -51,9 +51,6 @@ namespace
         Device() : HeadlessES20Device(kSurface) {}
     };
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
-
     MonoImage* g_Scenes = nullptr;
     GfxDeviceGLES20* g_Device = nullptr;
 
@@ -122,7 +119,7 @@ namespace
         g_Scenes = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll" });
         if (g_Scenes == nullptr)
             return false;
-        ManagedBenchmark::MakeFrameManagers(&ReadClock);
+        ManagedBenchmark::MakeFrameManagers(&ManagedBenchmark::ReadSteppedClock);
         if (device != nullptr)
         {
             g_Device = device->device;
@@ -141,17 +138,8 @@ namespace
         return false;
     }
 
-    void Frame()
-    {
-        g_Clock += 1.0 / 60.0;
-        PlayerLoop();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
-    }
+    void Frame() { ManagedBenchmark::SteppedFrame(); }
+    void Frames(int count) { ManagedBenchmark::SteppedFrames(count); }
 
     // The rendering part of one frame with the device's counters cleared first: draw calls and the
     // bytes of vertex data uploaded.

@@ -25,6 +25,7 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
@@ -54,6 +55,28 @@ namespace ManagedBenchmark
         TimeManager::SetRealtimeSource(clock);
         SetManagerInContext(ManagerContext::kTimeManager, NewObjectWithLabel<TimeManager>(kMemManager));
         SetManagerInContext(ManagerContext::kDelayedCallManager, NewObjectWithLabel<DelayedCallManager>(kMemManager));
+    }
+
+    // The stepped clock of the benchmarks that run player-loop frames (give ReadSteppedClock to
+    // MakeFrameManagers), and one frame of 1/60 s on it.
+    inline double& SteppedClock()
+    {
+        static double seconds = 10.0;
+        return seconds;
+    }
+
+    inline double ReadSteppedClock() { return SteppedClock(); }
+
+    inline void SteppedFrame()
+    {
+        SteppedClock() += 1.0 / 60.0;
+        PlayerLoop();
+    }
+
+    inline void SteppedFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            SteppedFrame();
     }
 
     // The console report, keeping each run's "ns_per_call" counter (in nanoseconds) by benchmark
