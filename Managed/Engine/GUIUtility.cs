@@ -158,7 +158,7 @@ namespace OrvelEngine
             GUISkin skin = Internal_LoadSkin(skinMode, typeof(GUISkin)) as GUISkin;
             if (skin != null)
                 return skin;
-            if (s_SkinMadeInCode == null)
+            if (ReferenceEquals(s_SkinMadeInCode, null))
             {
                 Debug.LogError("The built-in GUI skin is missing: a plain skin is used");
                 s_SkinMadeInCode = GUISkinMadeInCode.Make();

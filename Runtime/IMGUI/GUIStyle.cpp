@@ -728,7 +728,7 @@ const char* GetGUITextureClipShaderSource()
            "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
            "    Pass {\n"
            "      SetTexture [_MainTex] { combine primary * texture, primary * texture }\n"
-           "      SetTexture [_GUIClipTexture] { combine previous, previous * texture alpha }\n"
+           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
            "    }\n"
            "  }\n"
            "}\n";
@@ -749,7 +749,7 @@ const char* GetGUITextureClipTextShaderSource()
            "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
            "    Pass {\n"
            "      SetTexture [_MainTex] { constantColor [_Color] combine primary * constant, primary * texture alpha }\n"
-           "      SetTexture [_GUIClipTexture] { combine previous, previous * texture alpha }\n"
+           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
            "    }\n"
            "  }\n"
            "}\n";
@@ -768,7 +768,7 @@ const char* GetGUITextureBlitShaderSource()
            "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
            "    Pass {\n"
            "      SetTexture [_MainTex] { combine primary * texture, primary * texture }\n"
-           "      SetTexture [_GUIClipTexture] { combine previous, previous * texture alpha }\n"
+           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
            "    }\n"
            "  }\n"
            "}\n";

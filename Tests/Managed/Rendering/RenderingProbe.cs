@@ -64,6 +64,14 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float RequestedRenderingWidth(IntPtr screen);
 
+        // The GUI's built-in shaders, made in memory (the runner has no built-in resource file).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InstallGUIShaders();
+
+        // What the phone's screen reports (the shell starts it at 640 x 960).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+
         public static Color32 Pixel(int x, int y)
         {
             Color32 color;

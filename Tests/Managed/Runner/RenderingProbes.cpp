@@ -15,6 +15,12 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
+#include "Runtime/Camera/GUITexture.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -251,6 +257,40 @@ namespace
 
     void* Probe_MainScreen() { return UIScreen::mainScreen(); }
 
+    // The size the phone's screen reports (the GUI maps its pixels onto the target with it).
+    void Probe_SetScreenSize(int width, int height)
+    {
+        if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
+            screen->SetNativeResolution(width, height);
+    }
+
+    // The runner has no built-in resource file: the GUI's three shaders are made in memory under
+    // the instance IDs the built-in table gives them, so the GUI finds them as it would in a player.
+    void Probe_InstallGUIShaders()
+    {
+        InitPersistentManager();
+        BuiltinResourceManager& resources = GetBuiltinResourceManager();
+        if (!resources.IsReady())
+            resources.InitializeResources();
+        const struct { const char* name; const char* source; } shaders[] = {
+            { "Internal-GUITextureClip.shader", GetGUITextureClipShaderSource() },
+            { "Internal-GUITextureClipText.shader", GetGUITextureClipTextShaderSource() },
+            { "Internal-GUITextureBlit.shader", GetGUITextureBlitShaderSource() },
+            { "Internal-GUITexture.shader", GetGUITextureShaderSource() },
+        };
+        for (const auto& shader : shaders)
+            for (const BuiltinResourceManager::Resource& row : resources.GetResources())
+            {
+                if (row.classID != ClassID(Shader) || std::string(row.name) != shader.name ||
+                    Object::IDToPointerNoLock(row.instanceID) != nullptr)
+                    continue;
+                Shader* made = static_cast<Shader*>(Object::Produce(ClassID(Shader), row.instanceID, kMemShader, kCreateObjectDefault));
+                made->Reset();
+                made->SetScriptText(shader.source);
+                made->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+            }
+    }
+
     template<class F>
     void Add(const char* name, F function)
     {
@@ -277,4 +317,6 @@ void RegisterRenderingProbes()
     Add("ScreenDepthBuffer", &Probe_ScreenDepthBuffer);
     Add("RequestedRenderingWidth", &Probe_RequestedRenderingWidth);
     Add("MainScreen", &Probe_MainScreen);
+    Add("InstallGUIShaders", &Probe_InstallGUIShaders);
+    Add("SetScreenSize", &Probe_SetScreenSize);
 }

@@ -1,0 +1,243 @@
+using System;
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace OrvelEngineTests
+{
+    // Runs whatever the test gives it in OnGUI, with the test's skin.
+    public class GUIDrawer : MonoBehaviour
+    {
+        public static Action Draw;
+        public static GUISkin Skin;
+
+        void OnGUI()
+        {
+            if (GUISkin.IsUsable(Skin))
+                GUI.skin = Skin;
+            if (Draw != null)
+                Draw();
+        }
+    }
+
+    // The controls on real frames: pixels of the headless target, touches through the shell's
+    // input and the touch-to-mouse emulation.
+    [TestFixture]
+    public class GUIControlPixelTests
+    {
+        const float kFrame = 1f / 30f;
+        const int Began = 0, Moved = 1, Ended = 3;
+        readonly List<Object> m_Made = new List<Object>();
+
+        [SetUp]
+        public void SetUp()
+        {
+            if (!RenderingProbe.StartDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            ShellInputProbe.Start();
+            // The screen the GUI sees is the 64 x 48 target: one GUI unit is one pixel.
+            RenderingProbe.SetScreenSize(64, 48);
+            RenderingProbe.InstallGUIShaders();
+            EngineProbe.RegisterScriptForType(typeof(GUIDrawer));
+            GameObject holder = new GameObject("GUICamera");
+            m_Made.Add(holder);
+            Camera camera = holder.AddComponent<Camera>();
+            Rect full = new Rect(0f, 0f, 1f, 1f);
+            Color black = new Color(0f, 0f, 0f, 1f);
+            RenderingProbe.SetCamera(camera, false, 5f, 0.3f, 1000f, ref full, -1, -1, 2, ref black, 0f);
+            ShellInputProbe.RunFrames(1, kFrame);
+            GUIDrawer.Draw = null;
+            GUIDrawer.Skin = MakeSkin();
+            GameObject gui = new GameObject("gui");
+            m_Made.Add(gui);
+            gui.AddComponent<GUIDrawer>();
+        }
+
+        [TearDown]
+        public void TearDown()
+        {
+            GUIDrawer.Draw = null;
+            GUIDrawer.Skin = null;
+            foreach (Object made in m_Made)
+                if (made != null)
+                    Object.DestroyImmediate(made);
+            m_Made.Clear();
+            ShellInputProbe.RunFrames(1, kFrame);
+            RenderingProbe.SetScreenSize(640, 960);
+            ShellInputProbe.Start();
+        }
+
+        // A texture of one colour with a one-texel frame of another.
+        Texture2D Framed(int size, Color32 fill, Color32 frame)
+        {
+            byte[] rgba = new byte[size * size * 4];
+            for (int y = 0; y < size; y++)
+                for (int x = 0; x < size; x++)
+                {
+                    bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
+                    Color32 c = edge ? frame : fill;
+                    int at = (y * size + x) * 4;
+                    rgba[at] = c.r;
+                    rgba[at + 1] = c.g;
+                    rgba[at + 2] = c.b;
+                    rgba[at + 3] = c.a;
+                }
+            Texture2D texture = new Texture2D(2, 2);
+            Assert.IsTrue(texture.LoadImage(PngWriter.Rgba(size, size, rgba)));
+            m_Made.Add(texture);
+            return texture;
+        }
+
+        static readonly Color32 Red = new Color32(255, 0, 0, 255);
+        static readonly Color32 Green = new Color32(0, 255, 0, 255);
+        static readonly Color32 Blue = new Color32(0, 0, 255, 255);
+        static readonly Color32 White = new Color32(255, 255, 255, 255);
+        static readonly Color32 Yellow = new Color32(255, 255, 0, 255);
+
+        GUISkin MakeSkin()
+        {
+            GUISkin skin = GUISkin.MakeInCode();
+            GUIStyle box = new GUIStyle();
+            box.normal.background = Framed(8, Green, Blue);
+            box.border = new RectOffset(1, 1, 1, 1);
+            GUIStyle button = new GUIStyle();
+            button.normal.background = Framed(4, Red, Red);
+            button.hover.background = Framed(4, Green, Green);
+            button.active.background = Framed(4, Blue, Blue);
+            button.onNormal.background = Framed(4, Yellow, Yellow);
+            button.alignment = TextAnchor.MiddleCenter;
+            skin.box = box;
+            skin.button = button;
+            skin.toggle = button;
+            return skin;
+        }
+
+        // A pixel of the target by GUI coordinates (y down from the top).
+        static Color32 At(int x, int y) { return RenderingProbe.Pixel(x, 47 - y); }
+
+        static void Expect(int x, int y, int r, int g, int b)
+        {
+            Color32 seen = At(x, y);
+            Assert.IsTrue(RenderingProbe.Near(seen, r, g, b), "pixel (" + x + ", " + y + ") is " + RenderingProbe.Describe(seen));
+        }
+
+        static void Frame() { ShellInputProbe.RunFrames(1, kFrame); }
+
+        // The shell's point that lands on the GUI pixel (x, y): the 320 x 480 point view covers the
+        // 64 x 48 screen.
+        static void Touch(int phase, float x, float y) { ShellInputProbe.Touch(0, phase, (x + 0.5f) * 5f, (y + 0.5f) * 10f, 1); }
+
+        [Test]
+        public void ABoxKeepsItsFrameUnscaledAndStretchesTheMiddle()
+        {
+            GUIDrawer.Draw = () => GUI.Box(new Rect(10, 10, 30, 20), "");
+            Frame();
+            Expect(5, 5, 0, 0, 0);
+            Expect(10, 10, 0, 0, 255);
+            Expect(39, 29, 0, 0, 255);
+            Expect(10, 20, 0, 0, 255);
+            Expect(13, 13, 0, 255, 0);
+            Expect(25, 20, 0, 255, 0);
+            Expect(36, 26, 0, 255, 0);
+            Expect(40, 20, 0, 0, 0);
+        }
+
+        [Test]
+        public void OverflowTintsAndTheDisabledGUI()
+        {
+            GUIStyle style = new GUIStyle();
+            style.normal.background = Framed(4, White, White);
+            style.overflow = new RectOffset(2, 0, 0, 0);
+            GUIDrawer.Draw = () =>
+            {
+                GUI.Box(new Rect(10, 10, 10, 10), "", style);
+                GUI.color = new Color(1f, 1f, 0f, 1f);
+                GUI.backgroundColor = new Color(0f, 1f, 1f, 1f);
+                GUI.Box(new Rect(30, 10, 10, 10), "", style);
+                GUI.color = Color.white;
+                GUI.backgroundColor = Color.white;
+                GUI.enabled = false;
+                GUI.Box(new Rect(50, 10, 10, 10), "", style);
+            };
+            Frame();
+            Expect(8, 15, 255, 255, 255);
+            Expect(7, 15, 0, 0, 0);
+            Expect(35, 15, 0, 255, 0);
+            Expect(55, 15, 128, 128, 128);
+        }
+
+        [Test]
+        public void HoverActiveAndOnStatesShowByTheirColours()
+        {
+            bool on = true;
+            GUIDrawer.Draw = () =>
+            {
+                GUI.Button(new Rect(4, 4, 20, 16), "");
+                on = GUI.Toggle(new Rect(40, 4, 20, 16), on, "");
+            };
+            Frame();
+            Expect(14, 12, 255, 0, 0);
+            Expect(50, 12, 255, 255, 0);
+            Touch(Began, 14, 12);
+            Frame();
+            Expect(14, 12, 0, 0, 255);
+            Touch(Ended, 14, 12);
+            Frame();
+            // Nothing stays hovered after the release.
+            Expect(14, 12, 255, 0, 0);
+        }
+
+        [Test]
+        public void AButtonClicksOnceOnAReleaseInsideAndNotOutside()
+        {
+            int clicks = 0;
+            GUIDrawer.Draw = () => { if (GUI.Button(new Rect(10, 10, 40, 20), "Play")) clicks++; };
+            Frame();
+            Touch(Began, 20, 20);
+            Frame();
+            Assert.AreEqual(0, clicks);
+            Touch(Ended, 20, 20);
+            Frame();
+            Assert.AreEqual(1, clicks);
+            Frame();
+            Assert.AreEqual(1, clicks);
+            Touch(Began, 20, 20);
+            Frame();
+            Touch(Moved, 60, 40);
+            Frame();
+            Touch(Ended, 60, 40);
+            Frame();
+            Assert.AreEqual(1, clicks);
+            Assert.AreEqual(0, GUIUtility.hotControl);
+        }
+
+        [Test]
+        public void AToggleFlipsAndARepeatButtonHoldsEachRepaint()
+        {
+            bool value = false;
+            int held = 0;
+            GUIDrawer.Draw = () =>
+            {
+                value = GUI.Toggle(new Rect(2, 2, 20, 20), value, "");
+                if (GUI.RepeatButton(new Rect(30, 2, 20, 20), "") && Event.current.type == EventType.Repaint)
+                    held++;
+            };
+            Frame();
+            Touch(Began, 10, 10);
+            Frame();
+            Touch(Ended, 10, 10);
+            Frame();
+            Assert.IsTrue(value);
+            Touch(Began, 40, 10);
+            Frame();
+            Frame();
+            Frame();
+            Assert.AreEqual(3, held);
+            Touch(Ended, 40, 10);
+            Frame();
+            Frame();
+            Assert.AreEqual(3, held);
+        }
+    }
+}
