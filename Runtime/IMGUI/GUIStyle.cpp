@@ -80,16 +80,25 @@ void FillClipTexel(Texture2D*, std::uint8_t* texel, int x, int y, int width, int
     *texel = (x == 0 || y == 0 || x == width - 1 || y == height - 1) ? 0 : 255;
 }
 
-// The device's clip-texture matrix for drawing in local coordinates moved by `offset` (text is
-// drawn from its origin, the clip texture is generated from object positions).
-void LoadClipMatrixWithOffset(GUIState& state, const Vector2f& offset)
+// Text meshes are laid out with y growing upwards from their origin; the GUI's y grows downwards.
+// A text is drawn through this matrix: its origin moved to `offset`, its y turned over.
+Matrix4x4f TextToLocal(const Vector2f& offset)
+{
+    Matrix4x4f m;
+    m.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
+    m.Scale(Vector3f(1.0f, -1.0f, 1.0f));
+    return m;
+}
+
+// The device's clip-texture matrix for a text drawn through TextToLocal (the clip texture is
+// looked up by object positions, which for a text are its mesh's).
+void LoadClipMatrixForText(GUIState& state, const Vector2f& offset)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
     Matrix4x4f m = state.GetClipState().GetClipTextureMatrix();
-    m.Get(0, 3) += m.Get(0, 0) * offset.x;
-    m.Get(1, 3) += m.Get(1, 1) * offset.y;
+    m *= TextToLocal(offset);
     device->GetBuiltinParamValues().GetMatrixParam(kShaderMatGUIClip) = m;
 }
 
@@ -410,7 +419,7 @@ void GUIStyle::DrawContent(GUIState& state, const Rectf& rect, const GUIContent&
     {
         // The clip matrix follows the text's origin while it is drawn.
         const Vector2f offset = generator->GetTextOffset(placement.textRect);
-        LoadClipMatrixWithOffset(state, offset);
+        LoadClipMatrixForText(state, offset);
         DrawText(placement.textRect, *generator);
         clip.LoadClipTextureMatrix(clip.GetClipTextureRect());
     }
@@ -440,10 +449,7 @@ void GUIStyle::DrawText(const Rectf& textRect, TextMeshGenerator& generator)
     material->SetTexture(kMainTex, texture);
     const Matrix4x4f world = device->GetWorldMatrix();
     const Matrix4x4f view = device->GetViewMatrix();
-    const Vector2f offset = generator.GetTextOffset(textRect);
-    Matrix4x4f translation;
-    translation.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
-    device->SetViewMatrix(translation);
+    device->SetViewMatrix(TextToLocal(generator.GetTextOffset(textRect)));
     const int passes = material->GetPassCount();
     for (int pass = 0; pass < passes; ++pass)
         if (material->ApplyPass(pass) != nullptr)

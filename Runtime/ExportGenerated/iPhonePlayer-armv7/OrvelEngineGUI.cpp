@@ -61,7 +61,14 @@ std::unordered_map<void*, OwnedRecord>& OwnedRecords()
     return records;
 }
 
-void FreeEventRecord(void* record) { delete static_cast<InputEvent*>(record); }
+// Runs on the main thread: a record the GUI state still reads from is taken back first.
+void FreeEventRecord(void* record)
+{
+    if (GUIState* state = GetGUIStatePointer())
+        if (&state->GetCurrentEvent() == record)
+            state->SetEvent(nullptr);
+    delete static_cast<InputEvent*>(record);
+}
 void FreeStyleRecord(void* record) { delete static_cast<GUIStyle*>(record); }
 void FreeStyleStateRecord(void* record) { delete static_cast<GUIStyleState*>(record); }
 

@@ -128,6 +128,58 @@ namespace OrvelEngineTests
         // 64 x 48 screen.
         static void Touch(int phase, float x, float y) { ShellInputProbe.Touch(0, phase, (x + 0.5f) * 5f, (y + 0.5f) * 10f, 1); }
 
+        // Bright pixels in the columns [x0, x1) of the rows [y0, y1).
+        static int Bright(int x0, int x1, int y0, int y1)
+        {
+            int count = 0;
+            for (int y = y0; y < y1; y++)
+                for (int x = x0; x < x1; x++)
+                    if (At(x, y).r > 128)
+                        count++;
+            return count;
+        }
+
+        GUIStyle TextStyle(TextClipping clipping)
+        {
+            Font font = new Font();
+            EngineProbe.MakeDynamicFont(font, 16);
+            m_Made.Add(font);
+            GUIStyle style = new GUIStyle();
+            style.font = font;
+            style.fontSize = 16;
+            style.normal.textColor = Color.white;
+            style.clipping = clipping;
+            return style;
+        }
+
+        [Test]
+        public void ALabelsGlyphsLieInsideItsRect()
+        {
+            GUIStyle style = TextStyle(TextClipping.Overflow);
+            GUIDrawer.Draw = () => GUI.Label(new Rect(4, 4, 56, 20), "WWWW", style);
+            Frame();
+            Assert.Greater(Bright(4, 60, 4, 24), 20);
+            Assert.AreEqual(0, Bright(0, 64, 26, 48));
+            Assert.AreEqual(0, Bright(0, 3, 0, 48));
+        }
+
+        [Test]
+        public void TextClippingCutsAtThePaddedRect()
+        {
+            GUIStyle clipped = TextStyle(TextClipping.Clip);
+            clipped.padding = new RectOffset(0, 2, 0, 0);
+            GUIStyle overflowing = TextStyle(TextClipping.Overflow);
+            GUIDrawer.Draw = () =>
+            {
+                GUI.Label(new Rect(4, 2, 14, 20), "WWWWWWWW", clipped);
+                GUI.Label(new Rect(4, 26, 14, 20), "WWWWWWWW", overflowing);
+            };
+            Frame();
+            Assert.Greater(Bright(4, 16, 2, 22), 10);
+            Assert.AreEqual(0, Bright(16, 64, 0, 24));
+            Assert.Greater(Bright(18, 64, 26, 46), 10);
+        }
+
         [Test]
         public void ABoxKeepsItsFrameUnscaledAndStretchesTheMiddle()
         {

@@ -101,5 +101,8 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeDynamicFont(Font font, int fontSize);
     }
 }
