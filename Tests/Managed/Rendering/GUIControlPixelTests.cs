@@ -21,6 +21,21 @@ namespace OrvelEngineTests
         }
     }
 
+    // A script drawing one overlapping button at its own GUI depth, counting its clicks.
+    public class GUIDepthButton : MonoBehaviour
+    {
+        public static readonly Dictionary<string, int> Depths = new Dictionary<string, int>();
+        public static readonly Dictionary<string, GUIStyle> Styles = new Dictionary<string, GUIStyle>();
+        public static readonly Dictionary<string, int> Clicks = new Dictionary<string, int>();
+
+        void OnGUI()
+        {
+            GUI.depth = Depths[name];
+            if (GUI.Button(new Rect(10, 10, 30, 20), "", Styles[name]))
+                Clicks[name] = Clicks.ContainsKey(name) ? Clicks[name] + 1 : 1;
+        }
+    }
+
     // The controls on real frames: pixels of the headless target, touches through the shell's
     // input and the touch-to-mouse emulation.
     [TestFixture]
@@ -178,6 +193,46 @@ namespace OrvelEngineTests
             Assert.Greater(Bright(4, 16, 2, 22), 10);
             Assert.AreEqual(0, Bright(16, 64, 0, 24));
             Assert.Greater(Bright(18, 64, 26, 46), 10);
+        }
+
+        // Input goes front to back (the lower depth first), drawing back to front.
+        [Test]
+        public void TheLowerDepthIsInFrontForDrawingAndInput()
+        {
+            EngineProbe.RegisterScriptForType(typeof(GUIDepthButton));
+            GUIDepthButton.Clicks.Clear();
+            string[] names = { "front", "back" };
+            int[] depths = { -1, 5 };
+            Color32[] colours = { Green, Red };
+            for (int i = 0; i < 2; i++)
+            {
+                GUIStyle style = new GUIStyle();
+                style.normal.background = Framed(4, colours[i], colours[i]);
+                GUIDepthButton.Styles[names[i]] = style;
+                GUIDepthButton.Depths[names[i]] = depths[i];
+            }
+            // The back one is added last and the front one first, and the other way round.
+            foreach (int order in new[] { 0, 1 })
+            {
+                List<GameObject> made = new List<GameObject>();
+                for (int k = 0; k < 2; k++)
+                {
+                    GameObject holder = new GameObject(names[(k + order) % 2]);
+                    made.Add(holder);
+                    holder.AddComponent<GUIDepthButton>();
+                }
+                GUIDepthButton.Clicks.Clear();
+                Frame();
+                Expect(20, 20, 0, 255, 0);
+                Touch(Began, 20, 20);
+                Frame();
+                Touch(Ended, 20, 20);
+                Frame();
+                Assert.AreEqual(1, GUIDepthButton.Clicks["front"]);
+                Assert.IsFalse(GUIDepthButton.Clicks.ContainsKey("back"));
+                foreach (GameObject holder in made)
+                    Object.DestroyImmediate(holder);
+            }
         }
 
         [Test]
