@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -717,65 +718,52 @@ void DrawGUITextureWithBorder(const Rectf& rect, Texture* texture, const ColorRG
 
 // ---- shader sources ----------------------------------------------------------------------------
 
-// The clip texture is looked up by the drawn position (object space: the GUI's local pixels)
-// through the clip-texture matrix, so everything outside the visible rect samples its
-// transparent border.
-const char* GetGUITextureClipShaderSource()
+namespace
 {
-    return "Shader \"Hidden/Internal-GUITextureClip\" {\n"
-           "  Properties {\n"
-           "    _MainTex (\"Texture\", 2D) = \"white\" {}\n"
-           "    _GUIClipTexture (\"Clip Texture\", 2D) = \"white\" { TexGen ObjectLinear Matrix [_GUIClipTextureMatrix] }\n"
-           "  }\n"
-           "  SubShader {\n"
-           "    Tags { \"ForceSupported\" = \"True\" }\n"
-           "    Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }\n"
-           "    Blend SrcAlpha OneMinusSrcAlpha\n"
-           "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
-           "    Pass {\n"
-           "      SetTexture [_MainTex] { combine primary * texture, primary * texture }\n"
-           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
-           "    }\n"
-           "  }\n"
-           "}\n";
+// The three GUI shaders differ in name, properties, blending and the first stage. The clip texture
+// is looked up by the drawn position (object space: the GUI's local pixels) through the
+// clip-texture matrix, so everything outside the visible rect samples its transparent border.
+std::string GUIShaderSource(const char* name, const char* properties, bool blended, const char* firstStage)
+{
+    std::string source = std::string("Shader \"Hidden/") + name + "\" {\n  Properties {\n" + properties +
+        "    _GUIClipTexture (\"Clip Texture\", 2D) = \"white\" { TexGen ObjectLinear Matrix [_GUIClipTextureMatrix] }\n"
+        "  }\n"
+        "  SubShader {\n"
+        "    Tags { \"ForceSupported\" = \"True\" }\n"
+        "    Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }\n";
+    if (blended)
+        source += "    Blend SrcAlpha OneMinusSrcAlpha\n";
+    source += "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
+              "    Pass {\n"
+              "      SetTexture [_MainTex] { " + std::string(firstStage) + " }\n"
+              "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
+              "    }\n"
+              "  }\n"
+              "}\n";
+    return source;
 }
 
+const char* const kTextureProperty = "    _MainTex (\"Texture\", 2D) = \"white\" {}\n";
+const char* const kTextureStage = "combine primary * texture, primary * texture";
+}  // namespace
+
+const char* GetGUITextureClipShaderSource()
+{
+    static const std::string source = GUIShaderSource("Internal-GUITextureClip", kTextureProperty, true, kTextureStage);
+    return source.c_str();
+}
+
+// The font texture gives the alpha only (Alpha8); the colour is the vertex colour times _Color.
 const char* GetGUITextureClipTextShaderSource()
 {
-    return "Shader \"Hidden/Internal-GUITextureClipText\" {\n"
-           "  Properties {\n"
-           "    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n"
-           "    _Color (\"Text Color\", Color) = (1,1,1,1)\n"
-           "    _GUIClipTexture (\"Clip Texture\", 2D) = \"white\" { TexGen ObjectLinear Matrix [_GUIClipTextureMatrix] }\n"
-           "  }\n"
-           "  SubShader {\n"
-           "    Tags { \"ForceSupported\" = \"True\" }\n"
-           "    Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }\n"
-           "    Blend SrcAlpha OneMinusSrcAlpha\n"
-           "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
-           "    Pass {\n"
-           "      SetTexture [_MainTex] { constantColor [_Color] combine primary * constant, primary * texture alpha }\n"
-           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
-           "    }\n"
-           "  }\n"
-           "}\n";
+    static const std::string source = GUIShaderSource("Internal-GUITextureClipText",
+        "    _MainTex (\"Font Texture\", 2D) = \"white\" {}\n    _Color (\"Text Color\", Color) = (1,1,1,1)\n", true,
+        "constantColor [_Color] combine primary * constant, primary * texture alpha");
+    return source.c_str();
 }
 
 const char* GetGUITextureBlitShaderSource()
 {
-    return "Shader \"Hidden/Internal-GUITextureBlit\" {\n"
-           "  Properties {\n"
-           "    _MainTex (\"Texture\", 2D) = \"white\" {}\n"
-           "    _GUIClipTexture (\"Clip Texture\", 2D) = \"white\" { TexGen ObjectLinear Matrix [_GUIClipTextureMatrix] }\n"
-           "  }\n"
-           "  SubShader {\n"
-           "    Tags { \"ForceSupported\" = \"True\" }\n"
-           "    Lighting Off Cull Off ZWrite Off ZTest Always Fog { Mode Off }\n"
-           "    BindChannels { Bind \"vertex\", vertex Bind \"color\", color Bind \"TexCoord\", texcoord }\n"
-           "    Pass {\n"
-           "      SetTexture [_MainTex] { combine primary * texture, primary * texture }\n"
-           "      SetTexture [_GUIClipTexture] { Matrix [_GUIClipTextureMatrix] combine previous, previous * texture alpha }\n"
-           "    }\n"
-           "  }\n"
-           "}\n";
+    static const std::string source = GUIShaderSource("Internal-GUITextureBlit", kTextureProperty, false, kTextureStage);
+    return source.c_str();
 }

@@ -55,12 +55,7 @@ namespace OrvelEngineTests
             RenderingProbe.SetScreenSize(64, 48);
             RenderingProbe.InstallGUIShaders();
             EngineProbe.RegisterScriptForType(typeof(GUIDrawer));
-            GameObject holder = new GameObject("GUICamera");
-            m_Made.Add(holder);
-            Camera camera = holder.AddComponent<Camera>();
-            Rect full = new Rect(0f, 0f, 1f, 1f);
-            Color black = new Color(0f, 0f, 0f, 1f);
-            RenderingProbe.SetCamera(camera, false, 5f, 0.3f, 1000f, ref full, -1, -1, 2, ref black, 0f);
+            m_Made.Add(RenderingProbe.BlackCamera("GUICamera"));
             ShellInputProbe.RunFrames(1, kFrame);
             GUIDrawer.Draw = null;
             GUIDrawer.Skin = MakeSkin();

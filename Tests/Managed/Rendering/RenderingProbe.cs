@@ -72,6 +72,17 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 
+        // A perspective camera over the whole target that clears it to black before anything else.
+        public static GameObject BlackCamera(string name)
+        {
+            GameObject holder = new GameObject(name);
+            Camera camera = holder.AddComponent<Camera>();
+            Rect full = new Rect(0f, 0f, 1f, 1f);
+            Color black = new Color(0f, 0f, 0f, 1f);
+            SetCamera(camera, false, 5f, 0.3f, 1000f, ref full, -1, -1, 2, ref black, 0f);
+            return holder;
+        }
+
         public static Color32 Pixel(int x, int y)
         {
             Color32 color;
