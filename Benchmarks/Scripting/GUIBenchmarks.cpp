@@ -33,6 +33,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/GUIShadersInMemory.h"
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
 
 namespace
@@ -54,30 +55,6 @@ namespace
     {
         MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "GUILoops") : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
-    }
-
-    void InstallGUIShaders()
-    {
-        InitPersistentManager();
-        BuiltinResourceManager& resources = GetBuiltinResourceManager();
-        if (!resources.IsReady())
-            resources.InitializeResources();
-        const struct { const char* name; const char* source; } shaders[] = {
-            { "Internal-GUITextureClip.shader", GetGUITextureClipShaderSource() },
-            { "Internal-GUITextureClipText.shader", GetGUITextureClipTextShaderSource() },
-            { "Internal-GUITextureBlit.shader", GetGUITextureBlitShaderSource() },
-        };
-        for (const auto& shader : shaders)
-            for (const BuiltinResourceManager::Resource& row : resources.GetResources())
-            {
-                if (row.classID != ClassID(Shader) || std::string(row.name) != shader.name ||
-                    Object::IDToPointerNoLock(row.instanceID) != nullptr)
-                    continue;
-                Shader* made = static_cast<Shader*>(Object::Produce(ClassID(Shader), row.instanceID, kMemShader, kCreateObjectDefault));
-                made->Reset();
-                made->SetScriptText(shader.source);
-                made->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-            }
     }
 
     Font* MakeFont()
@@ -112,7 +89,7 @@ namespace
         if (!g_Device->Ready())
             return false;
         Tintcraft::InitializeTintcraft();
-        InstallGUIShaders();
+        InstallGUIShadersInMemory();
         if (GetGUIBlendMaterial() == nullptr || GetGUITextMaterial() == nullptr)
             return false;
         InitGUIState();

@@ -1,7 +1,8 @@
 // Probes of the rendering runner (the managed test runner linked with every engine library):
 // calls of the test class OrvelEngineTests.RenderingProbe that open the headless 64x48 ES 2.0
 // device, run the first-frame scene fixture's frame, read pixels back, set what the engine API
-// only reads (camera settings), and connect screens to the display manager.
+// only reads (camera settings), connect screens to the display manager, and give the GUI its
+// shaders and a screen of the target's size.
 
 #include "Tests/Managed/Runner/RenderingProbes.h"
 
@@ -11,16 +12,11 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "External/iOS/EAGL.h"
 #include "External/iOS/UIScreen.h"
+#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
-#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
-#include "Runtime/Camera/GUITexture.h"
-#include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -28,6 +24,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/GUIShadersInMemory.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
@@ -264,32 +261,8 @@ namespace
             screen->SetNativeResolution(width, height);
     }
 
-    // The runner has no built-in resource file: the GUI's three shaders are made in memory under
-    // the instance IDs the built-in table gives them, so the GUI finds them as it would in a player.
-    void Probe_InstallGUIShaders()
-    {
-        InitPersistentManager();
-        BuiltinResourceManager& resources = GetBuiltinResourceManager();
-        if (!resources.IsReady())
-            resources.InitializeResources();
-        const struct { const char* name; const char* source; } shaders[] = {
-            { "Internal-GUITextureClip.shader", GetGUITextureClipShaderSource() },
-            { "Internal-GUITextureClipText.shader", GetGUITextureClipTextShaderSource() },
-            { "Internal-GUITextureBlit.shader", GetGUITextureBlitShaderSource() },
-            { "Internal-GUITexture.shader", GetGUITextureShaderSource() },
-        };
-        for (const auto& shader : shaders)
-            for (const BuiltinResourceManager::Resource& row : resources.GetResources())
-            {
-                if (row.classID != ClassID(Shader) || std::string(row.name) != shader.name ||
-                    Object::IDToPointerNoLock(row.instanceID) != nullptr)
-                    continue;
-                Shader* made = static_cast<Shader*>(Object::Produce(ClassID(Shader), row.instanceID, kMemShader, kCreateObjectDefault));
-                made->Reset();
-                made->SetScriptText(shader.source);
-                made->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-            }
-    }
+    // The runner has no built-in resource file.
+    void Probe_InstallGUIShaders() { InstallGUIShadersInMemory(); }
 
     template<class F>
     void Add(const char* name, F function)
