@@ -148,7 +148,6 @@ namespace
                 const Vector2f offset = generator->GetTextOffset(rect);
                 Matrix4x4f view;
                 view.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
-                view.Scale(Vector3f(1.0f, -1.0f, 1.0f));
                 device->SetViewMatrix(view);
                 for (int pass = 0; pass < text->GetPassCount(); ++pass)
                     if (text->ApplyPass(pass) != nullptr)

@@ -81,13 +81,12 @@ void FillClipTexel(Texture2D*, std::uint8_t* texel, int x, int y, int width, int
     *texel = (x == 0 || y == 0 || x == width - 1 || y == height - 1) ? 0 : 255;
 }
 
-// Text meshes are laid out with y growing upwards from their origin; the GUI's y grows downwards.
-// A text is drawn through this matrix: its origin moved to `offset`, its y turned over.
+// A text mesh is laid out from its origin, y growing downwards as in the GUI: it is drawn moved
+// to its text offset.
 Matrix4x4f TextToLocal(const Vector2f& offset)
 {
     Matrix4x4f m;
     m.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
-    m.Scale(Vector3f(1.0f, -1.0f, 1.0f));
     return m;
 }
 

@@ -149,14 +149,10 @@ namespace OrvelEngineTests
             return count;
         }
 
-        GUIStyle TextStyle(TextClipping clipping)
+        // Labels in the built-in font.
+        static GUIStyle TextStyle(TextClipping clipping)
         {
-            Font font = new Font();
-            EngineProbe.MakeDynamicFont(font, 16);
-            m_Made.Add(font);
             GUIStyle style = new GUIStyle();
-            style.font = font;
-            style.fontSize = 16;
             style.normal.textColor = Color.white;
             style.clipping = clipping;
             return style;
@@ -166,11 +162,10 @@ namespace OrvelEngineTests
         public void ALabelsGlyphsLieInsideItsRect()
         {
             GUIStyle style = TextStyle(TextClipping.Overflow);
-            GUIDrawer.Draw = () => GUI.Label(new Rect(4, 4, 56, 20), "WWWW", style);
+            GUIDrawer.Draw = () => GUI.Label(new Rect(4, 10, 56, 24), "WWW", style);
             Frame();
-            Assert.Greater(Bright(4, 60, 4, 24), 20);
-            Assert.AreEqual(0, Bright(0, 64, 26, 48));
-            Assert.AreEqual(0, Bright(0, 3, 0, 48));
+            Assert.Greater(Bright(4, 60, 10, 34), 20);
+            Assert.AreEqual(0, Bright(0, 64, 0, 10) + Bright(0, 64, 34, 48) + Bright(0, 4, 0, 48) + Bright(60, 64, 0, 48));
         }
 
         [Test]
@@ -181,13 +176,13 @@ namespace OrvelEngineTests
             GUIStyle overflowing = TextStyle(TextClipping.Overflow);
             GUIDrawer.Draw = () =>
             {
-                GUI.Label(new Rect(4, 2, 14, 20), "WWWWWWWW", clipped);
-                GUI.Label(new Rect(4, 26, 14, 20), "WWWWWWWW", overflowing);
+                GUI.Label(new Rect(4, 0, 14, 22), "WWWWWWWW", clipped);
+                GUI.Label(new Rect(4, 24, 14, 22), "WWWWWWWW", overflowing);
             };
             Frame();
-            Assert.Greater(Bright(4, 16, 2, 22), 10);
-            Assert.AreEqual(0, Bright(16, 64, 0, 24));
-            Assert.Greater(Bright(18, 64, 26, 46), 10);
+            Assert.Greater(Bright(4, 16, 0, 22), 10);
+            Assert.AreEqual(0, Bright(16, 64, 0, 23));
+            Assert.Greater(Bright(18, 64, 24, 48), 10);
         }
 
         // Input goes front to back (the lower depth first), drawing back to front.
