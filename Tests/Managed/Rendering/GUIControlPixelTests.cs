@@ -185,6 +185,56 @@ namespace OrvelEngineTests
             Assert.Greater(Bright(18, 64, 24, 48), 10);
         }
 
+        // Measuring and the text cursor in the built-in font, inside a pass of the real frame.
+        [Test]
+        public void MeasuringAndCursorIndicesRoundTrip()
+        {
+            GUIStyle style = TextStyle(TextClipping.Overflow);
+            style.padding = new RectOffset(3, 5, 2, 4);
+            GUIContent text = new GUIContent("Round trip");
+            Vector2 empty = Vector2.zero, measured = Vector2.zero;
+            float line = 0f, minWidth = 0f, maxWidth = 0f, height = 0f;
+            List<int> indices = new List<int>();
+            List<float> xs = new List<float>();
+            Rect field = new Rect(0, 0, 200, 40);
+            GUIDrawer.Draw = () =>
+            {
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                empty = style.CalcSize(GUIContent.none);
+                measured = style.CalcSize(text);
+                line = style.lineHeight;
+                style.CalcMinMaxWidth(text, out minWidth, out maxWidth);
+                height = style.CalcHeight(text, 200f);
+                indices.Clear();
+                xs.Clear();
+                for (int i = 0; i <= text.text.Length; i++)
+                {
+                    Vector2 at = style.GetCursorPixelPosition(field, text, i);
+                    xs.Add(at.x);
+                    indices.Add(style.GetCursorStringIndex(field, text, at + new Vector2(0.5f, 2f)));
+                }
+            };
+            Frame();
+            Assert.Greater(line, 0f);
+            Assert.AreEqual(8f, empty.x);
+            Assert.AreEqual(Mathf.Round(line) + 6f, Mathf.Round(empty.y));
+            Assert.AreEqual(maxWidth, measured.x);
+            Assert.AreEqual(minWidth, maxWidth);
+            Assert.AreEqual(measured.y, height);
+            Assert.AreEqual(3f, xs[0]);
+            for (int i = 1; i < xs.Count; i++)
+                Assert.Greater(xs[i], xs[i - 1]);
+            for (int i = 0; i < indices.Count; i++)
+                Assert.AreEqual(i, indices[i], "index " + i);
+            style.wordWrap = true;
+            style.fixedWidth = 80f;
+            GUIDrawer.Draw = () => { if (Event.current.type == EventType.Repaint) style.CalcMinMaxWidth(text, out minWidth, out maxWidth); };
+            Frame();
+            Assert.AreEqual(80f, minWidth);
+            Assert.AreEqual(80f, maxWidth);
+        }
+
         // Input goes front to back (the lower depth first), drawing back to front.
         [Test]
         public void TheLowerDepthIsInFrontForDrawingAndInput()
