@@ -11,6 +11,12 @@ namespace OrvelEngine
             Internal_CreateScriptableObject(this);
         }
 
+        // Engine code only: a script object with no native object (a skin made in code when the
+        // built-in one is missing).
+        internal ScriptableObject(bool withoutNativeObject)
+        {
+        }
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void Internal_CreateScriptableObject(ScriptableObject self);
     }

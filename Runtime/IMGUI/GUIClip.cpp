@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/IMGUI/EventType.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -211,7 +215,46 @@ void GUIClipState::Apply(InputEvent& event)
     m_PixelRect.y = RoundToPixel(top.screenRect.y - top.renderOffset.y);
     m_PixelRect.width = RoundToPixel(std::max(top.screenRect.width, 0.0f));
     m_PixelRect.height = RoundToPixel(std::max(top.screenRect.height, 0.0f));
-    SetClipTextureMatrix(m_VisibleRect);
+    SetGUIClipProjection(top);
+    LoadClipTextureMatrix(m_VisibleRect);
+}
+
+void GUIClipState::LoadClipTextureMatrix(const Rectf& rect)
+{
+    SetClipTextureMatrix(rect);
+    if (GfxDevice* device = GetGfxDevice())
+        device->GetBuiltinParamValues().GetMatrixParam(kShaderMatGUIClip) = m_ClipTextureMatrix;
+}
+
+void GUIClipState::SetGUIClipProjection(const GUIClipRecord& top)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    int targetWidth = 0, targetHeight = 0;
+    if (RenderTexture* target = RenderTexture::GetActive())
+    {
+        targetWidth = target->GetDataWidth();
+        targetHeight = target->GetDataHeight();
+    }
+    else if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        targetWidth = screen->GetWidth();
+        targetHeight = screen->GetHeight();
+    }
+    if (targetWidth <= 0 || targetHeight <= 0)
+        return;
+    device->SetViewport(0, 0, targetWidth, targetHeight);
+    // Target pixel = M * (p + (X, Y) + scrollOffset), y growing downwards from the top edge.
+    Matrix4x4f ortho;
+    ortho.SetOrtho(0.0f, float(targetWidth), float(targetHeight), 0.0f, -1.0f, 100.0f);
+    Matrix4x4f shift;
+    shift.SetTranslate(Vector3f(float(m_PixelRect.x) + top.scrollOffset.x, float(m_PixelRect.y) + top.scrollOffset.y, 0.0f));
+    Matrix4x4f projection = ortho;
+    projection *= m_Matrix;
+    projection *= shift;
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(Matrix4x4f::identity);
 }
 
 void GUIClipState::SetClipTextureMatrix(const Rectf& r)

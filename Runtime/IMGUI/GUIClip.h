@@ -60,6 +60,10 @@ public:
     // Refuses (with an error) a matrix that has no inverse and keeps the previous one.
     void SetMatrix(InputEvent& event, const Matrix4x4f& matrix);
 
+    // Loads the clip-texture matrix for a rect in local coordinates (into the device too, when
+    // there is one); drawing after it is cut at that rect.
+    void LoadClipTextureMatrix(const Rectf& rect);
+
     // Makes the top record current for the event (mouse values, visible rect, and in a repaint
     // the pixel rect and clip-texture matrix).
     void Apply(InputEvent& event);
@@ -85,6 +89,8 @@ public:
 private:
     void CalculateMouseValues(InputEvent& event);
     void SetClipTextureMatrix(const Rectf& visibleRect);
+    // The device's viewport, projection and view for drawing in the top record's local space.
+    void SetGUIClipProjection(const GUIClipRecord& top);
 
     std::vector<GUIClipRecord> m_Stack;
     Matrix4x4f m_Matrix;

@@ -5,7 +5,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -27,7 +30,38 @@ BehaviourGUIState& GetOrCreateGUIState(ListNode<Behaviour>& node)
     return *state;
 }
 
-bool RunOnGUI(ListNode<Behaviour>& node, bool, int)
+// The managed GUI's calls around every pass (absent while the engine API has no GUI classes).
+void BeginManagedGUI(int skinMode, int instanceID, int layoutType)
+{
+    ScriptingInvocation invocation("OrvelEngine", "GUIUtility", "BeginGUI");
+    if (invocation.method == nullptr)
+        return;
+    invocation.arguments.PushInt(skinMode);
+    invocation.arguments.PushInt(instanceID);
+    invocation.arguments.PushInt(layoutType);
+    invocation.Invoke();
+}
+
+void EndManagedGUI(int layoutType)
+{
+    ScriptingInvocation invocation("OrvelEngine", "GUIUtility", "EndGUI");
+    if (invocation.method == nullptr)
+        return;
+    invocation.arguments.PushInt(layoutType);
+    invocation.Invoke();
+}
+
+// True when the managed GUI took the exception as the silent way out of a pass.
+bool EndManagedGUIFromException(MonoObject* exception)
+{
+    ScriptingInvocation invocation("OrvelEngine", "GUIUtility", "EndGUIFromException");
+    if (invocation.method == nullptr)
+        return false;
+    invocation.arguments.PushObject(exception);
+    return invocation.InvokeAndReturnBool();
+}
+
+bool RunOnGUI(ListNode<Behaviour>& node, bool useLayout, int skinMode)
 {
     MonoBehaviour& script = ScriptOf(node);
     if (script.GetInstance() == nullptr || script.GetMethod(kGUIMethod) == nullptr)
@@ -42,16 +76,28 @@ bool RunOnGUI(ListNode<Behaviour>& node, bool, int)
     }
     GUIState& state = GetGUIState();
     BehaviourGUIState& guiState = GetOrCreateGUIState(node);
+    const int layoutType = useLayout ? 1 : 0;
     state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
     state.BeginOnGUI(guiState);
-    const bool completed = script.InvokeMethod(script.GetMethod(kGUIMethod));
-    if (!completed)
+    BeginManagedGUI(skinMode, instanceID, layoutType);
+    ScriptingInvocation invocation(script.GetMethod(kGUIMethod));
+    invocation.object = script.GetInstance();
+    invocation.logContext = &script;
+    invocation.logException = false;
+    invocation.TrimArgumentsToMethod();
+    if (invocation.Check())
+        invocation.Invoke();
+    if (invocation.exception != nullptr)
     {
-        // The exception is logged by the call; the pass is closed without the balance checks.
+        // Leaving a pass with ExitGUI is silent; any other exception is logged. The pass is
+        // closed without the balance checks.
+        if (!EndManagedGUIFromException(invocation.exception))
+            LogManagedException(invocation.exception, instanceID);
         state.GetClipState().ResetToEmpty();
         state.EndOnGUI();
         return false;
     }
+    EndManagedGUI(layoutType);
     state.EndOnGUI();
     state.GetClipState().EndOnGUI(state.GetCurrentEvent());
     return state.GetCurrentEvent().type == InputEvent::kUsed;

@@ -1,6 +1,8 @@
 #include "Runtime/IMGUI/GUIState.h"
 
 #include "Runtime/IMGUI/EventType.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 
 namespace
 {
@@ -138,7 +140,15 @@ GUIState::~GUIState() = default;
 void GUIState::MakeEventCurrent(const InputEvent& event)
 {
     m_CurrentEvent = &m_OwnEvent;
-    m_OwnEvent = event;
+    // The managed master event points the state at its own record; without the managed runtime
+    // the state's own record is used.
+    if (GetMonoManagerPtr() != nullptr)
+    {
+        ScriptingInvocation invocation("OrvelEngine", "Event", "Internal_MakeMasterEventCurrent");
+        if (invocation.method != nullptr)
+            invocation.Invoke();
+    }
+    *m_CurrentEvent = event;
 }
 
 int32_t GUIState::BeginOnGUI(BehaviourGUIState& behaviourState)

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+#include <png.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -475,6 +476,56 @@ namespace
         // The unheld texture exists until the change, whose clean-up unloads it; the held ones stay.
         EXPECT_NE(printed.find("before the change: dropped=1"), std::string::npos) << printed;
         EXPECT_NE(printed.find("after the change: static=yes field=yes coroutine=yes dropped=0"), std::string::npos) << printed;
+    }
+
+    // --- A button in the headless player ----------------------------------------------------------
+
+    // Bright pixels of an RGBA capture inside and outside a rect (pixels, top row first).
+    bool CountBrightPixels(const std::string& path, int x0, int y0, int x1, int y1, int& inside, int& outside)
+    {
+        png_image image = {};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str()))
+            return false;
+        image.format = PNG_FORMAT_RGBA;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+            return false;
+        inside = outside = 0;
+        for (int y = 0; y < int(image.height); ++y)
+            for (int x = 0; x < int(image.width); ++x)
+            {
+                const png_byte* p = &pixels[(std::size_t(y) * image.width + std::size_t(x)) * 4];
+                if (p[0] < 128 || p[1] < 128 || p[2] < 128)
+                    continue;
+                (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside)++;
+            }
+        return true;
+    }
+
+    // GUI.Button(new Rect(10, 10, 120, 40), "Play") tapped twice through an input script: two
+    // clicks, and the capture shows the button's label inside its rect (the plain skin the GUI
+    // makes when the data holds none draws the text alone).
+    TEST(PlayerGUI, AButtonTappedTwiceCountsTwoAndShowsItsLabel)
+    {
+        TemporaryFolder folder;
+        nlohmann::json level = { { "name", "Levels/Menu.level" },
+            { "gameObjects", { { { "path", "Menu" }, { "components", { { { "script", "PlayButton" } } } } } } } };
+        ASSERT_EQ(RunBuilder(folder.Write("menu.json", SceneWithLevel(level).dump()), folder / "Bundle").status, 0);
+        // Points of the 320 x 480 view: (35, 15) is the pixel (70, 30) of the 640 x 960 screen.
+        const std::string input = folder.Write("taps.txt",
+            "0.5 touch a began 35 15\n0.55 touch a ended 35 15\n1.0 touch a began 35 15\n1.05 touch a ended 35 15\n");
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "90",
+            "--input-script", input, "--capture-dir", folder.Path(), "--capture-frames", "80" },
+            { { "XDG_DATA_HOME", folder / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        EXPECT_NE(printed.find("Play clicked 2"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Play clicked 3"), std::string::npos) << printed;
+        int inside = 0, outside = 0;
+        ASSERT_TRUE(CountBrightPixels(folder / "frame80.png", 10, 10, 130, 50, inside, outside)) << printed;
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(outside, 0);
     }
 
     // --- Preferences across two runs of the player -----------------------------------------------

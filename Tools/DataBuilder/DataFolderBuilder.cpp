@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -27,6 +28,9 @@
 #include <unistd.h>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipTextShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureBlitShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 
@@ -1009,6 +1013,12 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
     std::vector<CodeShader> codeShaders;
     if (ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
         codeShaders.push_back({ "Internal-GUITexture.shader", nullptr, GetGUITextureShaderSource() });
+    if (ORVEL_ENTRY_BOUND(GetGUITextureClipShaderSource))
+        codeShaders.push_back({ "Internal-GUITextureClip.shader", nullptr, GetGUITextureClipShaderSource() });
+    if (ORVEL_ENTRY_BOUND(GetGUITextureClipTextShaderSource))
+        codeShaders.push_back({ "Internal-GUITextureClipText.shader", nullptr, GetGUITextureClipTextShaderSource() });
+    if (ORVEL_ENTRY_BOUND(GetGUITextureBlitShaderSource))
+        codeShaders.push_back({ "Internal-GUITextureBlit.shader", nullptr, GetGUITextureBlitShaderSource() });
     std::size_t imageShaderCount = 0;
     const BuiltinImageShader* imageShaders = ORVEL_ENTRY_BOUND(GetBuiltinImageShaders) ? GetBuiltinImageShaders(imageShaderCount) : nullptr;
     for (std::size_t i = 0; i < imageShaderCount; ++i)

@@ -7,17 +7,23 @@
 
 #include "Runtime/Mono/MonoIncludes.h"
 
-// The build writes one line per group file of this folder.
+// The build writes one line per group file of this folder. Groups compiled into a library above
+// the host are referred to weakly: null where that library is not linked.
 #define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) extern const InternalCallGroup g_InternalCallGroup_##Group;
+#define ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST(Group) \
+    extern const InternalCallGroup g_InternalCallGroup_##Group __attribute__((weak));
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
+#undef ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST
 
 namespace
 {
     const InternalCallGroup* const kGroups[] = {
 #define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) &g_InternalCallGroup_##Group,
+#define ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST(Group) &g_InternalCallGroup_##Group,
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
+#undef ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST
         nullptr
     };
 

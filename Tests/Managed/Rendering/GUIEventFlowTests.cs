@@ -30,12 +30,7 @@ namespace OrvelEngineTests
                 Assert.Ignore("no headless OpenGL ES 2.0 context");
             ShellInputProbe.Start();
             EngineProbe.RegisterScriptForType(typeof(GUIPassCounter));
-            GameObject holder = new GameObject("GUICamera");
-            m_Made.Add(holder);
-            Camera camera = holder.AddComponent<Camera>();
-            Rect full = new Rect(0f, 0f, 1f, 1f);
-            Color black = new Color(0f, 0f, 0f, 1f);
-            RenderingProbe.SetCamera(camera, false, 5f, 0.3f, 1000f, ref full, -1, -1, 2, ref black, 0f);
+            m_Made.Add(RenderingProbe.BlackCamera("GUICamera"));
             // The GUI manager exists from the first frame on.
             ShellInputProbe.RunFrames(1, kFrame);
             GUIPassCounter.Passes.Clear();

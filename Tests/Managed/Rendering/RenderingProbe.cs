@@ -64,6 +64,25 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern float RequestedRenderingWidth(IntPtr screen);
 
+        // The GUI's built-in shaders, made in memory (the runner has no built-in resource file).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InstallGUIShaders();
+
+        // What the phone's screen reports (the shell starts it at 640 x 960).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+
+        // A perspective camera over the whole target that clears it to black before anything else.
+        public static GameObject BlackCamera(string name)
+        {
+            GameObject holder = new GameObject(name);
+            Camera camera = holder.AddComponent<Camera>();
+            Rect full = new Rect(0f, 0f, 1f, 1f);
+            Color black = new Color(0f, 0f, 0f, 1f);
+            SetCamera(camera, false, 5f, 0.3f, 1000f, ref full, -1, -1, 2, ref black, 0f);
+            return holder;
+        }
+
         public static Color32 Pixel(int x, int y)
         {
             Color32 color;
@@ -93,5 +112,8 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void MakeDynamicFont(Font font, int fontSize);
     }
 }

@@ -1,7 +1,8 @@
 // Probes of the rendering runner (the managed test runner linked with every engine library):
 // calls of the test class OrvelEngineTests.RenderingProbe that open the headless 64x48 ES 2.0
 // device, run the first-frame scene fixture's frame, read pixels back, set what the engine API
-// only reads (camera settings), and connect screens to the display manager.
+// only reads (camera settings), connect screens to the display manager, and give the GUI its
+// shaders and a screen of the target's size.
 
 #include "Tests/Managed/Runner/RenderingProbes.h"
 
@@ -11,6 +12,7 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "External/iOS/EAGL.h"
 #include "External/iOS/UIScreen.h"
+#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
@@ -22,6 +24,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/GUIShadersInMemory.h"
 #include "Tests/Runtime/Camera/SceneFixture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
@@ -251,6 +254,16 @@ namespace
 
     void* Probe_MainScreen() { return UIScreen::mainScreen(); }
 
+    // The size the phone's screen reports (the GUI maps its pixels onto the target with it).
+    void Probe_SetScreenSize(int width, int height)
+    {
+        if (ScreenManagerIPhone* screen = GetScreenManagerIPhone())
+            screen->SetNativeResolution(width, height);
+    }
+
+    // The runner has no built-in resource file.
+    void Probe_InstallGUIShaders() { InstallGUIShadersInMemory(); }
+
     template<class F>
     void Add(const char* name, F function)
     {
@@ -277,4 +290,6 @@ void RegisterRenderingProbes()
     Add("ScreenDepthBuffer", &Probe_ScreenDepthBuffer);
     Add("RequestedRenderingWidth", &Probe_RequestedRenderingWidth);
     Add("MainScreen", &Probe_MainScreen);
+    Add("InstallGUIShaders", &Probe_InstallGUIShaders);
+    Add("SetScreenSize", &Probe_SetScreenSize);
 }

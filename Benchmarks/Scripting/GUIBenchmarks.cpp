@@ -1,0 +1,260 @@
+// The immediate-mode GUI from C# against the same drawing from native code:
+//   - a repaint pass of one script drawing 200 GUI.Button calls with short labels, against the
+//     same 200 backgrounds (nine slices) and label texts (text generator) drawn directly: µs per
+//     pass and the ratio, and the managed bytes one pass allocates (0 expected), counted by
+//     allocation events in a child process;
+//   - GUIStyle.CalcSize of a 40-character label from C#, against the text generator's cache hit
+//     for the same text: ns per call and the ratio.
+// The pass runs on the native GUI state as the GUI manager runs it (clip stack and state begun and
+// ended around it) on a headless ES 2.0 device; the GUI's shaders are made in memory under the
+// built-in resource IDs, the font is written by code. The loops are EngineBenchmarks.dll's
+// GUILoops; every engine library is linked, as the player links them.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Benchmarks/Common/HeadlessDevice.h"
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/TextMeshGenerator.h"
+#include "Runtime/IMGUI/EventType.h"
+#include "Runtime/IMGUI/GUIState.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/Texture2D.h"
+#include "Tests/Common/GUIShadersInMemory.h"
+#include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
+
+namespace
+{
+    using ManagedBenchmark::Invoke;
+
+    constexpr int kButtons = 200;
+    constexpr int kMeasures = 1000;
+
+    MonoImage* g_Loops = nullptr;
+    MonoMethod* g_DrawButtons = nullptr;
+    MonoMethod* g_CalcSizes = nullptr;
+    HeadlessES20Device* g_Device = nullptr;
+    Texture2D* g_Background = nullptr;
+    Font* g_Font = nullptr;
+    BehaviourGUIState* g_Behaviour = nullptr;
+
+    MonoMethod* Loop(const char* name, int parameters)
+    {
+        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "GUILoops") : nullptr;
+        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    Font* MakeFont()
+    {
+        Font* font = NewObjectWithLabel<Font>(kMemBaseObject);
+        AllocateAndRegisterInstanceID(font);
+        font->Reset();
+        const std::vector<std::uint8_t> face = TestFont::Build(TestFont::AsciiBars("Orvel Bench Sans", "Regular", 0));
+        font->m_ConvertCase = kDynamicFontConvertCase;
+        font->m_FontSize = 16;
+        font->SetFontData(face.data(), face.size());
+        font->GetFontNamesForEdit() = {"Orvel Bench Sans"};
+        Texture2D* texture = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+        texture->Reset();
+        texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        font->m_Texture = texture;
+        font->AwakeAfterLoad(kDidLoadFromDisk);
+        return font;
+    }
+
+    bool Start()
+    {
+        if (g_DrawButtons != nullptr)
+            return true;
+        g_Loops = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
+        MonoMethod* setup = Loop("Setup", 2);
+        g_DrawButtons = Loop("DrawButtons", 0);
+        g_CalcSizes = Loop("CalcSizes", 1);
+        if (setup == nullptr || g_DrawButtons == nullptr || g_CalcSizes == nullptr)
+            return false;
+        g_Device = new HeadlessES20Device(64);
+        if (!g_Device->Ready())
+            return false;
+        Tintcraft::InitializeTintcraft();
+        InstallGUIShadersInMemory();
+        if (GetGUIBlendMaterial() == nullptr || GetGUITextMaterial() == nullptr)
+            return false;
+        InitGUIState();
+        g_Behaviour = new BehaviourGUIState();
+        g_Background = static_cast<Texture2D*>(Object::Produce(ClassID(Texture2D), 0, kMemTexture, kCreateObjectDefault));
+        g_Background->Reset();
+        g_Background->InitTexture(8, 8, kTexFormatRGBA32, 0, 1);
+        g_Font = MakeFont();
+        void* arguments[2] = { GetManagedWrapper(g_Background), GetManagedWrapper(g_Font) };
+        MonoObject* result = nullptr;
+        return Invoke(setup, arguments, &result);
+    }
+
+    // One repaint pass as the GUI manager brackets a script's OnGUI.
+    template<class Body>
+    bool RepaintPass(Body body)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent event;
+        event.type = kEventRepaint;
+        state.MakeEventCurrent(event);
+        state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+        state.BeginOnGUI(*g_Behaviour);
+        const bool ran = body(state);
+        state.EndOnGUI();
+        state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+        return ran;
+    }
+
+    bool ManagedButtons()
+    {
+        return RepaintPass([](GUIState&) {
+            MonoObject* result = nullptr;
+            return Invoke(g_DrawButtons, nullptr, &result);
+        });
+    }
+
+    // The same backgrounds and texts without the managed GUI, the style or control IDs.
+    bool NativeButtons()
+    {
+        static std::vector<UTF16String> labels;
+        if (labels.empty())
+            for (int i = 0; i < kButtons; ++i)
+                labels.emplace_back(("B" + std::to_string(i)).c_str());
+        return RepaintPass([](GUIState&) {
+            Material* text = GetGUITextMaterial();
+            GfxDevice* device = GetGfxDevice();
+            GUIRectOffset border;
+            border.left = border.right = border.top = border.bottom = 2;
+            for (int i = 0; i < kButtons; ++i)
+            {
+                const Rectf rect(float(i % 10) * 6.0f, float(i / 10) * 2.0f, 6.0f, 4.0f);
+                DrawGUITextureWithBorder(rect, g_Background, ColorRGBAf(1, 1, 1, 1), border);
+                TextMeshGenerator* generator = TextMeshGenerator::Get(labels[std::size_t(i)], g_Font, 4, 3, 0.0f, 16.0f,
+                    1.0f, true, true, ColorRGBA(255, 255, 255, 255), 0, 0);
+                const Vector2f offset = generator->GetTextOffset(rect);
+                Matrix4x4f view;
+                view.SetTranslate(Vector3f(offset.x, offset.y, 0.0f));
+                device->SetViewMatrix(view);
+                for (int pass = 0; pass < text->GetPassCount(); ++pass)
+                    if (text->ApplyPass(pass) != nullptr)
+                        generator->RenderRaw();
+                device->SetViewMatrix(Matrix4x4f::identity);
+            }
+            return true;
+        });
+    }
+
+    void RunPasses(benchmark::State& state, bool (*pass)())
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        // The first pass lays the labels out and compiles the loop; the figures are of later ones.
+        if (!pass())
+        {
+            state.SkipWithError("the pass raised");
+            return;
+        }
+        for (auto _ : state)
+            if (!pass())
+            {
+                state.SkipWithError("the pass raised");
+                return;
+            }
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void BM_ManagedButtons(benchmark::State& state) { RunPasses(state, &ManagedButtons); }
+    void BM_NativeButtons(benchmark::State& state) { RunPasses(state, &NativeButtons); }
+
+    void BM_ManagedCalcSize(benchmark::State& state)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        int count = kMeasures;
+        void* arguments[1] = { &count };
+        ManagedBenchmark::TimeManagedLoop(state, g_CalcSizes, arguments, kMeasures);
+    }
+
+    void BM_GeneratorCacheHit(benchmark::State& state)
+    {
+        if (!Start())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        const UTF16String label("A label of exactly forty characters long");
+        for (auto _ : state)
+            for (int i = 0; i < kMeasures; ++i)
+                benchmark::DoNotOptimize(TextMeshGenerator::Get(label, g_Font, 0, 3, 0.0f, 16.0f, 1.0f, true, true,
+                    ColorRGBA(255, 255, 255, 255), 0, 0));
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kMeasures,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    // Managed bytes of one pass after the first, over 50 counted passes.
+    constexpr int kCountedPasses = 50;
+    std::map<std::string, double> g_BytesPerPass;
+
+    void CountBytesPerPass()
+    {
+        std::vector<std::pair<std::string, std::function<bool()>>> runs;
+        runs.emplace_back("ManagedButtons", [] {
+            for (int i = 0; i < kCountedPasses; ++i)
+                if (!ManagedButtons())
+                    return false;
+            return true;
+        });
+        const auto warm = [] { return Start() && ManagedButtons(); };
+        for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(warm, runs))
+            g_BytesPerPass[counted.first] = counted.second / kCountedPasses;
+    }
+}
+
+BENCHMARK(BM_ManagedButtons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NativeButtons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ManagedCalcSize);
+BENCHMARK(BM_GeneratorCacheHit);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    CountBytesPerPass();
+    ManagedBenchmark::NsPerCallReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const std::map<std::string, double>& ns = reporter.nsPerCall;
+    auto managed = ns.find("BM_ManagedButtons"), native = ns.find("BM_NativeButtons");
+    if (managed != ns.end() && native != ns.end() && native->second > 0.0)
+    {
+        auto bytes = g_BytesPerPass.find("ManagedButtons");
+        std::printf("200 GUI.Button in one repaint: %.1f us per pass (%.0f managed bytes); drawn from native code "
+            "%.1f us; ratio %.2f\n", managed->second / 1000.0, bytes != g_BytesPerPass.end() ? bytes->second : -1.0,
+            native->second / 1000.0, managed->second / native->second);
+    }
+    auto size = ns.find("BM_ManagedCalcSize"), hit = ns.find("BM_GeneratorCacheHit");
+    if (size != ns.end() && hit != ns.end() && hit->second > 0.0)
+        std::printf("GUIStyle.CalcSize of a 40-character label: %.0f ns; the generator's cache hit %.0f ns; ratio %.2f\n",
+            size->second, hit->second, size->second / hit->second);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,405 @@
+using System;
+using System.Runtime.CompilerServices;
+
+namespace OrvelEngine
+{
+    public enum ScaleMode
+    {
+        StretchToFill = 0,
+        ScaleAndCrop = 1,
+        ScaleToFit = 2
+    }
+
+    // The controls scripts call from OnGUI, in rectangles they give themselves. Every control
+    // reacts to the current event and draws in the repaint; the same sequence of calls in every
+    // pass gives every control the same ID. Label, button and toggle run natively.
+    public class GUI
+    {
+        static float scrollStepSize;
+        static int scrollControlID;
+        static int hotTextField;
+        static GUISkin s_Skin;
+        static Rect s_ToolTipRect;
+        static readonly int boxHint;
+        static readonly int repeatButtonHint;
+        static readonly int toggleHint;
+        static readonly int buttonGridHint;
+        static readonly int sliderHint;
+        static readonly int beginGroupHint;
+        static readonly int scrollviewHint;
+        static DateTime s_NextScrollStepTime;
+        static int s_ScrollTroughSide;
+
+        static GUI()
+        {
+            scrollStepSize = 10f;
+            hotTextField = -1;
+            boxHint = GUINames.HintTexts[0].GetHashCode();
+            repeatButtonHint = GUINames.HintTexts[1].GetHashCode();
+            toggleHint = GUINames.HintTexts[2].GetHashCode();
+            buttonGridHint = GUINames.HintTexts[3].GetHashCode();
+            sliderHint = GUINames.HintTexts[4].GetHashCode();
+            beginGroupHint = GUINames.HintTexts[5].GetHashCode();
+            scrollviewHint = GUINames.HintTexts[6].GetHashCode();
+            s_NextScrollStepTime = DateTime.Now;
+        }
+
+        // ---- state ---------------------------------------------------------------------------
+
+        public static GUISkin skin
+        {
+            get
+            {
+                GUIUtility.CheckOnGUI();
+                return s_Skin;
+            }
+            set
+            {
+                GUIUtility.CheckOnGUI();
+                if (!GUISkin.IsUsable(value))
+                    value = GUIUtility.GetDefaultSkin();
+                s_Skin = value;
+                value.MakeCurrent();
+            }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_get_color(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_set_color(ref Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_get_backgroundColor(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_set_backgroundColor(ref Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_get_contentColor(out Color value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_set_contentColor(ref Color value);
+
+        public static Color color
+        {
+            get { Color value; INTERNAL_get_color(out value); return value; }
+            set { INTERNAL_set_color(ref value); }
+        }
+
+        public static Color backgroundColor
+        {
+            get { Color value; INTERNAL_get_backgroundColor(out value); return value; }
+            set { INTERNAL_set_backgroundColor(ref value); }
+        }
+
+        public static Color contentColor
+        {
+            get { Color value; INTERNAL_get_contentColor(out value); return value; }
+            set { INTERNAL_set_contentColor(ref value); }
+        }
+
+        public static extern bool changed
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static extern int depth
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            set;
+        }
+
+        public static Matrix4x4 matrix
+        {
+            get { return GUIClip.GetMatrix(); }
+            set { GUIClip.SetMatrix(value); }
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern string Internal_GetTooltip();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void Internal_SetTooltip(string value);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern string Internal_GetMouseTooltip();
+
+        public static string tooltip
+        {
+            get
+            {
+                string value = Internal_GetTooltip();
+                return value ?? "";
+            }
+            set { Internal_SetTooltip(value); }
+        }
+
+        protected static string mouseTooltip { get { return Internal_GetMouseTooltip(); } }
+
+        protected static Rect tooltipRect { get { return s_ToolTipRect; } set { s_ToolTipRect = value; } }
+
+        public static extern Material blendMaterial
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        public static extern Material blitMaterial
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        internal static extern bool usePageScrollbars
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
+
+        internal static DateTime nextScrollStepTime { get { return s_NextScrollStepTime; } set { s_NextScrollStepTime = value; } }
+        internal static int scrollTroughSide { get { return s_ScrollTroughSide; } set { s_ScrollTroughSide = value; } }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void InternalRepaintEditorWindow();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        internal static extern void InitializeGUIClipTexture();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetNextControlName(string name);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string GetNameOfFocusedControl();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void FocusControl(string name);
+
+        // ---- label ---------------------------------------------------------------------------
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern void INTERNAL_CALL_DoLabel(ref Rect position, GUIContent content, IntPtr style);
+
+        static void DoLabel(Rect position, GUIContent content, IntPtr style)
+        {
+            INTERNAL_CALL_DoLabel(ref position, content, style);
+        }
+
+        public static void Label(Rect position, string text) { Label(position, GUIContent.Temp(text), s_Skin.label); }
+        public static void Label(Rect position, Texture image) { Label(position, GUIContent.Temp(image), s_Skin.label); }
+        public static void Label(Rect position, GUIContent content) { Label(position, content, s_Skin.label); }
+        public static void Label(Rect position, string text, GUIStyle style) { Label(position, GUIContent.Temp(text), style); }
+        public static void Label(Rect position, Texture image, GUIStyle style) { Label(position, GUIContent.Temp(image), style); }
+
+        public static void Label(Rect position, GUIContent content, GUIStyle style)
+        {
+            DoLabel(position, content, style.m_Ptr);
+        }
+
+        // ---- box -----------------------------------------------------------------------------
+
+        public static void Box(Rect position, string text) { Box(position, GUIContent.Temp(text), s_Skin.box); }
+        public static void Box(Rect position, Texture image) { Box(position, GUIContent.Temp(image), s_Skin.box); }
+        public static void Box(Rect position, GUIContent content) { Box(position, content, s_Skin.box); }
+        public static void Box(Rect position, string text, GUIStyle style) { Box(position, GUIContent.Temp(text), style); }
+        public static void Box(Rect position, Texture image, GUIStyle style) { Box(position, GUIContent.Temp(image), style); }
+
+        public static void Box(Rect position, GUIContent content, GUIStyle style)
+        {
+            GUIUtility.CheckOnGUI();
+            int id = GUIUtility.GetControlID(boxHint, FocusType.Passive);
+            if (Event.current.type == EventType.Repaint)
+                style.Draw(position, content, id);
+        }
+
+        // ---- button --------------------------------------------------------------------------
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool INTERNAL_CALL_DoButton(ref Rect position, GUIContent content, IntPtr style);
+
+        static bool DoButton(Rect position, GUIContent content, IntPtr style)
+        {
+            return INTERNAL_CALL_DoButton(ref position, content, style);
+        }
+
+        public static bool Button(Rect position, string text) { return Button(position, GUIContent.Temp(text), s_Skin.button); }
+        public static bool Button(Rect position, Texture image) { return Button(position, GUIContent.Temp(image), s_Skin.button); }
+        public static bool Button(Rect position, GUIContent content) { return Button(position, content, s_Skin.button); }
+        public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
+        public static bool Button(Rect position, Texture image, GUIStyle style) { return Button(position, GUIContent.Temp(image), style); }
+
+        public static bool Button(Rect position, GUIContent content, GUIStyle style)
+        {
+            return DoButton(position, content, style.m_Ptr);
+        }
+
+        // ---- repeat button -------------------------------------------------------------------
+
+        public static bool RepeatButton(Rect position, string text) { return DoRepeatButton(position, GUIContent.Temp(text), s_Skin.button, FocusType.Native); }
+        public static bool RepeatButton(Rect position, Texture image) { return DoRepeatButton(position, GUIContent.Temp(image), s_Skin.button, FocusType.Native); }
+        public static bool RepeatButton(Rect position, GUIContent content) { return DoRepeatButton(position, content, s_Skin.button, FocusType.Native); }
+        public static bool RepeatButton(Rect position, string text, GUIStyle style) { return DoRepeatButton(position, GUIContent.Temp(text), style, FocusType.Native); }
+        public static bool RepeatButton(Rect position, Texture image, GUIStyle style) { return DoRepeatButton(position, GUIContent.Temp(image), style, FocusType.Native); }
+        public static bool RepeatButton(Rect position, GUIContent content, GUIStyle style) { return DoRepeatButton(position, content, style, FocusType.Native); }
+
+        static bool DoRepeatButton(Rect position, GUIContent content, GUIStyle style, FocusType focusType)
+        {
+            GUIUtility.CheckOnGUI();
+            int id = GUIUtility.GetControlID(repeatButtonHint, focusType, position);
+            Event evt = Event.current;
+            switch (evt.GetTypeForControl(id))
+            {
+                case EventType.MouseDown:
+                    if (position.Contains(evt.mousePosition))
+                    {
+                        GUIUtility.hotControl = id;
+                        evt.Use();
+                    }
+                    return false;
+                case EventType.MouseUp:
+                    if (GUIUtility.hotControl != id)
+                        return false;
+                    GUIUtility.hotControl = 0;
+                    evt.Use();
+                    return position.Contains(evt.mousePosition);
+                case EventType.Repaint:
+                    style.Draw(position, content, id);
+                    return id == GUIUtility.hotControl && position.Contains(evt.mousePosition);
+                default:
+                    return false;
+            }
+        }
+
+        // ---- toggle --------------------------------------------------------------------------
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool INTERNAL_CALL_DoToggle(ref Rect position, int id, bool value, GUIContent content, IntPtr style);
+
+        static bool DoToggle(Rect position, int id, bool value, GUIContent content, IntPtr style)
+        {
+            return INTERNAL_CALL_DoToggle(ref position, id, value, content, style);
+        }
+
+        public static bool Toggle(Rect position, bool value, string text) { return Toggle(position, value, GUIContent.Temp(text), s_Skin.toggle); }
+        public static bool Toggle(Rect position, bool value, Texture image) { return Toggle(position, value, GUIContent.Temp(image), s_Skin.toggle); }
+        public static bool Toggle(Rect position, bool value, GUIContent content) { return Toggle(position, value, content, s_Skin.toggle); }
+        public static bool Toggle(Rect position, bool value, string text, GUIStyle style) { return Toggle(position, value, GUIContent.Temp(text), style); }
+        public static bool Toggle(Rect position, bool value, Texture image, GUIStyle style) { return Toggle(position, value, GUIContent.Temp(image), style); }
+
+        public static bool Toggle(Rect position, bool value, GUIContent content, GUIStyle style)
+        {
+            int id = GUIUtility.GetControlID(toggleHint, FocusType.Native, position);
+            return DoToggle(position, id, value, content, style.m_Ptr);
+        }
+
+        // ---- textures ------------------------------------------------------------------------
+
+        public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0f); }
+        public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode) { DrawTexture(position, image, scaleMode, true, 0f); }
+        public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode, bool alphaBlend) { DrawTexture(position, image, scaleMode, alphaBlend, 0f); }
+
+        public static void DrawTexture(Rect position, Texture image, ScaleMode scaleMode, bool alphaBlend, float imageAspect)
+        {
+            Event evt = Event.current;
+            if (evt == null || evt.type != EventType.Repaint)
+                return;
+            if (image == null)
+            {
+                Debug.LogWarning("null texture passed to GUI.DrawTexture");
+                return;
+            }
+            if (imageAspect == 0f)
+                imageAspect = (float)image.width / (float)image.height;
+            InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+            Rect screenRect, sourceRect;
+            if (!CalculateScaledTextureRects(position, scaleMode, imageAspect, out screenRect, out sourceRect))
+                return;
+            arguments.screenRect = screenRect;
+            arguments.sourceRect = sourceRect;
+            arguments.texture = image;
+            arguments.color = ToColor32(color);
+            arguments.mat = alphaBlend ? blendMaterial : blitMaterial;
+            Graphics.DrawTexture(ref arguments);
+        }
+
+        // Each channel clamped to 0..1, times 255, truncated.
+        static Color32 ToColor32(Color c)
+        {
+            return new Color32(ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+        }
+
+        static byte ToByte(float v)
+        {
+            if (!(v > 0f))
+                return 0;
+            return v >= 1f ? (byte)255 : (byte)(v * 255f);
+        }
+
+        internal static bool CalculateScaledTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, out Rect outScreenRect, out Rect outSourceRect)
+        {
+            float destAspect = position.width / position.height;
+            outScreenRect = position;
+            outSourceRect = new Rect(0f, 0f, 1f, 1f);
+            switch (scaleMode)
+            {
+                case ScaleMode.StretchToFill:
+                    return true;
+                case ScaleMode.ScaleAndCrop:
+                    if (imageAspect < destAspect)
+                    {
+                        float s = imageAspect / destAspect;
+                        outSourceRect = new Rect(0f, (1f - s) * 0.5f, 1f, s);
+                    }
+                    else
+                    {
+                        float s = destAspect / imageAspect;
+                        outSourceRect = new Rect(0.5f - s * 0.5f, 0f, s, 1f);
+                    }
+                    return true;
+                case ScaleMode.ScaleToFit:
+                    if (imageAspect < destAspect)
+                    {
+                        float s = imageAspect / destAspect;
+                        outScreenRect = new Rect(position.xMin + position.width * (1f - s) * 0.5f, position.yMin, s * position.width, position.height);
+                    }
+                    else
+                    {
+                        float s = destAspect / imageAspect;
+                        outScreenRect = new Rect(position.xMin, position.yMin + position.height * (1f - s) * 0.5f, position.width, s * position.height);
+                    }
+                    return true;
+                default:
+                    return false;
+            }
+        }
+
+        public static void DrawTextureWithTexCoords(Rect position, Texture image, Rect texCoords) { DrawTextureWithTexCoords(position, image, texCoords, true); }
+
+        public static void DrawTextureWithTexCoords(Rect position, Texture image, Rect texCoords, bool alphaBlend)
+        {
+            Event evt = Event.current;
+            if (evt == null || evt.type != EventType.Repaint)
+                return;
+            InternalDrawTextureArguments arguments = new InternalDrawTextureArguments();
+            arguments.screenRect = position;
+            arguments.texture = image;
+            arguments.sourceRect = texCoords;
+            arguments.color = ToColor32(color);
+            arguments.mat = alphaBlend ? blendMaterial : blitMaterial;
+            Graphics.DrawTexture(ref arguments);
+        }
+    }
+}
