@@ -52,5 +52,13 @@ namespace OrvelEngine
             [MethodImpl(MethodImplOptions.InternalCall)]
             get;
         }
+
+        // The same seconds at the clock's full precision: a float resolves only tens of
+        // microseconds after a few minutes, which timers that sum small steps cannot afford.
+        public static extern double preciseRealtimeSinceStartup
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)]
+            get;
+        }
     }
 }

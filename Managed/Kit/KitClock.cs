@@ -10,10 +10,11 @@ public static class KitClock
     static DateTime s_WallOrigin;
     static double s_MonotonicAtOrigin;
 
-    // Seconds since the engine started.
+    // Seconds since the engine started, at the engine clock's full precision (the float of
+    // Time.realtimeSinceStartup would quantise steps to tens of microseconds after a few minutes).
     public static double Monotonic
     {
-        get { return Time.realtimeSinceStartup; }
+        get { return Time.preciseRealtimeSinceStartup; }
     }
 
     // Local date and time: the local time when first asked, advanced by the monotonic reading.

@@ -6,6 +6,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 class MemoryCacheReader : public CacheReaderBase
 {
@@ -14,6 +16,11 @@ public:
 
     explicit MemoryCacheReader(const dynamic_array<UInt8>& buffer) : m_Data(buffer.data()), m_Size(buffer.size()) {}
     MemoryCacheReader(const void* data, std::size_t size) : m_Data(static_cast<const UInt8*>(data)), m_Size(size) {}
+    // Bytes that belong to a file: its path names them in the reader's messages.
+    MemoryCacheReader(const void* data, std::size_t size, std::string sourceName)
+        : m_Data(static_cast<const UInt8*>(data)), m_Size(size), m_SourceName(std::move(sourceName))
+    {
+    }
 
     void ReadRange(void* buffer, std::size_t position, std::size_t size) override
     {
@@ -44,7 +51,7 @@ public:
     void UnlockBlock(std::size_t) override { --m_LockCount; }
 
     std::size_t GetBlockSize() const override { return kBlockSize; }
-    std::string GetSourceName() const override { return "MemoryStream"; }
+    std::string GetSourceName() const override { return m_SourceName; }
     std::size_t GetLength() const override { return m_Size; }
     void* GetAddressOfMemory() override { return const_cast<UInt8*>(m_Data); }
 
@@ -53,5 +60,6 @@ public:
 private:
     const UInt8* m_Data;
     std::size_t m_Size;
+    std::string m_SourceName = "MemoryStream";
     int m_LockCount = 0;
 };

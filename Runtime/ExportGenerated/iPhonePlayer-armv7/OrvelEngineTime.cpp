@@ -52,6 +52,14 @@ static float Time_Get_Custom_PropRealtimeSinceStartup()
     return time != nullptr ? (float)time->GetRealtime() : 0.0f;
 }
 
+// The same reading at the clock's full precision, for timers that must not lose sub-millisecond
+// steps after minutes of play (the float above resolves only tens of microseconds past 300 s).
+static double Time_Get_Custom_PropPreciseRealtimeSinceStartup()
+{
+    TimeManager* time = GetTimeManager();
+    return time != nullptr ? time->GetRealtime() : 0.0;
+}
+
 static const InternalCallEntry kOrvelEngineTime_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Time::get_time", Time_Get_Custom_PropTime),
     ORVEL_INTERNAL_CALL("OrvelEngine.Time::get_timeSinceLevelLoad", Time_Get_Custom_PropTimeSinceLevelLoad),
@@ -61,5 +69,6 @@ static const InternalCallEntry kOrvelEngineTime_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.Time::set_timeScale", Time_Set_Custom_PropTimeScale),
     ORVEL_INTERNAL_CALL("OrvelEngine.Time::get_frameCount", Time_Get_Custom_PropFrameCount),
     ORVEL_INTERNAL_CALL("OrvelEngine.Time::get_realtimeSinceStartup", Time_Get_Custom_PropRealtimeSinceStartup),
+    ORVEL_INTERNAL_CALL("OrvelEngine.Time::get_preciseRealtimeSinceStartup", Time_Get_Custom_PropPreciseRealtimeSinceStartup),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineTime, kOrvelEngineTime_Calls);

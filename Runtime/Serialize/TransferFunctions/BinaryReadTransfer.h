@@ -8,6 +8,7 @@
 
 #include "Runtime/Serialize/CachedStreamReader.h"
 #include "Runtime/Serialize/FileReference.h"
+#include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/TransferBase.h"
 #include "Runtime/Serialize/TransferFunctions/TransferUtility.h"
@@ -270,10 +271,39 @@ private:
             if (count > 0)
                 std::memcpy(static_cast<void*>(TransferDetail::MutableElements(data)), source, count * sizeof(E));
         }
+        else if constexpr (!ContainerTraits<Container>::kIsAssociative &&
+            requires(typename ContainerTraits<Container>::element_type& e) { e.SetInstanceID(SInt32()); })
+        {
+            // References: the first word counts them; the image holds them in their inline stored
+            // form. A reader over the image's remaining bytes reads them as this one would,
+            // converting identifiers the same way.
+            ResourceImage* image = GetResourceImage(selected);
+            if (source == nullptr)
+                return;
+            const std::size_t available = image->GetSize() - offset;
+            // A stored reference is two SInt32 (ReadPPtr).
+            if (std::uint64_t(size) * (2 * sizeof(SInt32)) > available)
+            {
+                ErrorString("Resource image for '" + image->GetPath() + "' is too small for the data stored in it");
+                return;
+            }
+            MemoryCacheReader imageBytes(source, available, image->GetPath());
+            BinaryReadTransfer elements(GetFlags(), GetUserData());
+            elements.SetCachedReader(imageBytes, 0, available);
+            typedef typename ContainerTraits<Container>::element_type E;
+            ContainerTraits<Container>::Resize(data, size);
+            for (E& element : data)
+                SerializeTraits<E>::Transfer(element, elements);
+            // References that ran past the image's end (the reader has said so) are not data: the
+            // array stays empty.
+            if (elements.GetCachedReader().IsPastEnd())
+                ContainerTraits<Container>::Resize(data, 0);
+            elements.EndReading();
+        }
         else
         {
             (void)source;
-            ErrorString("Only arrays of plain values can be read from a resource image");
+            ErrorString("Only arrays of plain values or references can be read from a resource image");
         }
     }
 

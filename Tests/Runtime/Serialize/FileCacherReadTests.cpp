@@ -214,6 +214,67 @@ TEST_F(SerializeFileTest, ArraysSelectedIntoResourceImagesReadSizeAndOffset)
     EXPECT_EQ(log.Count(), 0u);
 }
 
+namespace
+{
+    // A reference as the object model declares one: the reader sees only the identifier.
+    struct ImageRef
+    {
+        SInt32 id = 0;
+        SInt32 GetInstanceID() const { return id; }
+        void SetInstanceID(SInt32 value) { id = value; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.TransferPPtr(*this); }
+    };
+}
+
+TEST_F(SerializeFileTest, AnArrayOfReferencesSelectedIntoAnImageReadsItsCountOfStoredReferencesFromIt)
+{
+    // Three stored references (identifier, second word) from byte 4 of the image.
+    const SInt32 stored[7] = {0, 11, 0, -12, 0, 13, 0};
+    std::vector<UInt8> imageBytes(sizeof(stored));
+    std::memcpy(imageBytes.data(), stored, sizeof(stored));
+    ResourceImage image(WriteFile("refs.res", imageBytes), false);
+
+    struct Case
+    {
+        const char* name;
+        UInt8 object[8];
+        std::vector<SInt32> expected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"three from byte 4", {3, 0, 0, 0, 4, 0, 0, 0}, {11, -12, 13}, nullptr},
+        {"none", {0, 0, 0, 0, 4, 0, 0, 0}, {}, nullptr},
+        {"more than the image holds", {4, 0, 0, 0, 4, 0, 0, 0}, {}, "is too small for the data stored in it"},
+        {"a count no image could hold", {0xff, 0xff, 0xff, 0xff, 4, 0, 0, 0}, {}, "is too small for the data stored in it"},
+        {"offset past the image's end", {1, 0, 0, 0, 29, 0, 0, 0}, {}, "couldn't be loaded!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MemoryCacheReader source(c.object, sizeof(c.object));
+        BinaryReadTransfer transfer;
+        transfer.SetResourceImage(kResourceImage, &image);
+        transfer.SetCachedReader(source, 0, sizeof(c.object));
+        dynamic_array<ImageRef> refs(kMemDynamicArray);
+        refs.resize_initialized(2);
+        LogCapture log;
+        transfer.SetActiveResourceImage(kResourceImage);
+        transfer.Transfer(refs, "refs");
+        EXPECT_EQ(transfer.EndReading(), 8u) << "only the count and the offset are read inline";
+        EXPECT_EQ(transfer.GetActiveResourceImage(), kResourceImageNotSelected);
+        std::vector<SInt32> ids;
+        for (const ImageRef& r : refs)
+            ids.push_back(r.id);
+        EXPECT_EQ(ids, c.expected);
+        EXPECT_EQ(log.Count(), c.message ? 1u : 0u);
+        if (c.message)
+        {
+            EXPECT_EQ(log.CountContaining(c.message), 1u);
+        }
+    }
+}
+
 TEST_F(SerializeFileTest, ResourceImageReferencesOutsideTheImageReadNothing)
 {
     ResourceImage image(WriteFile("small.res", Sequence(8)), false);
