@@ -286,6 +286,8 @@ bool Animator::IsRuntimeReady()
 void Animator::AssetModified()
 {
     m_LoggedBuildMessages.clear();
+    m_CheckedClips.clear();
+    m_RefusedClips.clear();
     ClearObject();
 }
 
@@ -326,9 +328,15 @@ bool Animator::BuildRecords(Avatar&, const AvatarConstant& avatarConstant)
     if (controller == nullptr || controller->GetAsset() == nullptr)
         return true;
     m_ControllerConstant = controller->GetAsset();
-    if (!CheckClips(*controller))
-        return false;
+    // Linked first, so that a change of a refused clip reaches this component.
     controller->GetUserList().AddLink(m_ControllerLink);
+    controller->UpdateClipUsers();
+    if (!CheckClips(*controller))
+    {
+        // Like a missing controller: not ready, and the link stays until the next pass.
+        m_ControllerConstant = nullptr;
+        return true;
+    }
     m_AvatarOutput->m_ControllerWorkspace = CreateControllerWorkspace(m_ControllerConstant, &avatarConstant, allocator);
     if (m_AvatarOutput->m_ControllerWorkspace == nullptr || !BindController())
         return false;
@@ -339,9 +347,9 @@ bool Animator::BuildRecords(Avatar&, const AvatarConstant& avatarConstant)
     return true;
 }
 
-// The clips' warnings, and the checks of every clip constant against its own block and of the
-// list against the controller's motion slots (constants from files are checked before any
-// record refers to them).
+// The clips' warnings, and the checks of every clip constant against its own block (constants
+// from files are checked before any record refers to them). A clip is checked once per component
+// until an asset changes; a refused one stops every build until then, reported once by the check.
 bool Animator::CheckClips(const AnimatorController& controller)
 {
     for (const PPtr<AnimationClip>& reference : controller.GetAnimationClips())
@@ -355,13 +363,18 @@ bool Animator::CheckClips(const AnimatorController& controller)
             LogBuildMessage(kBuildWarning, FormatText("Animatorcontroller failed to load AnimationClip %s", clip->GetName()));
             continue;
         }
+        const SInt32 id = clip->GetInstanceID();
+        if (m_RefusedClips.count(id) != 0)
+            return false;
+        if (m_CheckedClips.count(id) != 0)
+            continue;
         if (clip->GetMuscleClipBlock() == nullptr ||
             !CheckClipMuscleConstant(clip->GetMuscleClipBlock(), clip->GetMuscleClipSize(), constant))
         {
-            LogBuildMessage(kBuildError,
-                FormatText("Animator: the clip constant of AnimationClip %s is refused; nothing is built", clip->GetName()));
+            m_RefusedClips.insert(id);
             return false;
         }
+        m_CheckedClips.insert(id);
     }
     return true;
 }

@@ -243,4 +243,6 @@ private:
     std::vector<Transform*> m_ResolvedTransforms;
     bool m_WritesSerially = false;
     std::set<std::string> m_LoggedBuildMessages;
+    std::set<SInt32> m_CheckedClips;
+    std::set<SInt32> m_RefusedClips;
 };

@@ -166,3 +166,242 @@ TEST_F(AnimatorRuntimeTest, HumanRigFollowsTheHost)
             break;
     }
 }
+
+// --- Building -------------------------------------------------------------------------------------
+
+namespace
+{
+// The generic rig's controller again, its one layer masked by elements.
+const posarin::ControllerConstant* MaskedController(posarin_test::GenericRig& rig,
+    const std::vector<posarin::SkeletonMaskConstantElement>& elements)
+{
+    posarin_test::LayerSpec layer;
+    layer.hasSkeletonMask = true;
+    layer.skeletonMask = elements;
+    return posarin_test::BuildController(rig.block, {layer}, {rig.controller->m_StateMachineArray[0].Get()},
+        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}});
+}
+} // namespace
+
+TEST_F(AnimatorRuntimeTest, BuildTable)
+{
+    struct Case
+    {
+        const char* name;
+        // Changes the assets or the hierarchy before the Animator is added.
+        std::function<void(posarin_test::GenericRig&, RigAssets&, RigObject&)> setup;
+        std::function<void(Animator&, RigObject&)> check;
+    };
+    const Case cases[] = {
+        {"fewer clip references than motion slots",
+            [](posarin_test::GenericRig&, RigAssets& a, RigObject&) {
+                a.controller->SetAnimationClips({PPtr<AnimationClip>(a.clips[0])});
+            },
+            [](Animator& animator, RigObject&) {
+                EXPECT_EQ((std::vector<SInt32>{1}), animator.GetBoundMotionCounts());
+                EXPECT_NE(nullptr, animator.GetMotionMemoryTable()->m_Layers[0][0].m_Clip);
+                EXPECT_EQ(nullptr, animator.GetMotionMemoryTable()->m_Layers[0][1].m_Clip);
+                EXPECT_EQ(nullptr, animator.GetMotionOutputTable()->m_Layers[0][1]);
+            }},
+        {"a mask keeping every node with weight 1 is dropped",
+            [](posarin_test::GenericRig& rig, RigAssets& a, RigObject&) {
+                const auto* c = MaskedController(rig, {{0, 1}, {101, 1}, {102, 1.5f}});
+                a.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), c);
+            },
+            [](Animator& animator, RigObject&) {
+                EXPECT_TRUE(animator.GetUnpackedControllerMemory()->m_LayerSkeletonMask[0].IsNull());
+                EXPECT_TRUE(animator.GetAvatarMemory()->m_ControllerMemory->m_LayerSkeletonMask[0].IsNull());
+            }},
+        {"unknown mask IDs and the root by its own ID are dropped",
+            [](posarin_test::GenericRig& rig, RigAssets& a, RigObject&) {
+                const auto* c = MaskedController(rig, {{100, 1}, {102, 0.5f}, {999, 1}});
+                a.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), c);
+            },
+            [](Animator& animator, RigObject&) {
+                const posarin::ControllerMemory* memories[2] = {
+                    animator.GetUnpackedControllerMemory(), animator.GetAvatarMemory()->m_ControllerMemory.Get()};
+                for (const posarin::ControllerMemory* memory : memories)
+                {
+                    const posarin::SkeletonMask* mask = memory->m_LayerSkeletonMask[0].Get();
+                    ASSERT_NE(nullptr, mask);
+                    ASSERT_EQ(1u, mask->m_Count);
+                    EXPECT_EQ(2, mask->m_Data[0].m_Index);
+                    EXPECT_EQ(0.5f, mask->m_Data[0].m_Weight);
+                }
+            }},
+        {"a one-node skeleton binds only the own transform",
+            [](posarin_test::GenericRig& rig, RigAssets& a, RigObject&) {
+                posarin::Skeleton* skeleton = posarin_test::BuildSkeleton(rig.block, {-1});
+                posarin::AvatarConstant* one = posarin_test::BuildAvatar(rig.block, skeleton,
+                    posarin_test::BuildSkeletonPose(rig.block, {posarin::xform()}), nullptr, {}, -1);
+                a.avatar->SetAvatarConstant(rig.block.Data(), rig.block.Size(), one);
+            },
+            [](Animator& animator, RigObject& object) {
+                EXPECT_EQ((std::vector<SInt32>{object.nodes[0]->GetInstanceID()}), animator.GetSkeletonTransforms());
+                EXPECT_EQ((std::vector<SInt32>{0}), animator.GetSkeletonNodeIndices());
+            }},
+        {"the first depth-first match of a name wins",
+            [](posarin_test::GenericRig&, RigAssets&, RigObject& object) {
+                // A branch before the real one holds a decoy of node 2 one level down.
+                GameObject* branch = NewGameObjectWithTransform("Branch");
+                GameObject* decoy = NewGameObjectWithTransform("Node2");
+                decoy->QueryComponent<Transform>()->SetParent(branch->QueryComponent<Transform>());
+                Transform* root = object.nodes[0];
+                branch->QueryComponent<Transform>()->SetParent(root);
+                // Make the branch the root's first child.
+                Transform* node1 = object.nodes[1];
+                node1->SetParent(nullptr);
+                node1->SetParent(root);
+                object.nodes[2] = decoy->QueryComponent<Transform>();
+            },
+            [](Animator& animator, RigObject& object) {
+                ASSERT_EQ(3u, animator.GetSkeletonTransforms().size());
+                EXPECT_EQ(object.nodes[2]->GetInstanceID(), animator.GetSkeletonTransforms()[2]);
+            }},
+        {"a missing clip reference on a generic avatar is silent",
+            [](posarin_test::GenericRig&, RigAssets& a, RigObject&) {
+                a.controller->SetAnimationClips({PPtr<AnimationClip>(), PPtr<AnimationClip>(a.clips[1])});
+            },
+            [](Animator& animator, RigObject&) {
+                EXPECT_EQ((std::vector<SInt32>{2}), animator.GetBoundMotionCounts());
+                EXPECT_EQ(nullptr, animator.GetMotionMemoryTable()->m_Layers[0][0].m_Clip);
+                EXPECT_NE(nullptr, animator.GetMotionMemoryTable()->m_Layers[0][1].m_Clip);
+            }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        posarin_test::GenericRig rig;
+        RigAssets& rigAssets = MakeAssets(rig);
+        RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+        c.setup(rig, rigAssets, object);
+        LogCapture log;
+        Animator* animator = object.AddAnimator(rigAssets);
+        ASSERT_TRUE(animator->IsBuilt());
+        EXPECT_EQ(0u, log.Count()) << (log.Count() ? log.GetMessages()[0] : "");
+        c.check(*animator, object);
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        EXPECT_TRUE(animator->IsBuilt());
+        object.Destroy();
+        rigAssets.Destroy();
+    }
+}
+
+TEST_F(AnimatorRuntimeTest, BuildMessagesAreExactAndLoggedOncePerComponentUntilAnAssetChanges)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+
+    // A node ID without a path: an error, nothing built, tried every pass, reported once.
+    std::map<UInt32, std::string> partial = {{skeleton.m_ID[1], NodeName(1)}};
+    rigAssets.avatar->SetTOS(partial);
+    RigObject& object = MakeObject(skeleton);
+    {
+        LogCapture log;
+        Animator* animator = object.AddAnimator(rigAssets);
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        EXPECT_FALSE(animator->IsBuilt());
+        EXPECT_FALSE(animator->IsRuntimeReady());
+        EXPECT_EQ(0, animator->GetManagerIndex());
+        EXPECT_EQ((std::vector<std::string>{"Binding Skeleton to Avatar failed"}), log.GetMessages());
+        // The avatar's change reaches nobody (no link is made before the skeleton binds): the
+        // next pass builds from the new table.
+        std::map<UInt32, std::string> full = {{skeleton.m_ID[1], NodeName(1)}, {skeleton.m_ID[2], "Missing"}};
+        rigAssets.avatar->SetTOS(full);
+        Frame();
+        Frame();
+        EXPECT_TRUE(animator->IsBuilt());
+        EXPECT_EQ((std::vector<std::string>{"Binding Skeleton to Avatar failed",
+                      "[posarin]: BindSkeleton: cannot find Transform 'Missing'"}),
+            log.GetMessages());
+        EXPECT_EQ(2u, animator->GetSkeletonTransforms().size());
+    }
+
+    // Clip warnings: a clip without curves and a human clip on the generic avatar.
+    AnimationClip* empty = NewAsset<AnimationClip>("Empty");
+    rigAssets.clips.push_back(empty);
+    rigAssets.clips[1]->SetAnimationType(AnimationClip::kHuman);
+    {
+        LogCapture log;
+        rigAssets.controller->SetAnimationClips({PPtr<AnimationClip>(empty), PPtr<AnimationClip>(rigAssets.clips[1])});
+        EXPECT_FALSE(object.animator->IsBuilt()) << "the controller's change clears the runtime";
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        EXPECT_TRUE(object.animator->IsBuilt());
+        EXPECT_EQ((std::vector<std::string>{"[posarin]: BindSkeleton: cannot find Transform 'Missing'",
+                      "Animatorcontroller failed to load AnimationClip Empty",
+                      "Generic Animator [Rig] has a human AnimationClip [RigClip1] that cannot be applied on non-human "
+                      "Animator"}),
+            log.GetMessages());
+        // A clip's change reaches the Animator through its controller: rebuilt, and reported again.
+        rigAssets.clips[1]->NotifyModified();
+        EXPECT_FALSE(object.animator->IsBuilt());
+        Frame();
+        EXPECT_EQ(6u, log.Count());
+    }
+    // Without a controller constant: avatar records, not ready, nothing logged.
+    {
+        LogCapture log;
+        AnimatorController* bare = NewAsset<AnimatorController>("Bare");
+        object.animator->SetControllerInstanceID(bare->GetInstanceID());
+        object.animator->ClearObject();
+        EXPECT_FALSE(object.animator->IsRuntimeReady());
+        EXPECT_NE(nullptr, object.animator->GetAvatarMemory());
+        EXPECT_EQ(nullptr, object.animator->GetUnpackedControllerMemory());
+        Frame();
+        Frame();
+        // The skeleton's line again (a good build came between), once for all those passes.
+        EXPECT_EQ((std::vector<std::string>{"[posarin]: BindSkeleton: cannot find Transform 'Missing'"}), log.GetMessages());
+        object.animator->SetControllerInstanceID(rigAssets.controller->GetInstanceID());
+        DestroySingleObject(bare);
+    }
+}
+
+TEST_F(AnimatorRuntimeTest, HostileConstantsAreRefusedBeforeAnyRecord)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    {
+        // A layer naming a state machine the controller does not have.
+        LogCapture log;
+        posarin_test::LayerSpec layer;
+        layer.machine = 5;
+        const auto* bad = posarin_test::BuildController(rig.block, {layer}, {rig.controller->m_StateMachineArray[0].Get()},
+            {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}});
+        EXPECT_FALSE(rigAssets.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), bad));
+        EXPECT_EQ(1u, log.Count());
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        EXPECT_FALSE(animator->IsRuntimeReady());
+        EXPECT_EQ(nullptr, animator->GetUnpackedControllerMemory());
+        EXPECT_EQ(1u, log.Count());
+        rigAssets.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), rig.controller);
+    }
+    {
+        // A clip reading a channel past its curves: refused by the Animator, once.
+        LogCapture log;
+        AnimationClip* clip = rigAssets.clips[0];
+        const SInt32 kept = rig.clipA->m_IndexArray[posarin::kClipRootSlot];
+        rig.clipA->m_IndexArray[posarin::kClipRootSlot] = 999;
+        ASSERT_TRUE(clip->SetMuscleClipBlock(rig.block.Data(), rig.block.Size(), rig.clipA));
+        rig.clipA->m_IndexArray[posarin::kClipRootSlot] = kept;
+        for (int f = 0; f < 3; ++f)
+            Frame();
+        EXPECT_FALSE(animator->IsRuntimeReady());
+        EXPECT_EQ(nullptr, animator->GetUnpackedControllerMemory());
+        EXPECT_EQ(nullptr, animator->GetMotionMemoryTable());
+        EXPECT_EQ((std::vector<std::string>{"Posarin clip muscle constant refused: pose slot outside the clip's curves"}),
+            log.GetMessages());
+        // Mended: the clip's change reaches the Animator through its controller.
+        ASSERT_TRUE(clip->SetMuscleClipBlock(rig.block.Data(), rig.block.Size(), rig.clipA));
+        Frame();
+        EXPECT_TRUE(animator->IsBuilt());
+        EXPECT_EQ(1u, log.Count());
+    }
+}
