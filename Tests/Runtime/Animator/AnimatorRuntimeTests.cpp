@@ -15,6 +15,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <set>
 
 using namespace animator_test;
 
@@ -404,4 +405,225 @@ TEST_F(AnimatorRuntimeTest, HostileConstantsAreRefusedBeforeAnyRecord)
         EXPECT_TRUE(animator->IsBuilt());
         EXPECT_EQ(1u, log.Count());
     }
+}
+
+// --- Passes ---------------------------------------------------------------------------------------
+
+TEST_F(AnimatorRuntimeTest, WithoutRootMotionTheTransformStaysAndTheAvatarRootFollowsIt)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    object.nodes[0]->SetPosition(Vector3f(5, 0, 2));
+    Animator* animator = object.AddAnimator(rigAssets);
+    animator->SetApplyRootMotion(false);
+    const Quaternionf child = object.nodes[2]->GetLocalRotation();
+    for (int f = 0; f < 10; ++f)
+    {
+        Frame();
+        EXPECT_EQ(Vector3f(5, 0, 2), object.nodes[0]->GetPosition());
+        const posarin::float4 root = animator->GetAvatarMemory()->m_AvatarX.t;
+        EXPECT_EQ(Vector3f(5, 0, 2), Vector3f(root.x, root.y, root.z));
+        EXPECT_GT(animator->GetDeltaPosition().z, 0.0f) << "the root motion is still evaluated";
+    }
+    EXPECT_NE(child, object.nodes[2]->GetLocalRotation()) << "the pose is written";
+    // Moving the object reaches the avatar root at once.
+    object.nodes[0]->SetPosition(Vector3f(-1, 0, 0));
+    EXPECT_EQ(-1.0f, animator->GetAvatarMemory()->m_AvatarX.t.x);
+}
+
+TEST_F(AnimatorRuntimeTest, FixedStepAndFrameListsAreEvaluatedOnlyByTheirOwnPasses)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& frameObject = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), "FrameRig");
+    RigObject& fixedObject = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), "FixedRig");
+    Animator* frameAnimator = frameObject.AddAnimator(rigAssets);
+    Animator* fixedAnimator = fixedObject.AddAnimator(rigAssets, Animator::kCullingAlwaysAnimate, true);
+    ASSERT_EQ(0, frameAnimator->GetManagerIndex());
+    ASSERT_EQ(0, fixedAnimator->GetPhysicsManagerIndex());
+    Frame();
+    EXPECT_GT(frameObject.nodes[0]->GetPosition().z, 0.0f);
+    EXPECT_EQ(0.0f, fixedObject.nodes[0]->GetPosition().z);
+    EXPECT_TRUE(fixedAnimator->GetAvatarMemory()->m_FirstEval);
+    const float frameZ = frameObject.nodes[0]->GetPosition().z;
+    AnimatorManagerFixedUpdateFirstPass();
+    AnimatorManagerFixedUpdateSecondPass();
+    EXPECT_NEAR(time->GetFixedDeltaTime(), fixedObject.nodes[0]->GetPosition().z, 1e-6f);
+    EXPECT_FALSE(fixedAnimator->GetAvatarMemory()->m_FirstEval);
+    EXPECT_EQ(frameZ, frameObject.nodes[0]->GetPosition().z);
+}
+
+TEST_F(AnimatorRuntimeTest, ComingIntoViewPosesAtOnceAndInvisibleAnimatorsStillMove)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    // Culling by renderers without any renderer: never visible by itself.
+    Animator* animator = object.AddAnimator(rigAssets, Animator::kCullingBasedOnRenderers);
+    ASSERT_FALSE(animator->IsVisible());
+    const Quaternionf rest = object.nodes[2]->GetLocalRotation();
+    for (int f = 0; f < 5; ++f)
+        Frame();
+    EXPECT_GT(object.nodes[0]->GetPosition().z, 0.0f) << "the first pass runs";
+    EXPECT_EQ(rest, object.nodes[2]->GetLocalRotation()) << "no write-back while invisible";
+    EXPECT_TRUE(animator->GetAvatarMemory()->m_FirstEval);
+    const float z = object.nodes[0]->GetPosition().z;
+    // In view: posed in this frame, the first pass run again because it was never evaluated fully.
+    animator->SetVisible(true);
+    EXPECT_NE(rest, object.nodes[2]->GetLocalRotation());
+    EXPECT_GT(object.nodes[0]->GetPosition().z, z);
+    EXPECT_FALSE(animator->GetAvatarMemory()->m_FirstEval);
+    // Out and in again: only the write-back.
+    animator->SetVisible(false);
+    const float z2 = object.nodes[0]->GetPosition().z;
+    animator->SetVisible(true);
+    EXPECT_EQ(z2, object.nodes[0]->GetPosition().z);
+    // Nothing at delta 0.
+    time->SetTime(double(frame) / 60.0);
+    animator->SetVisible(false);
+    object.nodes[2]->SetLocalRotation(rest);
+    animator->SetVisible(true);
+    EXPECT_EQ(rest, object.nodes[2]->GetLocalRotation());
+}
+
+TEST_F(AnimatorRuntimeTest, TransformChangeMaskTwoUpdatesOnlyTheRootRotation)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    Animator* animator = object.AddAnimator(rigAssets);
+    object.nodes[0]->GetLocalPositionRef() = Vector3f(3, 0, 0);
+    object.nodes[0]->GetLocalRotationRef() = AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f);
+    object.nodes[0]->InvalidateWorldMatrices();
+    animator->TransformChanged(2);
+    const posarin::xform& root = animator->GetAvatarMemory()->m_AvatarX;
+    EXPECT_EQ(0.0f, root.t.x);
+    const Quaternionf expected = object.nodes[0]->GetRotation();
+    EXPECT_EQ(expected.y, root.q.y);
+    EXPECT_EQ(expected.w, root.q.w);
+}
+
+TEST_F(AnimatorRuntimeTest, WorkersGiveTheSameTransformsAsNoWorkers)
+{
+    const int kCount = 64;
+    posarin_test::GenericRig rig(20);
+    RigAssets& rigAssets = MakeAssets(rig);
+    std::vector<Animator*> lists[2];
+    std::vector<RigObject*> sets[2];
+    for (int s = 0; s < 2; ++s)
+        for (int i = 0; i < kCount; ++i)
+        {
+            RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), s == 0 ? "Threaded" : "Serial");
+            object.nodes[0]->SetPosition(Vector3f(float(i), 0, 0));
+            lists[s].push_back(object.AddAnimator(rigAssets));
+            sets[s].push_back(&object);
+        }
+    JobScheduler scheduler(3, 4);
+    for (int f = 1; f <= 12; ++f)
+    {
+        time->SetTime(double(f) / 60.0);
+        const float dt = time->GetDeltaTime();
+        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), kCount, dt, true, false);
+        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), kCount, dt, false, true);
+        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), kCount, dt, true, false);
+        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), kCount, dt, false, true);
+    }
+    for (int i = 0; i < kCount; ++i)
+        for (std::size_t n = 0; n < sets[0][i]->nodes.size(); ++n)
+        {
+            const Transform& a = *sets[0][i]->nodes[n];
+            const Transform& b = *sets[1][i]->nodes[n];
+            ASSERT_EQ(0, std::memcmp(&a.GetLocalPosition(), &b.GetLocalPosition(), sizeof(Vector3f))) << i << " " << n;
+            ASSERT_EQ(0, std::memcmp(&a.GetLocalRotation(), &b.GetLocalRotation(), sizeof(Quaternionf))) << i << " " << n;
+        }
+    EXPECT_NE(Quaternionf(), sets[0][5]->nodes[19]->GetLocalRotation());
+}
+
+TEST_F(AnimatorRuntimeTest, NestedAnimatorsSharingTransformsWriteOneAfterAnotherInListOrder)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& outer = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), "Outer");
+    Animator* outerAnimator = outer.AddAnimator(rigAssets);
+    // The inner Animator sits on node 1 and finds node 2 under it too.
+    Animator* inner = static_cast<Animator*>(AddComponent(*outer.nodes[1]->GetGameObjectPtr(), ClassID(Animator)));
+    inner->SetAvatarInstanceID(rigAssets.avatar->GetInstanceID());
+    inner->SetControllerInstanceID(rigAssets.controller->GetInstanceID());
+    inner->SetCullingMode(Animator::kCullingAlwaysAnimate);
+    inner->SetApplyRootMotion(false);
+    inner->AwakeAfterLoad(kDefaultAwakeFromLoad);
+    ASSERT_TRUE(inner->IsBuilt());
+    ASSERT_EQ(1, inner->GetManagerIndex());
+    for (int f = 0; f < 40; ++f)
+        Frame();
+    EXPECT_TRUE(outerAnimator->WritesSerially());
+    EXPECT_TRUE(inner->WritesSerially());
+    // The later entry of the list wrote last.
+    const posarin::xform& pose = inner->GetAvatarWorkspace()->m_SkeletonPose->m_X[2];
+    const posarin::float4 q = posarin::quatNormalize(pose.q);
+    EXPECT_EQ(Quaternionf(q.x, q.y, q.z, q.w), outer.nodes[2]->GetLocalRotation());
+}
+
+namespace
+{
+// Fails the allocation numbered failAt (0 first) and counts the blocks still held.
+class FailingAllocator : public posarin::memory::Allocator
+{
+public:
+    explicit FailingAllocator(int failAt) : m_FailAt(failAt) {}
+    void* Allocate(std::size_t size, std::size_t alignment) override
+    {
+        if (m_Count++ == m_FailAt)
+            return nullptr;
+        void* block = std::aligned_alloc(alignment < 16 ? 16 : alignment, (size + 15) & ~std::size_t(15));
+        m_Live.insert(block);
+        return block;
+    }
+    void Deallocate(void* block) override
+    {
+        if (block == nullptr)
+            return;
+        EXPECT_EQ(1u, m_Live.erase(block)) << "freed twice or not ours";
+        std::free(block);
+    }
+    std::size_t Live() const { return m_Live.size(); }
+    int Count() const { return m_Count; }
+
+private:
+    int m_FailAt;
+    int m_Count = 0;
+    std::set<void*> m_Live;
+};
+} // namespace
+
+TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationLeavesNothingBehind)
+{
+    posarin_test::HumanRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    int failAt = 0;
+    for (;; ++failAt)
+    {
+        FailingAllocator allocator(failAt);
+        animator->SetRecordAllocator(&allocator);
+        animator->CreateObject();
+        if (animator->IsBuilt())
+        {
+            EXPECT_GE(allocator.Count(), failAt);
+            animator->SetRecordAllocator(nullptr);
+            EXPECT_EQ(0u, allocator.Live());
+            break;
+        }
+        EXPECT_EQ(nullptr, animator->GetAvatarMemory()) << failAt;
+        EXPECT_EQ(nullptr, animator->GetUnpackedControllerMemory()) << failAt;
+        animator->SetRecordAllocator(nullptr);
+        ASSERT_EQ(0u, allocator.Live()) << "leak when allocation " << failAt << " fails";
+    }
+    EXPECT_GT(failAt, 20);
+    EXPECT_EQ(0, animator->GetManagerIndex());
+    Frame();
+    EXPECT_TRUE(animator->IsBuilt());
 }
