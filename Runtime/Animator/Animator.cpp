@@ -252,7 +252,7 @@ T* ResolveAsset(SInt32 instanceID)
 {
     if (instanceID == 0)
         return nullptr;
-    return DynamicCastByClassID<T>(Object::IDToPointer(instanceID));
+    return DynamicCastByClassID<T>(Object::IDToPointerNoLock(instanceID));
 }
 } // namespace
 
@@ -778,7 +778,7 @@ void Animator::ResolveBoundTransforms()
 {
     m_ResolvedTransforms.resize(m_SkeletonTransforms.size());
     for (std::size_t i = 0; i < m_SkeletonTransforms.size(); ++i)
-        m_ResolvedTransforms[i] = DynamicCastByClassID<Transform>(Object::IDToPointer(m_SkeletonTransforms[i]));
+        m_ResolvedTransforms[i] = DynamicCastByClassID<Transform>(Object::IDToPointerNoLock(m_SkeletonTransforms[i]));
 }
 
 void Animator::SetHumanFlag(bool value)

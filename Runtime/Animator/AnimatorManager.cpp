@@ -127,7 +127,7 @@ void RunGroup(JobScheduler* scheduler, const std::vector<Animator*>& list, JobFu
 // is alive (looked up by the instance ID taken before the messages), listed and built.
 bool IsLive(Animator* animator, SInt32 instanceID)
 {
-    return DynamicCastByClassID<Animator>(Object::IDToPointer(instanceID)) == animator && animator->IsInManagerList() &&
+    return DynamicCastByClassID<Animator>(Object::IDToPointerNoLock(instanceID)) == animator && animator->IsInManagerList() &&
         animator->IsBuilt();
 }
 
@@ -225,7 +225,7 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
         // Keep the input entries the scripts left alive.
         std::size_t kept = 0;
         for (std::size_t i = 0; i < input.size(); ++i)
-            if (DynamicCastByClassID<Animator>(Object::IDToPointer(inputIDs[i])) == input[i])
+            if (DynamicCastByClassID<Animator>(Object::IDToPointerNoLock(inputIDs[i])) == input[i])
             {
                 input[kept] = input[i];
                 inputIDs[kept++] = inputIDs[i];
