@@ -627,3 +627,148 @@ TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationLeavesNothingBehind)
     Frame();
     EXPECT_TRUE(animator->IsBuilt());
 }
+
+// --- Script messages ------------------------------------------------------------------------------
+
+namespace
+{
+MessageRecorder* AddRecorder(GameObject& gameObject, UInt32 claimed)
+{
+    MessageRecorder* recorder = static_cast<MessageRecorder*>(AddComponent(gameObject, kMessageRecorderClassID));
+    EXPECT_NE(nullptr, recorder);
+    recorder->Claim(claimed);
+    return recorder;
+}
+
+// The human rig's controller with the IK pass on layer 1 only.
+const posarin::ControllerConstant* IKOnLayerOne(posarin_test::HumanRig& rig)
+{
+    const posarin::ControllerConstant* c = rig.controller;
+    std::vector<posarin_test::LayerSpec> layers(3);
+    std::vector<const posarin::StateMachineConstant*> machines;
+    for (UInt32 l = 0; l < 3; ++l)
+    {
+        const posarin::LayerConstant* layer = posarin::ControllerLayer(c, l);
+        layers[l].machine = layer->m_StateMachineIndex;
+        layers[l].mask = layer->m_BodyMask;
+        layers[l].mode = layer->m_LayerBlendingMode;
+        layers[l].weight = layer->m_DefaultWeight;
+        layers[l].ikPass = l == 1;
+        machines.push_back(posarin::ControllerStateMachine(c, l));
+    }
+    return posarin_test::BuildController(rig.block, layers, machines,
+        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}, {posarin_test::kRigParameterY, 0, posarin::kFloatType, 1}},
+        {0.3f, 0.6f});
+}
+} // namespace
+
+TEST_F(AnimatorRuntimeTest, AnOnAnimatorMoveScriptOwnsTheMove)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
+    MessageRecorder* script = AddRecorder(*object.root, GameObject::kSupportsAnimatorMove);
+    int moves = 0;
+    script->hook = [&](MessageRecorder&, const MessageIdentifier& message, MessagePayload&) {
+        moves += &message == &kAnimatorMove;
+    };
+    Animator* animator = object.AddAnimator(rigAssets);
+    for (int f = 0; f < 6; ++f)
+        Frame();
+    EXPECT_EQ(6, moves);
+    EXPECT_EQ(Vector3f(0, 0, 0), object.nodes[0]->GetPosition());
+    EXPECT_EQ(0.0f, animator->GetAvatarMemory()->m_AvatarX.t.z) << "the root is read back from the transform";
+    EXPECT_NEAR(1.0f / 60.0f, animator->GetDeltaPosition().z, 1e-5f);
+}
+
+TEST_F(AnimatorRuntimeTest, IKLayersAndNotificationPoints)
+{
+    struct Case
+    {
+        bool human;
+        int expectedNotifications;  // per frame, on a child of the Animator
+    };
+    // Human: after the first write-back and after layer 1's IK pass, not at the end; generic: at
+    // the end only.
+    for (const Case& c : {Case{true, 2}, Case{false, 1}})
+    {
+        SCOPED_TRACE(c.human ? "human" : "generic");
+        std::unique_ptr<posarin_test::HumanRig> human;
+        std::unique_ptr<posarin_test::GenericRig> generic;
+        RigAssets* rigAssets = nullptr;
+        const posarin::Skeleton* skeleton = nullptr;
+        if (c.human)
+        {
+            human.reset(new posarin_test::HumanRig());
+            rigAssets = &MakeAssets(*human);
+            rigAssets->controller->SetControllerConstant(human->block.Data(), human->block.Size(), IKOnLayerOne(*human));
+            skeleton = human->avatar->m_AvatarSkeleton.Get();
+        }
+        else
+        {
+            generic.reset(new posarin_test::GenericRig());
+            rigAssets = &MakeAssets(*generic);
+            skeleton = generic->avatar->m_AvatarSkeleton.Get();
+        }
+        RigObject& object = MakeObject(*skeleton);
+        std::vector<std::string> events;
+        MessageRecorder* script = AddRecorder(*object.root, GameObject::kSupportsAnimatorIK);
+        script->hook = [&](MessageRecorder&, const MessageIdentifier& message, MessagePayload& data) {
+            if (&message == &kAnimatorIK)
+                events.push_back("IK " + std::to_string(data.GetInt()));
+        };
+        MessageRecorder* child = AddRecorder(*object.nodes[1]->GetGameObjectPtr(), 0);
+        child->hook = [&](MessageRecorder&, const MessageIdentifier& message, MessagePayload& data) {
+            if (&message == &kTransformChanged)
+                events.push_back("changed " + std::to_string(data.GetInt()));
+        };
+        Animator* animator = object.AddAnimator(*rigAssets);
+        ASSERT_TRUE(animator->IsBuilt());
+        EXPECT_EQ(c.human, animator->IsHuman());
+        for (int f = 0; f < 3; ++f)
+        {
+            events.clear();
+            Frame();
+            // The root motion's move in the first pass comes first (position and rotation).
+            std::vector<std::string> expected;
+            if (c.human)
+                expected = {"changed 3", "changed 11", "IK 1", "changed 11"};
+            else
+                expected = {"changed 3", "changed 11"};
+            EXPECT_EQ(expected, events) << "frame " << f;
+        }
+        EXPECT_TRUE(animator->GetWriteFlag() != c.human) << "the write flag stays set for the generic one only";
+        object.Destroy();
+        rigAssets->Destroy();
+    }
+}
+
+TEST_F(AnimatorRuntimeTest, ScriptsDestroyingOrDisablingAnimatorsDuringThePassLeaveNoDanglingEntry)
+{
+    posarin_test::HumanRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+    RigObject& first = MakeObject(skeleton, "First");
+    RigObject& second = MakeObject(skeleton, "Second");
+    RigObject& third = MakeObject(skeleton, "Third");
+    MessageRecorder* script = AddRecorder(*first.root, GameObject::kSupportsAnimatorMove | GameObject::kSupportsAnimatorIK);
+    int moves = 0;
+    int iks = 0;
+    script->hook = [&](MessageRecorder&, const MessageIdentifier& message, MessagePayload&) {
+        if (&message == &kAnimatorMove && moves++ == 1)
+            second.Destroy();  // another Animator, later in the list, in the first pass
+        if (&message == &kAnimatorIK && iks++ == 2)
+            first.animator->SetEnabled(false);  // its own, during the IK loop
+    };
+    first.AddAnimator(rigAssets);
+    second.AddAnimator(rigAssets);
+    Animator* survivor = third.AddAnimator(rigAssets);
+    ASSERT_EQ(3u, GetAnimatorManager()->GetFrameList().size());
+    for (int f = 0; f < 4; ++f)
+        Frame();
+    EXPECT_EQ(nullptr, second.root);
+    EXPECT_EQ(std::vector<Animator*>{survivor}, GetAnimatorManager()->GetFrameList());
+    EXPECT_EQ(0, survivor->GetManagerIndex());
+    EXPECT_FALSE(survivor->GetAvatarMemory()->m_FirstEval);
+    EXPECT_EQ(3, iks) << "the disabled Animator gets no further IK calls";
+}

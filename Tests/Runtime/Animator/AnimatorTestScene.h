@@ -5,6 +5,7 @@
 // rig's controller and clip list) and a game-object hierarchy shaped like the rig's skeleton,
 // with an Animator on its root.
 
+#include "Tests/Runtime/Animator/AnimatorMessageRecorder.h"
 #include "Tests/Runtime/Posarin/PosarinRigs.h"
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -25,11 +26,13 @@
 namespace animator_test
 {
 
-// The asset classes are not in the player's class list; the tests register them.
+// The asset classes are not in the player's class list; the tests register them, with the
+// recorder that stands for scripts.
 inline void RegisterAnimatorAssetClasses()
 {
     RegisterClass_Avatar();
     RegisterClass_AnimatorController();
+    RegisterMessageRecorder();
 }
 
 inline void StartAnimatorTestClasses()
