@@ -28,15 +28,8 @@ IMPLEMENT_OBJECT_SERIALIZE(AnimatorController)
 bool AnimatorController::SetControllerConstant(const void* block, std::size_t size,
     const posarin::ControllerConstant* constant)
 {
-    bool accepted = m_Constant.Assign(block, size, constant, sizeof(posarin::ControllerConstant), kMemAnimation);
-    if (!accepted)
-        ErrorStringObject("AnimatorController: the controller constant lies outside its block", this);
-    else if (!posarin::CheckControllerConstant(m_Constant.GetData(), m_Constant.GetSize(),
-                 m_Constant.GetRoot<posarin::ControllerConstant>()))
-    {
-        m_Constant.Clear();
-        accepted = false;
-    }
+    const bool accepted = m_Constant.AssignChecked(block, size, constant, &posarin::CheckControllerConstant,
+        "AnimatorController: the controller constant lies outside its block", this);
     NotifyModified();
     return accepted;
 }

@@ -192,6 +192,16 @@ void ResolveTransforms(const std::vector<Animator*>& list)
         }
     }
 }
+// The notifications of the Animators whose write flag is set, which is cleared.
+void NotifyWritten(const std::vector<Animator*>& list)
+{
+    for (Animator* animator : list)
+        if (animator->GetWriteFlag())
+        {
+            animator->NotifyTransformsChanged();
+            animator->SetWriteFlag(false);
+        }
+}
 } // namespace
 
 void UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool firstPass, bool secondPass)
@@ -261,12 +271,7 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
     RunGroup(scheduler, human, &Animator::IKJob);
     RunGroup(scheduler, human, &Animator::RetargetJob);
     WriteSkeletons(scheduler, human);
-    for (Animator* animator : human)
-        if (animator->GetWriteFlag())
-        {
-            animator->NotifyTransformsChanged();
-            animator->SetWriteFlag(false);
-        }
+    NotifyWritten(human);
     bool messagesSent = false;
     for (UInt32 k = 0; k < layers; ++k)
     {
@@ -291,12 +296,7 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
             DropGone(human, humanIDs);
         RunGroup(scheduler, human, &Animator::RetargetJob);
         WriteSkeletons(scheduler, human);
-        for (Animator* animator : human)
-            if (animator->GetWriteFlag())
-            {
-                animator->NotifyTransformsChanged();
-                animator->SetWriteFlag(false);
-            }
+        NotifyWritten(human);
     }
     if (messagesSent)
         DropGone(all, allIDs);

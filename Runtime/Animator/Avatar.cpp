@@ -25,15 +25,8 @@ IMPLEMENT_OBJECT_SERIALIZE(Avatar)
 
 bool Avatar::SetAvatarConstant(const void* block, std::size_t size, const posarin::AvatarConstant* constant)
 {
-    bool accepted = m_Constant.Assign(block, size, constant, sizeof(posarin::AvatarConstant), kMemAnimation);
-    if (!accepted)
-        ErrorStringObject("Avatar: the avatar constant lies outside its block", this);
-    else if (!posarin::CheckAvatarConstant(m_Constant.GetData(), m_Constant.GetSize(),
-                 m_Constant.GetRoot<posarin::AvatarConstant>()))
-    {
-        m_Constant.Clear();
-        accepted = false;
-    }
+    const bool accepted = m_Constant.AssignChecked(block, size, constant, &posarin::CheckAvatarConstant,
+        "Avatar: the avatar constant lies outside its block", this);
     NotifyModified();
     return accepted;
 }

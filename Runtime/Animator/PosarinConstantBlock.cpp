@@ -1,6 +1,8 @@
 #include "Runtime/Animator/PosarinConstantBlock.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 #include <cstring>
 
@@ -30,4 +32,10 @@ void PosarinConstantBlock::Clear()
     m_Data = nullptr;
     m_Size = 0;
     m_RootOffset = 0;
+}
+
+bool PosarinConstantBlock::ReportOutside(const char* message, const Object* owner)
+{
+    ErrorStringObject(message, owner);
+    return false;
 }

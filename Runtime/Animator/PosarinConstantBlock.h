@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class Object;
+
 class PosarinConstantBlock
 {
 public:
@@ -20,6 +22,11 @@ public:
     // Copies size bytes from block; root must lie inside them with room for rootSize bytes.
     // False (and the block empty) otherwise or when memory runs out.
     bool Assign(const void* block, std::size_t size, const void* root, std::size_t rootSize, MemLabelId label);
+    // Assign, then check(copy, size, root) on the copy; either failing leaves the block empty. A
+    // root outside the block is reported as outsideMessage for owner (the check reports itself).
+    template<class T>
+    bool AssignChecked(const void* block, std::size_t size, const T* root, bool (*check)(const void*, std::size_t, const T*),
+        const char* outsideMessage, const Object* owner);
     void Clear();
 
     const void* GetData() const { return m_Data; }
@@ -31,8 +38,22 @@ public:
     }
 
 private:
+    bool ReportOutside(const char* message, const Object* owner);
+
     std::uint8_t* m_Data = nullptr;
     std::size_t m_Size = 0;
     std::size_t m_RootOffset = 0;
     MemLabelId m_Label = kMemAnimation;
 };
+
+template<class T>
+bool PosarinConstantBlock::AssignChecked(const void* block, std::size_t size, const T* root,
+    bool (*check)(const void*, std::size_t, const T*), const char* outsideMessage, const Object* owner)
+{
+    if (!Assign(block, size, root, sizeof(T), kMemAnimation))
+        return ReportOutside(outsideMessage, owner);
+    if (check(m_Data, m_Size, GetRoot<T>()))
+        return true;
+    Clear();
+    return false;
+}
