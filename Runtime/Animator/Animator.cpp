@@ -739,6 +739,7 @@ void* Animator::EvaluateJob(void* data)
 
 void Animator::ApplyMove()
 {
+    const SInt32 instanceID = GetInstanceID();
     GameObject& gameObject = GetGameObject();
     if (gameObject.GetSupportedMessages() & GameObject::kSupportsAnimatorMove)
     {
@@ -747,8 +748,8 @@ void Animator::ApplyMove()
     }
     else if (m_ApplyRootMotion)
         ApplyRootMotion();
-    // A script may have destroyed the runtime (or this component's assets) in the message.
-    if (m_AvatarMemory == nullptr)
+    // A script may have destroyed this component, or its runtime, in the message.
+    if (Object::IDToPointerNoLock(instanceID) != this || m_AvatarMemory == nullptr)
         return;
     SetRootFromTransform();
 }
@@ -764,8 +765,9 @@ void Animator::ApplyRootMotion()
     MessagePayload payload;
     payload.kind = kMessageKindAnimatorMove;
     payload.data = std::intptr_t(&move);
+    const SInt32 instanceID = GetInstanceID();
     GetGameObject().SendMessageAny(kAnimatorMoveBuiltin, payload);
-    if (move.handled || m_AvatarMemory == nullptr)
+    if (move.handled || Object::IDToPointerNoLock(instanceID) != this || m_AvatarMemory == nullptr)
         return;
     if (Transform* transform = GetGameObject().QueryComponent<Transform>())
     {
