@@ -272,6 +272,7 @@ void Animator::SetRecordAllocator(posarin::memory::Allocator* allocator)
 {
     ClearObject();
     m_Allocator = allocator != nullptr ? allocator : &m_PosarinAllocator;
+    m_RecordBlockHint = kSmallestRecordBlock;
 }
 
 bool Animator::IsRuntimeReady()
@@ -293,31 +294,50 @@ void Animator::AssetModified()
 
 void Animator::CreateObject()
 {
-    ClearObject();
-    Avatar* avatar = ResolveAsset<Avatar>(m_Avatar.GetInstanceID());
-    if (avatar == nullptr)
-        return;
-    const AvatarConstant* avatarConstant = avatar->GetAsset();
-    if (avatarConstant == nullptr)
-        return;
-    if (!BindSkeleton(*avatar, *avatarConstant))
-        return;
-    avatar->GetUserList().AddLink(m_AvatarLink);
-    m_AvatarConstant = avatarConstant;
-    if (!BuildRecords(*avatar, *avatarConstant))
+    // The records go into one block; a block found too small is replaced by one twice its size.
+    const std::size_t kLargestRecordBlock = std::size_t(1) << 28;
+    for (;;)
     {
         ClearObject();
-        return;
+        Avatar* avatar = ResolveAsset<Avatar>(m_Avatar.GetInstanceID());
+        if (avatar == nullptr)
+            return;
+        const AvatarConstant* avatarConstant = avatar->GetAsset();
+        if (avatarConstant == nullptr)
+            return;
+        if (!BindSkeleton(*avatar, *avatarConstant))
+            return;
+        avatar->GetUserList().AddLink(m_AvatarLink);
+        m_AvatarConstant = avatarConstant;
+        if (AllocateRecordBlock() && BuildRecords(*avatar, *avatarConstant))
+        {
+            if (m_ControllerMemory != nullptr)
+                m_LoggedBuildMessages.clear();
+            return;
+        }
+        const bool grow = m_Records.RanOut() && m_RecordBlockHint < kLargestRecordBlock;
+        ClearObject();
+        if (!grow)
+            return;
+        m_RecordBlockHint *= 2;
     }
-    if (m_ControllerMemory != nullptr)
-        m_LoggedBuildMessages.clear();
+}
+
+bool Animator::AllocateRecordBlock()
+{
+    m_RecordBlock = m_Allocator->AllocateChecked(m_RecordBlockHint, 1, 16);
+    if (m_RecordBlock == nullptr)
+        return false;
+    m_RecordBlockSize = m_RecordBlockHint;
+    m_Records.Reset(m_RecordBlock, m_RecordBlockSize);
+    return true;
 }
 
 // Steps 4 to 11 of a build; false when an allocation fails or a constant is refused (the caller
 // then drops everything). A missing controller is no failure: the avatar records stay.
 bool Animator::BuildRecords(Avatar&, const AvatarConstant& avatarConstant)
 {
-    memory::Allocator& allocator = *m_Allocator;
+    memory::Allocator& allocator = Records();
     m_AvatarMemory = CreateAvatarMemory(&avatarConstant, allocator);
     m_AvatarMemoryPacked = false;
     if (m_AvatarMemory == nullptr || !(m_AvatarInput = CreateAvatarInput(&avatarConstant, allocator)) ||
@@ -417,7 +437,7 @@ bool Animator::BindSkeleton(const Avatar& avatar, const AvatarConstant& constant
 
 bool Animator::BindController()
 {
-    memory::Allocator& allocator = *m_Allocator;
+    memory::Allocator& allocator = Records();
     DestroyMotionTables();
     m_MotionMemoryTable = CreateLayerClipTable(m_ControllerConstant, allocator);
     m_MotionOutputTable = CreateLayerClipMemoryTable(m_ControllerConstant, allocator);
@@ -460,10 +480,10 @@ bool Animator::BuildMasks()
             keepsEverything = keepsEverything && pair.m_Weight >= 1.0f;
         if (keepsEverything || pairs.empty())
             continue;
-        SkeletonMask* created = CreateSkeletonMask(UInt32(pairs.size()), pairs.data(), *m_Allocator);
+        SkeletonMask* created = CreateSkeletonMask(UInt32(pairs.size()), pairs.data(), Records());
         if (created == nullptr || !slots[layer].Set(created))
         {
-            DestroySkeletonMask(created, *m_Allocator);
+            DestroySkeletonMask(created, Records());
             return false;
         }
     }
@@ -472,7 +492,7 @@ bool Animator::BuildMasks()
 
 bool Animator::BindClips()
 {
-    memory::Allocator& allocator = *m_Allocator;
+    memory::Allocator& allocator = Records();
     const bool humanAvatar = AvatarIsHuman(m_AvatarConstant);
     m_LayerCount = m_ControllerConstant->m_LayerCount;
     m_BoundMotionCounts.assign(m_LayerCount, 0);
@@ -610,7 +630,7 @@ bool Animator::PackMemory(AvatarMemory* unpacked)
     AvatarMemory* packed = PackAvatarMemory(*unpacked, *m_Allocator, size);
     if (packed == nullptr)
         return false;
-    DestroyAvatarMemory(unpacked, *m_Allocator);
+    DestroyAvatarMemory(unpacked, Records());
     m_AvatarMemory = packed;
     m_AvatarMemoryPacked = true;
     m_AvatarMemorySize = size;
@@ -636,7 +656,7 @@ ControllerWorkspace* Animator::GetControllerWorkspace() const
 
 void Animator::DestroyMotionTables()
 {
-    memory::Allocator& allocator = *m_Allocator;
+    memory::Allocator& allocator = Records();
     if (m_MotionOutputTable != nullptr)
     {
         ControllerWorkspace* workspace = GetControllerWorkspace();
@@ -664,17 +684,21 @@ void Animator::DestroyMotionTables()
 
 void Animator::ClearObject()
 {
-    memory::Allocator& allocator = *m_Allocator;
+    memory::Allocator& allocator = Records();
     DestroyMotionTables();
-    // The packed block is one allocation; the unpacked record links what the controller memory
-    // owns, which goes with the controller memory (its layer masks included).
-    DestroyAvatarMemory(m_AvatarMemory, allocator);
+    // The packed block is one allocation of its own; the unpacked record links what the
+    // controller memory owns, which goes with the controller memory (its layer masks included).
+    DestroyAvatarMemory(m_AvatarMemory, m_AvatarMemoryPacked ? *m_Allocator : allocator);
     DestroyControllerMemory(m_ControllerMemory, allocator);
     DestroyAvatarInput(m_AvatarInput, allocator);
     DestroyAvatarWorkspace(m_AvatarWorkspace, allocator);
     if (m_AvatarOutput != nullptr)
         DestroyControllerWorkspace(m_AvatarOutput->m_ControllerWorkspace, allocator);
     DestroyAvatarOutput(m_AvatarOutput, allocator);
+    m_Allocator->Deallocate(m_RecordBlock);
+    m_RecordBlock = nullptr;
+    m_RecordBlockSize = 0;
+    m_Records.Reset(nullptr, 0);
     m_ControllerMemory = nullptr;
     m_AvatarConstant = nullptr;
     m_ControllerConstant = nullptr;

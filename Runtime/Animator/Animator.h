@@ -27,6 +27,7 @@
 
 #include "Runtime/Animation/PosarinAllocator.h"
 #include "Runtime/Animation/RootMotionRecord.h"
+#include "Runtime/Animator/AnimatorRecordArena.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Misc/UserList.h"
@@ -149,9 +150,11 @@ public:
     const std::vector<SInt32>& GetBoundMotionCounts() const { return m_BoundMotionCounts; }
     const std::vector<SInt32>& GetSkeletonTransforms() const { return m_SkeletonTransforms; }
     const std::vector<SInt32>& GetSkeletonNodeIndices() const { return m_SkeletonNodeIndices; }
-    // Every record comes from this allocator (the component's own unless a test replaces it
-    // while nothing is built).
+    // The records are made in one block from this allocator, the packed avatar memory in another
+    // (the component's own allocator unless a test replaces it; replacing it clears the runtime
+    // and starts again from the smallest record block).
     void SetRecordAllocator(posarin::memory::Allocator* allocator);
+    std::size_t GetRecordBlockSize() const { return m_RecordBlockSize; }
 
     // The pass steps (AnimatorManager.cpp runs them in order, the job bodies on workers).
     void PrepareEvaluation(float deltaTime);
@@ -204,6 +207,8 @@ private:
         posarin::ClipMuscleMemory& memory, bool human);
     void DestroyMotionTables();
     bool PackMemory(posarin::AvatarMemory* memory);
+    bool AllocateRecordBlock();
+    posarin::memory::Allocator& Records() { return m_Records; }
     void SetRootFromTransform();
     posarin::ControllerWorkspace* GetControllerWorkspace() const;
 
@@ -229,6 +234,11 @@ private:
     std::vector<SInt32> m_BoundMotionCounts;
     posarin::memory::PosarinAllocator m_PosarinAllocator;
     posarin::memory::Allocator* m_Allocator = &m_PosarinAllocator;
+    void* m_RecordBlock = nullptr;
+    std::size_t m_RecordBlockSize = 0;
+    static const std::size_t kSmallestRecordBlock = 16 * 1024;
+    std::size_t m_RecordBlockHint = kSmallestRecordBlock;
+    AnimatorRecordArena m_Records;
     bool m_AvatarMemoryPacked = false;
     UInt32 m_LayerCount = 0;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);

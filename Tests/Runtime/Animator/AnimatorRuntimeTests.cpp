@@ -597,13 +597,17 @@ private:
 };
 } // namespace
 
-TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationLeavesNothingBehind)
+TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationOrOutOfRecordRoomLeavesNothingBehind)
 {
     posarin_test::HumanRig rig;
     RigAssets& rigAssets = MakeAssets(rig);
     RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get());
     Animator* animator = object.AddAnimator(rigAssets);
     ASSERT_TRUE(animator->IsBuilt());
+    // The human's records outgrow the smallest record block: the build runs out of it, is
+    // dropped and retried in larger ones (each a failure inside the records), then packs.
+    const std::size_t grown = animator->GetRecordBlockSize();
+    EXPECT_GT(grown, std::size_t(16 * 1024));
     int failAt = 0;
     for (;; ++failAt)
     {
@@ -613,6 +617,8 @@ TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationLeavesNothingBehind)
         if (animator->IsBuilt())
         {
             EXPECT_GE(allocator.Count(), failAt);
+            EXPECT_EQ(grown, animator->GetRecordBlockSize());
+            EXPECT_EQ(2u, allocator.Live()) << "the record block and the packed avatar memory";
             animator->SetRecordAllocator(nullptr);
             EXPECT_EQ(0u, allocator.Live());
             break;
@@ -622,7 +628,7 @@ TEST_F(AnimatorRuntimeTest, ABuildCutShortAtAnyAllocationLeavesNothingBehind)
         animator->SetRecordAllocator(nullptr);
         ASSERT_EQ(0u, allocator.Live()) << "leak when allocation " << failAt << " fails";
     }
-    EXPECT_GT(failAt, 20);
+    EXPECT_GT(failAt, 2);
     EXPECT_EQ(0, animator->GetManagerIndex());
     Frame();
     EXPECT_TRUE(animator->IsBuilt());
