@@ -576,7 +576,8 @@ public:
     {
         if (m_Count++ == m_FailAt)
             return nullptr;
-        void* block = std::aligned_alloc(alignment < 16 ? 16 : alignment, (size + 15) & ~std::size_t(15));
+        const std::size_t align = alignment < 16 ? 16 : alignment;
+        void* block = std::aligned_alloc(align, (size + align - 1) & ~(align - 1));
         m_Live.insert(block);
         return block;
     }
@@ -707,7 +708,8 @@ TEST_F(AnimatorRuntimeTest, IKLayersAndNotificationPoints)
         {
             human.reset(new posarin_test::HumanRig());
             rigAssets = &MakeAssets(*human);
-            rigAssets->controller->SetControllerConstant(human->block.Data(), human->block.Size(), IKOnLayerOne(*human));
+            const posarin::ControllerConstant* ikOnLayerOne = IKOnLayerOne(*human);  // grows the block first
+            rigAssets->controller->SetControllerConstant(human->block.Data(), human->block.Size(), ikOnLayerOne);
             skeleton = human->avatar->m_AvatarSkeleton.Get();
         }
         else
