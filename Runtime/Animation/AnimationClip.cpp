@@ -10,6 +10,8 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cstring>
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -371,8 +373,37 @@ posarin::ClipMuscleConstant* AnimationClip::EnsureMuscleClip()
     {
         m_ClipAllocator.Reserve(m_MuscleClipSize);
         m_MuscleClip = posarin::CreateClipMuscleConstant(m_ClipAllocator);
+        m_MuscleClipBlock = m_MuscleClip;
     }
     return m_MuscleClip;
+}
+
+bool AnimationClip::SetMuscleClipBlock(const void* block, std::size_t size, const posarin::ClipMuscleConstant* constant)
+{
+    const UInt8* begin = static_cast<const UInt8*>(block);
+    const UInt8* at = reinterpret_cast<const UInt8*>(constant);
+    if (block == nullptr || at < begin || size < sizeof(posarin::ClipMuscleConstant) ||
+        std::size_t(at - begin) > size - sizeof(posarin::ClipMuscleConstant) || size > 0x7fffffff)
+    {
+        ErrorStringObject("AnimationClip: the clip constant lies outside its block", this);
+        return false;
+    }
+    posarin::memory::ChainedAllocator& allocator = m_ClipAllocator;
+    allocator.Release();
+    m_MuscleClip = nullptr;
+    m_MuscleClipBlock = nullptr;
+    m_MuscleClipSize = 0;
+    allocator.Reserve(size);
+    void* copy = allocator.Allocate(size, 16);
+    if (copy != nullptr)
+    {
+        std::memcpy(copy, block, size);
+        m_MuscleClip = reinterpret_cast<posarin::ClipMuscleConstant*>(static_cast<UInt8*>(copy) + (at - begin));
+        m_MuscleClipBlock = copy;
+        m_MuscleClipSize = UInt32(size);
+    }
+    NotifyModified();
+    return copy != nullptr;
 }
 
 posarin::ClipMuscleConstant* AnimationClip::GetMuscleClip() const

@@ -105,6 +105,13 @@ public:
     // The constant as held (made by the first read or write), or null.
     posarin::ClipMuscleConstant* GetMuscleClipRaw() const { return m_MuscleClip; }
     UInt32 GetMuscleClipSize() const { return m_MuscleClipSize; }
+    // The bytes the constant and everything it links must lie in: from the first byte of the
+    // block it was made in, m_MuscleClipSize bytes long (null before the constant exists).
+    const void* GetMuscleClipBlock() const { return m_MuscleClipBlock; }
+    // Replaces the constant by a copy of a whole constant block (size bytes from block, the
+    // constant inside it), made in one piece in the clip allocator; the users hear of it. False
+    // (and the clip unchanged) when constant lies outside the block or memory runs out.
+    bool SetMuscleClipBlock(const void* block, std::size_t size, const posarin::ClipMuscleConstant* constant);
     posarin::memory::ChainedAllocator& GetClipAllocator() { return m_ClipAllocator; }
 
     QuaternionCurves& GetRotationCurves() { return m_RotationCurves; }
@@ -140,6 +147,7 @@ private:
     posarin::memory::ChainedAllocator m_ClipAllocator;
     posarin::ClipMuscleConstant* m_MuscleClip = nullptr;
     UInt32 m_MuscleClipSize = 0;
+    const void* m_MuscleClipBlock = nullptr;
     std::pair<float, float> m_CachedRange;
     AABB m_Bounds;
 };

@@ -1,5 +1,7 @@
 #include "Runtime/Animation/PosarinAllocator.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+
 namespace posarin
 {
 namespace memory
@@ -71,6 +73,17 @@ void* InPlaceAllocator::Allocate(std::size_t size, std::size_t alignment)
         return nullptr;
     m_Used = offset + size;
     return start;
+}
+
+void* PosarinAllocator::Allocate(std::size_t size, std::size_t alignment)
+{
+    return ORVEL_MALLOC_ALIGNED_NULL(m_Label, size, static_cast<int>(alignment < 4 ? 4 : alignment));
+}
+
+void PosarinAllocator::Deallocate(void* block)
+{
+    if (block != nullptr)
+        ORVEL_FREE(m_Label, block);
 }
 
 } // namespace memory

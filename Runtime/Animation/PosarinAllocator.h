@@ -12,6 +12,7 @@
 // values are not initialised, records are built by their default constructors (an xform is the
 // identity, a skeleton pose header is empty, a value-array header is zeroed).
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Animation/OffsetPtr.h"
 
 #include <cstddef>
@@ -103,6 +104,20 @@ private:
     UInt8* m_Buffer;
     std::size_t m_Size;
     std::size_t m_Used;
+};
+
+// Blocks from the engine's memory manager under one memory label, at the requested alignment;
+// the hook does nothing. Each animated object owns one for all its runtime records.
+class PosarinAllocator : public Allocator
+{
+public:
+    explicit PosarinAllocator(MemLabelId label) : m_Label(label) {}
+    void* Allocate(std::size_t size, std::size_t alignment) override;
+    void Deallocate(void* block) override;
+    MemLabelId GetLabel() const { return m_Label; }
+
+private:
+    MemLabelId m_Label;
 };
 
 } // namespace memory

@@ -13,19 +13,31 @@
 // still run the first pass but skip the pose write-back. Any other mode is always visible. A
 // component that comes into view is posed at once.
 //
-// Runtime: the avatar and controller asset classes are not part of this program, so the
-// references resolve to no object and the runtime is never built: such an Animator stays inert
-// (it may sit in a list; both passes find it not ready and skip it). Building the Posarin records
-// from the assets and evaluating them is not implemented yet.
+// Runtime: built from the avatar and the controller (CreateObject): the skeleton's nodes bound to
+// transforms of the hierarchy by their paths, the Posarin records made with the component's own
+// allocator, every clip bound to its layer and slot and its curves to skeleton nodes, the layer
+// masks, and the avatar memory packed into one block. In the player the asset classes are not
+// registered, so the references resolve to no object and the runtime is never built: such an
+// Animator stays inert (it may sit in a list; both passes find it not ready and skip it). A build
+// that fails is tried again by the next pass; its messages are logged once per component until a
+// build succeeds or an asset changes.
 //
-// Main thread only.
+// Main thread only, except the job bodies of the passes (AnimatorManager.cpp), which touch only
+// the component's own records and the transforms resolved for it before the jobs start.
 
+#include "Runtime/Animation/PosarinAllocator.h"
 #include "Runtime/Animation/RootMotionRecord.h"
+#include "Runtime/Animator/AnimatorRecordArena.h"
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Misc/UserList.h"
 
+#include <set>
+#include <string>
 #include <vector>
 
+class Avatar;
+class AnimatorController;
 class Renderer;
 class Transform;
 
@@ -38,6 +50,12 @@ struct AvatarMemory;
 struct AvatarOutput;
 struct ControllerConstant;
 struct ControllerMemory;
+struct ControllerWorkspace;
+struct LayerClipTable;
+struct LayerClipMemoryTable;
+struct ClipMuscleConstant;
+struct ClipMuscleMemory;
+struct ClipMuscleOutput;
 }
 
 // The root motion an Animator hands its game object with "OnAnimatorMoveBuiltin"; the physics
@@ -107,11 +125,58 @@ public:
     bool IsRuntimeReady();
     void CreateObject();
     void ClearObject();
+    // "OnDidModifyAvatar", "OnDidModifyAnimatorController": the runtime goes, the next pass
+    // rebuilds it, and its build messages may be logged again.
+    void AssetModified();
     bool IsBuilt() const { return m_AvatarMemory != nullptr && m_ControllerMemory != nullptr; }
     UInt32 GetLayerCount() const { return m_LayerCount; }
     bool IsHuman() const;
     const Vector3f& GetDeltaPosition() const { return m_DeltaPosition; }
+    bool BindSkeleton(const Avatar& avatar, const posarin::AvatarConstant& constant);
+    bool BindController();
+    bool BindClips();
 
+    // The records, for the passes and for tests.
+    const posarin::AvatarConstant* GetAvatarConstant() const { return m_AvatarConstant; }
+    const posarin::ControllerConstant* GetControllerConstant() const { return m_ControllerConstant; }
+    posarin::AvatarMemory* GetAvatarMemory() const { return m_AvatarMemory; }
+    SInt32 GetAvatarMemorySize() const { return m_AvatarMemorySize; }
+    posarin::ControllerMemory* GetUnpackedControllerMemory() const { return m_ControllerMemory; }
+    posarin::AvatarInput* GetAvatarInput() const { return m_AvatarInput; }
+    posarin::AvatarWorkspace* GetAvatarWorkspace() const { return m_AvatarWorkspace; }
+    posarin::AvatarOutput* GetAvatarOutput() const { return m_AvatarOutput; }
+    const posarin::LayerClipTable* GetMotionMemoryTable() const { return m_MotionMemoryTable; }
+    const posarin::LayerClipMemoryTable* GetMotionOutputTable() const { return m_MotionOutputTable; }
+    const std::vector<SInt32>& GetBoundMotionCounts() const { return m_BoundMotionCounts; }
+    const std::vector<SInt32>& GetSkeletonTransforms() const { return m_SkeletonTransforms; }
+    const std::vector<SInt32>& GetSkeletonNodeIndices() const { return m_SkeletonNodeIndices; }
+    // The records are made in one block from this allocator, the packed avatar memory in another
+    // (the component's own allocator unless a test replaces it; replacing it clears the runtime
+    // and starts again from the smallest record block).
+    void SetRecordAllocator(posarin::memory::Allocator* allocator);
+    std::size_t GetRecordBlockSize() const { return m_RecordBlockSize; }
+
+    // The pass steps (AnimatorManager.cpp runs them in order, the job bodies on workers).
+    void PrepareEvaluation(float deltaTime);
+    static void* EvaluateJob(void* animator);
+    void ApplyMove();
+    void ApplyRootMotion();
+    // Resolves the bound transforms on the calling thread; false when one of them is bound by
+    // another Animator of the same pass too (see WritesSerially).
+    void ResolveBoundTransforms();
+    const std::vector<Transform*>& GetResolvedTransforms() const { return m_ResolvedTransforms; }
+    void SetWritesSerially(bool serial) { m_WritesSerially = serial; }
+    bool WritesSerially() const { return m_WritesSerially; }
+    void SetHumanFlag(bool value);
+    bool GetHumanFlag() const;
+    void SetWriteFlag(bool value);
+    bool GetWriteFlag() const;
+    static void* IKJob(void* animator);
+    static void* RetargetJob(void* animator);
+    static void* WriteSkeletonJob(void* animator);
+    void NotifyTransformsChanged();
+    void SendAnimatorIK(int layer);
+    void FinishSecondPass(float deltaTime);
     void LogWarning(const char* text) const;
 
     // The manager's bookkeeping.
@@ -130,6 +195,23 @@ public:
     static void CleanupClass();
 
 private:
+    enum BuildLogKind { kBuildWarning, kBuildError, kBuildPlainLog };
+    // Logs text unless this component logged it since its last good build or asset change.
+    void LogBuildMessage(BuildLogKind kind, const std::string& text);
+    bool BuildRecords(Avatar& avatar, const posarin::AvatarConstant& avatarConstant);
+    bool CheckClips(const AnimatorController& controller);
+    bool BuildMasks();
+    void BindClipCurves(const posarin::ClipMuscleConstant& clip, posarin::ClipMuscleMemory& memory);
+    void MarkAdditionalValues(const posarin::ClipMuscleConstant& clip);
+    void EvaluateStartPoses(const posarin::ClipMuscleConstant& clip, posarin::ClipMuscleOutput& output,
+        posarin::ClipMuscleMemory& memory, bool human);
+    void DestroyMotionTables();
+    bool PackMemory(posarin::AvatarMemory* memory);
+    bool AllocateRecordBlock();
+    posarin::memory::Allocator& Records() { return m_Records; }
+    void SetRootFromTransform();
+    posarin::ControllerWorkspace* GetControllerWorkspace() const;
+
     void ClearRendererCallbacks();
     bool AnyWatchedRendererVisible() const;
     static void OnRendererEvent(void* userData, Object* sender, int eventCode);
@@ -147,6 +229,17 @@ private:
     posarin::AvatarOutput* m_AvatarOutput = nullptr;
     const posarin::ControllerConstant* m_ControllerConstant = nullptr;
     posarin::ControllerMemory* m_ControllerMemory = nullptr;
+    posarin::LayerClipTable* m_MotionMemoryTable = nullptr;
+    posarin::LayerClipMemoryTable* m_MotionOutputTable = nullptr;
+    std::vector<SInt32> m_BoundMotionCounts;
+    posarin::memory::PosarinAllocator m_PosarinAllocator;
+    posarin::memory::Allocator* m_Allocator = &m_PosarinAllocator;
+    void* m_RecordBlock = nullptr;
+    std::size_t m_RecordBlockSize = 0;
+    static const std::size_t kSmallestRecordBlock = 16 * 1024;
+    std::size_t m_RecordBlockHint = kSmallestRecordBlock;
+    AnimatorRecordArena m_Records;
+    bool m_AvatarMemoryPacked = false;
     UInt32 m_LayerCount = 0;
     Vector3f m_DeltaPosition = Vector3f(0, 0, 0);
     bool m_ApplyRootMotion = true;
@@ -154,5 +247,12 @@ private:
     std::vector<SInt32> m_SkeletonTransforms;
     std::vector<SInt32> m_SkeletonNodeIndices;
     std::vector<Component*> m_VisibilityRenderers;
+    UserListLink m_AvatarLink;
+    UserListLink m_ControllerLink;
     SInt32 m_AvatarMemorySize = 0;
+    std::vector<Transform*> m_ResolvedTransforms;
+    bool m_WritesSerially = false;
+    std::set<std::string> m_LoggedBuildMessages;
+    std::set<SInt32> m_CheckedClips;
+    std::set<SInt32> m_RefusedClips;
 };

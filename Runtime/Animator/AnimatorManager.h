@@ -36,6 +36,14 @@ AnimatorManager* GetAnimatorManager();
 void CreateAnimatorManager();
 void DestroyAnimatorManager();
 
-// One pass over count Animators: the first pass evaluates and applies root motion, the second
-// writes the poses back; Animators whose runtime is not ready are skipped by both.
+class JobScheduler;
+
+// The passes over count Animators (either or both): the first evaluates the controllers in one
+// job group and applies the root motion; the second runs IK and retargeting of the human ones,
+// writes the poses into the bound transforms and notifies them. Animators whose runtime is not
+// ready (built on the way when it can be) are skipped; invisible ones skip the second pass. Job
+// groups run on the engine's scheduler (or on the given one); script messages, root motion and
+// notifications stay on the calling thread.
 void UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool firstPass, bool secondPass);
+void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* animators, int count, float deltaTime,
+    bool firstPass, bool secondPass);

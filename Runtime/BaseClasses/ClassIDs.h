@@ -43,6 +43,8 @@ enum ClassIDType
     ClassID_AudioClip = 83,
     ClassID_RenderTexture = 84,
     ClassID_Cubemap = 89,
+    ClassID_Avatar = 90,
+    ClassID_AnimatorController = 91,
     ClassID_GUILayer = 92,
     ClassID_ScriptMapper = 94,
     ClassID_Animator = 95,

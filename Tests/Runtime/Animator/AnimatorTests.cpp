@@ -15,6 +15,7 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Runtime/Animator/AnimatorTestScene.h"
 #include "Tests/Common/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class AnimatorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        StartEngineClassesOnce();
+        animator_test::StartAnimatorTestClasses();
         ASSERT_NE(nullptr, GetAnimatorManager()) << "the class initialisation creates the manager";
         time = NewObjectWithLabel<TimeManager>(kMemAnimation);
         AllocateAndRegisterInstanceID(time);

@@ -183,7 +183,9 @@ TEST(PackedAvatarMemory, CopyAtAnotherAddressEvaluatesToTheSameBits)
     AvatarMemory* packed = PackAvatarMemory(*f.memory, f.allocator, size);
     ASSERT_NE(nullptr, packed);
     EXPECT_EQ(0u, reinterpret_cast<std::uintptr_t>(packed) % 16);
-    std::unique_ptr<UInt8, FreeDeleter> other(static_cast<UInt8*>(std::aligned_alloc(64, std::size_t(size) + 64)));
+    // aligned_alloc wants a multiple of the alignment.
+    const std::size_t room = (std::size_t(size) + 64 + 63) & ~std::size_t(63);
+    std::unique_ptr<UInt8, FreeDeleter> other(static_cast<UInt8*>(std::aligned_alloc(64, room)));
     AvatarMemory* copy = reinterpret_cast<AvatarMemory*>(other.get() + 48);
     std::memcpy(static_cast<void*>(copy), packed, std::size_t(size));
 

@@ -1,0 +1,69 @@
+// Animators on the real player loop, headless, with the physics of the program: a Rigidbody on
+// the animated object takes the root motion, and the Animator then leaves the transform to it.
+
+#include "Tests/Runtime/Animator/AnimatorTestScene.h"
+#include "Tests/Runtime/Physics/PhysicsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+using namespace animator_test;
+
+namespace
+{
+class AnimatorLoopTest : public PhysicsTest::PhysicsFixture
+{
+protected:
+    void SetUp() override
+    {
+        StartAnimatorTestClasses();
+        PhysicsTest::PhysicsFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        for (RigObject& object : rigObjects)
+            object.Destroy();
+        rigAssets.Destroy();
+        PhysicsTest::PhysicsFixture::TearDown();
+        EXPECT_TRUE(GetAnimatorManager()->GetFrameList().empty());
+    }
+
+    RigAssets rigAssets;
+    std::deque<RigObject> rigObjects;
+};
+} // namespace
+
+TEST_F(AnimatorLoopTest, ARigidbodyTakesTheRootMotionOnTheLoop)
+{
+    posarin_test::GenericRig rig;
+    rigAssets.Make(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+    rigObjects.emplace_back();
+    RigObject& plain = rigObjects.back();
+    plain.Make(skeleton, "Plain");
+    rigObjects.emplace_back();
+    RigObject& body = rigObjects.back();
+    body.Make(skeleton, "Body");
+    body.nodes[0]->SetPosition(Vector3f(10, 0, 0));
+    Add<BoxCollider>(*body.root);
+    Rigidbody* rigidbody = Add<Rigidbody>(*body.root);
+    rigidbody->SetUseGravity(false);
+    plain.AddAnimator(rigAssets);
+    body.AddAnimator(rigAssets);
+    ASSERT_TRUE(body.animator->IsBuilt());
+
+    const Quaternionf rest = plain.nodes[2]->GetLocalRotation();
+    for (int f = 0; f < 30; ++f)
+        Frame(1.0 / 60.0);
+    // Without a body the Animator moves the transform by the root motion (1 unit per second).
+    EXPECT_NEAR(0.5f, plain.nodes[0]->GetPosition().z, 0.02f);
+    EXPECT_NE(rest, plain.nodes[2]->GetLocalRotation());
+    // With one the body is given the motion as its velocity and the simulation moves it.
+    EXPECT_NEAR(1.0f, rigidbody->GetVelocity().z, 1e-3f);
+    EXPECT_NEAR(0.0f, rigidbody->GetVelocity().x, 1e-3f);
+    EXPECT_GT(body.nodes[0]->GetPosition().z, 0.3f);
+    EXPECT_NEAR(10.0f, body.nodes[0]->GetPosition().x, 1e-3f);
+    // The avatar root follows the transform the body moved.
+    EXPECT_EQ(body.nodes[0]->GetPosition().z, body.animator->GetAvatarMemory()->m_AvatarX.t.z);
+}
