@@ -37,6 +37,7 @@ ORVEL_ENTRY_POINT(ParticleSystem, void, ParticleSystemEndUpdateAll, ());
 ORVEL_ENTRY_POINT(ParticleSystem, void, SeedParticleRandomGenerator, (int generator, const std::uint32_t state[4]));
 
 class JobScheduler;
+struct ParticleRenderData;
 
 // Stored playback settings.
 struct ParticleSystemReadOnlyState
@@ -162,6 +163,11 @@ public:
     void GetParticles(ParticleRecord* records, int count);
     void SetParticles(const ParticleRecord* records, int count);
     void GetNumTiles(int& x, int& y) const;
+    // Fills the render data of particles [first, end) of `ps` (this system's store or a gathered
+    // copy of it, the same particles at `first`): stored colour and size, then the colour and size
+    // modules, and the sheet position while the sheet module is enabled (zero otherwise, when
+    // another system of the draw made the sheet array). The arrays are sized by the caller.
+    void ComputeRenderData(const ParticleSystemParticles& ps, ParticleRenderData& renderData, std::size_t first, std::size_t end) const;
     ParticleSystemParticles& GetParticlesStore() { return m_Particles; }
     ParticleSystemParticles& GetIntakeStore() { return m_ParticlesIntake; }
 

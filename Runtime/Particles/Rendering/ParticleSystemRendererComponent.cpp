@@ -13,6 +13,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Rendering/ParticleDrawing.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -199,12 +200,14 @@ void ParticleSystemRenderer::UpdateSceneRegistration()
 void ParticleSystemRenderer::Render(int subsetIndex, const VertexChannelBindings& bindings)
 {
     (void)subsetIndex;
-    (void)bindings;
     ParticleSystem::SyncJobs();
     ParticleSystem* system = ParticleSystemOf(GetGameObjectPtr());
-    if (system == nullptr || CountRenderedParticles(*system, true) == 0)
+    if (system == nullptr)
         return;
-    // The particle geometry writers are not part of this renderer yet: nothing is drawn.
+    const int count = CountRenderedParticles(*system, true);
+    if (count == 0)
+        return;
+    RenderParticleSystem(*system, *this, bindings, nullptr, count);
 }
 
 AABB ParticleSystemRenderer::GetWorldAABB()
@@ -371,6 +374,11 @@ void ParticleSystemRendererSetLocalBounds(Component& renderer, const AABB& bound
     MinMaxAABB box;
     particles->AccumulateRenderedBounds(*system, box, true);
     particles->SetLocalBounds(AABB(box));
+}
+
+void ParticleSystemRendererRenderBatch(const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings)
+{
+    RenderParticleBatch(entries, count, bindings);
 }
 
 void ParticleSystemRendererSetMaterialToNone(Component& renderer)
