@@ -95,9 +95,6 @@ public:
 inline const char kParticleShader[] = "Shader \"Test/Particles\" { SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { "
                                       "ZWrite Off Cull Off Blend SrcAlpha OneMinusSrcAlpha "
                                       "BindChannels { Bind \"vertex\", vertex Bind \"color\", color } } } }";
-// The normal as colour: (n + 1) / 2 in red, green and blue.
-inline const char kNormalShader[] = "Shader \"Test/Particle Normals\" { SubShader { Pass { ZWrite Off Cull Off "
-                                    "BindChannels { Bind \"vertex\", vertex Bind \"normal\", normal } } } }";
 
 struct Pixel
 {
