@@ -21,6 +21,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/CollisionCellGrid.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
@@ -205,6 +206,7 @@ public:
     SubModule& GetSubModule() { return m_SubModule; }
     int GetRaycastBudget() const { return m_RaycastBudget; }
     int GetCollisionSkipCountdown() const { return m_CollisionSkipCountdown; }
+    const CollisionCellGrid& GetCollisionCache() const { return m_CollisionCache; }
     AABB GetBounds() const;
     // Whether closed-form catch-up may run now.
     bool CanUseProcedural() const;
@@ -265,6 +267,9 @@ private:
     ColorBySpeedModule m_ColorBySpeedModule;
     CollisionModule m_CollisionModule;
     SubModule m_SubModule;
+    // Planes found by world raycasts, for the particles the budget leaves without one.
+    CollisionCellGrid m_CollisionCache;
+    bool m_WarnedCellSize = false;
     float m_JobDeltaTime;
     std::int32_t m_CollisionQualitySeen;
     std::int32_t m_CollisionSkipFrames;
