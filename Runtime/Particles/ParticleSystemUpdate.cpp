@@ -9,6 +9,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
@@ -1277,10 +1278,52 @@ struct ParticleSystemFrame
             FinishUpdate(*pipeline.systems[i]);
     }
 
+    // One "OnParticleCollision" pair per body the system's particles hit in the frame: to the
+    // system's game object naming the body's, and to the body's naming the system's. A body
+    // destroyed since the hit is skipped.
+    static void SendCollisionMessages(ParticleSystem& s)
+    {
+        ParticleCollisionEvents& events = s.m_Particles.collisionEvents;
+        events.SwapBuffers();
+        dynamic_array<ParticleCollisionEvent> filled(kMemTempAlloc);
+        filled.assign(events.GetFilledBuffer().begin(), events.GetFilledBuffer().end());
+        std::sort(filled.begin(), filled.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+            return a.colliderInstanceID < b.colliderInstanceID;
+        });
+        GameObject* own = s.GetGameObjectPtr();
+        for (std::size_t i = 0; i < filled.size(); ++i)
+        {
+            if (i > 0 && filled[i].colliderInstanceID == filled[i - 1].colliderInstanceID)
+                continue;
+            // A message handler may destroy the system itself.
+            if (own == nullptr || Object::IDToPointer(s.GetInstanceID()) != &s)
+                return;
+            Component* body = DynamicCastByClassID<Component>(Object::IDToPointer(filled[i].colliderInstanceID));
+            GameObject* other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+            if (other == nullptr)
+                continue;
+            const PPtr<GameObject> otherRef(other);
+            MessagePayload toSystem = MessagePayload::FromObject(ClassID(GameObject), other);
+            own->SendMessageAny(kParticleCollisionEvent, toSystem);
+            if (Object::IDToPointer(s.GetInstanceID()) != &s || other != otherRef.GetObjectIfLoaded())
+                continue;
+            MessagePayload toBody = MessagePayload::FromObject(ClassID(GameObject), own);
+            other->SendMessageAny(kParticleCollisionEvent, toBody);
+        }
+    }
+
     static void EndUpdateAll()
     {
         SyncJobs();
         dynamic_array<ParticleSystem*>& systems = Pipeline().systems;
+        // Messages run scripts, which may change the list: collect the senders first.
+        dynamic_array<PPtr<ParticleSystem>> senders(kMemTempAlloc);
+        for (ParticleSystem* s : systems)
+            if (s->m_CollisionModule.GetEnabled() && s->m_CollisionModule.GetCollisionMessages())
+                senders.push_back(PPtr<ParticleSystem>(s));
+        for (const PPtr<ParticleSystem>& sender : senders)
+            if (ParticleSystem* s = sender.GetObjectIfLoaded())
+                SendCollisionMessages(*s);
         for (std::size_t i = 0; i < systems.size();)
         {
             ParticleSystem* s = systems[i];

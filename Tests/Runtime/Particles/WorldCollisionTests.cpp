@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
 #include "Runtime/Particles/CollisionCellGrid.h"
 #include "Runtime/Utilities/Hash.h"
@@ -24,6 +26,7 @@ namespace
     public:
         size_t Raycast(const dynamic_array<RaycastSegment>& segments, RaycastResult* results, int, bool staticOnly) override
         {
+            int hitNumber = 0;
             lastStaticOnly = staticOnly;
             size_t written = 0;
             for (std::size_t i = 0; i < segments.size(); ++i)
@@ -37,14 +40,58 @@ namespace
                 r.segmentIndex = std::int32_t(i);
                 r.point = s.start + (s.end - s.start) * t;
                 r.normal = Vector3f(0.0f, 1.0f, 0.0f);
-                r.colliderInstanceID = 42;
-                r.bodyInstanceID = 40;
+                // Alternate between the two colliders when a test names them.
+                r.colliderInstanceID = colliders[hitNumber % 2];
+                r.bodyInstanceID = body;
+                ++hitNumber;
             }
             return written;
         }
         std::vector<std::int32_t> cast;
         bool lastStaticOnly = false;
+        std::int32_t colliders[2] = { 42, 42 };
+        std::int32_t body = 40;
     };
+
+    // A component that records every "OnParticleCollision" its game object receives.
+    const int kListenerClassID = 218;
+
+    std::vector<std::pair<GameObject*, GameObject*>>& Received()
+    {
+        static std::vector<std::pair<GameObject*, GameObject*>> received;
+        return received;
+    }
+
+    class CollisionListener : public Component
+    {
+    public:
+        explicit CollisionListener(MemLabelId label) : Component(label) {}
+        int GetClassID() const override { return kListenerClassID; }
+    };
+
+    Object* CreateListener(MemLabelId label, ObjectCreationMode) { return NewObjectWithLabel<CollisionListener>(label); }
+    void RecordParticleCollision(Object* receiver, int, MessagePayload& data)
+    {
+        Received().emplace_back(static_cast<Component*>(receiver)->GetGameObjectPtr(), static_cast<GameObject*>(data.GetObject()));
+    }
+    void RegisterListenerClass()
+    {
+        RegisterClass(kListenerClassID, ClassID(Component), "ParticleCollisionListener", int(sizeof(CollisionListener)), &CreateListener, false);
+    }
+    void InitializeListenerClass()
+    {
+        RegisterMessageHandler(kListenerClassID, kParticleCollisionEvent, &RecordParticleCollision, ClassID(GameObject));
+    }
+    void RegisterListenerCallbacks() { RegisterClassCallbacks(kListenerClassID, &RegisterListenerClass, &InitializeListenerClass, nullptr, nullptr); }
+
+    // The listener's class must be in the registry before it is built: start the engine with it
+    // before any test of this program runs.
+    class ListenerEnvironment : public ::testing::Environment
+    {
+    public:
+        void SetUp() override { StartEngineClassesOnce(&RegisterListenerCallbacks); }
+    };
+    const ::testing::Environment* const kListenerEnvironment = ::testing::AddGlobalTestEnvironment(new ListenerEnvironment);
 
     class WorldCollisionTest : public ::testing::Test
     {
@@ -186,6 +233,70 @@ namespace
         s.GetState().playing = true;
         Step(s, 1);
         EXPECT_LT(s.GetParticlesStore().velocity[0].y, 0.0f);
+    }
+
+    TEST_F(WorldCollisionTest, OneMessagePairPerBodyAFrameAndNoneForPlanesOrDestroyedBodies)
+    {
+        struct Case
+        {
+            const char* name;
+            bool twoColliders;
+            bool planes;
+            bool destroyBody;
+            std::size_t pairs;
+        };
+        const Case cases[] = {
+            { "fifteen particles on one collider", false, false, false, 1 },
+            { "two colliders under one body", true, false, false, 1 },
+            { "planes mode", false, true, false, 0 },
+            { "body destroyed before the frame ends", false, false, true, 0 },
+        };
+        for (const Case& c : cases)
+        {
+            GameObject* ground = NewGameObjectWithTransform("Ground");
+            GameObject* second = NewGameObjectWithTransform("Second collider");
+            AddComponent(*ground, kListenerClassID);
+            m_Ground.body = ground->QueryComponent<Transform>()->GetInstanceID();
+            m_Ground.colliders[0] = m_Ground.body;
+            m_Ground.colliders[1] = c.twoColliders ? second->QueryComponent<Transform>()->GetInstanceID() : m_Ground.body;
+            ParticleSystem& s = *MakeWorldSystem(0);
+            AddComponent(s.GetGameObject(), kListenerClassID);
+            if (c.planes)
+            {
+                s.GetCollisionModule().SetType(kCollisionPlanes);
+                s.GetCollisionModule().SetPlane(0, PPtr<Transform>(ground->QueryComponent<Transform>()));
+            }
+            std::vector<ParticleRecord> particles = Falling(15, 0.1f, 10.0f);
+            s.SetParticles(particles.data(), 15);
+            s.GetState().playing = true;
+            s.AddToList();
+            Received().clear();
+            m_Scene.Time().SetTime(m_Scene.Time().GetCurTime() + kDt);
+            ParticleSystem::BeginUpdateAll();
+            if (c.destroyBody)
+            {
+                ParticleSystem::SyncJobs();
+                DestroyObjectWithChecks(ground, true);
+                ground = nullptr;
+            }
+            ParticleSystem::EndUpdateAll();
+            // Every case bounced its particles; only world hits on a live body are reported.
+            ASSERT_EQ(s.GetParticleCount(), 15) << c.name;
+            EXPECT_GT(s.GetParticlesStore().velocity[0].y, 0.0f) << c.name;
+            ASSERT_EQ(Received().size(), c.pairs * 2) << c.name;
+            if (c.pairs == 1)
+            {
+                EXPECT_EQ(Received()[0].first, &s.GetGameObject()) << c.name;
+                EXPECT_EQ(Received()[0].second, ground) << c.name;
+                EXPECT_EQ(Received()[1].first, ground) << c.name;
+                EXPECT_EQ(Received()[1].second, &s.GetGameObject()) << c.name;
+            }
+            m_Scene.Forget(&s.GetGameObject());
+            DestroyObjectWithChecks(&s.GetGameObject(), true);
+            if (ground != nullptr)
+                DestroyObjectWithChecks(ground, true);
+            DestroyObjectWithChecks(second, true);
+        }
     }
 
     TEST(CollisionCellGrid, KeysHashTheCellWithTheSeedAndMixInTheDirection)
