@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -24,29 +25,6 @@ namespace
         if (gameObject == nullptr)
             return nullptr;
         return static_cast<ParticleSystem*>(gameObject->QueryComponentExactClassID(ClassID(ParticleSystem)));
-    }
-
-    bool HasOwnRenderer(ParticleSystem& system)
-    {
-        GameObject* gameObject = system.GetGameObjectPtr();
-        return gameObject != nullptr && gameObject->QueryComponentExactClassID(ClassID(ParticleSystemRenderer)) != nullptr;
-    }
-
-    template<class Visit>
-    void ForEachChildSystem(ParticleSystem& system, Visit visit)
-    {
-        GameObject* gameObject = system.GetGameObjectPtr();
-        Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-        if (transform == nullptr)
-            return;
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child == nullptr)
-                continue;
-            if (ParticleSystem* childSystem = SystemOf(child->GetGameObjectPtr()))
-                visit(*childSystem);
-        }
     }
 
     Camera* CurrentCamera()
@@ -80,7 +58,7 @@ namespace
 std::size_t GatherRenderedParticles(ParticleSystemParticles& destination, ParticleRenderData& renderData, std::size_t offset,
     ParticleSystem& system, bool top, bool meshMode)
 {
-    if (!top && HasOwnRenderer(system))
+    if (!top && HasOwnParticleRenderer(system))
         return offset;
     ParticleSystemParticles& source = system.GetParticlesStore();
     const std::size_t count = std::min(source.array_size(), destination.array_size() - offset);
@@ -112,9 +90,10 @@ std::size_t GatherRenderedParticles(ParticleSystemParticles& destination, Partic
     }
     system.ComputeRenderData(destination, renderData, offset, offset + count);
     std::size_t filled = offset + count;
-    ForEachChildSystem(system, [&](ParticleSystem& child) {
-        filled = GatherRenderedParticles(destination, renderData, filled, child, false, meshMode);
-    });
+    std::vector<ParticleSystem*> children;
+    GetChildParticleSystems(system, children);
+    for (ParticleSystem* child : children)
+        filled = GatherRenderedParticles(destination, renderData, filled, *child, false, meshMode);
     return filled;
 }
 

@@ -41,8 +41,8 @@ namespace
         return corners;
     }
 
-    // Texture coordinates and tangents of the four vertices; `stretched` swaps the corners so
-    // the head (vertices 0 and 3) takes u0 and the tail u1, which the default order already does.
+    // Texture coordinates and tangents of the four vertices, in vertex order (so a stretched
+    // quad's head, vertices 0 and 3, takes u0 and its tail u1).
     void WriteQuadTexture(const ParticleQuadSetup& setup, const ParticleRenderData& renderData, std::size_t i, ParticleVertex* v)
     {
         if (!renderData.HasFrames())

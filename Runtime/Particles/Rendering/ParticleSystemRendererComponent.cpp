@@ -36,18 +36,10 @@ namespace
     template<class Visit>
     void ForEachChildSystem(ParticleSystem& system, Visit visit)
     {
-        GameObject* gameObject = system.GetGameObjectPtr();
-        Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-        if (transform == nullptr)
-            return;
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child == nullptr)
-                continue;
-            if (ParticleSystem* childSystem = ParticleSystemOf(child->GetGameObjectPtr()))
-                visit(*childSystem);
-        }
+        std::vector<ParticleSystem*> children;
+        GetChildParticleSystems(system, children);
+        for (ParticleSystem* child : children)
+            visit(*child);
     }
 
     // A stored float that is not finite takes its default.
@@ -62,6 +54,28 @@ namespace
     const float kDefaultMaxParticleSize = 0.5f;
     const float kDefaultLengthScale = 2.0f;
     const float kDefaultNormalDirection = 1.0f;
+}
+
+void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*>& out)
+{
+    out.clear();
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child == nullptr)
+            continue;
+        if (ParticleSystem* childSystem = ParticleSystemOf(child->GetGameObjectPtr()))
+            out.push_back(childSystem);
+    }
+}
+
+bool HasOwnParticleRenderer(ParticleSystem& system)
+{
+    return ParticleRendererOf(system.GetGameObjectPtr()) != nullptr;
 }
 
 void ParticleStripToTriangles(const std::vector<std::int32_t>& strip, std::vector<std::int32_t>& out)
