@@ -5,14 +5,18 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
+#include "Runtime/Particles/ParticleSystemRenderer.h"
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererRenderBatch);
 
 namespace
 {
-    // Only mesh renderers have a group draw in this program (the particle renderer, kind 8, would
-    // be the other).
+    // Mesh renderers and, when their drawing is part of the program, particle renderers have a
+    // group draw.
     bool KindCanBeBatched(int rendererType)
     {
-        return rendererType == kRendererMesh;
+        return rendererType == kRendererMesh ||
+            (rendererType == kRendererParticle && ORVEL_ENTRY_BOUND(ParticleSystemRendererRenderBatch));
     }
 }
 
@@ -63,6 +67,11 @@ void DrawCallBatcher::Flush()
     else if (m_Entries.size() > 1 && m_RendererType == kRendererMesh)
     {
         MeshRenderer::RenderMultiple(m_Entries.data(), int(m_Entries.size()), *m_Bindings);
+    }
+    else if (m_Entries.size() > 1 && m_RendererType == kRendererParticle)
+    {
+        // Particle quads are written in camera space; the entries' matrices are not used.
+        ParticleSystemRendererRenderBatch(m_Entries.data(), int(m_Entries.size()), *m_Bindings);
     }
     m_Entries.clear();
     m_Bindings = nullptr;

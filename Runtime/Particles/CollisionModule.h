@@ -5,8 +5,10 @@
 // life, fires the collision sub-emitters and kills particles left too slow or out of life.
 //
 // The planes are prepared on the main thread before the system's job (they read transforms) and
-// freed after it; the job only reads them. World collisions (raycasts against the physics scene
-// and their cache) are not part of this module yet: with type world nothing collides.
+// freed after it; the job only reads them. With type world, each particle's step is raycast
+// against the physics scene within the frame's raycast budget; below the highest quality the
+// planes found are cached by space cell and direction and answer the particles outside the
+// budget's window.
 
 #include <cstdint>
 

@@ -15,6 +15,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Particles/ParticleRenderData.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -312,6 +313,36 @@ void ParticleSystem::SetParticles(const ParticleRecord* records, int count)
     m_Particles.array_resize(alive);
     if (!m_State.playing)
         UpdateBounds(*this);
+}
+
+void ParticleSystem::ComputeRenderData(const ParticleSystemParticles& ps, ParticleRenderData& renderData, std::size_t first, std::size_t end) const
+{
+    if (end <= first)
+        return;
+    for (std::size_t i = first; i < end; ++i)
+    {
+        renderData.colors[i] = ps.color[i];
+        renderData.sizes[i] = ps.size[i];
+    }
+    if (m_ColorModule.GetEnabled())
+        m_ColorModule.Update(ps, renderData.colors.data(), first, end);
+    if (m_ColorBySpeedModule.GetEnabled())
+        m_ColorBySpeedModule.Update(ps, renderData.colors.data(), first, end);
+    if (m_SizeModule.GetEnabled())
+        m_SizeModule.ScaleSizes(ps, renderData.sizes.data(), first, end);
+    if (m_SizeBySpeedModule.GetEnabled())
+        m_SizeBySpeedModule.ScaleSizes(ps, renderData.sizes.data(), first, end);
+    if (m_UVModule.GetEnabled())
+    {
+        if (renderData.frames.size() < renderData.sizes.size())
+            renderData.frames.resize_initialized(renderData.sizes.size(), 0.0f);
+        m_UVModule.Update(ps, renderData.frames.data(), first, end);
+    }
+    else if (renderData.HasFrames())
+    {
+        for (std::size_t i = first; i < end; ++i)
+            renderData.frames[i] = 0.0f;
+    }
 }
 
 void ParticleSystem::GetNumTiles(int& x, int& y) const

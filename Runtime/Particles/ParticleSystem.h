@@ -21,6 +21,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Particles/CollisionCellGrid.h"
 #include "Runtime/Particles/CollisionModule.h"
 #include "Runtime/Particles/EmissionModule.h"
 #include "Runtime/Particles/InitialModule.h"
@@ -37,6 +38,7 @@ ORVEL_ENTRY_POINT(ParticleSystem, void, ParticleSystemEndUpdateAll, ());
 ORVEL_ENTRY_POINT(ParticleSystem, void, SeedParticleRandomGenerator, (int generator, const std::uint32_t state[4]));
 
 class JobScheduler;
+struct ParticleRenderData;
 
 // Stored playback settings.
 struct ParticleSystemReadOnlyState
@@ -162,6 +164,11 @@ public:
     void GetParticles(ParticleRecord* records, int count);
     void SetParticles(const ParticleRecord* records, int count);
     void GetNumTiles(int& x, int& y) const;
+    // Fills the render data of particles [first, end) of `ps` (this system's store or a gathered
+    // copy of it, the same particles at `first`): stored colour and size, then the colour and size
+    // modules, and the sheet position while the sheet module is enabled (zero otherwise, when
+    // another system of the draw made the sheet array). The arrays are sized by the caller.
+    void ComputeRenderData(const ParticleSystemParticles& ps, ParticleRenderData& renderData, std::size_t first, std::size_t end) const;
     ParticleSystemParticles& GetParticlesStore() { return m_Particles; }
     ParticleSystemParticles& GetIntakeStore() { return m_ParticlesIntake; }
 
@@ -199,6 +206,7 @@ public:
     SubModule& GetSubModule() { return m_SubModule; }
     int GetRaycastBudget() const { return m_RaycastBudget; }
     int GetCollisionSkipCountdown() const { return m_CollisionSkipCountdown; }
+    const CollisionCellGrid& GetCollisionCache() const { return m_CollisionCache; }
     AABB GetBounds() const;
     // Whether closed-form catch-up may run now.
     bool CanUseProcedural() const;
@@ -259,6 +267,9 @@ private:
     ColorBySpeedModule m_ColorBySpeedModule;
     CollisionModule m_CollisionModule;
     SubModule m_SubModule;
+    // Planes found by world raycasts, for the particles the budget leaves without one.
+    CollisionCellGrid m_CollisionCache;
+    bool m_WarnedCellSize = false;
     float m_JobDeltaTime;
     std::int32_t m_CollisionQualitySeen;
     std::int32_t m_CollisionSkipFrames;

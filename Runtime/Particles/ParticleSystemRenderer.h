@@ -8,9 +8,13 @@
 
 class AABB;
 class Component;
+class VertexChannelBindings;
+struct BatchedDrawEntry;
 
 ORVEL_ENTRY_POINT(ParticleSystemRenderer, int, ParticleSystemRendererGetRenderMode, (Component & renderer));
 ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererGetStretchScales,
                   (Component & renderer, float* velocityScale, float* lengthScale));
 ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetLocalBounds, (Component & renderer, const AABB& bounds));
 ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetMaterialToNone, (Component & renderer));
+ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererRenderBatch,
+                  (const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings));

@@ -1,6 +1,6 @@
 // The frame of the particle systems: preparation on the main thread, one scheduler job per
 // system, the finish on the main thread; the step loop with its fixed sub-steps, emission,
-// bounds, the sub-emitter hand-off, the plane collisions and the catch-up simulation.
+// bounds, the sub-emitter hand-off, the plane and world collisions and the catch-up simulation.
 
 #include <algorithm>
 #include <cmath>
@@ -9,9 +9,11 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Meshes/SegmentRaycast.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
@@ -375,18 +377,70 @@ struct ParticleSystemFrame
         }
     }
 
+    // One particle's collision: the hit plane found for it this pass.
+    struct CollisionHit
+    {
+        Vector3f normal;
+        float distance;  // std::numeric_limits<float>::max(): no hit
+        bool exact;      // from this pass's raycast without a cache
+        std::int32_t colliderInstanceID;
+        std::int32_t bodyInstanceID;
+    };
+
+    static float UsableCellSize(const CollisionModule& module)
+    {
+        const float size = module.GetVoxelSize();
+        return std::isfinite(size) && size > 0.0f ? size : CollisionCellGrid::kDefaultCellSize;
+    }
+
+    // Moves, reflects, fires the collision sub-emitters, ages and records particle i hitting the
+    // plane (n) at H with velocity V; true when the particle must die.
+    static bool CollideParticle(ParticleSystem& s, ParticleSystemParticles& ps, std::size_t i, const Vector3f& H, const Vector3f& normal,
+        const Vector3f& V, std::int32_t colliderInstanceID, std::int32_t bodyInstanceID)
+    {
+        const CollisionModule& module = s.m_CollisionModule;
+        const float k = 1.0f - module.GetDampen();
+        const float b = 1.0f - module.GetBounce();
+        Vector3f E = ps.position[i] - H;
+        E = E - normal * (2.0f * Dot(normal, E));
+        E = E * k;
+        E = E - normal * (b * Dot(normal, E));
+        ps.position[i] = H + E;
+        Vector3f W = V - normal * (2.0f * Dot(normal, V));
+        W = W * k;
+        W = W - normal * (b * Dot(normal, W));
+        ps.velocity[i] = W - ps.animatedVelocity[i];
+        const dynamic_array<SubEmitterEmitter>& collisions = s.m_State.subEmitters[kSubEmitterCollision];
+        for (std::size_t e = 0; e < collisions.size(); ++e)
+        {
+            ParticleEmissionState fresh;
+            EmitSubEmitterForParticle(fresh, collisions[e], s, ps, kSubEmitterCollision, int(e), i, 0.0f, 0.0001f, 1.0f);
+        }
+        ps.lifetime[i] -= ps.startLifetime[i] * module.GetEnergyLoss();
+        if (ps.usesCollisionEvents && colliderInstanceID != 0)
+        {
+            // Events are always in world space.
+            ParticleCollisionEvent event;
+            const bool local = s.m_ReadOnlyState.moveWithTransform;
+            const Matrix4x4f& toWorld = s.m_State.localToWorld;
+            event.intersection = local ? toWorld.MultiplyPoint3(H) : H;
+            event.normal = local ? toWorld.MultiplyVector3(normal) : normal;
+            event.velocity = local ? toWorld.MultiplyVector3(V) : V;
+            event.otherInstanceID = colliderInstanceID;
+            event.colliderInstanceID = bodyInstanceID;
+            ps.collisionEvents.AddEvent(event);
+        }
+        const float minKill = module.GetMinKillSpeed() * module.GetMinKillSpeed();
+        return ps.lifetime[i] < 0.0f || SqrMagnitude(ps.velocity[i] + ps.animatedVelocity[i]) < minKill;
+    }
+
     static void CollidePlanes(ParticleSystem& s, ParticleSystemParticles& ps, std::size_t from)
     {
         const CollisionModule& module = s.m_CollisionModule;
-        ps.SetUsesCollisionEvents(module.GetCollisionMessages());
         const dynamic_array<ParticleCollisionPlane>& planes = s.m_State.collisionPlanes;
-        if (module.IsWorld() || planes.empty() || from >= ps.array_size())
+        if (planes.empty() || from >= ps.array_size())
             return;
         const float radius = module.GetParticleRadius();
-        const float k = 1.0f - module.GetDampen();
-        const float b = 1.0f - module.GetBounce();
-        const float energyLoss = module.GetEnergyLoss();
-        const float minKill = module.GetMinKillSpeed() * module.GetMinKillSpeed();
         std::size_t n = ps.array_size();
         for (std::size_t i = from; i < n;)
         {
@@ -413,23 +467,7 @@ struct ParticleSystemFrame
             }
             const float t = -(dist - radius) / approach;
             const Vector3f H = ps.position[i] + V * t;
-            Vector3f E = ps.position[i] - H;
-            E = E - normal * (2.0f * Dot(normal, E));
-            E = E * k;
-            E = E - normal * (b * Dot(normal, E));
-            ps.position[i] = H + E;
-            Vector3f W = V - normal * (2.0f * Dot(normal, V));
-            W = W * k;
-            W = W - normal * (b * Dot(normal, W));
-            ps.velocity[i] = W - ps.animatedVelocity[i];
-            const dynamic_array<SubEmitterEmitter>& collisions = s.m_State.subEmitters[kSubEmitterCollision];
-            for (std::size_t e = 0; e < collisions.size(); ++e)
-            {
-                ParticleEmissionState fresh;
-                EmitSubEmitterForParticle(fresh, collisions[e], s, ps, kSubEmitterCollision, int(e), i, 0.0f, 0.0001f, 1.0f);
-            }
-            ps.lifetime[i] -= ps.startLifetime[i] * energyLoss;
-            if (ps.lifetime[i] < 0.0f || SqrMagnitude(ps.velocity[i] + ps.animatedVelocity[i]) < minKill)
+            if (CollideParticle(s, ps, i, H, normal, V, 0, 0))
             {
                 KillParticle(s, ps, i, n);
                 continue;
@@ -437,6 +475,180 @@ struct ParticleSystemFrame
             ++i;
         }
         ps.array_resize(n);
+    }
+
+    // The cache lookups for particles [first, end): a plane stored in world space under the key
+    // of the particle's step, brought into the system's space.
+    static void FindCachedHits(ParticleSystem& s, const ParticleSystemParticles& ps, CollisionHit* hits, std::size_t first,
+        std::size_t end, float dt, float cellSize)
+    {
+        const bool local = s.m_ReadOnlyState.moveWithTransform;
+        const Matrix4x4f& toWorld = s.m_State.localToWorld;
+        const Matrix4x4f& toLocal = s.m_State.worldToLocal;
+        for (std::size_t i = first; i < end; ++i)
+        {
+            Vector3f start = ps.position[i] - (ps.velocity[i] + ps.animatedVelocity[i]) * dt;
+            Vector3f finish = ps.position[i];
+            if (local)
+            {
+                start = toWorld.MultiplyPoint3(start);
+                finish = toWorld.MultiplyPoint3(finish);
+            }
+            const CollisionCellEntry* entry = s.m_CollisionCache.Lookup(CollisionCellGrid::Key(start, finish - start, cellSize));
+            if (entry == nullptr)
+                continue;
+            CollisionHit& hit = hits[i];
+            hit.normal = entry->normal;
+            hit.distance = entry->distance;
+            if (local)
+            {
+                hit.normal = toLocal.MultiplyVector3(entry->normal);
+                hit.distance = entry->distance + Dot(entry->normal, toWorld.GetPosition());
+            }
+            hit.exact = false;
+            hit.colliderInstanceID = entry->colliderInstanceID;
+            hit.bodyInstanceID = entry->bodyInstanceID;
+        }
+    }
+
+    // Raycasts the window of particles the budget allows (every particle without the cache),
+    // fills the cache from the hits and answers the other particles from it.
+    static void FindWorldHits(ParticleSystem& s, const ParticleSystemParticles& ps, CollisionHit* hits, std::size_t from,
+        std::size_t windowStart, std::size_t windowEnd, float dt, bool useCache, IRaycast& raycast)
+    {
+        const CollisionModule& module = s.m_CollisionModule;
+        const bool local = s.m_ReadOnlyState.moveWithTransform;
+        const Matrix4x4f& toWorld = s.m_State.localToWorld;
+        const Matrix4x4f& toLocal = s.m_State.worldToLocal;
+        const float cellSize = UsableCellSize(module);
+        const float probe = 4.0f * cellSize;
+
+        dynamic_array<RaycastSegment> segments(kMemTempAlloc);
+        segments.reserve(windowEnd - windowStart);
+        for (std::size_t k = windowStart; k < windowEnd; ++k)
+        {
+            const Vector3f step = (ps.velocity[k] + ps.animatedVelocity[k]) * dt;
+            RaycastSegment segment;
+            segment.tag = std::int32_t(k);
+            segment.start = ps.position[k] - step;
+            segment.end = useCache ? segment.start + NormalizeSafe(step) * probe : ps.position[k];
+            if (local)
+            {
+                segment.start = toWorld.MultiplyPoint3(segment.start);
+                segment.end = toWorld.MultiplyPoint3(segment.end);
+            }
+            segments.push_back(segment);
+            hits[k].exact = !useCache;
+            hits[k].colliderInstanceID = -1;
+            hits[k].bodyInstanceID = -1;
+        }
+        if (!segments.empty())
+        {
+            dynamic_array<RaycastResult> results(kMemTempAlloc);
+            results.resize_uninitialized(segments.size());
+            const std::size_t found = std::min(raycast.Raycast(segments, results.data(), int(module.GetCollidesWith()), useCache), segments.size());
+            for (std::size_t r = 0; r < found; ++r)
+            {
+                const RaycastResult& result = results[r];
+                if (result.segmentIndex < 0 || std::size_t(result.segmentIndex) >= segments.size())
+                    continue;
+                const RaycastSegment& segment = segments[std::size_t(result.segmentIndex)];
+                CollisionHit& hit = hits[std::size_t(segment.tag)];
+                const Vector3f point = local ? toLocal.MultiplyPoint3(result.point) : result.point;
+                hit.normal = local ? toLocal.MultiplyVector3(result.normal) : result.normal;
+                hit.distance = -Dot(hit.normal, point);
+                hit.colliderInstanceID = result.colliderInstanceID;
+                hit.bodyInstanceID = result.bodyInstanceID;
+                if (useCache)
+                {
+                    const CollisionCellEntry entry{ result.normal, -Dot(result.normal, result.point), result.colliderInstanceID, result.bodyInstanceID };
+                    s.m_CollisionCache.Insert(CollisionCellGrid::Key(segment.start, segment.end - segment.start, cellSize), entry);
+                }
+            }
+        }
+        if (useCache)
+        {
+            FindCachedHits(s, ps, hits, from, windowStart, dt, cellSize);
+            FindCachedHits(s, ps, hits, windowEnd, ps.array_size(), dt, cellSize);
+        }
+    }
+
+    static void CollideWorld(ParticleSystem& s, ParticleSystemParticles& ps, std::size_t from, float dt)
+    {
+        ParticleSystemState& st = s.m_State;
+        const std::size_t count = ps.array_size();
+        IRaycast* raycast = GetPhysXRaycast();
+        if (raycast == nullptr || from >= count)
+            return;
+        const bool useCache = s.m_CollisionModule.GetQuality() > 0;
+        const std::size_t next = std::size_t(std::max(st.nextRaycastIndex, 0));
+        const std::size_t first = next < count ? std::max(next, from) : from;
+        const std::size_t budget = std::size_t(std::max(st.rayBudget, 0));
+        const std::size_t windowStart = useCache ? first : from;
+        const std::size_t windowEnd = useCache ? std::min(count, first + budget) : count;
+
+        dynamic_array<CollisionHit> hits(kMemTempAlloc);
+        hits.resize_uninitialized(count);
+        for (std::size_t i = from; i < count; ++i)
+        {
+            hits[i].distance = std::numeric_limits<float>::max();
+            hits[i].exact = false;
+            hits[i].colliderInstanceID = 0;
+            hits[i].bodyInstanceID = 0;
+        }
+        FindWorldHits(s, ps, hits.data(), from, windowStart, windowEnd, dt, useCache, *raycast);
+        const std::size_t raycasts = windowEnd - windowStart;
+        st.nextRaycastIndex = std::int32_t(std::min<std::size_t>(first + budget, std::size_t(std::numeric_limits<std::int32_t>::max())));
+        st.rayBudget = std::int32_t(budget > raycasts ? budget - raycasts : 0);
+
+        std::size_t n = count;
+        for (std::size_t i = from; i < n;)
+        {
+            const CollisionHit& hit = hits[i];
+            if (hit.distance == std::numeric_limits<float>::max())
+            {
+                ++i;
+                continue;
+            }
+            const Vector3f V = ps.velocity[i] + ps.animatedVelocity[i];
+            const Vector3f D = V * dt;
+            const Vector3f S = ps.position[i] - D;
+            const float h = Dot(hit.normal, D);
+            float f = 0.0f;
+            if (h != 0.0f)
+                f = -(hit.distance + Dot(hit.normal, S)) / h;
+            // A cached plane counts only when the step reaches it moving towards it.
+            if (!hit.exact && (h >= 0.0f || !(f >= 0.0f && f <= 1.0f)))
+            {
+                ++i;
+                continue;
+            }
+            const Vector3f H = S + D * f + hit.normal * 0.00001f;
+            if (CollideParticle(s, ps, i, H, hit.normal, V, hit.colliderInstanceID, hit.bodyInstanceID))
+            {
+                hits[i] = hits[n - 1];
+                KillParticle(s, ps, i, n);
+                continue;
+            }
+            ++i;
+        }
+        ps.array_resize(n);
+        if (ps.usesCollisionEvents)
+        {
+            dynamic_array<ParticleCollisionEvent>& events = ps.collisionEvents.buffers[ps.collisionEvents.currentBuffer];
+            std::stable_sort(events.begin(), events.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+                return a.colliderInstanceID < b.colliderInstanceID;
+            });
+        }
+    }
+
+    static void Collide(ParticleSystem& s, ParticleSystemParticles& ps, std::size_t from, float dt)
+    {
+        ps.SetUsesCollisionEvents(s.m_CollisionModule.GetCollisionMessages());
+        if (s.m_CollisionModule.IsWorld())
+            CollideWorld(s, ps, from, dt);
+        else
+            CollidePlanes(s, ps, from);
     }
 
     // --- Steps ---
@@ -465,7 +677,7 @@ struct ParticleSystemFrame
         if (s.m_SubModule.GetEnabled())
             EmitBirth(s, ps, from, ps.array_size(), dt);
         if (s.m_CollisionModule.GetEnabled())
-            CollidePlanes(s, ps, from);
+            Collide(s, ps, from, dt);
     }
 
     static void MergeIntake(ParticleSystem& s)
@@ -719,7 +931,16 @@ struct ParticleSystemFrame
             st.subEmitterCommands.reserve(std::size_t(st.subEmitterCommandCapacity));
         }
         if (s.m_CollisionModule.GetEnabled())
+        {
             PreparePlanes(s);
+            const float cellSize = s.m_CollisionModule.GetVoxelSize();
+            if (s.m_CollisionModule.IsWorld() && !(std::isfinite(cellSize) && cellSize > 0.0f) && !s.m_WarnedCellSize)
+            {
+                WarningStringObject("ParticleSystem: the collision cell size " + std::to_string(cellSize) +
+                    " is not a positive number; world collisions use 0.5", &s);
+                s.m_WarnedCellSize = true;
+            }
+        }
         if (s.m_ExternalForcesModule.GetEnabled())
             st.windRecords = gWindZones;
     }
@@ -1057,10 +1278,52 @@ struct ParticleSystemFrame
             FinishUpdate(*pipeline.systems[i]);
     }
 
+    // One "OnParticleCollision" pair per body the system's particles hit in the frame: to the
+    // system's game object naming the body's, and to the body's naming the system's. A body
+    // destroyed since the hit is skipped.
+    static void SendCollisionMessages(ParticleSystem& s)
+    {
+        ParticleCollisionEvents& events = s.m_Particles.collisionEvents;
+        events.SwapBuffers();
+        dynamic_array<ParticleCollisionEvent> filled(kMemTempAlloc);
+        filled.assign(events.GetFilledBuffer().begin(), events.GetFilledBuffer().end());
+        std::sort(filled.begin(), filled.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+            return a.colliderInstanceID < b.colliderInstanceID;
+        });
+        GameObject* own = s.GetGameObjectPtr();
+        for (std::size_t i = 0; i < filled.size(); ++i)
+        {
+            if (i > 0 && filled[i].colliderInstanceID == filled[i - 1].colliderInstanceID)
+                continue;
+            // A message handler may destroy the system itself.
+            if (own == nullptr || Object::IDToPointer(s.GetInstanceID()) != &s)
+                return;
+            Component* body = DynamicCastByClassID<Component>(Object::IDToPointer(filled[i].colliderInstanceID));
+            GameObject* other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
+            if (other == nullptr)
+                continue;
+            const PPtr<GameObject> otherRef(other);
+            MessagePayload toSystem = MessagePayload::FromObject(ClassID(GameObject), other);
+            own->SendMessageAny(kParticleCollisionEvent, toSystem);
+            if (Object::IDToPointer(s.GetInstanceID()) != &s || other != otherRef.GetObjectIfLoaded())
+                continue;
+            MessagePayload toBody = MessagePayload::FromObject(ClassID(GameObject), own);
+            other->SendMessageAny(kParticleCollisionEvent, toBody);
+        }
+    }
+
     static void EndUpdateAll()
     {
         SyncJobs();
         dynamic_array<ParticleSystem*>& systems = Pipeline().systems;
+        // Messages run scripts, which may change the list: collect the senders first.
+        dynamic_array<PPtr<ParticleSystem>> senders(kMemTempAlloc);
+        for (ParticleSystem* s : systems)
+            if (s->m_CollisionModule.GetEnabled() && s->m_CollisionModule.GetCollisionMessages())
+                senders.push_back(PPtr<ParticleSystem>(s));
+        for (const PPtr<ParticleSystem>& sender : senders)
+            if (ParticleSystem* s = sender.GetObjectIfLoaded())
+                SendCollisionMessages(*s);
         for (std::size_t i = 0; i < systems.size();)
         {
             ParticleSystem* s = systems[i];

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Runtime/Particles/ParticleRenderData.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/Rendering/ParticleSystemRendererComponent.h"
 
@@ -19,7 +20,7 @@ std::int32_t ParticleSortKey(float value)
     return std::int32_t(std::min(std::max(scaled, low), high));
 }
 
-void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matrix4x4f& toCamera)
+void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matrix4x4f& toCamera, ParticleRenderData* renderData)
 {
     if (sortMode != kSortByDistance && sortMode != kSortYoungestFirst && sortMode != kSortOldestFirst)
         return;
@@ -57,6 +58,13 @@ void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matri
         {
             const std::uint32_t j = newPosition[i];
             particles.element_swap(i, j);
+            if (renderData != nullptr)
+            {
+                std::swap(renderData->colors[i], renderData->colors[j]);
+                std::swap(renderData->sizes[i], renderData->sizes[j]);
+                if (renderData->HasFrames())
+                    std::swap(renderData->frames[i], renderData->frames[j]);
+            }
             std::swap(newPosition[i], newPosition[j]);
         }
     }

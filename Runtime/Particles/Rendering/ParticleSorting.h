@@ -8,6 +8,7 @@
 #include "Runtime/Math/Matrix4x4.h"
 
 class ParticleSystemParticles;
+struct ParticleRenderData;
 
 // The integer key a float sort value becomes: value x 40000, clamped to the SInt32 range first
 // (depths and ages far beyond 50 000 units would otherwise overflow the conversion); NaN sorts as 0.
@@ -15,5 +16,5 @@ std::int32_t ParticleSortKey(float value);
 
 // Sorts `particles` for `sortMode` (1 by distance, 2 youngest first, 3 oldest first; others leave
 // it as it is). `toCamera` takes the store's positions to camera space; only its rotation part's
-// third row is used.
-void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matrix4x4f& toCamera);
+// third row is used. `renderData`, when given, is reordered along with the particles.
+void SortParticles(ParticleSystemParticles& particles, int sortMode, const Matrix4x4f& toCamera, ParticleRenderData* renderData = nullptr);

@@ -13,6 +13,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/Rendering/ParticleDrawing.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -35,18 +36,10 @@ namespace
     template<class Visit>
     void ForEachChildSystem(ParticleSystem& system, Visit visit)
     {
-        GameObject* gameObject = system.GetGameObjectPtr();
-        Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
-        if (transform == nullptr)
-            return;
-        for (int i = 0; i < transform->GetChildrenCount(); ++i)
-        {
-            Transform* child = transform->GetChild(i);
-            if (child == nullptr)
-                continue;
-            if (ParticleSystem* childSystem = ParticleSystemOf(child->GetGameObjectPtr()))
-                visit(*childSystem);
-        }
+        std::vector<ParticleSystem*> children;
+        GetChildParticleSystems(system, children);
+        for (ParticleSystem* child : children)
+            visit(*child);
     }
 
     // A stored float that is not finite takes its default.
@@ -61,6 +54,28 @@ namespace
     const float kDefaultMaxParticleSize = 0.5f;
     const float kDefaultLengthScale = 2.0f;
     const float kDefaultNormalDirection = 1.0f;
+}
+
+void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*>& out)
+{
+    out.clear();
+    GameObject* gameObject = system.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        Transform* child = transform->GetChild(i);
+        if (child == nullptr)
+            continue;
+        if (ParticleSystem* childSystem = ParticleSystemOf(child->GetGameObjectPtr()))
+            out.push_back(childSystem);
+    }
+}
+
+bool HasOwnParticleRenderer(ParticleSystem& system)
+{
+    return ParticleRendererOf(system.GetGameObjectPtr()) != nullptr;
 }
 
 void ParticleStripToTriangles(const std::vector<std::int32_t>& strip, std::vector<std::int32_t>& out)
@@ -199,12 +214,14 @@ void ParticleSystemRenderer::UpdateSceneRegistration()
 void ParticleSystemRenderer::Render(int subsetIndex, const VertexChannelBindings& bindings)
 {
     (void)subsetIndex;
-    (void)bindings;
     ParticleSystem::SyncJobs();
     ParticleSystem* system = ParticleSystemOf(GetGameObjectPtr());
-    if (system == nullptr || CountRenderedParticles(*system, true) == 0)
+    if (system == nullptr)
         return;
-    // The particle geometry writers are not part of this renderer yet: nothing is drawn.
+    const int count = CountRenderedParticles(*system, true);
+    if (count == 0)
+        return;
+    RenderParticleSystem(*system, *this, bindings, nullptr, count);
 }
 
 AABB ParticleSystemRenderer::GetWorldAABB()
@@ -371,6 +388,11 @@ void ParticleSystemRendererSetLocalBounds(Component& renderer, const AABB& bound
     MinMaxAABB box;
     particles->AccumulateRenderedBounds(*system, box, true);
     particles->SetLocalBounds(AABB(box));
+}
+
+void ParticleSystemRendererRenderBatch(const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings)
+{
+    RenderParticleBatch(entries, count, bindings);
 }
 
 void ParticleSystemRendererSetMaterialToNone(Component& renderer)

@@ -11,6 +11,8 @@
 //
 // Main thread only.
 
+#include <vector>
+
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/AABB.h"
 
@@ -116,6 +118,11 @@ private:
     PPtr<Mesh> m_Meshes[kMaxMeshes];
     AABB m_LocalBounds;
 };
+
+// The particle systems on the child transforms of `system`'s game object, in child order.
+void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*>& out);
+// Whether `system`'s game object carries a particle renderer of its own.
+bool HasOwnParticleRenderer(ParticleSystem& system);
 
 // Fills `out` with the triangle list of a strip: every non-degenerate triangle, the winding of
 // odd triangles flipped so all face the same way.
