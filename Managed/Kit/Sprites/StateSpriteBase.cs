@@ -1,0 +1,539 @@
+using System;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+// One state of a state sprite: a named list of atlas frames with a frame rate, a loop rule and
+// the action to run when it ends.
+[Serializable]
+public class TextureSequence
+{
+    public string name;
+    public string[] framePaths = new string[0];
+    public string[] frameGuids = new string[0];
+    public SpriteFrameRecord[] frameRecords = new SpriteFrameRecord[0];
+    public int loopCycles;
+    public bool pingPong;
+    public float frameRate = 15f;
+    public int onAnimEnd;
+
+    public TextureSequence()
+    {
+        frameRate = 15f;
+        Validate();
+    }
+
+    public TextureSequence(string name)
+    {
+        frameRate = 15f;
+        this.name = name;
+        Validate();
+    }
+
+    public void Validate()
+    {
+        if (framePaths == null)
+            framePaths = new string[0];
+        if (frameGuids == null)
+            frameGuids = new string[0];
+        if (frameRecords == null || frameRecords.Length != frameGuids.Length)
+        {
+            frameRecords = new SpriteFrameRecord[Math.Max(frameGuids.Length, framePaths.Length)];
+            for (int i = 0; i < frameRecords.Length; ++i)
+                frameRecords[i] = new SpriteFrameRecord();
+        }
+    }
+
+    public void Copy(TextureSequence src)
+    {
+        name = src.name;
+        loopCycles = src.loopCycles;
+        pingPong = src.pingPong;
+        frameRate = src.frameRate;
+        onAnimEnd = src.onAnimEnd;
+        framePaths = src.framePaths != null ? (string[])src.framePaths.Clone() : new string[0];
+        frameGuids = src.frameGuids != null ? (string[])src.frameGuids.Clone() : new string[0];
+        SpriteFrameRecord[] records = src.frameRecords ?? new SpriteFrameRecord[0];
+        frameRecords = new SpriteFrameRecord[records.Length];
+        for (int i = 0; i < records.Length; ++i)
+            frameRecords[i] = records[i] != null ? new SpriteFrameRecord(records[i]) : new SpriteFrameRecord();
+    }
+}
+
+// The frame-animated sprite whose animations are its states, played by index, name or
+// reference, forwards or backwards, from any frame, with their end actions.
+public abstract class StateSpriteBase : SpriteBase
+{
+    const string kCallAnimComplete = "CallAnimCompleteDelegate";
+
+    public Texture2D[] sourceTextures;
+    public SpriteFrameRecord[] packedFrames;
+    protected FrameAnimation[] animations;
+    protected FrameAnimation curAnim;
+    [SerializeField] protected bool packFlag;
+
+    public abstract TextureSequence[] States { get; set; }
+
+    public override void SetState(int index) { PlayAnimationIndex(index); }
+
+    public override int GetStateIndex(string name)
+    {
+        TextureSequence[] states = States;
+        if (states == null)
+            return -1;
+        for (int i = 0; i < states.Length; ++i)
+        {
+            if (states[i] != null && string.Compare(states[i].name, name, StringComparison.CurrentCultureIgnoreCase) == 0)
+                return i;
+        }
+        return -1;
+    }
+
+    // Plays the state of that index, as SetState.
+    public void PlayState(int index) { SetState(index); }
+
+    public override void Awake()
+    {
+        base.Awake();
+        BuildAnimations();
+    }
+
+    void BuildAnimations()
+    {
+        TextureSequence[] states = States ?? new TextureSequence[0];
+        animations = new FrameAnimation[states.Length];
+        for (int i = 0; i < states.Length; ++i)
+        {
+            animations[i] = new FrameAnimation();
+            animations[i].CopyFrom(states[i], i);
+        }
+    }
+
+    public FrameAnimation[] Animations { get { return animations; } }
+
+    public override void Clear()
+    {
+        base.Clear();
+        if (curAnim != null)
+        {
+            PauseIfAnimating();
+            curAnim = null;
+        }
+    }
+
+    public override void Copy(SpriteRoot other)
+    {
+        base.Copy(other);
+        StateSpriteBase s = other as StateSpriteBase;
+        if (ReferenceEquals(s, null))
+            return;
+        if (s.geometry != null)
+        {
+            if (s.animations != null && s.animations.Length > 0)
+            {
+                animations = new FrameAnimation[s.animations.Length];
+                for (int i = 0; i < animations.Length; ++i)
+                    animations[i] = s.animations[i].Clone();
+            }
+        }
+        else if (States != null)
+        {
+            TextureSequence[] theirs = s.States ?? new TextureSequence[0];
+            animations = new FrameAnimation[theirs.Length];
+            for (int i = 0; i < theirs.Length; ++i)
+            {
+                animations[i] = new FrameAnimation();
+                animations[i].CopyFrom(theirs[i], i);
+            }
+        }
+    }
+
+    public void CopyStates(SpriteRoot other)
+    {
+        base.Copy(other);
+        StateSpriteBase s = other as StateSpriteBase;
+        if (ReferenceEquals(s, null))
+            return;
+        TextureSequence[] theirs = s.States ?? new TextureSequence[0];
+        TextureSequence[] mine = new TextureSequence[theirs.Length];
+        for (int i = 0; i < theirs.Length; ++i)
+        {
+            mine[i] = new TextureSequence();
+            if (theirs[i] != null)
+                mine[i].Copy(theirs[i]);
+        }
+        States = mine;
+        BuildAnimations();
+        packFlag = s.packFlag;
+    }
+
+    bool CanPlay { get { return !deleted && gameObject.activeInHierarchy; } }
+
+    // An animation without frames shows the static frame and ends at once.
+    void EndEmpty()
+    {
+        PauseIfAnimating();
+        curAnim = null;
+        RevertToStatic();
+        RaiseAnimComplete();
+    }
+
+    public void PlayAnimationAt(FrameAnimation a, int frame)
+    {
+        if (a == null || !CanPlay)
+            return;
+        if (!started)
+            Start();
+        if (a.GetFrameCount() == 0)
+        {
+            EndEmpty();
+            return;
+        }
+        curAnim = a;
+        curAnimIndex = a.index;
+        a.Reset();
+        a.SetCurrentFrame(frame - 1);
+        StartFrameClock(a.frameRate);
+        if ((a.GetFrameCount() > 1 || a.onAnimEnd != FrameAnimation.END_ACTION.Stay) && a.frameRate != 0f)
+        {
+            StepAnim(0f);
+            if (!animating)
+                ResumeAnimation();
+        }
+        else
+        {
+            ShowStill(a.frameRate, false);
+        }
+    }
+
+    void StartFrameClock(float frameRate)
+    {
+        frameInterval = frameRate != 0f ? 1f / frameRate : 1f;
+        frameTimer = frameInterval;
+    }
+
+    // A single frame that stays, or a frame rate of 0: the frame shows without animating and the
+    // end is reported at once or one frame's time later.
+    void ShowStill(float frameRate, bool reportAtOnce)
+    {
+        PauseIfAnimating();
+        if (animCompleteDelegate != null)
+        {
+            if (frameRate == 0f || reportAtOnce)
+                RaiseAnimComplete();
+            else
+                Invoke(kCallAnimComplete, 1f / frameRate);
+        }
+        StepAnim(0f);
+    }
+
+    public void PlayAnimation(FrameAnimation a) { PlayAnimationAt(a, 0); }
+
+    FrameAnimation AnimationAt(int index)
+    {
+        if (animations == null || index < 0 || index >= animations.Length)
+        {
+            Debug.LogError("Sprite '" + name + "' has no animation at index " + index, this);
+            return null;
+        }
+        return animations[index];
+    }
+
+    FrameAnimation AnimationNamed(string animName)
+    {
+        FrameAnimation a = GetAnim(animName);
+        if (a == null)
+            Debug.LogError("Sprite '" + name + "' has no animation named \"" + animName + "\"", this);
+        return a;
+    }
+
+    public override void PlayAnimationIndex(int index) { PlayAnimationIndex(index, 0); }
+
+    public void PlayAnimationIndex(int index, int frame)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationAt(index);
+        if (a != null)
+            PlayAnimationAt(a, frame);
+    }
+
+    public override void PlayAnimationNamed(string animName) { PlayAnimationNamed(animName, 0); }
+
+    public void PlayAnimationNamed(string animName, int frame)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationNamed(animName);
+        if (a != null)
+            PlayAnimationAt(a, frame);
+    }
+
+    public void PlayAnimInReverse(FrameAnimation a)
+    {
+        if (a == null || !CanPlay)
+            return;
+        if (a.GetFrameCount() == 0)
+        {
+            EndEmpty();
+            return;
+        }
+        curAnim = a;
+        a.Reset();
+        a.PlayInReverse();
+        StartFrameClock(a.frameRate);
+        if ((a.GetFrameCount() > 1 || a.onAnimEnd != FrameAnimation.END_ACTION.Stay) && a.frameRate != 0f)
+        {
+            StepAnim(0f);
+            if (!animating)
+                ResumeAnimation();
+        }
+        else
+        {
+            ShowStill(a.frameRate, true);
+        }
+    }
+
+    public void PlayAnimInReverse(FrameAnimation a, int frame)
+    {
+        if (a == null || !CanPlay)
+            return;
+        if (!started)
+            Start();
+        if (a.GetFrameCount() == 0)
+        {
+            EndEmpty();
+            return;
+        }
+        curAnim = a;
+        a.Reset();
+        a.PlayInReverse();
+        a.SetCurrentFrame(frame + 1);
+        a.frameRate = Mathf.Max(0.0001f, a.frameRate);
+        frameInterval = 1f / a.frameRate;
+        frameTimer = frameInterval;
+        if (a.GetFrameCount() > 1)
+        {
+            StepAnim(0f);
+            if (!animating)
+                ResumeAnimation();
+        }
+        else
+        {
+            RaiseAnimComplete();
+            StepAnim(0f);
+        }
+    }
+
+    public override void PlayAnimInReverse(int index)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationAt(index);
+        if (a != null)
+            PlayAnimInReverse(a);
+    }
+
+    public void PlayAnimInReverse(int index, int frame)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationAt(index);
+        if (a != null)
+            PlayAnimInReverse(a, frame);
+    }
+
+    public override void PlayAnimInReverse(string animName)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationNamed(animName);
+        if (a != null)
+            PlayAnimInReverse(a);
+    }
+
+    public void PlayAnimInReverse(string animName, int frame)
+    {
+        if (!CanPlay)
+            return;
+        FrameAnimation a = AnimationNamed(animName);
+        if (a != null)
+            PlayAnimInReverse(a, frame);
+    }
+
+    public void PlayIfNotCurrent(int index)
+    {
+        if (curAnim != null && animating && animations != null && index >= 0 && index < animations.Length
+            && animations[index] == curAnim)
+            return;
+        PlayAnimationIndex(index);
+    }
+
+    public void PlayIfNotCurrent(string animName)
+    {
+        if (curAnim != null && animating && curAnim.name == animName)
+            return;
+        PlayAnimationNamed(animName);
+    }
+
+    public void PlayIfNotCurrent(FrameAnimation a)
+    {
+        if (curAnim == a && animating)
+            return;
+        PlayAnimation(a);
+    }
+
+    public void ShowFrame(FrameAnimation a, int frame)
+    {
+        PlayAnimation(a);
+        if (animating)
+            PauseAnimation();
+        JumpToFrame(frame);
+    }
+
+    public void ShowFrame(string animName, int frame)
+    {
+        FrameAnimation a = AnimationNamed(animName);
+        if (a != null)
+            ShowFrame(a, frame);
+    }
+
+    public void ShowFrame(int index, int frame)
+    {
+        FrameAnimation a = AnimationAt(index);
+        if (a != null)
+            ShowFrame(a, frame);
+    }
+
+    public void JumpToFrame(int frame)
+    {
+        if (curAnim == null)
+            return;
+        if (!started)
+            Start();
+        curAnim.SetCurrentFrame(frame - curAnim.StepDir);
+        frameTimer = frameInterval;
+        StepAnim(0f);
+    }
+
+    public override void PauseAnimation() { StopAnimating(); }
+
+    public override void ResumeAnimation() { StartAnimating(); }
+
+    public void UnpauseAnim()
+    {
+        if (curAnim != null)
+            ResumeAnimation();
+    }
+
+    public override void StopAnim()
+    {
+        PauseAnimation();
+        if (curAnim != null)
+            curAnim.Reset();
+        RevertToStatic();
+    }
+
+    public FrameAnimation CurAnim { get { return curAnim; } }
+
+    public FrameAnimation GetAnim(string animName)
+    {
+        if (animations == null)
+            return null;
+        for (int i = 0; i < animations.Length; ++i)
+        {
+            if (animations[i].name == animName)
+                return animations[i];
+        }
+        return null;
+    }
+
+    public void CallAnimCompleteDelegate() { RaiseAnimComplete(); }
+
+    public override bool StepAnim(float dt)
+    {
+        if (curAnim == null)
+            return false;
+        StepOutcome outcome = StepFrames(dt, curAnim, true);
+        if (outcome == StepOutcome.Running)
+            return true;
+        if (outcome == StepOutcome.Ended && !animating)
+            curAnim = null;
+        return false;
+    }
+
+    public void SetSizeAndMaterial(float w, float h, Material m)
+    {
+        width = w;
+        height = h;
+        SpriteOwnMesh own = geometry as SpriteOwnMesh;
+        if (own != null)
+            own.SetMaterial(m);
+        Init();
+    }
+
+    public void SetSizeWithOwnMaterial(float w, float h)
+    {
+        SetSizeAndMaterial(w, h, geometry != null ? geometry.material : null);
+    }
+
+    // Members the atlas builder of an editing tool reads; the running game never calls them.
+    public Texture2D[] SourceTextures { get { return sourceTextures; } }
+    public SpriteFrameRecord[] PackedFrames { get { return packedFrames; } }
+    public bool PackFlag { get { return packFlag; } set { packFlag = value; } }
+    public virtual bool PackQuery { get { return false; } }
+
+    public virtual TextureSequence DefaultState
+    {
+        get
+        {
+            TextureSequence[] states = States;
+            return states != null && states.Length > 0 ? states[0] : null;
+        }
+    }
+
+    public virtual SpriteFrameRecord DefaultFrame
+    {
+        get
+        {
+            TextureSequence first = DefaultState;
+            if (first == null || first.frameRecords == null || first.frameRecords.Length == 0)
+                return null;
+            return first.frameRecords[0];
+        }
+    }
+
+    public Material GetPackedMaterial(out string error)
+    {
+        error = "Sprite '" + name + "' gives its own material to the atlas";
+        Material m = null;
+        if (geometry != null)
+            m = geometry.material;
+        else if (GetComponent<Renderer>() != null)
+            m = GetComponent<Renderer>().sharedMaterial;
+        if (m == null)
+            error = "Sprite '" + name + "' has no material for the atlas";
+        return m;
+    }
+}
+
+// A state sprite with its own states array, for child sprites that controls create at run time.
+public class StateSpriteAlt : StateSpriteBase
+{
+    public TextureSequence[] states;
+
+    public override TextureSequence[] States
+    {
+        get { return states; }
+        set { states = value; }
+    }
+
+    public override void Awake()
+    {
+        if (states == null)
+            states = new TextureSequence[0];
+        base.Awake();
+        Init();
+    }
+
+    public override void Init() { base.Init(); }
+}
