@@ -44,6 +44,10 @@ namespace GameTests
         readonly List<string> journal = new List<string>();
         readonly List<StepProbe> probes = new List<StepProbe>();
 
+        // The first frame makes the engine's frame managers, which the updater's coroutine needs.
+        [SetUp]
+        public void MakeFrameManagers() { EngineProbe.RunFrames(1, 0.01f); }
+
         StepProbe Add(string name)
         {
             var p = new StepProbe(name, journal);

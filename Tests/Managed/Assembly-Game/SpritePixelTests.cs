@@ -13,7 +13,7 @@ namespace GameTests
     public class SpritePixelTests : HeadlessCameraFixture
     {
         // Texture times vertex colour, alpha blended, unlit.
-        const string kSpriteShader =
+        internal const string kSpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
             "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
@@ -55,7 +55,7 @@ namespace GameTests
             return s;
         }
 
-        static void AssertPixel(Color32 expected, int x, int y)
+        internal static void AssertPixel(Color32 expected, int x, int y)
         {
             Color32 actual = GraphicsProbe.Pixel(x, y);
             string where = "(" + x + ", " + y + "): " + actual.r + "," + actual.g + "," + actual.b;

@@ -14,8 +14,13 @@ namespace GameTests
         readonly List<GameObject> made = new List<GameObject>();
         int completions;
 
+        // The first frame makes the engine's frame managers, which coroutines and delayed calls need.
         [SetUp]
-        public void ResetCount() { completions = 0; }
+        public void ResetCount()
+        {
+            EngineProbe.RunFrames(1, 0.01f);
+            completions = 0;
+        }
 
         [TearDown]
         public void DestroyMade()
