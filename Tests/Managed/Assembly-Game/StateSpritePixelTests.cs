@@ -8,7 +8,7 @@ namespace GameTests
     // Animated sprites on the headless surface under stepped time: a 16 × 16 quad at the origin
     // (pixels 24..39 by 16..31) over the 2 × 2 colour-coded checker atlas.
     [TestFixture]
-    public class AnimatedSpritePixelTests : HeadlessCameraFixture
+    public class StateSpritePixelTests : HeadlessCameraFixture
     {
         static readonly Color32 kRed = new Color32(255, 0, 0, 255);
         static readonly Color32 kGreen = new Color32(0, 255, 0, 255);
