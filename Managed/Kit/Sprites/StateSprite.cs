@@ -29,6 +29,32 @@ public class StateSprite : StateSpriteBase
 
     public override SpriteFrameRecord DefaultFrame { get { return defaultFrameRecord; } }
 
+    // The static texture and the default frame come first.
+    public override void Aggregate(GuidToAssetPath guidToPath, AssetLoader load, AssetPathToGuid pathToGuid)
+    {
+        var textures = new System.Collections.Generic.List<Texture2D>();
+        var records = new System.Collections.Generic.List<SpriteFrameRecord>();
+        string path = !string.IsNullOrEmpty(staticTextureGuid) ? guidToPath(staticTextureGuid) : staticTexturePath;
+        if (!string.IsNullOrEmpty(path))
+        {
+            textures.Add(load(path, typeof(Texture2D)) as Texture2D);
+            records.Add(defaultFrameRecord);
+        }
+        AggregateStates(guidToPath, load, pathToGuid, textures, records);
+        sourceTextures = textures.ToArray();
+        packedFrames = records.ToArray();
+    }
+
+    public override Vector2 GetDefaultPixelSize(GuidToAssetPath guidToPath, AssetLoader load)
+    {
+        if (string.IsNullOrEmpty(staticTextureGuid))
+            return Vector2.zero;
+        Texture2D tex = load(guidToPath(staticTextureGuid), typeof(Texture2D)) as Texture2D;
+        if (tex == null)
+            return Vector2.zero;
+        return new Vector2(tex.width / (2f * defaultFrameRecord.extentScale.x), tex.height / (2f * defaultFrameRecord.extentScale.y));
+    }
+
     public override void Awake()
     {
         if (states == null)

@@ -59,6 +59,11 @@ public class TextureSequence
     }
 }
 
+// The look-up functions an editing tool's atlas builder hands to the packing members.
+public delegate string GuidToAssetPath(string guid);
+public delegate string AssetPathToGuid(string path);
+public delegate Object AssetLoader(string path, Type type);
+
 // The frame-animated sprite whose animations are its states, played by index, name or
 // reference, forwards or backwards, from any frame, with their end actions.
 public abstract class StateSpriteBase : SpriteBase
@@ -500,6 +505,70 @@ public abstract class StateSpriteBase : SpriteBase
                 return null;
             return first.frameRecords[0];
         }
+    }
+
+    // Gathers every state's source textures with their frame records for the atlas builder.
+    public virtual void Aggregate(GuidToAssetPath guidToPath, AssetLoader load, AssetPathToGuid pathToGuid)
+    {
+        var textures = new System.Collections.Generic.List<Texture2D>();
+        var records = new System.Collections.Generic.List<SpriteFrameRecord>();
+        AggregateStates(guidToPath, load, pathToGuid, textures, records);
+        sourceTextures = textures.ToArray();
+        packedFrames = records.ToArray();
+    }
+
+    protected void AggregateStates(GuidToAssetPath guidToPath, AssetLoader load, AssetPathToGuid pathToGuid,
+                                   System.Collections.Generic.List<Texture2D> textures,
+                                   System.Collections.Generic.List<SpriteFrameRecord> records)
+    {
+        TextureSequence[] states = States ?? new TextureSequence[0];
+        foreach (TextureSequence state in states)
+        {
+            if (state == null)
+                continue;
+            state.Validate();
+            if (state.frameGuids.Length < state.framePaths.Length)
+            {
+                state.frameGuids = new string[state.framePaths.Length];
+                state.frameRecords = new SpriteFrameRecord[state.framePaths.Length];
+                for (int i = 0; i < state.framePaths.Length; ++i)
+                {
+                    state.frameGuids[i] = pathToGuid(state.framePaths[i]);
+                    state.frameRecords[i] = new SpriteFrameRecord();
+                    textures.Add(load(state.framePaths[i], typeof(Texture2D)) as Texture2D);
+                    records.Add(state.frameRecords[i]);
+                }
+            }
+            else
+            {
+                for (int i = 0; i < state.frameGuids.Length; ++i)
+                {
+                    textures.Add(load(guidToPath(state.frameGuids[i]), typeof(Texture2D)) as Texture2D);
+                    records.Add(state.frameRecords[i]);
+                }
+                state.framePaths = new string[0];
+            }
+        }
+    }
+
+    // The size in pixels of the default frame at the scale its extents give.
+    public virtual Vector2 GetDefaultPixelSize(GuidToAssetPath guidToPath, AssetLoader load)
+    {
+        TextureSequence first = DefaultState;
+        SpriteFrameRecord record = DefaultFrame;
+        if (first == null || record == null || first.frameGuids == null || first.frameGuids.Length == 0)
+        {
+            Debug.LogWarning("Sprite '" + name + "' has no default frame to take a size from");
+            return Vector2.zero;
+        }
+        Texture2D tex = load(guidToPath(first.frameGuids[0]), typeof(Texture2D)) as Texture2D;
+        if (tex != null)
+            return new Vector2(tex.width / (2f * record.extentScale.x), tex.height / (2f * record.extentScale.y));
+        Material m = geometry != null ? geometry.material : null;
+        Texture main = m != null ? m.GetTexture(SpriteKitNames.MainTexture) : null;
+        if (main == null)
+            return Vector2.zero;
+        return new Vector2(record.texRect.width * main.width, record.texRect.height * main.height);
     }
 
     public Material GetPackedMaterial(out string error)
