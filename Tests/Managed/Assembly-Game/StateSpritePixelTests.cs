@@ -5,6 +5,15 @@ using Object = OrvelEngine.Object;
 
 namespace GameTests
 {
+    // A script that plays its object's first state when it starts.
+    public class PlaysFirstStateOnStart : MonoBehaviour
+    {
+        public void Start()
+        {
+            GetComponent<StateSprite>().PlayAnimationIndex(0);
+        }
+    }
+
     // Animated sprites on the headless surface under stepped time: a 16 × 16 quad at the origin
     // (pixels 24..39 by 16..31) over the 2 × 2 colour-coded checker atlas.
     [TestFixture]
@@ -64,6 +73,31 @@ namespace GameTests
                 SpritePixelTests.AssertPixel(expected[i], 32, 24);
                 SpritePixelTests.AssertPixel(expected[i], 25, 17);
                 SpritePixelTests.AssertPixel(expected[i], 38, 30);
+            }
+        }
+
+        // Captures at 0, 0.5 and 1.0 s of stepped time after a script started a 2 fps state.
+        [Test]
+        public void AScriptStartedStateShowsItsCellsAtTheCaptureTimes()
+        {
+            StateSprite s = StateSprite.Create("scripted", Vector3.zero);
+            made.Add(s.gameObject);
+            s.SetSizeAndMaterial(16, 16, material);
+            var cells = new FrameAnimation();
+            cells.BuildUVAnim(new Vector2(0f, 0.5f), new Vector2(0.5f, 0.5f), 2, 2, 4);
+            cells.frameRate = 2f;
+            cells.index = 0;
+            s.AddAnimation(cells);
+            s.gameObject.AddComponent<PlaysFirstStateOnStart>();
+            EngineProbe.RunFrames(1, 0.02f);
+            Assert.IsTrue(s.IsAnimating, "the script's Start played the state");
+            Color32[] expected = { kBlue, kWhite, kRed };
+            for (int capture = 0; capture < expected.Length; ++capture)
+            {
+                if (capture > 0)
+                    EngineProbe.RunFrames(10, 0.0505f);
+                GraphicsProbe.RenderFrame();
+                SpritePixelTests.AssertPixel(expected[capture], 32, 24);
             }
         }
 
