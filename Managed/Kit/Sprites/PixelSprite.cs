@@ -29,23 +29,14 @@ public class PixelSprite : SpriteBase
 
     public Vector2 GetDefaultPixelSize() { return framePixelSize; }
 
-    public override void ResetActiveUVs()
-    {
-        Vector2 origin = PixelPointToUV(framePixelOrigin);
-        Vector2 size = PixelSizeToUV(framePixelSize);
-        activeUVs = new Rect(origin.x, origin.y, size.x, size.y);
-        frame.texRect = activeUVs;
-    }
+    public override void ResetActiveUVs() { ShowPixelRect(framePixelOrigin, framePixelSize); }
 
     public void SetFramePixelOrigin(float x, float y) { SetFramePixelOrigin(new Vector2(x, y)); }
 
     public void SetFramePixelOrigin(Vector2 origin)
     {
         framePixelOrigin = origin;
-        ResetActiveUVs();
-        SetEdgeInset(edgeInsetPixels);
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
+        RefreshPixelRect();
     }
 
     public void SetFramePixelSize(float w, float h) { SetFramePixelSize(new Vector2(w, h)); }
@@ -54,12 +45,7 @@ public class PixelSprite : SpriteBase
     public void SetFramePixelSize(Vector2 size)
     {
         framePixelSize = size;
-        Vector2 uvSize = PixelSizeToUV(size);
-        activeUVs.width = uvSize.x - 2f * edgeInsetUV.x;
-        activeUVs.height = uvSize.y - 2f * edgeInsetUV.y;
-        frame.texRect = activeUVs;
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
+        ResizePixelRect(size, edgeInsetUV * 2f);
     }
 
     public void Setup(float w, float h, Vector2 pixelOrigin, Vector2 pixelSize, Material material)
@@ -93,12 +79,7 @@ public class PixelSprite : SpriteBase
             return;
         framePixelOrigin = s.framePixelOrigin;
         framePixelSize = s.framePixelSize;
-        ResetActiveUVs();
-        SetEdgeInset(s.edgeInsetPixels);
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
-        else
-            SetSize(s.width, s.height);
+        CopyPixelRectLayout(s);
         if (s.animations != null && s.animations.Length > 0)
         {
             animations = new MultiFrameAnimation[s.animations.Length];
@@ -137,8 +118,7 @@ public class PixelSprite : SpriteBase
         if (started)
             return;
         base.Start();
-        if (playAnimOnStart && defaultAnim < animations.Length && Application.isPlaying)
-            PlayAnimationIndex(defaultAnim);
+        PlayDefaultAtStart(animations.Length);
     }
 
     public void AddAnimation(MultiFrameAnimation a)
@@ -199,8 +179,11 @@ public class PixelSprite : SpriteBase
         }
     }
 
+    // Look-ups of the play operations: none, without a message, on a sprite that cannot play.
     MultiFrameAnimation AnimationAt(int index)
     {
+        if (!CanPlay)
+            return null;
         if (index < 0 || index >= animations.Length)
         {
             Debug.LogError("Sprite '" + name + "' has no animation at index " + index, this);
@@ -211,6 +194,8 @@ public class PixelSprite : SpriteBase
 
     MultiFrameAnimation AnimationNamed(string animName)
     {
+        if (!CanPlay)
+            return null;
         MultiFrameAnimation a = GetAnim(animName);
         if (a == null)
             Debug.LogError("Sprite '" + name + "' has no animation named \"" + animName + "\"", this);
@@ -312,16 +297,11 @@ public class PixelSprite : SpriteBase
 
     public static PixelSprite Create(string name, Vector3 position)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        return go.AddComponent<PixelSprite>();
+        return CreateSprite<PixelSprite>(name, position, Quaternion.identity);
     }
 
     public static PixelSprite Create(string name, Vector3 position, Quaternion rotation)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        go.transform.rotation = rotation;
-        return go.AddComponent<PixelSprite>();
+        return CreateSprite<PixelSprite>(name, position, rotation);
     }
 }

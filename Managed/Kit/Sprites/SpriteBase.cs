@@ -158,6 +158,13 @@ public abstract class SpriteBase : SpriteRoot, IFrameAnimated
     public float FrameTimer { get { return frameTimer; } }
     public float FrameBlend { get { return frameBlend; } }
 
+    // Plays the default animation when the sprite is to play it at start and has one of that index.
+    protected void PlayDefaultAtStart(int animationCount)
+    {
+        if (playAnimOnStart && defaultAnim < animationCount && Application.isPlaying)
+            PlayAnimationIndex(defaultAnim);
+    }
+
     protected void RaiseAnimComplete()
     {
         if (animCompleteDelegate != null)

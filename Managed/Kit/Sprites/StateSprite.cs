@@ -69,8 +69,7 @@ public class StateSprite : StateSpriteBase
         if (started)
             return;
         base.Start();
-        if (playAnimOnStart && defaultAnim < animations.Length && Application.isPlaying)
-            PlayAnimationIndex(defaultAnim);
+        PlayDefaultAtStart((animations ?? new FrameAnimation[0]).Length);
     }
 
     public override void ResetActiveUVs()
@@ -116,16 +115,11 @@ public class StateSprite : StateSpriteBase
 
     public static StateSprite Create(string name, Vector3 position)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        return go.AddComponent<StateSprite>();
+        return CreateSprite<StateSprite>(name, position, Quaternion.identity);
     }
 
     public static StateSprite Create(string name, Vector3 position, Quaternion rotation)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        go.transform.rotation = rotation;
-        return go.AddComponent<StateSprite>();
+        return CreateSprite<StateSprite>(name, position, rotation);
     }
 }

@@ -182,59 +182,90 @@ public abstract class StateSpriteBase : SpriteBase
         RaiseAnimComplete();
     }
 
-    public void PlayAnimationAt(FrameAnimation a, int frame)
+    // The first steps of every play: nothing on a deleted or inactive sprite; an animation without
+    // frames shows the static frame and ends at once; otherwise it becomes the current one, rewound.
+    bool BeginPlay(FrameAnimation a, bool startFirst)
     {
         if (a == null || !CanPlay)
-            return;
-        if (!started)
+            return false;
+        if (startFirst && !started)
             Start();
         if (a.GetFrameCount() == 0)
         {
             EndEmpty();
-            return;
+            return false;
         }
         curAnim = a;
-        curAnimIndex = a.index;
         a.Reset();
-        a.SetCurrentFrame(frame - 1);
-        StartFrameClock(a.frameRate);
+        return true;
+    }
+
+    // Shows the first frame and animates, or shows a still picture: a single frame that stays or
+    // a frame rate of 0, whose end is reported at once or one frame's time later.
+    void RunCurrent(bool reportStillAtOnce)
+    {
+        FrameAnimation a = curAnim;
+        frameInterval = a.frameRate != 0f ? 1f / a.frameRate : 1f;
+        frameTimer = frameInterval;
         if ((a.GetFrameCount() > 1 || a.onAnimEnd != FrameAnimation.END_ACTION.Stay) && a.frameRate != 0f)
         {
             StepAnim(0f);
             if (!animating)
                 ResumeAnimation();
+            return;
         }
-        else
-        {
-            ShowStill(a.frameRate, false);
-        }
-    }
-
-    void StartFrameClock(float frameRate)
-    {
-        frameInterval = frameRate != 0f ? 1f / frameRate : 1f;
-        frameTimer = frameInterval;
-    }
-
-    // A single frame that stays, or a frame rate of 0: the frame shows without animating and the
-    // end is reported at once or one frame's time later.
-    void ShowStill(float frameRate, bool reportAtOnce)
-    {
         PauseIfAnimating();
         if (animCompleteDelegate != null)
         {
-            if (frameRate == 0f || reportAtOnce)
+            if (a.frameRate == 0f || reportStillAtOnce)
                 RaiseAnimComplete();
             else
-                Invoke(kCallAnimComplete, 1f / frameRate);
+                Invoke(kCallAnimComplete, 1f / a.frameRate);
         }
         StepAnim(0f);
     }
 
+    public void PlayAnimationAt(FrameAnimation a, int frame)
+    {
+        if (!BeginPlay(a, true))
+            return;
+        curAnimIndex = a.index;
+        a.SetCurrentFrame(frame - 1);
+        RunCurrent(false);
+    }
+
     public void PlayAnimation(FrameAnimation a) { PlayAnimationAt(a, 0); }
 
-    FrameAnimation AnimationAt(int index)
+    public void PlayAnimInReverse(FrameAnimation a)
     {
+        if (!BeginPlay(a, false))
+            return;
+        a.PlayInReverse();
+        RunCurrent(true);
+    }
+
+    public void PlayAnimInReverse(FrameAnimation a, int frame)
+    {
+        if (!BeginPlay(a, true))
+            return;
+        a.PlayInReverse();
+        a.SetCurrentFrame(frame + 1);
+        a.frameRate = Mathf.Max(0.0001f, a.frameRate);
+        frameInterval = 1f / a.frameRate;
+        frameTimer = frameInterval;
+        if (a.GetFrameCount() < 2)
+            RaiseAnimComplete();
+        StepAnim(0f);
+        if (a.GetFrameCount() > 1 && !animating)
+            ResumeAnimation();
+    }
+
+    // Look-ups of the play operations: none, without a message, on a sprite that cannot play; a
+    // logged error for an index or a name no animation has.
+    FrameAnimation Playable(int index)
+    {
+        if (!CanPlay)
+            return null;
         if (animations == null || index < 0 || index >= animations.Length)
         {
             Debug.LogError("Sprite '" + name + "' has no animation at index " + index, this);
@@ -243,8 +274,10 @@ public abstract class StateSpriteBase : SpriteBase
         return animations[index];
     }
 
-    FrameAnimation AnimationNamed(string animName)
+    FrameAnimation Playable(string animName)
     {
+        if (!CanPlay)
+            return null;
         FrameAnimation a = GetAnim(animName);
         if (a == null)
             Debug.LogError("Sprite '" + name + "' has no animation named \"" + animName + "\"", this);
@@ -255,9 +288,7 @@ public abstract class StateSpriteBase : SpriteBase
 
     public void PlayAnimationIndex(int index, int frame)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationAt(index);
+        FrameAnimation a = Playable(index);
         if (a != null)
             PlayAnimationAt(a, frame);
     }
@@ -266,101 +297,35 @@ public abstract class StateSpriteBase : SpriteBase
 
     public void PlayAnimationNamed(string animName, int frame)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationNamed(animName);
+        FrameAnimation a = Playable(animName);
         if (a != null)
             PlayAnimationAt(a, frame);
     }
 
-    public void PlayAnimInReverse(FrameAnimation a)
-    {
-        if (a == null || !CanPlay)
-            return;
-        if (a.GetFrameCount() == 0)
-        {
-            EndEmpty();
-            return;
-        }
-        curAnim = a;
-        a.Reset();
-        a.PlayInReverse();
-        StartFrameClock(a.frameRate);
-        if ((a.GetFrameCount() > 1 || a.onAnimEnd != FrameAnimation.END_ACTION.Stay) && a.frameRate != 0f)
-        {
-            StepAnim(0f);
-            if (!animating)
-                ResumeAnimation();
-        }
-        else
-        {
-            ShowStill(a.frameRate, true);
-        }
-    }
-
-    public void PlayAnimInReverse(FrameAnimation a, int frame)
-    {
-        if (a == null || !CanPlay)
-            return;
-        if (!started)
-            Start();
-        if (a.GetFrameCount() == 0)
-        {
-            EndEmpty();
-            return;
-        }
-        curAnim = a;
-        a.Reset();
-        a.PlayInReverse();
-        a.SetCurrentFrame(frame + 1);
-        a.frameRate = Mathf.Max(0.0001f, a.frameRate);
-        frameInterval = 1f / a.frameRate;
-        frameTimer = frameInterval;
-        if (a.GetFrameCount() > 1)
-        {
-            StepAnim(0f);
-            if (!animating)
-                ResumeAnimation();
-        }
-        else
-        {
-            RaiseAnimComplete();
-            StepAnim(0f);
-        }
-    }
-
     public override void PlayAnimInReverse(int index)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationAt(index);
+        FrameAnimation a = Playable(index);
         if (a != null)
             PlayAnimInReverse(a);
     }
 
     public void PlayAnimInReverse(int index, int frame)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationAt(index);
+        FrameAnimation a = Playable(index);
         if (a != null)
             PlayAnimInReverse(a, frame);
     }
 
     public override void PlayAnimInReverse(string animName)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationNamed(animName);
+        FrameAnimation a = Playable(animName);
         if (a != null)
             PlayAnimInReverse(a);
     }
 
     public void PlayAnimInReverse(string animName, int frame)
     {
-        if (!CanPlay)
-            return;
-        FrameAnimation a = AnimationNamed(animName);
+        FrameAnimation a = Playable(animName);
         if (a != null)
             PlayAnimInReverse(a, frame);
     }
@@ -397,14 +362,14 @@ public abstract class StateSpriteBase : SpriteBase
 
     public void ShowFrame(string animName, int frame)
     {
-        FrameAnimation a = AnimationNamed(animName);
+        FrameAnimation a = Playable(animName);
         if (a != null)
             ShowFrame(a, frame);
     }
 
     public void ShowFrame(int index, int frame)
     {
-        FrameAnimation a = AnimationAt(index);
+        FrameAnimation a = Playable(index);
         if (a != null)
             ShowFrame(a, frame);
     }

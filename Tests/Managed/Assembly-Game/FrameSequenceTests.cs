@@ -31,8 +31,9 @@ namespace GameTests
             return a;
         }
 
-        // The frames yielded until the end (or 40 of them), as "0 1 2 end".
-        static string Run(FrameAnimation a)
+        // The frames yielded until the end (or 40 of them), as "0 1 2 end"; `counter`, when
+        // given, is read after each frame into `counters`.
+        static string Run(IFrameSequence a, System.Func<int> counter = null, List<int> counters = null)
         {
             var shown = new List<string>();
             SPRITE_FRAME f = new SPRITE_FRAME(0f);
@@ -41,21 +42,8 @@ namespace GameTests
                 if (!a.GetNextFrame(ref f))
                     return string.Join(" ", shown.ToArray()) + " end";
                 shown.Add(f.texRect.x.ToString(CultureInfo.InvariantCulture));
-            }
-            return string.Join(" ", shown.ToArray());
-        }
-
-        static string Run(MultiFrameAnimation m, List<int> counters = null)
-        {
-            var shown = new List<string>();
-            SPRITE_FRAME f = new SPRITE_FRAME(0f);
-            for (int i = 0; i < 40; ++i)
-            {
-                if (!m.GetNextFrame(ref f))
-                    return string.Join(" ", shown.ToArray()) + " end";
-                shown.Add(f.texRect.x.ToString(CultureInfo.InvariantCulture));
-                if (counters != null)
-                    counters.Add(m.FrameCounter);
+                if (counter != null)
+                    counters.Add(counter());
             }
             return string.Join(" ", shown.ToArray());
         }
@@ -213,7 +201,8 @@ namespace GameTests
         public void PartsPlayOneAfterAnotherAndCountTheirFrames()
         {
             var counters = new List<int>();
-            Assert.AreEqual("0 1 2 10 11 12 end", Run(TwoParts(0, false), counters));
+            MultiFrameAnimation m = TwoParts(0, false);
+            Assert.AreEqual("0 1 2 10 11 12 end", Run(m, () => m.FrameCounter, counters));
             CollectionAssert.AreEqual(new[] { 0, 1, 2, 3, 4, 5 }, counters);
         }
 
