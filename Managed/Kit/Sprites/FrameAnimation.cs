@@ -201,14 +201,32 @@ public class FrameAnimation : IFrameSequence
         return true;
     }
 
-    // The count of finished passes stays as the look-ahead left it.
+    // The look-ahead leaves the playing position as it was, the count of finished passes included:
+    // a look across the end of a pass must not shorten the play by that pass.
     public void PeekNextFrame(ref SPRITE_FRAME f)
     {
-        int frameWas = curFrame;
-        int dirWas = stepDir;
+        int frame, dir, loops;
+        bool reversed;
+        SavePosition(out frame, out dir, out loops, out reversed);
         GetNextFrame(ref f);
-        SetCurrentFrame(frameWas);
-        SetStepDir(dirWas);
+        RestorePosition(frame, dir, loops, reversed);
+    }
+
+    // The playing position, for a look-ahead that must leave it as it was.
+    internal void SavePosition(out int frame, out int dir, out int loops, out bool reversed)
+    {
+        frame = curFrame;
+        dir = stepDir;
+        loops = numLoops;
+        reversed = playingReversed;
+    }
+
+    internal void RestorePosition(int frame, int dir, int loops, bool reversed)
+    {
+        curFrame = frame;
+        stepDir = dir;
+        numLoops = loops;
+        playingReversed = reversed;
     }
 
     public END_ACTION EndAction { get { return onAnimEnd; } }

@@ -137,23 +137,28 @@ public class MultiFrameAnimation : IFrameSequence
         return true;
     }
 
-    // Looks one frame ahead and puts the part, its frame and both directions back.
+    // Looks one frame ahead and puts everything back: the part, both directions, the counts of
+    // finished passes and the frame counter, so that a look across an end shortens nothing.
     public void PeekNextFrame(ref SPRITE_FRAME f)
     {
         if (parts.Length == 0)
             return;
         int partWas = curPart;
         int dirWas = stepDir;
+        int loopsWas = numLoops;
         int counterWas = frameCounter;
+        bool resultWas = lastPartResult;
         GridFrameAnimation part = parts[curPart];
-        int partFrameWas = part.CurFrame;
-        int partDirWas = part.StepDir;
+        int frame, dir, loops;
+        bool reversed;
+        part.SavePosition(out frame, out dir, out loops, out reversed);
         GetNextFrame(ref f);
         curPart = partWas;
         stepDir = dirWas;
+        numLoops = loopsWas;
         frameCounter = counterWas;
-        part.SetCurrentFrame(partFrameWas);
-        part.SetStepDir(partDirWas);
+        lastPartResult = resultWas;
+        part.RestorePosition(frame, dir, loops, reversed);
     }
 
     public FrameAnimation.END_ACTION EndAction { get { return onAnimEnd; } }

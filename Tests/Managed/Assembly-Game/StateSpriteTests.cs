@@ -203,6 +203,51 @@ namespace GameTests
         }
 
         [Test]
+        public void BlendingLooksAheadWithoutShorteningTheLoops()
+        {
+            var shown = new List<string>();
+            foreach (bool blend in new[] { false, true })
+            {
+                StateSprite s = StateSprite.Create("loops", Vector3.zero);
+                made.Add(s.gameObject);
+                s.blendFrames = blend;
+                s.AddAnimation(State(3, 10, 1, FrameAnimation.END_ACTION.Stay, 0));
+                s.Start();
+                s.PlayAnimationIndex(0);
+                s.PauseAnimation();
+                var seen = new List<string> { Shown(s).ToString() };
+                while (s.StepAnim(0.1001f) && seen.Count < 20)
+                    seen.Add(Shown(s).ToString());
+                shown.Add(string.Join(" ", seen.ToArray()));
+            }
+            Assert.AreEqual("0 1 2 0 1 2", shown[0]);
+            Assert.AreEqual(shown[0], shown[1], "blended frames play the same passes");
+        }
+
+        [Test]
+        public void APixelSpriteBlendsTowardsTheNextPartAndPlaysEveryPass()
+        {
+            MultiFrameAnimation m = Multi(FrameAnimation.END_ACTION.Stay, 2, 2);
+            m.loopCycles = 1;
+            PixelSprite s = PixelSprite.Create("blend", Vector3.zero);
+            made.Add(s.gameObject);
+            s.blendFrames = true;
+            s.AddAnimation(m);
+            s.Start();
+            s.PlayAnimationIndex(0);
+            s.PauseAnimation();
+            var seen = new List<string> { Shown(s).ToString() };
+            var next = new List<string> { s.Geometry.uvs2[1].x.ToString() };
+            while (s.StepAnim(0.1001f) && seen.Count < 20)
+            {
+                seen.Add(Shown(s).ToString());
+                next.Add(s.Geometry.uvs2[1].x.ToString());
+            }
+            Assert.AreEqual("0 1 10 11 0 1 10 11", string.Join(" ", seen.ToArray()));
+            Assert.AreEqual("1 10 11 0 1 10 11", string.Join(" ", next.GetRange(0, 7).ToArray()), "the second UVs hold the frame after");
+        }
+
+        [Test]
         public void PlayIfNotCurrentLeavesARunningStateAndRestartsAnEndedOne()
         {
             StateSprite s = Sprite(State(2, 10, -1, FrameAnimation.END_ACTION.Stay, 0),
