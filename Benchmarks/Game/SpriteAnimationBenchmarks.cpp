@@ -2,12 +2,15 @@
 // state at 15 frames per second, every frame a little over 1/15 s long so that each step changes
 // each sprite's frame, against the same 500 SetFrame calls in a plain C# loop. The updater's share
 // of a frame is the frame with the sprites playing minus the same frame with them paused; the
-// ratio is that share over the loop. The scenes are GameBenchmarks.dll (Benchmarks/Game/Managed)
+// ratio is that share over the loop; and the managed bytes a frame of the 500 playing sprites
+// allocates (none wanted). The scenes are GameBenchmarks.dll (Benchmarks/Game/Managed)
 // over the build's game assembly.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
@@ -67,11 +70,34 @@ namespace
         return Call("FrameSum", nullptr, 0, &result) && result != nullptr ? *static_cast<float*>(mono_object_unbox(result)) : -1.0f;
     }
 
-    void BM_StateSpritesStepped(benchmark::State& state)
+    bool BuildScene()
     {
         int count = kSprites;
         void* build[1] = { &count };
-        if (!Start() || !Call("Build", build, 1))
+        return Start() && Call("Build", build, 1);
+    }
+
+    // Counted in a child before this process starts the runtime: allocation events must be on
+    // before the runtime comes up.
+    void BM_StateSpritesAllocations(benchmark::State& state)
+    {
+        constexpr int kCountedFrames = 30;
+        double perFrame = -1.0;
+        for (auto _ : state)
+        {
+            const std::map<std::string, double> bytes = ManagedBenchmark::CountManagedBytesInChild(&BuildScene,
+                { { "frames", [] { for (int i = 0; i < kCountedFrames; ++i) Frame(); return true; } } });
+            auto counted = bytes.find("frames");
+            perFrame = counted != bytes.end() ? counted->second / kCountedFrames : -1.0;
+        }
+        state.counters["managed_bytes_per_frame"] = perFrame;
+        std::printf("%d state sprites at 15 fps: %.0f managed bytes allocated per frame\n", kSprites, perFrame);
+    }
+    BENCHMARK(BM_StateSpritesAllocations)->Iterations(1);
+
+    void BM_StateSpritesStepped(benchmark::State& state)
+    {
+        if (!BuildScene())
         {
             state.SkipWithError("scripting runtime, game assembly or scenes unavailable");
             return;
