@@ -3,6 +3,7 @@ using System.Collections.Generic;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngineTests;
+using Object = OrvelEngine.Object;
 
 namespace GameTests
 {
@@ -124,6 +125,21 @@ namespace GameTests
                 Assert.IsTrue(log.Contains("broken step"), "the exception is logged with its message");
             }
             Assert.AreEqual("a c", OneFrame(), "the updater goes on; the failed sprite is out of the list");
+        }
+
+        [Test]
+        public void ADestroyedUpdaterIsReplacedByTheNextSpriteThatPlays()
+        {
+            Add("a");
+            OneFrame();
+            SpriteAnimator first = SpriteAnimator.Instance;
+            Object.DestroyImmediate(first.gameObject);
+            Assert.AreEqual(0, SpriteAnimator.ListedCount, "the list goes with the updater");
+            probes.Clear();
+            StepProbe b = Add("b");
+            Assert.IsTrue(SpriteAnimator.Instance != null);
+            Assert.AreEqual("b", OneFrame());
+            Assert.AreEqual(1f / 30f, b.steps[0], 1e-4f);
         }
 
         [Test]

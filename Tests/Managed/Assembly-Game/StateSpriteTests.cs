@@ -406,6 +406,24 @@ namespace GameTests
             Assert.IsFalse(none.IsAnimating);
         }
 
+        [Test]
+        public void AStateSpriteAltIsReadyBeforeItsStartAndPlaysItsStates()
+        {
+            var go = new GameObject("alt");
+            made.Add(go);
+            go.SetActive(false);
+            StateSpriteAlt s = go.AddComponent<StateSpriteAlt>();
+            var blink = new TextureSequence("Blink");
+            blink.frameRecords = new[] { new SpriteFrameRecord(), new SpriteFrameRecord() };
+            blink.frameRecords[1].texRect = new Rect(0.25f, 0f, 0.25f, 1f);
+            s.states = new[] { blink };
+            go.SetActive(true);
+            Assert.IsNotNull(s.Geometry, "woken sprites have their geometry before Start");
+            s.PlayAnimationIndex(0, 1);
+            Assert.AreEqual(0.25f, Shown(s));
+            Assert.IsTrue(s.Started, "playing starts the sprite first");
+        }
+
         static MultiFrameAnimation Multi(FrameAnimation.END_ACTION end, params int[] partSizes)
         {
             var m = new MultiFrameAnimation();
