@@ -116,8 +116,18 @@ public class SpriteAnimator : MonoBehaviour
         instance = this;
     }
 
+    // The list goes with the updater (a scene load). Its sprites are told they left it, so that a
+    // sprite that survives the load animates again when next played.
     public void OnDestroy()
     {
+        for (IFrameAnimated s = head; s != null;)
+        {
+            IFrameAnimated following = s.next;
+            SpriteBase sprite = s as SpriteBase;
+            if (!ReferenceEquals(sprite, null))
+                sprite.PauseAnimation();
+            s = following;
+        }
         head = null;
         cur = null;
         nextItem = null;

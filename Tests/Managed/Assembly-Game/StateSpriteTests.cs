@@ -388,6 +388,19 @@ namespace GameTests
         }
 
         [Test]
+        public void ASpriteThatOutlivesTheUpdaterAnimatesWhenPlayedAgain()
+        {
+            StateSprite s = Sprite(State(8, 10, -1, FrameAnimation.END_ACTION.Stay, 0));
+            s.PlayAnimationIndex(0);
+            Object.DestroyImmediate(SpriteAnimator.Instance.gameObject);
+            Assert.IsFalse(s.IsAnimating, "the sprite has left the updater with its list");
+            s.PlayAnimationIndex(0);
+            Assert.IsTrue(s.IsAnimating);
+            EngineProbe.RunFrames(2, 0.11f);
+            Assert.AreEqual(2f, Shown(s), "the new updater steps it");
+        }
+
+        [Test]
         public void APlayOnStartStatePlaysOnlyWhenItExists()
         {
             StateSprite plays = StateSprite.Create("plays", Vector3.zero);
