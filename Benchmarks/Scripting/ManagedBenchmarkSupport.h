@@ -25,7 +25,10 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
@@ -48,12 +51,48 @@ namespace ManagedBenchmark
         return scripts != nullptr ? mono_assembly_get_image(scripts) : nullptr;
     }
 
+    // Lists the engine object behind the managed wrapper as a resource under `path` (lower case),
+    // making the resource manager first when there is none.
+    inline void ListResource(const char* path, MonoObject* object)
+    {
+        if (GetResourceManager() == nullptr)
+        {
+            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
+            AllocateAndRegisterInstanceID(resources);
+            SetManagerInContext(ManagerContext::kResourceManager, resources);
+        }
+        if (object != nullptr)
+            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
+    }
+
     // The managers a player-loop frame needs, the time manager reading `clock`.
     inline void MakeFrameManagers(double (*clock)())
     {
         TimeManager::SetRealtimeSource(clock);
         SetManagerInContext(ManagerContext::kTimeManager, NewObjectWithLabel<TimeManager>(kMemManager));
         SetManagerInContext(ManagerContext::kDelayedCallManager, NewObjectWithLabel<DelayedCallManager>(kMemManager));
+    }
+
+    // The stepped clock of the benchmarks that run player-loop frames (give ReadSteppedClock to
+    // MakeFrameManagers), and one frame of 1/60 s on it.
+    inline double& SteppedClock()
+    {
+        static double seconds = 10.0;
+        return seconds;
+    }
+
+    inline double ReadSteppedClock() { return SteppedClock(); }
+
+    inline void SteppedFrame()
+    {
+        SteppedClock() += 1.0 / 60.0;
+        PlayerLoop();
+    }
+
+    inline void SteppedFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            SteppedFrame();
     }
 
     // The console report, keeping each run's "ns_per_call" counter (in nanoseconds) by benchmark
@@ -84,6 +123,34 @@ namespace ManagedBenchmark
             LogManagedException(thrown);
         return thrown == nullptr;
     }
+
+    // Static methods of one class of a benchmark's scene assembly, called by name; a missing
+    // image, class or method makes a failed call.
+    struct SceneClass
+    {
+        MonoImage* const* image;   // the assembly's image, null until the program opened it
+        const char* space;
+        const char* name;
+
+        MonoMethod* Method(const char* method, int parameters) const
+        {
+            MonoClass* klass = *image != nullptr ? mono_class_from_name(*image, space, name) : nullptr;
+            return klass != nullptr ? mono_class_get_method_from_name(klass, method, parameters) : nullptr;
+        }
+
+        bool Call(const char* method, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr) const
+        {
+            MonoMethod* found = Method(method, parameters);
+            MonoObject* ignored = nullptr;
+            return found != nullptr && Invoke(found, arguments, result != nullptr ? result : &ignored);
+        }
+
+        bool CallWithInt(const char* method, int value) const
+        {
+            void* arguments[1] = { &value };
+            return Call(method, arguments, 1);
+        }
+    };
 
     // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
     // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the

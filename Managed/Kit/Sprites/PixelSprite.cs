@@ -5,8 +5,6 @@ using OrvelEngine;
 // multi-part grid animations. Moving the rectangle scrolls the texture.
 public class PixelSprite : SpriteBase
 {
-    const string kCallAnimComplete = "CallAnimCompleteDelegate";
-
     public MultiFrameAnimation[] animations;
     protected MultiFrameAnimation currentAnim;
     // Lower-left texel of the rectangle: x from the texture's left edge, y from its top edge.
@@ -167,7 +165,7 @@ public class PixelSprite : SpriteBase
                 if (a.frameRate == 0f || reversed)
                     RaiseAnimComplete();
                 else
-                    Invoke(kCallAnimComplete, 1f / a.frameRate);
+                    Invoke(SpriteKitNames.AnimCompleteMethod, 1f / a.frameRate);
             }
             StepAnim(0f);
         }

@@ -15,8 +15,6 @@ public interface IFrameAnimated
 // time scale only serves as a pause switch: the paused interval is discounted at resume.
 public class SpriteAnimator : MonoBehaviour
 {
-    const string kObjectName = "SpriteAnimator";
-
     static SpriteAnimator instance;
     static IFrameAnimated head;
     static IFrameAnimated cur;
@@ -36,7 +34,7 @@ public class SpriteAnimator : MonoBehaviour
         {
             if (instance == null)
             {
-                GameObject go = new GameObject(kObjectName);
+                GameObject go = new GameObject(SpriteKitNames.SpriteAnimatorObject);
                 instance = go.AddComponent<SpriteAnimator>();
             }
             return instance;
@@ -217,6 +215,9 @@ public class SpriteAnimator : MonoBehaviour
 // inspector changes. The player never makes one.
 public class SpriteSettingsSnapshot
 {
+    public bool batched;
+    public SpriteBatcher batcher;
+    public int drawOrder;
     public SpriteRoot.ANCHOR_POINT anchor;
     public SpriteRoot.QUAD_PLANE plane;
     public SpriteRoot.WINDING winding;
@@ -232,6 +233,9 @@ public class SpriteSettingsSnapshot
 
     public virtual void Copy(SpriteRoot s)
     {
+        batched = s.batched;
+        batcher = s.batcher;
+        drawOrder = s.drawOrder;
         anchor = s.anchor;
         plane = s.plane;
         winding = s.winding;

@@ -68,8 +68,6 @@ public delegate Object AssetLoader(string path, Type type);
 // reference, forwards or backwards, from any frame, with their end actions.
 public abstract class StateSpriteBase : SpriteBase
 {
-    const string kCallAnimComplete = "CallAnimCompleteDelegate";
-
     public Texture2D[] sourceTextures;
     public SpriteFrameRecord[] packedFrames;
     protected FrameAnimation[] animations;
@@ -220,7 +218,7 @@ public abstract class StateSpriteBase : SpriteBase
             if (a.frameRate == 0f || reportStillAtOnce)
                 RaiseAnimComplete();
             else
-                Invoke(kCallAnimComplete, 1f / a.frameRate);
+                Invoke(SpriteKitNames.AnimCompleteMethod, 1f / a.frameRate);
         }
         StepAnim(0f);
     }
@@ -540,10 +538,17 @@ public abstract class StateSpriteBase : SpriteBase
     {
         error = "Sprite '" + name + "' gives its own material to the atlas";
         Material m = null;
-        if (geometry != null)
-            m = geometry.material;
-        else if (GetComponent<Renderer>() != null)
-            m = GetComponent<Renderer>().sharedMaterial;
+        if (!batched)
+        {
+            if (geometry != null)
+                m = geometry.material;
+            else if (GetComponent<Renderer>() != null)
+                m = GetComponent<Renderer>().sharedMaterial;
+        }
+        else if (batcher != null)
+        {
+            m = batcher.SharedMaterial;
+        }
         if (m == null)
             error = "Sprite '" + name + "' has no material for the atlas";
         return m;

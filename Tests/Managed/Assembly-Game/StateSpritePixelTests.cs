@@ -33,7 +33,7 @@ namespace GameTests
             // The runner may call this before the fixture's own set-up: the shader needs the device.
             if (!GraphicsProbe.StartHeadlessDevice())
                 Assert.Ignore("no headless OpenGL ES 2.0 context");
-            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.kSpriteShader);
+            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
             material.mainTexture = atlas;
