@@ -574,6 +574,58 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         activeUVs = frame.texRect;
     }
 
+    // The frame of sprites that show a rectangle of texels: its lower-left texel (x from the
+    // texture's left edge, y from its top edge) and its size.
+    protected void ShowPixelRect(Vector2 origin, Vector2 size)
+    {
+        Vector2 uvOrigin = PixelPointToUV(origin);
+        Vector2 uvSize = PixelSizeToUV(size);
+        activeUVs = new Rect(uvOrigin.x, uvOrigin.y, uvSize.x, uvSize.y);
+        frame.texRect = activeUVs;
+    }
+
+    // After the texel rectangle moved: the inset UVs go to the geometry, the size follows.
+    protected void RefreshPixelRect()
+    {
+        ResetActiveUVs();
+        SetEdgeInset(edgeInsetPixels);
+        if (matchScreenPixels || sizeFollowsFrame)
+            RecomputeSize();
+    }
+
+    // Moves the right and top edges to the new size less `shrink`; the UVs follow at the next refresh.
+    protected void ResizePixelRect(Vector2 size, Vector2 shrink)
+    {
+        Vector2 uvSize = PixelSizeToUV(size);
+        activeUVs.width = uvSize.x - shrink.x;
+        activeUVs.height = uvSize.y - shrink.y;
+        frame.texRect = activeUVs;
+        if (matchScreenPixels || sizeFollowsFrame)
+            RecomputeSize();
+    }
+
+    // After copying another texel-rectangle sprite's rectangle: its inset, and its size unless
+    // the size follows the frame.
+    protected void CopyPixelRectLayout(SpriteRoot other)
+    {
+        ResetActiveUVs();
+        SetEdgeInset(other.edgeInsetPixels);
+        if (matchScreenPixels || sizeFollowsFrame)
+            RecomputeSize();
+        else
+            SetSize(other.width, other.height);
+    }
+
+    // The creators of the sprite classes: a new game object of that name at that pose (a new object's
+    // rotation is the identity) carrying a new sprite of the class.
+    protected static T CreateSprite<T>(string name, Vector3 position, Quaternion rotation) where T : SpriteRoot
+    {
+        var go = new GameObject(name);
+        go.transform.position = position;
+        go.transform.rotation = rotation;
+        return go.AddComponent<T>();
+    }
+
     public Vector2 PixelSizeToUV(float x, float y)
     {
         if (texturePixelSize.x == 0f || texturePixelSize.y == 0f)

@@ -14,23 +14,14 @@ public class StaticSprite : SpriteRoot
 
     public Vector2 GetDefaultPixelSize() { return framePixelSize; }
 
-    public override void ResetActiveUVs()
-    {
-        Vector2 origin = PixelPointToUV(framePixelOrigin);
-        Vector2 size = PixelSizeToUV(framePixelSize);
-        activeUVs = new Rect(origin.x, origin.y, size.x, size.y);
-        frame.texRect = activeUVs;
-    }
+    public override void ResetActiveUVs() { ShowPixelRect(framePixelOrigin, framePixelSize); }
 
     public void SetFramePixelOrigin(float x, float y) { SetFramePixelOrigin(new Vector2(x, y)); }
 
     public void SetFramePixelOrigin(Vector2 origin)
     {
         framePixelOrigin = origin;
-        ResetActiveUVs();
-        SetEdgeInset(edgeInsetPixels);
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
+        RefreshPixelRect();
     }
 
     public void SetFramePixelSize(float w, float h) { SetFramePixelSize(new Vector2(w, h)); }
@@ -39,12 +30,7 @@ public class StaticSprite : SpriteRoot
     public void SetFramePixelSize(Vector2 size)
     {
         framePixelSize = size;
-        Vector2 uvSize = PixelSizeToUV(size);
-        activeUVs.width = uvSize.x;
-        activeUVs.height = uvSize.y;
-        frame.texRect = activeUVs;
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
+        ResizePixelRect(size, Vector2.zero);
     }
 
     public void Setup(float w, float h, Vector2 pixelOrigin, Vector2 pixelSize, Material material)
@@ -72,12 +58,7 @@ public class StaticSprite : SpriteRoot
             return;
         framePixelOrigin = s.framePixelOrigin;
         framePixelSize = s.framePixelSize;
-        ResetActiveUVs();
-        SetEdgeInset(s.edgeInsetPixels);
-        if (matchScreenPixels || sizeFollowsFrame)
-            RecomputeSize();
-        else
-            SetSize(s.width, s.height);
+        CopyPixelRectLayout(s);
     }
 
     public override void Init()
@@ -108,16 +89,11 @@ public class StaticSprite : SpriteRoot
 
     public static StaticSprite Create(string name, Vector3 position)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        return go.AddComponent<StaticSprite>();
+        return CreateSprite<StaticSprite>(name, position, Quaternion.identity);
     }
 
     public static StaticSprite Create(string name, Vector3 position, Quaternion rotation)
     {
-        var go = new GameObject(name);
-        go.transform.position = position;
-        go.transform.rotation = rotation;
-        return go.AddComponent<StaticSprite>();
+        return CreateSprite<StaticSprite>(name, position, rotation);
     }
 }
