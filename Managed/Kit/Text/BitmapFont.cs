@@ -192,13 +192,19 @@ public class BitmapFont
 
     void ReadLines(string[] lines)
     {
-        int next = FindLine(lines, 0, HeaderKeyword, ReadHeader);
+        bool found;
+        int next = FindLine(lines, 0, HeaderKeyword, ReadHeader, out found);
         if (next < 0)
             return;
-        next = FindLine(lines, next, CommonKeyword, ReadCommon);
+        next = FindLine(lines, next, CommonKeyword, ReadCommon, out found);
         if (next < 0)
             return;
-        next = FindLine(lines, next, CountKeyword, ReadCharCount);
+        if (!found)
+        {
+            LogError("has no '" + CommonKeyword + "' line; no glyphs are read");
+            return;
+        }
+        next = FindLine(lines, next, CountKeyword, ReadCharCount, out found);
         if (next < 0 || chars == null)
             return;
         if (textureWidth <= 0 || textureHeight <= 0)
@@ -221,7 +227,7 @@ public class BitmapFont
                 break;
         }
 
-        next = FindLine(lines, lastExamined, KerningCountKeyword, ReadKerningCount);
+        next = FindLine(lines, lastExamined, KerningCountKeyword, ReadKerningCount, out found);
         if (next < 0)
             return;
         int accepted = 0;
@@ -255,15 +261,17 @@ public class BitmapFont
 
     // Passes the first non-empty trimmed line from start on that begins with the keyword to the
     // handler; the index after it, the line count when none matches, -1 when the handler stopped the load.
-    static int FindLine(string[] lines, int start, string keyword, LineHandler handler)
+    static int FindLine(string[] lines, int start, string keyword, LineHandler handler, out bool found)
     {
         for (int i = start; i < lines.Length; ++i)
         {
             string trimmed = lines[i].Trim();
             if (trimmed.Length == 0 || !trimmed.StartsWith(keyword, System.StringComparison.Ordinal))
                 continue;
+            found = true;
             return handler(trimmed) ? i + 1 : -1;
         }
+        found = false;
         return lines.Length;
     }
 

@@ -19,12 +19,21 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Texture NewCheckerTexture();
 
+        // A point-sampled texture of width x height RGBA bytes, the bottom row first; null when the
+        // array has another length.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Texture NewPaintedTexture(int width, int height, byte[] rgba);
+
         // An orthographic camera of that half height at (0, 0, -10) looking along +z.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject NewOrthographicCamera(float size, ref Color background);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RenderFrame();
+
+        // The first object of the named class in the serialized file at the absolute path.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object LoadStoredAsset(string path, string className);
 
         // 0xRRGGBBAA; -1 outside the surface.
         [MethodImpl(MethodImplOptions.InternalCall)]

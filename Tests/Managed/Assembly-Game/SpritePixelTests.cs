@@ -12,8 +12,8 @@ namespace GameTests
     [TestFixture]
     public class SpritePixelTests : HeadlessCameraFixture
     {
-        // Texture times vertex colour, alpha blended, unlit.
-        const string kSpriteShader =
+        // Texture times vertex colour, alpha blended, unlit (the text sprites' pixel tests draw with it too).
+        internal const string kSpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
             "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
