@@ -35,8 +35,6 @@ public partial class SpriteText
     public const string ComponentColorOpener = "RGBA(";
     public const string HexColorOpener = "[#";
     public const string TruncationMarker = "...";
-    protected static readonly char[] LineFeedSeparator = { '\n' };
-    protected static readonly char[] CommaSeparator = { ',' };
 
     protected StringBuilder plainBuilder = new StringBuilder();
     protected StringBuilder displayBuilder = new StringBuilder();
@@ -63,7 +61,7 @@ public partial class SpriteText
     {
         if (newText == null)
             return false;
-        text = newText.ToUpper(CultureInfo.CurrentCulture);
+        text = Capitals(newText);
         tagPositions.Clear();
         colorPositions.Clear();
         tagColors.Clear();
@@ -87,6 +85,17 @@ public partial class SpriteText
         if (string.IsNullOrEmpty(maskCharacter))
             maskCharacter = DefaultMask;
         return tagPositions.Count == 0 ? PreparePlain(s) : PrepareWithColorCodes(s);
+    }
+
+    // The text in capitals by the current culture's rules; a text already in capitals is kept as it
+    // is, so that setting the text the sprite holds allocates nothing.
+    static string Capitals(string s)
+    {
+        TextInfo rules = CultureInfo.CurrentCulture.TextInfo;
+        foreach (char c in s)
+            if (rules.ToUpper(c) != c)
+                return rules.ToUpper(s);
+        return s;
     }
 
     void FindAll(string s, string opener)
@@ -220,18 +229,67 @@ public partial class SpriteText
     }
 
     // Four comma-separated decimal components; any other number of parts gives the text's colour.
+    // Read in place: a preparation allocates nothing for its codes.
     bool ParseComponentColor(string s, int start, int end, out Color parsed)
     {
         parsed = color;
-        string[] parts = s.Substring(start, end - start).Split(CommaSeparator);
-        if (parts.Length != 4)
+        int parts = 1;
+        for (int i = start; i < end; ++i)
+            if (s[i] == ',')
+                ++parts;
+        if (parts != 4)
             return true;
-        float[] v = new float[4];
-        for (int n = 0; n < 4; ++n)
-            if (!float.TryParse(parts[n], NumberStyles.Float, CultureInfo.InvariantCulture, out v[n]))
-                return false;
-        parsed = new Color(v[0], v[1], v[2], v[3]) * color;
+        float r, g, b, a;
+        int at = start;
+        if (!ReadDecimal(s, ref at, end, out r) || !ReadDecimal(s, ref at, end, out g) ||
+            !ReadDecimal(s, ref at, end, out b) || !ReadDecimal(s, ref at, end, out a))
+            return false;
+        parsed = new Color(r, g, b, a) * color;
         return true;
+    }
+
+    // One decimal number (blanks around it, an optional sign, digits with an optional fraction) from
+    // at up to the next comma or end; at moves past the comma.
+    static bool ReadDecimal(string s, ref int at, int end, out float value)
+    {
+        value = 0f;
+        int stop = at;
+        while (stop < end && s[stop] != ',')
+            ++stop;
+        int i = at;
+        at = stop + 1;
+        while (i < stop && char.IsWhiteSpace(s[i]))
+            ++i;
+        while (stop > i && char.IsWhiteSpace(s[stop - 1]))
+            --stop;
+        bool negative = false;
+        if (i < stop && (s[i] == '-' || s[i] == '+'))
+            negative = s[i++] == '-';
+        double number = 0, scale = 1;
+        bool digits = false, fraction = false;
+        for (; i < stop; ++i)
+        {
+            char c = s[i];
+            if (c == '.' && !fraction)
+            {
+                fraction = true;
+                continue;
+            }
+            if (c < '0' || c > '9')
+                return false;
+            digits = true;
+            if (fraction)
+            {
+                scale /= 10;
+                number += (c - '0') * scale;
+            }
+            else
+            {
+                number = number * 10 + (c - '0');
+            }
+        }
+        value = (float)(negative ? -number : number);
+        return digits;
     }
 
     // Pairs of hexadecimal digits for red, green, blue and, with exactly eight digits, alpha; five or
@@ -251,9 +309,22 @@ public partial class SpriteText
         return true;
     }
 
+    static int HexDigit(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    }
+
     static bool HexPair(string s, int at, out int value)
     {
-        return int.TryParse(s.Substring(at, 2), NumberStyles.AllowHexSpecifier, CultureInfo.InvariantCulture, out value);
+        int high = HexDigit(s[at]), low = HexDigit(s[at + 1]);
+        value = high * 16 + low;
+        return high >= 0 && low >= 0;
     }
 
     // One character of the text through word wrap: appended to the display (and, when given, the

@@ -15,7 +15,12 @@ public partial class SpriteText
     protected Color[] vertexColors;
     protected int[] triangles;
     protected int capacity;
-    protected string[] lines;
+    // The display's lines as ranges of it (start, length), split at its line feeds; none while the
+    // display has no line feed. Ranges rather than strings, so that a rebuild allocates nothing.
+    protected int[] lineStarts = new int[0];
+    protected int[] lineLengths = new int[0];
+    protected int lineCount;
+    string m_SplitDisplay;
     protected Rect localClipRect;
     protected Vector3 topLeft;
     protected Vector3 bottomRight;
@@ -50,13 +55,13 @@ public partial class SpriteText
             }
             if (clipped)
                 localClipRect = Rect3D.TransformedBounds(clippingRect, transform.worldToLocalMatrix).GetRect();
-            bool split = updateLines;
-            if (split)
-                lines = display.IndexOf('\n') >= 0 ? display.Split(LineFeedSeparator) : null;
-            if (lines == null || lines.Length == 1)
+            // A display the ranges were not made from is split as well, so they never run past it.
+            if (updateLines || !object.ReferenceEquals(display, m_SplitDisplay))
+                SplitLines(display);
+            if (lineCount <= 1)
                 LayoutSingleLine(display);
             else
-                LayoutMultiline(lines);
+                LayoutMultiline(display);
             unclippedTopLeft = topLeft;
             unclippedBottomRight = bottomRight;
             if (clipped)
@@ -145,29 +150,53 @@ public partial class SpriteText
 
     static bool IsKnownAnchor(Anchor a) { return a >= Anchor.UpperLeft && a <= Anchor.LowerRight; }
 
-    float LineWidth(string line)
-    {
-        return font.GetWidth(line, characterSpacing) * worldUnitsPerTexel;
-    }
-
     void LayoutSingleLine(string display)
     {
         float h = font.PixelSize * worldUnitsPerTexel;
-        float w = LineWidth(display);
+        float w = font.GetWidth(display, characterSpacing) * worldUnitsPerTexel;
         totalWidth = w;
         Vector3 o = GetAnchorOffset(w, h);
         topLeft = o;
         bottomRight = new Vector3(o.x + w, o.y - h, 0f);
-        LayoutLine(o, display, 0);
+        LayoutLine(o, display, 0, display.Length, 0);
         ZeroQuadsFrom(display.Length);
     }
 
-    void LayoutMultiline(string[] textLines)
+    void SplitLines(string display)
     {
-        int n = textLines.Length;
+        m_SplitDisplay = display;
+        lineCount = 0;
+        if (display.IndexOf('\n') < 0)
+            return;
+        int start = 0;
+        for (int i = 0; i <= display.Length; ++i)
+        {
+            if (i < display.Length && display[i] != '\n')
+                continue;
+            if (lineCount == lineStarts.Length)
+            {
+                System.Array.Resize(ref lineStarts, lineCount * 2 + 4);
+                System.Array.Resize(ref lineLengths, lineCount * 2 + 4);
+            }
+            lineStarts[lineCount] = start;
+            lineLengths[lineCount] = i - start;
+            ++lineCount;
+            start = i + 1;
+        }
+    }
+
+    float LineWidth(string display, int line)
+    {
+        int start = lineStarts[line], length = lineLengths[line];
+        return length == 0 ? 0f : font.GetWidth(display, start, start + length - 1, characterSpacing) * worldUnitsPerTexel;
+    }
+
+    void LayoutMultiline(string display)
+    {
+        int n = lineCount;
         float widest = 0f;
         for (int i = 0; i < n; ++i)
-            widest = Mathf.Max(widest, LineWidth(textLines[i]));
+            widest = Mathf.Max(widest, LineWidth(display, i));
         totalWidth = widest;
         float height = characterSize * n + (lineSpan - characterSize) * (n - 1);
         Vector3 s = Vector3.zero;
@@ -184,11 +213,11 @@ public partial class SpriteText
             {
                 Vector3 start = s;
                 if (alignment == Alignment.Center)
-                    start.x += (widest - LineWidth(textLines[i])) / 2f;
+                    start.x += (widest - LineWidth(display, i)) / 2f;
                 else if (alignment == Alignment.Right)
-                    start.x += widest - LineWidth(textLines[i]);
-                LayoutLine(start, textLines[i], k);
-                k += textLines[i].Length + 1;
+                    start.x += widest - LineWidth(display, i);
+                LayoutLine(start, display, lineStarts[i], lineLengths[i], k);
+                k += lineLengths[i] + 1;
                 ClearQuad(k - 1);
                 s.y -= lineSpan;
             }
@@ -202,32 +231,34 @@ public partial class SpriteText
             vertices[v] = Vector3.zero;
     }
 
-    // Places the quads of one line from its start point; the pen moves by each glyph's advance and
-    // the kerning after the character before it, times the character spacing.
-    void LayoutLine(Vector3 start, string line, int first)
+    // Places the quads of one line (length characters of the display from start) from its start
+    // point; the pen moves by each glyph's advance and the kerning after the character before it,
+    // times the character spacing.
+    void LayoutLine(Vector3 origin, string display, int start, int length, int first)
     {
-        if (line.Length == 0)
+        if (length == 0)
             return;
         float u = worldUnitsPerTexel, f = characterSpacing;
-        Vector3 p = start;
-        BitmapChar previous = font.GetChar(line[0]);
+        Vector3 p = origin;
+        BitmapChar previous = font.GetChar(display[start]);
         if (previous != null)
         {
-            BuildCharQuad(first, start + new Vector3(0f, previous.yOffset * u, 0f), previous);
-            p = start - new Vector3(previous.xOffset * u, 0f, 0f);
+            BuildCharQuad(first, origin + new Vector3(0f, previous.yOffset * u, 0f), previous);
+            p = origin - new Vector3(previous.xOffset * u, 0f, 0f);
         }
         else
         {
             ClearQuad(first);
         }
-        for (int i = 1; i < line.Length; ++i)
+        for (int i = 1; i < length; ++i)
         {
             if (previous != null)
                 p.x += previous.xAdvance * u * f;
-            BitmapChar g = font.GetChar(line[i]);
+            char c = display[start + i];
+            BitmapChar g = font.GetChar(c);
             if (g != null)
             {
-                p.x += g.GetKerning(line[i - 1]) * u * f;
+                p.x += g.GetKerning(display[start + i - 1]) * u * f;
                 BuildCharQuad(first + i, p + new Vector3(g.xOffset * u, g.yOffset * u, 0f), g);
             }
             else
