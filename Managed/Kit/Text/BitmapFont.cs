@@ -70,7 +70,9 @@ public class BitmapFont
             return;
         fontDefinition = definition;
         m_SourceName = "font definition '" + definition.name + "'";
-        Load(definition.text);
+        string definitionText = definition.text;
+        if (definitionText != null)
+            Load(definitionText);
     }
 
     // A font read from the text of a definition, with no asset behind it.

@@ -373,9 +373,9 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
         BuildMesh();
     }
 
-    public void SetCamera() { SetCameraTo(renderCamera); }
+    public virtual void SetCamera() { SetCameraTo(renderCamera); }
 
-    public void SetCameraTo(Camera cam)
+    public virtual void SetCameraTo(Camera cam)
     {
         if (cam == null || !started)
             return;
@@ -402,7 +402,7 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
         return true;
     }
 
-    public Camera RenderCamera
+    public virtual Camera RenderCamera
     {
         get { return renderCamera; }
         set
@@ -414,7 +414,7 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
 
     // Visibility, persistence, clipping -------------------------------------------------------
 
-    public void Hide(bool hide)
+    public virtual void Hide(bool hide)
     {
         hidden = hide;
         if (meshRenderer == null)
