@@ -1,14 +1,17 @@
 // Text sprites against the plainest code that does the same work, in one run:
-//   - setting a 500-character wrapped text with colour codes (the preparation of its display string
-//     and the mesh build) against a loop writing the same quads straight from the glyph table into
-//     the same arrays and mesh: the time ratio, and the managed bytes each rebuild allocates beside
-//     its two result strings;
+//   - the managed bytes one rebuild of a 500-character wrapped text with colour codes allocates
+//     (counted by the runtime's allocation events in a child process), against its two result
+//     strings, which are all it should allocate;
+//   - setting that text (the preparation of its display string and the mesh build) against a loop
+//     writing the same quads straight from the glyph table into the same arrays and mesh: the ratio;
 //   - loading a 256-glyph definition with 200 kerning pairs: microseconds per load.
 // The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
@@ -19,6 +22,8 @@
 namespace
 {
     constexpr int kRounds = 30;
+    const char* const kNamespace = "GameBenchmarks";
+    const char* const kLoops = "TextSpriteLoops";
 
     MonoImage* g_Loops = nullptr;
 
@@ -29,32 +34,49 @@ namespace
         return g_Loops != nullptr;
     }
 
-    // Calls TextSpriteLoops.<name>(rounds) and copies out the doubles it returns.
+    // Calls a parameterless static loop of TextSpriteLoops; false when it is missing or raised.
+    bool Call(const char* name)
+    {
+        MonoClass* klass = mono_class_from_name(g_Loops, kNamespace, kLoops);
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 0) : nullptr;
+        MonoObject* result = nullptr;
+        return method != nullptr && ManagedBenchmark::Invoke(method, nullptr, &result);
+    }
+
     bool Figures(const char* name, double* out, int count)
     {
-        MonoClass* klass = mono_class_from_name(g_Loops, "GameBenchmarks", "TextSpriteLoops");
-        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 1) : nullptr;
-        if (method == nullptr)
-            return false;
         int rounds = kRounds;
         void* arguments[1] = { &rounds };
-        MonoObject* result = nullptr;
-        if (!ManagedBenchmark::Invoke(method, arguments, &result) || result == nullptr)
-            return false;
-        MonoArray* values = reinterpret_cast<MonoArray*>(result);
-        if (static_cast<int>(mono_array_length(values)) < count)
-            return false;
-        for (int i = 0; i < count; ++i)
-            out[i] = mono_array_get(values, double, i);
-        return true;
+        return Start() && ManagedBenchmark::CallForDoubles(g_Loops, kNamespace, kLoops, name, arguments, 1, out, count);
     }
+
+    // Runs before the runtime starts in this process: the child that counts must start it itself.
+    void BM_RebuildAllocations(benchmark::State& state)
+    {
+        std::map<std::string, double> bytes;
+        for (auto _ : state)
+            bytes = ManagedBenchmark::CountManagedBytesInChild([] { return Start() && Call("PrepareText"); },
+                { { "text", [] { return Call("SetText"); } }, { "direct", [] { return Call("WriteDirect"); } } });
+        double strings[4] = {};
+        if (bytes.count("text") == 0 || !Figures("TextAgainstDirectQuads", strings, 4))
+        {
+            state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+            return;
+        }
+        state.counters["bytes_per_rebuild"] = bytes["text"];
+        state.counters["result_string_bytes"] = strings[2];
+        state.counters["direct_bytes"] = bytes["direct"];
+        std::printf("Rebuilding a %.0f-character wrapped text with colour codes: %.0f managed bytes, of which the two result "
+            "strings %.0f; the direct quad loop: %.0f\n", strings[3], bytes["text"], strings[2], bytes["direct"]);
+    }
+    BENCHMARK(BM_RebuildAllocations)->Iterations(1);
 
     void BM_TextAgainstDirectQuads(benchmark::State& state)
     {
-        double figures[6] = {};
+        double figures[4] = {};
         for (auto _ : state)
         {
-            if (!Start() || !Figures("TextAgainstDirectQuads", figures, 6))
+            if (!Figures("TextAgainstDirectQuads", figures, 4))
             {
                 state.SkipWithError("scripting runtime, game assembly or loops unavailable");
                 return;
@@ -63,12 +85,8 @@ namespace
         state.counters["text_us"] = figures[0] / 1000.0;
         state.counters["direct_us"] = figures[1] / 1000.0;
         state.counters["ratio"] = figures[0] / figures[1];
-        state.counters["bytes_per_rebuild"] = figures[2];
-        state.counters["direct_bytes"] = figures[5];
         std::printf("Setting a %.0f-character wrapped text with colour codes: %.1f us; writing the same quads from the glyph "
-            "table: %.1f us; ratio %.2fx. Managed bytes per rebuild: %.0f, of which the two result strings %.0f (the direct "
-            "loop measured the same way: %.0f)\n",
-            figures[4], figures[0] / 1000.0, figures[1] / 1000.0, figures[0] / figures[1], figures[2], figures[3], figures[5]);
+            "table: %.1f us; ratio %.2fx\n", figures[3], figures[0] / 1000.0, figures[1] / 1000.0, figures[0] / figures[1]);
     }
     BENCHMARK(BM_TextAgainstDirectQuads)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -77,7 +95,7 @@ namespace
         double figures[2] = {};
         for (auto _ : state)
         {
-            if (!Start() || !Figures("ParseDefinition", figures, 2))
+            if (!Figures("ParseDefinition", figures, 2))
             {
                 state.SkipWithError("scripting runtime, game assembly or loops unavailable");
                 return;

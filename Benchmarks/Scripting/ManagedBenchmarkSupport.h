@@ -85,6 +85,25 @@ namespace ManagedBenchmark
         return thrown == nullptr;
     }
 
+    // Calls the static method of that class of the image with its arguments and copies out the first
+    // `count` doubles of the double array it returns; false when the method is missing, raised or
+    // returned fewer.
+    inline bool CallForDoubles(MonoImage* image, const char* nameSpace, const char* className, const char* methodName,
+        void** arguments, int argumentCount, double* out, int count)
+    {
+        MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, argumentCount) : nullptr;
+        MonoObject* result = nullptr;
+        if (method == nullptr || !Invoke(method, arguments, &result) || result == nullptr)
+            return false;
+        MonoArray* values = reinterpret_cast<MonoArray*>(result);
+        if (static_cast<int>(mono_array_length(values)) < count)
+            return false;
+        for (int i = 0; i < count; ++i)
+            out[i] = mono_array_get(values, double, i);
+        return true;
+    }
+
     // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
     // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the
     // loop raised.

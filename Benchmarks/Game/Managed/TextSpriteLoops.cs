@@ -1,5 +1,4 @@
 using System;
-using System.Diagnostics;
 using System.Text;
 using OrvelEngine;
 
@@ -46,27 +45,12 @@ namespace GameBenchmarks
             return t.ToString();
         }
 
-        static double Best(Action action, int rounds)
-        {
-            double best = double.MaxValue;
-            Stopwatch watch = new Stopwatch();
-            for (int i = 0; i < rounds; ++i)
-            {
-                watch.Reset();
-                watch.Start();
-                action();
-                watch.Stop();
-                best = Math.Min(best, watch.Elapsed.TotalMilliseconds * 1e6);
-            }
-            return best;
-        }
-
         // Loading the definition: { ns per load, glyphs read }.
         public static double[] ParseDefinition(int rounds)
         {
             string definition = Definition();
             BitmapFont font = null;
-            double load = Best(() => font = new BitmapFont(definition), rounds);
+            double load = LoopTiming.Best(() => font = new BitmapFont(definition), rounds);
             int read = 0;
             foreach (BitmapChar c in font.Chars)
                 if (c != null)
@@ -74,58 +58,52 @@ namespace GameBenchmarks
             return new[] { load, read };
         }
 
-        // Setting the text (preparation and mesh build) against writing the same quads straight from
-        // the glyph table into the same arrays and mesh:
-        // { text ns, direct ns, managed bytes per rebuild, bytes of the two result strings, plain length,
-        // managed bytes per direct round }.
+        static GameObject s_Object;
+        static SpriteText s_Text;
+        static BitmapFont s_Font;
+        static Mesh s_Mesh;
+        static string s_String;
+
+        // The text sprite of the rebuild loops: the 256-glyph font at one world unit per texel, lines
+        // 300 units wide, the coloured text set once. Made once.
+        public static bool PrepareText()
+        {
+            if (s_Text != null)
+                return true;
+            s_Object = new GameObject("bench text");
+            s_Text = s_Object.AddComponent<SpriteText>();
+            s_Font = new BitmapFont(Definition());
+            s_Text.characterSize = s_Font.PixelSize;
+            s_Text.maxWidth = 300f;
+            s_Text.SetFont(s_Font, null);
+            s_Text.SetTextureSize(256, 256);
+            // In capitals, as the sprite stores it: a lower-case text costs one more string, its capitals.
+            s_String = ColouredText().ToUpperInvariant();
+            s_Text.Text = s_String;
+            s_Mesh = s_Object.GetComponent<MeshFilter>().sharedMesh;
+            return s_Mesh != null;
+        }
+
+        // One rebuild: the text set (preparation and mesh build).
+        public static void SetText() { s_Text.Text = s_String; }
+
+        // The same quads written straight from the glyph table into the same arrays and mesh.
+        public static void WriteDirect() { WriteQuads(s_Text, s_Font, s_Mesh); }
+
+        // { text ns, direct ns, bytes of the two result strings, characters shown }.
         public static double[] TextAgainstDirectQuads(int rounds)
         {
-            GameObject go = new GameObject("bench text");
-            try
-            {
-                SpriteText t = go.AddComponent<SpriteText>();
-                BitmapFont font = new BitmapFont(Definition());
-                t.characterSize = font.PixelSize;
-                t.maxWidth = 300f;
-                t.SetFont(font, null);
-                t.SetTextureSize(256, 256);
-                // In capitals, as the sprite stores it: a lower-case text costs one more string, its capitals.
-                string text = ColouredText().ToUpperInvariant();
-                t.Text = text;
-
-                double set = Best(() => t.Text = text, rounds);
-                Mesh mesh = go.GetComponent<MeshFilter>().sharedMesh;
-                double direct = Best(() => WriteQuads(t, font, mesh), rounds);
-
-                // Allocations: the collector runs first, so the growth over a few rebuilds is theirs;
-                // the direct loop measured the same way shows what the measure itself counts.
-                double perRebuild = BytesPerRound(() => t.Text = text);
-                double perDirect = BytesPerRound(() => WriteQuads(t, font, mesh));
-                double strings = StringBytes(t.PlainText) + StringBytes(t.DisplayText);
-                return new[] { set, direct, perRebuild, strings, t.PlainText.Length, perDirect };
-            }
-            finally
-            {
-                OrvelEngine.Object.DestroyImmediate(go);
-            }
+            PrepareText();
+            double set = LoopTiming.Best(SetText, rounds);
+            double direct = LoopTiming.Best(WriteDirect, rounds);
+            double strings = StringBytes(s_Text.PlainText) + StringBytes(s_Text.DisplayText);
+            return new[] { set, direct, strings, s_Text.PlainText.Length };
         }
 
-        static double BytesPerRound(Action action)
-        {
-            const int measured = 20;
-            GC.Collect();
-            GC.WaitForPendingFinalizers();
-            long before = GC.GetTotalMemory(false);
-            for (int i = 0; i < measured; ++i)
-                action();
-            return (GC.GetTotalMemory(false) - before) / (double)measured;
-        }
-
-        // A string's object: header, length and the characters with their terminator, 8-byte aligned.
+        // A string object as the runtime sizes it: header, length and the characters with their terminator.
         static double StringBytes(string s)
         {
-            int bytes = 2 * IntPtr.Size + 4 + 2 * (s.Length + 1);
-            return (bytes + 7) / 8 * 8;
+            return 2 * IntPtr.Size + 4 + 2 * (s.Length + 1);
         }
 
         // The display the text made, drawn from the glyph table: the pen moves by advance and kerning,

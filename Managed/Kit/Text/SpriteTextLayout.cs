@@ -135,7 +135,7 @@ public partial class SpriteText
 
     bool PrepareWithColorCodes(string s)
     {
-        tagPositions.Sort();
+        SortAscending(tagPositions);
         tagPositions.Add(-1);
         plainBuilder.Length = 0;
         displayBuilder.Length = 0;
@@ -205,6 +205,19 @@ public partial class SpriteText
             charColors[m] = c;
         }
         return true;
+    }
+
+    // The list's framework sort allocates; the code starts come as two ascending runs (one per
+    // opener), which an insertion sort merges in place.
+    static void SortAscending(List<int> values)
+    {
+        for (int i = 1; i < values.Count; ++i)
+        {
+            int v = values[i], j = i - 1;
+            for (; j >= 0 && values[j] > v; --j)
+                values[j + 1] = values[j];
+            values[j + 1] = v;
+        }
     }
 
     // Reads the code whose opener starts at i; its text runs to the closer (or the end of the text).

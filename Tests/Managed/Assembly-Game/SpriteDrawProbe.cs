@@ -46,11 +46,24 @@ namespace OrvelEngineTests
         }
     }
 
-    // An orthographic camera of half height 24 over the 64 x 48 headless surface (1 unit = 1 pixel,
-    // the world origin at pixel (32, 24)), and the objects a test made, destroyed after it.
-    public abstract class HeadlessCameraFixture
+    // The objects a test made, destroyed after it.
+    public abstract class MadeObjectsFixture
     {
         protected readonly List<GameObject> made = new List<GameObject>();
+
+        [TearDown]
+        public void DestroyMade()
+        {
+            foreach (GameObject go in made)
+                Object.DestroyImmediate(go);
+            made.Clear();
+        }
+    }
+
+    // An orthographic camera of half height 24 over the 64 x 48 headless surface (1 unit = 1 pixel,
+    // the world origin at pixel (32, 24)), and the objects a test made, destroyed after it.
+    public abstract class HeadlessCameraFixture : MadeObjectsFixture
+    {
         protected Camera cam;
 
         [SetUp]
@@ -62,14 +75,6 @@ namespace OrvelEngineTests
             GameObject go = GraphicsProbe.NewOrthographicCamera(24, ref background);
             made.Add(go);
             cam = go.GetComponent<Camera>();
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
         }
     }
 }

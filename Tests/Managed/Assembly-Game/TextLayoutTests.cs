@@ -10,18 +10,8 @@ namespace GameTests
     // the index mapping; the block font at one world unit per texel (A 4 wide, advance 5; B 6, 7;
     // V 5, 6 with -2 after A; blank advance 3; '.' 1, 2; '*' 3, 4).
     [TestFixture]
-    public class TextLayoutTests
+    public class TextLayoutTests : OrvelEngineTests.MadeObjectsFixture
     {
-        readonly List<GameObject> made = new List<GameObject>();
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
-        }
-
         SpriteText Text(string text, float maxWidth = 0f, bool multiline = true, bool password = false)
         {
             SpriteText t = BlockFont.NewText(made);

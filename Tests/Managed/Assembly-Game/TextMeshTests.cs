@@ -8,18 +8,8 @@ namespace GameTests
     // The text mesh and the caret geometry, with the block font at one world unit per texel: glyphs
     // 8 high, A 4 wide (advance 5), B 6 (7), V 5 (6, -2 after A); base 8, line span 1.1 x 10 = 11.
     [TestFixture]
-    public class TextMeshTests
+    public class TextMeshTests : OrvelEngineTests.MadeObjectsFixture
     {
-        readonly List<GameObject> made = new List<GameObject>();
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
-        }
-
         SpriteText Text(string text, SpriteText.Anchor anchor = SpriteText.Anchor.UpperLeft,
                         SpriteText.Alignment alignment = SpriteText.Alignment.Left)
         {
