@@ -55,7 +55,7 @@ namespace GameTests
             return s;
         }
 
-        static void AssertPixel(Color32 expected, int x, int y)
+        internal static void AssertPixel(Color32 expected, int x, int y)
         {
             Color32 actual = GraphicsProbe.Pixel(x, y);
             string where = "(" + x + ", " + y + "): " + actual.r + "," + actual.g + "," + actual.b;

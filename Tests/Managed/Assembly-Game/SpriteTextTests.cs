@@ -292,18 +292,10 @@ namespace GameTests
             return t;
         }
 
-        static void AssertRow(string what, int y, params object[] columnsAndColours)
+        static void AssertRow(int y, params object[] columnsAndColours)
         {
             for (int i = 0; i < columnsAndColours.Length; i += 2)
-            {
-                int x = (int)columnsAndColours[i];
-                Color32 expected = (Color32)columnsAndColours[i + 1];
-                Color32 actual = GraphicsProbe.Pixel(x, y);
-                string where = what + " (" + x + ", " + y + "): " + actual.r + "," + actual.g + "," + actual.b;
-                Assert.LessOrEqual(Math.Abs(expected.r - actual.r), 2, where);
-                Assert.LessOrEqual(Math.Abs(expected.g - actual.g), 2, where);
-                Assert.LessOrEqual(Math.Abs(expected.b - actual.b), 2, where);
-            }
+                SpritePixelTests.AssertPixel((Color32)columnsAndColours[i + 1], (int)columnsAndColours[i], y);
         }
 
         [Test]
@@ -312,16 +304,16 @@ namespace GameTests
             SpriteText t = Draw("ab");
             Assert.AreEqual("AB", t.Text);
             foreach (int y in new[] { 16, 20, 23 })
-                AssertRow("AB", y, 31, kBlack, 32, kWhite, 35, kWhite, 36, kBlack, 37, kWhite, 42, kWhite, 43, kBlack);
-            AssertRow("above", 24, 33, kBlack, 40, kBlack);
-            AssertRow("below", 15, 33, kBlack, 40, kBlack);
+                AssertRow(y, 31, kBlack, 32, kWhite, 35, kWhite, 36, kBlack, 37, kWhite, 42, kWhite, 43, kBlack);
+            AssertRow(24, 33, kBlack, 40, kBlack);
+            AssertRow(15, 33, kBlack, 40, kBlack);
         }
 
         [Test]
         public void AColourCodeReddensTheSecondGlyph()
         {
             Draw("a[#FF0000]b");
-            AssertRow("code", 20, 33, kWhite, 36, kBlack, 38, kRed, 42, kRed, 43, kBlack);
+            AssertRow(20, 33, kWhite, 36, kBlack, 38, kRed, 42, kRed, 43, kBlack);
         }
 
         [Test]
@@ -330,7 +322,7 @@ namespace GameTests
             SpriteText t = Draw("ab");
             t.SetClippingRect(new Rect3D(new Rect(-100, -100, 108, 200)));
             GraphicsProbe.RenderFrame();
-            AssertRow("clipped at x 8", 20, 32, kWhite, 35, kWhite, 37, kWhite, 39, kWhite, 40, kBlack, 42, kBlack);
+            AssertRow(20, 32, kWhite, 35, kWhite, 37, kWhite, 39, kWhite, 40, kBlack, 42, kBlack);
         }
 
         [Test]
@@ -339,7 +331,7 @@ namespace GameTests
             SpriteText t = Draw("ab");
             t.Hide(true);
             GraphicsProbe.RenderFrame();
-            AssertRow("hidden", 20, 33, kBlack, 38, kBlack);
+            AssertRow(20, 33, kBlack, 38, kBlack);
         }
     }
 }
