@@ -1,5 +1,4 @@
 using System.Collections.Generic;
-using System.Globalization;
 using System.Text;
 using OrvelEngine;
 
@@ -45,8 +44,6 @@ public class BitmapFont
     const string KerningKeyword = "kerning";
     // The largest declared character count: the glyph array is allocated from it.
     public const int MaxCharCount = 65536;
-
-    static readonly char[] s_KeySeparators = { ' ', '=' };
 
     protected TextAsset fontDefinition;
     protected Dictionary<char, int> charIndex = new Dictionary<char, int>();
@@ -278,83 +275,116 @@ public class BitmapFont
     }
 
     // The tokens of a line split at every blank and '=' (empty tokens kept), and a cursor that finds
-    // each key from the one before it: keys come in their listed order, others in between are passed over.
-    struct KeyReader
+    // each key from the one before it: keys come in their listed order, others in between are passed
+    // over. Tokens are ranges of the line, kept in arrays the font reuses, so reading allocates nothing.
+    sealed class KeyReader
     {
-        readonly string[] m_Tokens;
+        string m_Line;
+        int[] m_Starts = new int[16];
+        int[] m_Ends = new int[16];
+        int m_Count;
         int m_From;
 
-        public KeyReader(string line)
+        public string Line { get { return m_Line; } }
+
+        public void Reset(string line)
         {
-            m_Tokens = line.Split(s_KeySeparators);
+            m_Line = line;
+            m_Count = 0;
             m_From = 1;
+            int start = 0;
+            for (int i = 0; i <= line.Length; ++i)
+            {
+                if (i < line.Length && line[i] != ' ' && line[i] != '=')
+                    continue;
+                if (m_Count == m_Starts.Length)
+                {
+                    System.Array.Resize(ref m_Starts, m_Count * 2);
+                    System.Array.Resize(ref m_Ends, m_Count * 2);
+                }
+                m_Starts[m_Count] = start;
+                m_Ends[m_Count] = i;
+                ++m_Count;
+                start = i + 1;
+            }
         }
 
-        // The token after the key; null when the key is absent (the cursor stays).
-        public string Value(string key)
+        // The index of the token after the key (the token count when the key ends the line); -1 when
+        // the key is absent (the cursor stays).
+        public int Find(string key)
         {
-            for (int i = m_From; i < m_Tokens.Length; ++i)
+            for (int i = m_From; i < m_Count; ++i)
             {
-                if (m_Tokens[i].Trim() != key)
+                int start = m_Starts[i], end = m_Ends[i];
+                while (start < end && char.IsWhiteSpace(m_Line[start]))
+                    ++start;
+                while (end > start && char.IsWhiteSpace(m_Line[end - 1]))
+                    --end;
+                if (end - start != key.Length || string.CompareOrdinal(m_Line, start, key, 0, key.Length) != 0)
                     continue;
                 m_From = i;
-                return i + 1 < m_Tokens.Length ? m_Tokens[i + 1] : string.Empty;
+                return i + 1;
             }
-            return null;
+            return -1;
         }
+
+        public int Start(int token) { return token < m_Count ? m_Starts[token] : m_Line.Length; }
+        public int End(int token) { return token < m_Count ? m_Ends[token] : m_Line.Length; }
+        public string Text(int token) { return m_Line.Substring(Start(token), End(token) - Start(token)); }
     }
 
-    bool Required(ref KeyReader keys, string key, string line, out string value)
+    readonly KeyReader m_Keys = new KeyReader();
+
+    int Required(string key)
     {
-        value = keys.Value(key);
-        if (value != null)
-            return true;
-        LogError("has no '" + key + "' on the line \"" + line.Trim() + "\"");
-        return false;
+        int token = m_Keys.Find(key);
+        if (token < 0)
+            LogError("has no '" + key + "' on the line \"" + m_Keys.Line.Trim() + "\"");
+        return token;
     }
 
-    bool RequiredInt(ref KeyReader keys, string key, string line, out int value)
+    bool RequiredInt(string key, out int value)
     {
-        string text;
         value = 0;
-        if (!Required(ref keys, key, line, out text))
+        int token = Required(key);
+        if (token < 0)
             return false;
-        if (int.TryParse(text, NumberStyles.Integer, CultureInfo.InvariantCulture, out value))
+        if (TextNumbers.TryParseInt(m_Keys.Line, m_Keys.Start(token), m_Keys.End(token), out value))
             return true;
-        LogError("has '" + key + "' = \"" + text + "\", which is not an integer");
+        LogError("has '" + key + "' = \"" + m_Keys.Text(token) + "\", which is not an integer");
         return false;
     }
 
-    bool RequiredFloat(ref KeyReader keys, string key, string line, out float value)
+    bool RequiredFloat(string key, out float value)
     {
-        string text;
         value = 0f;
-        if (!Required(ref keys, key, line, out text))
+        int token = Required(key);
+        if (token < 0)
             return false;
-        if (float.TryParse(text, NumberStyles.Float, CultureInfo.InvariantCulture, out value))
+        if (TextNumbers.TryParseFloat(m_Keys.Line, m_Keys.Start(token), m_Keys.End(token), out value))
             return true;
-        LogError("has '" + key + "' = \"" + text + "\", which is not a number");
+        LogError("has '" + key + "' = \"" + m_Keys.Text(token) + "\", which is not a number");
         return false;
     }
 
     bool ReadHeader(string line)
     {
-        KeyReader keys = new KeyReader(line);
-        string faceValue;
+        m_Keys.Reset(line);
         int size;
-        if (!Required(ref keys, "face", line, out faceValue))
+        int faceToken = Required("face");
+        if (faceToken < 0)
             return false;
-        face = faceValue.Trim('"');
-        if (!RequiredInt(ref keys, "size", line, out size))
+        face = m_Keys.Text(faceToken).Trim('"');
+        if (!RequiredInt("size", out size))
             return false;
         pixelSize = System.Math.Abs(size);
-        string scaleText = keys.Value("scale");
-        if (scaleText == null)
+        int scaleToken = m_Keys.Find("scale");
+        if (scaleToken < 0)
             return true;
         float s;
-        if (!float.TryParse(scaleText, NumberStyles.Float, CultureInfo.InvariantCulture, out s))
+        if (!TextNumbers.TryParseFloat(line, m_Keys.Start(scaleToken), m_Keys.End(scaleToken), out s))
         {
-            LogError("has 'scale' = \"" + scaleText + "\", which is not a number");
+            LogError("has 'scale' = \"" + m_Keys.Text(scaleToken) + "\", which is not a number");
             return false;
         }
         scale = System.Math.Abs(s);
@@ -363,30 +393,33 @@ public class BitmapFont
 
     bool ReadCommon(string line)
     {
-        KeyReader keys = new KeyReader(line);
+        m_Keys.Reset(line);
         int pages;
-        if (!RequiredInt(ref keys, "lineHeight", line, out lineHeight) || !RequiredInt(ref keys, "base", line, out baseHeight) ||
-            !RequiredInt(ref keys, "scaleW", line, out textureWidth) || !RequiredInt(ref keys, "scaleH", line, out textureHeight) ||
-            !RequiredInt(ref keys, "pages", line, out pages))
+        if (!RequiredInt("lineHeight", out lineHeight) || !RequiredInt("base", out baseHeight) ||
+            !RequiredInt("scaleW", out textureWidth) || !RequiredInt("scaleH", out textureHeight) ||
+            !RequiredInt("pages", out pages))
             return false;
         if (pages >= 2)
             Debug.LogError("Bitmap font '" + face + "' declares " + pages + " texture pages; every glyph is read from the first");
         return true;
     }
 
-    // The integer after the line's first '='.
+    // The integer after the line's first '=' (up to the next one).
     bool ReadCount(string line, out int count)
     {
         count = 0;
-        string[] parts = line.Split('=');
-        if (parts.Length < 2)
+        int equals = line.IndexOf('=');
+        if (equals < 0)
         {
             LogError("has a count line without a value: \"" + line + "\"");
             return false;
         }
-        if (int.TryParse(parts[1], NumberStyles.Integer, CultureInfo.InvariantCulture, out count))
+        int end = line.IndexOf('=', equals + 1);
+        if (end < 0)
+            end = line.Length;
+        if (TextNumbers.TryParseInt(line, equals + 1, end, out count))
             return true;
-        LogError("has the count \"" + parts[1] + "\", which is not an integer");
+        LogError("has the count \"" + line.Substring(equals + 1, end - equals - 1) + "\", which is not an integer");
         return false;
     }
 
@@ -416,13 +449,12 @@ public class BitmapFont
     {
         if (!line.StartsWith(CharKeyword, System.StringComparison.Ordinal))
             return 0;
-        KeyReader keys = new KeyReader(line);
+        m_Keys.Reset(line);
         int code, advance;
         float x, y, w, h, xOffset, yOffset;
-        if (!RequiredInt(ref keys, "id", line, out code) || !RequiredFloat(ref keys, "x", line, out x) ||
-            !RequiredFloat(ref keys, "y", line, out y) || !RequiredFloat(ref keys, "width", line, out w) ||
-            !RequiredFloat(ref keys, "height", line, out h) || !RequiredFloat(ref keys, "xoffset", line, out xOffset) ||
-            !RequiredFloat(ref keys, "yoffset", line, out yOffset) || !RequiredInt(ref keys, "xadvance", line, out advance))
+        if (!RequiredInt("id", out code) || !RequiredFloat("x", out x) || !RequiredFloat("y", out y) ||
+            !RequiredFloat("width", out w) || !RequiredFloat("height", out h) || !RequiredFloat("xoffset", out xOffset) ||
+            !RequiredFloat("yoffset", out yOffset) || !RequiredInt("xadvance", out advance))
             return -1;
         if (!IsCharCode(code))
         {
@@ -472,10 +504,9 @@ public class BitmapFont
     {
         if (!line.StartsWith(KerningKeyword, System.StringComparison.Ordinal))
             return 0;
-        KeyReader keys = new KeyReader(line);
+        m_Keys.Reset(line);
         int first, second, amount;
-        if (!RequiredInt(ref keys, "first", line, out first) || !RequiredInt(ref keys, "second", line, out second) ||
-            !RequiredInt(ref keys, "amount", line, out amount))
+        if (!RequiredInt("first", out first) || !RequiredInt("second", out second) || !RequiredInt("amount", out amount))
             return -1;
         if (!IsCharCode(first) || !IsCharCode(second))
         {

@@ -261,48 +261,15 @@ public partial class SpriteText
         return true;
     }
 
-    // One decimal number (blanks around it, an optional sign, digits with an optional fraction) from
-    // at up to the next comma or end; at moves past the comma.
+    // One number from at up to the next comma or end; at moves past the comma.
     static bool ReadDecimal(string s, ref int at, int end, out float value)
     {
-        value = 0f;
         int stop = at;
         while (stop < end && s[stop] != ',')
             ++stop;
-        int i = at;
+        int start = at;
         at = stop + 1;
-        while (i < stop && char.IsWhiteSpace(s[i]))
-            ++i;
-        while (stop > i && char.IsWhiteSpace(s[stop - 1]))
-            --stop;
-        bool negative = false;
-        if (i < stop && (s[i] == '-' || s[i] == '+'))
-            negative = s[i++] == '-';
-        double number = 0, scale = 1;
-        bool digits = false, fraction = false;
-        for (; i < stop; ++i)
-        {
-            char c = s[i];
-            if (c == '.' && !fraction)
-            {
-                fraction = true;
-                continue;
-            }
-            if (c < '0' || c > '9')
-                return false;
-            digits = true;
-            if (fraction)
-            {
-                scale /= 10;
-                number += (c - '0') * scale;
-            }
-            else
-            {
-                number = number * 10 + (c - '0');
-            }
-        }
-        value = (float)(negative ? -number : number);
-        return digits;
+        return TextNumbers.TryParseFloat(s, start, stop, out value);
     }
 
     // Pairs of hexadecimal digits for red, green, blue and, with exactly eight digits, alpha; five or

@@ -120,6 +120,44 @@ namespace GameTests
             }
         }
 
+        [TestCase("12", true, 12)]
+        [TestCase(" -7\r", true, -7)]
+        [TestCase("+3", true, 3)]
+        [TestCase("2147483647", true, 2147483647)]
+        [TestCase("-2147483648", true, -2147483648)]
+        [TestCase("2147483648", false, 0)]
+        [TestCase("99999999999", false, 0)]
+        [TestCase("", false, 0)]
+        [TestCase("-", false, 0)]
+        [TestCase("1.5", false, 0)]
+        [TestCase("1 2", false, 0)]
+        public void IntegersReadInPlace(string text, bool ok, int value)
+        {
+            int read;
+            Assert.AreEqual(ok, TextNumbers.TryParseInt("[" + text + "]", 1, text.Length + 1, out read));
+            Assert.AreEqual(value, read);
+        }
+
+        [TestCase("0.5", true, 0.5f)]
+        [TestCase(" -2.25 ", true, -2.25f)]
+        [TestCase("7", true, 7f)]
+        [TestCase(".5", true, 0.5f)]
+        [TestCase("3.", true, 3f)]
+        [TestCase("1e2", true, 100f)]
+        [TestCase("2.5E-1", true, 0.25f)]
+        [TestCase(".", false, 0f)]
+        [TestCase("", false, 0f)]
+        [TestCase("1.2.3", false, 0f)]
+        [TestCase("X", false, 0f)]
+        [TestCase("1e", false, 0f)]
+        public void NumbersReadInPlace(string text, bool ok, float value)
+        {
+            float read;
+            Assert.AreEqual(ok, TextNumbers.TryParseFloat("," + text + ",", 1, text.Length + 1, out read));
+            if (ok)
+                Assert.AreEqual(value, read, 1e-6f);
+        }
+
         [Test]
         public void AClampedGlyphStaysInsideTheTexture()
         {
