@@ -15,21 +15,13 @@
 #include <map>
 #include <string>
 
-#include "Benchmarks/Common/BenchmarkSupport.h"
-#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
-#include "Runtime/BaseClasses/CallDelayed.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
+#include "Benchmarks/Game/GameBenchmarkWorld.h"
 
 namespace
 {
-    using ManagedBenchmark::Invoke;
+    using GameBenchmark::Frame;
+    using GameBenchmark::Frames;
+    using GameBenchmark::Start;
 
     constexpr int kFullBag = 40;
     constexpr int kHalfBag = 48;
@@ -37,22 +29,11 @@ namespace
     constexpr int kRounds = 30;
     constexpr int kCountedFrames = 60;
 
-    double g_Clock = 10.0;
-    double ReadClock() { return g_Clock; }
-
-    MonoImage* g_Scenes = nullptr;
-
-    MonoMethod* Scene(const char* name, int parameters)
-    {
-        MonoClass* klass = g_Scenes != nullptr ? mono_class_from_name(g_Scenes, "GameBenchmarks", "BagWorldScenes") : nullptr;
-        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
-    }
+    MonoMethod* Scene(const char* name, int parameters) { return GameBenchmark::SceneMethod("BagWorldScenes", name, parameters); }
 
     bool Call(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
     {
-        MonoMethod* method = Scene(name, parameters);
-        MonoObject* ignored = nullptr;
-        return method != nullptr && Invoke(method, arguments, result != nullptr ? result : &ignored);
+        return GameBenchmark::CallScene("BagWorldScenes", name, arguments, parameters, result);
     }
 
     bool CallWithInt(const char* name, int value)
@@ -66,68 +47,6 @@ namespace
         MonoBoolean flag = value ? 1 : 0;
         void* arguments[1] = { &flag };
         return Call(name, arguments, 1);
-    }
-
-    void ListResource(const char* path, MonoObject* object)
-    {
-        if (GetResourceManager() == nullptr)
-        {
-            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
-            AllocateAndRegisterInstanceID(resources);
-            SetManagerInContext(ManagerContext::kResourceManager, resources);
-        }
-        if (object != nullptr)
-            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
-    }
-
-    // The runtime with the engine API, the game and the scenes; the frame managers with a 1/60 s
-    // fixed step; the game's tags, layers and library prefabs.
-    bool Start()
-    {
-        if (g_Scenes != nullptr)
-            return true;
-        const std::string build = BenchmarkBuildFolder();
-        if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
-            return false;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
-            return false;
-        MonoAssembly* scenes = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/GameBenchmarks.dll").c_str());
-        if (scenes == nullptr)
-            return false;
-        g_Scenes = mono_assembly_get_image(scenes);
-        ManagedBenchmark::MakeFrameManagers(&ReadClock);
-        GetTimeManager()->SetFixedDeltaTime(1.0f / 60.0f);
-        PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);
-        AllocateAndRegisterInstanceID(physics);
-        physics->Reset();
-        SetManagerInContext(ManagerContext::kPhysicsManager, physics);
-        physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        const char* tags[] = { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor" };
-        for (int i = 0; i < 6; ++i)
-            AddTagName(kFirstUserTag + i, tags[i]);
-        const char* layers[] = { "Belt", "Play", "Tossed", "Badge" };
-        for (int i = 0; i < 4; ++i)
-            AddLayerName(kFirstUserLayer + i, layers[i]);
-        MonoObject* libraries = nullptr;
-        MonoObject* settings = nullptr;
-        if (!Call("MakeLibraries", nullptr, 0, &libraries) || !Call("MakeSettings", nullptr, 0, &settings))
-            return false;
-        ListResource("gamelibraries/libraries", libraries);
-        ListResource("gamelibraries/settings", settings);
-        return true;
-    }
-
-    void Frame()
-    {
-        g_Clock += 1.0 / 60.0;
-        PlayerLoop();
-    }
-
-    void Frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            Frame();
     }
 
     // The best frame with the game's scripts and without them, for the scene built by `build`.

@@ -1,13 +1,15 @@
 // The game's save file against the file operations under it, in one run:
 //   - a forced Save of a 300-entry document against writing its bytes once with the same flush
 //     to disk: the ratio (target at most 1.5);
-//   - opening the document against reading its bytes and splitting them at the separators once.
+//   - opening the document against reading its bytes and splitting them at the separators once;
+//   - the sound manager's PlayClip plus StopSource: ns and managed bytes per pair (target 0 bytes).
 // The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Benchmarks/Common/BenchmarkSupport.h"
@@ -19,14 +21,18 @@
 namespace
 {
     constexpr int kRounds = 40;
+    constexpr int kPairs = 2000;
 
     MonoImage* g_Loops = nullptr;
+    double g_Clock = 10.0;
+    double ReadClock() { return g_Clock; }
     std::string g_Folder;
 
     bool Start()
     {
         if (g_Loops != nullptr)
             return true;
+        ManagedBenchmark::MakeFrameManagers(&ReadClock);
         g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
         if (g_Loops == nullptr)
             return false;
@@ -86,9 +92,83 @@ namespace
     BENCHMARK(BM_OpenAgainstRead)->Unit(benchmark::kMillisecond)->Iterations(1);
 }
 
+namespace
+{
+    // SoundLoops.<name> with the arguments; its boxed result in `result`.
+    bool CallSound(const char* name, void** arguments, int count, MonoObject** result)
+    {
+        MonoClass* klass = mono_class_from_name(g_Loops, "GameBenchmarks", "SoundLoops");
+        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, count) : nullptr;
+        MonoObject* ignored = nullptr;
+        return method != nullptr && ManagedBenchmark::Invoke(method, arguments, result != nullptr ? result : &ignored);
+    }
+
+    // The sound manager with the game's libraries in the resources (so that it finds its
+    // settings instead of building a root on every call).
+    bool SoundSetup()
+    {
+        if (!Start())
+            return false;
+        static bool listed = false;
+        if (!listed)
+        {
+            MonoClass* scenes = mono_class_from_name(g_Loops, "GameBenchmarks", "BagWorldScenes");
+            MonoMethod* makeLibraries = scenes != nullptr ? mono_class_get_method_from_name(scenes, "MakeLibraries", 0) : nullptr;
+            MonoMethod* makeSettings = scenes != nullptr ? mono_class_get_method_from_name(scenes, "MakeSettings", 0) : nullptr;
+            MonoObject* libraries = nullptr;
+            MonoObject* settings = nullptr;
+            if (makeLibraries == nullptr || makeSettings == nullptr || !ManagedBenchmark::Invoke(makeLibraries, nullptr, &libraries)
+                || !ManagedBenchmark::Invoke(makeSettings, nullptr, &settings))
+                return false;
+            ManagedBenchmark::ListResource("gamelibraries/libraries", libraries);
+            ManagedBenchmark::ListResource("gamelibraries/settings", settings);
+            listed = true;
+        }
+        MonoObject* made = nullptr;
+        return CallSound("Setup", nullptr, 0, &made) && made != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(made));
+    }
+
+    bool SoundPairs()
+    {
+        int count = kPairs;
+        void* arguments[1] = { &count };
+        MonoObject* played = nullptr;
+        return CallSound("Pairs", arguments, 1, &played) && played != nullptr;
+    }
+
+    // Counted in a child before this process starts the runtime.
+    double g_BytesPerPair = -1.0;
+
+    void BM_PlayAndStopClip(benchmark::State& state)
+    {
+        double ns = 0.0;
+        for (auto _ : state)
+        {
+            int count = kPairs;
+            int rounds = 10;
+            void* arguments[2] = { &count, &rounds };
+            MonoObject* result = nullptr;
+            if (!SoundSetup() || !CallSound("NanosecondsPerPair", arguments, 2, &result) || result == nullptr)
+            {
+                state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+                return;
+            }
+            ns = *static_cast<double*>(mono_object_unbox(result));
+        }
+        state.counters["ns_per_pair"] = ns;
+        state.counters["managed_bytes_per_pair"] = g_BytesPerPair;
+        std::printf("PlayClip plus StopSource: %.0f ns and %.2f managed bytes per pair (target 0 bytes)\n", ns, g_BytesPerPair);
+    }
+    BENCHMARK(BM_PlayAndStopClip)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    // Allocation events must be on before a runtime starts: counted in a child, first.
+    const std::map<std::string, double> bytes = ManagedBenchmark::CountManagedBytesInChild(&SoundSetup, { { "pairs", &SoundPairs } });
+    auto counted = bytes.find("pairs");
+    g_BytesPerPair = counted != bytes.end() ? counted->second / kPairs : -1.0;
     benchmark::RunSpecifiedBenchmarks();
     std::error_code error;
     if (!g_Folder.empty())

@@ -25,7 +25,9 @@
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 
@@ -46,6 +48,20 @@ namespace ManagedBenchmark
             return nullptr;
         MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/" + assembly).c_str());
         return scripts != nullptr ? mono_assembly_get_image(scripts) : nullptr;
+    }
+
+    // Lists the engine object behind the managed wrapper as a resource under `path` (lower case),
+    // making the resource manager first when there is none.
+    inline void ListResource(const char* path, MonoObject* object)
+    {
+        if (GetResourceManager() == nullptr)
+        {
+            ResourceManager* resources = NewObjectWithLabel<ResourceManager>(kMemManager);
+            AllocateAndRegisterInstanceID(resources);
+            SetManagerInContext(ManagerContext::kResourceManager, resources);
+        }
+        if (object != nullptr)
+            GetResourceManager()->GetContainer().insert({ path, PPtr<Object>(WrapperInstanceID(object), 0) });
     }
 
     // The managers a player-loop frame needs, the time manager reading `clock`.

@@ -181,6 +181,16 @@ void LightManager::CullLights(const ShadowCullData& d, dynamic_array<VisibleLigh
         record.visible = visible ? 1 : 0;
         record.viewDepth = viewDepth;
         record.bounds = bounds;
+        if (light.type == kLightSpot)
+        {
+            Matrix4x4f projection;
+            projection.SetPerspectiveCotangent(light.spotCotangent, std::max(0.0001f, light.range * 0.00001f), light.range);
+            Matrix4x4f flip;
+            flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+            Matrix4x4f projectionFlipped;
+            MultiplyMatrices4x4(&projection, &flip, &projectionFlipped);
+            MultiplyMatrices4x4(&projectionFlipped, &light.worldToLight, &record.spotWorldToClip);
+        }
     }
 }
 
@@ -275,14 +285,8 @@ int LightManager::CollectLightsForObject(const TransformInfo& transform, int lay
         {
             if (!IntersectAABBAABBStrict(record.bounds, transform.worldAABB))
                 continue;
-            Matrix4x4f projection;
-            projection.SetPerspectiveCotangent(light.spotCotangent, std::max(0.0001f, light.range * 0.00001f), light.range);
-            Matrix4x4f flip;
-            flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-            Matrix4x4f a, b, planesMatrix;
-            MultiplyMatrices4x4(&projection, &flip, &a);
-            MultiplyMatrices4x4(&a, &light.worldToLight, &b);
-            MultiplyMatrices4x4(&b, &transform.worldMatrix, &planesMatrix);
+            Matrix4x4f planesMatrix;
+            MultiplyMatrices4x4(&record.spotWorldToClip, &transform.worldMatrix, &planesMatrix);
             Plane planes[6];
             ExtractProjectionPlanes(planesMatrix, planes);
             if (!IntersectAABBFrustum(transform.localAABB, planes))

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct TransformInfo;
@@ -33,6 +34,9 @@ struct VisibleLightRecord
     std::uint8_t visible;
     float viewDepth;
     AABB bounds;
+    // Spot lights: the cone's projection, depth flipped, times world-to-light, made once per cull
+    // for the per-object cone tests.
+    Matrix4x4f spotWorldToClip;
 };
 
 // A light ranked for one object.

@@ -89,6 +89,30 @@ void DropEntriesOfGoneRenderers(const CameraRenderLoop& loop, dynamic_array<Rend
     entries.resize_uninitialized(kept);
 }
 
+namespace
+{
+// The tag a replacement render matches materials by; -1 when there is none, and then every
+// material draws with the replacement's first sub-shader.
+int ReplacementTagID(const char* tag)
+{
+    return tag != nullptr && tag[0] != '\0' ? GetShaderTagID(tag) : -1;
+}
+
+// The replacement's sub-shader that draws `material`: the first whose value of the tag equals the
+// material's shader's; -1 when the material's shader has no such tag or no sub-shader matches it,
+// and the material is not drawn.
+int FindReplacementSubShader(const Material& material, const Shader& replacement, int tagID)
+{
+    if (tagID < 0)
+        return 0;
+    const Shader* shader = material.GetShader();
+    const std::int32_t value = shader != nullptr ? shader->GetTagValue(tagID, true) : -1;
+    if (value < 0)
+        return -1;
+    return replacement.FindSubShaderWithTag(tagID, value);
+}
+} // namespace
+
 void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes,
     std::size_t nodeCount, bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag)
 {
@@ -116,6 +140,7 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
         lights->StartLightCulling(loop.shadowCullData, renderingPath == kRenderPathPrePass);
     loop.shadowCullData.replacementShader = replacementShader;
     loop.shadowCullData.replacementTag = replacementTag != nullptr ? replacementTag : "";
+    const int replacementTagID = ReplacementTagID(replacementTag);
 
     const Matrix4x4f& m = loop.worldToCamera;
     for (std::size_t n = 0; n < nodeCount; ++n)
@@ -141,12 +166,10 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
             int subShader = -1;
             if (replacementShader != nullptr)
             {
-                // Replacement rendering by tag comes with the depth-texture passes; with an empty
-                // tag every material draws with the replacement's first sub-shader.
-                if (!loop.shadowCullData.replacementTag.empty())
+                subShader = FindReplacementSubShader(*material, *replacementShader, replacementTagID);
+                if (subShader < 0)
                     continue;
                 shader = replacementShader;
-                subShader = 0;
             }
             const std::int16_t queue = ClampRenderQueue(material->GetRenderQueue());
             RenderQueueEntry& entry = queue > kGeometryQueueIndexMax ? *loop.transparentEntries.push_back_uninitialized()
@@ -218,8 +241,7 @@ void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNod
     };
     std::vector<Item> items;
     items.reserve(nodeCount / 4);
-    const bool tagged = tag != nullptr && tag[0] != '\0';
-    const int tagID = tagged ? GetShaderTagID(tag) : -1;
+    const int tagID = ReplacementTagID(tag);
     const Matrix4x4f& view = loop.camera->GetWorldToCameraMatrix();
     for (std::size_t n = 0; n < nodeCount; ++n)
     {
@@ -236,17 +258,9 @@ void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNod
                 material = Material::GetDefault();
             if (material == nullptr)
                 continue;
-            int subShader = 0;
-            if (tagged)
-            {
-                const Shader* shader = material->GetShader();
-                const std::int32_t value = shader != nullptr ? shader->GetTagValue(tagID, true) : -1;
-                if (value < 0)
-                    continue;
-                subShader = replacement.FindSubShaderWithTag(tagID, value);
-                if (subShader < 0)
-                    continue;
-            }
+            const int subShader = FindReplacementSubShader(*material, replacement, tagID);
+            if (subShader < 0)
+                continue;
             items.push_back(Item{ &node, material, slot, subShader, depth });
         }
     }

@@ -25,9 +25,14 @@ namespace GameBenchmarks
         {
             s_Libraries = new GameObject("Libraries");
             s_Libraries.AddComponent<SoundLibraryData>();
-            s_Libraries.AddComponent<PrefabLibrary>();
+            PrefabLibrary prefabs = s_Libraries.AddComponent<PrefabLibrary>();
             s_Libraries.AddComponent<UIPrefabLibrary>();
             s_Libraries.SetActive(false);
+            // The touch dragging's prefab, a template under the inactive library.
+            GameObject dragging = new GameObject("DraggingTemplate");
+            dragging.AddComponent<DragController>();
+            dragging.transform.parent = s_Libraries.transform;
+            prefabs.draggingPrefab = dragging;
             return s_Libraries;
         }
 
@@ -47,7 +52,9 @@ namespace GameBenchmarks
             wall.AddComponent<BoxCollider>().size = size;
         }
 
-        static QOB_Grocery Grocery(int type, int column, int row)
+        public static QOB_Grocery Grocery(int type, int column, int row) { return Grocery<QOB_Grocery>(type, column, row); }
+
+        public static T Grocery<T>(int type, int column, int row) where T : QOB_Grocery
         {
             GameObject g = new GameObject("Grocery" + type);
             g.transform.position = new Vector3(column + 0.5f, row + 0.5f, 0);
@@ -69,12 +76,16 @@ namespace GameBenchmarks
             // between the timed frames.
             fragility.crushLoad = 1000;
             fragility.warnLoad = 900;
-            QOB_Grocery grocery = g.AddComponent<QOB_Grocery>();
+            T grocery = g.AddComponent<T>();
             grocery.record.groceryType = (GroceryType)type;
             return grocery;
         }
 
         // A bag holding `count` unit groceries resting row by row from the floor, play state 1.
+        public static BenchMode Mode { get { return s_Mode; } }
+        public static BagController Bag { get { return s_Bag; } }
+        public static List<QOB_Grocery> Groceries { get { return s_Groceries; } }
+
         public static void BuildFullBag(int count)
         {
             GameObject modeObject = new GameObject("Mode");

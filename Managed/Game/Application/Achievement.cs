@@ -1,11 +1,16 @@
 using System;
+using System.Globalization;
 using OrvelEngine;
 
 // One achievement: a text id, an integer progress and a target; complete when the progress
-// reaches the target, and completion is permanent.
+// reaches the target, and completion is permanent. Its progress is saved under the id and
+// ProgressSuffix; texts show the target in place of TargetPlaceholder.
 [Serializable]
 public class Achievement
 {
+    public const string ProgressSuffix = "_amount";
+    public const string TargetPlaceholder = "%TARGET";
+
     public string id = "";
     public int progress;
     public int target = 1;
@@ -63,6 +68,49 @@ public class Achievement
     {
         if (!IsComplete())
             progress = 0;
+    }
+
+    // The kinds that keep a best value: the progress rises to a better one.
+    protected void RaiseProgressTo(int value)
+    {
+        if (!IsComplete() && value > progress)
+            AddProgress(value - progress);
+    }
+
+    public virtual void Tick(float seconds)
+    {
+    }
+
+    public virtual void Save(KeyValueFile document)
+    {
+        document.SetInt(id + ProgressSuffix, progress);
+    }
+
+    // Reads the saved progress when the document holds it. A saved value of another type is
+    // skipped with a warning: the configured value stays.
+    public virtual void Load(KeyValueFile document)
+    {
+        string key = id + ProgressSuffix;
+        if (!document.HasKey(key))
+            return;
+        try
+        {
+            progress = document.GetInt(key);
+        }
+        catch (InvalidCastException)
+        {
+            Debug.LogWarning(document.path + ": the progress \"" + key + "\" is not a whole number; " + id + " keeps " + progress);
+        }
+    }
+
+    public static string ReplaceInText(string text, string placeholder, string value)
+    {
+        return text != null ? text.Replace(placeholder, value) : null;
+    }
+
+    public virtual string FormatText(string text)
+    {
+        return ReplaceInText(text, TargetPlaceholder, target.ToString(CultureInfo.InvariantCulture));
     }
 }
 

@@ -11,6 +11,7 @@ public class AchievementManager : MonoBehaviour
     public Achievement fullBag = new Achievement("full_bag", 1);
     public Achievement bagFinished = new Achievement("bags_finished", 50);
     public AchievementEventFlag countdown = new AchievementEventFlag("countdown_escape", 1, 1.0f);
+    public Achievement multiCrush = new Achievement("multi_crush", 5);
 
     public Achievement[] all;
     public List<Achievement> unlockedInOrder = new List<Achievement>();
@@ -27,7 +28,7 @@ public class AchievementManager : MonoBehaviour
             return;
         }
         s_Instance = this;
-        all = new Achievement[] { crushedGroceries, everyType, fullBag, bagFinished, countdown };
+        all = new Achievement[] { crushedGroceries, everyType, fullBag, bagFinished, countdown, multiCrush };
     }
 
     void OnDestroy()
@@ -48,5 +49,6 @@ public class AchievementManager : MonoBehaviour
     public static Achievement EveryType { get { return s_Instance != null ? s_Instance.everyType : null; } }
     public static Achievement FullBag { get { return s_Instance != null ? s_Instance.fullBag : null; } }
     public static Achievement BagFinished { get { return s_Instance != null ? s_Instance.bagFinished : null; } }
+    public static Achievement MultiCrush { get { return s_Instance != null ? s_Instance.multiCrush : null; } }
     public static AchievementEventFlag Countdown { get { return s_Instance != null ? s_Instance.countdown : null; } }
 }

@@ -15,6 +15,32 @@ public static class BuildInfo
 
     public const string AppIdentifier = "com.orvel.bagtheshopping";
 
+    // The same constants under the names the ad, analytics and achievement services use: the
+    // target is the store kind, the second target the variant, the build variant the edition,
+    // the ad mode the ad flavour and the stage the build kind. Tests replace them through
+    // OverrideForTests; ClearOverride returns to the build's values.
+    static int? s_Target, s_SubTarget, s_Variant, s_AdMode, s_Stage;
+
+    public static int Target { get { return s_Target ?? storeKind; } }
+    public static int SubTarget { get { return s_SubTarget ?? variant; } }
+    public static int Variant { get { return s_Variant ?? edition; } }
+    public static int AdMode { get { return s_AdMode ?? adFlavour; } }
+    public static int Stage { get { return s_Stage ?? buildKind; } }
+
+    public static void OverrideForTests(int target, int subTarget, int buildVariant, int adMode, int stage)
+    {
+        s_Target = target;
+        s_SubTarget = subTarget;
+        s_Variant = buildVariant;
+        s_AdMode = adMode;
+        s_Stage = stage;
+    }
+
+    public static void ClearOverride()
+    {
+        s_Target = s_SubTarget = s_Variant = s_AdMode = s_Stage = null;
+    }
+
     public static string GetAppIdentifier() { return AppIdentifier; }
 
     public static string GetEditionName()

@@ -21,6 +21,9 @@ public abstract class GameModeBase : MonoBehaviour
     public bool finished;
     public bool endForced;
     public int endReason = -2;
+    public int goalKind;
+    public TuningData modeSettings;
+    public ConveyorBelt belt;
 
     GameEventHandler m_LevelEventHandler;
 

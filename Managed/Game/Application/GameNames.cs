@@ -17,4 +17,7 @@ public static class GameNames
     public const string RootObject = "GameRoot";
     public const string SoundObject = "SoundManager";
     public const string FlowObject = "GameFlow";
+    public const string DraggingObject = "Dragging";
+    public const string OnlineClientObject = "OnlineClient";
+    public const string InterstitialObject = "Interstitials";
 }

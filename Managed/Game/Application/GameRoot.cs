@@ -11,6 +11,9 @@ public class GameRoot : MonoBehaviour
     static GameRoot instance;
     static GameFlow gameFlow;
     static SoundManager soundManager;
+    static DragController dragController;
+    static PlayerIOSession onlineClient;
+    static InterstitialAds interstitialAds;
     public static bool quitRequested;
     static GameObject sceneAnchor;
     static Action resumeAction;
@@ -31,6 +34,29 @@ public class GameRoot : MonoBehaviour
         if (soundManager == null)
             CreateRoot();
         return soundManager;
+    }
+
+    public static DragController get_DragController()
+    {
+        if (dragController == null)
+            CreateRoot();
+        return dragController;
+    }
+
+    // The back end's client component.
+    public static PlayerIOSession get_OnlineClient()
+    {
+        if (onlineClient == null)
+            CreateRoot();
+        return onlineClient;
+    }
+
+    // The interstitial ad service; null in builds of another ad flavour.
+    public static InterstitialAds get_InterstitialAds()
+    {
+        if (interstitialAds == null)
+            CreateRoot();
+        return interstitialAds;
     }
 
     public static GameObject get_SceneAnchor()
@@ -91,17 +117,73 @@ public class GameRoot : MonoBehaviour
                 sceneAnchor = Instantiate(prefabs.sceneAnchorPrefab) as GameObject;
         }
 
+        PrefabLibrary library = GameResources.get_Prefabs();
+        GameObject dragging = library != null && library.draggingPrefab != null
+            ? Instantiate(library.draggingPrefab) as GameObject : null;
+        if (dragging != null)
+        {
+            dragging.name = GameNames.DraggingObject;
+            dragging.transform.parent = transform;
+            dragController = dragging.GetComponent<DragController>();
+        }
+        if (dragController == null)
+            Debug.LogError("The prefab library's dragging prefab is missing or has no drag controller; touches move no grocery");
+
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
+        onlineClient = MakeChild(GameNames.OnlineClientObject).AddComponent<PlayerIOSession>();
+        if (BuildInfo.adFlavour == 2)
+            interstitialAds = MakeChild(GameNames.InterstitialObject).AddComponent<InterstitialAds>();
 
         if (sceneAnchor != null)
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
+
+        if (BuildInfo.onlineFeatures == 1)
+            PlayerData.Load();
+    }
+
+    // Banner builds set their banner up; variant 3 keeps room for one in every build.
+    void Start()
+    {
+        if (BuildInfo.AdMode == 1)
+            BannerAds.Init();
+        if (BuildInfo.Variant == 3)
+            BannerAds.bannerHeight = 2.2f;
     }
 
     void Update()
     {
         if (quitRequested)
             Application.Quit();
+        BannerAds.Tick();
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (instance != this)
+            return;
+        GameObject[] anchors = FindAnchors();
+        for (int i = anchors.Length - 1; i >= 0; --i)
+            if (anchors[i] != sceneAnchor)
+                Destroy(anchors[i]);
+        PrefabLibrary prefabs = GameResources.get_Prefabs();
+        if (sceneAnchor != null && prefabs != null && prefabs.sceneAnchorPrefab != null)
+            sceneAnchor.transform.position = prefabs.sceneAnchorPrefab.transform.position;
+        CrushCountdown.ResumeAll();
+        PlayerData.Flush();
+    }
+
+    static GameObject[] FindAnchors()
+    {
+        try
+        {
+            return GameObject.FindGameObjectsWithTag(GameNames.SceneAnchorTag);
+        }
+        catch (OrvelException e)
+        {
+            Debug.LogError(e.Message);
+            return new GameObject[0];
+        }
     }
 
     void OnApplicationQuit()
@@ -109,11 +191,16 @@ public class GameRoot : MonoBehaviour
         if (quitCalled)
             return;
         applicationQuitting = true;
+        PlayerData.Flush();
+        BannerAds.Suspend();
     }
 
+    // The player data is flushed here too: the quit message that follows does nothing once
+    // quitCalled is set.
     public static void Quit()
     {
         quitCalled = true;
+        PlayerData.Flush();
         Application.Quit();
     }
 
@@ -124,7 +211,14 @@ public class GameRoot : MonoBehaviour
 
     void OnApplicationPause(bool pausedNow)
     {
-        if (!pausedNow && resumeAction != null)
+        if (pausedNow)
+        {
+            PlayerData.Flush();
+            return;
+        }
+        BannerAds.OnResume();
+        PlayerData.OnResume();
+        if (resumeAction != null)
         {
             Action action = resumeAction;
             resumeAction = null;

@@ -54,6 +54,7 @@ public class SettingsLibrary : MonoBehaviour
     public int buildNumber;
     public bool showDebugInfo;
     public bool showLoadBadges;
+    public bool showExcitementBadges;
 }
 
 public class MarkerData : MonoBehaviour

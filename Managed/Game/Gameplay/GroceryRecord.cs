@@ -143,7 +143,7 @@ public class GroceryRecord
         {
             Bounds b = i == 0 ? all : boxes[i].GetWorldBounds();
             Vector3 s = b.size;
-            if (!Usable(s.x) || !Usable(s.y) || !Usable(b.center.x) || !Usable(Mathf.Abs(b.center.y)) || !Usable(Mathf.Abs(b.center.x)))
+            if (!Usable(s.x) || !Usable(s.y) || !Usable(Mathf.Abs(b.center.x)) || !Usable(Mathf.Abs(b.center.y)))
                 usable = false;
             if (i > 0)
                 all.Encapsulate(b);

@@ -22,6 +22,7 @@ public class QOB_Grocery : MonoBehaviour
     public Renderer mainRenderer;
     public Renderer overlayRenderer;
     public QOB_Fragility fragility;
+    public QOB_GroceryAnim anim;
     public GroceryBadge badge;
     public Transform cachedTransform;
     public BoundsGizmo[] boundsBoxes = new BoundsGizmo[0];
@@ -66,6 +67,12 @@ public class QOB_Grocery : MonoBehaviour
         return mode != null ? mode.bagGrid : null;
     }
 
+    static ConveyorBelt Belt()
+    {
+        GameModeBase mode = Mode();
+        return mode != null ? mode.belt : null;
+    }
+
     public static int PlayState()
     {
         GameModeBase mode = Mode();
@@ -79,6 +86,7 @@ public class QOB_Grocery : MonoBehaviour
         fragility = GetComponent<QOB_Fragility>();
         if (fragility != null)
             fragility.grocery = this;
+        anim = GetComponent<QOB_GroceryAnim>();
         cachedTransform = transform;
         boundsBoxes = GetComponentsInChildren<BoundsGizmo>(true);
         ReadOrientation();
@@ -219,6 +227,12 @@ public class QOB_Grocery : MonoBehaviour
                 GameUtil.SetLayerRecursively(gameObject, GameNames.PlayLayer);
                 if (fragility != null)
                     fragility.canBreak = !record.crushed;
+                if (state == StateOnBelt)
+                {
+                    ConveyorBelt belt = Belt();
+                    if (belt != null)
+                        belt.pauseTimer = 0;
+                }
                 if (grid != null)
                     grid.ReleaseClaims(this);
                 falling = false;
@@ -240,6 +254,26 @@ public class QOB_Grocery : MonoBehaviour
     {
         if (PlayState() == 1)
             StepFall();
+        UpdateIdle();
+    }
+
+    // The not-upright face and the random blinks.
+    public void UpdateIdle()
+    {
+        if (anim == null)
+            return;
+        if (record.orientation != GroceryOrientation.Upright)
+            anim.ShowExpression(QOB_GroceryAnim.TiltedKind);
+        else
+            anim.HideExpression(QOB_GroceryAnim.TiltedKind);
+        idleTimer += Time.deltaTime;
+        if (idleTimer >= idleInterval)
+        {
+            if (Random.value > 0.8f)
+                anim.AddEyes(QOB_GroceryAnim.BlinkKind, false);
+            idleTimer = 0;
+            idleInterval = 1.0f;
+        }
     }
 
     void StepFall()
@@ -303,7 +337,11 @@ public class QOB_Grocery : MonoBehaviour
     public virtual void OnLanded(int rows)
     {
         if (state == StateReleased && rows > 2 && record.orientation == GroceryOrientation.Upright)
+        {
             ++landingExpressionRequests;
+            if (anim != null)
+                anim.PlayExpression(QOB_GroceryAnim.LandingKind);
+        }
     }
 
     public void SetPhysicsMode(bool physical)
@@ -419,6 +457,8 @@ public class QOB_Grocery : MonoBehaviour
         GameModeBase mode = Mode();
         if (mode != null && mode.bag != null)
             mode.bag.info.records.Remove(record);
+        if (mode != null && mode.belt != null)
+            mode.belt.RemoveGrocery(this);
         if (mode != null && mode.bagGrid != null)
             mode.bagGrid.ForgetGrocery(this);
         if (fragility != null)

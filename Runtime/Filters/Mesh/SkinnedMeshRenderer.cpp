@@ -70,24 +70,6 @@ namespace
     MinMaxAABB ToMinMax(const AABB& box) { return MinMaxAABB(box.GetMin(), box.GetMax()); }
     AABB ToAABB(const MinMaxAABB& box) { return AABB(box.GetCenter(), box.GetExtent()); }
 
-    bool IsEmptyBox(const MinMaxAABB& box)
-    {
-        const float inf = std::numeric_limits<float>::infinity();
-        return (box.GetMin().x == inf && box.GetMin().y == inf && box.GetMin().z == inf) ||
-               (box.GetMax().x == -inf && box.GetMax().y == -inf && box.GetMax().z == -inf);
-    }
-
-    // The centre through the matrix, the extent through its absolute 3x3 part.
-    AABB TransformBox(const AABB& box, const Matrix4x4f& m)
-    {
-        const Vector3f c = m.MultiplyPoint3(box.GetCenter());
-        const Vector3f e = box.GetExtent();
-        Vector3f extent;
-        for (int r = 0; r < 3; ++r)
-            extent[r] = std::fabs(m.Get(r, 0)) * e.x + std::fabs(m.Get(r, 1)) * e.y + std::fabs(m.Get(r, 2)) * e.z;
-        return AABB(c, extent);
-    }
-
     // The mesh's largest and smallest bone indices (0 and 0 without a skin).
     void BoneIndexRange(Mesh& mesh, int& smallest, int& largest)
     {
@@ -316,9 +298,9 @@ bool SkinnedMeshRenderer::CalculateBoneBasedBounds(const Matrix4x4f* boneMatrice
     for (int i = 0; i < boneCount; ++i)
     {
         const MinMaxAABB& box = boxes[std::size_t(i)];
-        if (IsEmptyBox(box))
+        if (!box.IsValid())
             continue;
-        const AABB moved = TransformBox(ToAABB(box), boneMatrices[i]);
+        const AABB moved = TransformAABB(ToAABB(box), boneMatrices[i]);
         out.Encapsulate(moved.GetMin());
         out.Encapsulate(moved.GetMax());
     }

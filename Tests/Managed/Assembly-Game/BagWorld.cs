@@ -33,6 +33,9 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void DefineLayer(int layer, string layerName);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern TextAsset MakeTextAsset(byte[] bytes);
     }
 }
 
@@ -147,6 +150,7 @@ namespace GameTests
         protected PrefabLibrary prefabs;
         protected SettingsLibrary settings;
         protected GameObject bagTemplate;
+        protected DragController drag;
 
         protected GameObject Keep(GameObject o) { made.Add(o); return o; }
 
@@ -181,10 +185,15 @@ namespace GameTests
                 return;
             s_Libraries = new GameObject("Libraries");
             s_Libraries.AddComponent<SoundLibraryData>();
-            s_Libraries.AddComponent<PrefabLibrary>();
+            PrefabLibrary library = s_Libraries.AddComponent<PrefabLibrary>();
             s_Libraries.AddComponent<UIPrefabLibrary>();
             s_Libraries.SetActive(false);
             Object.DontDestroyOnLoad(s_Libraries);
+            // The touch dragging's prefab: a template the root copies (inactive, as the library).
+            GameObject dragging = new GameObject("DraggingTemplate");
+            dragging.AddComponent<DragController>();
+            dragging.transform.parent = s_Libraries.transform;
+            library.draggingPrefab = dragging;
             EngineProbe.AddResource(GameResources.LibraryPath.ToLowerInvariant(), s_Libraries);
             s_Settings = new GameObject("Settings");
             s_Settings.AddComponent<SettingsLibrary>();
@@ -201,11 +210,18 @@ namespace GameTests
             EngineProbe.SetFixedDeltaTime(Frame);
             Assert.AreEqual(-9.81f, Physics.gravity.y, 1e-5f, "the physics world's gravity");
             OrvelEngine.Random.seed = 67;
+            // A root built before the libraries were listed (by a fixture that needs none) has no
+            // drag controller; it is built again with them.
+            if (GameRoot.Instance != null && GameRoot.get_DragController() == null)
+                Object.DestroyImmediate(GameRoot.Instance.gameObject);
             prefabs = GameResources.get_Prefabs();
             settings = GameResources.get_Settings();
             Assert.IsNotNull(prefabs, "the prefab library");
             prefabs.countdownPrefab = CountdownTemplate();
             prefabs.bagPrefab = null;
+            drag = GameRoot.get_DragController();
+            Assert.IsNotNull(drag, "the root's drag controller");
+            drag.gameObject.SetActive(true);
             GameObject achievementObject = Keep(new GameObject("Achievements"));
             achievements = achievementObject.AddComponent<AchievementManager>();
             GameObject modeObject = Keep(new GameObject("Mode"));
@@ -222,6 +238,8 @@ namespace GameTests
         [TearDown]
         public void DestroyWorld()
         {
+            if (drag != null)
+                drag.Release();
             GameRoot.get_GameFlow().gameMode = null;
             foreach (GameObject o in made)
                 if (o != null)
@@ -307,6 +325,12 @@ namespace GameTests
         // with its pivot at the centre of cell (0, 0), placed with that cell at (column, row).
         public QOB_Grocery MakeGrocery(int type, int column, int row, params int[] cellsXY)
         {
+            return MakeGroceryOf<QOB_Grocery>(type, column, row, cellsXY);
+        }
+
+        // The same with the grocery's own component class (a critter, say).
+        public T MakeGroceryOf<T>(int type, int column, int row, params int[] cellsXY) where T : QOB_Grocery
+        {
             if (cellsXY.Length == 0)
                 cellsXY = new[] { 0, 0 };
             GameObject g = new GameObject("Grocery" + type);
@@ -330,7 +354,7 @@ namespace GameTests
             }
             physicsPart.SetActive(false);
             g.AddComponent<QOB_Fragility>();
-            QOB_Grocery grocery = g.AddComponent<QOB_Grocery>();
+            T grocery = g.AddComponent<T>();
             grocery.record.groceryType = (GroceryType)type;
             return grocery;
         }
@@ -348,6 +372,19 @@ namespace GameTests
             QOB_Grocery g = MakeGrocery(type, column, row, cellsXY);
             Release(g);
             return g;
+        }
+
+        // A pair of eyes at a world point with one pupil resting at its socket's centre.
+        public EyeController MakeEyes(Vector3 at)
+        {
+            GameObject holder = Keep(new GameObject("Eyes"));
+            holder.transform.position = at;
+            EyeController eyes = holder.AddComponent<EyeController>();
+            GameObject pupil = new GameObject("Pupil");
+            pupil.transform.parent = holder.transform;
+            pupil.transform.localPosition = Vector3.zero;
+            eyes.pupilA = pupil.AddComponent<EyePupil>();
+            return eyes;
         }
 
         public int Row(QOB_Grocery g)

@@ -46,6 +46,20 @@ namespace GameTests
             Assert.AreEqual(0, empty.CountFilledCells());
         }
 
+        // The belt lies left of the bag: a grocery made there keeps its footprint.
+        [TestCase(-12, 3)]
+        [TestCase(-3, -40)]
+        public void AGroceryLeftOfOrBelowTheOriginHasItsFootprint(int column, int row)
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                QOB_Grocery g = MakeGrocery(2, column, row, 0, 0, 1, 0);
+                Keep(g.gameObject);
+                Assert.IsFalse(log.Contains("footprint refused"));
+                Assert.AreEqual(2, g.record.CountFilledCells());
+            }
+        }
+
         [Test]
         public void ATwoByOneTurnedClockwiseIsOneWideAndTwoHigh()
         {

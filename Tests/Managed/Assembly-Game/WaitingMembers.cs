@@ -15,14 +15,13 @@ namespace GameTests
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
             "GameRoot.get_GameConfig", "GameRoot.get_UIManager", "GameRoot.get_ScreenController",
-            "GameRoot.get_DragController", "GameRoot.get_LevelManager", "GameRoot.get_InterstitialAds",
-            "GameRoot.get_VanturaTracker", "GameRoot.get_OnlineClient", "GameRoot.Start", "GameRoot.OnLevelWasLoaded",
+            "GameRoot.get_LevelManager", "GameRoot.get_VanturaTracker",
             // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
             "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
-            "GameModeBase.levelSnapshot", "GameModeBase.modeSettings", "GameModeBase.goal", "GameModeBase.failedRule",
-            "GameModeBase.belt", "GameModeBase.setupRules", "GameModeBase.objective", "GameModeBase.eventTriggers",
+            "GameModeBase.levelSnapshot", "GameModeBase.goal", "GameModeBase.failedRule",
+            "GameModeBase.setupRules", "GameModeBase.objective", "GameModeBase.eventTriggers",
             "GameModeBase.eventInfos", "GameModeBase.rules", "GameModeBase.introScreen", "GameModeBase.pauseScreen",
-            "GameModeBase.resultsScreen", "GameModeBase.activeTrigger", "GameModeBase.goalKind", "GameModeBase.trackingKind",
+            "GameModeBase.resultsScreen", "GameModeBase.activeTrigger", "GameModeBase.trackingKind",
             "GameModeBase.packProgressAtStart", "GameModeBase.ReportResults", "GameModeBase.RunFiredRule",
             "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowIntro", "GameModeBase.ShowOverlay",
             "GameModeBase.SpawnLevelObjects", "GameModeBase.BuildResultsScreen", "GameModeBase.FindGoal",
@@ -38,7 +37,7 @@ namespace GameTests
             "GameFlow.EnterMainMenu", "GameFlow.EnterLevelSelect", "GameFlow.EnterPackSelect", "GameFlow.EnterSettings",
             "GameFlow.EnterAchievements", "GameFlow.EnterPlaying", "GameFlow.LoadMenuScene",
             // The grocery's face, special state and flash (the faces and bagging-mode assets, kit tweens).
-            "QOB_Grocery.anim", "QOB_Grocery.SetSpecial", "QOB_Grocery.Flash", "QOB_Grocery.UpdateIdle",
+            "QOB_Grocery.SetSpecial", "QOB_Grocery.Flash",
             // The dragged grocery's own break preview (the touch controls).
             "QOB_Fragility.PreviewSelfBreak",
             // Kit sprites, texts and panels of the bag, the countdown and the load label.
@@ -51,7 +50,7 @@ namespace GameTests
             // The text sprite's disable stops the tweens of its object (the kit's tween runner).
             "SpriteText.OnDisable",
             // Classes the gameplay calls whose owners are not built.
-            "TuningData", "DragController", "LevelManager", "QOB_GroceryAnim", "SoundLibrary", "GameConfig",
+            "LevelManager", "SoundLibrary", "GameConfig",
             "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",
         };
     }

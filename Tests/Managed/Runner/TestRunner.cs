@@ -71,14 +71,29 @@ namespace OrvelTestRunner
             public string ignoreReason;
         }
 
-        static List<MethodInfo> MethodsWith(Type type, Type attribute)
+        // Set-ups run from the base class down, tear-downs from the derived class up (a base class's
+        // tokens belong to its own assembly when it lives in another one); one class's in
+        // declaration order.
+        static List<MethodInfo> MethodsWith(Type type, Type attribute, bool derivedFirst = false)
         {
             var result = new List<MethodInfo>();
             foreach (MethodInfo method in type.GetMethods(BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.Instance | BindingFlags.Static))
                 if (method.IsDefined(attribute, true))
                     result.Add(method);
-            result.Sort((a, b) => a.MetadataToken.CompareTo(b.MetadataToken));
+            result.Sort((a, b) =>
+            {
+                int depth = Depth(a.DeclaringType).CompareTo(Depth(b.DeclaringType)) * (derivedFirst ? -1 : 1);
+                return depth != 0 ? depth : a.MetadataToken.CompareTo(b.MetadataToken);
+            });
             return result;
+        }
+
+        static int Depth(Type type)
+        {
+            int depth = 0;
+            for (Type t = type; t != null; t = t.BaseType)
+                ++depth;
+            return depth;
         }
 
         static List<TestItem> CollectTests(Type type)
@@ -233,7 +248,7 @@ namespace OrvelTestRunner
             }
 
             List<MethodInfo> setUp = MethodsWith(type, typeof(SetUpAttribute));
-            List<MethodInfo> tearDown = MethodsWith(type, typeof(TearDownAttribute));
+            List<MethodInfo> tearDown = MethodsWith(type, typeof(TearDownAttribute), true);
             if (!CallAll(MethodsWith(type, typeof(TestFixtureSetUpAttribute)), fixture, "fixture set-up", type.FullName))
             {
                 s_Failed += tests.Count;
@@ -241,7 +256,7 @@ namespace OrvelTestRunner
             }
             foreach (TestItem test in tests)
                 RunTest(test, fixture, setUp, tearDown);
-            if (!CallAll(MethodsWith(type, typeof(TestFixtureTearDownAttribute)), fixture, "fixture tear-down", type.FullName))
+            if (!CallAll(MethodsWith(type, typeof(TestFixtureTearDownAttribute), true), fixture, "fixture tear-down", type.FullName))
                 s_Failed += 1;
         }
 

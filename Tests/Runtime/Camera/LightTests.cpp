@@ -402,6 +402,23 @@ TEST_F(LightTest, ImportanceRanksNearerAndImportantLightsFirst)
     EXPECT_EQ(lights[3], &unimportant);
 }
 
+TEST_F(LightTest, ASpotLightReachesObjectsInItsConeNotThoseOnlyInItsBounds)
+{
+    TestLight& spot = AddLight(kLightSpot, Vector3f(0, 0, -5), 10.0f);
+    spot.spotAngle = 30.0f;
+    spot.Refresh();
+    GetLightManager()->StartLightCulling(m_Data, false);
+    dynamic_array<LightImportanceEntry> entries(kMemDynamicArray);
+    // On the axis, 5 units out.
+    EXPECT_EQ(GetLightManager()->CollectLightsForObject(MakeNode(Vector3f(0, 0, -10)).transformInfo, 1, entries, false, false), 1);
+    // Beside the apex: inside the cone's box, outside the cone.
+    entries.clear();
+    EXPECT_EQ(GetLightManager()->CollectLightsForObject(MakeNode(Vector3f(2.2f, 2.2f, -6)).transformInfo, 1, entries, false, false), 0);
+    // Past the range.
+    entries.clear();
+    EXPECT_EQ(GetLightManager()->CollectLightsForObject(MakeNode(Vector3f(0, 0, -17)).transformInfo, 1, entries, false, false), 0);
+}
+
 TEST_F(LightTest, FiveLightSplitWithFades)
 {
     TestLight* e[5];

@@ -305,6 +305,42 @@ TEST_F(RenderTargetTest, AGrabWithoutAPoolTextureGrabsNothingAndKeepsTheGlobalTe
     CreateTempRenderTexturePool();
 }
 
+// --- Replacement shaders ---------------------------------------------------------------------------
+
+TEST_F(RenderTargetTest, AReplacementShaderWithATagDrawsOnlyTheMaterialsWhoseShaderCarriesAMatchingValue)
+{
+    const char kUntagged[] = "Shader \"Test/Untagged\" { SubShader { Pass { Color (1,1,1,1) } } }";
+    const char kOther[] =
+        "Shader \"Test/OtherType\" { SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Color (1,1,0,1) } } }";
+    // Opaque materials turn blue, cut-out ones magenta; a material without the tag is not drawn.
+    Shader* replacement = NewShader("Shader \"Test/Replacement\" {"
+        " SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Color (0,0,1,1) } }"
+        " SubShader { Tags { \"RenderType\"=\"Cutout\" } Pass { Color (1,0,1,1) } } }");
+    Camera& camera = MakeCamera();
+    MakeQuad(MaterialOf(kRed), Vector3f(-20, 0, 0));
+    MakeQuad(MaterialOf(kOther), Vector3f(0, 0, 0));
+    MakeQuad(MaterialOf(kUntagged), Vector3f(20, 0, 0));
+
+    camera.SetReplacementShader(replacement, "RenderType");
+    RenderFrame();
+    EXPECT_PIXEL(Read(5, 24), 0, 0, 255);
+    EXPECT_PIXEL(Read(32, 24), 255, 0, 255);
+    EXPECT_PIXEL(Read(59, 24), 0, 0, 0);
+
+    // Without a tag every material draws with the replacement's first sub-shader.
+    camera.SetReplacementShader(replacement, "");
+    RenderFrame();
+    EXPECT_PIXEL(Read(5, 24), 0, 0, 255);
+    EXPECT_PIXEL(Read(32, 24), 0, 0, 255);
+    EXPECT_PIXEL(Read(59, 24), 0, 0, 255);
+
+    camera.SetReplacementShader(nullptr, "");
+    RenderFrame();
+    EXPECT_PIXEL(Read(5, 24), 255, 0, 0);
+    EXPECT_PIXEL(Read(32, 24), 255, 255, 0);
+    EXPECT_PIXEL(Read(59, 24), 255, 255, 255);
+}
+
 // --- Depth textures -------------------------------------------------------------------------------
 
 TEST_F(RenderTargetTest, DepthTextureModeOneTellsANearQuadFromAFarOne)
