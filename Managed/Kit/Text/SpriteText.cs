@@ -169,6 +169,15 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
             Hide(owner.IsHidden);
     }
 
+    // A text switched off takes its tweens with it: those of its object, then its own.
+    public virtual void OnDisable()
+    {
+        if (!Application.isPlaying || !YqAnimationRunner.Exists)
+            return;
+        YqAnimationRunner.instance.StopAll(gameObject);
+        YqAnimationRunner.instance.StopAll(this);
+    }
+
     public virtual void Delete()
     {
         DestroyMesh();

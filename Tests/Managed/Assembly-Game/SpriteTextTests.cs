@@ -335,3 +335,38 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    // A text switched off stops the tweens of its object. No frame runs here: the tween runner's
+    // tests measure time from the frames the run has stepped so far.
+    [TestFixture]
+    public class SpriteTextTweenTests : MadeObjectsFixture
+    {
+        [TearDown]
+        public void StopTweens()
+        {
+            if (YqAnimationRunner.Exists)
+                YqAnimationRunner.instance.StopEverything();
+        }
+
+        [Test]
+        public void DisablingTheTextStopsItsObjectsTweens()
+        {
+            SpriteText t = BlockFont.NewText(made);
+            t.Text = "AB";
+            GameObject other = new GameObject("other");
+            made.Add(other);
+            int before = YqAnimationRunner.RunningCount;
+            YqAnimPosition moving = YqAnimPosition.RunTo(t.gameObject, YqAnimation.VALUE_MODE.Absolute, Vector3.one,
+                                                          YqAnimation.Linear, 10f, 0f, null, null);
+            YqAnimPosition elsewhere = YqAnimPosition.RunTo(other, YqAnimation.VALUE_MODE.Absolute, Vector3.one,
+                                                             YqAnimation.Linear, 10f, 0f, null, null);
+            Assert.AreEqual(before + 2, YqAnimationRunner.RunningCount);
+            t.enabled = false;
+            Assert.IsFalse(moving.Running, "the text's object's tween stopped");
+            Assert.IsTrue(elsewhere.Running, "another object's tween runs on");
+            Assert.AreEqual(before + 1, YqAnimationRunner.RunningCount);
+        }
+    }
+}

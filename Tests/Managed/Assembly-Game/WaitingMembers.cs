@@ -47,8 +47,6 @@ namespace GameTests
             // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
             "GroceryRecord.GetDisplayName", "SoundManager.Start", "AchievementManager.Load", "AchievementManager.Save",
             "AchievementManager.ShowNext", "AchievementManager.BuildServiceReport",
-            // The text sprite's disable stops the tweens of its object (the kit's tween runner).
-            "SpriteText.OnDisable",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager", "SoundLibrary", "GameConfig",
             "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",
