@@ -42,13 +42,15 @@ namespace
         return !error;
     }
 
+    const ManagedBenchmark::SceneClass g_SaveFileLoops{ &g_Loops, "GameBenchmarks", "SaveFileLoops" };
+
     // Calls SaveFileLoops.<name>(folder, rounds) and copies out the doubles it returns.
     bool Figures(const char* name, double* out, int count)
     {
         MonoString* folder = mono_string_new(mono_domain_get(), g_Folder.c_str());
         int rounds = kRounds;
         void* arguments[2] = { folder, &rounds };
-        return ManagedBenchmark::CallForDoubles(g_Loops, "GameBenchmarks", "SaveFileLoops", name, arguments, 2, out, count);
+        return g_SaveFileLoops.CallForDoubles(name, arguments, 2, out, count);
     }
 
     void BM_SaveAgainstWrite(benchmark::State& state)

@@ -22,8 +22,6 @@
 namespace
 {
     constexpr int kRounds = 30;
-    const char* const kNamespace = "GameBenchmarks";
-    const char* const kLoops = "TextSpriteLoops";
 
     MonoImage* g_Loops = nullptr;
 
@@ -34,20 +32,16 @@ namespace
         return g_Loops != nullptr;
     }
 
+    const ManagedBenchmark::SceneClass g_TextLoops{ &g_Loops, "GameBenchmarks", "TextSpriteLoops" };
+
     // Calls a parameterless static loop of TextSpriteLoops; false when it is missing or raised.
-    bool Call(const char* name)
-    {
-        MonoClass* klass = mono_class_from_name(g_Loops, kNamespace, kLoops);
-        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 0) : nullptr;
-        MonoObject* result = nullptr;
-        return method != nullptr && ManagedBenchmark::Invoke(method, nullptr, &result);
-    }
+    bool Call(const char* name) { return g_TextLoops.Call(name); }
 
     bool Figures(const char* name, double* out, int count)
     {
         int rounds = kRounds;
         void* arguments[1] = { &rounds };
-        return Start() && ManagedBenchmark::CallForDoubles(g_Loops, kNamespace, kLoops, name, arguments, 1, out, count);
+        return Start() && g_TextLoops.CallForDoubles(name, arguments, 1, out, count);
     }
 
     // Runs before the runtime starts in this process: the child that counts must start it itself.

@@ -26,6 +26,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -72,6 +73,28 @@ namespace ManagedBenchmark
         SetManagerInContext(ManagerContext::kDelayedCallManager, NewObjectWithLabel<DelayedCallManager>(kMemManager));
     }
 
+    // The stepped clock of the benchmarks that run player-loop frames (give ReadSteppedClock to
+    // MakeFrameManagers), and one frame of 1/60 s on it.
+    inline double& SteppedClock()
+    {
+        static double seconds = 10.0;
+        return seconds;
+    }
+
+    inline double ReadSteppedClock() { return SteppedClock(); }
+
+    inline void SteppedFrame()
+    {
+        SteppedClock() += 1.0 / 60.0;
+        PlayerLoop();
+    }
+
+    inline void SteppedFrames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            SteppedFrame();
+    }
+
     // The console report, keeping each run's "ns_per_call" counter (in nanoseconds) by benchmark
     // name for the figures a program prints after its runs.
     class NsPerCallReporter : public benchmark::ConsoleReporter
@@ -101,24 +124,48 @@ namespace ManagedBenchmark
         return thrown == nullptr;
     }
 
-    // Calls the static method of that class of the image with its arguments and copies out the first
-    // `count` doubles of the double array it returns; false when the method is missing, raised or
-    // returned fewer.
-    inline bool CallForDoubles(MonoImage* image, const char* nameSpace, const char* className, const char* methodName,
-        void** arguments, int argumentCount, double* out, int count)
+    // Static methods of one class of a benchmark's scene assembly, called by name; a missing
+    // image, class or method makes a failed call.
+    struct SceneClass
     {
-        MonoClass* klass = image != nullptr ? mono_class_from_name(image, nameSpace, className) : nullptr;
-        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, methodName, argumentCount) : nullptr;
-        MonoObject* result = nullptr;
-        if (method == nullptr || !Invoke(method, arguments, &result) || result == nullptr)
-            return false;
-        MonoArray* values = reinterpret_cast<MonoArray*>(result);
-        if (static_cast<int>(mono_array_length(values)) < count)
-            return false;
-        for (int i = 0; i < count; ++i)
-            out[i] = mono_array_get(values, double, i);
-        return true;
-    }
+        MonoImage* const* image;   // the assembly's image, null until the program opened it
+        const char* space;
+        const char* name;
+
+        MonoMethod* Method(const char* method, int parameters) const
+        {
+            MonoClass* klass = *image != nullptr ? mono_class_from_name(*image, space, name) : nullptr;
+            return klass != nullptr ? mono_class_get_method_from_name(klass, method, parameters) : nullptr;
+        }
+
+        bool Call(const char* method, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr) const
+        {
+            MonoMethod* found = Method(method, parameters);
+            MonoObject* ignored = nullptr;
+            return found != nullptr && Invoke(found, arguments, result != nullptr ? result : &ignored);
+        }
+
+        bool CallWithInt(const char* method, int value) const
+        {
+            void* arguments[1] = { &value };
+            return Call(method, arguments, 1);
+        }
+
+        // Calls the method and copies out the first `count` doubles of the double array it returns;
+        // false when it is missing, raised or returned fewer.
+        bool CallForDoubles(const char* method, void** arguments, int parameters, double* out, int count) const
+        {
+            MonoObject* result = nullptr;
+            if (!Call(method, arguments, parameters, &result) || result == nullptr)
+                return false;
+            MonoArray* values = reinterpret_cast<MonoArray*>(result);
+            if (static_cast<int>(mono_array_length(values)) < count)
+                return false;
+            for (int i = 0; i < count; ++i)
+                out[i] = mono_array_get(values, double, i);
+            return true;
+        }
+    };
 
     // The benchmark's loop over one call of a managed loop of `count` operations (its arguments
     // given), with the "ns_per_call" counter per operation; false (the benchmark skipped) when the

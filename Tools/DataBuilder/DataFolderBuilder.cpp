@@ -425,6 +425,84 @@ std::size_t DataFolderBuilder::ObjectCount() const
     return count;
 }
 
+namespace
+{
+    // The script assemblies a build reads: the description's "scriptAssemblies" (paths, with the
+    // place their problems are reported at) and the game assemblies given to the builder.
+    std::vector<std::pair<std::string, std::optional<JsonPath>>> BuildScriptAssemblies(const nlohmann::json& description)
+    {
+        std::vector<std::pair<std::string, std::optional<JsonPath>>> paths;
+        const auto found = description.find("scriptAssemblies");
+        for (std::size_t i = 0; found != description.end() && found->is_array() && i < found->size(); ++i)
+            if ((*found)[i].is_string())
+                paths.emplace_back((*found)[i].get<std::string>(), JsonPath().Key("scriptAssemblies").Index(i));
+        for (const std::string& game : GameAssembliesForBuilding())
+            paths.emplace_back(game, std::nullopt);
+        return paths;
+    }
+
+    bool IsKitText(const nlohmann::json& value)
+    {
+        return value.is_object() && value.size() == 1 && value.contains("kitText");
+    }
+
+    bool NamesKitTexts(const nlohmann::json& value)
+    {
+        if (IsKitText(value))
+            return true;
+        if (value.is_structured())
+            for (const nlohmann::json& item : value)
+                if (NamesKitTexts(item))
+                    return true;
+        return false;
+    }
+
+    void ReplaceKitTexts(nlohmann::json& value, const std::map<std::string, std::string>& texts, const JsonPath& at,
+        BuildErrors& errors)
+    {
+        if (IsKitText(value))
+        {
+            const nlohmann::json& name = value["kitText"];
+            const auto text = name.is_string() ? texts.find(name.get<std::string>()) : texts.end();
+            if (!name.is_string())
+                errors.Add(at.Key("kitText"), std::string("wrong kind of value: a kit text is named by a string, not ") + name.type_name());
+            else if (text == texts.end())
+                errors.Add(at.Key("kitText"), "no kit text " + name.get<std::string>() + " in the script assemblies' "
+                    + kKitTextsClassName);
+            else
+                value = text->second;
+            return;
+        }
+        if (value.is_object())
+            for (auto item = value.begin(); item != value.end(); ++item)
+                ReplaceKitTexts(item.value(), texts, at.Key(item.key()), errors);
+        else if (value.is_array())
+            for (std::size_t i = 0; i < value.size(); ++i)
+                ReplaceKitTexts(value[i], texts, at.Index(i), errors);
+    }
+}
+
+// Every {"kitText": "<constant>"} of the description replaced by that constant of the kit's names
+// class in the build's script assemblies. False after reporting a name no assembly defines.
+static bool ResolveKitTexts(nlohmann::json& description, BuildErrors& errors)
+{
+    const std::size_t problems = errors.Count();
+    std::map<std::string, std::string> texts;
+    for (const auto& [path, at] : BuildScriptAssemblies(description))
+    {
+        std::string error;
+        if (!AssemblyKitTexts(path, texts, error))
+        {
+            if (at.has_value())
+                errors.Add(*at, error);
+            else
+                errors.AddGeneral(error);
+        }
+    }
+    ReplaceKitTexts(description, texts, JsonPath(), errors);
+    return errors.Count() == problems;
+}
+
 // Whether a class of the build's script assemblies defines one of the mouse messages: those the
 // description's "scriptAssemblies" names (paths) and the game assemblies given to the builder
 // (--managed); false for a build without scripts.
@@ -432,22 +510,13 @@ static bool ScriptsUseMouseEvents(const nlohmann::json& description, BuildErrors
 {
     const JsonPath root;
     const nlohmann::json* assemblies = Member(description, "scriptAssemblies", nlohmann::json::value_t::array, "an array", root, errors);
-    // Each assembly with the place its problems are reported at (null: a general problem).
-    std::vector<std::pair<std::string, std::optional<JsonPath>>> paths;
     for (std::size_t i = 0; assemblies != nullptr && i < assemblies->size(); ++i)
-    {
-        const JsonPath at = root.Key("scriptAssemblies").Index(i);
-        const nlohmann::json& path = (*assemblies)[i];
-        if (path.is_string())
-            paths.emplace_back(path.get<std::string>(), at);
-        else
-            errors.Add(at, std::string("wrong kind of value: a script assembly is a path, not ") + path.type_name());
-    }
-    for (const std::string& game : GameAssembliesForBuilding())
-        paths.emplace_back(game, std::nullopt);
+        if (!(*assemblies)[i].is_string())
+            errors.Add(root.Key("scriptAssemblies").Index(i),
+                std::string("wrong kind of value: a script assembly is a path, not ") + (*assemblies)[i].type_name());
 
     bool uses = false;
-    for (const auto& [path, at] : paths)
+    for (const auto& [path, at] : BuildScriptAssemblies(description))
     {
         bool defines = false;
         std::string error;
@@ -981,6 +1050,13 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
     }
     CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList",
         "scriptAssemblies" }, root, errors);
+    if (NamesKitTexts(description))
+    {
+        nlohmann::json resolved = description;
+        if (!ResolveKitTexts(resolved, errors))
+            return false;
+        return Build(resolved, errors);
+    }
 
     const nlohmann::json* levels = Member(description, "levels", nlohmann::json::value_t::array, "an array", root, errors, true);
     std::vector<std::string> levelNames;

@@ -66,6 +66,9 @@
 // strings, vectors and colours as objects or arrays, nested serializable classes as objects,
 // arrays and lists as arrays, references to objects and other scripts as {"ref": ...} or null.
 // Fields a description leaves out keep the values the class's constructor gives them.
+// Anywhere in a description, {"kitText": "<constant>"} stands for that constant string of the
+// sprite kit's names class (ScriptMessages.h) in the build's script assemblies, so scenes name the
+// kit's fixed texts (state names, suffixes, marker texts) as the kit's scripts do.
 //
 // Problems are reported at their JSON path (BuildErrors.h); a build with any problem writes
 // nothing. Main thread, once the engine's object model is up (StartEngineForBuilding).

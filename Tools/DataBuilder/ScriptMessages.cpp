@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/ScriptMessages.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Mono/MonoIncludes.h"
@@ -28,6 +30,19 @@ namespace
         ready = true;
     }
 
+    // The assembly's metadata, opened without loading it; null with `error` set when the file is
+    // no readable assembly. The caller closes it.
+    MonoImage* OpenAssemblyImage(const std::string& path, std::string& error)
+    {
+        EnsureImageCache();
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoImage* image = mono_image_open(path.c_str(), &status);
+        if (image != nullptr && status == MONO_IMAGE_OK)
+            return image;
+        error = "cannot read the script assembly " + path + ": " + mono_image_strerror(status);
+        return nullptr;
+    }
+
     bool IsMouseMessageName(const char* name)
     {
         for (const char* message : kMouseMessageNames)
@@ -40,14 +55,9 @@ namespace
 bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::string& error)
 {
     defines = false;
-    EnsureImageCache();
-    MonoImageOpenStatus status = MONO_IMAGE_OK;
-    MonoImage* image = mono_image_open(path.c_str(), &status);
-    if (image == nullptr || status != MONO_IMAGE_OK)
-    {
-        error = "cannot read the script assembly " + path + ": " + mono_image_strerror(status);
+    MonoImage* image = OpenAssemblyImage(path, error);
+    if (image == nullptr)
         return false;
-    }
     const MonoTableInfo* methods = mono_image_get_table_info(image, MONO_TABLE_METHOD);
     const int rows = methods != nullptr ? mono_table_info_get_rows(methods) : 0;
     for (int row = 0; row < rows && !defines; ++row)
@@ -55,6 +65,98 @@ bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::s
         uint32_t columns[MONO_METHOD_SIZE];
         mono_metadata_decode_row(methods, row, columns, MONO_METHOD_SIZE);
         defines = IsMouseMessageName(mono_metadata_string_heap(image, columns[MONO_METHOD_NAME]));
+    }
+    mono_image_close(image);
+    return true;
+}
+
+const char* const kKitTextsClassName = "SpriteKitNames";
+
+namespace
+{
+    // UTF-16 (little-endian, as metadata stores it) to UTF-8; an unpaired surrogate becomes U+FFFD.
+    std::string Utf8FromUtf16(const unsigned char* bytes, std::size_t units)
+    {
+        std::string out;
+        for (std::size_t i = 0; i < units; ++i)
+        {
+            std::uint32_t c = bytes[2 * i] | (bytes[2 * i + 1] << 8);
+            if (c >= 0xD800 && c < 0xDC00 && i + 1 < units)
+            {
+                const std::uint32_t low = bytes[2 * i + 2] | (bytes[2 * i + 3] << 8);
+                if (low >= 0xDC00 && low < 0xE000)
+                {
+                    c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                    ++i;
+                }
+            }
+            if (c >= 0xD800 && c < 0xE000)
+                c = 0xFFFD;
+            if (c < 0x80)
+                out += char(c);
+            else if (c < 0x800)
+            {
+                out += char(0xC0 | (c >> 6));
+                out += char(0x80 | (c & 0x3F));
+            }
+            else if (c < 0x10000)
+            {
+                out += char(0xE0 | (c >> 12));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+            else
+            {
+                out += char(0xF0 | (c >> 18));
+                out += char(0x80 | ((c >> 12) & 0x3F));
+                out += char(0x80 | ((c >> 6) & 0x3F));
+                out += char(0x80 | (c & 0x3F));
+            }
+        }
+        return out;
+    }
+}
+
+bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string>& texts, std::string& error)
+{
+    MonoImage* image = OpenAssemblyImage(path, error);
+    if (image == nullptr)
+        return false;
+    // The class's fields are the field rows from its own field list up to the next class's.
+    const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    const MonoTableInfo* fields = mono_image_get_table_info(image, MONO_TABLE_FIELD);
+    const int typeRows = types != nullptr ? mono_table_info_get_rows(types) : 0;
+    const int fieldRows = fields != nullptr ? mono_table_info_get_rows(fields) : 0;
+    std::uint32_t firstField = 0, endField = 0;   // 1-based field rows, end exclusive
+    for (int row = 0; row < typeRows; ++row)
+    {
+        uint32_t columns[MONO_TYPEDEF_SIZE];
+        mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
+        if (std::strcmp(mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]), kKitTextsClassName) != 0
+            || *mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]) != '\0')
+            continue;
+        firstField = columns[MONO_TYPEDEF_FIELD_LIST];
+        endField = std::uint32_t(fieldRows) + 1;
+        if (row + 1 < typeRows)
+            endField = mono_metadata_decode_row_col(types, row + 1, MONO_TYPEDEF_FIELD_LIST);
+        break;
+    }
+    const MonoTableInfo* constants = mono_image_get_table_info(image, MONO_TABLE_CONSTANT);
+    const int constantRows = firstField != 0 && constants != nullptr ? mono_table_info_get_rows(constants) : 0;
+    for (int row = 0; row < constantRows; ++row)
+    {
+        uint32_t columns[MONO_CONSTANT_SIZE];
+        mono_metadata_decode_row(constants, row, columns, MONO_CONSTANT_SIZE);
+        const std::uint32_t parent = columns[MONO_CONSTANT_PARENT];
+        const std::uint32_t field = parent >> MONO_HASCONSTANT_BITS;
+        if ((parent & MONO_HASCONSTANT_MASK) != MONO_HASCONSTANT_FIEDDEF || columns[MONO_CONSTANT_TYPE] != MONO_TYPE_STRING
+            || field < firstField || field >= endField)
+            continue;
+        const char* blob = mono_metadata_blob_heap(image, columns[MONO_CONSTANT_VALUE]);
+        const char* data = nullptr;
+        const std::uint32_t size = mono_metadata_decode_blob_size(blob, &data);
+        const char* name = mono_metadata_string_heap(image, mono_metadata_decode_row_col(fields, int(field) - 1, MONO_FIELD_NAME));
+        texts[name] = Utf8FromUtf16(reinterpret_cast<const unsigned char*>(data), size / 2);
     }
     mono_image_close(image);
     return true;

@@ -1,11 +1,13 @@
 #pragma once
 // What the build's script assemblies define that the player must know before it runs: whether any
 // of their classes has a method named after one of the mouse messages (the build settings'
-// "usesOnMouseEvents", which has the player loop send them each frame).
+// "usesOnMouseEvents", which has the player loop send them each frame); and the constant texts of
+// the sprite kit's names class, which descriptions may name instead of repeating them.
 //
 // Assemblies are read as metadata only (their method table), without starting the managed
 // runtime or loading anything they reference, so a build needs no runtime of its own.
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,3 +17,11 @@ extern const char* const kMouseMessageNames[7];
 // True when a method of some class in the assembly at `path` has one of the mouse messages'
 // names. False with `error` set when the file is no readable assembly.
 bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::string& error);
+
+// The class whose constant strings descriptions may name ({"kitText": "<constant>"}).
+extern const char* const kKitTextsClassName;
+
+// Adds to `texts` every constant string field of kKitTextsClassName (no namespace) in the
+// assembly at `path`, by field name; an assembly without that class adds nothing. False with
+// `error` set when the file is no readable assembly.
+bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string>& texts, std::string& error);

@@ -26,6 +26,8 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public enum WINDING { WINDING_MIRRORED, WINDING_NORMAL }
 
+    // Batcher holding the sprite's slot while batched (set in the scene or before the sprite wakes).
+    public SpriteBatcher batcher;
     protected ISpriteGeometry geometry;
     protected IYqListNode m_Prev;
     protected IYqListNode m_Next;
@@ -33,6 +35,11 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
     protected SpriteResizedDelegate resizedDelegate;
     protected ScreenAnchoring screenAnchor;
     protected Mesh inheritedMesh;
+    // The batcher to register with again when a disabled batched sprite is enabled.
+    protected SpriteBatcher lastBatcher;
+    public bool batched;
+    protected bool registered;
+    public int drawOrder;
     public bool keepAcrossScenes;
     public QUAD_PLANE plane = QUAD_PLANE.PLANE_XY;
     public WINDING winding = WINDING.WINDING_NORMAL;
@@ -316,7 +323,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
     public void SetWinding(WINDING w)
     {
         winding = w;
-        if (geometry != null)
+        if (!batched && geometry != null)
             ((SpriteOwnMesh)geometry).SetWinding((int)w);
     }
 
@@ -511,6 +518,8 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public Vector3[] GetVertices()
     {
+        if (batched)
+            return geometry != null ? geometry.vertices : null;
         return ((SpriteOwnMesh)geometry).mesh.vertices;
     }
 
@@ -631,10 +640,19 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public void RefreshPixelDimensions()
     {
-        Renderer r = GetComponent<Renderer>();
-        if (r == null || r.sharedMaterial == null || r.sharedMaterial.mainTexture == null)
+        Material m;
+        if (batched)
+        {
+            m = geometry != null ? geometry.material : null;
+        }
+        else
+        {
+            Renderer r = GetComponent<Renderer>();
+            m = r != null ? r.sharedMaterial : null;
+        }
+        if (m == null || m.mainTexture == null)
             return;
-        SetPixelDimensions(r.sharedMaterial.mainTexture);
+        SetPixelDimensions(m.mainTexture);
     }
 
     public Vector2 TexturePixelSize { get { return texturePixelSize; } }
@@ -642,7 +660,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public virtual void SetTexture(Texture2D tex)
     {
-        Renderer r = GetComponent<Renderer>();
+        Renderer r = batched ? null : GetComponent<Renderer>();
         if (r == null)
             return;
         r.material.SetTexture(SpriteKitNames.MainTexture, tex);
@@ -652,7 +670,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public virtual void SetMaterial(Material m)
     {
-        Renderer r = GetComponent<Renderer>();
+        Renderer r = batched ? null : GetComponent<Renderer>();
         if (r == null)
             return;
         r.sharedMaterial = m;
@@ -680,12 +698,56 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         set
         {
             geometry = value;
-            if (value != null && value.sprite != this)
+            if (value == null)
+                return;
+            if (value.sprite != this)
                 value.sprite = this;
+            if (batched)
+                batcher = ((SpriteBatchedMesh)value).batcher;
         }
     }
 
     public bool Started { get { return started; } }
+    public bool Registered { get { return registered; } set { registered = value; } }
+
+    // Moving between an own mesh and a batcher's slot. Leaving a batcher forgets it, so that a
+    // later enable does not register an own-mesh sprite with it.
+    public bool Batched
+    {
+        get { return batched; }
+        set
+        {
+            if (value)
+            {
+                if (!batched)
+                    DestroyOwnMesh();
+                batched = true;
+                return;
+            }
+            if (batched)
+            {
+                if (batcher != null)
+                    batcher.UnregisterSprite(this);
+                batcher = null;
+                lastBatcher = null;
+            }
+            batched = false;
+            if (geometry == null || !(geometry is SpriteOwnMesh))
+                CreateOwnMesh();
+        }
+    }
+
+    // Draw layer of a batched sprite; an own-mesh sprite stores nothing.
+    public void SetDrawOrder(int layer)
+    {
+        if (!batched)
+            return;
+        drawOrder = layer;
+        if (geometry != null)
+            ((SpriteBatchedMesh)geometry).drawLayer = layer;
+        if (batcher != null)
+            batcher.RebuildDrawOrder();
+    }
 
     protected void CreateOwnMesh()
     {
@@ -694,17 +756,60 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         own.sprite = this;
     }
 
+    protected void DestroyOwnMesh()
+    {
+        SpriteOwnMesh own = geometry as SpriteOwnMesh;
+        if (own != null && own.HasMesh)
+        {
+            Destroy(own.mesh);
+            own.mesh = null;
+        }
+        if (geometry != null)
+            geometry.sprite = null;
+        geometry = null;
+        Renderer r = GetComponent<Renderer>();
+        if (r != null)
+            Destroy(r);
+        MeshFilter filter = GetComponent<MeshFilter>();
+        if (filter != null)
+            Destroy(filter);
+    }
+
     public virtual void Delete()
     {
         DestroyMesh();
     }
 
-    public virtual void OnDisable() { }
-    public virtual void OnEnable() { }
+    // A batched sprite gives its slot back while disabled and takes one again when enabled; the
+    // frame survives the new slot's set-up, and the UVs are taken from it afresh.
+    public virtual void OnDisable()
+    {
+        if (batched && batcher != null)
+        {
+            lastBatcher = batcher;
+            batcher.UnregisterSprite(this);
+        }
+    }
+
+    public virtual void OnEnable()
+    {
+        if (!batched || !started)
+            return;
+        SpriteBatcher to = batcher != null ? batcher : lastBatcher;
+        if (to == null)
+            return;
+        SPRITE_FRAME kept = frame;
+        to.RegisterSprite(this);
+        frame = kept;
+        activeUVs = frame.texRect;
+        RecomputeTexelMapping();
+    }
 
     public virtual void DestroyMesh()
     {
         deleted = true;
+        if (batched)
+            return;
         SpriteOwnMesh own = geometry as SpriteOwnMesh;
         if (own != null && own.HasMesh)
         {
@@ -726,8 +831,21 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
 
     public virtual void Copy(SpriteRoot s)
     {
-        if (geometry != null && s.geometry != null)
-            ((SpriteOwnMesh)geometry).SetMaterial(s.geometry.material);
+        if (!batched)
+        {
+            if (geometry != null && s.geometry != null)
+            {
+                ((SpriteOwnMesh)geometry).SetMaterial(s.geometry.material);
+            }
+            else if (!s.batched)
+            {
+                Renderer mine = GetComponent<Renderer>();
+                Renderer theirs = s.GetComponent<Renderer>();
+                if (mine != null && theirs != null)
+                    mine.sharedMaterial = theirs.sharedMaterial;
+            }
+        }
+        drawOrder = s.drawOrder;
         if (s.renderCamera != null)
             SetCameraTo(s.renderCamera);
         if (renderCamera == null)
@@ -738,7 +856,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
             {
                 SetPixelDimensions(geometry.texture);
             }
-            else
+            else if (!batched)
             {
                 Renderer r = GetComponent<Renderer>();
                 ((SpriteOwnMesh)geometry).SetMaterial(r != null ? r.sharedMaterial : null);
@@ -775,7 +893,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
             screenAnchor.SetCameraTo(renderCamera);
         if (geometry == null)
             return;
-        if (keepAcrossScenes)
+        if (keepAcrossScenes && !batched)
             ((SpriteOwnMesh)geometry).MakeMeshPersistent();
         if (geometry.texture != null)
             SetPixelDimensions(geometry.texture);
@@ -787,9 +905,16 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         if (started)
             return;
         started = true;
-        if (!keepInheritedMesh && inheritedMesh != null)
-            Destroy(inheritedMesh);
-        inheritedMesh = null;
+        if (!batched)
+        {
+            if (!keepInheritedMesh && inheritedMesh != null)
+                Destroy(inheritedMesh);
+            inheritedMesh = null;
+        }
+        else if (geometry != null)
+        {
+            Init();
+        }
         if (keepAcrossScenes)
         {
             DontDestroyOnLoad(gameObject);
@@ -797,7 +922,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
             if (own != null)
                 own.MakeMeshPersistent();
         }
-        if (geometry == null)
+        if (geometry == null && !batched)
             CreateOwnMesh();
         UpdateSizePerUV();
         if (geometry != null && geometry.texture != null)
@@ -816,6 +941,14 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         screenSize = Vector2.zero;
         if (gameObject.name == SpriteKitNames.KeepInheritedMesh)
             keepInheritedMesh = true;
+        if (batched)
+        {
+            if (batcher != null)
+                batcher.RegisterSprite(this);
+            else
+                Debug.LogError("Batched sprite on '" + name + "' has no batcher to draw it", this);
+            return;
+        }
         MeshFilter filter = GetComponent<MeshFilter>();
         if (filter != null)
         {

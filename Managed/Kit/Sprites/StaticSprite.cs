@@ -54,7 +54,8 @@ public class StaticSprite : SpriteRoot
         framePixelOrigin = pixelOrigin;
         framePixelSize = pixelSize;
         uvsInitialized = false;
-        ((SpriteOwnMesh)geometry).SetMaterial(material);
+        if (!batched)
+            ((SpriteOwnMesh)geometry).SetMaterial(material);
         Init();
     }
 
@@ -83,6 +84,20 @@ public class StaticSprite : SpriteRoot
     {
         noCameraAtInit = renderCamera == null;
         base.Init();
+    }
+
+    // A sprite that had no camera of its own at its set-up draws for the router's first input
+    // camera when the scene has a router that lists one.
+    public override void Start()
+    {
+        if (started)
+            return;
+        base.Start();
+        if (!noCameraAtInit || !UIManager.Exists)
+            return;
+        Camera first = UIManager.instance.FirstInputCamera;
+        if (first != null)
+            base.SetCameraTo(first);
     }
 
     public override void Awake()

@@ -107,7 +107,11 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
         screenAnchoring = GetComponent<ScreenAnchoring>();
         if (screenAnchoring != null)
             screenAnchoring.SetCameraTo(renderCamera);
-        //@@UIMANAGER defaults
+        // The router's label defaults for a text that has none of its own.
+        if (fontDefinition == null && UIManager.Exists)
+            fontDefinition = UIManager.instance.labelFont;
+        if (meshRenderer != null && meshRenderer.sharedMaterial == null && UIManager.Exists)
+            meshRenderer.sharedMaterial = UIManager.instance.labelFontMaterial;
         Material material = meshRenderer != null ? meshRenderer.sharedMaterial : null;
         if (material != null)
             texture = material.GetTexture(SpriteKitNames.MainTexture);
@@ -145,8 +149,8 @@ public partial class SpriteText : MonoBehaviour, ICameraSized
         }
         if (renderCamera == null)
         {
-            //@@UIMANAGER first camera
-            renderCamera = Camera.main;
+            Camera first = UIManager.Exists ? UIManager.instance.FirstInputCamera : null;
+            renderCamera = first != null ? first : Camera.main;
         }
         SetCameraTo(renderCamera);
         PrepareDisplayText(text);

@@ -3,13 +3,13 @@
 // origin, a cube on a layer the camera does not draw and one outside its view), played by
 // orvel-player headless with a capture folder; the captured PNG is decoded and its pixels read.
 
+#include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <png.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,31 +23,6 @@
 
 namespace
 {
-    // The capture's pixels, RGBA rows from the top.
-    struct Capture
-    {
-        int width = 0;
-        int height = 0;
-        std::vector<unsigned char> rgba;
-
-        const unsigned char* At(int x, int y) const { return &rgba[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4]; }
-    };
-
-    bool DecodePng(const std::string& path, Capture& out)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, path.c_str()))
-            return false;
-        image.format = PNG_FORMAT_RGBA;
-        out.width = int(image.width);
-        out.height = int(image.height);
-        out.rgba.resize(PNG_IMAGE_SIZE(image));
-        const bool ok = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
-        png_image_free(&image);
-        return ok;
-    }
-
     nlohmann::json Transform(float x, float y, float z, float scale)
     {
         return { { "class", "Transform" },
@@ -147,8 +122,8 @@ TEST(FirstFrame, ThePlayerShowsTheRedCubeOnTheClearColourAndNothingElse)
     });
     ASSERT_EQ(played, 0) << ReadWhole(output);
 
-    Capture capture;
-    ASSERT_TRUE(DecodePng(captures + "/frame3.png", capture)) << ReadWhole(output);
+    PngCapture capture;
+    ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture)) << ReadWhole(output);
     ASSERT_GT(capture.width, 0);
     // The cube is 8 units wide on an orthographic view 48 units high: 8/48 of the height.
     const int cx = capture.width / 2, cy = capture.height / 2;

@@ -255,7 +255,7 @@ namespace GameTests
         }
 
         // The definition as a text asset the data-folder builder wrote (StoredFonts.json beside the tests).
-        static TextAsset StoredDefinition()
+        internal static TextAsset StoredDefinition()
         {
             string tests = Path.GetDirectoryName(typeof(BitmapFontTests).Assembly.Location);
             string file = Path.Combine(tests, Path.Combine("StoredFonts", Path.Combine("Data", "sharedassets0.assets")));

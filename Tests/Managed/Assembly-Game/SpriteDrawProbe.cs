@@ -35,6 +35,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Object LoadStoredAsset(string path, string className);
 
+        // Draw calls of the last RenderFrame.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LastFrameDrawCalls();
+
         // 0xRRGGBBAA; -1 outside the surface.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern long ReadPixel(int x, int y);

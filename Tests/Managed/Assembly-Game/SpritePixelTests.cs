@@ -13,7 +13,7 @@ namespace GameTests
     public class SpritePixelTests : HeadlessCameraFixture
     {
         // Texture times vertex colour, alpha blended, unlit (the text sprites' pixel tests draw with it too).
-        internal const string kSpriteShader =
+        internal const string SpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +
             "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n" +
@@ -23,8 +23,8 @@ namespace GameTests
             "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n" +
             "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
-        static readonly Color32 kBlack = new Color32(0, 0, 0, 255);
-        static readonly Color32 kGreen = new Color32(0, 255, 0, 255);
+        internal static readonly Color32 kBlack = new Color32(0, 0, 0, 255);
+        internal static readonly Color32 kGreen = new Color32(0, 255, 0, 255);
 
         Material material;
         Texture atlas;
@@ -32,7 +32,7 @@ namespace GameTests
         [SetUp]
         public void MakeAtlas()
         {
-            material = GraphicsProbe.NewShaderMaterial(kSpriteShader);
+            material = GraphicsProbe.NewShaderMaterial(SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
             material.mainTexture = atlas;
@@ -55,6 +55,7 @@ namespace GameTests
             return s;
         }
 
+        // The pixel of the last frame at (x, y), within 2 of the expected colour on each channel.
         internal static void AssertPixel(Color32 expected, int x, int y)
         {
             Color32 actual = GraphicsProbe.Pixel(x, y);

@@ -268,7 +268,7 @@ namespace GameTests
         [SetUp]
         public void MakeFontTexture()
         {
-            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.kSpriteShader);
+            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             glyphs = GraphicsProbe.NewPaintedTexture(BlockFont.TextureWidth, BlockFont.TextureHeight, BlockFont.Texels());
             Assert.IsTrue(glyphs != null);
@@ -323,6 +323,37 @@ namespace GameTests
             t.SetClippingRect(new Rect3D(new Rect(-100, -100, 108, 200)));
             GraphicsProbe.RenderFrame();
             AssertRow(20, 32, kWhite, 35, kWhite, 37, kWhite, 39, kWhite, 40, kBlack, 42, kBlack);
+        }
+
+        [Test]
+        public void ATextWithoutFontOrMaterialTakesTheRoutersLabelDefaultsAndFirstCamera()
+        {
+            GameObject routerObject = new GameObject("router");
+            made.Add(routerObject);
+            UIManager router = routerObject.AddComponent<UIManager>();
+            try
+            {
+                router.labelFont = BitmapFontTests.StoredDefinition();
+                router.labelFontMaterial = material;
+                router.cameras[0].camera = cam;
+                GameObject go = new GameObject("label");
+                made.Add(go);
+                SpriteText t = go.AddComponent<SpriteText>();
+                t.pixelPerfect = true;
+                t.Text = "ab";
+                Assert.IsTrue(t.fontDefinition == router.labelFont);
+                Assert.AreSame(BitmapFontStore.GetFont(router.labelFont), t.Font);
+                Assert.IsTrue(t.RenderCamera == cam, "the first input camera");
+                Assert.AreEqual(1f, t.WorldUnitsPerScreenPixel, 1e-5f);
+                GraphicsProbe.RenderFrame();
+                AssertRow(20, 31, kBlack, 32, kWhite, 35, kWhite, 36, kBlack, 37, kWhite, 42, kWhite, 43, kBlack);
+            }
+            finally
+            {
+                Object.DestroyImmediate(routerObject);
+                made.Remove(routerObject);
+            }
+            Assert.IsFalse(UIManager.Exists);
         }
 
         [Test]

@@ -31,7 +31,7 @@ namespace GameTests
         [SetUp]
         public void MakeAtlas()
         {
-            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.kSpriteShader);
+            material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
             Assert.IsTrue(material != null, "the sprite shader compiles");
             atlas = GraphicsProbe.NewCheckerTexture();
             material.mainTexture = atlas;

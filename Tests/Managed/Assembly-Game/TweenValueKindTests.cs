@@ -141,7 +141,7 @@ namespace GameTests
         {
             if (!GraphicsProbe.StartHeadlessDevice())
                 Assert.Ignore("no headless OpenGL ES 2.0 context for a material");
-            Material material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.kSpriteShader);
+            Material material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
             try
             {
                 material.color = Color.black;

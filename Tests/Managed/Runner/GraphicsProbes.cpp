@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -112,16 +113,25 @@ namespace
         return GetManagedWrapper(go);
     }
 
-    // The rendering part of a frame: visibility changes, pending renderers, every camera.
+    // The rendering part of a frame: visibility changes, pending renderers, the skinning pass, every
+    // camera.
     void Probe_RenderFrame()
     {
         if (g_Device == nullptr)
             return;
+        g_Device->ClearDrawStats();
         g_Device->BeginFrame();
         RendererSceneSendVisibilityChanges();
         UpdateAllRenderers();
+        SkinnedMeshRendererUpdateAll(true);
         RenderCameras();
         g_Device->EndFrame();
+    }
+
+    // The draw calls of the last RenderFrame (the device's counters are cleared at its start).
+    std::int32_t Probe_LastFrameDrawCalls()
+    {
+        return g_Device != nullptr ? g_Device->GetFrameStats().counters.drawCalls : -1;
     }
 
     // The pixel as 0xRRGGBBAA; -1 without a device or outside the surface.
@@ -187,6 +197,7 @@ void RegisterGraphicsProbes()
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewOrthographicCamera", reinterpret_cast<const void*>(&Probe_NewOrthographicCamera));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::RenderFrame", reinterpret_cast<const void*>(&Probe_RenderFrame));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::ReadPixel", reinterpret_cast<const void*>(&Probe_ReadPixel));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::LastFrameDrawCalls", reinterpret_cast<const void*>(&Probe_LastFrameDrawCalls));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::MaterialSlotCount", reinterpret_cast<const void*>(&Probe_MaterialSlotCount));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::SetMaterialSlotCount", reinterpret_cast<const void*>(&Probe_SetMaterialSlotCount));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::LoadStoredMesh", reinterpret_cast<const void*>(&Probe_LoadStoredMesh));

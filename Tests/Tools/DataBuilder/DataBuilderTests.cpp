@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -543,5 +544,66 @@ namespace
             << refused.errors;
         EXPECT_NE(refused.errors.find("/scriptAssemblies/1: wrong kind of value: a script assembly is a path, not number"),
             std::string::npos) << refused.errors;
+    }
+}
+
+namespace
+{
+    // --- The kit's fixed texts ------------------------------------------------------------------
+
+    const std::string kGameAssembly = std::string(ORVEL_TEST_DATA_DIR) + "/Managed/Assembly-Game.dll";
+
+    TEST(DataBuilderScripts, KitTextsAreTheConstantStringsOfTheKitsNamesClass)
+    {
+        std::map<std::string, std::string> texts;
+        std::string error;
+        ASSERT_TRUE(AssemblyKitTexts(kGameAssembly, texts, error)) << error;
+        EXPECT_EQ(texts["MainTexture"], "_MainTex");
+        EXPECT_EQ(texts["KeepInheritedMesh"], "SpriteKeepsItsMesh");
+        EXPECT_EQ(texts["CloneSuffix"], "(Clone)");
+        EXPECT_EQ(texts.count("NoSuchText"), 0u);
+        // Every state, layer-state and transition name of one family differs from the others.
+        std::set<std::string> names;
+        for (const char* key : { "StateNormal", "StateOver", "StateActive", "StateDisabled", "LayerNormal", "LayerOver",
+                 "LayerActive", "LayerDisabled", "FromNormal", "FromOver", "FromActive", "FromDisabled" })
+            names.insert(texts[key]);
+        EXPECT_EQ(names.size(), 12u);
+        EXPECT_NE(texts["LayerFilled"], texts["LayerEmpty"]);
+
+        // An assembly without the class adds nothing; an unreadable file is an error.
+        std::map<std::string, std::string> none;
+        EXPECT_TRUE(AssemblyKitTexts(kEngineAssembly, none, error));
+        EXPECT_TRUE(none.empty());
+        EXPECT_FALSE(AssemblyKitTexts("/nonexistent/Assembly.dll", none, error));
+        EXPECT_NE(error.find("cannot read the script assembly /nonexistent/Assembly.dll"), std::string::npos) << error;
+    }
+
+    void CheckKitNamedObject(std::vector<std::string>& problems)
+    {
+        CHECK_THAT(FindGameObject("SpriteKeepsItsMesh") != nullptr);
+        CHECK_THAT(FindGameObject("Plain") != nullptr);
+    }
+
+    TEST_F(DataBuilderFolders, DescriptionsNameKitTextsByTheirConstant)
+    {
+        const std::string bundle = folder / "Bundle";
+        const std::string scene = R"({ "scriptAssemblies": [ ")" + kGameAssembly + R"(" ],
+            "levels": [ { "name": "Levels/Only.level", "gameObjects": [
+                { "path": { "kitText": "KeepInheritedMesh" } }, { "path": "Plain" } ] } ] })";
+        const BuilderRun run = RunBuilder(folder, folder.Write("scene.json", scene), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckKitNamedObject), ::testing::ExitedWithCode(0), "");
+
+        // A name the assemblies do not define, or one that is no string, is a problem at its place.
+        const std::string wrong = R"({ "scriptAssemblies": [ ")" + kGameAssembly + R"(" ],
+            "levels": [ { "name": "A", "gameObjects": [ { "path": { "kitText": "NoSuchText" } },
+                                                         { "path": { "kitText": 4 } } ] } ] })";
+        const BuilderRun refused = RunBuilder(folder, folder.Write("scene.json", wrong), folder / "Refused");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.errors.find("/levels/0/gameObjects/0/path/kitText: no kit text NoSuchText"), std::string::npos)
+            << refused.errors;
+        EXPECT_NE(refused.errors.find("/levels/0/gameObjects/1/path/kitText: wrong kind of value"), std::string::npos)
+            << refused.errors;
+        EXPECT_FALSE(IsFileCreated(folder / "Refused/Data/mainData"));
     }
 }

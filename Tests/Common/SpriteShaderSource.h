@@ -1,0 +1,14 @@
+#pragma once
+// The sprite shader of the tests and benchmarks that draw the sprite kit: texture times vertex
+// colour, alpha blended, unlit, with no depth write; its vertex program reads positions, colours
+// and UVs only, so skinned meshes (which skin positions) draw with it too.
+
+inline constexpr const char kSpriteShaderSource[] =
+    "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+    "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
+    "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+    "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
+    "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
+    "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
+    "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
+    "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
