@@ -42,25 +42,15 @@ namespace
         return !error;
     }
 
+    const ManagedBenchmark::SceneClass g_SaveFileLoops{ &g_Loops, "GameBenchmarks", "SaveFileLoops" };
+
     // Calls SaveFileLoops.<name>(folder, rounds) and copies out the doubles it returns.
     bool Figures(const char* name, double* out, int count)
     {
-        MonoClass* klass = mono_class_from_name(g_Loops, "GameBenchmarks", "SaveFileLoops");
-        MonoMethod* method = klass != nullptr ? mono_class_get_method_from_name(klass, name, 2) : nullptr;
-        if (method == nullptr)
-            return false;
         MonoString* folder = mono_string_new(mono_domain_get(), g_Folder.c_str());
         int rounds = kRounds;
         void* arguments[2] = { folder, &rounds };
-        MonoObject* result = nullptr;
-        if (!ManagedBenchmark::Invoke(method, arguments, &result) || result == nullptr)
-            return false;
-        MonoArray* values = reinterpret_cast<MonoArray*>(result);
-        if (static_cast<int>(mono_array_length(values)) < count)
-            return false;
-        for (int i = 0; i < count; ++i)
-            out[i] = mono_array_get(values, double, i);
-        return true;
+        return g_SaveFileLoops.CallForDoubles(name, arguments, 2, out, count);
     }
 
     void BM_SaveAgainstWrite(benchmark::State& state)

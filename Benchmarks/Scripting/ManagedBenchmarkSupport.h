@@ -150,6 +150,21 @@ namespace ManagedBenchmark
             void* arguments[1] = { &value };
             return Call(method, arguments, 1);
         }
+
+        // Calls the method and copies out the first `count` doubles of the double array it returns;
+        // false when it is missing, raised or returned fewer.
+        bool CallForDoubles(const char* method, void** arguments, int parameters, double* out, int count) const
+        {
+            MonoObject* result = nullptr;
+            if (!Call(method, arguments, parameters, &result) || result == nullptr)
+                return false;
+            MonoArray* values = reinterpret_cast<MonoArray*>(result);
+            if (static_cast<int>(mono_array_length(values)) < count)
+                return false;
+            for (int i = 0; i < count; ++i)
+                out[i] = mono_array_get(values, double, i);
+            return true;
+        }
     };
 
     // The benchmark's loop over one call of a managed loop of `count` operations (its arguments

@@ -1,5 +1,4 @@
 using System;
-using System.Diagnostics;
 using System.IO;
 using System.Text;
 
@@ -27,21 +26,6 @@ namespace GameBenchmarks
             return doc;
         }
 
-        static double Best(Action action, int rounds)
-        {
-            double best = double.MaxValue;
-            Stopwatch watch = new Stopwatch();
-            for (int i = 0; i < rounds; ++i)
-            {
-                watch.Reset();
-                watch.Start();
-                action();
-                watch.Stop();
-                best = Math.Min(best, watch.Elapsed.TotalMilliseconds * 1e6);
-            }
-            return best;
-        }
-
         // Forced Save of a 300-entry document, and writing its bytes once with the same flush:
         // { save ns, write ns, bytes, serialising alone ns }.
         public static double[] SaveAgainstWrite(string folder, int rounds)
@@ -51,8 +35,8 @@ namespace GameBenchmarks
             KeyValueFile doc = MakeDocument(path);
             doc.Save(true);
             byte[] bytes = File.ReadAllBytes(path);
-            double save = Best(() => doc.Save(true), rounds);
-            double write = Best(() =>
+            double save = LoopTiming.Best(() => doc.Save(true), rounds);
+            double write = LoopTiming.Best(() =>
             {
                 using (FileStream stream = new FileStream(plain, FileMode.Create, FileAccess.Write, FileShare.None))
                 {
@@ -60,7 +44,7 @@ namespace GameBenchmarks
                     stream.Flush(true);
                 }
             }, rounds);
-            double serialise = Best(() => doc.Serialise(), rounds);
+            double serialise = LoopTiming.Best(() => doc.Serialise(), rounds);
             return new double[] { save, write, bytes.Length, serialise };
         }
 
@@ -71,10 +55,10 @@ namespace GameBenchmarks
             string path = Path.Combine(folder, "bench-save.dat");
             MakeDocument(path).Save(true);
             int seen = 0;
-            double open = Best(() => { seen += new KeyValueFile(path).entries.Count; }, rounds);
+            double open = LoopTiming.Best(() => { seen += new KeyValueFile(path).entries.Count; }, rounds);
             string[] entrySeparator = { KeyValueFile.EntrySeparator };
             string[] fieldSeparator = { KeyValueFile.FieldSeparator };
-            double read = Best(() =>
+            double read = LoopTiming.Best(() =>
             {
                 string line = Encoding.UTF8.GetString(File.ReadAllBytes(path));
                 foreach (string piece in line.Split(entrySeparator, StringSplitOptions.None))

@@ -47,11 +47,14 @@ namespace GameTests
     public sealed class LogRecorder : IDisposable
     {
         public readonly List<string> lines = new List<string>();
+        public readonly List<LogType> types = new List<LogType>();
 
         public LogRecorder()
         {
-            Application.RegisterLogCallback((condition, stackTrace, type) => lines.Add(condition));
+            Application.RegisterLogCallback((condition, stackTrace, type) => { lines.Add(condition); types.Add(type); });
         }
+
+        public int Count(LogType type) { return types.FindAll(t => t == type).Count; }
 
         public bool Contains(string text) { return lines.Exists(line => line.Contains(text)); }
 

@@ -19,12 +19,21 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern Texture NewCheckerTexture();
 
+        // A point-sampled texture of width x height RGBA bytes, the bottom row first; null when the
+        // array has another length.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Texture NewPaintedTexture(int width, int height, byte[] rgba);
+
         // An orthographic camera of that half height at (0, 0, -10) looking along +z.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern GameObject NewOrthographicCamera(float size, ref Color background);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RenderFrame();
+
+        // The first object of the named class in the serialized file at the absolute path.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object LoadStoredAsset(string path, string className);
 
         // Draw calls of the last RenderFrame.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -41,11 +50,24 @@ namespace OrvelEngineTests
         }
     }
 
-    // An orthographic camera of half height 24 over the 64 x 48 headless surface (1 unit = 1 pixel,
-    // the world origin at pixel (32, 24)), and the objects a test made, destroyed after it.
-    public abstract class HeadlessCameraFixture
+    // The objects a test made, destroyed after it.
+    public abstract class MadeObjectsFixture
     {
         protected readonly List<GameObject> made = new List<GameObject>();
+
+        [TearDown]
+        public void DestroyMade()
+        {
+            foreach (GameObject go in made)
+                Object.DestroyImmediate(go);
+            made.Clear();
+        }
+    }
+
+    // An orthographic camera of half height 24 over the 64 x 48 headless surface (1 unit = 1 pixel,
+    // the world origin at pixel (32, 24)), and the objects a test made, destroyed after it.
+    public abstract class HeadlessCameraFixture : MadeObjectsFixture
+    {
         protected Camera cam;
 
         [SetUp]
@@ -57,14 +79,6 @@ namespace OrvelEngineTests
             GameObject go = GraphicsProbe.NewOrthographicCamera(24, ref background);
             made.Add(go);
             cam = go.GetComponent<Camera>();
-        }
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
         }
     }
 }

@@ -12,7 +12,7 @@ namespace GameTests
     [TestFixture]
     public class SpritePixelTests : HeadlessCameraFixture
     {
-        // Texture times vertex colour, alpha blended, unlit.
+        // Texture times vertex colour, alpha blended, unlit (the text sprites' pixel tests draw with it too).
         internal const string SpriteShader =
             "Shader \"Test/Sprite\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n" +
             "SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n" +

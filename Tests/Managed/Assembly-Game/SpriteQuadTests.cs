@@ -13,18 +13,8 @@ namespace GameTests
     }
 
     [TestFixture]
-    public class SpriteQuadTests
+    public class SpriteQuadTests : OrvelEngineTests.MadeObjectsFixture
     {
-        readonly List<GameObject> made = new List<GameObject>();
-
-        [TearDown]
-        public void DestroyMade()
-        {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
-        }
-
         QuadProbeSprite Make(float w, float h)
         {
             var go = new GameObject("quad");

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/Transform.h"
@@ -61,23 +62,39 @@ namespace
         return GetManagedWrapper(Material::CreateForShader(shader, 0));
     }
 
-    // A 2 x 2 point-sampled checker: texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
-    MonoObject* Probe_NewCheckerTexture()
+    // A point-sampled RGBA32 texture of those texels (four bytes each, the bottom row first).
+    Texture2D* NewPointTexture(int width, int height, const std::uint8_t* rgba)
     {
         Texture2D* texture = NewObjectWithLabel<Texture2D>(kMemTexture);
         AllocateAndRegisterInstanceID(texture);
         texture->Reset();
         texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        if (!texture->InitTexture(2, 2, kTexFormatRGBA32, 0, 1))
+        if (!texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1))
         {
             DestroySingleObject(texture);
             return nullptr;
         }
-        const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
-        std::copy(texels, texels + 16, texture->GetRawImageData());
+        std::copy(rgba, rgba + std::size_t(width) * std::size_t(height) * 4, texture->GetRawImageData());
         texture->SetFilterMode(0);
         texture->UpdateImageData();
-        return GetManagedWrapper(texture);
+        return texture;
+    }
+
+    // A 2 x 2 point-sampled checker: texel (0, 0) red, (1, 0) green, (0, 1) blue, (1, 1) white.
+    MonoObject* Probe_NewCheckerTexture()
+    {
+        const std::uint8_t texels[16] = { 255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255 };
+        return GetManagedWrapper(NewPointTexture(2, 2, texels));
+    }
+
+    // A point-sampled texture the test painted: width x height RGBA bytes, the bottom row first;
+    // null when the array is not that long.
+    MonoObject* Probe_NewPaintedTexture(std::int32_t width, std::int32_t height, MonoArray* rgba)
+    {
+        if (width <= 0 || height <= 0 || rgba == nullptr ||
+            mono_array_length(rgba) != std::size_t(width) * std::size_t(height) * 4)
+            return nullptr;
+        return GetManagedWrapper(NewPointTexture(width, height, mono_array_addr(rgba, std::uint8_t, 0)));
     }
 
     // A game object with an orthographic camera of that half height at (0, 0, -10) looking along
@@ -140,9 +157,9 @@ namespace
             native->SetMaterialCount(count);
     }
 
-    // The first mesh stored in the serialized file at the absolute path, loaded through the
-    // persistent manager; null when the file holds none.
-    MonoObject* Probe_LoadStoredMesh(MonoString* path)
+    // The first object of the class stored in the serialized file at the absolute path, loaded
+    // through the persistent manager; null when the file holds none.
+    MonoObject* LoadStoredObject(MonoString* path, int classID)
     {
         const std::string file = ManagedStringToStdString(path);
         std::vector<SInt32> localIDs;
@@ -153,9 +170,21 @@ namespace
         if (!persistent.GetStoredObjectsAtPath(file, localIDs, classIDs))
             return nullptr;
         for (std::size_t i = 0; i < localIDs.size(); ++i)
-            if (classIDs[i] == ClassID(Mesh))
+            if (classIDs[i] == classID)
                 return GetManagedWrapper(PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, localIDs[i])));
         return nullptr;
+    }
+
+    MonoObject* Probe_LoadStoredMesh(MonoString* path)
+    {
+        return LoadStoredObject(path, ClassID(Mesh));
+    }
+
+    // The first object of the named class (a text asset, a texture ...) in the stored file.
+    MonoObject* Probe_LoadStoredAsset(MonoString* path, MonoString* className)
+    {
+        const int classID = StringToClassID(ManagedStringToStdString(className));
+        return classID >= 0 ? LoadStoredObject(path, classID) : nullptr;
     }
 }
 
@@ -164,6 +193,7 @@ void RegisterGraphicsProbes()
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::StartHeadlessDevice", reinterpret_cast<const void*>(&Probe_StartHeadlessDevice));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewShaderMaterial", reinterpret_cast<const void*>(&Probe_NewShaderMaterial));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewCheckerTexture", reinterpret_cast<const void*>(&Probe_NewCheckerTexture));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewPaintedTexture", reinterpret_cast<const void*>(&Probe_NewPaintedTexture));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::NewOrthographicCamera", reinterpret_cast<const void*>(&Probe_NewOrthographicCamera));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::RenderFrame", reinterpret_cast<const void*>(&Probe_RenderFrame));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::ReadPixel", reinterpret_cast<const void*>(&Probe_ReadPixel));
@@ -171,6 +201,7 @@ void RegisterGraphicsProbes()
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::MaterialSlotCount", reinterpret_cast<const void*>(&Probe_MaterialSlotCount));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::SetMaterialSlotCount", reinterpret_cast<const void*>(&Probe_SetMaterialSlotCount));
     mono_add_internal_call("OrvelEngineTests.GraphicsProbe::LoadStoredMesh", reinterpret_cast<const void*>(&Probe_LoadStoredMesh));
+    mono_add_internal_call("OrvelEngineTests.GraphicsProbe::LoadStoredAsset", reinterpret_cast<const void*>(&Probe_LoadStoredAsset));
 }
 
 void StopGraphicsProbes()
