@@ -28,6 +28,33 @@
 
 namespace
 {
+
+// Managed code formats numbers, compares and changes the case of text in the invariant culture,
+// whatever the host's locale: stored texts and game text (capitals of labels) must not change with
+// the machine. Sets the process's default cultures and the main thread's.
+void PinInvariantCulture()
+{
+    MonoClass* cultureClass = mono_class_from_name(mono_get_corlib(), "System.Globalization", "CultureInfo");
+    MonoProperty* invariantProperty =
+        cultureClass != nullptr ? mono_class_get_property_from_name(cultureClass, "InvariantCulture") : nullptr;
+    if (invariantProperty == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    MonoObject* invariant = mono_property_get_value(invariantProperty, nullptr, nullptr, &exception);
+    if (invariant == nullptr || exception != nullptr)
+        return;
+    for (const char* name : { "DefaultThreadCurrentCulture", "DefaultThreadCurrentUICulture", "CurrentCulture", "CurrentUICulture" })
+    {
+        MonoProperty* property = mono_class_get_property_from_name(cultureClass, name);
+        if (property == nullptr || mono_property_get_set_method(property) == nullptr)
+            continue;
+        void* arguments[1] = { invariant };
+        exception = nullptr;
+        mono_property_set_value(property, nullptr, arguments, &exception);
+        if (exception != nullptr)
+            WarningString(std::string("Could not set CultureInfo.") + name + " to the invariant culture");
+    }
+}
     std::vector<std::string>* g_PlatformAssemblyDirectories = nullptr;
     bool g_RuntimeInitialized = false;
     bool g_RuntimeShutDown = false;
@@ -96,6 +123,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     if (domain == nullptr)
         return false;
     mono_thread_set_main(mono_thread_current());
+    PinInvariantCulture();
     // The legacy unhandled-exception policy has no setter on this runtime; an unhandled managed
     // exception reaches the engine's handler through UnhandledExceptionHandler instead.
 
