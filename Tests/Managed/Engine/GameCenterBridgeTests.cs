@@ -80,7 +80,10 @@ namespace OrvelEngineTests
             GameCenterProbe.Reset("6.1");
             m_Platform.Authenticate(m_Platform.localUser, ok => answer = ok);
             GameCenterProbe.SignIn("Ann", "G:1", true, 8, 8);
-            Frames(2);
+            // The frame that handles the sign-in asks for the photo; the answer comes with the
+            // photo, at the earliest in the next frame (and at the latest in the one after it,
+            // whichever frame's pass picks the photo up).
+            Frames(1);
             Assert.IsNull(answer, "the answer waits for the photo");
             Assert.Contains("User authenticated (>iOS5)\n", GameCenterProbe.Console());
             Frames(2);
