@@ -28,9 +28,11 @@ struct SizeIdentifiers
     const char* landscape = nullptr;
 };
 
+SizeIdentifiers gIdentifiers;
+
 const SizeIdentifiers& Identifiers()
 {
-    static SizeIdentifiers pair;
+    SizeIdentifiers& pair = gIdentifiers;
     if (!pair.portrait)
     {
         if (ADBannerContentSizeIdentifierPortrait())
@@ -61,6 +63,8 @@ int ScreenOrientation()
     return screen ? screen->GetCurrentOrientation() : 1;
 }
 } // namespace
+
+void ResetBannerSizeIdentifiersForTesting() { gIdentifiers = SizeIdentifiers(); }
 
 // --- Delegates --------------------------------------------------------------------------------
 

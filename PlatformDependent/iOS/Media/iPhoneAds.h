@@ -67,6 +67,8 @@ int GetBannerSizeKind(const iPhoneADBannerView& record);
 int SizeKindOfIdentifier(const char* identifier);
 CGSize BannerSizeForKind(int kind);
 void SetBannerOrigin(iPhoneADBannerView& record, CGPoint origin);
+// Forgets the content size identifiers chosen on first use (tests that change the system's).
+void ResetBannerSizeIdentifiersForTesting();
 
 class ADBannerViewObserver
 {

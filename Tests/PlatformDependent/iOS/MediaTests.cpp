@@ -529,6 +529,7 @@ protected:
         m_Banner.removeFromSuperview();
         SetMediaHostForTesting(nullptr, nullptr);
         ADSetOrientationIdentifiersAvailableForTesting(true);
+        ResetBannerSizeIdentifiersForTesting();
         SetPlayerPause(kPlayerRunning);
         appInactive = false;
     }
@@ -617,14 +618,27 @@ TEST_F(AdsTest, AHiddenBannerStaysHiddenThroughARotation)
     EXPECT_TRUE(m_Banner.isHidden());
 }
 
-// Runs alone in its process's first use of the identifiers? No: the pair is refilled only while
-// its portrait entry is missing, so the fixed-size fallback is checked through the identifiers.
-TEST_F(AdsTest, WithoutOrientationIdentifiersTheFixedSizesServe)
+TEST_F(AdsTest, WithoutOrientationIdentifiersKindsUseTheFixedSizes)
 {
     ADSetOrientationIdentifiersAvailableForTesting(false);
-    EXPECT_EQ(ADBannerContentSizeIdentifierPortrait(), nullptr);
-    EXPECT_EQ(ADBannerView::sizeFromBannerContentSizeIdentifier(ADBannerContentSizeIdentifier320x50).width, 320);
-    EXPECT_EQ(ADBannerView::sizeFromBannerContentSizeIdentifier(ADBannerContentSizeIdentifier480x32).width, 480);
+    ResetBannerSizeIdentifiersForTesting();
+    iPhoneADBannerView record;
+    record.bannerView = &m_Banner;
+    SetBannerSizeKind(record, 1);
+    EXPECT_STREQ(m_Banner.currentContentSizeIdentifier(), ADBannerContentSizeIdentifier320x50);
+    EXPECT_EQ(GetBannerSizeKind(record), 1);
+    SetBannerSizeKind(record, 2);
+    EXPECT_STREQ(m_Banner.currentContentSizeIdentifier(), ADBannerContentSizeIdentifier480x32);
+    EXPECT_EQ(GetBannerSizeKind(record), 2);
+    EXPECT_EQ(BannerSizeForKind(2).width, 480);
+    SetBannerSizeKind(record, 7);
+    EXPECT_EQ(m_Banner.currentContentSizeIdentifier(), nullptr);
+    EXPECT_EQ(GetBannerSizeKind(record), 0);
+
+    ADSetOrientationIdentifiersAvailableForTesting(true);
+    ResetBannerSizeIdentifiersForTesting();
+    SetBannerSizeKind(record, 1);
+    EXPECT_STREQ(m_Banner.currentContentSizeIdentifier(), ADBannerContentSizeIdentifierPortrait());
 }
 
 // --- Web view ---------------------------------------------------------------------------------
