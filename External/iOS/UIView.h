@@ -16,6 +16,16 @@
 class CAEAGLLayer;
 class UIScreen;
 
+// A colour of components 0-1.
+struct UIColor
+{
+    float r = 0, g = 0, b = 0, a = 0;
+    static UIColor colorWithRed(float red, float green, float blue, float alpha) { return { red, green, blue, alpha }; }
+    static UIColor clearColor() { return {}; }
+    static UIColor whiteColor() { return { 1, 1, 1, 1 }; }
+    bool operator==(const UIColor& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+};
+
 class UIView
 {
 public:
@@ -39,6 +49,9 @@ public:
     // Hidden views stay in the tree; stored only.
     bool isHidden() const { return m_Hidden; }
     void setHidden(bool hidden) { m_Hidden = hidden; }
+    // Stored only.
+    UIColor backgroundColor() const { return m_BackgroundColor; }
+    void setBackgroundColor(const UIColor& color) { m_BackgroundColor = color; }
     // A rectangle of the window (the root of this view's tree) in this view's coordinates: the
     // frames' origins of the view and its ancestors taken off (rotations are not applied).
     CGRect convertRectFromWindow(const CGRect& rect) const;
@@ -71,6 +84,7 @@ private:
     float m_ContentScale = 1;
     float m_Rotation = 0;
     bool m_Hidden = false;
+    UIColor m_BackgroundColor;
     bool m_MultipleTouch = false;
     bool m_ExclusiveTouch = false;
     bool m_FlexibleSize = false;
@@ -119,7 +133,17 @@ public:
     static void attemptRotationToDeviceOrientation();
     static int attemptRotationCount();
 
+    // Modal presentation: one controller at a time over this one, not owned.
+    void presentViewController(UIViewController* controller) { m_Presented = controller; ++m_PresentCount; }
+    void dismissViewController() { m_Presented = nullptr; ++m_DismissCount; }
+    UIViewController* presentedViewController() const { return m_Presented; }
+    int presentCount() const { return m_PresentCount; }
+    int dismissCount() const { return m_DismissCount; }
+
 private:
+    UIViewController* m_Presented = nullptr;
+    int m_PresentCount = 0;
+    int m_DismissCount = 0;
     std::string m_ClassName;
     UIView* m_View = nullptr;
     UIInterfaceOrientation m_InterfaceOrientation = UIInterfaceOrientationPortrait;
