@@ -464,13 +464,7 @@ public static class Tracking
         Guarded(() =>
         {
             attemptRunning = false;
-            float t = SecondsSince(attemptStart);
-            parameters.Clear();
-            parameters[KeyTime] = Seconds(t);
-            parameters[KeyFps] = Fps(attemptStartFrame, t);
-            parameters[KeyScore] = Number(score);
-            parameters[KeyStars] = Number(stars);
-            parameters[KeyAwards] = Number(awards);
+            LevelParameters(attemptStart, attemptStartFrame, score, stars, awards);
             parameters[KeyCount] = Number(count);
             parameters[KeySummary] = summary ?? "";
             string key = LevelKey(levelIndex, packIndex);
@@ -512,13 +506,7 @@ public static class Tracking
 
     public static void LogLevelLeave(int reason, int kind)
     {
-        float t = SecondsSince(levelStart);
-        parameters.Clear();
-        parameters[KeyTime] = Seconds(t);
-        parameters[KeyFps] = Fps(levelStartFrame, t);
-        parameters[KeyScore] = Number(lastScore);
-        parameters[KeyStars] = Number(lastStars);
-        parameters[KeyAwards] = Number(lastAwards);
+        float t = LevelParameters(levelStart, levelStartFrame, lastScore, lastStars, lastAwards);
         parameters[KeyFails] = Number(failCount);
         parameters[KeyCompletions] = Number(completionCount);
         parameters[KeyRestarts] = Number(restartCount);
@@ -528,6 +516,20 @@ public static class Tracking
         if (PackKnown(packIndex))
             packSeconds[packIndex] += t;
         lastLeaveReason = reason;
+    }
+
+    // Starts the map of a level event: the seconds and frame rate since a start, and the score,
+    // stars and awards; the seconds are returned.
+    static float LevelParameters(DateTime since, int sinceFrame, int score, int stars, int awards)
+    {
+        float t = SecondsSince(since);
+        parameters.Clear();
+        parameters[KeyTime] = Seconds(t);
+        parameters[KeyFps] = Fps(sinceFrame, t);
+        parameters[KeyScore] = Number(score);
+        parameters[KeyStars] = Number(stars);
+        parameters[KeyAwards] = Number(awards);
+        return t;
     }
 
     public static void ResumeLevel()
