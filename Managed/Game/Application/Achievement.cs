@@ -43,6 +43,8 @@ public class Achievement
         if (IsComplete())
             return 2;
         progress += delta;
+        if (delta > 0)
+            AchievementManager.OnProgressChanged(this);
         if (IsComplete())
         {
             AchievementManager.OnUnlocked(this);
@@ -56,6 +58,7 @@ public class Achievement
         if (IsComplete())
             return 2;
         progress = value;
+        AchievementManager.OnProgressChanged(this);
         if (IsComplete())
         {
             AchievementManager.OnUnlocked(this);

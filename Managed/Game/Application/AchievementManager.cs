@@ -1,22 +1,74 @@
+using System;
 using System.Collections.Generic;
+using System.Globalization;
 using OrvelEngine;
 
-// The holder of the game's achievements on a persistent object. Gameplay reaches the ones it
-// feeds by role through the static instance; without a manager in the scene every report is
-// dropped, as no achievement exists to take it.
+// The holder of the game's 31 achievements on a persistent object. It loads and saves their
+// progress in its own save file, ticks the timed ones, resets groups of them at level loads and
+// announces unlocks (analytics, an optional handler that may keep the notice back, a sound and a
+// queue of notices shown one after the other). Gameplay reaches the ones it feeds by role
+// through the static accessors; without a manager every report is dropped. Main thread only.
 public class AchievementManager : MonoBehaviour
 {
+    public const string SaveFileName = "achievements.data";
+    public const string UnlockSoundName = "achievement_unlocked";
+    // Service ids that already carry the game's group name keep it as they are.
+    public const string OwnIdStartA = "com.orvel.bagtheshopping.gc";
+    public const string OwnIdStartB = "grp.orvel.bagtheshopping.a";
+    public const char ServiceIdSeparator = '.';
+    public const int Count = 31;
+
     public Achievement crushedGroceries = new Achievement("crushed_groceries", 100);
     public Achievement everyType = new Achievement("every_type", 1);
     public Achievement fullBag = new Achievement("full_bag", 1);
     public Achievement bagFinished = new Achievement("bags_finished", 50);
     public AchievementEventFlag countdown = new AchievementEventFlag("countdown_escape", 1, 1.0f);
     public Achievement multiCrush = new Achievement("multi_crush", 5);
+    public AchievementDayStreak dayStreak = new AchievementDayStreak("day_streak", 5);
+    public AchievementBest bestScore = new AchievementBest("best_score", 1000000);
+    public AchievementBestAlt bestLoad = new AchievementBestAlt("best_bag_load", 100);
+    public AchievementThreshold heavyBags = new AchievementThreshold("heavy_bags", 10, 9);
+    public AchievementCombo bagCombo = new AchievementCombo("bag_combo", 1, 3) { resetGroup = 1 };
+    public AchievementTimed quickHands = new AchievementTimed("quick_hands", 1, 60f, 0f) { resetGroup = 2 };
+    public AchievementPercent perfectBag = new AchievementPercent("perfect_bag", 3);
+    public Achievement ratedGame = new Achievement("rated_game", 1);
+    public Achievement powerupsUsed = new Achievement("powerups_used", 25);
+    public Achievement levelsRestarted = new Achievement("levels_restarted", 20);
+    public Achievement critterCalmed = new Achievement("critter_calmed", 10);
+    public Achievement pack1Completed = new Achievement("pack1_completed", 20);
+    public Achievement pack1Perfect = new Achievement("pack1_perfect", 20);
+    public Achievement pack2Completed = new Achievement("pack2_completed", 20);
+    public Achievement pack2Perfect = new Achievement("pack2_perfect", 20);
+    public Achievement pack3Completed = new Achievement("pack3_completed", 20);
+    public Achievement pack3Perfect = new Achievement("pack3_perfect", 20);
+    public Achievement pack7Completed = new Achievement("pack7_completed", 20);
+    public Achievement pack7Perfect = new Achievement("pack7_perfect", 20);
+    public Achievement pack9Completed = new Achievement("pack9_completed", 20);
+    public Achievement pack9Perfect = new Achievement("pack9_perfect", 20);
+    public Achievement pack10Completed = new Achievement("pack10_completed", 20);
+    public Achievement pack10Perfect = new Achievement("pack10_perfect", 20);
+    public Achievement shopsCompleted = new Achievement("shops_completed", 3);
+    public Achievement shopsPerfect = new Achievement("shops_perfect", 3);
 
     public Achievement[] all;
-    public List<Achievement> unlockedInOrder = new List<Achievement>();
+    public KeyValueFile saveDoc;
+    // Called with each unlocked achievement; true keeps its notice back.
+    public Func<Achievement, bool> unlocked;
+    public Action<Achievement> progressChanged;
+    // Achievements waiting for their notice; the first is the one on show.
+    public List<Achievement> queue = new List<Achievement>();
+    public int lastLevel = -1;
+    public bool firstRun;
+    // Called when a notice is to be shown (title key, id); the notice calls OnNoticeFinished
+    // once it has slid out again.
+    public Action<Achievement> showNotice;
+
+    // Totals of the first-run import over the shop packs that share one pair.
+    int importedShopsCompleted;
+    int importedShopsPerfect;
 
     static AchievementManager s_Instance;
+    public static bool notificationsOff;
 
     public static AchievementManager instance { get { return s_Instance; } }
 
@@ -28,7 +80,14 @@ public class AchievementManager : MonoBehaviour
             return;
         }
         s_Instance = this;
-        all = new Achievement[] { crushedGroceries, everyType, fullBag, bagFinished, countdown, multiCrush };
+        all = new Achievement[] {
+            crushedGroceries, everyType, fullBag, bagFinished, countdown, multiCrush, dayStreak, bestScore, bestLoad,
+            heavyBags, bagCombo, quickHands, perfectBag, ratedGame, powerupsUsed, levelsRestarted, critterCalmed,
+            pack1Completed, pack1Perfect, pack2Completed, pack2Perfect, pack3Completed, pack3Perfect,
+            pack7Completed, pack7Perfect, pack9Completed, pack9Perfect, pack10Completed, pack10Perfect,
+            shopsCompleted, shopsPerfect };
+        ratedGame.hidden = true;
+        Load();
     }
 
     void OnDestroy()
@@ -37,11 +96,239 @@ public class AchievementManager : MonoBehaviour
             s_Instance = null;
     }
 
+    public static string SavePath()
+    {
+        return GameFiles.GetDataFolder() + GameFiles.Separator + SaveFileName;
+    }
+
+    // Opens the save file and reads every achievement's progress; a missing file is a first run.
+    public void Load()
+    {
+        string path = SavePath();
+        firstRun = !System.IO.File.Exists(path);
+        saveDoc = new KeyValueFile(path);
+        foreach (Achievement achievement in all)
+            achievement.Load(saveDoc);
+        lastLevel = Application.loadedLevel;
+        if (firstRun)
+            GameUtil.Log("No achievement file yet: progress starts from the configured values");
+    }
+
+    public void Save()
+    {
+        if (saveDoc == null)
+            return;
+        foreach (Achievement achievement in all)
+            achievement.Save(saveDoc);
+        if (!saveDoc.Save(false))
+            Debug.LogError("The achievements could not be saved to " + saveDoc.path);
+    }
+
+    void Update()
+    {
+        float seconds = Time.deltaTime;
+        foreach (Achievement achievement in all)
+            achievement.Tick(seconds);
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        if (paused)
+            Save();
+    }
+
+    void OnApplicationQuit()
+    {
+        Save();
+    }
+
+    void OnLevelWasLoaded(int index)
+    {
+        LevelLoaded(index);
+    }
+
+    // Group 2 resets at every level load, group 1 when another level is loaded.
+    public void LevelLoaded(int index)
+    {
+        foreach (Achievement achievement in all)
+            if (achievement.resetGroup == 2 || (achievement.resetGroup == 1 && index != lastLevel))
+                achievement.Reset();
+        lastLevel = index;
+        Save();
+    }
+
+    // --- first-run import -------------------------------------------------------------------
+
+    // Credits a pack's progress made before the save file existed, by the pack's number: packs
+    // 1, 2, 3, 7, 9 and 10 own a pair of achievements; packs 4, 5 and 6 add to the shop totals
+    // that FinishImport hands on; any other number adds nothing.
+    public void CreditPack(int number, int completedLevels, int perfectLevels, bool allCompleted, bool allPerfect)
+    {
+        Achievement completed = null, perfect = null;
+        switch (number)
+        {
+            case 1: completed = pack1Completed; perfect = pack1Perfect; break;
+            case 2: completed = pack2Completed; perfect = pack2Perfect; break;
+            case 3: completed = pack3Completed; perfect = pack3Perfect; break;
+            case 7: completed = pack7Completed; perfect = pack7Perfect; break;
+            case 9: completed = pack9Completed; perfect = pack9Perfect; break;
+            case 10: completed = pack10Completed; perfect = pack10Perfect; break;
+            case 4:
+            case 5:
+            case 6:
+                if (allCompleted)
+                    ++importedShopsCompleted;
+                if (allPerfect)
+                    ++importedShopsPerfect;
+                return;
+            default:
+                return;
+        }
+        completed.AddProgress(completedLevels);
+        perfect.AddProgress(perfectLevels);
+    }
+
+    // Credits the rating achievement when the player has rated the game (stored rating state 2).
+    public void CreditRating(int ratingState)
+    {
+        if (ratingState == 2)
+            ratedGame.AddProgress(1);
+    }
+
+    public void FinishImport()
+    {
+        shopsCompleted.AddProgress(importedShopsCompleted);
+        shopsPerfect.AddProgress(importedShopsPerfect);
+        importedShopsCompleted = importedShopsPerfect = 0;
+    }
+
+    // --- unlocks and notices ----------------------------------------------------------------
+
     public static void OnUnlocked(Achievement achievement)
     {
         GameUtil.Log("Achievement unlocked: " + achievement.id);
         if (s_Instance != null)
-            s_Instance.unlockedInOrder.Add(achievement);
+            s_Instance.Unlock(achievement);
+        else
+            Tracking.LogAchievement(achievement.id);
+    }
+
+    public static void OnProgressChanged(Achievement achievement)
+    {
+        if (s_Instance != null && s_Instance.progressChanged != null)
+            s_Instance.progressChanged(achievement);
+    }
+
+    void Unlock(Achievement achievement)
+    {
+        Tracking.LogAchievement(achievement.id);
+        bool suppressed = false;
+        if (unlocked != null)
+        {
+            try
+            {
+                suppressed = unlocked(achievement);
+            }
+            catch (Exception error)
+            {
+                Debug.LogError("The unlock handler of " + achievement.id + " failed: " + error.Message);
+            }
+        }
+        if (!suppressed)
+        {
+            PlayUnlockSound();
+            queue.Add(achievement);
+            if (queue.Count == 1 && !notificationsOff)
+                ShowNext();
+        }
+        Save();
+    }
+
+    void PlayUnlockSound()
+    {
+        AudioClip clip = Resources.Load(UnlockSoundName, typeof(AudioClip)) as AudioClip;
+        if (clip == null || GameRoot.Instance == null)
+            return;
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (sounds != null)
+            sounds.PlaySound(clip);
+    }
+
+    // Shows the first queued achievement's notice; nothing is shown while notices are off.
+    public void ShowNext()
+    {
+        if (notificationsOff || queue.Count == 0)
+            return;
+        if (showNotice != null)
+            showNotice(queue[0]);
+    }
+
+    // The notice on show has gone: the next queued one follows.
+    public void OnNoticeFinished()
+    {
+        if (queue.Count > 0)
+            queue.RemoveAt(0);
+        ShowNext();
+    }
+
+    // --- reports ----------------------------------------------------------------------------
+
+    // Percent complete by service id: 100 for complete achievements, the share of the target for
+    // the incomplete ones that are not hidden.
+    public Dictionary<string, double> BuildServiceReport()
+    {
+        var report = new Dictionary<string, double>();
+        string prefix = ServiceIdPrefix();
+        foreach (Achievement achievement in all)
+        {
+            if (achievement.IsComplete())
+                report[GetServiceId(achievement.id, prefix)] = 100.0;
+            else if (!achievement.hidden)
+                report[GetServiceId(achievement.id, prefix)] = achievement.target != 0
+                    ? (double)achievement.progress / achievement.target * 100.0 : 0.0;
+        }
+        return report;
+    }
+
+    // The id under which the game service knows an achievement in this build.
+    public static string GetServiceId(string id)
+    {
+        return GetServiceId(id, ServiceIdPrefix());
+    }
+
+    static string ServiceIdPrefix()
+    {
+        SettingsLibrary settings = GameResources.get_Settings();
+        return (settings != null ? settings.idPrefix : "") + ServiceIdSeparator;
+    }
+
+    static string GetServiceId(string id, string prefix)
+    {
+        bool prefixed = BuildInfo.Target == 0 || (BuildInfo.Target == 1 && BuildInfo.SubTarget == 1) || BuildInfo.Variant == 3;
+        if (!prefixed && BuildInfo.Target == 1)
+            prefixed = !id.StartsWith(OwnIdStartA, true, CultureInfo.InvariantCulture)
+                && !id.StartsWith(OwnIdStartB, true, CultureInfo.InvariantCulture);
+        return prefixed ? prefix + id : id;
+    }
+
+    public int GetCompletedCount()
+    {
+        int count = 0;
+        foreach (Achievement achievement in all)
+            if (achievement.IsComplete())
+                ++count;
+        return count;
+    }
+
+    public float GetCompletedFraction() { return GetCompletedCount() / (float)Count; }
+    public bool AreAllComplete() { return GetCompletedCount() == all.Length; }
+
+    public int GetTotalPoints()
+    {
+        int points = 0;
+        foreach (Achievement achievement in all)
+            points += achievement.points;
+        return points;
     }
 
     // The achievement of a role, or null when no manager exists.

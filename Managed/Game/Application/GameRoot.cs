@@ -140,6 +140,7 @@ public class GameRoot : MonoBehaviour
 
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
+        Tracking.Init();
     }
 
     // Banner builds set their banner up; variant 3 keeps room for one in every build.
@@ -155,6 +156,7 @@ public class GameRoot : MonoBehaviour
     {
         if (quitRequested)
             Application.Quit();
+        Tracking.SendNextQueued();
         BannerAds.Tick();
     }
 
@@ -191,6 +193,7 @@ public class GameRoot : MonoBehaviour
         if (quitCalled)
             return;
         applicationQuitting = true;
+        Tracking.OnQuit();
         PlayerData.Flush();
         BannerAds.Suspend();
     }
@@ -213,9 +216,11 @@ public class GameRoot : MonoBehaviour
     {
         if (pausedNow)
         {
+            Tracking.OnPause();
             PlayerData.Flush();
             return;
         }
+        Tracking.OnResume();
         BannerAds.OnResume();
         PlayerData.OnResume();
         if (resumeAction != null)

@@ -55,6 +55,8 @@ public class SettingsLibrary : MonoBehaviour
     public bool showDebugInfo;
     public bool showLoadBadges;
     public bool showExcitementBadges;
+    // Put before achievement ids in the game service's names where the build asks for it.
+    public string idPrefix = "";
 }
 
 public class MarkerData : MonoBehaviour

@@ -147,6 +147,7 @@ namespace GameTests
         protected BagController bag;
         protected BagGrid grid;
         protected AchievementManager achievements;
+        TemporaryFolder achievementFolder;
         protected PrefabLibrary prefabs;
         protected SettingsLibrary settings;
         protected GameObject bagTemplate;
@@ -222,6 +223,10 @@ namespace GameTests
             drag = GameRoot.get_DragController();
             Assert.IsNotNull(drag, "the root's drag controller");
             drag.gameObject.SetActive(true);
+            // The manager's save file goes to a folder of the world's own, so every world starts
+            // from the configured progress.
+            achievementFolder = new TemporaryFolder();
+            GameFiles.SetDataFolder(achievementFolder.path);
             GameObject achievementObject = Keep(new GameObject("Achievements"));
             achievements = achievementObject.AddComponent<AchievementManager>();
             GameObject modeObject = Keep(new GameObject("Mode"));
@@ -245,6 +250,10 @@ namespace GameTests
                 if (o != null)
                     Object.DestroyImmediate(o);
             made.Clear();
+            GameFiles.SetDataFolder(null);
+            if (achievementFolder != null)
+                achievementFolder.Dispose();
+            achievementFolder = null;
             foreach (Object o in Object.FindObjectsOfType(typeof(QOB_Grocery)))
                 Object.DestroyImmediate(((Component)o).gameObject);
             foreach (Object o in Object.FindObjectsOfType(typeof(BagController)))

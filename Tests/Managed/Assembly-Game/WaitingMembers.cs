@@ -45,8 +45,7 @@ namespace GameTests
             "BagController.finishPanel", "BagController.altFinishPanel", "CrushCountdown.panel", "CrushCountdown.label",
             "GroceryBadge.text",
             // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
-            "GroceryRecord.GetDisplayName", "SoundManager.Start", "AchievementManager.Load", "AchievementManager.Save",
-            "AchievementManager.ShowNext", "AchievementManager.BuildServiceReport",
+            "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager", "SoundLibrary", "GameConfig",
             "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",

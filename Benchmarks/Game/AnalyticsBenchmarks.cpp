@@ -1,0 +1,121 @@
+// The analytics reporter's queue inside the engine's runtime, in one run:
+//   - flushing 10 000 queued events of 8 parameters against 10 000 direct binding calls with the
+//     same map, both crossing to the native service stand-in with its journal off: the ratio
+//     (target at most 1.5; a queue that shifts its list at every send turns the flush quadratic);
+//   - one report: ns, and its managed bytes against one copy of the same map.
+// The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
+#include "Classes/RegisterMonoModules.h"
+#include "External/Plugins/ServicePlugins.h"
+#include "Runtime/Mono/MonoIncludes.h"
+
+namespace
+{
+    constexpr int kEvents = 10000;
+    constexpr int kReports = 2000;
+
+    MonoImage* g_Loops = nullptr;
+    double g_Clock = 10.0;
+    double ReadClock() { return g_Clock; }
+
+    MonoMethod* Method(const char* name, int parameters)
+    {
+        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "GameBenchmarks", "AnalyticsLoops") : nullptr;
+        return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
+    }
+
+    bool Start()
+    {
+        if (g_Loops != nullptr)
+            return true;
+        RegisterMonoModules();
+        ServicePlugins::SetJournalEnabled(false);
+        ManagedBenchmark::MakeFrameManagers(&ReadClock);
+        g_Loops = ManagedBenchmark::StartEngineWithAssembly("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        MonoObject* ready = nullptr;
+        return g_Loops != nullptr && ManagedBenchmark::Invoke(Method("Setup", 0), nullptr, &ready) && ready != nullptr
+            && *static_cast<MonoBoolean*>(mono_object_unbox(ready));
+    }
+
+    bool RunCounted(const char* name, int count)
+    {
+        void* arguments[1] = { &count };
+        MonoObject* done = nullptr;
+        return ManagedBenchmark::Invoke(Method(name, 1), arguments, &done) && done != nullptr
+            && *static_cast<MonoBoolean*>(mono_object_unbox(done));
+    }
+
+    std::map<std::string, double> g_Bytes;
+
+    void BM_FlushAgainstDirectCalls(benchmark::State& state)
+    {
+        double figures[2] = {};
+        for (auto _ : state)
+        {
+            int count = kEvents;
+            int rounds = 3;
+            void* arguments[2] = { &count, &rounds };
+            MonoObject* result = nullptr;
+            if (!Start() || !ManagedBenchmark::Invoke(Method("FlushAgainstDirect", 2), arguments, &result) || result == nullptr)
+            {
+                state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+                return;
+            }
+            MonoArray* values = reinterpret_cast<MonoArray*>(result);
+            figures[0] = mono_array_get(values, double, 0);
+            figures[1] = mono_array_get(values, double, 1);
+        }
+        state.counters["flush_ms"] = figures[0];
+        state.counters["direct_ms"] = figures[1];
+        state.counters["ratio"] = figures[0] / figures[1];
+        std::printf("Flushing %d queued events of 8 parameters: %.2f ms; %d direct binding calls: %.2f ms; ratio %.2fx "
+            "(target at most 1.5)\n", kEvents, figures[0], kEvents, figures[1], figures[0] / figures[1]);
+    }
+    BENCHMARK(BM_FlushAgainstDirectCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+    void BM_OneReport(benchmark::State& state)
+    {
+        double ns = 0.0;
+        for (auto _ : state)
+        {
+            int count = kReports;
+            int rounds = 10;
+            void* arguments[2] = { &count, &rounds };
+            MonoObject* result = nullptr;
+            if (!Start() || !ManagedBenchmark::Invoke(Method("NanosecondsPerReport", 2), arguments, &result) || result == nullptr)
+            {
+                state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+                return;
+            }
+            ns = *static_cast<double*>(mono_object_unbox(result));
+        }
+        auto reports = g_Bytes.find("reports");
+        auto copies = g_Bytes.find("copies");
+        const double reportBytes = reports != g_Bytes.end() ? reports->second / kReports : -1.0;
+        const double copyBytes = copies != g_Bytes.end() ? copies->second / kReports : -1.0;
+        state.counters["ns_per_report"] = ns;
+        state.counters["managed_bytes_per_report"] = reportBytes;
+        state.counters["managed_bytes_per_copy"] = copyBytes;
+        std::printf("One report of 8 parameters: %.0f ns, %.0f managed bytes; one copy of its map: %.0f managed bytes\n",
+            ns, reportBytes, copyBytes);
+    }
+    BENCHMARK(BM_OneReport)->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    // Allocation events must be on before a runtime starts: counted in a child, first.
+    g_Bytes = ManagedBenchmark::CountManagedBytesInChild(&Start, {
+        { "reports", [] { return RunCounted("Reports", kReports); } },
+        { "copies", [] { return RunCounted("Copies", kReports); } } });
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}

@@ -1,0 +1,201 @@
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace GameTests
+{
+    using OrvelEngineTests;
+
+    // The achievement manager on a component of its own, with its save file in a folder of the
+    // test's own.
+    [TestFixture]
+    public class AchievementManagerTests
+    {
+        TemporaryFolder folder;
+        readonly List<GameObject> made = new List<GameObject>();
+
+        [SetUp]
+        public void Start()
+        {
+            BagWorldFixture.PrepareRoot();
+            folder = new TemporaryFolder();
+            GameFiles.SetDataFolder(folder.path);
+            Tracking.ResetForTests();
+        }
+
+        [TearDown]
+        public void Stop()
+        {
+            foreach (GameObject o in made)
+                if (o != null)
+                    Object.DestroyImmediate(o);
+            made.Clear();
+            GameFiles.SetDataFolder(null);
+            folder.Dispose();
+            BuildInfo.ClearOverride();
+            Tracking.ResetForTests();
+            AchievementManager.notificationsOff = false;
+        }
+
+        AchievementManager Make()
+        {
+            GameObject holder = new GameObject("Achievements");
+            made.Add(holder);
+            return holder.AddComponent<AchievementManager>();
+        }
+
+        static KeyValueFile Stored()
+        {
+            return new KeyValueFile(AchievementManager.SavePath());
+        }
+
+        static List<string> QueuedNames()
+        {
+            return new List<TrackedEvent>(Tracking.Queued()).ConvertAll(e => e.eventName);
+        }
+
+        [Test]
+        public void OneInstanceOfThirtyOneThatLoadsItsSavedProgress()
+        {
+            KeyValueFile doc = Stored();
+            doc.SetInt("multi_crush" + Achievement.ProgressSuffix, 3);
+            doc.Set("bags_finished" + Achievement.ProgressSuffix, "many");
+            Assert.IsTrue(doc.Save(true));
+
+            AchievementManager manager = Make();
+            Assert.AreSame(manager, AchievementManager.instance);
+            Assert.AreEqual(AchievementManager.Count, manager.all.Length);
+            Assert.AreEqual(AchievementManager.Count, new HashSet<Achievement>(manager.all).Count);
+            Assert.IsFalse(manager.firstRun);
+            Assert.AreEqual(3, manager.multiCrush.progress);
+            Assert.AreEqual(0, manager.bagFinished.progress, "a progress of another type is skipped");
+
+            Assert.AreSame(manager, AchievementManager.instance);
+        }
+
+        [Test]
+        public void AMissingFileIsAFirstRunAndPacksAreCreditedByNumber()
+        {
+            AchievementManager manager = Make();
+            Assert.IsTrue(manager.firstRun);
+            manager.CreditRating(1);
+            Assert.AreEqual(0, manager.ratedGame.progress);
+            manager.CreditRating(2);
+            Assert.AreEqual(1, manager.ratedGame.progress);
+
+            var packs = new[] {
+                new { number = 1, pair = manager.pack1Completed, perfect = manager.pack1Perfect },
+                new { number = 2, pair = manager.pack2Completed, perfect = manager.pack2Perfect },
+                new { number = 3, pair = manager.pack3Completed, perfect = manager.pack3Perfect },
+                new { number = 7, pair = manager.pack7Completed, perfect = manager.pack7Perfect },
+                new { number = 9, pair = manager.pack9Completed, perfect = manager.pack9Perfect },
+                new { number = 10, pair = manager.pack10Completed, perfect = manager.pack10Perfect } };
+            foreach (var p in packs)
+                manager.CreditPack(p.number, p.number + 1, p.number - 1, false, false);
+            foreach (int shared in new[] { 4, 5, 6, 8, 0, 11 })
+                manager.CreditPack(shared, 7, 7, true, shared != 5);
+            foreach (var p in packs)
+            {
+                Assert.AreEqual(p.number + 1, p.pair.progress, "completed levels of pack " + p.number);
+                Assert.AreEqual(p.number - 1, p.perfect.progress, "perfect levels of pack " + p.number);
+            }
+            Assert.AreEqual(0, manager.shopsCompleted.progress, "the shop totals wait for the end of the import");
+            manager.FinishImport();
+            Assert.AreEqual(3, manager.shopsCompleted.progress, "packs 4, 5 and 6 all completed; 8 and others add nothing");
+            Assert.AreEqual(2, manager.shopsPerfect.progress);
+        }
+
+        [Test]
+        public void LevelLoadsResetByGroupAndKeepCompletedOnes()
+        {
+            AchievementManager manager = Make();
+            manager.LevelLoaded(3);
+            manager.bagCombo.progress = 0;
+            manager.bagCombo.Count();
+            manager.quickHands.Start();
+            manager.crushedGroceries.AddProgress(4);
+            manager.fullBag.resetGroup = 2;
+            manager.fullBag.AddProgress(1);
+
+            manager.LevelLoaded(3);
+            Assert.IsFalse(manager.quickHands.running, "group 2 resets at every load");
+            Assert.AreEqual(1, manager.bagCombo.count, "group 1 keeps on the same level");
+            Assert.AreEqual(1, manager.fullBag.progress, "a completed achievement keeps its progress");
+
+            manager.bagCombo.AddProgress(0);
+            manager.LevelLoaded(4);
+            Assert.AreEqual(4, manager.crushedGroceries.progress, "group 0 is never reset");
+            Assert.AreEqual(4, manager.lastLevel);
+            Assert.AreEqual(4, Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix), "a level load saves");
+        }
+
+        [Test]
+        public void UnlocksReportQueueAndSaveAndTheHandlerKeepsTheNoticeBack()
+        {
+            AchievementManager manager = Make();
+            var shown = new List<string>();
+            manager.showNotice = a => shown.Add(a.id);
+            var changed = new List<string>();
+            manager.progressChanged = a => changed.Add(a.id);
+            manager.unlocked = a => a == manager.everyType;
+
+            manager.fullBag.AddProgress(1);
+            manager.everyType.AddProgress(1);
+            manager.multiCrush.AddProgress(5);
+            CollectionAssert.AreEqual(new[] { "Achievement_full_bag", "Achievement_every_type", "Achievement_multi_crush" },
+                QueuedNames(), "every unlock is reported, kept back or not");
+            CollectionAssert.AreEqual(new[] { "full_bag", "multi_crush" }, manager.queue.ConvertAll(a => a.id));
+            CollectionAssert.AreEqual(new[] { "full_bag", "every_type", "multi_crush" }, changed);
+            CollectionAssert.AreEqual(new[] { "full_bag" }, shown, "two unlocks in one frame: the first is shown");
+            manager.OnNoticeFinished();
+            CollectionAssert.AreEqual(new[] { "full_bag", "multi_crush" }, shown, "then the second");
+            manager.OnNoticeFinished();
+            Assert.AreEqual(0, manager.queue.Count);
+            Assert.AreEqual(5, Stored().GetInt("multi_crush" + Achievement.ProgressSuffix), "an unlock saves");
+
+            AchievementManager.notificationsOff = true;
+            manager.unlocked = null;
+            manager.bagFinished.AddProgress(50);
+            CollectionAssert.AreEqual(new[] { "full_bag", "multi_crush" }, shown, "no notice while notices are off");
+        }
+
+        [Test]
+        public void TheServiceReportLeavesHiddenIncompleteOnesOut()
+        {
+            BuildInfo.OverrideForTests(1, 6, 2, 2, 2);
+            AchievementManager manager = Make();
+            manager.crushedGroceries.AddProgress(25);
+            manager.dayStreak.progress = 2;
+            manager.bestScore.progress = 1000000;
+            Dictionary<string, double> report = manager.BuildServiceReport();
+            string prefix = GameResources.get_Settings() != null ? GameResources.get_Settings().idPrefix : "";
+            Assert.AreEqual(25.0, report[prefix + ".crushed_groceries"], 1e-9);
+            Assert.AreEqual(100.0, report[prefix + ".best_score"], "a complete hidden one is reported");
+            Assert.IsFalse(report.ContainsKey(prefix + ".day_streak"));
+            Assert.IsFalse(report.ContainsKey(prefix + ".rated_game"));
+            Assert.AreEqual(AchievementManager.Count - 3, report.Count, "the incomplete day streak, percent and rating ones are hidden");
+        }
+
+        [Test]
+        public void ServiceIdsByBuildConstants()
+        {
+            string prefix = (GameResources.get_Settings() != null ? GameResources.get_Settings().idPrefix : "") + ".";
+            var cases = new[] {
+                new { target = 0, sub = 6, variant = 2, id = "full_bag", prefixed = true },
+                new { target = 1, sub = 1, variant = 2, id = "full_bag", prefixed = true },
+                new { target = 4, sub = 6, variant = 3, id = "full_bag", prefixed = true },
+                new { target = 4, sub = 6, variant = 2, id = "full_bag", prefixed = false },
+                new { target = 1, sub = 6, variant = 2, id = "full_bag", prefixed = true },
+                new { target = 1, sub = 6, variant = 2, id = "COM.orvel.bagtheshopping.gc.x", prefixed = false },
+                new { target = 1, sub = 6, variant = 2, id = "grp.orvel.BAGtheshopping.a7", prefixed = false },
+                new { target = 0, sub = 6, variant = 2, id = "grp.orvel.bagtheshopping.a7", prefixed = true } };
+            foreach (var c in cases)
+            {
+                BuildInfo.OverrideForTests(c.target, c.sub, c.variant, 2, 2);
+                Assert.AreEqual(c.prefixed ? prefix + c.id : c.id, AchievementManager.GetServiceId(c.id),
+                    c.target + "/" + c.sub + "/" + c.variant + " " + c.id);
+            }
+        }
+    }
+}
