@@ -981,8 +981,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             if (shape.is_object())
                 fields = std::move(shape);
         }
-        // So are the built-in skin's images.
-        if (row.classID == StringToClassID("Texture2D"))
+        // So are the built-in skin's images (where the program has the textures' code).
+        if (row.classID == StringToClassID("Texture2D") && HasStoredField(*resource, "image data"))
         {
             nlohmann::json image = BuiltinSkinImageFields(row.name);
             if (image.is_object())
