@@ -123,8 +123,6 @@ Texture* GUIContent::GetImage() const
 
 Texture2D* GUIStyleState::GetBackground() const { return background.GetObject(); }
 
-GUIStyle::GUIStyle() = default;
-
 int GUIStyle::GetStyleStateIndex(bool isHover, bool isActive, bool on, bool hasKeyboardFocus, bool enabled) const
 {
     auto present = [this](int index) { return m_States[index].GetBackground() != nullptr; };

@@ -28,6 +28,8 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 class Font;
@@ -45,6 +47,14 @@ struct GUIStyleState
     ColorRGBAf textColor = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
 
     Texture2D* GetBackground() const;
+
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(background, "m_Background", "PPtr<Texture2D>");
+        transfer.TransferWithTypeString(textColor, "m_TextColor", "ColorRGBA");
+    }
 };
 
 // Same layout as the managed RectOffset's record (four 32-bit integers).
@@ -59,6 +69,17 @@ struct GUIRectOffset
     Rectf Remove(const Rectf& r) const
     {
         return Rectf(r.x + float(left), r.y + float(top), r.width - float(left + right), r.height - float(top + bottom));
+    }
+
+    static const char* GetTypeString() { return "RectOffset"; }
+    static constexpr bool kMightContainPPtr = false;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.TransferWithTypeString(left, "m_Left", "int");
+        transfer.TransferWithTypeString(right, "m_Right", "int");
+        transfer.TransferWithTypeString(top, "m_Top", "int");
+        transfer.TransferWithTypeString(bottom, "m_Bottom", "int");
     }
 };
 
@@ -85,7 +106,7 @@ public:
     enum StateIndex { kNormal, kHover, kActive, kFocused, kOnNormal, kOnHover, kOnActive, kOnFocused };
     enum OffsetIndex { kBorder, kMargin, kPadding, kOverflow };
 
-    GUIStyle();
+    GUIStyle() = default;
 
     // The record's fields, in declaration order (the stored form adds the type tree).
     std::string m_Name;
@@ -105,6 +126,12 @@ public:
     std::int32_t m_FontStyle = 0;
     bool m_StretchWidth = true;
     bool m_StretchHeight = false;
+
+    // The stored form (script fields of skins and scripts). Its order differs from the memory
+    // order: font size and style follow the font, and the clip offset is never stored.
+    static const char* GetTypeString() { return "GUIStyle"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 
     GUIRectOffset& GetOffset(int index) { return m_Offsets[index]; }
     const GUIRectOffset& Border() const { return m_Offsets[kBorder]; }
@@ -157,6 +184,49 @@ private:
     void DrawCompositionUnderline(GUIState& state, const Rectf& rect, const GUIContent& content, int first, int last,
         const GUIStyleState& styleState);
     float ScaledImageWidthForWrap(const Rectf& paddedRect, const GUIContent& content) const;
+};
+
+template<class TransferFunction>
+void GUIStyle::Transfer(TransferFunction& transfer)
+{
+    static const char* const kStateNames[kStateCount] = { "m_Normal", "m_Hover", "m_Active", "m_Focused",
+        "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused" };
+    static const char* const kOffsetNames[kOffsetCount] = { "m_Border", "m_Margin", "m_Padding", "m_Overflow" };
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Align();
+    for (int i = 0; i < kStateCount; ++i)
+        transfer.TransferWithTypeString(m_States[i], kStateNames[i], "GUIStyleState");
+    for (int i = 0; i < kOffsetCount; ++i)
+        transfer.TransferWithTypeString(m_Offsets[i], kOffsetNames[i], "RectOffset");
+    transfer.TransferWithTypeString(m_Font, "m_Font", "PPtr<Font>");
+    transfer.TransferWithTypeString(m_FontSize, "m_FontSize", "int");
+    transfer.TransferWithTypeString(m_FontStyle, "m_FontStyle", "int");
+    transfer.TransferWithTypeString(m_Alignment, "m_Alignment", "int");
+    transfer.TransferWithTypeString(m_WordWrap, "m_WordWrap", "bool");
+    transfer.TransferWithTypeString(m_RichText, "m_RichText", "bool");
+    transfer.Align();
+    transfer.TransferWithTypeString(m_TextClipping, "m_TextClipping", "int");
+    transfer.TransferWithTypeString(m_ImagePosition, "m_ImagePosition", "int");
+    transfer.TransferWithTypeString(m_ContentOffset, "m_ContentOffset", "Vector2f", kVectorValue);
+    transfer.TransferWithTypeString(m_FixedWidth, "m_FixedWidth", "float");
+    transfer.TransferWithTypeString(m_FixedHeight, "m_FixedHeight", "float");
+    transfer.TransferWithTypeString(m_StretchWidth, "m_StretchWidth", "bool");
+    transfer.TransferWithTypeString(m_StretchHeight, "m_StretchHeight", "bool");
+    transfer.Align();
+}
+
+// A stored style takes at least 312 bytes: a corrupt element count cannot make a large vector.
+template<>
+struct SerializeTraits<GUIStyle>
+{
+    typedef GUIStyle value_type;
+    static const char* GetTypeString(const void* = nullptr) { return GUIStyle::GetTypeString(); }
+    static constexpr bool MightContainPPtr() { return true; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr std::size_t MinimumByteSize() { return 312; }
+
+    template<class TransferFunction>
+    static void Transfer(GUIStyle& data, TransferFunction& transfer) { data.Transfer(transfer); }
 };
 
 // The shared drawing resources of the GUI (made on first use from the built-in shaders; each

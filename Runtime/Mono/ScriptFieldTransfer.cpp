@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
@@ -58,20 +59,7 @@ namespace
     };
 
     // The native record behind a managed RectOffset (the first instance field points at it).
-    struct RectOffsetValue
-    {
-        SInt32 left, right, top, bottom;
-        static const char* GetTypeString() { return "RectOffset"; }
-        static constexpr bool kMightContainPPtr = false;
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.TransferWithTypeString(left, "m_Left", "int");
-            transfer.TransferWithTypeString(right, "m_Right", "int");
-            transfer.TransferWithTypeString(top, "m_Top", "int");
-            transfer.TransferWithTypeString(bottom, "m_Bottom", "int");
-        }
-    };
+    using RectOffsetValue = GUIRectOffset;
 }
 
 // One object-reference field or element: its instance ID and its type-tree type name.
@@ -393,6 +381,7 @@ namespace
         kRect,
         kLayerMask,
         kRectOffset,
+        kGUIStyle,
         kReference,
         kNested,
     };
@@ -419,6 +408,7 @@ namespace
         const int typeCode = mono_type_get_type(mono_class_get_type(e));
         if (typeCode == MONO_TYPE_BOOLEAN) return ElementKind::kBool;
         if (e == h.rectOffset) return ElementKind::kRectOffset;
+        if (e == h.guiStyle) return ElementKind::kGUIStyle;
         if (typeCode == MONO_TYPE_VALUETYPE && mono_class_is_enum(e))
         {
             const FieldKind kind = EnumKind(e);
@@ -663,7 +653,10 @@ namespace
                 return true;
             }
             if (klass == h.guiStyle)
-                return true;  // its stored record comes with the native GUI style
+            {
+                TransferGUIStyleField(context, field, name, klass);
+                return true;
+            }
             if (klass == context.klass)
                 return true;
             if (context.depth > kMaxNestedDepth)
@@ -743,21 +736,45 @@ namespace
             }
         }
 
-        // "Apply" of the managed GUIStyle after each of its levels, when the class has it.
-        void ApplyGUIStyleAfterTransfer(const ScriptFieldTransferContext& context)
+        // True when this pass changed what a record holds (reads; remaps that write back).
+        bool ChangesRecords() const
         {
-            bool applies = kRead;
             if constexpr (kRemap)
-                applies = m_Transfer.IsWritingBack();
-            if (!applies || context.instance == nullptr || context.klass != context.handles->guiStyle || context.klass == nullptr)
+                return m_Transfer.IsWritingBack();
+            return kRead;
+        }
+
+        // "Apply" of a managed GUIStyle whose record changed, when the class has it: the style
+        // then takes its font and backgrounds again.
+        void ApplyGUIStyle(MonoObject* style, MonoClass* klass)
+        {
+            if (style == nullptr || klass == nullptr)
                 return;
-            if (MonoMethod* apply = mono_class_get_method_from_name(context.klass, "Apply", 0))
+            if (MonoMethod* apply = mono_class_get_method_from_name(klass, "Apply", 0))
             {
                 MonoObject* exception = nullptr;
-                mono_runtime_invoke(apply, context.instance, nullptr, &exception);
+                mono_runtime_invoke(apply, style, nullptr, &exception);
                 if (exception != nullptr)
                     LogManagedException(exception);
             }
+        }
+
+        void ApplyGUIStyleAfterTransfer(const ScriptFieldTransferContext& context)
+        {
+            if (ChangesRecords() && context.instance != nullptr && context.klass != nullptr && context.klass == context.handles->guiStyle)
+                ApplyGUIStyle(context.instance, context.klass);
+        }
+
+        // A GUIStyle field: the style is made when the field is null, in every kind, and its
+        // native record transfers in place (its references too: eight backgrounds, then the font).
+        void TransferGUIStyleField(const ScriptFieldTransferContext& context, MonoClassField* field, const char* name, MonoClass* klass)
+        {
+            MonoObject* holder = GetOrCreateFieldObject(klass, field, context.instance);
+            GUIStyle* record = NativeRecordOf<GUIStyle>(holder);
+            GUIStyle scratch;
+            m_Transfer.TransferWithTypeString(record ? *record : scratch, name, "GUIStyle", kScriptFieldFlags);
+            if (record != nullptr && ChangesRecords())
+                ApplyGUIStyle(holder, klass);
         }
 
         // --------------------------------------------------------------------------------------
@@ -1061,6 +1078,54 @@ namespace
             }
         }
 
+        // Style elements go through a vector of records: null elements are written as default
+        // styles; reads make new styles receiving the records, remaps with write-back copy the
+        // records back into the elements.
+        void TransferGUIStyleArray(const ArrayStorage& storage, const char* name, UInt32 fieldFlags)
+        {
+            if constexpr (kTypeTree)
+            {
+                GUIStyle prototype;
+                DescribeArray(name, fieldFlags, prototype, "GUIStyle", 0, false);
+                return;
+            }
+            std::vector<GUIStyle> values;
+            MonoArray* array = storage.CurrentArray();
+            if constexpr (!kRead)
+            {
+                const int count = storage.Count();
+                values.resize(std::size_t(count));
+                for (int i = 0; i < count; ++i)
+                    if (GUIStyle* record = NativeRecordOf<GUIStyle>(mono_array_get(array, MonoObject*, i)))
+                        values[std::size_t(i)] = *record;
+            }
+            bool fromResourceImage = false;
+            TransferVector(values, fieldFlags, false, fromResourceImage);
+            if (!ChangesRecords() || storage.holder == nullptr)
+                return;
+            if constexpr (kRead)
+            {
+                array = mono_array_new(mono_domain_get(), storage.elementClass, values.size());
+            }
+            if (array == nullptr)
+                return;
+            for (std::size_t i = 0; i < values.size(); ++i)
+            {
+                MonoObject* element = mono_array_get(array, MonoObject*, i);
+                if (element == nullptr)
+                {
+                    element = NewConstructedObject(storage.elementClass);
+                    if (element == nullptr)
+                        continue;
+                    mono_array_setref(array, i, element);
+                }
+                if (GUIStyle* record = NativeRecordOf<GUIStyle>(element))
+                    *record = values[i];
+                ApplyGUIStyle(element, storage.elementClass);
+            }
+            storage.Store(array, int(values.size()));
+        }
+
         static MonoObject* NewConstructedObject(MonoClass* klass)
         {
             MonoObject* object = NewManagedObject(klass);
@@ -1184,6 +1249,7 @@ namespace
                 case ElementKind::kLayerMask: TransferValueArray<BitFieldValue>(storage, name, flags, "BitField", 0, false); break;
                 case ElementKind::kString: TransferStringArray(storage, name, flags); break;
                 case ElementKind::kRectOffset: TransferRectOffsetArray(storage, name, flags); break;
+                case ElementKind::kGUIStyle: TransferGUIStyleArray(storage, name, flags); break;
                 case ElementKind::kReference: TransferReferenceArray(storage, name, flags); break;
                 case ElementKind::kNested: TransferNestedArray(context, storage, name); break;
             }

@@ -15,13 +15,10 @@
 //   engine value types           their own stored records (Matrix4x4 row by row)
 //   engine object references     file and path IDs ("PPtr<$Class>")
 //   RectOffset                   four SInt32 left, right, top, bottom
+//   GUIStyle                     the native style's stored record (GUIStyle.h); Apply after reads
 //   AnimationCurve, Gradient     the native curve's and gradient's own stored records
 //   nested serializable classes  their fields inline, to eight levels below the script
 //   arrays and List<T>           SInt32 count, then the elements
-//
-// GUIStyle is classified but not stored: its record comes with the native GUI style, and its
-// common handle stays null until the managed style exists, so such fields are skipped in every
-// kind.
 //
 // An array read while a resource-image block is pending takes the block's size and offset in
 // place of its count: byte arrays take their bytes from an in-memory image (a streamed image

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,14 +17,18 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
@@ -481,21 +486,31 @@ namespace
     // --- A button in the headless player ----------------------------------------------------------
 
     // Bright pixels of an RGBA capture inside and outside a rect (pixels, top row first).
-    bool CountBrightPixels(const std::string& path, int x0, int y0, int x1, int y1, int& inside, int& outside)
+    // The capture's pixels, RGBA rows from the top.
+    bool ReadCapture(const std::string& path, std::vector<png_byte>& pixels, int& width, int& height)
     {
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
         if (!png_image_begin_read_from_file(&image, path.c_str()))
             return false;
         image.format = PNG_FORMAT_RGBA;
-        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
+        pixels.resize(PNG_IMAGE_SIZE(image));
+        width = int(image.width);
+        height = int(image.height);
+        return png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    }
+
+    bool CountBrightPixels(const std::string& path, int x0, int y0, int x1, int y1, int& inside, int& outside)
+    {
+        std::vector<png_byte> pixels;
+        int width = 0, height = 0;
+        if (!ReadCapture(path, pixels, width, height))
             return false;
         inside = outside = 0;
-        for (int y = 0; y < int(image.height); ++y)
-            for (int x = 0; x < int(image.width); ++x)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
             {
-                const png_byte* p = &pixels[(std::size_t(y) * image.width + std::size_t(x)) * 4];
+                const png_byte* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
                 if (p[0] < 128 || p[1] < 128 || p[2] < 128)
                     continue;
                 (x >= x0 && x < x1 && y >= y0 && y < y1 ? inside : outside)++;
@@ -503,9 +518,76 @@ namespace
         return true;
     }
 
+    // Whether one pixel of the capture is the colour (each channel within 2), with what it holds.
+    ::testing::AssertionResult CapturePixelIs(const std::string& path, int x, int y, const int (&rgb)[3])
+    {
+        std::vector<png_byte> pixels;
+        int width = 0, height = 0;
+        if (!ReadCapture(path, pixels, width, height) || x < 0 || y < 0 || x >= width || y >= height)
+            return ::testing::AssertionFailure() << "no pixel (" << x << ", " << y << ") in " << path;
+        const png_byte* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(int(p[c]) - rgb[c]) > 2)
+                return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << int(p[0]) << "," << int(p[1])
+                    << "," << int(p[2]) << ", not " << rgb[0] << "," << rgb[1] << "," << rgb[2];
+        return ::testing::AssertionSuccess();
+    }
+
+    // The colour inside a built-in skin image, or of its frame.
+    void SkinImageColour(int index, bool frame, int (&rgb)[3])
+    {
+        unsigned char rgba[4];
+        BuiltinSkinImageColor(index, rgba);
+        for (int c = 0; c < 3; ++c)
+            rgb[c] = frame ? rgba[c] / 2 : rgba[c];
+    }
+
+    // The built-in skin as the player loads it: the engine's GUISkin bound to its script asset,
+    // its styles read from their stored records, their backgrounds resolved to the builder's images.
+    void CheckBuiltinSkin(std::vector<std::string>& problems)
+    {
+        Object* loaded = GetBuiltinResourceManager().GetResource(ClassID(MonoBehaviour), "GameSkin/GameSkin.guiskin");
+        MonoBehaviour* skin = dynamic_cast<MonoBehaviour*>(loaded);
+        CHECK_THAT(skin != nullptr && skin->GetInstance() != nullptr);
+        if (problems.size() != 0)
+            return;
+        MonoScript* script = skin->GetScript();
+        CHECK_THAT(script != nullptr && std::string(script->GetScriptClassName()) == "GUISkin");
+        const auto style = [&](const char* field) -> GUIStyle* {
+            MonoObject* holder = Value<MonoObject*>(skin->GetInstance(), field);
+            return holder != nullptr ? static_cast<GUIStyle*>(NativeValuePointer(holder)) : nullptr;
+        };
+        GUIStyle* button = style("m_button");
+        GUIStyle* toggle = style("m_toggle");
+        GUIStyle* label = style("m_label");
+        CHECK_THAT(button != nullptr && toggle != nullptr && label != nullptr);
+        if (problems.size() != 0)
+            return;
+        CHECK_THAT(button->m_Name == "button" && toggle->m_Name == "toggle" && label->m_Name == "label");
+        CHECK_THAT(button->m_Offsets[GUIStyle::kBorder].left == 6 && button->m_Alignment == 4);
+        const auto image = [](const GUIStyleState& state) -> std::string {
+            Texture2D* texture = state.GetBackground();
+            return texture != nullptr ? std::string(texture->GetName()) + " " + std::to_string(texture->GetDataWidth()) + "x"
+                + std::to_string(texture->GetDataHeight()) : std::string("none");
+        };
+        CHECK_THAT(image(button->m_States[GUIStyle::kNormal]) == "GameSkin/button.png 12x12");
+        CHECK_THAT(image(button->m_States[GUIStyle::kHover]) == "GameSkin/button hover.png 12x12");
+        CHECK_THAT(image(button->m_States[GUIStyle::kOnNormal]) == "GameSkin/button on.png 12x12");
+        CHECK_THAT(image(toggle->m_States[GUIStyle::kOnActive]) == "GameSkin/toggle on active.png 16x16");
+        CHECK_THAT(image(label->m_States[GUIStyle::kNormal]) == "none");
+    }
+
+    TEST_F(SceneScripts, TheBuiltinSkinLoadsWithItsStylesAndImages)
+    {
+        const std::string bundle = folder / "Bundle";
+        const ChildRun run = RunBuilder(folder.Write("empty.json", SceneWithLevel({ { "name", "Levels/Only.level" } }).dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckBuiltinSkin, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
     // GUI.Button(new Rect(10, 10, 120, 40), "Play") tapped twice through an input script: two
-    // clicks, and the capture shows the button's label inside its rect (the plain skin the GUI
-    // makes when the data holds none draws the text alone).
+    // clicks, and the capture shows the button's label inside its rect, on the built-in skin's
+    // button image: its one-pixel frame at the rect's edge, its inside colour within the corner.
     TEST(PlayerGUI, AButtonTappedTwiceCountsTwoAndShowsItsLabel)
     {
         TemporaryFolder folder;
@@ -526,6 +608,17 @@ namespace
         ASSERT_TRUE(CountBrightPixels(folder / "frame80.png", 10, 10, 130, 50, inside, outside)) << printed;
         EXPECT_GT(inside, 20);
         EXPECT_EQ(outside, 0);
+        const int kButtonImage = 5;  // "GameSkin/button.png"
+        int frame[3], middle[3];
+        const int black[3] = { 0, 0, 0 };
+        SkinImageColour(kButtonImage, true, frame);
+        SkinImageColour(kButtonImage, false, middle);
+        const std::string capture = folder / "frame80.png";
+        EXPECT_TRUE(CapturePixelIs(capture, 10, 10, frame));
+        EXPECT_TRUE(CapturePixelIs(capture, 13, 13, middle));
+        EXPECT_TRUE(CapturePixelIs(capture, 14, 30, middle));
+        EXPECT_TRUE(CapturePixelIs(capture, 129, 49, frame));
+        EXPECT_TRUE(CapturePixelIs(capture, 140, 60, black));
     }
 
     // --- Preferences across two runs of the player -----------------------------------------------

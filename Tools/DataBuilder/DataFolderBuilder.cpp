@@ -20,6 +20,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Tools/DataBuilder/BuiltinFonts.h"
+#include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
@@ -980,6 +981,13 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             if (shape.is_object())
                 fields = std::move(shape);
         }
+        // So are the built-in skin's images (where the program has the textures' code).
+        if (row.classID == StringToClassID("Texture2D") && HasStoredField(*resource, "image data"))
+        {
+            nlohmann::json image = BuiltinSkinImageFields(row.name);
+            if (image.is_object())
+                fields = std::move(image);
+        }
         JsonPath at = where;
         auto found = described.find({ row.name, row.classID });
         if (found != described.end())
@@ -998,6 +1006,19 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             for (const PlacedObject& placed : file.objects)
                 if (placed.localID == localID)
                     return placed.object;
+            return nullptr;
+        }, where, errors);
+
+    // The built-in GUI skin: its images, its script asset and its styles (BuiltinSkin.h).
+    FillBuiltinSkinResources([&file](int localID) -> Object* {
+            for (const PlacedObject& placed : file.objects)
+                if (placed.localID == localID)
+                    return placed.object;
+            return nullptr;
+        }, [&rows](int localID) -> const char* {
+            for (const BuiltinResourceManager::Resource& row : rows)
+                if (row.localID == localID)
+                    return row.name;
             return nullptr;
         }, where, errors);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -951,5 +952,213 @@ TEST_F(ScriptFields, ArraysReadFromResourceImages)
             EXPECT_EQ(4u, read.streaming.size);
             EXPECT_EQ(path, read.streaming.path);
         }
+    }
+}
+
+namespace
+{
+    // The stored bytes of one style, built from the table of its stored layout.
+    void AppendStyle(std::vector<UInt8>& out, const GUIStyle& style)
+    {
+        AppendInt(out, SInt32(style.m_Name.size()));
+        out.insert(out.end(), style.m_Name.begin(), style.m_Name.end());
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+        for (const GUIStyleState& state : style.m_States)
+        {
+            AppendInt(out, 0);
+            AppendInt(out, state.background.GetInstanceID());
+            for (float v : { state.textColor.r, state.textColor.g, state.textColor.b, state.textColor.a })
+                AppendFloat(out, v);
+        }
+        for (const GUIRectOffset& offset : style.m_Offsets)
+            for (SInt32 v : { offset.left, offset.right, offset.top, offset.bottom })
+                AppendInt(out, v);
+        AppendInt(out, 0);
+        AppendInt(out, style.m_Font.GetInstanceID());
+        AppendInt(out, style.m_FontSize);
+        AppendInt(out, style.m_FontStyle);
+        AppendInt(out, style.m_Alignment);
+        out.push_back(style.m_WordWrap ? 1 : 0);
+        out.push_back(style.m_RichText ? 1 : 0);
+        out.insert(out.end(), 2, 0);
+        AppendInt(out, style.m_TextClipping);
+        AppendInt(out, style.m_ImagePosition);
+        AppendFloat(out, style.m_ContentOffset.x);
+        AppendFloat(out, style.m_ContentOffset.y);
+        AppendFloat(out, style.m_FixedWidth);
+        AppendFloat(out, style.m_FixedHeight);
+        out.push_back(style.m_StretchWidth ? 1 : 0);
+        out.push_back(style.m_StretchHeight ? 1 : 0);
+        out.insert(out.end(), 2, 0);
+    }
+
+    MonoObject* NewStyle(const char* name)
+    {
+        MonoClass* klass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "GUIStyle");
+        EXPECT_NE(nullptr, klass);
+        MonoObject* style = NewManagedObject(klass);
+        InvokeDefaultConstructorAndLog(style);
+        static_cast<GUIStyle*>(NativeValuePointer(style))->m_Name = name;
+        return style;
+    }
+
+    GUIStyle* StyleRecord(MonoObject* style) { return style ? static_cast<GUIStyle*>(NativeValuePointer(style)) : nullptr; }
+}
+
+TEST_F(ScriptFields, GUIStyleFieldsHaveTheGoldenTypeTree)
+{
+    const std::string tree = Tree(nullptr, Class("StyleFields"));
+    const std::string state = "      m_Background PPtr<Texture2D> 800\n"
+                              "        m_FileID SInt32 801\n"
+                              "        m_PathID SInt32 801\n"
+                              "      m_TextColor ColorRGBA 800\n"
+                              "        r float 800\n        g float 800\n        b float 800\n        a float 800\n";
+    std::string expected = "Base MonoBehaviour 0\n  before int 800\n  style GUIStyle 800\n"
+                           "    m_Name string 800 align\n      Array Array 801 align\n        size SInt32 801\n        data char 801\n";
+    for (const char* name : { "m_Normal", "m_Hover", "m_Active", "m_Focused", "m_OnNormal", "m_OnHover", "m_OnActive", "m_OnFocused" })
+        expected += std::string("    ") + name + " GUIStyleState 800\n" + state;
+    for (const char* name : { "m_Border", "m_Margin", "m_Padding", "m_Overflow" })
+        expected += std::string("    ") + name + " RectOffset 800\n      m_Left int 800\n      m_Right int 800\n"
+                    "      m_Top int 800\n      m_Bottom int 800\n";
+    expected += "    m_Font PPtr<Font> 800\n      m_FileID SInt32 801\n      m_PathID SInt32 801\n"
+                "    m_FontSize int 800\n    m_FontStyle int 800\n    m_Alignment int 800\n"
+                "    m_WordWrap bool 800\n    m_RichText bool 800 align\n"
+                "    m_TextClipping int 800\n    m_ImagePosition int 800\n"
+                "    m_ContentOffset Vector2f 200800\n      x float 200800\n      y float 200800\n"
+                "    m_FixedWidth float 800\n    m_FixedHeight float 800\n"
+                "    m_StretchWidth bool 800\n    m_StretchHeight bool 800 align\n";
+    EXPECT_EQ(expected, tree.substr(0, tree.find("  styles ")));
+    EXPECT_NE(std::string::npos, tree.find("  styles vector 800\n    Array Array 800\n      size SInt32 800\n"
+                                           "      data GUIStyle 800\n        m_Name string 800 align\n")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("  listed vector 800\n")) << tree;
+    EXPECT_NE(std::string::npos, tree.find("  after int 800\n")) << tree;
+}
+
+TEST_F(ScriptFields, GUIStyleFieldsStoreTheirRecordsAndReadBack)
+{
+    MonoObject* source = New("StyleFields");
+    MonoObject* style = NewStyle("hello");
+    GUIStyle& record = *StyleRecord(style);
+    record.m_States[GUIStyle::kHover].textColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    record.m_Offsets[GUIStyle::kBorder] = GUIRectOffset{ 1, 2, 3, 4 };
+    record.m_Offsets[GUIStyle::kPadding] = GUIRectOffset{ -5, 6, 7, 8 };
+    record.m_FontSize = 13;
+    record.m_FontStyle = 2;
+    record.m_Alignment = 4;
+    record.m_WordWrap = true;
+    record.m_RichText = false;
+    record.m_TextClipping = 1;
+    record.m_ImagePosition = 2;
+    record.m_ContentOffset = Vector2f(1.5f, -2.5f);
+    record.clipOffset = Vector2f(9.0f, 9.0f);
+    record.m_FixedWidth = 120.0f;
+    record.m_FixedHeight = 40.0f;
+    record.m_StretchWidth = false;
+    record.m_StretchHeight = true;
+    SetObjectField(source, "style", style);
+    MonoClass* styleClass = mono_object_get_class(style);
+    MonoArray* styles = mono_array_new(mono_domain_get(), styleClass, 2);
+    mono_array_setref(styles, 0, NewStyle(""));
+    SetObjectField(source, "styles", styles);  // element 1 stays null
+
+    const std::vector<UInt8> bytes = Write(source);
+    std::vector<UInt8> expected;
+    AppendInt(expected, 3);
+    AppendStyle(expected, record);
+    AppendInt(expected, 2);
+    AppendStyle(expected, GUIStyle());
+    AppendStyle(expected, GUIStyle());
+    AppendInt(expected, 0);  // the null list is stored empty
+    AppendInt(expected, 4);
+    EXPECT_EQ(expected, bytes);
+    // A five-byte name takes 4 + 5 + 3 bytes before the first state.
+    EXPECT_EQ(SInt32(5), *reinterpret_cast<const SInt32*>(&bytes[4]));
+    EXPECT_EQ(0, bytes[4 + 4 + 5]);
+
+    MonoObject* target = New("StyleFields");
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    GUIStyle* read = StyleRecord(GetField<MonoObject*>(target, "style"));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ("hello", read->m_Name);
+    EXPECT_EQ(0.5f, read->m_States[GUIStyle::kHover].textColor.g);
+    EXPECT_EQ(-5, read->m_Offsets[GUIStyle::kPadding].left);
+    EXPECT_EQ(4, read->m_Offsets[GUIStyle::kBorder].bottom);
+    EXPECT_EQ(13, read->m_FontSize);
+    EXPECT_EQ(4, read->m_Alignment);
+    EXPECT_TRUE(read->m_WordWrap);
+    EXPECT_FALSE(read->m_RichText);
+    EXPECT_EQ(-2.5f, read->m_ContentOffset.y);
+    EXPECT_EQ(40.0f, read->m_FixedHeight);
+    EXPECT_TRUE(read->m_StretchHeight);
+    // The clip offset is not stored: the new style keeps its own.
+    EXPECT_EQ(0.0f, read->clipOffset.x);
+    MonoArray* readStyles = GetField<MonoArray*>(target, "styles");
+    ASSERT_NE(nullptr, readStyles);
+    ASSERT_EQ(2u, mono_array_length(readStyles));
+    // The null element came back as a new style with the defaults.
+    GUIStyle* second = StyleRecord(mono_array_get(readStyles, MonoObject*, 1));
+    ASSERT_NE(nullptr, second);
+    EXPECT_TRUE(second->m_StretchWidth);
+    EXPECT_TRUE(second->m_RichText);
+    EXPECT_NE(nullptr, GetField<MonoObject*>(target, "listed"));
+    EXPECT_EQ(bytes, Write(target));
+}
+
+TEST_F(ScriptFields, GUIStyleReferencesAreRemappedInStateOrderThenTheFont)
+{
+    MonoObject* source = New("StyleFields");
+    MonoObject* style = NewStyle("s");
+    GUIStyle& record = *StyleRecord(style);
+    for (int i = 0; i < GUIStyle::kStateCount; ++i)
+        record.m_States[i].background.SetInstanceID(100 + i);
+    record.m_Font.SetInstanceID(200);
+    SetObjectField(source, "style", style);
+
+    struct Shifting : GenerateIDFunctor
+    {
+        std::vector<std::pair<SInt32, UInt32>> seen;
+        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
+        {
+            seen.emplace_back(oldInstanceID, metaFlags);
+            return oldInstanceID + 1000;
+        }
+    } functor;
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    RemapScriptFieldReferences(remap, source, mono_object_get_class(source));
+    // The style's nine references; the array and list made for the null fields hold none.
+    ASSERT_EQ(9u, functor.seen.size());
+    for (int i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(100 + i, functor.seen[std::size_t(i)].first);
+        EXPECT_EQ(0x800u, functor.seen[std::size_t(i)].second);
+        EXPECT_EQ(1100 + i, record.m_States[i].background.GetInstanceID());
+    }
+    EXPECT_EQ(200, functor.seen[8].first);
+    EXPECT_EQ(1200, record.m_Font.GetInstanceID());
+}
+
+TEST_F(ScriptFields, CorruptStyleStreamsAreReportedAndNeverCrash)
+{
+    std::vector<UInt8> lyingCount = Ints({ 3 });
+    AppendStyle(lyingCount, GUIStyle());
+    AppendInt(lyingCount, 0x7fffffff);  // far more styles than bytes left
+    std::vector<UInt8> negativeCount = Ints({ 3 });
+    AppendStyle(negativeCount, GUIStyle());
+    AppendInt(negativeCount, -4);
+    const CorruptStream cases[] = {
+        { "a name longer than the stream", Ints({ 3, 0x7fffffff }) },
+        { "a style cut in its states", Ints({ 3, 0, 0, 0 }) },
+        { "a style count past the end", lyingCount },
+        { "a negative style count", negativeCount },
+    };
+    for (const CorruptStream& row : cases)
+    {
+        SCOPED_TRACE(row.name);
+        MonoObject* target = ReadReported(row.bytes, "StyleFields");
+        EXPECT_NE(nullptr, GetField<MonoObject*>(target, "style"));
+        MonoArray* styles = GetField<MonoArray*>(target, "styles");
+        EXPECT_TRUE(styles == nullptr || mono_array_length(styles) == 0);
     }
 }

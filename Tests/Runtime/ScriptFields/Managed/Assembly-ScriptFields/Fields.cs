@@ -352,3 +352,13 @@ public class ImageBytes : MonoBehaviour { public byte[] data; public int after; 
 public class ImageInts : MonoBehaviour { public int[] data; public int after; }
 public class ImageStrings : MonoBehaviour { public string[] data; public int after; }
 public class ImageInners : MonoBehaviour { public Inner[] data; public int after; }
+
+// GUI style fields: one style, an array with a null element and a list.
+public class StyleFields : MonoBehaviour
+{
+    public int before = 3;
+    public GUIStyle style;
+    public GUIStyle[] styles;
+    public List<GUIStyle> listed;
+    public int after = 4;
+}
