@@ -14,10 +14,6 @@
 namespace
 {
 bool IsFinite(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-bool IsFinite(const Rectf& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
 Vector2f FiniteOrZero(const Vector2f& v) { return IsFinite(v) ? v : Vector2f(0.0f, 0.0f); }
 }  // namespace
 
@@ -93,7 +89,7 @@ void GUIClipState::Push(InputEvent& event, const Rectf& rect, const Vector2f& sc
     }
     const GUIClipRecord parent = m_Stack.back();
     GUIClipRecord record;
-    if (!IsFinite(rect) || !IsFinite(scrollOffset) || !IsFinite(renderOffset))
+    if (!IsFiniteRect(rect) || !IsFinite(scrollOffset) || !IsFinite(renderOffset))
     {
         // Nothing sensible can be drawn or hit: an empty area at the parent's corner keeps the
         // stack balanced for the Pop that follows.
@@ -260,7 +256,7 @@ void GUIClipState::SetGUIClipProjection(const GUIClipRecord& top)
 void GUIClipState::SetClipTextureMatrix(const Rectf& r)
 {
     m_ClipTextureRect = r;
-    m_HasDrawableArea = IsFinite(r) && r.width > 0.0f && r.height > 0.0f;
+    m_HasDrawableArea = IsFiniteRect(r) && r.width > 0.0f && r.height > 0.0f;
     m_ClipTextureMatrix.SetIdentity();
     if (!m_HasDrawableArea)
     {

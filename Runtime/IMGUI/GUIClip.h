@@ -20,6 +20,15 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 
+#include <cmath>
+
+// Whether every coordinate of the rectangle is a number (neither NaN nor infinite): the GUI draws
+// and hits nothing with any other.
+inline bool IsFiniteRect(const Rectf& r)
+{
+    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
+}
+
 struct InputEvent;
 
 struct GUIClipRecord

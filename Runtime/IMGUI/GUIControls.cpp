@@ -12,8 +12,7 @@ namespace
 {
 bool Inside(const Rectf& r, const Vector2f& p)
 {
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height) &&
-        r.Contains(p.x, p.y);
+    return IsFiniteRect(r) && r.Contains(p.x, p.y);
 }
 
 enum ButtonOutcome { kNothing, kClicked };

@@ -32,10 +32,6 @@ PPtr<Font> gBuiltinFont;
 PPtr<Material> gBlendMaterial, gBlitMaterial, gTextMaterial;
 PPtr<Texture2D> gClipTexture;
 
-bool IsFinite(const Rectf& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
 bool IsFinite(const ColorRGBAf& c)
 {
     return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
@@ -314,7 +310,7 @@ float GUIStyle::GetLineHeight()
 void GUIStyle::Draw(GUIState& state, const Rectf& rectIn, const GUIContent& content, bool isHover, bool isActive,
     bool on, bool hasKeyboardFocus)
 {
-    if (!IsFinite(rectIn) || !std::isfinite(m_FixedWidth) || !std::isfinite(m_FixedHeight))
+    if (!IsFiniteRect(rectIn) || !std::isfinite(m_FixedWidth) || !std::isfinite(m_FixedHeight))
         return;
     const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rectIn.width;
     const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rectIn.height;
@@ -343,7 +339,7 @@ void GUIStyle::DrawWithContent(GUIState& state, const Rectf& rect, const GUICont
     const GUIGlobalState& global = state.GetGlobalState();
     const Vector2f mouse = state.GetCurrentEvent().mousePosition;
     const bool isHot = controlID == global.hotControl;
-    const bool mouseOver = IsFinite(rect) && rect.Contains(mouse.x, mouse.y);
+    const bool mouseOver = IsFiniteRect(rect) && rect.Contains(mouse.x, mouse.y);
     const bool inside = state.GetClipState().IsMouseInside();
     bool hover = false;
     if (mouseOver && inside)
@@ -469,7 +465,7 @@ void GUIStyle::DrawWithTextSelection(GUIState& state, const Rectf& rectIn, const
     bool isActive, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int first, int last,
     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor)
 {
-    if (!IsFinite(rectIn))
+    if (!IsFiniteRect(rectIn))
         return;
     const float width = m_FixedWidth != 0.0f ? m_FixedWidth : rectIn.width;
     const float height = m_FixedHeight != 0.0f ? m_FixedHeight : rectIn.height;
@@ -656,7 +652,7 @@ void GUIStyle::CalcMinMaxWidth(GUIState&, const GUIContent& content, float& minW
 
 Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, const GUIContent& content, int index)
 {
-    TextMeshGenerator* generator = IsFinite(rect) ? GetTextGenerator(state, rect, content) : nullptr;
+    TextMeshGenerator* generator = IsFiniteRect(rect) ? GetTextGenerator(state, rect, content) : nullptr;
     if (generator == nullptr)
         return Vector2f(0.0f, 0.0f);
     return generator->GetCursorPosition(Padding().Remove(rect), index) + m_ContentOffset + clipOffset;
@@ -664,7 +660,7 @@ Vector2f GUIStyle::GetCursorPixelPosition(GUIState& state, const Rectf& rect, co
 
 int GUIStyle::GetCursorStringIndex(GUIState& state, const Rectf& rect, const GUIContent& content, const Vector2f& position)
 {
-    TextMeshGenerator* generator = IsFinite(rect) ? GetTextGenerator(state, rect, content) : nullptr;
+    TextMeshGenerator* generator = IsFiniteRect(rect) ? GetTextGenerator(state, rect, content) : nullptr;
     if (generator == nullptr || !std::isfinite(position.x) || !std::isfinite(position.y))
         return 0;
     return generator->GetCursorIndexAtPosition(Padding().Remove(rect), position - (m_ContentOffset + clipOffset));
@@ -703,7 +699,7 @@ void ResetGUIDrawingResources()
 void DrawGUITextureWithBorder(const Rectf& rect, Texture* texture, const ColorRGBAf& tint, const GUIRectOffset& border,
     Material* material)
 {
-    if (texture == nullptr || !IsFinite(rect) || !IsFinite(tint) || !(rect.width > 0.0f) || !(rect.height > 0.0f))
+    if (texture == nullptr || !IsFiniteRect(rect) || !IsFinite(tint) || !(rect.width > 0.0f) || !(rect.height > 0.0f))
         return;
     if (material == nullptr)
         material = GetGUIBlendMaterial();

@@ -1079,8 +1079,7 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
         errors.Add(root, std::string("wrong kind of value: a scene description is an object, not ") + description.type_name());
         return false;
     }
-    CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList",
-        "scriptAssemblies" }, root, errors);
+    // Kit texts are replaced first; the description with them resolved is then checked and built.
     if (NamesKitTexts(description))
     {
         nlohmann::json resolved = description;
@@ -1088,6 +1087,8 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
             return false;
         return Build(resolved, errors);
     }
+    CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList",
+        "scriptAssemblies" }, root, errors);
 
     const nlohmann::json* levels = Member(description, "levels", nlohmann::json::value_t::array, "an array", root, errors, true);
     std::vector<std::string> levelNames;

@@ -98,7 +98,7 @@ public class AchievementManager : MonoBehaviour
 
     public static string SavePath()
     {
-        return GameFiles.GetDataFolder() + GameFiles.Separator + SaveFileName;
+        return GameFiles.PathInDataFolder(SaveFileName, "achievements save");
     }
 
     // Opens the save file and reads every achievement's progress; a missing file is a first run.
@@ -320,7 +320,7 @@ public class AchievementManager : MonoBehaviour
         return count;
     }
 
-    public float GetCompletedFraction() { return GetCompletedCount() / (float)Count; }
+    public float GetCompletedFraction() { return all.Length > 0 ? GetCompletedCount() / (float)all.Length : 0f; }
     public bool AreAllComplete() { return GetCompletedCount() == all.Length; }
 
     public int GetTotalPoints()

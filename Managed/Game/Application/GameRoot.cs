@@ -38,7 +38,9 @@ public class GameRoot : MonoBehaviour
 
     public static DragController get_DragController()
     {
-        if (dragController == null)
+        // Optional services stay null in builds or scenes without them: only a missing root
+        // is made.
+        if (instance == null)
             CreateRoot();
         return dragController;
     }
@@ -46,7 +48,7 @@ public class GameRoot : MonoBehaviour
     // The back end's client component.
     public static PlayerIOSession get_OnlineClient()
     {
-        if (onlineClient == null)
+        if (instance == null)
             CreateRoot();
         return onlineClient;
     }
@@ -54,7 +56,7 @@ public class GameRoot : MonoBehaviour
     // The interstitial ad service; null in builds of another ad flavour.
     public static InterstitialAds get_InterstitialAds()
     {
-        if (interstitialAds == null)
+        if (instance == null)
             CreateRoot();
         return interstitialAds;
     }

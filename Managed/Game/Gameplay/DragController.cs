@@ -49,7 +49,12 @@ public class DragController : MonoBehaviour
     static int LayerBit(string layerName)
     {
         int index = LayerMask.NameToLayer(layerName);
-        return 1 << (((index % 32) + 32) % 32);
+        if (index < 0)
+        {
+            Debug.LogError("DragController: no layer named \"" + layerName + "\"");
+            return 0;
+        }
+        return 1 << index;
     }
 
     void Awake()

@@ -133,7 +133,7 @@ public static class Tracking
 
     // Queue.
     static readonly Queue<TrackedEvent> queue = new Queue<TrackedEvent>();
-    public static int queueCount;
+    public static int queueCount { get { return queue.Count; } }
     public static bool queueEvents = true;
 
     // Session.
@@ -243,7 +243,6 @@ public static class Tracking
         if (!queueEvents || name == null)
             return;
         queue.Enqueue(new TrackedEvent(name, eventParameters ?? new Dictionary<string, string>()));
-        queueCount = queue.Count;
     }
 
     // The events still waiting, oldest first (for diagnostics).
@@ -257,7 +256,6 @@ public static class Tracking
     public static void ResetForTests()
     {
         queue.Clear();
-        queueCount = 0;
         sessionActive = false;
         sessionStartStars = sessionStartScore = -1;
         packStarts = new int[PackSlots];
@@ -809,7 +807,6 @@ public static class Tracking
     static void SendOne()
     {
         TrackedEvent next = queue.Dequeue();
-        queueCount = queue.Count;
         if (s_SessionKey != null && s_SessionKey.Length == 0)
         {
             if (!s_KeyMissingLogged)

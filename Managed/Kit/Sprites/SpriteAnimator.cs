@@ -20,10 +20,10 @@ public class SpriteAnimator : MonoBehaviour
     static IFrameAnimated cur;
     static IFrameAnimated nextItem;
     static float timeScale = 1f;
-    static float lastTime;
-    static float now;
+    static double lastTime;
+    static double now;
     static float elapsed;
-    static float pauseStart;
+    static double pauseStart;
     static bool paused;
     static bool running;
     static bool loopIdle = true;
@@ -97,9 +97,9 @@ public class SpriteAnimator : MonoBehaviour
     public void Pause(bool p)
     {
         if (p && !paused)
-            pauseStart = Time.realtimeSinceStartup;
+            pauseStart = KitClock.Monotonic;
         else if (!p && paused)
-            lastTime += Time.realtimeSinceStartup - pauseStart;
+            lastTime += KitClock.Monotonic - pauseStart;
         paused = p;
     }
 
@@ -142,7 +142,7 @@ public class SpriteAnimator : MonoBehaviour
 
     IEnumerator UpdateLoop()
     {
-        lastTime = Time.realtimeSinceStartup;
+        lastTime = KitClock.Monotonic;
         loopIdle = false;
         while (running)
         {
@@ -150,8 +150,8 @@ public class SpriteAnimator : MonoBehaviour
             if ((!paused && engineScale == 0f) || (paused && engineScale != 0f))
                 Instance.Pause(engineScale == 0f);
             yield return null;
-            now = Time.realtimeSinceStartup;
-            elapsed = (now - lastTime) * timeScale;
+            now = KitClock.Monotonic;
+            elapsed = (float)((now - lastTime) * timeScale);
             lastTime = now;
             StepAll(elapsed);
         }

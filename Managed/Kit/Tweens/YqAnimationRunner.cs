@@ -402,7 +402,7 @@ public class YqAnimationRunner : MonoBehaviour
     {
         double now = KitClock.Monotonic;
         realDelta = (float)(now - lastTime);
-        lastTime = KitClock.Monotonic;
+        lastTime = now;
         if (realDelta < 0f)
         {
             Debug.LogError("The tween clock stepped backwards by " + realDelta + " s; the tweens are stepped by 0.");

@@ -210,11 +210,6 @@ const GUIContent& ContentFromManaged(MonoObject* managed)
     return content;
 }
 
-bool IsFiniteRect(const Rectf& r)
-{
-    return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
-}
-
 // The argument records of the drawing calls (the managed structs' layout).
 struct DrawArguments
 {

@@ -141,8 +141,6 @@ std::size_t RenderParticleSystem(ParticleSystem& system, ParticleSystemRenderer&
     }
     else
     {
-        if (system.GetUVModule().GetEnabled())
-            renderData.frames.resize_initialized(n, 0.0f);
         if (renderer.GetSortMode() != kSortNone)
             SortParticles(ps, renderer.GetSortMode(), modelView);
         system.ComputeRenderData(ps, renderData, 0, n);
@@ -155,9 +153,8 @@ std::size_t RenderParticleSystem(ParticleSystem& system, ParticleSystemRenderer&
         return 0;
     }
 
-    int tilesX = 1, tilesY = 1;
-    if (system.GetUVModule().GetEnabled())
-        system.GetUVModule().GetNumTiles(tilesX, tilesY);
+    int tilesX, tilesY;
+    system.GetNumTiles(tilesX, tilesY);
     ParticleQuadSetup setup;
     ComputeParticleQuadSetup(setup, renderer, CurrentCamera(), viewMatrix, modelView, tilesX, tilesY);
     if (batchChunk != nullptr)
