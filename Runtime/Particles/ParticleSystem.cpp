@@ -178,7 +178,7 @@ void ParticleSystem::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     Super::AwakeAfterLoad(mode);
     m_InitialModule.ResetSeed(m_ReadOnlyState.randomSeed);
-    m_ShapeModule.AwakeFromLoad(m_ReadOnlyState.randomSeed);
+    m_ShapeModule.AwakeFromLoad(*this, m_ReadOnlyState.randomSeed);
     if (mode == kDefaultAwakeFromLoad || !IsActive())
         return;
     TakeTransform();

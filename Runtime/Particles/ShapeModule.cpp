@@ -5,7 +5,13 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
+#include "Runtime/GfxDevice/VBO.h"
+#include "Runtime/Meshes/Mesh.h"
+#include "Runtime/Particles/LookModules.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
+#include "Runtime/Utilities/LogAssert.h"
+
+#include <vector>
 
 namespace
 {
@@ -63,8 +69,45 @@ namespace
 
 ShapeModule::ShapeModule()
     : ParticleSystemModule(true), m_Type(kShapeCone), m_Radius(1.0f), m_Angle(25.0f), m_Length(5.0f), m_BoxX(1.0f), m_BoxY(1.0f),
-      m_BoxZ(1.0f), m_PlacementMode(0), m_RandomDirection(false), m_ResolvedMesh(nullptr)
+      m_BoxZ(1.0f), m_PlacementMode(0), m_RandomDirection(false), m_ResolvedMesh(nullptr), m_TotalArea(0.0f)
 {
+}
+
+ShapeModule::ShapeModule(const ShapeModule& other)
+    : ParticleSystemModule(other), m_Type(other.m_Type), m_Radius(other.m_Radius), m_Angle(other.m_Angle), m_Length(other.m_Length),
+      m_BoxX(other.m_BoxX), m_BoxY(other.m_BoxY), m_BoxZ(other.m_BoxZ), m_PlacementMode(other.m_PlacementMode), m_Mesh(other.m_Mesh),
+      m_RandomDirection(other.m_RandomDirection), m_ResolvedMesh(nullptr), m_VertexCache(other.m_VertexCache),
+      m_TriangleCache(other.m_TriangleCache), m_TotalArea(other.m_TotalArea), m_Random(other.m_Random)
+{
+}
+
+ShapeModule& ShapeModule::operator=(const ShapeModule& other)
+{
+    if (this == &other)
+        return *this;
+    ParticleSystemModule::operator=(other);
+    m_Type = other.m_Type;
+    m_Radius = other.m_Radius;
+    m_Angle = other.m_Angle;
+    m_Length = other.m_Length;
+    m_BoxX = other.m_BoxX;
+    m_BoxY = other.m_BoxY;
+    m_BoxZ = other.m_BoxZ;
+    m_PlacementMode = other.m_PlacementMode;
+    m_Mesh = other.m_Mesh;
+    m_RandomDirection = other.m_RandomDirection;
+    // The binding is this module's own: an unbound copy must not point at a mesh it is not told about.
+    UnbindMesh();
+    m_VertexCache = other.m_VertexCache;
+    m_TriangleCache = other.m_TriangleCache;
+    m_TotalArea = other.m_TotalArea;
+    m_Random = other.m_Random;
+    return *this;
+}
+
+ShapeModule::~ShapeModule()
+{
+    UnbindMesh();
 }
 
 void ShapeModule::CheckConsistency()
@@ -95,22 +138,164 @@ void ShapeModule::ResetSeed(std::uint32_t seed)
     m_Random.SetSeed(seed != 0 ? seed : NextParticleSeed());
 }
 
-void ShapeModule::AwakeFromLoad(std::uint32_t seed)
+void ShapeModule::UnbindMesh()
 {
+    m_MeshUserNode.RemoveFromList();
+    m_ResolvedMesh = nullptr;
+}
+
+void ShapeModule::AwakeFromLoad(Object& system, std::uint32_t seed)
+{
+    UnbindMesh();
+    m_MeshUserNode.SetData(&system);
+    Object* mesh = m_Mesh.GetInstanceID() != 0 ? PPtrDereference(m_Mesh.GetInstanceID()) : nullptr;
+    if (mesh != nullptr && mesh->IsDerivedFrom(ClassID(Mesh)))
+    {
+        m_ResolvedMesh = static_cast<Mesh*>(mesh);
+        m_ResolvedMesh->AddObjectUser(m_MeshUserNode);
+    }
     BuildMeshCache();
     ResetSeed(seed);
 }
 
+void ShapeModule::DidDeleteMesh()
+{
+    UnbindMesh();
+}
+
+void ShapeModule::ClearMeshCache()
+{
+    m_VertexCache.clear();
+    m_TriangleCache.clear();
+    m_TotalArea = 0.0f;
+}
+
 void ShapeModule::BuildMeshCache()
 {
-    Object* mesh = m_Mesh.GetInstanceID() != 0 ? PPtrDereference(m_Mesh.GetInstanceID()) : nullptr;
-    m_ResolvedMesh = mesh != nullptr && mesh->IsDerivedFrom(ClassID(Mesh)) ? mesh : nullptr;
+    ClearMeshCache();
+    if (m_ResolvedMesh == nullptr)
+        return;
+    const Mesh& mesh = *m_ResolvedMesh;
+    const int topology = mesh.GetSubMeshCount() > 0 ? mesh.GetSubMeshes()[0].topology : -1;
+    if (topology != kPrimitiveTriangles && topology != kPrimitiveTriangleStrip)
+    {
+        // Lines, points and quads give no surface to emit from.
+        UnbindMesh();
+        return;
+    }
+
+    const std::uint32_t vertexCount = mesh.GetVertexCount();
+    std::vector<Vector3f> positions, normals;
+    std::vector<ColorRGBA> colors;
+    mesh.GetChannel(kVertexChannelVertex, positions);
+    mesh.GetChannel(kVertexChannelNormal, normals);
+    mesh.GetColors32(colors);
+    const std::size_t usable = std::min<std::size_t>(vertexCount, positions.size());
+    m_VertexCache.resize_uninitialized(usable);
+    for (std::size_t i = 0; i < usable; ++i)
+    {
+        MeshVertexSample& sample = m_VertexCache[i];
+        sample.position = positions[i];
+        sample.normal = i < normals.size() ? normals[i] : Vector3f(0.0f, 0.0f, 0.0f);
+        sample.color = i < colors.size() ? colors[i] : ColorRGBA(255, 255, 255, 255);
+    }
+
+    // Strips come unrolled without their degenerate triangles.
+    std::vector<std::int32_t> indices;
+    mesh.AppendTriangles(0, indices);
+    const std::size_t triangleCount = indices.size() / 3;
+    m_TriangleCache.reserve(triangleCount);
+    bool droppedAny = false;
+    for (std::size_t t = 0; t < triangleCount; ++t)
+    {
+        const std::int32_t* tri = &indices[t * 3];
+        // A hostile mesh may name vertices it does not have; sampling must never read past the cache.
+        if (tri[0] < 0 || tri[1] < 0 || tri[2] < 0 || std::size_t(tri[0]) >= usable || std::size_t(tri[1]) >= usable ||
+            std::size_t(tri[2]) >= usable)
+        {
+            droppedAny = true;
+            continue;
+        }
+        const Vector3f& p0 = m_VertexCache[std::size_t(tri[0])].position;
+        const Vector3f& p1 = m_VertexCache[std::size_t(tri[1])].position;
+        const Vector3f& p2 = m_VertexCache[std::size_t(tri[2])].position;
+        MeshTriangleSample sample;
+        sample.area = Magnitude(Cross(p1 - p0, p2 - p0)) * 0.5f;
+        sample.indices[0] = std::uint16_t(tri[0]);
+        sample.indices[1] = std::uint16_t(tri[1]);
+        sample.indices[2] = std::uint16_t(tri[2]);
+        m_TotalArea += sample.area;
+        m_TriangleCache.push_back(sample);
+    }
+    if (droppedAny)
+        WarningStringObject("Particle mesh shape: triangles naming vertices the mesh does not have are ignored.", m_ResolvedMesh);
+    std::stable_sort(m_TriangleCache.begin(), m_TriangleCache.end(),
+                     [](const MeshTriangleSample& a, const MeshTriangleSample& b) { return a.area > b.area; });
+}
+
+void ShapeModule::GetPositionMeshVertex(Vector3f& p, Vector3f& d, ColorRGBA& c)
+{
+    const MeshVertexSample& sample = m_VertexCache[m_Random.Get() % std::uint32_t(m_VertexCache.size())];
+    p = sample.position;
+    d = sample.normal;
+    c = sample.color;
+}
+
+void ShapeModule::GetPositionMeshTriangle(Vector3f& p, Vector3f& d, ColorRGBA& c)
+{
+    // The triangle chosen in proportion to its area: walk the largest-first list to the target.
+    const float target = Range(m_Random, 0.0f, m_TotalArea);
+    const MeshTriangleSample* chosen = &m_TriangleCache[0];
+    float sum = 0.0f;
+    for (const MeshTriangleSample& sample : m_TriangleCache)
+    {
+        sum += sample.area;
+        if (sum >= target)
+        {
+            chosen = &sample;
+            break;
+        }
+    }
+
+    float u2 = m_Random.GetFloat();
+    float u3 = m_Random.GetFloat();
+    if (u2 + u3 > 1.0f)
+    {
+        u2 = 1.0f - u2;
+        u3 = 1.0f - u3;
+    }
+    float a = u2;
+    float b = u3;
+    float w = (1.0f - a) - b;
+    if (m_PlacementMode == kMeshPlacementEdge)
+    {
+        // Fold the opposite vertex's weight onto the other two: the point lands on that edge.
+        switch (m_Random.Get() % 3u)
+        {
+        case 0: b += a * 0.5f; w += a * 0.5f; a = 0.0f; break;
+        case 1: a += b * 0.5f; w += b * 0.5f; b = 0.0f; break;
+        default: a += w * 0.5f; b += w * 0.5f; w = 0.0f; break;
+        }
+    }
+    const MeshVertexSample& v0 = m_VertexCache[chosen->indices[0]];
+    const MeshVertexSample& v1 = m_VertexCache[chosen->indices[1]];
+    const MeshVertexSample& v2 = m_VertexCache[chosen->indices[2]];
+    p = (v0.position * a + v1.position * b) + v2.position * w;
+    d = (v0.normal * a + v1.normal * b) + v2.normal * w;
+    auto blend = [&](std::uint8_t c0, std::uint8_t c1, std::uint8_t c2) {
+        return (float(c0) / 255.0f * a + float(c1) / 255.0f * b) + float(c2) / 255.0f * w;
+    };
+    c = ColorRGBAFromColorRGBAf(ColorRGBAf(blend(v0.color.r, v1.color.r, v2.color.r), blend(v0.color.g, v1.color.g, v2.color.g),
+                                           blend(v0.color.b, v1.color.b, v2.color.b), blend(v0.color.a, v1.color.a, v2.color.a)));
 }
 
 void ShapeModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& m, const Vector3f& scale, std::size_t fromIndex)
 {
     const std::size_t count = ps.array_size();
-    if (fromIndex >= count || m_Type == kShapeMesh)
+    if (fromIndex >= count)
+        return;
+    const bool meshShape = m_Type == kShapeMesh;
+    if (meshShape && (m_ResolvedMesh == nullptr || m_VertexCache.empty() || m_TriangleCache.empty()))
         return;
     const float angle = (m_Angle / 360.0f) * 2.0f * kPi;
     const float sA = std::sin(angle);
@@ -121,8 +306,15 @@ void ShapeModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& m, const 
     for (std::size_t i = fromIndex; i < count; ++i)
     {
         Vector3f p, d;
+        ColorRGBA meshColor(255, 255, 255, 255);
         switch (m_Type)
         {
+        case kShapeMesh:
+            if (m_PlacementMode == kMeshPlacementVertex)
+                GetPositionMeshVertex(p, d, meshColor);
+            else
+                GetPositionMeshTriangle(p, d, meshColor);
+            break;
         case kShapeSphere:
         case kShapeHemisphere:
         {
@@ -208,6 +400,8 @@ void ShapeModule::Start(ParticleSystemParticles& ps, const Matrix4x4f& m, const 
                 a = Vector3f(0.0f, 1.0f, 0.0f);
             ps.axisOfRotation[i] = a / Magnitude(a);
         }
+        if (meshShape)
+            ps.color[i] = ModulateColor(meshColor, ps.color[i]);
     }
 }
 
@@ -238,7 +432,15 @@ void ShapeModule::CalculateProceduralBounds(Vector3f& outMin, Vector3f& outMax, 
         hi = Vector3f(c, c, m_Length * cA);
         break;
     }
-    default: break;  // a mesh shape without sampling starts particles at the emitter
+    case kShapeMesh:
+        if (m_ResolvedMesh != nullptr && m_ResolvedMesh->GetSubMeshCount() > 0)
+        {
+            const AABB& box = m_ResolvedMesh->GetSubMeshes()[0].localAABB;
+            lo = box.GetCenter() - box.GetExtent();
+            hi = box.GetCenter() + box.GetExtent();
+        }
+        break;
+    default: break;
     }
     lo = Scale(lo, scale);
     hi = Scale(hi, scale);

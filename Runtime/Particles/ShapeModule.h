@@ -5,18 +5,21 @@
 // so it allocates nothing; its own generator makes a system with a fixed seed draw the same
 // sequence on every playback.
 //
-// The mesh shape keeps only its reference and the resolved mesh here; until mesh sampling is
-// built, particles of a mesh shape stay where the initial module put them, as they do without a
-// mesh.
+// The mesh shape samples caches built from its mesh when bound and whenever the mesh changes
+// (never during emission). The module joins the mesh's user list through its node, so the owning
+// system receives the mesh's change and delete messages and the pointer never outlives the mesh.
 
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Particles/ParticleSystemModule.h"
 #include "Runtime/Particles/XorShiftRandom.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 class Mesh;
 class Object;
@@ -37,20 +40,46 @@ enum ParticleShapeType
     kShapeTypeCount = 10
 };
 
+enum MeshPlacementMode
+{
+    kMeshPlacementVertex = 0,
+    kMeshPlacementEdge = 1,
+    kMeshPlacementTriangle = 2
+};
+
+struct MeshVertexSample
+{
+    Vector3f position;
+    Vector3f normal;
+    ColorRGBA color;
+};
+
+struct MeshTriangleSample
+{
+    float area;
+    std::uint16_t indices[3];
+};
+
 class ShapeModule : public ParticleSystemModule
 {
 public:
     ShapeModule();
+    // A copy takes the settings and the caches but not the mesh binding (it is rebound on load).
+    ShapeModule(const ShapeModule& other);
+    ShapeModule& operator=(const ShapeModule& other);
+    ~ShapeModule();
 
     void CheckConsistency();
     // Non-finite stored values take their defaults; true when one did.
     bool Sanitize();
     // Seeds the generator with seed, or the shared counter's next value for 0.
     void ResetSeed(std::uint32_t seed);
-    // Resolves the mesh reference (the mesh shape's source).
-    void AwakeFromLoad(std::uint32_t seed);
-    // The mesh is being deleted / has changed: drop or re-resolve it.
-    void DidDeleteMesh() { m_ResolvedMesh = nullptr; }
+    // Binds the mesh reference for `system` (which receives the mesh's messages), builds the
+    // caches, then reseeds.
+    void AwakeFromLoad(Object& system, std::uint32_t seed);
+    // The mesh is being deleted: emission from it stops; the caches stay until rebound.
+    void DidDeleteMesh();
+    // Rebuilds the vertex and triangle caches from the bound mesh's first sub-mesh.
     void BuildMeshCache();
 
     // Places particles fromIndex .. end of the store: offsets them by a point of the shape
@@ -81,7 +110,11 @@ public:
     void SetRandomDirection(bool random) { m_RandomDirection = random; }
     PPtr<Mesh> GetMesh() const { return m_Mesh; }
     void SetMesh(PPtr<Mesh> mesh) { m_Mesh = mesh; }
-    const Object* GetResolvedMesh() const { return m_ResolvedMesh; }
+    const Mesh* GetResolvedMesh() const { return m_ResolvedMesh; }
+    const dynamic_array<MeshVertexSample>& GetVertexCache() const { return m_VertexCache; }
+    const dynamic_array<MeshTriangleSample>& GetTriangleCache() const { return m_TriangleCache; }
+    float GetTotalArea() const { return m_TotalArea; }
+    bool IsBoundToMesh() const { return m_MeshUserNode.IsInList(); }
     XorShiftRandom& GetRandom() { return m_Random; }
 
     static const char* GetTypeString() { return "ShapeModule"; }
@@ -104,6 +137,12 @@ public:
     }
 
 private:
+    // One mesh sample: position, direction (not normalised) and colour in the mesh's space.
+    void GetPositionMeshVertex(Vector3f& p, Vector3f& d, ColorRGBA& c);
+    void GetPositionMeshTriangle(Vector3f& p, Vector3f& d, ColorRGBA& c);
+    void ClearMeshCache();
+    void UnbindMesh();
+
     std::int32_t m_Type;
     float m_Radius;
     float m_Angle;
@@ -112,6 +151,10 @@ private:
     std::int32_t m_PlacementMode;
     PPtr<Mesh> m_Mesh;
     bool m_RandomDirection;
-    const Object* m_ResolvedMesh;
+    Mesh* m_ResolvedMesh;
+    dynamic_array<MeshVertexSample> m_VertexCache;
+    dynamic_array<MeshTriangleSample> m_TriangleCache;  // largest area first
+    float m_TotalArea;
+    ListNode<Object> m_MeshUserNode;
     XorShiftRandom m_Random;
 };
