@@ -124,10 +124,10 @@ namespace OrvelPluginTests
             // picture, quality, largest mean absolute error per channel
             new object[] { "gradient", 30f, 10.0 },
             new object[] { "gradient", 75f, 4.0 },
-            new object[] { "gradient", 100f, 2.0 },
-            new object[] { "photo", 30f, 10.0 },
+            new object[] { "gradient", 100f, 1.0 },
+            new object[] { "photo", 30f, 7.0 },
             new object[] { "photo", 75f, 5.0 },
-            new object[] { "photo", 100f, 2.0 },
+            new object[] { "photo", 100f, 1.0 },
         };
 
         [TestCaseSource("Tolerances")]
