@@ -8,7 +8,9 @@
 //   - RestKitJson.encode of the decoded tree against hand appends to a string builder (ratio);
 //   - ReflectiveJson.encode of 10 000 records with their member maps built against
 //     RestKitJson.encode of the same records (ratio), and a call that builds the maps first
-//     (a new strategy) against the warm one (ratio).
+//     (a new strategy) against the warm one (ratio);
+//   - JpegEncoder on a 512 x 512 picture at quality 75 against the system JPEG library's
+//     float-DCT compressor without subsampling on the same pixels at the same quality (ratio).
 // The loops are PluginBenchmarks.dll beside this program; the kit and the bindings are the
 // build's. Managed bytes are counted by the runtime's allocation events in a child process.
 
@@ -16,6 +18,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +30,8 @@
 #include "External/Plugins/ServicePlugins.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
+#include <jpeglib.h>
+
 namespace
 {
     using ManagedBenchmark::Invoke;
@@ -35,7 +40,7 @@ namespace
     void EmptyTwoTextFunction(const char*, const char*) {}
 
     const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends", "ReflectiveWarm", "ReflectiveFirst",
-        "PlainRecords" };
+        "PlainRecords", "JpegEncode" };
     const int kCalls = 100000;
     MonoImage* g_Loops = nullptr;
     std::map<std::string, double> g_Bytes;
@@ -96,8 +101,71 @@ namespace
         else
             state.counters["ms"] = ms;
         auto bytes = g_Bytes.find(loop);
-        if (bytes != g_Bytes.end() && !calls && g_DocumentMegabytes > 0)
+        if (bytes != g_Bytes.end() && std::string(loop) == "JpegEncode")
+            state.counters["managed_bytes_per_encoding"] = bytes->second;
+        else if (bytes != g_Bytes.end() && !calls && g_DocumentMegabytes > 0)
             state.counters["managed_bytes_per_MB"] = bytes->second / g_DocumentMegabytes;
+    }
+
+    // The same picture as the managed loop, compressed by the system library: quality 75, float
+    // DCT, every component at full resolution, into memory.
+    constexpr int kJpegSize = 512;
+
+    unsigned long NativeJpegEncode(const std::vector<unsigned char>& rgb)
+    {
+        jpeg_compress_struct compressor;
+        jpeg_error_mgr errors;
+        compressor.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&compressor);
+        unsigned char* output = nullptr;
+        unsigned long size = 0;
+        jpeg_mem_dest(&compressor, &output, &size);
+        compressor.image_width = kJpegSize;
+        compressor.image_height = kJpegSize;
+        compressor.input_components = 3;
+        compressor.in_color_space = JCS_RGB;
+        jpeg_set_defaults(&compressor);
+        jpeg_set_quality(&compressor, 75, TRUE);
+        compressor.dct_method = JDCT_FLOAT;
+        for (int c = 0; c < 3; ++c)
+        {
+            compressor.comp_info[c].h_samp_factor = 1;
+            compressor.comp_info[c].v_samp_factor = 1;
+        }
+        jpeg_start_compress(&compressor, TRUE);
+        while (compressor.next_scanline < compressor.image_height)
+        {
+            JSAMPROW row = const_cast<unsigned char*>(&rgb[size_t(compressor.next_scanline) * kJpegSize * 3]);
+            jpeg_write_scanlines(&compressor, &row, 1);
+        }
+        jpeg_finish_compress(&compressor);
+        jpeg_destroy_compress(&compressor);
+        std::free(output);
+        return size;
+    }
+
+    void BM_NativeJpegEncodeBaseline(benchmark::State& state)
+    {
+        std::vector<unsigned char> rgb(size_t(kJpegSize) * kJpegSize * 3);
+        for (int y = 0; y < kJpegSize; ++y)
+            for (int x = 0; x < kJpegSize; ++x)
+            {
+                unsigned char* pixel = &rgb[(size_t(y) * kJpegSize + x) * 3];
+                pixel[0] = static_cast<unsigned char>((3 * x + y) & 255);
+                pixel[1] = static_cast<unsigned char>((x ^ y) & 255);
+                pixel[2] = static_cast<unsigned char>(((x * y) >> 4) & 255);
+            }
+        double total = 0;
+        unsigned long size = 0;
+        for (auto _ : state)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            size = NativeJpegEncode(rgb);
+            total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        }
+        g_Ms["NativeJpegEncode"] = total / double(state.iterations());
+        state.counters["ms"] = g_Ms["NativeJpegEncode"];
+        state.counters["bytes"] = double(size);
     }
 
     void BM_BindingCallTwoTexts(benchmark::State& state) { RunLoop(state, "BindingCalls", true); }
@@ -109,6 +177,7 @@ namespace
     void BM_ReflectiveEncodeWarmMaps(benchmark::State& state) { RunLoop(state, "ReflectiveWarm", false); }
     void BM_ReflectiveEncodeBuildingMaps(benchmark::State& state) { RunLoop(state, "ReflectiveFirst", false); }
     void BM_PlainEncodeRecordsBaseline(benchmark::State& state) { RunLoop(state, "PlainRecords", false); }
+    void BM_ManagedJpegEncode(benchmark::State& state) { RunLoop(state, "JpegEncode", false); }
 }
 
 BENCHMARK(BM_BindingCallTwoTexts)->Unit(benchmark::kMillisecond);
@@ -120,6 +189,8 @@ BENCHMARK(BM_HandAppendsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReflectiveEncodeWarmMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReflectiveEncodeBuildingMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainEncodeRecordsBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ManagedJpegEncode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NativeJpegEncodeBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -133,6 +204,8 @@ int main(int argc, char** argv)
     std::printf("binding call: %.1f ns, empty imported call: %.1f ns, ratio %.2f\n", ns("BindingCalls"), ns("EmptyCalls"),
         ratio("BindingCalls", "EmptyCalls"));
     std::printf("document: %.2f MB\n", g_DocumentMegabytes);
+    std::printf("JPEG 512 x 512 at quality 75: managed encoder %.1f ms, system library (float DCT, no subsampling) %.1f ms, "
+        "ratio %.2f\n", g_Ms["JpegEncode"], g_Ms["NativeJpegEncode"], ratio("JpegEncode", "NativeJpegEncode"));
     std::printf("decode / character loop: %.2f\n", ratio("Decode", "CharacterLoop"));
     auto decodeBytes = g_Bytes.find("Decode");
     if (decodeBytes != g_Bytes.end() && g_DocumentMegabytes > 0)

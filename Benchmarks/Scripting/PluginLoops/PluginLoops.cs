@@ -43,6 +43,32 @@ namespace PluginBenchmarks
             return s_Document;
         }
 
+        public const int JpegSize = 512;
+        static JpegPixelSource s_JpegPixels;
+
+        // The benchmark's 512 x 512 picture, top row first as the native side fills its own: red
+        // (3x + y), green (x xor y), blue (x y / 16), each modulo 256.
+        static JpegPixelSource JpegPixels()
+        {
+            if (s_JpegPixels != null)
+                return s_JpegPixels;
+            OrvelEngine.Color[] pixels = new OrvelEngine.Color[JpegSize * JpegSize];
+            for (int y = 0; y < JpegSize; ++y)
+                for (int x = 0; x < JpegSize; ++x)
+                    pixels[x + JpegSize * (JpegSize - 1 - y)] = new OrvelEngine.Color(((3 * x + y) & 255) / 255f,
+                        ((x ^ y) & 255) / 255f, (((x * y) >> 4) & 255) / 255f, 1f);
+            s_JpegPixels = new JpegPixelSource(JpegSize, JpegSize, pixels);
+            return s_JpegPixels;
+        }
+
+        // One encoding at quality 75; the file's length.
+        public static int JpegEncode()
+        {
+            JpegEncoder encoder = new JpegEncoder(JpegPixels(), 75f);
+            encoder.doEncoding();
+            return encoder.getBytes().Length;
+        }
+
         public static int DocumentBytes() { return Encoding.UTF8.GetByteCount(Document()); }
 
         static object Tree()
@@ -207,6 +233,7 @@ namespace PluginBenchmarks
                 case "CharacterLoop": return CharacterLoop();
                 case "Encode": return Encode();
                 case "HandAppends": return HandAppends();
+                case "JpegEncode": return JpegEncode();
             }
             throw new ArgumentException(loop);
         }
