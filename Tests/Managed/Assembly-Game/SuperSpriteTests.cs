@@ -95,7 +95,8 @@ namespace GameTests
             return sprites.IndexOf(shown) + ":" + shown.Frame.texRect.x;
         }
 
-        // The states shown from now on, one per change, until the entry finishes (or 60 frames).
+        // The states shown from now on, one per frame, until the entry finishes (or 60 frames). The
+        // frame on which the last step ends shows nothing new and is left out.
         string Trace(SuperSprite s, int frames = 60)
         {
             var seen = new List<string> { State(s) };
@@ -103,9 +104,11 @@ namespace GameTests
             {
                 EngineProbe.RunFrames(1, Step);
                 string now = State(s);
-                if (now != seen[seen.Count - 1])
-                    seen.Add(now);
+                seen.Add(now);
             }
+            int n = seen.Count;
+            if (!s.CurAnim.playing && n > 1 && seen[n - 1] == seen[n - 2])
+                seen.RemoveAt(n - 1);
             return string.Join(" ", seen.ToArray());
         }
 
