@@ -11,10 +11,9 @@ namespace GameTests
     // carries i in its rectangle's x; the frames are a little longer than the animation's frame
     // interval, so every frame of the engine shows exactly the next frame of the animation.
     [TestFixture]
-    public class SuperSpriteTests
+    public class SuperSpriteTests : MadeObjectsFixture
     {
         const float Step = 0.101f;
-        readonly List<GameObject> made = new List<GameObject>();
         readonly List<StateSprite> sprites = new List<StateSprite>();
         int finishes;
 
@@ -23,15 +22,15 @@ namespace GameTests
         {
             EngineProbe.RunFrames(1, 0.01f);
             finishes = 0;
+            sprites.Clear();
         }
 
-        [TearDown]
-        public void DestroyMade()
+        // Destroys what one case made, for the next case of a table.
+        void NextCase()
         {
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
+            DestroyMade();
             sprites.Clear();
+            finishes = 0;
         }
 
         StateSprite Sprite(string animName)
@@ -138,8 +137,7 @@ namespace GameTests
                 EngineProbe.RunFrames(3, Step);
                 Assert.AreEqual(1, finishes, what + ": still one finish");
                 Assert.AreEqual(c.expected.Substring(c.expected.Length - 3), State(s), what + ": the last step stays shown");
-                DestroyMade();
-                finishes = 0;
+                NextCase();
             }
         }
 
