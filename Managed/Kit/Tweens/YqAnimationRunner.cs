@@ -145,8 +145,7 @@ public class YqAnimationRunner : MonoBehaviour
         return Create(kind);
     }
 
-    // A new tween of the kind; none for a value outside the enumeration. The text sprite's two
-    // colour kinds (TextColor, TextColorB) are made here once the text sprite exists in the kit.
+    // A new tween of the kind; none for a value outside the enumeration.
     public static YqAnimation Create(YqAnimation.ANIM_TYPE kind)
     {
         switch (kind)
@@ -154,6 +153,7 @@ public class YqAnimationRunner : MonoBehaviour
             case YqAnimation.ANIM_TYPE.PlayAnimation: return new YqAnimPlayAnimation();
             case YqAnimation.ANIM_TYPE.SpriteColor: return new YqAnimSpriteColor();
             case YqAnimation.ANIM_TYPE.MaterialColor: return new YqAnimMaterialColor();
+            case YqAnimation.ANIM_TYPE.TextColor: return new YqAnimTextColor();
             case YqAnimation.ANIM_TYPE.Position: return new YqAnimPosition();
             case YqAnimation.ANIM_TYPE.ShakePosition: return new YqAnimShakePosition();
             case YqAnimation.ANIM_TYPE.JitterPosition: return new YqAnimJitterPosition();
@@ -169,6 +169,7 @@ public class YqAnimationRunner : MonoBehaviour
             case YqAnimation.ANIM_TYPE.AudioPitch: return new YqAnimAudioPitch();
             case YqAnimation.ANIM_TYPE.ScreenMove: return new YqAnimScreenMove();
             case YqAnimation.ANIM_TYPE.SpriteColorB: return new YqAnimSpriteColorB();
+            case YqAnimation.ANIM_TYPE.TextColorB: return new YqAnimTextColorB();
             case YqAnimation.ANIM_TYPE.RotationEuler: return new YqAnimRotationEuler();
             default: return null;
         }
