@@ -337,6 +337,19 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void ASecondRouterStaysIdleSoEveryTapArrivesOnce()
+        {
+            UIManager second = Keep(new GameObject("second router")).AddComponent<UIManager>();
+            Assert.AreSame(router, UIManager.instance);
+            Assert.AreNotSame(router, second);
+            FingerAt(0, Began, AtA);
+            Step(1);
+            FingerAt(0, Ended, AtA);
+            Step(1);
+            CollectionAssert.AreEqual(K(PointerEventKind.Press, PointerEventKind.Tap), a.Kinds(false));
+        }
+
+        [Test]
         public void ReleasingAPointerByCodeSendsReleaseAwayAndUnbinds()
         {
             FingerAt(0, Began, AtA);
