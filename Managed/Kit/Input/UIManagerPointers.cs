@@ -253,6 +253,35 @@ public partial class UIManager
         ++nextSequence;
     }
 
+    // A pointer's new press at a point; the caller sets its movement.
+    void BeginPress(ref POINTER_INFO record, Vector3 at)
+    {
+        PressRecord(ref record);
+        record.kind = (int)PointerEventKind.Press;
+        record.down = true;
+        record.pressPosition = at;
+        record.stillTap = true;
+        record.pressTime = Time.time;
+        record.target = null;
+    }
+
+    // A frame without a press change: moved to a new point (as the given kind) or at rest.
+    static bool MoveOrRest(ref POINTER_INFO record, bool moved, PointerEventKind movedKind, Vector3 to)
+    {
+        if (moved)
+        {
+            record.kind = (int)movedKind;
+            record.moveDelta = to - record.position;
+            record.position = to;
+        }
+        else
+        {
+            record.kind = (int)PointerEventKind.Unchanged;
+            record.moveDelta = Vector3.zero;
+        }
+        return moved;
+    }
+
     void TapTest(ref POINTER_INFO record)
     {
         if (record.stillTap && (Mathf.Abs(record.pressPosition.x - record.position.x) > dragStart
@@ -273,29 +302,13 @@ public partial class UIManager
         bool moved = cursor != record.position;
         if (mouseButtonDown && record.down)
         {
-            if (moved)
-            {
-                record.kind = (int)PointerEventKind.Drag;
-                record.moveDelta = cursor - record.position;
-                record.position = cursor;
+            if (MoveOrRest(ref record, moved, PointerEventKind.Drag, cursor))
                 TapTest(ref record);
-            }
-            else
-            {
-                record.kind = (int)PointerEventKind.Unchanged;
-                record.moveDelta = Vector3.zero;
-            }
         }
         else if (mouseButtonDown)
         {
-            PressRecord(ref record);
-            record.kind = (int)PointerEventKind.Press;
-            record.down = true;
+            BeginPress(ref record, cursor);
             record.moveDelta = cursor - record.position;
-            record.pressPosition = cursor;
-            record.stillTap = true;
-            record.pressTime = Time.time;
-            record.target = null;
         }
         else if (record.down)
         {
@@ -306,16 +319,9 @@ public partial class UIManager
             record.down = false;
             record.pressTime = 0f;
         }
-        else if (moved)
-        {
-            record.kind = (int)PointerEventKind.Hover;
-            record.moveDelta = cursor - record.position;
-            record.position = cursor;
-        }
         else
         {
-            record.kind = (int)PointerEventKind.Unchanged;
-            record.moveDelta = Vector3.zero;
+            MoveOrRest(ref record, moved, PointerEventKind.Hover, cursor);
         }
         if (scroll != 0f)
             record.moveDelta.z = scroll;
@@ -375,14 +381,8 @@ public partial class UIManager
             switch (touch.phase)
             {
                 case TouchStage.Began:
-                    PressRecord(ref pointers[0][slot]);
-                    pointers[0][slot].kind = (int)PointerEventKind.Press;
-                    pointers[0][slot].down = true;
+                    BeginPress(ref pointers[0][slot], at);
                     pointers[0][slot].moveDelta = Vector3.zero;
-                    pointers[0][slot].pressPosition = at;
-                    pointers[0][slot].stillTap = true;
-                    pointers[0][slot].pressTime = Time.time;
-                    pointers[0][slot].target = null;
                     break;
                 case TouchStage.Moved:
                     pointers[0][slot].kind = (int)PointerEventKind.Drag;
@@ -446,32 +446,18 @@ public partial class UIManager
         bool moved = forward != rayPointer.ray.direction || origin != rayPointer.ray.origin;
         if (rayButtonDown && rayPointer.down)
         {
-            if (moved)
+            if (MoveOrRest(ref rayPointer, moved, PointerEventKind.Drag, end))
             {
-                rayPointer.kind = (int)PointerEventKind.Drag;
-                rayPointer.moveDelta = end - rayPointer.position;
-                rayPointer.position = end;
                 if (rayPointer.stillTap
                     && (rayPointer.pressPosition - rayPointer.position).sqrMagnitude > rayDragStart * rayDragStart)
                     rayPointer.stillTap = false;
             }
-            else
-            {
-                rayPointer.kind = (int)PointerEventKind.Unchanged;
-                rayPointer.moveDelta = Vector3.zero;
-            }
         }
         else if (rayButtonDown)
         {
-            PressRecord(ref rayPointer);
-            rayPointer.kind = (int)PointerEventKind.Press;
-            rayPointer.down = true;
-            rayPointer.pressPosition = end;
+            BeginPress(ref rayPointer, end);
             rayPointer.moveDelta = rayPointer.pressPosition - rayPointer.position;
             rayPointer.position = rayPointer.pressPosition;
-            rayPointer.stillTap = true;
-            rayPointer.pressTime = Time.time;
-            rayPointer.target = null;
         }
         else if (rayPointer.down)
         {
@@ -481,16 +467,9 @@ public partial class UIManager
             rayPointer.down = false;
             rayPointer.pressTime = 0f;
         }
-        else if (moved)
-        {
-            rayPointer.kind = (int)PointerEventKind.Hover;
-            rayPointer.moveDelta = end - rayPointer.position;
-            rayPointer.position = end;
-        }
         else
         {
-            rayPointer.kind = (int)PointerEventKind.Unchanged;
-            rayPointer.moveDelta = Vector3.zero;
+            MoveOrRest(ref rayPointer, moved, PointerEventKind.Hover, end);
         }
         rayPointer.previousRay = rayPointer.ray;
         rayPointer.ray = new Ray(origin, forward);
