@@ -350,6 +350,21 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void ADestroyedInputCameraIsSkippedUntilASceneLoadReattachesIt()
+        {
+            Camera second = Keep(new GameObject("second")).AddComponent<Camera>();
+            router.AddCamera(second, -1, float.PositiveInfinity, 0);
+            Object.DestroyImmediate(second.gameObject);
+            FingerAt(0, Began, AtB);
+            Step(1);
+            CollectionAssert.AreEqual(K(PointerEventKind.Press), b.Kinds(false), "the live row still routes");
+            router.LockInput();
+            router.OnLevelWasLoaded(0);
+            Assert.AreSame(cam, router.cameras[0].camera, "the destroyed entry gets the main camera");
+            Assert.IsFalse(router.InputLocked, "a scene load resets the lock");
+        }
+
+        [Test]
         public void ReleasingAPointerByCodeSendsReleaseAwayAndUnbinds()
         {
             FingerAt(0, Began, AtA);
