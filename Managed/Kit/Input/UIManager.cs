@@ -8,7 +8,7 @@ using OrvelEngine;
 // The instance is found lazily rather than registered by the router's own wake-up: a sprite's
 // start may run before the router's Awake (both are script messages of one scene load), so the
 // first caller finds the scene's router and sets it up there and then. Main thread only.
-public class UIManager : MonoBehaviour
+public partial class UIManager : MonoBehaviour
 {
     // Which devices drive the pointers.
     public enum PointerMode
@@ -49,6 +49,8 @@ public class UIManager : MonoBehaviour
     protected int pointerCapacity;
     protected int touchSlotLimit;
     protected bool initialised;
+    // Set on a router that woke up while another one was the instance: it never polls.
+    protected bool idle;
 
     // Platform codes of the desktop players and editors, where the host's mouse is a pointer.
     static readonly int[] s_DevelopmentHostPlatforms = { 0, 1, 2, 7 };
@@ -110,7 +112,12 @@ public class UIManager : MonoBehaviour
             return;
         initialised = true;
         if (s_Instance != null && s_Instance != this)
+        {
+            // A second router would poll the same devices and deliver every record twice: it
+            // reports itself and stays idle.
             Debug.LogError(SpriteKitNames.SecondRouterError, this);
+            idle = true;
+        }
         else
             s_Instance = this;
 

@@ -81,4 +81,10 @@ public static class SpriteKitNames
     public const string ElevenTouchDeviceModel = "iPad";
     public const string NoRouterError = "No UIManager in the scene: add one to the scene's service objects";
     public const string SecondRouterError = "A second UIManager woke up; the first one stays the router";
+    public const string NoRayTransformError = "UIManager: no camera to cast the ray pointer from";
+    public const string BadPointerModeError = "UIManager: unknown pointer mode; no pointer is polled";
+    public const string LastCameraError = "UIManager: the last input camera cannot be removed";
+    public const string WheelAxis = "Mouse ScrollWheel";
+    public const string NonControlHitPrefix = "Pointer hit \"";
+    public const string NonControlHitSuffix = "\", which carries no control";
 }
