@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetHaloShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 
@@ -997,7 +999,7 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             return nullptr;
         }, where, errors);
 
-    // The GUI texture shader's and the image shaders' sources come from the code that draws with
+    // The GUI texture, halo and image shaders' sources come from the code that draws with
     // them, unless the description gives the resource's fields. The image shaders are looked up
     // by the names they declare, so the shader name table lists them under those.
     struct CodeShader
@@ -1009,6 +1011,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
     std::vector<CodeShader> codeShaders;
     if (ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
         codeShaders.push_back({ "Internal-GUITexture.shader", nullptr, GetGUITextureShaderSource() });
+    if (ORVEL_ENTRY_BOUND(GetHaloShaderSource))
+        codeShaders.push_back({ "Internal-Halo.shader", nullptr, GetHaloShaderSource() });
     std::size_t imageShaderCount = 0;
     const BuiltinImageShader* imageShaders = ORVEL_ENTRY_BOUND(GetBuiltinImageShaders) ? GetBuiltinImageShaders(imageShaderCount) : nullptr;
     for (std::size_t i = 0; i < imageShaderCount; ++i)

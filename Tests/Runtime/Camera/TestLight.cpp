@@ -19,6 +19,19 @@ void TestLight::AddToManager()
 {
     UpdateDerivedFields();
     Light::AddToManager();
+    UpdateHalo();
+}
+
+void TestLight::RemoveFromManager()
+{
+    Light::RemoveFromManager();
+    ReleaseHalo();
+}
+
+void TestLight::SetDrawHalo(bool on)
+{
+    drawHalo = on;
+    UpdateDerivedFields();
 }
 
 void TestLight::SetType(int kind)
@@ -106,6 +119,8 @@ void TestLight::UpdateDerivedFields()
             break;
     }
     InvalidateFixedFunctionLight();
+    if (GetGameObjectPtr() != nullptr && GetListNode().IsInList())
+        UpdateHalo();
 }
 
 namespace

@@ -3,8 +3,9 @@
 // programs only. It holds the stored settings a scene's light has (type, colour, intensity, range,
 // spot angle, cookie, render mode, culling mask) and keeps the record's derived fields in step
 // with them and with its transform: world matrices, final colour, spot cotangent and range factor,
-// texture projection and keyword. It joins the light manager's list while enabled and active and
-// forgets its cached fixed-function record whenever it is edited or moved.
+// texture projection and keyword. It joins the light manager's list while enabled and active,
+// forgets its cached fixed-function record whenever it is edited or moved, and keeps its halo in
+// step.
 
 #include "Runtime/Camera/Light.h"
 
@@ -19,6 +20,7 @@ public:
     int GetClassID() const override { return kTestLightClassID; }
 
     void AddToManager() override;
+    void RemoveFromManager() override;
 
     // Setters as a script edits a light; each one refreshes the derived fields.
     void SetType(int kind);
@@ -28,6 +30,7 @@ public:
     void SetSpotAngle(float degrees);
     void SetCookie(Texture* texture);
     void SetRenderMode(int mode);
+    void SetDrawHalo(bool on);
 
     // Derives the record's fields from the stored ones and the transform.
     void UpdateDerivedFields();
