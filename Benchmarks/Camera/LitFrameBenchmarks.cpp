@@ -11,11 +11,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileWriter.h"
-#include "Runtime/Utilities/File.h"
-#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 
 #include <GLES2/gl2.h>
 
@@ -105,19 +101,12 @@ void BM_RenderHalos1000(benchmark::State& state)
         return;
     }
     // The halo shader in a built-in resource file of its own.
-    TemporaryFolder folder;
-    SetDataFolder(folder.Path());
-    auto persistent = std::make_unique<PathNamePersistentManager>(2);
-    persistent->RemapPath("library/orvel default resources", folder / "orvel default resources");
+    scenetest::BuiltinResourceFile resources;
+    if (!resources.Write({ { 105, GetHaloShaderSource() } }))
     {
-        SerializedFileWriter writer("library/orvel default resources");
-        Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
-        shader->SetScriptText(GetHaloShaderSource());
-        writer.AddObject(*shader, 105);
-        writer.WriteToFile("orvel default resources");
-        DestroySingleObject(shader);
+        state.SkipWithError("the halo shader could not be written");
+        return;
     }
-    GetBuiltinResourceManager().InitializeResources();
     HaloManager::ResetHaloMaterial();
 
     HaloManager* halos = static_cast<HaloManager*>(Object::Produce(ClassID(HaloManager), 0, kMemManager, kCreateObjectDefault));
@@ -139,9 +128,7 @@ void BM_RenderHalos1000(benchmark::State& state)
     state.counters["drawCalls"] = double(device.GetFrameStats().counters.drawCalls);
     GetCameraRegistry().SetCurrentCamera(nullptr);
     DestroySingleObject(halos);
-    GetBuiltinResourceManager().Clear();
-    persistent.reset();
-    ClearDataFolder();
+    resources.Close();
     HaloManager::ResetHaloMaterial();
 }
 BENCHMARK(BM_RenderHalos1000)->Unit(benchmark::kMicrosecond);

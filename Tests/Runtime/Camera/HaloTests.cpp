@@ -5,21 +5,16 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
-#include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Runtime/Shaders/PropertySheet.h"
-#include "Runtime/Utilities/File.h"
+#include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 #include "Tests/Runtime/Utilities/LogCapture.h"
-#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const char* const kResourcesPath = "library/orvel default resources";
 const SInt32 kHaloShaderLocalID = 105;
 
 class HaloTest : public scenetest::CameraSceneFixture<>
@@ -42,37 +37,17 @@ protected:
         scenetest::CameraSceneFixture<>::TearDown();
         SetManagerInContext(ManagerContext::kHaloManager, nullptr);
         DestroySingleObject(m_Halos);
-        CloseResources();
+        m_Resources.Close();
         HaloManager::ResetHaloMaterial();
     }
 
     // The built-in resource file, with or without the halo shader.
     void WriteResources(bool withShader)
     {
-        SetDataFolder(m_Folder.Path());
-        m_Manager = new PathNamePersistentManager(2);
-        m_Manager->RemapPath(kResourcesPath, m_Folder / "orvel default resources");
-        SerializedFileWriter writer(kResourcesPath);
-        Shader* shader = nullptr;
+        std::vector<scenetest::BuiltinShaderEntry> shaders;
         if (withShader)
-        {
-            shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
-            shader->SetScriptText(GetHaloShaderSource());
-            ASSERT_TRUE(writer.AddObject(*shader, kHaloShaderLocalID));
-        }
-        ASSERT_TRUE(writer.WriteToFile("orvel default resources"));
-        if (shader != nullptr)
-            DestroySingleObject(shader);
-        GetBuiltinResourceManager().InitializeResources();
-    }
-    void CloseResources()
-    {
-        if (m_Manager == nullptr)
-            return;
-        GetBuiltinResourceManager().Clear();
-        delete m_Manager;
-        m_Manager = nullptr;
-        ClearDataFolder();
+            shaders.push_back({ kHaloShaderLocalID, GetHaloShaderSource() });
+        ASSERT_TRUE(m_Resources.Write(shaders));
     }
     std::int32_t AddHalo(const Vector3f& position, const ColorRGBA& color, float size, std::uint32_t layers = 1)
     {
@@ -82,8 +57,7 @@ protected:
     }
 
     HaloManager* m_Halos = nullptr;
-    TemporaryFolder m_Folder;
-    PathNamePersistentManager* m_Manager = nullptr;
+    scenetest::BuiltinResourceFile m_Resources;
 };
 } // namespace
 
