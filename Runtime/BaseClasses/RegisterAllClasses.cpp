@@ -73,6 +73,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_MonoScript);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_Motion);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshLayers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_NavMeshSettings);
+ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_HaloManager);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystem);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_ParticleSystemRenderer);
 ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterClass_PhysicMaterial);
@@ -149,7 +150,7 @@ void RegisterAllClasses()
     REGISTER_CLASS_IF_LINKED(Animation);
     REGISTER_CLASS_IF_LINKED(MonoBehaviour);
     REGISTER_CLASS_IF_LINKED(MonoScript);
-    RegisterClassCallbacks(ClassID(HaloManager), &RegisterClassWithoutCode<ClassID(HaloManager)>, nullptr, nullptr, nullptr);
+    REGISTER_CLASS_IF_LINKED(HaloManager);
     RegisterClass_NamedObject();
     REGISTER_CLASS_IF_LINKED(PhysicMaterial);
     REGISTER_CLASS_IF_LINKED(SphereCollider);

@@ -1,9 +1,12 @@
 #include "Runtime/Camera/Light.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/MatrixKernels.h"
@@ -13,6 +16,7 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -23,6 +27,7 @@ Light::Light(MemLabelId label) : Behaviour(label), m_ListNode(this)
 
 Light::~Light()
 {
+    ReleaseHalo();
     if (LightManager* manager = GetLightManager())
         manager->RemoveLight(*this);
 }
@@ -112,6 +117,37 @@ void Light::ComputeLightTextureMatrix(const Matrix4x4f& worldToLightMatrix, Matr
         return;
     }
     MultiplyMatrices4x4(&projection, &worldToLightMatrix, &out);
+}
+
+void Light::ReleaseHalo()
+{
+    if (haloHandle != 0)
+        if (HaloManager* halos = GetHaloManager())
+            halos->DeleteHalo(haloHandle);
+    haloHandle = 0;
+}
+
+void Light::UpdateHalo()
+{
+    HaloManager* halos = GetHaloManager();
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!drawHalo || gameObject == nullptr || !gameObject->IsActive() || !GetEnabled())
+    {
+        ReleaseHalo();
+        return;
+    }
+    if (halos == nullptr)
+        return;
+    RenderSettings* settings = GetRenderSettings();
+    const float strength = settings != nullptr ? settings->GetHaloStrength() : 0.5f;
+    if (haloHandle == 0)
+        haloHandle = halos->AddHalo();
+    if (haloHandle == 0)
+        return;
+    const float scale = strength * intensity * color.a;
+    auto toByte = [](float v) { return std::uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); };
+    const ColorRGBA haloColor(toByte(color.r * scale), toByte(color.g * scale), toByte(color.b * scale), toByte(color.a * scale));
+    halos->UpdateHalo(haloHandle, worldPosition, haloColor, strength * range, gameObject->GetLayerMask());
 }
 
 Matrix4x4f Light::GetLightToWorldMatrix() const

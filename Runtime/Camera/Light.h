@@ -94,6 +94,12 @@ public:
     void SetAsFixedFunctionLight(int index, GfxDevice& device);
     void InvalidateFixedFunctionLight() { fixedFunctionLightValid = false; }
 
+    // Keeps the light's halo in the halo manager in step with the light: added while the light
+    // draws a halo and is enabled on an active game object, removed otherwise.
+    void UpdateHalo();
+    // Removes the light's halo (if it has one) from the halo manager.
+    void ReleaseHalo();
+
     // Light-to-world matrix without scale (the inverse of the world-to-light matrix).
     Matrix4x4f GetLightToWorldMatrix() const;
     bool HasCookie() const { return cookie != nullptr; }

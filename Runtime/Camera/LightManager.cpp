@@ -6,6 +6,8 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightConstants.h"
+#include "Runtime/Camera/LightProbes.h"
+#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Intersection.h"
@@ -334,8 +336,16 @@ std::size_t LightManager::FindForwardLights(const VisibleRendererNode& node, int
     bool dualLightmaps, bool vertexLitOnly, int pixelLightLimit, bool noPixelLights, const ColorRGBAf& ambient,
     LightBlockBuffer& blocks, dynamic_array<LightImportanceEntry>& scratch)
 {
-    // Light probes take part once a probe set exists; none is loaded by this player.
-    const bool probeLit = false;
+    // A renderer component that uses light probes, while the scene has a probe set with cells.
+    Renderer* probeRenderer = nullptr;
+    const LightProbes* probes = GetLightProbes();
+    if (probes != nullptr && !probes->tetrahedra.empty() && node.renderer != nullptr)
+    {
+        Renderer* component = dynamic_cast<Renderer*>(node.renderer);
+        if (component != nullptr && component->GetUseLightProbes())
+            probeRenderer = component;
+    }
+    const bool probeLit = probeRenderer != nullptr && !dualLightmaps;
     const std::size_t scratchSize = scratch.size();
     const int n = CollectLightsForObject(node.transformInfo, layerMask, scratch, lightmapped || probeLit, dualLightmaps);
     const LightImportanceEntry* e = scratch.data() + scratchSize;
@@ -453,6 +463,18 @@ std::size_t LightManager::FindForwardLights(const VisibleRendererNode& node, int
         for (int i = 0; i < vertexCount; ++i)
             lights[block->pixelLightCount + i] = vertexLights[i];
         block->vertexLightCount = vertexCount;
+    }
+
+    if (probeRenderer != nullptr)
+    {
+        float coefficients[kLightProbeCoefficientCount];
+        float weights[4];
+        float extrusion = 0.0f;
+        int cell = -1;
+        InterpolateLightProbes(*probes, probeRenderer->GetLightProbeInterpolationPosition(&node), probeRenderer,
+            coefficients, cell, weights, extrusion);
+        for (int i = 0; i < kLightProbeCoefficientCount; ++i)
+            block->sh[i] += coefficients[i];
     }
 
     // Give back the room the block did not use.

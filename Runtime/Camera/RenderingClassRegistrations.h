@@ -13,3 +13,4 @@ ORVEL_ENTRY_POINT(LODGroup, void, RegisterClass_LODGroup, ());
 ORVEL_ENTRY_POINT(GUILayer, void, RegisterClass_GUILayer, ());
 ORVEL_ENTRY_POINT(GUIElement, void, RegisterClass_GUIElement, ());
 ORVEL_ENTRY_POINT(GUITexture, void, RegisterClass_GUITexture, ());
+ORVEL_ENTRY_POINT(HaloManager, void, RegisterClass_HaloManager, ());

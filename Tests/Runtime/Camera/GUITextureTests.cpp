@@ -16,6 +16,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/File.h"
 #include "Tests/Runtime/Camera/BatchingTestSupport.h"
+#include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@ using namespace batchtest;
 
 namespace
 {
-const char* const kResourcesPath = "library/orvel default resources";
 const SInt32 kGUITextureShaderLocalID = 9002;
 
 class GUITest : public SceneDrawTest
@@ -53,30 +53,12 @@ protected:
     // The built-in resource file, with or without the GUI texture shader.
     void WriteResources(bool withShader)
     {
-        SetDataFolder(m_Folder.Path());
-        m_Manager = new PathNamePersistentManager(2);
-        m_Manager->RemapPath(kResourcesPath, m_Folder / "orvel default resources");
-        SerializedFileWriter writer(kResourcesPath);
-        Shader* shader = nullptr;
+        std::vector<scenetest::BuiltinShaderEntry> shaders;
         if (withShader)
-        {
-            shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
-            shader->SetScriptText(GetGUITextureShaderSource());
-            ASSERT_TRUE(writer.AddObject(*shader, kGUITextureShaderLocalID));
-        }
-        ASSERT_TRUE(writer.WriteToFile("orvel default resources"));
-        // Only the file holds it now.
-        if (shader != nullptr)
-            DestroySingleObject(shader);
-        GetBuiltinResourceManager().InitializeResources();
+            shaders.push_back({ kGUITextureShaderLocalID, GetGUITextureShaderSource() });
+        ASSERT_TRUE(m_Resources.Write(shaders));
     }
-    void CloseResources()
-    {
-        GetBuiltinResourceManager().Clear();
-        delete m_Manager;
-        m_Manager = nullptr;
-        ClearDataFolder();
-    }
+    void CloseResources() { m_Resources.Close(); }
 
     // A texture of the size whose pixel (x, y) has the colour the function gives.
     Texture2D& MakeTexture(int width, int height, const std::function<ColorRGBA(int, int)>& color, bool mipMap = false)
@@ -152,8 +134,7 @@ protected:
         return box;
     }
 
-    TemporaryFolder m_Folder;
-    PathNamePersistentManager* m_Manager = nullptr;
+    scenetest::BuiltinResourceFile m_Resources;
     std::vector<Object*> m_Made;
 };
 } // namespace

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Runtime/Camera/TestLight.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 
 namespace scenetest
@@ -75,12 +76,13 @@ namespace
         RegisterMessageHandler(kRecorderClassID, kBecameInvisible, &RecordMessage<&kBecameInvisible>, 0);
     }
 
-    // The mesh tests' user class too: this program's tests share one engine start-up, whichever
+    // The mesh tests' user class and the test light too: this program's tests share one engine start-up, whichever
     // test starts it.
     void RegisterMore()
     {
         RegisterClassCallbacks(kTestRendererClassID, &RegisterTestClasses, &InitializeTestClasses, nullptr, nullptr);
         meshtest::RegisterMeshUserClassCallbacks();
+        RegisterTestLightClass();
     }
 }
 

@@ -10,9 +10,12 @@
 #include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
+#include "Tests/Runtime/Camera/TestLight.h"
 #include "Tests/Runtime/GfxDevice/opengles/GLES11DeviceFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace shadertest;
 
@@ -81,6 +84,63 @@ TEST_F(VertexLitTest, ALitVertexPassReadsTheFixedFunctionAmbient)
     const Pixel expected = { int(0.4f * 1.0f * 255.0f + 0.5f), int(0.2f * 0.5f * 255.0f + 0.5f),
         int(0.3f * 1.0f * 255.0f + 0.5f) };
     EXPECT_TRUE(Near(Read(32, 24), expected)) << Describe(Read(32, 24)) << " expected " << Describe(expected);
+}
+
+TEST_F(VertexLitTest, TwoPointLightsReachTheGLLightsAsTheirRecordsSay)
+{
+    if (GetLightManager() == nullptr)
+        InitializeLightManager();
+    MakeCamera(0);
+    Material* lit = Material::CreateForShader(NewShader("Shader \"Test/VertexLitTwo\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"Vertex\" } Material { Diffuse (1,1,1,1) } Lighting On } } }"), 0);
+    MakeQuad(*lit);
+    struct Placed
+    {
+        Vector3f position;
+        ColorRGBAf color;
+        float range;
+    };
+    const Placed placed[] = { { Vector3f(-4, 2, -3), ColorRGBAf(0.5f, 0, 0, 1), 6.0f },
+        { Vector3f(5, -1, -2), ColorRGBAf(0, 0.25f, 0.5f, 1), 9.0f } };
+    scenetest::TestLight* lights[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        lights[i] = &scenetest::NewTestLight(kLightPoint, placed[i].position);
+        m_Objects.push_back(lights[i]->GetGameObjectPtr());
+        lights[i]->SetColor(placed[i].color);
+        lights[i]->SetRange(placed[i].range);
+    }
+    EXPECT_EQ(RenderFrame(), 1);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT1));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT2));
+    for (scenetest::TestLight* light : lights)
+    {
+        ASSERT_TRUE(light->fixedFunctionLightValid);
+        const FixedFunctionLight& record = light->fixedFunctionLight;
+        // The GL light whose diffuse colour is this record's.
+        int found = -1;
+        for (int index = 0; index < 2; ++index)
+        {
+            GLfloat diffuse[4] = {};
+            glGetLightfv(GL_LIGHT0 + index, GL_DIFFUSE, diffuse);
+            if (std::fabs(diffuse[0] - record.color.r) < 1e-4f && std::fabs(diffuse[1] - record.color.g) < 1e-4f &&
+                std::fabs(diffuse[2] - record.color.b) < 1e-4f)
+                found = index;
+        }
+        ASSERT_GE(found, 0) << "no GL light carries the colour " << record.color.r << "," << record.color.g;
+        GLfloat position[4] = {};
+        glGetLightfv(GL_LIGHT0 + found, GL_POSITION, position);
+        // Eye space of the camera at z = -10 looking along +z: x and y as in the world, 10 + z away.
+        EXPECT_NEAR(position[0], light->worldPosition.x, 1e-3f);
+        EXPECT_NEAR(position[1], light->worldPosition.y, 1e-3f);
+        EXPECT_NEAR(std::fabs(position[2]), light->worldPosition.z + 10.0f, 1e-3f);
+        EXPECT_NEAR(position[3], 1.0f, 1e-6f);
+        GLfloat quadratic = 0.0f;
+        glGetLightfv(GL_LIGHT0 + found, GL_QUADRATIC_ATTENUATION, &quadratic);
+        EXPECT_NEAR(quadratic, record.quadAtten, 1e-5f);
+        EXPECT_NEAR(record.color.r, light->finalColor.r, 1e-6f);
+    }
 }
 
 TEST_F(VertexLitTest, OnlyVertexLitPassesDraw)
