@@ -35,10 +35,14 @@ std::unique_ptr<MPMoviePlayerViewController> MPMoviePlayerViewController::initWi
     if (url.empty())
         return nullptr;
     auto controller = std::make_unique<MPMoviePlayerViewController>(std::move(className));
-    controller->m_URL = url;
-    if (!RefusedURLs().count(url))
-        controller->m_Player = std::make_unique<MPMoviePlayerController>();
+    controller->loadContentURL(url);
     return controller;
+}
+
+void MPMoviePlayerViewController::loadContentURL(const std::string& url)
+{
+    m_URL = url;
+    m_Player = RefusedURLs().count(url) ? nullptr : std::make_unique<MPMoviePlayerController>();
 }
 
 void MPMoviePlayerViewController::refuseURLForTesting(const std::string& url) { RefusedURLs().insert(url); }

@@ -65,6 +65,11 @@ public:
 
     explicit MPMoviePlayerViewController(std::string className) : UIViewController(std::move(className)) {}
 
+protected:
+    // What initWithContentURL does after allocating: keeps the URL and makes the player (none
+    // for a URL listed by refuseURLForTesting). For subclasses that allocate themselves.
+    void loadContentURL(const std::string& url);
+
 private:
     std::string m_URL;
     std::unique_ptr<MPMoviePlayerController> m_Player;

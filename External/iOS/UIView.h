@@ -133,9 +133,19 @@ public:
     static void attemptRotationToDeviceOrientation();
     static int attemptRotationCount();
 
-    // Modal presentation: one controller at a time over this one, not owned.
+    // Modal presentation: one controller at a time over this one, not owned. Dismissing tells the
+    // presented controller that its view has gone.
     void presentViewController(UIViewController* controller) { m_Presented = controller; ++m_PresentCount; }
-    void dismissViewController() { m_Presented = nullptr; ++m_DismissCount; }
+    void dismissViewController()
+    {
+        UIViewController* gone = m_Presented;
+        m_Presented = nullptr;
+        ++m_DismissCount;
+        if (gone != nullptr)
+            gone->viewDidDisappear(true);
+    }
+    // The platform's call after the controller's view left the screen; subclasses override it.
+    virtual void viewDidDisappear(bool animated) { (void)animated; }
     UIViewController* presentedViewController() const { return m_Presented; }
     int presentCount() const { return m_PresentCount; }
     int dismissCount() const { return m_DismissCount; }

@@ -30,7 +30,7 @@ class HaloManager : public LevelGameManager, public Renderable
     DECLARE_OBJECT_SERIALIZE()
 public:
     // Halos beyond this many are not drawn in a frame.
-    static const int kMaxHalosPerDraw = 3120;
+    static constexpr int kMaxHalosPerDraw = 3120;
     static const int kVerticesPerHalo = 21;
 
     explicit HaloManager(MemLabelId label) : LevelGameManager(label) {}

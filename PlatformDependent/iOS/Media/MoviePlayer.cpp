@@ -1,6 +1,7 @@
 #include "PlatformDependent/iOS/MoviePlayer.h"
 
 #include "Classes/EngineInterface.h"
+#include "Classes/OrvelAppController/OrvelVideoViewController.h"
 #include "External/iOS/MediaPlayer.h"
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSNotificationCenter.h"
@@ -58,7 +59,7 @@ void MoviePlayerContext::abandonStart()
 void MoviePlayerContext::actuallyStartTheMovie(const std::string& url)
 {
     UIViewController* root = MediaHostRootViewController();
-    m_MovieController = MPMoviePlayerViewController::initWithContentURL(url, "OrvelVideoViewController");
+    m_MovieController = OrvelVideoViewController::initWithContentURL(url);
     m_MoviePlayer = m_MovieController ? m_MovieController->moviePlayer() : nullptr;
     if (!m_MovieController || !m_MoviePlayer || !root)
     {

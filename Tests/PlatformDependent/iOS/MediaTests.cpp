@@ -387,6 +387,17 @@ TEST_F(MoviePlayerTest, TheEndOfPlaybackRestoresTheStatusBarHiddenWhenTheEntryIs
     }
 }
 
+TEST_F(MoviePlayerTest, TheGameResumesWhenTheMovieViewGoesAway)
+{
+    MoviePlayerContext context("file:///intro.mov", {}, 0, 1, false);
+    ASSERT_TRUE(PumpUntil([&] { return context.moviePlayer() != nullptr; }));
+    EXPECT_EQ(GetPlayerPause(), kPlayerPaused) << "paused while the movie shows";
+    EXPECT_EQ(m_Root.presentedViewController()->className(), "OrvelVideoViewController");
+    context.moviePlayer()->finishPlaybackForTesting();
+    EXPECT_EQ(m_Root.presentedViewController(), nullptr);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning) << "the dismissed movie view resumed the game";
+}
+
 TEST_F(MoviePlayerTest, AMovieThatCannotStartUndoesItsPause)
 {
     MPMoviePlayerViewController::refuseURLForTesting("file:///broken.mov");
