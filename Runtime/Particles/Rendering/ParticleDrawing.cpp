@@ -90,10 +90,9 @@ std::size_t GatherRenderedParticles(ParticleSystemParticles& destination, Partic
     }
     system.ComputeRenderData(destination, renderData, offset, offset + count);
     std::size_t filled = offset + count;
-    std::vector<ParticleSystem*> children;
-    GetChildParticleSystems(system, children);
-    for (ParticleSystem* child : children)
-        filled = GatherRenderedParticles(destination, renderData, filled, *child, false, meshMode);
+    ForEachChildParticleSystem(system, [&](ParticleSystem& child) {
+        filled = GatherRenderedParticles(destination, renderData, filled, child, false, meshMode);
+    });
     return filled;
 }
 

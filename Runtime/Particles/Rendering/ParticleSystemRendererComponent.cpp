@@ -32,16 +32,6 @@ namespace
         return static_cast<ParticleSystem*>(gameObject->QueryComponentExactClassID(ClassID(ParticleSystem)));
     }
 
-    // Calls visit(child system) for each child transform that carries a particle system.
-    template<class Visit>
-    void ForEachChildSystem(ParticleSystem& system, Visit visit)
-    {
-        std::vector<ParticleSystem*> children;
-        GetChildParticleSystems(system, children);
-        for (ParticleSystem* child : children)
-            visit(*child);
-    }
-
     // A stored float that is not finite takes its default.
     void FiniteOr(float& value, float fallback, const char* name, const Object& owner)
     {
@@ -56,9 +46,8 @@ namespace
     const float kDefaultNormalDirection = 1.0f;
 }
 
-void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*>& out)
+void VisitChildParticleSystems(ParticleSystem& system, void (*visit)(ParticleSystem& child, void* context), void* context)
 {
-    out.clear();
     GameObject* gameObject = system.GetGameObjectPtr();
     Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr;
     if (transform == nullptr)
@@ -69,7 +58,7 @@ void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*
         if (child == nullptr)
             continue;
         if (ParticleSystem* childSystem = ParticleSystemOf(child->GetGameObjectPtr()))
-            out.push_back(childSystem);
+            visit(*childSystem, context);
     }
 }
 
@@ -257,7 +246,7 @@ void ParticleSystemRenderer::AccumulateRenderedBounds(ParticleSystem& system, Mi
         box.Encapsulate(bounds.GetMin());
         box.Encapsulate(bounds.GetMax());
     }
-    ForEachChildSystem(system, [&](ParticleSystem& child) { AccumulateRenderedBounds(child, box, false); });
+    ForEachChildParticleSystem(system, [&](ParticleSystem& child) { AccumulateRenderedBounds(child, box, false); });
 }
 
 int ParticleSystemRenderer::CountRenderedParticles(ParticleSystem& system, bool top)
@@ -265,7 +254,7 @@ int ParticleSystemRenderer::CountRenderedParticles(ParticleSystem& system, bool 
     if (!top && ParticleRendererOf(system.GetGameObjectPtr()) != nullptr)
         return 0;
     int count = system.GetParticleCount();
-    ForEachChildSystem(system, [&](ParticleSystem& child) { count += CountRenderedParticles(child, false); });
+    ForEachChildParticleSystem(system, [&](ParticleSystem& child) { count += CountRenderedParticles(child, false); });
     return count;
 }
 
@@ -275,7 +264,7 @@ void ParticleSystemRenderer::EnableAxisOfRotation(ParticleSystem& system, bool t
         return;
     system.GetParticlesStore().SetUsesAxisOfRotation();
     system.GetIntakeStore().SetUsesAxisOfRotation();
-    ForEachChildSystem(system, [&](ParticleSystem& child) { EnableAxisOfRotation(child, false); });
+    ForEachChildParticleSystem(system, [&](ParticleSystem& child) { EnableAxisOfRotation(child, false); });
 }
 
 // ---- Mesh cache --------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 //
 // Main thread only.
 
+#include <type_traits>
 #include <vector>
 
 #include "Runtime/Camera/Renderer.h"
@@ -119,8 +120,16 @@ private:
     AABB m_LocalBounds;
 };
 
-// The particle systems on the child transforms of `system`'s game object, in child order.
-void GetChildParticleSystems(ParticleSystem& system, std::vector<ParticleSystem*>& out);
+// Calls visit(child, context) for each particle system on the child transforms of `system`'s
+// game object, in child order; nothing is allocated (the walk runs on every draw).
+void VisitChildParticleSystems(ParticleSystem& system, void (*visit)(ParticleSystem& child, void* context), void* context);
+template<class Visit>
+void ForEachChildParticleSystem(ParticleSystem& system, Visit&& visit)
+{
+    typedef std::remove_reference_t<Visit> VisitType;
+    VisitChildParticleSystems(system, [](ParticleSystem& child, void* context) { (*static_cast<VisitType*>(context))(child); },
+        const_cast<void*>(static_cast<const void*>(&visit)));
+}
 // Whether `system`'s game object carries a particle renderer of its own.
 bool HasOwnParticleRenderer(ParticleSystem& system);
 
