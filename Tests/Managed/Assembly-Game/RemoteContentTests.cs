@@ -344,7 +344,7 @@ namespace GameTests
                 EngineProbe.RunFrames(45, 0.25f);
                 Assert.AreEqual(JsonNetFile.RequestState.Failed, doc.GetState());
                 Assert.IsFalse(doc.IsDownloading());
-                Assert.AreEqual(1, log.Count(JsonNetFile.TimeoutText), log.Joined);
+                Assert.AreEqual(1, log.Count(JsonNetFile.TimeoutText + "slow.json"), log.Joined);
             }
             Thread.Sleep(1600);
             FramesUntil(() => true);
