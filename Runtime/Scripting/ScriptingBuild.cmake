@@ -18,8 +18,9 @@ endif()
 
 #
 # A group whose calls reach a library that sits above the host (which itself depends on the host)
-# is compiled into that library instead, and the driver refers to it weakly: it is registered in
-# every program that links its library, and absent (with its calls) where the library is not.
+# is compiled into that library instead and left out of this list; the driver reaches it through
+# an entry point of that library's owner (ORVEL_ENTRY_POINT), so it is registered in every program
+# that links the library and absent (with its calls) where the library is not.
 # ORVEL_ICALL_GROUPS_ABOVE_HOST names them with their library.
 
 set(ORVEL_ICALL_DIR ${ORVEL_ROOT}/Runtime/ExportGenerated/iPhonePlayer-armv7)
@@ -38,7 +39,6 @@ foreach(source ${ORVEL_ICALL_GROUP_SOURCES})
         endif()
     endforeach()
     if(above)
-        string(APPEND ORVEL_ICALL_GROUP_LIST "ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST(${stem})\n")
         list(APPEND ORVEL_ICALL_ABOVE_HOST_EXCLUDE "/${stem}\\.cpp$")
     elseif(NOT stem STREQUAL "RegisterAllInternalCalls")
         string(APPEND ORVEL_ICALL_GROUP_LIST "ORVEL_INTERNAL_CALL_GROUP_ENTRY(${stem})\n")

@@ -764,3 +764,8 @@ static const InternalCallEntry kOrvelEngineGUI_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIUtility::Internal_LoadSkin", GUIUtility_CUSTOM_Internal_LoadSkin),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineGUI, kOrvelEngineGUI_Calls);
+
+const InternalCallGroup* GUIManagerGetInternalCallGroup()
+{
+    return &g_InternalCallGroup_OrvelEngineGUI;
+}

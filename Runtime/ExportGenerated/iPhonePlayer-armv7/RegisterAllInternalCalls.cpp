@@ -5,25 +5,23 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
-// The build writes one line per group file of this folder. Groups compiled into a library above
-// the host are referred to weakly: null where that library is not linked.
+// The GUI sits above the host: its group is reached through the GUI manager's entry point.
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerGetInternalCallGroup);
+
+// The build writes one line per group file of this folder that the host compiles.
 #define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) extern const InternalCallGroup g_InternalCallGroup_##Group;
-#define ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST(Group) \
-    extern const InternalCallGroup g_InternalCallGroup_##Group __attribute__((weak));
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
-#undef ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST
 
 namespace
 {
     const InternalCallGroup* const kGroups[] = {
 #define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) &g_InternalCallGroup_##Group,
-#define ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST(Group) &g_InternalCallGroup_##Group,
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
-#undef ORVEL_INTERNAL_CALL_GROUP_ABOVE_HOST
         nullptr
     };
 
@@ -44,6 +42,8 @@ const std::vector<const InternalCallGroup*>& GetInternalCallGroups()
         for (const InternalCallGroup* group : kGroups)
             if (group != nullptr)
                 result.push_back(group);
+        if (ORVEL_ENTRY_BOUND(GUIManagerGetInternalCallGroup))
+            result.push_back(GUIManagerGetInternalCallGroup());
         return result;
     }();
     return groups;
