@@ -455,17 +455,20 @@ void* OrvelDefaultAllocator<LLAllocator>::Reallocate(void* p, size_t size, int a
     const bool cacheable = alignment == kCachedAlignment && size <= kMaxCachedSize;
     const size_t rawSize = cacheable ? AllocationHeader::GetRawSize(GetClassCapacity(GetClass(size)), alignment)
                                      : AllocationHeader::GetRawSize(size, alignment);
+    // The block leaves the index before the system may free its address: once Realloc has moved
+    // it, another thread can be handed the old address and index it as its own block, and a
+    // clear after that would take the other thread's live block out of the index.
+    m_Index.Clear(p);
     void* newRaw = LLAllocator::Realloc(raw, rawSize);
     if (newRaw == nullptr)
+    {
+        m_Index.Set(p);
         return nullptr;   // the old block is untouched
+    }
 
     void* newP = AllocationHeader::SettleReallocatedBlock(newRaw, oldOffset, oldSize < size ? oldSize : size,
         size, alignment, m_AllocatorIndex);
-    if (newP != p)
-    {
-        m_Index.Clear(p);
-        m_Index.Set(newP);
-    }
+    m_Index.Set(newP);
     ThreadCache* cache = GetThreadCache();
     const ptrdiff_t overheadChange = ptrdiff_t(AllocationHeader::GetOverhead(alignment))
         - ptrdiff_t(AllocationHeader::GetOverhead(oldAlignment));

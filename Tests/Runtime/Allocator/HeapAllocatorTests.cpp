@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -132,6 +134,79 @@ TEST(OrvelDefaultAllocator, BlocksMoveFreelyBetweenThreads)
         consumer.join();
     EXPECT_EQ(allocator.GetUsedBytes(), 0u);
     EXPECT_EQ(allocator.GetAllocationCount(), 0);
+}
+
+// A block moved by Reallocate on one thread frees its old address to the system while another
+// thread allocates: whoever is handed that address next owns a live block there, and the mover
+// must not take it out of the index afterwards. Producers allocate; consumers move the
+// producers' blocks (the old addresses go back to the producers' share of the system heap,
+// where the producers' next allocations find them) and free them.
+TEST(OrvelDefaultAllocator, ABlockMovedOnOneThreadNeverUnindexesAnotherThreadsBlock)
+{
+    DefaultAllocator allocator("test");
+    constexpr int kPairs = 3;
+    constexpr int kBlocks = 30000;
+    std::atomic<int> lost(0);
+    struct Queue
+    {
+        std::mutex mutex;
+        std::vector<void*> blocks;
+        bool done = false;
+    } queues[kPairs];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kPairs; ++t)
+    {
+        threads.emplace_back([&, t] {
+            std::mt19937 random(std::uint32_t(t) * 7919u + 1u);
+            void* held[4] = {};
+            for (int i = 0; i < kBlocks; ++i)
+            {
+                void*& slot = held[i & 3];
+                if (slot != nullptr)
+                {
+                    if (!allocator.Contains(slot))
+                        lost.fetch_add(1, std::memory_order_relaxed);
+                    std::lock_guard<std::mutex> lock(queues[t].mutex);
+                    queues[t].blocks.push_back(slot);
+                }
+                slot = allocator.Allocate(1100 + random() % 200, 16);
+            }
+            for (void* p : held)
+            {
+                if (!allocator.Contains(p))
+                    lost.fetch_add(1, std::memory_order_relaxed);
+                allocator.Deallocate(p);
+            }
+            std::lock_guard<std::mutex> lock(queues[t].mutex);
+            queues[t].done = true;
+        });
+        threads.emplace_back([&, t] {
+            std::vector<void*> taken;
+            for (;;)
+            {
+                bool done;
+                {
+                    std::lock_guard<std::mutex> lock(queues[t].mutex);
+                    taken.swap(queues[t].blocks);
+                    done = queues[t].done;
+                }
+                for (void* p : taken)
+                {
+                    void* moved = allocator.Reallocate(p, 6000, 16);
+                    if (moved == nullptr || !allocator.Contains(moved))
+                        lost.fetch_add(1, std::memory_order_relaxed);
+                    allocator.Deallocate(moved);
+                }
+                taken.clear();
+                if (done)
+                    break;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(lost.load(), 0);
+    EXPECT_EQ(allocator.GetUsedBytes(), 0u);
 }
 
 // ---------------------------------------------------------------------------------------------
