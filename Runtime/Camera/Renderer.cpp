@@ -583,6 +583,12 @@ extern "C" void RendererSceneClearFrame()
         scene->ClearGlobalIntermediateRenderers();
 }
 
+extern "C" void RendererQueueSceneUpdate(Component& component)
+{
+    if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
+        renderer->SetPendingSceneUpdate(true);
+}
+
 extern "C" void RendererSetMaterialAt(Component& component, int materialInstanceID, int index)
 {
     Renderer* renderer = DynamicCastByClassID<Renderer>(&component);

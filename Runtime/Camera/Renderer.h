@@ -153,6 +153,8 @@ ORVEL_ENTRY_POINT(Renderer, void, UpdateAllRenderers, ());
 ORVEL_ENTRY_POINT(Renderer, void, RendererSceneSendVisibilityChanges, ());
 // Clears the renderer scene's per-frame list at the end of a frame.
 ORVEL_ENTRY_POINT(Renderer, void, RendererSceneClearFrame, ());
+// Puts a renderer component on the pending scene-update list (nothing for another component).
+ORVEL_ENTRY_POINT(Renderer, void, RendererQueueSceneUpdate, (Component& renderer));
 // Sets material slot `index` of a renderer component to the material of that instance ID.
 ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialAt, (Component& renderer, int materialInstanceID, int index));
 // The script members of renderers (the scripting host sits below this library). Each does nothing,

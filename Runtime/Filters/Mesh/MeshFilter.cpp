@@ -8,6 +8,7 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Meshes/MeshFilter.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 
@@ -40,6 +41,10 @@ void MeshFilter::SetSharedMesh(PPtr<Mesh> mesh)
     m_Mesh = mesh;
     if (MeshRenderer* renderer = RendererOf(*this))
         renderer->SetMesh(m_Mesh);
+    // A mesh-shaped emitter on the same object emits from this mesh.
+    if (GameObject* gameObject = GetGameObjectPtr())
+        if (Component* emitter = gameObject->QueryComponentExactClassID(ClassID(MeshParticleEmitter)))
+            static_cast<MeshParticleEmitter2*>(emitter)->SetMeshSource(m_Mesh);
 }
 
 void MeshFilter::AssignMeshToRenderer()

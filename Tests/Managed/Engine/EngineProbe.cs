@@ -12,6 +12,11 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int[] KeptAcrossLevelLoads();
 
+        // Turns on collisions with messages for a particle system: world collisions casting every
+        // particle, or (world false) planes mode against `plane`.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetParticleCollisions(ParticleSystem system, bool world, Transform plane);
+
         // Runs `count` player-loop frames; the clock advances by `seconds` before each.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);

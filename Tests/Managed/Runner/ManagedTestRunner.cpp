@@ -50,6 +50,8 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -533,6 +535,23 @@ namespace
         GetResourceManager()->GetContainer().insert({ ManagedStringToStdString(path), PPtr<Object>(WrapperInstanceID(target), 0) });
     }
 
+    // Collisions with messages for a particle system, which scripts cannot switch on: world
+    // collisions at quality 0 (every particle cast), or planes mode against one transform.
+    void Probe_SetParticleCollisions(MonoObject* target, bool world, MonoObject* plane)
+    {
+        ParticleSystem* system = DynamicCastByClassID<ParticleSystem>(WrapperToObject(target));
+        if (system == nullptr)
+            return;
+        ParticleSystem::SyncJobs();
+        CollisionModule& collision = system->GetCollisionModule();
+        collision.SetEnabled(true);
+        collision.SetType(world ? kCollisionWorld : kCollisionPlanes);
+        collision.SetQuality(0);
+        collision.SetCollisionMessages(true);
+        if (Transform* transform = DynamicCastByClassID<Transform>(WrapperToObject(plane)))
+            collision.SetPlane(0, PPtr<Transform>(transform));
+    }
+
     void Probe_SetHideFlags(MonoObject* target, int flags)
     {
         if (Object* object = WrapperToObject(target))
@@ -595,6 +614,8 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::TextMeshApplyCount", reinterpret_cast<const void*>(&Probe_TextMeshApplyCount));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::ClearTextMeshes", reinterpret_cast<const void*>(&Probe_ClearTextMeshes));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetHideFlags", reinterpret_cast<const void*>(&Probe_SetHideFlags));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetParticleCollisions",
+            reinterpret_cast<const void*>(&Probe_SetParticleCollisions));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AnswerRegistrationWithToken",
             reinterpret_cast<const void*>(&Probe_AnswerRegistrationWithToken));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::ReceiveLocalNotification",

@@ -17,6 +17,10 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Tests/Common/EngineClasses.h"
 
+// The older emitter family's classes, which the player never registers, for this program's
+// tests (called from the program's class start-up).
+void RegisterEmitter2TestClasses();
+
 class ParticleTestScene
 {
 public:

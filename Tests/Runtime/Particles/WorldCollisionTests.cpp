@@ -1,6 +1,7 @@
 // World collisions against a raycast object of the test's own (a ground plane at y = 0 with one
 // collider): exact hits without the cache, the budget's window walking the store with the cache
-// answering the rest, local-space systems, the collision events, and the cache's cell keys.
+// answering the rest, local-space systems, the collision events, and the cache's cell keys; and
+// the older emitter family's world collider over the same ground.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
+#include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/CollisionCellGrid.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
@@ -82,9 +84,13 @@ namespace
     {
         RegisterMessageHandler(kListenerClassID, kParticleCollisionEvent, &RecordParticleCollision, ClassID(GameObject));
     }
-    void RegisterListenerCallbacks() { RegisterClassCallbacks(kListenerClassID, &RegisterListenerClass, &InitializeListenerClass, nullptr, nullptr); }
+    void RegisterListenerCallbacks()
+    {
+        RegisterClassCallbacks(kListenerClassID, &RegisterListenerClass, &InitializeListenerClass, nullptr, nullptr);
+        RegisterEmitter2TestClasses();
+    }
 
-    // The listener's class must be in the registry before it is built: start the engine with it
+    // The test classes must be in the registry before it is built: start the engine with it
     // before any test of this program runs.
     class ListenerEnvironment : public ::testing::Environment
     {
@@ -96,8 +102,13 @@ namespace
     class WorldCollisionTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { SetPhysXRaycast(&m_Ground); }
-        void TearDown() override { SetPhysXRaycast(nullptr); }
+        // The physics kit's own raycast object comes back afterwards, for the tests over real colliders.
+        void SetUp() override
+        {
+            m_Previous = GetPhysXRaycast();
+            SetPhysXRaycast(&m_Ground);
+        }
+        void TearDown() override { SetPhysXRaycast(m_Previous); }
 
         ParticleSystem* MakeWorldSystem(int quality, bool local = false, const Vector3f& position = Vector3f(0, 0, 0))
         {
@@ -135,6 +146,7 @@ namespace
 
         ParticleTestScene m_Scene;
         GroundRaycast m_Ground;
+        IRaycast* m_Previous = nullptr;
     };
 
     TEST_F(WorldCollisionTest, HighQualityRaycastsEveryParticleAndBouncesOffTheGround)
@@ -296,6 +308,87 @@ namespace
             if (ground != nullptr)
                 DestroyObjectWithChecks(ground, true);
             DestroyObjectWithChecks(second, true);
+        }
+    }
+
+    TEST_F(WorldCollisionTest, TheOlderFamilysColliderBouncesKillsAndReportsEachHit)
+    {
+        struct Case
+        {
+            const char* name;
+            bool local;
+            float bounce, energyLoss, minKillVelocity, speed;
+            bool messages;
+            // Expected: survives, vertical speed and height afterwards (emitter space), pairs.
+            bool survives;
+            float vy, y;
+            std::size_t pairs;
+        };
+        // A particle at -0.1 that fell at `speed` over the 0.02 s frame from 0.1: it hits at 0.
+        const Case cases[] = {
+            { "perfect bounce", false, 1.0f, 0.0f, 0.0f, 10.0f, false, true, 10.0f, 0.1f, 0 },
+            { "half bounce", false, 0.5f, 0.0f, 0.0f, 10.0f, false, true, 5.0f, 0.05f, 0 },
+            { "energy spent by the hit", false, 1.0f, 20.0f, 0.0f, 10.0f, false, false, 0, 0, 0 },
+            { "too slow after the bounce", false, 0.5f, 0.0f, 6.0f, 10.0f, false, false, 0, 0, 0 },
+            { "local space, emitter at y = 1", true, 1.0f, 0.0f, 0.0f, 10.0f, false, true, 10.0f, -0.9f, 0 },
+            { "messages both ways", false, 1.0f, 0.0f, 0.0f, 10.0f, true, true, 10.0f, 0.1f, 1 },
+        };
+        for (const Case& c : cases)
+        {
+            GameObject* ground = NewGameObjectWithTransform("Ground");
+            AddComponent(*ground, kListenerClassID);
+            m_Ground.cast.clear();
+            m_Ground.colliders[0] = m_Ground.colliders[1] = ground->QueryComponent<Transform>()->GetInstanceID();
+            GameObject* owner = NewGameObjectWithTransform("Emitter");
+            owner->QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, c.local ? 1.0f : 0.0f, 0.0f));
+            AddComponent(*owner, kListenerClassID);
+            auto* emitter = NewObjectWithLabel<MeshParticleEmitter2>(kMemDefault);
+            auto* collider = NewObjectWithLabel<WorldParticleCollider2>(kMemDefault);
+            for (Component* component : { static_cast<Component*>(emitter), static_cast<Component*>(collider) })
+            {
+                AllocateAndRegisterInstanceID(component);
+                owner->AddComponentEntry(*component);
+            }
+            emitter->emit = false;
+            emitter->useWorldSpace = !c.local;
+            collider->bounceFactor = c.bounce;
+            collider->collisionEnergyLoss = c.energyLoss;
+            collider->minKillVelocity = c.minKillVelocity;
+            collider->sendCollisionMessage = c.messages;
+            Emitter2Particle p{};
+            p.position = Vector3f(0.0f, c.local ? -1.1f : -0.1f, 0.0f);
+            p.velocity = Vector3f(0.0f, -c.speed, 0.0f);
+            p.energy = p.startEnergy = 10.0f;
+            // A particle at rest is never cast.
+            Emitter2Particle resting = p;
+            resting.velocity = Vector3f(0.0f, 0.0f, 0.0f);
+            emitter->GetParticles().push_back(p);
+            emitter->GetParticles().push_back(resting);
+            emitter->AddToList();
+
+            Received().clear();
+            m_Scene.Time().SetTime(m_Scene.Time().GetCurTime() + kDt);
+            ParticleEmitterUpdateAll();
+
+            EXPECT_EQ(m_Ground.cast.size(), 1u) << c.name;
+            dynamic_array<Emitter2Particle>& particles = emitter->GetParticles();
+            ASSERT_EQ(particles.size(), c.survives ? 2u : 1u) << c.name;
+            if (c.survives)
+            {
+                EXPECT_NEAR(particles[0].velocity.y, c.vy, 1e-4f) << c.name;
+                EXPECT_NEAR(particles[0].position.y, c.y, 1e-4f) << c.name;
+                EXPECT_NEAR(particles[0].energy, 10.0f, 1e-6f) << c.name;
+            }
+            ASSERT_EQ(Received().size(), c.pairs * 2) << c.name;
+            if (c.pairs == 1)
+            {
+                EXPECT_EQ(Received()[0].first, owner) << c.name;
+                EXPECT_EQ(Received()[0].second, ground) << c.name;
+                EXPECT_EQ(Received()[1].first, ground) << c.name;
+                EXPECT_EQ(Received()[1].second, owner) << c.name;
+            }
+            DestroyObjectWithChecks(owner, true);
+            DestroyObjectWithChecks(ground, true);
         }
     }
 
