@@ -67,13 +67,8 @@ namespace
     TEST_F(ParticleBulletTest, TheOlderFamilysColliderBouncesOffAStaticBox)
     {
         GameObject* owner = Make("Emitter");
-        auto* emitter = NewObjectWithLabel<MeshParticleEmitter2>(kMemDefault);
-        auto* collider = NewObjectWithLabel<WorldParticleCollider2>(kMemDefault);
-        for (Component* component : { static_cast<Component*>(emitter), static_cast<Component*>(collider) })
-        {
-            AllocateAndRegisterInstanceID(component);
-            owner->AddComponentEntry(*component);
-        }
+        auto* emitter = particletest::Attach<MeshParticleEmitter2>(*owner);
+        auto* collider = particletest::Attach<WorldParticleCollider2>(*owner);
         emitter->emit = false;
         collider->bounceFactor = 0.5f;
         Emitter2Particle p{};

@@ -60,14 +60,7 @@ namespace
         }
     };
 
-    template<class T>
-    T* Attach(GameObject& gameObject)
-    {
-        T* component = NewObjectWithLabel<T>(kMemDefault);
-        AllocateAndRegisterInstanceID(component);
-        gameObject.AddComponentEntry(*component);
-        return component;
-    }
+    using particletest::Attach;
 
     class ParticleEmitter2Test : public ::testing::Test
     {

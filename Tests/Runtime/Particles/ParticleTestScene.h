@@ -104,6 +104,17 @@ private:
 
 namespace particletest
 {
+    // A component made by code, registered and put on the game object without waking it (the
+    // older emitter family's classes have no place in scene loading).
+    template<class T>
+    T* Attach(GameObject& gameObject)
+    {
+        T* component = NewObjectWithLabel<T>(kMemDefault);
+        AllocateAndRegisterInstanceID(component);
+        gameObject.AddComponentEntry(*component);
+        return component;
+    }
+
     // No emission by rate, no shape: particles come only from Emit, bursts and sub-emitters.
     inline void Quiet(ParticleSystem& s)
     {

@@ -342,13 +342,8 @@ namespace
             GameObject* owner = NewGameObjectWithTransform("Emitter");
             owner->QueryComponent<Transform>()->SetPosition(Vector3f(0.0f, c.local ? 1.0f : 0.0f, 0.0f));
             AddComponent(*owner, kListenerClassID);
-            auto* emitter = NewObjectWithLabel<MeshParticleEmitter2>(kMemDefault);
-            auto* collider = NewObjectWithLabel<WorldParticleCollider2>(kMemDefault);
-            for (Component* component : { static_cast<Component*>(emitter), static_cast<Component*>(collider) })
-            {
-                AllocateAndRegisterInstanceID(component);
-                owner->AddComponentEntry(*component);
-            }
+            auto* emitter = particletest::Attach<MeshParticleEmitter2>(*owner);
+            auto* collider = particletest::Attach<WorldParticleCollider2>(*owner);
             emitter->emit = false;
             emitter->useWorldSpace = !c.local;
             collider->bounceFactor = c.bounce;
