@@ -100,6 +100,7 @@ namespace OrvelEngineTests
         [Test]
         public void TheRepeatClockFollowsTheRealTimeSinceStartUp()
         {
+            EngineProbe.RunFrames(1, 0.1f);  // the frames' stepped clock from here on
             DateTime before = LocalClock.now;
             float realBefore = Time.realtimeSinceStartup;
             EngineProbe.RunFrames(3, 0.1f);
