@@ -13,7 +13,7 @@ namespace OrvelEngine
     // The controls scripts call from OnGUI, in rectangles they give themselves. Every control
     // reacts to the current event and draws in the repaint; the same sequence of calls in every
     // pass gives every control the same ID. Label, button and toggle run natively.
-    public class GUI
+    public partial class GUI
     {
         static float scrollStepSize;
         static int scrollControlID;
@@ -28,7 +28,8 @@ namespace OrvelEngine
         static readonly int beginGroupHint;
         static readonly int scrollviewHint;
         static DateTime s_NextScrollStepTime;
-        static int s_ScrollTroughSide;
+        static int s_SliderTroughState;
+        static GUIObjectStack s_ScrollViewStates;
 
         static GUI()
         {
@@ -41,7 +42,8 @@ namespace OrvelEngine
             sliderHint = GUINames.HintTexts[4].GetHashCode();
             beginGroupHint = GUINames.HintTexts[5].GetHashCode();
             scrollviewHint = GUINames.HintTexts[6].GetHashCode();
-            s_NextScrollStepTime = DateTime.Now;
+            s_ScrollViewStates = new GUIObjectStack();
+            s_NextScrollStepTime = LocalClock.now;
         }
 
         // ---- state ---------------------------------------------------------------------------
@@ -171,7 +173,8 @@ namespace OrvelEngine
         }
 
         internal static DateTime nextScrollStepTime { get { return s_NextScrollStepTime; } set { s_NextScrollStepTime = value; } }
-        internal static int scrollTroughSide { get { return s_ScrollTroughSide; } set { s_ScrollTroughSide = value; } }
+        // 0, or the side (-1 or +1) of the thumb on which a slider's trough paging started.
+        internal static int sliderTroughState { get { return s_SliderTroughState; } set { s_SliderTroughState = value; } }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         internal static extern void InternalRepaintEditorWindow();

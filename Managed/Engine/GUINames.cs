@@ -1,7 +1,8 @@
 namespace OrvelEngine
 {
     // The fixed names of the immediate-mode GUI: the style slots of a skin, the texts whose hashes
-    // are the control-kind hints, and the key names of Event.KeyboardEvent.
+    // are the control-kind hints, the key names of Event.KeyboardEvent, and the suffixes that name
+    // the part styles of scrollbars, toolbars and laid-out scroll views after their main style.
     internal static class GUINames
     {
         // Slot names, in the order skins register their built-in styles.
@@ -19,6 +20,19 @@ namespace OrvelEngine
         {
             "GUIBox", "GUIRepeatButton", "GUIToggle", "GUIButtonGrid", "GUISlider", "GUIBeginGroup", "GUIScrollView"
         };
+
+        // Appended to a scrollbar style's name: the thumb (both directions), the left, right, up and
+        // down buttons. The built-in skin's part styles are named this way ("horizontalscrollbarthumb").
+        public static readonly string[] ScrollbarSuffixes = { "thumb", "leftbutton", "rightbutton", "upbutton", "downbutton" };
+
+        // Appended to a toolbar style's name: the first, middle and last button.
+        public static readonly string[] ToolbarSuffixes = { "left", "mid", "right" };
+
+        // Appended to a laid-out scroll view's style name: its horizontal and vertical scrollbar.
+        public static readonly string[] ScrollViewSuffixes = { "horizontalscrollbar", "verticalscrollbar" };
+
+        // Measured with a laid-out slider's style for its size.
+        public const string SliderSampleText = "mmmm";
 
         public struct KeyEntry
         {

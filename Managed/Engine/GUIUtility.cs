@@ -176,6 +176,9 @@ namespace OrvelEngine
         {
             s_SkinMode = skinMode;
             s_OwnerInstanceID = instanceID;
+            // The outermost pass starts without open scroll views (one that threw left its own).
+            if (Internal_GetGUIDepth() <= 1)
+                GUI.ClearScrollViewStates();
             GUI.skin = null;
             // The layout engine comes with its own part of the GUI; until then layout passes run
             // the script's OnGUI only.

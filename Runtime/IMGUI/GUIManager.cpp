@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/IMGUI/EventType.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 
@@ -22,6 +23,7 @@ void GUIKeyboardState::LoadIntoGUIState(GUIState& state)
     state.keyboardControl = keyboardControl;
     state.hasKeyboardFocus = hasKeyboardFocus;
     state.namedControls = std::move(namedControls);
+    state.windowState = std::move(windowState);
 }
 
 void GUIKeyboardState::SaveFromGUIState(GUIState& state)
@@ -29,6 +31,13 @@ void GUIKeyboardState::SaveFromGUIState(GUIState& state)
     keyboardControl = state.keyboardControl;
     hasKeyboardFocus = state.hasKeyboardFocus;
     namedControls = std::move(state.namedControls);
+    windowState = std::move(state.windowState);
+}
+
+void GUIKeyboardState::ReleaseWindowHandles()
+{
+    if (windowState)
+        windowState->ReleaseScriptHandles();
 }
 
 GUIManager::GUIManager(const GUIBehaviourCalls& calls) : m_Calls(calls)
@@ -117,6 +126,7 @@ void GUIManager::DoGUIEvent(InputEvent& sourceEvent, bool frontToBack)
     {
         m_MouseUsed = false;
         m_KeyboardState.SaveFromGUIState(state);
+        m_KeyboardState.ReleaseWindowHandles();
         return;
     }
 
@@ -142,10 +152,12 @@ void GUIManager::DoGUIEvent(InputEvent& sourceEvent, bool frontToBack)
             used = m_Calls.runOnGUI(*node, false, 0);
     }
 
+    const bool hasModal = GUIWindows::HasModalWindow(state);
     m_SortedBehaviours.clear();
     if (!candidates.empty())
     {
         state.GetCurrentEvent().type = kEventLayout;
+        GUIWindows::BeginWindows(state, true, !hasModal);
         for (ListNode<Behaviour>* node : candidates)
         {
             if (!IsListed(node))
@@ -153,20 +165,40 @@ void GUIManager::DoGUIEvent(InputEvent& sourceEvent, bool frontToBack)
             m_Calls.runOnGUI(*node, true, 0);
             m_SortedBehaviours.push_back(DispatchEntry{state.depth, node});
         }
+        DoWindowPass(state, !hasModal);
         std::stable_sort(m_SortedBehaviours.begin(), m_SortedBehaviours.end(),
             [](const DispatchEntry& a, const DispatchEntry& b) { return a.depth < b.depth; });
         state.GetCurrentEvent().type = type;
     }
 
+    // The windows' place in the list: in front of the anchor, behind every entry before it.
+    std::size_t anchor = m_SortedBehaviours.size();
+    for (std::size_t i = 0; i < m_SortedBehaviours.size() && anchor == m_SortedBehaviours.size(); ++i)
+        if (m_SortedBehaviours[i].depth >= 1)
+            anchor = i;
+    if (anchor == m_SortedBehaviours.size() && !m_SortedBehaviours.empty())
+        anchor = m_SortedBehaviours.size() - 1;
+
     if (frontToBack)
     {
         state.mouseUsed = m_MouseUsed ? 1 : 0;
-        for (const DispatchEntry& entry : m_SortedBehaviours)
+        bool modalPassDone = false;
+        for (std::size_t i = 0; i < m_SortedBehaviours.size() && !used; ++i)
         {
-            if (used)
-                break;
-            if (IsListed(entry.node))
-                used = m_Calls.runOnGUI(*entry.node, true, 0);
+            const DispatchEntry& entry = m_SortedBehaviours[i];
+            if (!IsListed(entry.node))
+                continue;
+            // Without a modal window the windows take the event just before the anchor; a modal
+            // one takes it before the first script that runs.
+            const bool windowPass = hasModal ? !modalPassDone : i == anchor;
+            if (windowPass)
+                GUIWindows::BeginWindows(state, true, !hasModal);
+            used = m_Calls.runOnGUI(*entry.node, true, 0);
+            if (windowPass)
+            {
+                GUIWindows::EndWindows(state, !hasModal);
+                modalPassDone = true;
+            }
         }
         if (type == kEventMouseDown && !used)
             state.keyboardControl = 0;
@@ -177,25 +209,48 @@ void GUIManager::DoGUIEvent(InputEvent& sourceEvent, bool frontToBack)
     {
         state.mouseUsed = 0;
         m_MouseUsed = false;
-        for (auto it = m_SortedBehaviours.rbegin(); it != m_SortedBehaviours.rend(); ++it)
+        if (!m_SortedBehaviours.empty())
+            GUIWindows::BeginWindows(state, true, !hasModal);
+        for (std::size_t i = m_SortedBehaviours.size(); i-- > 0;)
         {
-            if (IsListed(it->node))
-                m_Calls.runOnGUI(*it->node, true, 0);
+            if (IsListed(m_SortedBehaviours[i].node))
+                m_Calls.runOnGUI(*m_SortedBehaviours[i].node, true, 0);
+            if (i == anchor)
+                DoWindowPass(state, !hasModal);
+        }
+        if (hasModal && !m_SortedBehaviours.empty())
+        {
+            state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+            GUIWindows::DrawModalWindow(state);
+            state.GetClipState().EndOnGUI(state.GetCurrentEvent());
         }
     }
 
     if (tabDirection != 0 && !used && !m_SortedBehaviours.empty())
     {
         std::vector<BehaviourGUIState*> tabStates;
-        for (const DispatchEntry& entry : m_SortedBehaviours)
+        if (GUIWindow* focused = GUIWindows::GetFocusedWindow(state))
+            tabStates.push_back(&focused->guiState);
+        else
         {
-            if (IsListed(entry.node))
-                tabStates.push_back(&m_Calls.getGUIState(*entry.node));
+            for (const DispatchEntry& entry : m_SortedBehaviours)
+            {
+                if (IsListed(entry.node))
+                    tabStates.push_back(&m_Calls.getGUIState(*entry.node));
+            }
         }
         if (!tabStates.empty())
             state.CycleKeyboardFocus(tabStates, tabDirection == 1);
     }
 
     m_KeyboardState.SaveFromGUIState(state);
+    m_KeyboardState.ReleaseWindowHandles();
     m_MouseUsed = state.mouseUsed != 0;
+}
+
+void GUIManager::DoWindowPass(GUIState& state, bool ignoreModal)
+{
+    state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+    GUIWindows::EndWindows(state, ignoreModal);
+    state.GetClipState().EndOnGUI(state.GetCurrentEvent());
 }

@@ -31,6 +31,11 @@ ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerQueueEvent, (const InputEvent& eve
 // touches, and the per-frame dispatch (every queued event front to back by GUI depth, after a
 // layout pass; then one repaint back to front, after the cameras).
 //
+// Windows belong to one entry of the sorted list, the window anchor (the first entry of depth 1
+// or more, else the last): they get each event just before the anchor and are drawn just after
+// it, so they lie in front of the anchor and behind the entries before it. A modal window takes
+// the event before the first script that runs and is drawn over everything.
+//
 // The dispatch keeps no bare behaviour pointers between calls: an entry of the sorted list names
 // the behaviour's list node, and is run only while that node is still in the manager's list. A
 // behaviour that is destroyed or disabled by another script's OnGUI unlinks its node and so is
@@ -62,15 +67,19 @@ struct GUIBehaviourCalls
     BehaviourGUIState& (*getGUIState)(ListNode<Behaviour>& behaviour);
 };
 
-// Keyboard focus and named controls kept between events (the GUI state holds them during one).
+// Keyboard focus, named controls and windows kept between events (the GUI state holds them
+// during one).
 struct GUIKeyboardState
 {
     int32_t keyboardControl = 0;
     int32_t hasKeyboardFocus = 1;
     std::unique_ptr<GUINamedControls> namedControls;
+    std::unique_ptr<GUIWindowState> windowState;
 
     void LoadIntoGUIState(GUIState& state);
     void SaveFromGUIState(GUIState& state);
+    // Every window lets go of its script objects until a layout pass declares it again.
+    void ReleaseWindowHandles();
 };
 
 class GUIManager
@@ -109,6 +118,8 @@ public:
 
 private:
     bool IsListed(const ListNode<Behaviour>* node) const;
+    // The end of the window pass in its own clip bracket (draws the windows in a repaint).
+    void DoWindowPass(GUIState& state, bool ignoreModal);
 
     GUIBehaviourCalls m_Calls;
     List<Behaviour> m_GUIBehaviours;

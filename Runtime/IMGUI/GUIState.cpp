@@ -1,6 +1,7 @@
 #include "Runtime/IMGUI/GUIState.h"
 
 #include "Runtime/IMGUI/EventType.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -180,7 +181,7 @@ int32_t GUIState::GetControlID(int32_t hint, int32_t focusType)
     const int32_t id = m_BehaviourState->GetIDWithFocus(*this, hint, focusType);
     if (focusType != kFocusPassive && m_NextControlName)
     {
-        AddNamedControl(*m_NextControlName, id, -1);
+        AddNamedControl(*m_NextControlName, id, GetWindowBeingRunID());
         m_NextControlName.reset();
     }
     return id;
@@ -193,7 +194,7 @@ int32_t GUIState::GetNextControlID2(int32_t hint, int32_t focusType, const Rectf
     const int32_t id = m_BehaviourState->GetIDWithRect(*this, hint, focusType, rect);
     if (focusType != kFocusPassive && m_NextControlName)
     {
-        AddNamedControl(*m_NextControlName, id, -1);
+        AddNamedControl(*m_NextControlName, id, GetWindowBeingRunID());
         m_NextControlName.reset();
     }
     return id;
@@ -226,10 +227,17 @@ void GUIState::FocusKeyboardControl(const std::string& name)
         if (found != namedControls->end())
         {
             keyboardControl = found->second.controlID;
+            GUIWindows::FocusWindow(*this, found->second.windowID);
             return;
         }
     }
     keyboardControl = 0;
+    GUIWindows::FocusWindow(*this, -1);
+}
+
+int32_t GUIState::GetWindowBeingRunID() const
+{
+    return windowState && windowState->windowBeingRun != nullptr ? windowState->windowBeingRun->id : -1;
 }
 
 int32_t GUIState::GetEventType(const InputEvent& event) const

@@ -89,6 +89,8 @@ struct GUINamedControl
 };
 typedef std::map<std::string, GUINamedControl> GUINamedControls;
 
+struct GUIWindowState;
+
 class GUIState
 {
 public:
@@ -128,9 +130,14 @@ public:
     GUIClipState& GetClipState() { return m_ClipState; }
     GUIGlobalState& GetGlobalState() { return *m_GlobalState; }
     BehaviourGUIState* GetBehaviourState() const { return m_BehaviourState; }
+    // Puts back the state of the code a window pass interrupted.
+    void SetBehaviourState(BehaviourGUIState* behaviourState) { m_BehaviourState = behaviourState; }
+    // The ID of the window whose function runs, -1 outside windows.
+    int32_t GetWindowBeingRunID() const;
 
     int32_t keyboardControl = 0;
     std::unique_ptr<GUINamedControls> namedControls;
+    std::unique_ptr<GUIWindowState> windowState;  // GUIWindows.h; null until a window is declared
     ColorRGBAf color;
     ColorRGBAf backgroundColor;
     ColorRGBAf contentColor;

@@ -23,6 +23,7 @@
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/IMGUI/GUIState.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIWindows.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -31,6 +32,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -390,6 +392,38 @@ static void GUI_CUSTOM_FocusControl(MonoString* name) { StateOrRaise().FocusKeyb
 static ScriptingBool GUI_Get_Custom_PropUsePageScrollbars() { return true; }
 static void GUI_CUSTOM_InternalRepaintEditorWindow() {}
 
+// Windows: a declaration pins its function, skin and style until the end of the event (the
+// window code frees the handles it replaces).
+static Rectf DeclareWindow(SInt32 id, const Rectf* clientRect, MonoObject* function, MonoObject* title,
+    MonoObject* style, MonoObject* skin, bool forceRect, bool isModal)
+{
+    GUIState& state = StateOrRaise();
+    GUIWindowScript script;
+    script.function = NewPinnedHandle(function);
+    script.skin = NewPinnedHandle(skin);
+    script.style = NewPinnedHandle(style);
+    script.nativeStyle = style != nullptr ? static_cast<GUIStyle*>(NativeValuePointer(style)) : nullptr;
+    const Rectf rect = IsFiniteRect(*clientRect) ? *clientRect : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    return GUIWindows::DoWindow(state, id, rect, script, ContentFromManaged(title), forceRect, isModal);
+}
+static void GUI_CUSTOM_INTERNAL_CALL_DoModalWindow(SInt32 id, const Rectf* clientRect, MonoObject* function,
+    MonoObject* title, MonoObject* style, MonoObject* skin, Rectf* value)
+{
+    *value = DeclareWindow(id, clientRect, function, title, style, skin, true, true);
+}
+static void GUI_CUSTOM_INTERNAL_CALL_DoWindow(SInt32 id, const Rectf* clientRect, MonoObject* function,
+    MonoObject* title, MonoObject* style, MonoObject* skin, ScriptingBool forceRectOnLayout, Rectf* value)
+{
+    *value = DeclareWindow(id, clientRect, function, title, style, skin, forceRectOnLayout != 0, false);
+}
+static void GUI_CUSTOM_INTERNAL_CALL_DragWindow(const Rectf* position) { GUIWindows::DragWindow(StateOrRaise(), *position); }
+static void GUI_CUSTOM_BringWindowToFront(SInt32 windowID) { GUIWindows::BringWindowToFront(StateOrRaise(), windowID); }
+static void GUI_CUSTOM_BringWindowToBack(SInt32 windowID) { GUIWindows::BringWindowToBack(StateOrRaise(), windowID); }
+static void GUI_CUSTOM_FocusWindow(SInt32 windowID) { GUIWindows::FocusWindow(StateOrRaise(), windowID); }
+static void GUI_CUSTOM_UnfocusWindow() { GUIWindows::FocusWindow(StateOrRaise(), -1); }
+static void GUI_CUSTOM_Internal_BeginWindows() { GUIWindows::BeginWindows(StateOrRaise(), false, true); }
+static void GUI_CUSTOM_Internal_EndWindows() { GUIWindows::EndWindows(StateOrRaise(), true); }
+
 // ---- OrvelEngine.GUIClip -----------------------------------------------------------------------
 
 static void GUIClip_CUSTOM_INTERNAL_CALL_Push(const Rectf* rect, const Vector2f* scrollOffset,
@@ -581,8 +615,11 @@ static SInt32 GUIUtility_Get_Custom_PropKeyboardControl() { return StateOrRaise(
 static void GUIUtility_Set_Custom_PropKeyboardControl(SInt32 value) { StateOrRaise().keyboardControl = value; }
 static ScriptingBool GUIUtility_Get_Custom_PropMouseUsed() { return StateOrRaise().mouseUsed != 0; }
 static void GUIUtility_Set_Custom_PropMouseUsed(ScriptingBool value) { StateOrRaise().mouseUsed = value ? 1 : 0; }
-// Windows come with their own part of the GUI; until then no window is ever modal.
-static ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow() { return false; }
+static ScriptingBool GUIUtility_Get_Custom_PropHasModalWindow()
+{
+    GUIState* state = GetGUIStatePointer();
+    return state != nullptr && GUIWindows::HasModalWindow(*state);
+}
 static ScriptingBool GUIUtility_Get_Custom_PropTextFieldInput()
 {
     InputManager* input = GetInputManager();
@@ -678,6 +715,15 @@ static const InternalCallEntry kOrvelEngineGUI_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GUI::FocusControl", GUI_CUSTOM_FocusControl),
     ORVEL_INTERNAL_CALL("OrvelEngine.GUI::get_usePageScrollbars", GUI_Get_Custom_PropUsePageScrollbars),
     ORVEL_INTERNAL_CALL("OrvelEngine.GUI::InternalRepaintEditorWindow", GUI_CUSTOM_InternalRepaintEditorWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::INTERNAL_CALL_DoModalWindow", GUI_CUSTOM_INTERNAL_CALL_DoModalWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::INTERNAL_CALL_DoWindow", GUI_CUSTOM_INTERNAL_CALL_DoWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::INTERNAL_CALL_DragWindow", GUI_CUSTOM_INTERNAL_CALL_DragWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::BringWindowToFront", GUI_CUSTOM_BringWindowToFront),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::BringWindowToBack", GUI_CUSTOM_BringWindowToBack),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::FocusWindow", GUI_CUSTOM_FocusWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::UnfocusWindow", GUI_CUSTOM_UnfocusWindow),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::Internal_BeginWindows", GUI_CUSTOM_Internal_BeginWindows),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUI::Internal_EndWindows", GUI_CUSTOM_Internal_EndWindows),
 
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIClip::INTERNAL_CALL_Push", GUIClip_CUSTOM_INTERNAL_CALL_Push),
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIClip::Pop", GUIClip_CUSTOM_Pop),
