@@ -684,6 +684,8 @@ namespace OrvelEngineTests
             Assert.AreSame(mine, GUILayoutUtility.current.topLevel);
             Assert.AreSame(cache.layoutGroups, GUILayoutUtility.current.layoutGroups);
             Assert.AreEqual(1, mine.entries.Count);
+            // Caches are kept for good: selecting the ID again finds the same one.
+            Assert.AreSame(cache, GUILayoutUtility.SelectIDList(m_ID, false));
             // A window of the same number has a cache of its own.
             Assert.AreNotSame(cache, GUILayoutUtility.SelectIDList(m_ID, true));
         }
