@@ -430,105 +430,6 @@ namespace OrvelEngineTests
         }
     }
 
-    // Word-wrapped content measured with a dynamic font on the headless device.
-    [TestFixture]
-    public class GUIWordWrapSizerTests
-    {
-        int m_PreviousMaxTextureSize;
-        Font m_Font;
-
-        [SetUp]
-        public void SetUp()
-        {
-            Assert.IsTrue(GraphicsProbe.StartHeadlessDevice(), "the headless device");
-            m_PreviousMaxTextureSize = EngineProbe.SetMaxTextureSize(4096);
-            m_Font = new Font();
-            EngineProbe.MakeDynamicFont(m_Font, 16);
-        }
-
-        [TearDown]
-        public void TearDown()
-        {
-            OrvelEngine.Object.DestroyImmediate(m_Font);
-            EngineProbe.SetMaxTextureSize(m_PreviousMaxTextureSize);
-        }
-
-        GUIStyle Wrapping()
-        {
-            GUIStyle style = LayoutFixtures.Plain();
-            style.font = m_Font;
-            style.wordWrap = true;
-            return style;
-        }
-
-        [Test]
-        public void TheHeightIsMeasuredAtTheWidthJustAssigned()
-        {
-            GUIStyle style = Wrapping();
-            GUIContent content = new GUIContent("alpha beta gamma delta epsilon zeta");
-            float min, max;
-            style.CalcMinMaxWidth(content, out min, out max);
-            Assert.Greater(max, min);
-            GUIWordWrapSizer sizer = new GUIWordWrapSizer(style, content, null);
-            // The sizer keeps its own copy of the content.
-            content.text = "x";
-            sizer.CalcWidth();
-            Assert.AreEqual(min, sizer.minWidth);
-            Assert.AreEqual(max, sizer.maxWidth);
-            content.text = "alpha beta gamma delta epsilon zeta";
-            float narrow = style.CalcHeight(content, min);
-            float wide = style.CalcHeight(content, max);
-            Assert.Greater(narrow, wide);
-            sizer.SetHorizontal(0f, min);
-            sizer.CalcHeight();
-            Assert.AreEqual(narrow, sizer.minHeight);
-            Assert.AreEqual(narrow, sizer.maxHeight);
-            sizer.SetHorizontal(0f, max);
-            sizer.CalcHeight();
-            Assert.AreEqual(wide, sizer.minHeight);
-
-            // In a column the entry takes its height at the column's width.
-            GUIWordWrapSizer inColumn = new GUIWordWrapSizer(style, content, null);
-            GUILayoutGroup column = LayoutFixtures.Group(true, inColumn);
-            LayoutFixtures.Place(column, 0f, 0f, min, 500f);
-            Assert.AreEqual(narrow, inColumn.rect.height);
-        }
-
-        [Test]
-        public void OptionsForceTheLimitsTheyGive()
-        {
-            GUIStyle style = Wrapping();
-            GUIContent content = new GUIContent("alpha beta gamma delta");
-            float min, max;
-            style.CalcMinMaxWidth(content, out min, out max);
-
-            // A forced maximum height only: the minimum still comes from the style.
-            GUIWordWrapSizer maxOnly = new GUIWordWrapSizer(style, content, new[] { LayoutFixtures.Option(5, 100f) });
-            maxOnly.CalcWidth();
-            maxOnly.SetHorizontal(0f, max);
-            maxOnly.CalcHeight();
-            Assert.AreEqual(100f, maxOnly.maxHeight);
-            Assert.AreEqual(style.CalcHeight(content, max), maxOnly.minHeight);
-
-            // Both widths given are kept; with only the maximum the minimum is filled.
-            GUIWordWrapSizer both = new GUIWordWrapSizer(style, content, new[] { GUILayout.Width(80f) });
-            both.CalcWidth();
-            Assert.AreEqual(80f, both.minWidth);
-            Assert.AreEqual(80f, both.maxWidth);
-            GUIWordWrapSizer maxWidth = new GUIWordWrapSizer(style, content, new[] { GUILayout.MaxWidth(500f) });
-            maxWidth.CalcWidth();
-            Assert.AreEqual(min, maxWidth.minWidth);
-            Assert.AreEqual(500f, maxWidth.maxWidth);
-
-            // Both heights forced: nothing is measured.
-            GUIWordWrapSizer fixedHeight = new GUIWordWrapSizer(style, content, new[] { GUILayout.Height(7f) });
-            fixedHeight.SetHorizontal(0f, 1f);
-            fixedHeight.CalcHeight();
-            Assert.AreEqual(7f, fixedHeight.minHeight);
-            Assert.AreEqual(7f, fixedHeight.maxHeight);
-        }
-    }
-
     // The layout utility's requests outside a real pass: the event is set by hand.
     [TestFixture]
     public class GUILayoutUtilityTests
@@ -640,29 +541,6 @@ namespace OrvelEngineTests
             Assert.AreSame(added, GUILayoutUtility.current.topLevel);
             GUILayoutUtility.EndLayoutGroup();
             Assert.AreSame(top, GUILayoutUtility.current.topLevel);
-        }
-
-        [Test]
-        public void TheTopLevelIsLimitedToTheScreen()
-        {
-            GUIStyle plain = LayoutFixtures.Plain();
-            float screen = Screen.width;
-            Current(EventType.Layout);
-            GUILayoutUtility.Begin(m_ID);
-            GUILayoutUtility.GetRect(screen + 500f, 10f, plain);
-            GUILayoutUtility.Layout();
-            Assert.AreEqual(screen, GUILayoutUtility.current.topLevel.rect.width);
-
-            GUILayoutUtility.Begin(m_ID);
-            GUILayoutUtility.GetRect(50f, 10f, plain);
-            GUILayoutUtility.Layout();
-            Assert.AreEqual(50f, GUILayoutUtility.current.topLevel.rect.width);
-            Assert.AreEqual(10f, GUILayoutUtility.current.topLevel.rect.height);
-
-            GUILayoutUtility.Begin(m_ID);
-            GUILayoutUtility.GetRect(50f, 10f, plain);
-            GUILayoutUtility.LayoutFromEditorWindow();
-            Assert.AreEqual(new Rect(0f, 0f, Screen.width, Screen.height), GUILayoutUtility.current.topLevel.rect);
         }
 
         [Test]

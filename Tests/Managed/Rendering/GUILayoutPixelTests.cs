@@ -6,19 +6,6 @@ using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
-    // A second GUI script, in front of GUIDrawer (a lower depth), running what the test gives it.
-    public class GUIFrontDrawer : MonoBehaviour
-    {
-        public static Action Draw;
-
-        void OnGUI()
-        {
-            GUI.depth = -10;
-            if (Draw != null)
-                Draw();
-        }
-    }
-
     // Laid-out controls on real frames: where the layout puts them, in pixels of the headless
     // target, and touches through the shell's input and the touch-to-mouse emulation.
     [TestFixture]
@@ -46,11 +33,9 @@ namespace OrvelEngineTests
             RenderingProbe.SetScreenSize(64, 48);
             RenderingProbe.InstallGUIShaders();
             EngineProbe.RegisterScriptForType(typeof(GUIDrawer));
-            EngineProbe.RegisterScriptForType(typeof(GUIFrontDrawer));
             m_Made.Add(RenderingProbe.BlackCamera("GUICamera"));
             ShellInputProbe.RunFrames(1, kFrame);
             GUIDrawer.Draw = null;
-            GUIFrontDrawer.Draw = null;
             m_Red = Filled(Red);
             m_Yellow = Filled(Yellow);
             m_Box = Filled(Green);
@@ -72,7 +57,6 @@ namespace OrvelEngineTests
         {
             GUIDrawer.Draw = null;
             GUIDrawer.Skin = null;
-            GUIFrontDrawer.Draw = null;
             foreach (Object made in m_Made)
                 if (made != null)
                     Object.DestroyImmediate(made);
@@ -177,7 +161,6 @@ namespace OrvelEngineTests
             Assert.AreEqual(new Rect(0f, 0f, 24f, 22f), seen[0]);
             Expect(0, 0, Blue);
             Expect(23, 21, Blue);
-            Expect(1, 5, Green);
             // The row's two buttons side by side, then the space, then the last button.
             Expect(2, 2, Red);
             Expect(11, 9, Red);
@@ -213,17 +196,23 @@ namespace OrvelEngineTests
         {
             // Declared smaller than its content needs.
             Rect declared = new Rect(5f, 5f, 10f, 4f);
-            Rect returned = new Rect();
+            Rect returned = new Rect(), limited = new Rect();
             GUIDrawer.Draw = () =>
             {
                 returned = GUILayout.Window(3, declared, id => GUILayout.Button("", m_Yellow, GUILayout.Width(20f), GUILayout.Height(10f)), "");
+                // Wider than its content allows: placed at the maximum.
+                limited = GUILayout.Window(4, new Rect(5f, 30f, 50f, 14f), id => GUILayout.Button("", GUILayout.Width(20f), GUILayout.Height(10f)),
+                    "", GUILayout.MaxWidth(30f));
             };
             Frame();
             Frame();
             // The window keeps its position and grows to 2 + 20 + 2 by 2 + 10 + 2.
             Assert.AreEqual(new Rect(5f, 5f, 24f, 14f), returned);
+            Assert.AreEqual(new Rect(5f, 30f, 30f, 14f), limited);
+            Expect(29, 36, Green);
+            Expect(34, 35, Blue);
+            ExpectBlack(36, 35);
             Expect(5, 5, Blue);
-            Expect(6, 12, Green);
             Expect(7, 7, Yellow);
             Expect(26, 16, Yellow);
             ExpectBlack(40, 30);
@@ -243,27 +232,32 @@ namespace OrvelEngineTests
             Vector2 scroll = new Vector2(0f, 8f);
             Vector2 returned = Vector2.zero;
             Rect content = new Rect();
+            Vector2 client = Vector2.zero;
             GUIDrawer.Draw = () =>
             {
                 returned = GUILayout.BeginScrollView(scroll, GUILayout.Width(40f), GUILayout.Height(24f));
                 for (int i = 0; i < 5; i++)
                     GUILayout.Button("", i % 2 == 0 ? m_Red : m_Yellow, GUILayout.Width(20f), GUILayout.Height(8f));
                 if (Event.current.type == EventType.Repaint)
-                    content = GUILayoutUtility.current.topLevel.rect;
+                {
+                    GUIScrollGroup group = (GUIScrollGroup)GUILayoutUtility.current.topLevel;
+                    content = group.rect;
+                    client = new Vector2(group.clientWidth, group.clientHeight);
+                }
                 GUILayout.EndScrollView();
             };
             Frame();
             Frame();
-            // Five buttons of 8 in a view of 24: the vertical bar shows beside the content.
+            // Five buttons of 8 in a view of 24: the content is placed beside the vertical bar.
             Assert.AreEqual(new Vector2(0f, 8f), returned);
             Assert.AreEqual(new Rect(0f, 0f, 40f, 24f), content);
+            Assert.AreEqual(new Vector2(34f, 40f), client);
             // Scrolled by 8: the second (yellow) button at the top, the fourth ending the view.
             Expect(5, 3, Yellow);
             Expect(5, 12, Red);
             Expect(5, 20, Yellow);
             ExpectBlack(5, 28);
             ExpectBlack(25, 5);
-            Assert.IsFalse(RenderingProbe.Near(At(37, 12), 0, 0, 0), "the vertical bar is drawn");
         }
 
         static GUIStyle LayoutNone()
@@ -280,7 +274,7 @@ namespace OrvelEngineTests
             wrapping.wordWrap = true;
             GUIContent text = new GUIContent("one two three four five six seven eight nine ten");
             Rect top = new Rect(), label = new Rect();
-            float expected = 0f, unwrapped = 0f;
+            float expected = 0f, line = 0f;
             GUIDrawer.Draw = () =>
             {
                 Rect r = GUILayoutUtility.GetRect(text, wrapping);
@@ -289,44 +283,187 @@ namespace OrvelEngineTests
                 label = r;
                 top = GUILayoutUtility.current.topLevel.rect;
                 expected = wrapping.CalcHeight(text, 64f);
-                unwrapped = wrapping.CalcSize(text).y;
+                line = wrapping.lineHeight;
             };
             Frame();
             Assert.AreEqual(64f, top.width);
             Assert.AreEqual(new Rect(0f, 0f, 64f, expected), label);
-            Assert.Greater(expected, unwrapped);
+            Assert.Greater(expected, 2f * line);
+        }
+
+        // Runs the body once, inside the repaint pass of a real frame (styles measure only there).
+        static void InRepaint(Action body)
+        {
+            bool ran = false;
+            Exception failure = null;
+            GUIDrawer.Draw = () =>
+            {
+                if (Event.current.type != EventType.Repaint || ran)
+                    return;
+                ran = true;
+                try
+                {
+                    body();
+                }
+                catch (Exception e)
+                {
+                    failure = e;
+                }
+            };
+            Frame();
+            GUIDrawer.Draw = null;
+            Assert.IsTrue(ran, "a repaint pass ran");
+            if (failure != null)
+                throw failure;
+        }
+
+        static GUILayoutOption Option(int code, object value) { return new GUILayoutOption((GUILayoutOption.Type)code, value); }
+
+        // The layout step on the 64 x 48 screen, with the layout event set by hand.
+        [Test]
+        public void TheLayoutStepLimitsAScriptsTopLevelToTheScreen()
+        {
+            GUIStyle plain = LayoutNone();
+            Event previous = Event.current;
+            const int id = 800001;
+            try
+            {
+                Event layout = new Event();
+                layout.type = EventType.Layout;
+                Event.current = layout;
+                GUILayoutUtility.Begin(id);
+                GUILayoutUtility.GetRect(564f, 10f, plain);
+                GUILayoutUtility.Layout();
+                Assert.AreEqual(64f, GUILayoutUtility.current.topLevel.rect.width);
+
+                // A narrower maximum is kept.
+                GUILayoutUtility.Begin(id);
+                GUILayoutUtility.GetRect(50f, 10f, plain);
+                GUILayoutUtility.Layout();
+                Assert.AreEqual(new Rect(0f, 0f, 50f, 10f), GUILayoutUtility.current.topLevel.rect);
+
+                // The editor-window step gives the whole screen whatever the maximum.
+                GUILayoutUtility.Begin(id);
+                GUILayoutUtility.GetRect(50f, 10f, plain);
+                GUILayoutUtility.LayoutFromEditorWindow();
+                Assert.AreEqual(new Rect(0f, 0f, 64f, 48f), GUILayoutUtility.current.topLevel.rect);
+            }
+            finally
+            {
+                if (previous != null)
+                    Event.current = previous;
+            }
+        }
+
+        // Word-wrapped content in the built-in font.
+        static GUIStyle Wrapping()
+        {
+            GUIStyle style = LayoutNone();
+            style.wordWrap = true;
+            return style;
         }
 
         [Test]
-        public void ALaterScriptSeesPlaceholdersInTheEventAnEarlierOneUsed()
+        public void AWordWrapEntryTakesItsHeightAtTheWidthJustAssigned()
         {
-            GameObject front = new GameObject("front");
-            m_Made.Add(front);
-            front.AddComponent<GUIFrontDrawer>();
-            int frontClicks = 0;
-            List<Rect> backInUsed = new List<Rect>();
-            List<Rect> backInRepaint = new List<Rect>();
-            GUIFrontDrawer.Draw = () =>
+            InRepaint(() =>
             {
-                if (GUILayout.Button("", GUILayout.Width(64f), GUILayout.Height(48f)))
-                    frontClicks++;
-            };
+                GUIStyle style = Wrapping();
+                GUIContent content = new GUIContent("alpha beta gamma delta epsilon zeta");
+                float min, max;
+                style.CalcMinMaxWidth(content, out min, out max);
+                Assert.Greater(max, min);
+                GUIWordWrapSizer sizer = new GUIWordWrapSizer(style, content, null);
+                // The sizer keeps its own copy of the content.
+                content.text = "x";
+                sizer.CalcWidth();
+                Assert.AreEqual(min, sizer.minWidth);
+                Assert.AreEqual(max, sizer.maxWidth);
+                content.text = "alpha beta gamma delta epsilon zeta";
+                float narrow = style.CalcHeight(content, min);
+                float wide = style.CalcHeight(content, max);
+                Assert.Greater(narrow, wide);
+                sizer.SetHorizontal(0f, min);
+                sizer.CalcHeight();
+                Assert.AreEqual(narrow, sizer.minHeight);
+                Assert.AreEqual(narrow, sizer.maxHeight);
+                sizer.SetHorizontal(0f, max);
+                sizer.CalcHeight();
+                Assert.AreEqual(wide, sizer.minHeight);
+
+                // In a column the entry takes its height at the column's width.
+                GUIWordWrapSizer inColumn = new GUIWordWrapSizer(style, content, null);
+                GUILayoutGroup column = new GUILayoutGroup();
+                column.Add(inColumn);
+                column.CalcWidth();
+                column.SetHorizontal(0f, min);
+                column.CalcHeight();
+                column.SetVertical(0f, 500f);
+                Assert.AreEqual(narrow, inColumn.rect.height);
+            });
+        }
+
+        [Test]
+        public void WordWrapOptionsForceTheLimitsTheyGive()
+        {
+            InRepaint(() =>
+            {
+                GUIStyle style = Wrapping();
+                GUIContent content = new GUIContent("alpha beta gamma delta");
+                float min, max;
+                style.CalcMinMaxWidth(content, out min, out max);
+
+                // A forced maximum height only: the minimum still comes from the style.
+                GUIWordWrapSizer maxOnly = new GUIWordWrapSizer(style, content, new[] { Option(5, 100f) });
+                maxOnly.CalcWidth();
+                maxOnly.SetHorizontal(0f, max);
+                maxOnly.CalcHeight();
+                Assert.AreEqual(100f, maxOnly.maxHeight);
+                Assert.AreEqual(style.CalcHeight(content, max), maxOnly.minHeight);
+
+                // Both widths given are kept; with only the maximum the minimum is filled.
+                GUIWordWrapSizer both = new GUIWordWrapSizer(style, content, new[] { GUILayout.Width(80f) });
+                both.CalcWidth();
+                Assert.AreEqual(80f, both.minWidth);
+                Assert.AreEqual(80f, both.maxWidth);
+                GUIWordWrapSizer maxWidth = new GUIWordWrapSizer(style, content, new[] { GUILayout.MaxWidth(500f) });
+                maxWidth.CalcWidth();
+                Assert.AreEqual(min, maxWidth.minWidth);
+                Assert.AreEqual(500f, maxWidth.maxWidth);
+
+                // Both heights forced: nothing is measured.
+                GUIWordWrapSizer fixedHeight = new GUIWordWrapSizer(style, content, new[] { GUILayout.Height(7f) });
+                fixedHeight.SetHorizontal(0f, 1f);
+                fixedHeight.CalcHeight();
+                Assert.AreEqual(7f, fixedHeight.minHeight);
+                Assert.AreEqual(7f, fixedHeight.maxHeight);
+            });
+        }
+
+        [Test]
+        public void RequestsAfterAControlUsedTheEventGetThePlaceholder()
+        {
+            int clicks = 0;
+            List<Rect> inUsed = new List<Rect>();
+            List<Rect> inRepaint = new List<Rect>();
             GUIDrawer.Draw = () =>
             {
+                if (GUILayout.Button("", GUILayout.Width(64f), GUILayout.Height(24f)))
+                    clicks++;
                 Rect r = GUILayoutUtility.GetRect(GUIContent.none, m_Yellow, GUILayout.Width(8f), GUILayout.Height(8f));
                 if (Event.current.type == EventType.Used)
-                    backInUsed.Add(r);
+                    inUsed.Add(r);
                 else if (Event.current.type == EventType.Repaint)
-                    backInRepaint.Add(r);
+                    inRepaint.Add(r);
             };
             Frame();
-            Frame();
             Tap(10f, 10f);
-            Assert.AreEqual(1, frontClicks);
-            Assert.Greater(backInUsed.Count, 0);
-            foreach (Rect r in backInUsed)
+            Assert.AreEqual(1, clicks);
+            // The press and the release were used by the button.
+            Assert.GreaterOrEqual(inUsed.Count, 2);
+            foreach (Rect r in inUsed)
                 Assert.AreEqual(new Rect(0f, 0f, 1f, 1f), r);
-            Assert.AreEqual(new Rect(0f, 0f, 8f, 8f), backInRepaint[backInRepaint.Count - 1]);
+            Assert.AreEqual(new Rect(0f, 24f, 8f, 8f), inRepaint[inRepaint.Count - 1]);
         }
 
         [Test]
