@@ -148,7 +148,7 @@ namespace OrvelEngine
         }
 
         // Only the x edges are snapped to whole pixels (halves to the even integer).
-        static Rect[] CalcMouseRects(Rect position, int count, int xCount, float elemWidth, float elemHeight, GUIStyle style,
+        internal static Rect[] CalcMouseRects(Rect position, int count, int xCount, float elemWidth, float elemHeight, GUIStyle style,
             GUIStyle firstStyle, GUIStyle midStyle, GUIStyle lastStyle)
         {
             Rect[] rects = new Rect[count];
@@ -176,7 +176,7 @@ namespace OrvelEngine
             return rects;
         }
 
-        static int GetButtonGridMouseSelection(Rect[] rects, Vector2 mouse, bool findNearest)
+        internal static int GetButtonGridMouseSelection(Rect[] rects, Vector2 mouse, bool findNearest)
         {
             for (int i = 0; i < rects.Length; i++)
                 if (rects[i].Contains(mouse))

@@ -29,6 +29,7 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
@@ -575,6 +576,20 @@ namespace
         CHECK_THAT(image(button->m_States[GUIStyle::kOnNormal]) == "GameSkin/button on.png 12x12");
         CHECK_THAT(image(toggle->m_States[GUIStyle::kOnActive]) == "GameSkin/toggle on active.png 16x16");
         CHECK_THAT(image(label->m_States[GUIStyle::kNormal]) == "none");
+
+        // The managed GUI's loader: mode 0 is that one skin on every call; no other mode has one.
+        const auto loadSkin = [](int mode) -> MonoObject* {
+            ScriptingInvocation invocation("OrvelEngine", "GUIUtility", "Internal_LoadSkin");
+            if (invocation.method == nullptr)
+                return nullptr;
+            invocation.arguments.PushInt(mode);
+            invocation.arguments.PushObject(nullptr);
+            return invocation.Invoke();
+        };
+        MonoObject* first = loadSkin(0);
+        CHECK_THAT(first != nullptr && first == skin->GetInstance());
+        CHECK_THAT(loadSkin(0) == first);
+        CHECK_THAT(loadSkin(1) == nullptr && loadSkin(2) == nullptr && loadSkin(3) == nullptr && loadSkin(-1) == nullptr);
     }
 
     TEST_F(SceneScripts, TheBuiltinSkinLoadsWithItsStylesAndImages)

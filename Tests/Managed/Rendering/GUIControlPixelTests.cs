@@ -39,73 +39,9 @@ namespace OrvelEngineTests
     // The controls on real frames: pixels of the headless target, touches through the shell's
     // input and the touch-to-mouse emulation.
     [TestFixture]
-    public class GUIControlPixelTests
+    public class GUIControlPixelTests : GUIFrameFixture
     {
-        const float kFrame = 1f / 30f;
-        const int Began = 0, Moved = 1, Ended = 3;
-        readonly List<Object> m_Made = new List<Object>();
-
-        [SetUp]
-        public void SetUp()
-        {
-            if (!RenderingProbe.StartDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            ShellInputProbe.Start();
-            // The screen the GUI sees is the 64 x 48 target: one GUI unit is one pixel.
-            RenderingProbe.SetScreenSize(64, 48);
-            RenderingProbe.InstallGUIShaders();
-            EngineProbe.RegisterScriptForType(typeof(GUIDrawer));
-            m_Made.Add(RenderingProbe.BlackCamera("GUICamera"));
-            ShellInputProbe.RunFrames(1, kFrame);
-            GUIDrawer.Draw = null;
-            GUIDrawer.Skin = MakeSkin();
-            GameObject gui = new GameObject("gui");
-            m_Made.Add(gui);
-            gui.AddComponent<GUIDrawer>();
-        }
-
-        [TearDown]
-        public void TearDown()
-        {
-            GUIDrawer.Draw = null;
-            GUIDrawer.Skin = null;
-            foreach (Object made in m_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
-            m_Made.Clear();
-            ShellInputProbe.RunFrames(1, kFrame);
-            RenderingProbe.SetScreenSize(640, 960);
-            ShellInputProbe.Start();
-        }
-
-        // A texture of one colour with a one-texel frame of another.
-        Texture2D Framed(int size, Color32 fill, Color32 frame)
-        {
-            byte[] rgba = new byte[size * size * 4];
-            for (int y = 0; y < size; y++)
-                for (int x = 0; x < size; x++)
-                {
-                    bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-                    Color32 c = edge ? frame : fill;
-                    int at = (y * size + x) * 4;
-                    rgba[at] = c.r;
-                    rgba[at + 1] = c.g;
-                    rgba[at + 2] = c.b;
-                    rgba[at + 3] = c.a;
-                }
-            Texture2D texture = new Texture2D(2, 2);
-            Assert.IsTrue(texture.LoadImage(PngWriter.Rgba(size, size, rgba)));
-            m_Made.Add(texture);
-            return texture;
-        }
-
-        static readonly Color32 Red = new Color32(255, 0, 0, 255);
-        static readonly Color32 Green = new Color32(0, 255, 0, 255);
-        static readonly Color32 Blue = new Color32(0, 0, 255, 255);
-        static readonly Color32 White = new Color32(255, 255, 255, 255);
-        static readonly Color32 Yellow = new Color32(255, 255, 0, 255);
-
-        GUISkin MakeSkin()
+        protected override GUISkin MakeSkin()
         {
             GUISkin skin = GUISkin.MakeInCode();
             GUIStyle box = new GUIStyle();
@@ -123,20 +59,11 @@ namespace OrvelEngineTests
             return skin;
         }
 
-        // A pixel of the target by GUI coordinates (y down from the top).
-        static Color32 At(int x, int y) { return RenderingProbe.Pixel(x, 47 - y); }
-
         static void Expect(int x, int y, int r, int g, int b)
         {
             Color32 seen = At(x, y);
             Assert.IsTrue(RenderingProbe.Near(seen, r, g, b), "pixel (" + x + ", " + y + ") is " + RenderingProbe.Describe(seen));
         }
-
-        static void Frame() { ShellInputProbe.RunFrames(1, kFrame); }
-
-        // The shell's point that lands on the GUI pixel (x, y): the 320 x 480 point view covers the
-        // 64 x 48 screen.
-        static void Touch(int phase, float x, float y) { ShellInputProbe.Touch(0, phase, (x + 0.5f) * 5f, (y + 0.5f) * 10f, 1); }
 
         // Bright pixels in the columns [x0, x1) of the rows [y0, y1).
         static int Bright(int x0, int x1, int y0, int y1)

@@ -22,6 +22,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void LoseTouch(int finger);
 
+        // A GUI event no platform source makes (wheel, key), at a mouse position in GUI pixels.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void QueueGUIEvent(int type, float x, float y, float deltaX, float deltaY, int keyCode, int character, int modifiers);
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Tilt(float x, float y, float z);
 

@@ -16,6 +16,8 @@
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/IMGUI/GUIManager.h"
+#include "Runtime/Input/InputEvent.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -25,6 +27,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerQueueEvent);
 
 namespace
 {
@@ -134,6 +138,23 @@ namespace
         GetBuildSettings()->usesOnMouseEvents = enabled != 0;
     }
 
+    // An event no platform source makes here (wheel, key), queued for the GUI as the touch
+    // emulation queues its mouse events; the mouse in GUI pixels from the top left.
+    void Probe_QueueGUIEvent(int type, float x, float y, float deltaX, float deltaY, int keyCode, int character, int modifiers)
+    {
+        if (!ORVEL_ENTRY_BOUND(GUIManagerQueueEvent))
+            return;
+        InputEvent event;
+        event.type = type;
+        event.mousePosition = Vector2f(x, y);
+        event.delta = Vector2f(deltaX, deltaY);
+        event.keyCode = static_cast<uint16_t>(keyCode);
+        event.character = static_cast<uint16_t>(character);
+        event.modifiers = modifiers;
+        event.pressure = 1.0f;
+        GUIManagerQueueEvent(event);
+    }
+
     template<class F>
     void Add(const char* name, F function)
     {
@@ -150,4 +171,5 @@ void RegisterShellInputProbes()
     Add("SetContentOrientation", &Probe_SetContentOrientation);
     Add("RunFrames", &Probe_RunFrames);
     Add("UseMouseEvents", &Probe_UseMouseEvents);
+    Add("QueueGUIEvent", &Probe_QueueGUIEvent);
 }

@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cstring>
 #include <map>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -80,4 +81,30 @@ TEST(InternalCallRegistration, SignaturesRecordTheNativeParameterKinds)
     const InternalCallEntry text = ORVEL_INTERNAL_CALL("Probe::Text", Probe::Text);
     EXPECT_STREQ("bobif", flag.nativeSignature);
     EXPECT_STREQ("vsdlp", text.nativeSignature);
+}
+
+// The font and screen-space GUI element calls: exactly these, each class's in this order (the
+// classes themselves go in the registrar's alphabetical order).
+TEST(InternalCallRegistration, FontAndGUIElementCallsRegisterInTheirOrder)
+{
+    const std::vector<std::vector<std::string>> classes = {
+        { "OrvelEngine.GUIElement::INTERNAL_CALL_HitTest" },
+        { "OrvelEngine.GUITexture::set_texture", "OrvelEngine.GUITexture::INTERNAL_get_pixelInset",
+            "OrvelEngine.GUITexture::INTERNAL_set_pixelInset" },
+        { "OrvelEngine.Font::Internal_CreateFont", "OrvelEngine.Font::get_material", "OrvelEngine.Font::set_material",
+            "OrvelEngine.Font::HasCharacter", "OrvelEngine.Font::get_fontNames", "OrvelEngine.Font::set_fontNames",
+            "OrvelEngine.Font::get_characterInfo", "OrvelEngine.Font::set_characterInfo",
+            "OrvelEngine.Font::RequestCharactersInTexture", "OrvelEngine.Font::GetCharacterInfo" },
+        { "OrvelEngine.GUILayer::INTERNAL_CALL_HitTest" },
+    };
+    const auto& all = GetAllInternalCalls();
+    for (const std::vector<std::string>& calls : classes)
+    {
+        const std::string cls = ClassOf(calls.front().c_str());
+        std::vector<std::string> registered;
+        for (const InternalCallEntry* entry : all)
+            if (ClassOf(entry->name) == cls)
+                registered.push_back(entry->name);
+        EXPECT_EQ(calls, registered) << cls;
+    }
 }
