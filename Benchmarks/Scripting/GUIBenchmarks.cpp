@@ -10,7 +10,10 @@
 //     engine brackets OnGUI), against the same 1 000 controls drawn by GUI.Button and GUI.Label at
 //     precomputed rects (a script without layout: its repaint only): µs per frame and the ratio;
 //     the layout step alone (GUILayoutUtility.Layout on the tree of one layout event) in µs; and
-//     the managed bytes of one layout event.
+//     the managed bytes of one layout event;
+//   - a key event on a 2 000-character text field through TextEditor.HandleKeyEvent plus the
+//     editor's next DrawCursor, against the style's DrawWithTextSelection of the same text alone
+//     (TextEditorLoops): µs per event and the ratio.
 // The pass runs on the native GUI state as the GUI manager runs it (clip stack and state begun and
 // ended around it) on a headless ES 2.0 device; the GUI's shaders are made in memory under the
 // built-in resource IDs, the font is written by code. The loops are EngineBenchmarks.dll's
@@ -284,6 +287,65 @@ namespace
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
+    // The text editor's loops run inside one repaint pass per iteration, kEdits events each.
+    constexpr int kEdits = 20;
+    MonoMethod* g_KeyAndDraw = nullptr;
+    MonoMethod* g_DrawOnly = nullptr;
+
+    bool StartEditor()
+    {
+        if (g_KeyAndDraw != nullptr)
+            return true;
+        if (!Start())
+            return false;
+        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "TextEditorLoops");
+        MonoMethod* setup = klass != nullptr ? mono_class_get_method_from_name(klass, "Setup", 1) : nullptr;
+        MonoMethod* keyAndDraw = klass != nullptr ? mono_class_get_method_from_name(klass, "KeyAndDraw", 1) : nullptr;
+        g_DrawOnly = klass != nullptr ? mono_class_get_method_from_name(klass, "DrawOnly", 1) : nullptr;
+        if (setup == nullptr || keyAndDraw == nullptr || g_DrawOnly == nullptr)
+            return false;
+        void* arguments[1] = { GetManagedWrapper(g_Font) };
+        MonoObject* result = nullptr;
+        if (!Invoke(setup, arguments, &result))
+            return false;
+        g_KeyAndDraw = keyAndDraw;
+        return true;
+    }
+
+    void RunEdits(benchmark::State& state, MonoMethod* const* loop)
+    {
+        if (!StartEditor())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        int count = kEdits;
+        void* arguments[1] = { &count };
+        const auto pass = [&] {
+            return RepaintPass([&](GUIState&) {
+                MonoObject* result = nullptr;
+                return Invoke(*loop, arguments, &result);
+            });
+        };
+        // The first pass lays the text out; the figures are of later ones.
+        if (!pass())
+        {
+            state.SkipWithError("the pass raised");
+            return;
+        }
+        for (auto _ : state)
+            if (!pass())
+            {
+                state.SkipWithError("the pass raised");
+                return;
+            }
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kEdits,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &g_KeyAndDraw); }
+    void BM_DrawWithTextSelection(benchmark::State& state) { RunEdits(state, &g_DrawOnly); }
+
     // Managed bytes of one pass after the first, over 50 counted passes.
     constexpr int kCountedPasses = 50;
     std::map<std::string, double> g_BytesPerPass;
@@ -316,6 +378,8 @@ BENCHMARK(BM_FixedRectFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LayoutStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ManagedCalcSize);
 BENCHMARK(BM_GeneratorCacheHit);
+BENCHMARK(BM_KeyEventAndDrawCursor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWithTextSelection)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -345,6 +409,10 @@ int main(int argc, char** argv)
             "event\n", laidOut->second / 1000.0, fixedRects->second / 1000.0, laidOut->second / fixedRects->second,
             step != ns.end() ? step->second / 1000.0 : -1.0, bytes != g_BytesPerPass.end() ? bytes->second : -1.0);
     }
+    auto edit = ns.find("BM_KeyEventAndDrawCursor"), draw = ns.find("BM_DrawWithTextSelection");
+    if (edit != ns.end() && draw != ns.end() && draw->second > 0.0)
+        std::printf("A key event on a 2000-character field plus DrawCursor: %.1f us; DrawWithTextSelection alone "
+            "%.1f us; ratio %.2f\n", edit->second / 1000.0, draw->second / 1000.0, edit->second / draw->second);
     benchmark::Shutdown();
     return 0;
 }
