@@ -4,7 +4,16 @@
 //     pass and the ratio, and the managed bytes one pass allocates (0 expected), counted by
 //     allocation events in a child process;
 //   - GUIStyle.CalcSize of a 40-character label from C#, against the text generator's cache hit
-//     for the same text: ns per call and the ratio.
+//     for the same text: ns per call and the ratio;
+//   - a script laying out 1 000 GUILayout buttons and labels in 50 rows of 20 inside a column
+//     (its layout event and its repaint, each bracketed by GUIUtility.BeginGUI and EndGUI as the
+//     engine brackets OnGUI), against the same 1 000 controls drawn by GUI.Button and GUI.Label at
+//     precomputed rects (a script without layout: its repaint only): µs per frame and the ratio;
+//     the layout step alone (GUILayoutUtility.Layout on the tree of one layout event) in µs; and
+//     the managed bytes of one layout event;
+//   - a key event on a 2 000-character text field through TextEditor.HandleKeyEvent plus the
+//     editor's next DrawCursor, against the style's DrawWithTextSelection of the same text alone
+//     (TextEditorLoops): µs per event and the ratio.
 // The pass runs on the native GUI state as the GUI manager runs it (clip stack and state begun and
 // ended around it) on a headless ES 2.0 device; the GUI's shaders are made in memory under the
 // built-in resource IDs, the font is written by code. The loops are EngineBenchmarks.dll's
@@ -13,6 +22,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +36,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
@@ -51,9 +62,14 @@ namespace
     Font* g_Font = nullptr;
     BehaviourGUIState* g_Behaviour = nullptr;
 
-    MonoMethod* Loop(const char* name, int parameters)
+    MonoMethod* g_LaidOut = nullptr;
+    MonoMethod* g_Fixed = nullptr;
+    // The instance ID the layout script's passes run under (its layout cache).
+    constexpr int kLayoutScriptID = 424242;
+
+    MonoMethod* Loop(const char* name, int parameters, const char* loops = "GUILoops")
     {
-        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", "GUILoops") : nullptr;
+        MonoClass* klass = g_Loops != nullptr ? mono_class_from_name(g_Loops, "EngineBenchmarks", loops) : nullptr;
         return klass != nullptr ? mono_class_get_method_from_name(klass, name, parameters) : nullptr;
     }
 
@@ -100,8 +116,46 @@ namespace
         g_Font = MakeFont();
         void* arguments[2] = { GetManagedWrapper(g_Background), GetManagedWrapper(g_Font) };
         MonoObject* result = nullptr;
-        return Invoke(setup, arguments, &result);
+        MonoMethod* layoutSetup = Loop("Setup", 2, "GUILayoutLoops");
+        g_LaidOut = Loop("LaidOut", 0, "GUILayoutLoops");
+        g_Fixed = Loop("Fixed", 0, "GUILayoutLoops");
+        return Invoke(setup, arguments, &result) && layoutSetup != nullptr && g_LaidOut != nullptr && g_Fixed != nullptr &&
+            Invoke(layoutSetup, arguments, &result);
     }
+
+    // A static method of the engine API called as the engine calls it, with int arguments.
+    bool CallEngine(const char* klass, const char* method, std::initializer_list<int> values)
+    {
+        ScriptingInvocation invocation("OrvelEngine", klass, method);
+        if (invocation.method == nullptr)
+            return false;
+        for (int value : values)
+            invocation.arguments.PushInt(value);
+        invocation.Invoke();
+        return invocation.exception == nullptr;
+    }
+
+    // One pass of a script as the GUI manager runs OnGUI: clip stack and state begun, the managed
+    // GUI's BeginGUI, the script's code, EndGUI (which lays out after a layout event).
+    bool ScriptPass(int eventType, int layoutType, MonoMethod* body)
+    {
+        GUIState& state = GetGUIState();
+        InputEvent event;
+        event.type = eventType;
+        state.MakeEventCurrent(event);
+        state.GetClipState().BeginOnGUI(state.GetCurrentEvent());
+        state.BeginOnGUI(*g_Behaviour);
+        MonoObject* result = nullptr;
+        const bool ran = CallEngine("GUIUtility", "BeginGUI", {0, kLayoutScriptID, layoutType}) &&
+            Invoke(body, nullptr, &result) && CallEngine("GUIUtility", "EndGUI", {layoutType});
+        state.EndOnGUI();
+        state.GetClipState().EndOnGUI(state.GetCurrentEvent());
+        return ran;
+    }
+
+    bool LaidOutFrame() { return ScriptPass(kEventLayout, 1, g_LaidOut) && ScriptPass(kEventRepaint, 1, g_LaidOut); }
+    bool FixedFrame() { return ScriptPass(kEventRepaint, 0, g_Fixed); }
+    bool LayoutEvent() { return ScriptPass(kEventLayout, 1, g_LaidOut); }
 
     // One repaint pass as the GUI manager brackets a script's OnGUI.
     template<class Body>
@@ -184,6 +238,27 @@ namespace
     void BM_ManagedButtons(benchmark::State& state) { RunPasses(state, &ManagedButtons); }
     void BM_NativeButtons(benchmark::State& state) { RunPasses(state, &NativeButtons); }
 
+    void BM_LaidOutFrame(benchmark::State& state) { RunPasses(state, &LaidOutFrame); }
+    void BM_FixedRectFrame(benchmark::State& state) { RunPasses(state, &FixedFrame); }
+
+    // The layout step on the tree one layout event built (the cache stays selected after EndGUI).
+    void BM_LayoutStep(benchmark::State& state)
+    {
+        if (!Start() || !LayoutEvent())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        for (auto _ : state)
+            if (!CallEngine("GUILayoutUtility", "Layout", {}))
+            {
+                state.SkipWithError("the layout step raised");
+                return;
+            }
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()),
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
     void BM_ManagedCalcSize(benchmark::State& state)
     {
         if (!Start())
@@ -212,6 +287,65 @@ namespace
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
+    // The text editor's loops run inside one repaint pass per iteration, kEdits events each.
+    constexpr int kEdits = 20;
+    MonoMethod* g_KeyAndDraw = nullptr;
+    MonoMethod* g_DrawOnly = nullptr;
+
+    bool StartEditor()
+    {
+        if (g_KeyAndDraw != nullptr)
+            return true;
+        if (!Start())
+            return false;
+        MonoClass* klass = mono_class_from_name(g_Loops, "EngineBenchmarks", "TextEditorLoops");
+        MonoMethod* setup = klass != nullptr ? mono_class_get_method_from_name(klass, "Setup", 1) : nullptr;
+        MonoMethod* keyAndDraw = klass != nullptr ? mono_class_get_method_from_name(klass, "KeyAndDraw", 1) : nullptr;
+        g_DrawOnly = klass != nullptr ? mono_class_get_method_from_name(klass, "DrawOnly", 1) : nullptr;
+        if (setup == nullptr || keyAndDraw == nullptr || g_DrawOnly == nullptr)
+            return false;
+        void* arguments[1] = { GetManagedWrapper(g_Font) };
+        MonoObject* result = nullptr;
+        if (!Invoke(setup, arguments, &result))
+            return false;
+        g_KeyAndDraw = keyAndDraw;
+        return true;
+    }
+
+    void RunEdits(benchmark::State& state, MonoMethod* const* loop)
+    {
+        if (!StartEditor())
+        {
+            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
+            return;
+        }
+        int count = kEdits;
+        void* arguments[1] = { &count };
+        const auto pass = [&] {
+            return RepaintPass([&](GUIState&) {
+                MonoObject* result = nullptr;
+                return Invoke(*loop, arguments, &result);
+            });
+        };
+        // The first pass lays the text out; the figures are of later ones.
+        if (!pass())
+        {
+            state.SkipWithError("the pass raised");
+            return;
+        }
+        for (auto _ : state)
+            if (!pass())
+            {
+                state.SkipWithError("the pass raised");
+                return;
+            }
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kEdits,
+            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    }
+
+    void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &g_KeyAndDraw); }
+    void BM_DrawWithTextSelection(benchmark::State& state) { RunEdits(state, &g_DrawOnly); }
+
     // Managed bytes of one pass after the first, over 50 counted passes.
     constexpr int kCountedPasses = 50;
     std::map<std::string, double> g_BytesPerPass;
@@ -225,7 +359,13 @@ namespace
                     return false;
             return true;
         });
-        const auto warm = [] { return Start() && ManagedButtons(); };
+        runs.emplace_back("LayoutEvent", [] {
+            for (int i = 0; i < kCountedPasses; ++i)
+                if (!LayoutEvent())
+                    return false;
+            return true;
+        });
+        const auto warm = [] { return Start() && ManagedButtons() && LaidOutFrame(); };
         for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(warm, runs))
             g_BytesPerPass[counted.first] = counted.second / kCountedPasses;
     }
@@ -233,8 +373,13 @@ namespace
 
 BENCHMARK(BM_ManagedButtons)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NativeButtons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LaidOutFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedRectFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LayoutStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ManagedCalcSize);
 BENCHMARK(BM_GeneratorCacheHit);
+BENCHMARK(BM_KeyEventAndDrawCursor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawWithTextSelection)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
@@ -255,6 +400,19 @@ int main(int argc, char** argv)
     if (size != ns.end() && hit != ns.end() && hit->second > 0.0)
         std::printf("GUIStyle.CalcSize of a 40-character label: %.0f ns; the generator's cache hit %.0f ns; ratio %.2f\n",
             size->second, hit->second, size->second / hit->second);
+    auto laidOut = ns.find("BM_LaidOutFrame"), fixedRects = ns.find("BM_FixedRectFrame"), step = ns.find("BM_LayoutStep");
+    if (laidOut != ns.end() && fixedRects != ns.end() && fixedRects->second > 0.0)
+    {
+        auto bytes = g_BytesPerPass.find("LayoutEvent");
+        std::printf("1000 GUILayout controls (layout event and repaint): %.1f us per frame; GUI.Button and GUI.Label "
+            "at precomputed rects %.1f us; ratio %.2f; the layout step alone %.1f us; %.0f managed bytes per layout "
+            "event\n", laidOut->second / 1000.0, fixedRects->second / 1000.0, laidOut->second / fixedRects->second,
+            step != ns.end() ? step->second / 1000.0 : -1.0, bytes != g_BytesPerPass.end() ? bytes->second : -1.0);
+    }
+    auto edit = ns.find("BM_KeyEventAndDrawCursor"), draw = ns.find("BM_DrawWithTextSelection");
+    if (edit != ns.end() && draw != ns.end() && draw->second > 0.0)
+        std::printf("A key event on a 2000-character field plus DrawCursor: %.1f us; DrawWithTextSelection alone "
+            "%.1f us; ratio %.2f\n", edit->second / 1000.0, draw->second / 1000.0, edit->second / draw->second);
     benchmark::Shutdown();
     return 0;
 }

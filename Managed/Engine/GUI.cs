@@ -308,6 +308,164 @@ namespace OrvelEngine
             return DoToggle(position, id, value, content, style.m_Ptr);
         }
 
+        // ---- text fields ---------------------------------------------------------------------
+        // Pressing a field opens the on-screen keyboard with its text; every repaint copies the
+        // keyboard's text into the field until the user is done. The field's TextEditor (one per
+        // control ID) remembers the open keyboard between passes.
+
+        public static string TextField(Rect position, string text) { return DoTextFieldOf(position, text, false, -1, s_Skin.textField); }
+        public static string TextField(Rect position, string text, int maxLength) { return DoTextFieldOf(position, text, false, maxLength, s_Skin.textField); }
+        public static string TextField(Rect position, string text, GUIStyle style) { return DoTextFieldOf(position, text, false, -1, style); }
+        // This form has always opened a multi-line keyboard; scripts rely on it.
+        public static string TextField(Rect position, string text, int maxLength, GUIStyle style) { return DoTextFieldOf(position, text, true, maxLength, style); }
+
+        public static string TextField(Rect position, GUIContent content, int maxLength, GUIStyle style)
+        {
+            GUIContent t = content == null ? GUIContent.Temp("") : GUIContent.Temp(content.text, content.image);
+            int id = GUIUtility.GetControlID(FocusType.Keyboard, position);
+            DoTextField(position, id, t, false, maxLength, style, null, '\0');
+            return t.text;
+        }
+
+        public static string TextArea(Rect position, string text) { return DoTextFieldOf(position, text, true, -1, s_Skin.textArea); }
+        public static string TextArea(Rect position, string text, int maxLength) { return DoTextFieldOf(position, text, true, maxLength, s_Skin.textArea); }
+        public static string TextArea(Rect position, string text, GUIStyle style) { return DoTextFieldOf(position, text, true, -1, style); }
+        // This form has always opened a single-line keyboard; scripts rely on it.
+        public static string TextArea(Rect position, string text, int maxLength, GUIStyle style) { return DoTextFieldOf(position, text, false, maxLength, style); }
+
+        public static string PasswordField(Rect position, string password, char maskChar) { return PasswordField(position, password, maskChar, -1, s_Skin.textField); }
+        public static string PasswordField(Rect position, string password, char maskChar, int maxLength) { return PasswordField(position, password, maskChar, maxLength, s_Skin.textField); }
+        public static string PasswordField(Rect position, string password, char maskChar, GUIStyle style) { return PasswordField(position, password, maskChar, -1, style); }
+
+        // Gives back a new password only in the pass in which its keyboard finished; in every other
+        // pass the password it was given.
+        public static string PasswordField(Rect position, string password, char maskChar, int maxLength, GUIStyle style)
+        {
+            if (password == null)
+                password = "";
+            GUIContent t = GUIContent.Temp(PasswordFieldGetStrToShow(password, maskChar));
+            bool wasChanged = changed;
+            changed = false;
+            DoTextField(position, GUIUtility.GetControlID(FocusType.Keyboard), t, false, maxLength, style, password, maskChar);
+            string result = changed ? t.text : password;
+            changed = changed || wasChanged;
+            return result;
+        }
+
+        internal static string PasswordFieldGetStrToShow(string password, char maskChar)
+        {
+            if (password == null)
+                password = "";
+            EventType type = Event.current == null ? EventType.Ignore : Event.current.type;
+            if (type == EventType.Repaint || type == EventType.MouseDown)
+                return new string(maskChar, password.Length);
+            return password;
+        }
+
+        static string DoTextFieldOf(Rect position, string text, bool multiline, int maxLength, GUIStyle style)
+        {
+            GUIContent t = GUIContent.Temp(text ?? "");
+            int id = GUIUtility.GetControlID(FocusType.Keyboard, position);
+            DoTextField(position, id, t, multiline, maxLength, style, null, '\0');
+            return t.text;
+        }
+
+        internal static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength, GUIStyle style)
+        {
+            DoTextField(position, id, content, multiline, maxLength, style, null, '\0');
+        }
+
+        internal static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength, GUIStyle style, string secureText)
+        {
+            DoTextField(position, id, content, multiline, maxLength, style, secureText, '*');
+        }
+
+        // One field for one event. secureText is the password of a password field (null
+        // otherwise): the keyboard gets it in secure mode and the field draws only mask characters.
+        internal static void DoTextField(Rect position, int id, GUIContent content, bool multiline, int maxLength, GUIStyle style, string secureText, char maskChar)
+        {
+            content.text = CutToMaxLength(content.text, maxLength);
+            GUIUtility.CheckOnGUI();
+            if (style == null)
+                style = GUIStyle.none;
+            TextEditor editor = (TextEditor)GUIUtility.GetStateObject(typeof(TextEditor), id);
+            editor.content.text = content.text;
+            editor.SaveBackup();
+            editor.position = position;
+            editor.style = style;
+            editor.multiline = multiline;
+            editor.controlID = id;
+            editor.isPasswordField = secureText != null;
+            editor.ClampPos();
+
+            Event evt = Event.current;
+            switch (evt.type)
+            {
+                case EventType.MouseDown:
+                    if (!position.Contains(evt.mousePosition))
+                        break;
+                    GUIUtility.hotControl = id;
+                    if (hotTextField != -1 && hotTextField != id)
+                    {
+                        TextEditor previous = GUIUtility.QueryStateObject(typeof(TextEditor), hotTextField) as TextEditor;
+                        if (previous != null)
+                            DropKeyboard(previous);
+                    }
+                    hotTextField = id;
+                    if (GUIUtility.keyboardControl != id)
+                        GUIUtility.keyboardControl = id;
+                    DropKeyboard(editor);
+                    editor.keyboardOnScreen = TouchScreenKeyboard.Open(secureText ?? content.text, KeyboardKind.Default, true,
+                        multiline, secureText != null);
+                    evt.Use();
+                    break;
+                case EventType.Repaint:
+                    if (editor.keyboardOnScreen != null)
+                    {
+                        content.text = CutToMaxLength(editor.keyboardOnScreen.text, maxLength);
+                        if (editor.keyboardOnScreen.done)
+                        {
+                            DropKeyboard(editor);
+                            changed = true;
+                        }
+                    }
+                    if (secureText != null)
+                    {
+                        s_MaskContent.text = new string(maskChar, content.text.Length);
+                        s_MaskContent.image = content.image;
+                        style.Draw(position, s_MaskContent, id, false);
+                    }
+                    else
+                        style.Draw(position, content, id, false);
+                    break;
+            }
+        }
+
+        static readonly GUIContent s_MaskContent = new GUIContent();
+
+        // A field forgets its keyboard. The keyboard object is released at once: left to the
+        // collector, its release would hide whichever keyboard is on screen by then.
+        static void DropKeyboard(TextEditor editor)
+        {
+            TouchScreenKeyboard keyboard = editor.keyboardOnScreen;
+            editor.keyboardOnScreen = null;
+            if (keyboard != null)
+                keyboard.Release();
+        }
+
+        // The first maxLength characters (-1: no limit), never half of a surrogate pair; null reads as "".
+        internal static string CutToMaxLength(string text, int maxLength)
+        {
+            if (text == null)
+                return "";
+            if (maxLength < 0 || text.Length <= maxLength)
+                return text;
+            int cut = maxLength;
+            if (cut > 0 && char.IsHighSurrogate(text[cut - 1]))
+                cut--;
+            return text.Substring(0, cut);
+        }
+
         // ---- textures ------------------------------------------------------------------------
 
         public static void DrawTexture(Rect position, Texture image) { DrawTexture(position, image, ScaleMode.StretchToFill, true, 0f); }

@@ -1,8 +1,9 @@
 namespace OrvelEngine
 {
     // The fixed names of the immediate-mode GUI: the style slots of a skin, the texts whose hashes
-    // are the control-kind hints, the key names of Event.KeyboardEvent, and the suffixes that name
-    // the part styles of scrollbars, toolbars and laid-out scroll views after their main style.
+    // are the control-kind hints, the key names of Event.KeyboardEvent, the suffixes that name the
+    // part styles of scrollbars, toolbars and laid-out scroll views after their main style, and the
+    // key descriptions the text editor binds.
     internal static class GUINames
     {
         // Slot names, in the order skins register their built-in styles.
@@ -60,6 +61,18 @@ namespace OrvelEngine
         };
 
         public static readonly KeyEntry[] Keys = MakeKeys();
+
+        // The text editor's key bindings, in the order the editor maps them ('#' shift, '&' alt,
+        // '^' control, '%' command before a key name).
+        public static readonly string[] TextEditKeys =
+        {
+            "left", "right", "up", "down", "#left", "#right", "#up", "#down",
+            "delete", "backspace", "#backspace", "home", "end",
+            "^left", "^right", "^up", "^down", "&left", "&right", "&up", "&down",
+            "#&left", "#&right", "#&up", "#&down", "#home", "#end",
+            "^delete", "^backspace", "%backspace",
+            "%a", "%x", "%c", "%v", "#delete", "^insert", "#insert"
+        };
 
         static KeyEntry[] MakeKeys()
         {

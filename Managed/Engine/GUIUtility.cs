@@ -180,14 +180,36 @@ namespace OrvelEngine
             if (Internal_GetGUIDepth() <= 1)
                 GUI.ClearScrollViewStates();
             GUI.skin = null;
-            // The layout engine comes with its own part of the GUI; until then layout passes run
-            // the script's OnGUI only.
+            if (useGUILayout != 0)
+            {
+                GUILayoutUtility.SelectIDList(instanceID, false);
+                GUILayoutUtility.Begin(instanceID);
+            }
             GUI.changed = false;
         }
 
         internal static void EndGUI(int layoutType)
         {
-            Internal_ExitGUI();
+            try
+            {
+                if (Event.current.type == EventType.Layout)
+                {
+                    switch (layoutType)
+                    {
+                        case 1:
+                            GUILayoutUtility.Layout();
+                            break;
+                        case 2:
+                            GUILayoutUtility.LayoutFromEditorWindow();
+                            break;
+                    }
+                }
+                GUILayoutUtility.SelectIDList(s_OwnerInstanceID, false);
+            }
+            finally
+            {
+                Internal_ExitGUI();
+            }
         }
 
         internal static bool EndGUIFromException(Exception exception)

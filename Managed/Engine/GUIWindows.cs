@@ -295,25 +295,48 @@ namespace OrvelEngine
         // Runs the windows inside a script's own pass; the code that started them keeps its matrix.
         internal static void BeginWindows(int skinMode, int editorWindowInstanceID)
         {
+            GUILayoutGroup topLevel = GUILayoutUtility.current.topLevel;
+            GUIObjectStack layoutGroups = GUILayoutUtility.current.layoutGroups;
+            GUILayoutGroup windows = GUILayoutUtility.current.windows;
             Matrix4x4 saved = matrix;
             Internal_BeginWindows();
             matrix = saved;
+            GUILayoutUtility.current.topLevel = topLevel;
+            GUILayoutUtility.current.layoutGroups = layoutGroups;
+            GUILayoutUtility.current.windows = windows;
         }
 
         internal static void EndWindows()
         {
+            GUILayoutGroup topLevel = GUILayoutUtility.current.topLevel;
+            GUIObjectStack layoutGroups = GUILayoutUtility.current.layoutGroups;
+            GUILayoutGroup windows = GUILayoutUtility.current.windows;
             Internal_EndWindows();
+            GUILayoutUtility.current.topLevel = topLevel;
+            GUILayoutUtility.current.layoutGroups = layoutGroups;
+            GUILayoutUtility.current.windows = windows;
         }
 
         // Called by the engine for every window it runs, in the window's own clip area; the skin
         // the window function sets ends with it.
         internal static void CallWindowDelegate(WindowFunction func, int id, GUISkin _skin, int forceRect, float width, float height, GUIStyle style)
         {
+            GUILayoutUtility.SelectIDList(id, true);
             GUISkin saved = skin;
+            bool layout = Event.current.type == EventType.Layout;
+            if (layout)
+            {
+                if (forceRect != 0)
+                    GUILayoutUtility.BeginWindow(id, style, new GUILayoutOption[] { GUILayout.Width(width), GUILayout.Height(height) });
+                else
+                    GUILayoutUtility.BeginWindow(id, style, null);
+            }
             skin = _skin;
             try
             {
                 func(id);
+                if (layout)
+                    GUILayoutUtility.Layout();
             }
             finally
             {

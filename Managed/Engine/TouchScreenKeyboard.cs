@@ -59,6 +59,13 @@ namespace OrvelEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void Destroy();
 
+        // Frees the native record now (hiding the keyboard), so that the collector's later release
+        // of this object cannot hide a keyboard opened after it.
+        internal void Release()
+        {
+            Destroy();
+        }
+
         public static TouchScreenKeyboard Open(string text, KeyboardKind keyboardType, bool autocorrection,
             bool multiline, bool secure)
         {

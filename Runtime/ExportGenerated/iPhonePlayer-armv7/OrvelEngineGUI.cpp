@@ -447,6 +447,18 @@ static void GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix(const Matrix4x4f* matrix)
     state.GetClipState().SetMatrix(state.GetCurrentEvent(), *matrix);
 }
 
+// ---- OrvelEngine.GUILayoutUtility --------------------------------------------------------------
+
+// The layout step reads a laid-out window's rect and moves the window to what its content needs.
+static Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(SInt32 windowID)
+{
+    return GUIWindows::GetWindowRect(StateOrRaise(), windowID);
+}
+static void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(SInt32 windowID, const Rectf* rect)
+{
+    GUIWindows::MoveWindowFromLayout(StateOrRaise(), windowID, *rect);
+}
+
 // ---- OrvelEngine.GUISettings -------------------------------------------------------------------
 
 static float GUISettings_CUSTOM_Internal_GetCursorFlashSpeed() { return 2.0f; }
@@ -732,6 +744,9 @@ static const InternalCallEntry kOrvelEngineGUI_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIClip::INTERNAL_CALL_Clip_Vector2", GUIClip_CUSTOM_INTERNAL_CALL_Clip_Vector2),
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIClip::GetMatrix", GUIClip_CUSTOM_GetMatrix),
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIClip::INTERNAL_CALL_SetMatrix", GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix),
+
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUILayoutUtility::Internal_GetWindowRect", GUILayoutUtility_CUSTOM_Internal_GetWindowRect),
+    ORVEL_INTERNAL_CALL("OrvelEngine.GUILayoutUtility::INTERNAL_CALL_Internal_MoveWindow", GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow),
 
     ORVEL_INTERNAL_CALL("OrvelEngine.GUISettings::Internal_GetCursorFlashSpeed", GUISettings_CUSTOM_Internal_GetCursorFlashSpeed),
 

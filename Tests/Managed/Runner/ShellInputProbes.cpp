@@ -3,7 +3,9 @@
 // touch table), accelerometer samples to the shell's motion manager on its queue, and every frame
 // first runs the shell's input step (motion sensors sampled, touch frame closed), then the player
 // loop. The phone's screen manager is installed when the process has none, at 640 x 960 pixels
-// under a 320 x 480-point view, so a point is two pixels and y grows upwards.
+// under a 320 x 480-point view, so a point is two pixels and y grows upwards. The keyboard probes
+// type into the on-screen keyboard and press its Done and Cancel buttons, and queue key events
+// to the GUI as a hardware keyboard would.
 
 #include "Tests/Managed/Runner/ShellInputProbes.h"
 
@@ -12,6 +14,8 @@
 #include "Classes/OrvelView.h"
 #include "Classes/Sensors.h"
 #include "External/iOS/CoreMotion.h"
+#include "External/iOS/NSRunLoop.h"
+#include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -26,6 +30,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerQueueEvent);
@@ -155,10 +160,69 @@ namespace
         GUIManagerQueueEvent(event);
     }
 
+    // The on-screen keyboard as the user works it (the input script's keyboard lines). Each call
+    // first turns the run loop, where an opened keyboard is put on screen.
+    void TurnRunLoop() { NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false); }
+
+    MonoBoolean Keyboard_Type(MonoString* text)
+    {
+        TurnRunLoop();
+        char* utf8 = mono_string_to_utf8(text);
+        const bool typed = UIKeyboard::typeText(utf8);
+        mono_free(utf8);
+        return typed;
+    }
+
+    MonoBoolean Keyboard_Done()
+    {
+        TurnRunLoop();
+        return UIKeyboard::pressToolbarButton(UIBarButtonSystemItemDone);
+    }
+
+    MonoBoolean Keyboard_Cancel()
+    {
+        TurnRunLoop();
+        return UIKeyboard::pressToolbarButton(UIBarButtonSystemItemCancel);
+    }
+
+    // What the shown keyboard was opened with: "text|type|autocorrection|secure|multiline", or ""
+    // while no keyboard is shown.
+    MonoString* Keyboard_Shown()
+    {
+        TurnRunLoop();
+        const UITextEditor* editor = UIKeyboard::firstResponder();
+        if (editor == nullptr)
+            return mono_string_new(mono_domain_get(), "");
+        std::ostringstream shown;
+        shown << editor->text() << '|' << editor->keyboardType() << '|' << (editor->autocorrectionType() == 0 ? 1 : 0)
+              << '|' << (editor->isSecureTextEntry() ? 1 : 0) << '|'
+              << (dynamic_cast<const UITextView*>(editor) != nullptr ? 1 : 0);
+        return mono_string_new(mono_domain_get(), shown.str().c_str());
+    }
+
+    // A key-down event queued to the GUI as a hardware keyboard would send it.
+    void Keyboard_QueueKey(int keyCode, int modifiers, int character)
+    {
+        if (!ORVEL_ENTRY_BOUND(GUIManagerQueueEvent))
+            return;
+        InputEvent event;
+        event.type = 4;
+        event.keyCode = static_cast<uint16_t>(keyCode);
+        event.modifiers = modifiers;
+        event.character = static_cast<uint16_t>(character);
+        GUIManagerQueueEvent(event);
+    }
+
     template<class F>
     void Add(const char* name, F function)
     {
         mono_add_internal_call((std::string("OrvelEngineTests.ShellInputProbe::") + name).c_str(), reinterpret_cast<const void*>(function));
+    }
+
+    template<class F>
+    void AddKeyboard(const char* name, F function)
+    {
+        mono_add_internal_call((std::string("OrvelEngineTests.KeyboardProbe::") + name).c_str(), reinterpret_cast<const void*>(function));
     }
 }
 
@@ -172,4 +236,9 @@ void RegisterShellInputProbes()
     Add("RunFrames", &Probe_RunFrames);
     Add("UseMouseEvents", &Probe_UseMouseEvents);
     Add("QueueGUIEvent", &Probe_QueueGUIEvent);
+    AddKeyboard("Type", &Keyboard_Type);
+    AddKeyboard("Done", &Keyboard_Done);
+    AddKeyboard("Cancel", &Keyboard_Cancel);
+    AddKeyboard("Shown", &Keyboard_Shown);
+    AddKeyboard("QueueKey", &Keyboard_QueueKey);
 }
