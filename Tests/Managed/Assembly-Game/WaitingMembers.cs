@@ -15,21 +15,11 @@ namespace GameTests
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
             "GameRoot.get_ScreenController", "GameRoot.get_LevelManager",
-            // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
-            "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
-            "GameModeBase.levelSnapshot", "GameModeBase.goal", "GameModeBase.failedRule",
-            "GameModeBase.setupRules", "GameModeBase.objective", "GameModeBase.eventTriggers",
-            "GameModeBase.eventInfos", "GameModeBase.rules", "GameModeBase.introScreen", "GameModeBase.pauseScreen",
-            "GameModeBase.resultsScreen", "GameModeBase.activeTrigger", "GameModeBase.trackingKind",
-            "GameModeBase.packProgressAtStart", "GameModeBase.ReportResults", "GameModeBase.RunFiredRule",
-            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowIntro", "GameModeBase.ShowOverlay",
-            "GameModeBase.SpawnLevelObjects", "GameModeBase.BuildResultsScreen", "GameModeBase.FindGoal",
-            "GameModeBase.StartLevelSequence", "GameModeBase.ClassifyGoal", "GameModeBase.LoadLevelSounds",
-            "GameModeBase.SetupRandomEvents", "GameModeBase.SetupLevelRules", "GameModeBase.CheckRules",
-            "GameModeBase.HasRandomEvents", "GameModeBase.RecordResult", "GameModeBase.ReportPackAchievements",
-            "GameModeBase.ReportFirstTimeAchievements", "GameModeBase.CountStars", "GameModeBase.CountCrushed",
-            "GameModeBase.DescribeCrushed", "GameModeBase.RegisterPopupCallbacks", "GameModeBase.Start",
-            "GameModeBase.Update", "GameModeBase.OnApplicationPause",
+            // The game mode: the level's screens, overlay, sounds, score reports and popup callbacks.
+            "GameModeBase.introScreen", "GameModeBase.pauseScreen", "GameModeBase.resultsScreen", "GameModeBase.ReportResults",
+            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
+            "GameModeBase.BuildResultsScreen", "GameModeBase.LoadLevelSounds", "GameModeBase.RegisterPopupCallbacks",
+            "GameModeBase.OnApplicationPause",
             // The game flow: the level catalogue and the state coroutines with their screens.
             "GameFlow.LoadProgress", "GameFlow.Start",
             "GameFlow.EnterMainMenu", "GameFlow.EnterLevelSelect", "GameFlow.EnterPackSelect", "GameFlow.EnterSettings",
@@ -46,7 +36,7 @@ namespace GameTests
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager", "SoundLibrary",
-            "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",
+            "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }
 
