@@ -187,3 +187,89 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    [TestFixture]
+    public class RatingTests
+    {
+        GameConfig config;
+        string savedVersion;
+
+        [SetUp]
+        public void FreshAnswers()
+        {
+            BagWorldFixture.PrepareRoot();
+            config = GameRoot.get_GameConfig();
+            config.ClearSavedProgress();
+            savedVersion = GameResources.get_Settings().versionText;
+            GameResources.get_Settings().versionText = "1.0";
+            Tracking.sessionStart = Tracking.Now();
+        }
+
+        [TearDown]
+        public void Restore()
+        {
+            GameResources.get_Settings().versionText = savedVersion;
+            BuildInfo.ClearOverride();
+            config.ClearSavedProgress();
+        }
+
+        void Played(int sessions, float hours)
+        {
+            for (int i = 0; i < sessions; ++i)
+                config.AddSession(hours * 3600.0f / sessions);
+        }
+
+        [TestCase(15, 3.0f, -1, TestName = "after Later, 15 sessions and 3 hours ask nothing")]
+        [TestCase(16, 3.0f, 0, TestName = "after Later, 16 sessions ask")]
+        [TestCase(2, 4.5f, 0, TestName = "after Later, 4 hours ask")]
+        [TestCase(30, 1.5f, -1, TestName = "after Later, the two-hour gap comes first")]
+        public void AnswerLaterWaitsForMoreSessionsOrTime(int sessions, float hours, int text)
+        {
+            config.SetRatingCount((int)RatingChoice.Later);
+            Played(sessions, hours);
+            Assert.AreEqual(text, RatingManager.Evaluate(true, false, false));
+        }
+
+        [Test]
+        public void ADeferredCallOnlyMarksThePromptDue()
+        {
+            Played(1, 1.5f);
+            Assert.AreEqual(-1, RatingManager.Evaluate(false, false, false), "no good result");
+            Assert.AreEqual(-1, RatingManager.Evaluate(true, true, false), "neither 8 sessions nor 2 hours");
+            Assert.AreEqual(-1, RatingManager.Evaluate(true, true, true));
+            Assert.IsTrue(config.GetRatingDone());
+            Assert.AreEqual(0, config.GetRatingValueB(), "nothing was shown");
+            Assert.AreEqual(0, RatingManager.Evaluate(true, false, false), "the due flag asks at the next good result");
+            Assert.IsFalse(config.GetRatingDone());
+            Assert.AreEqual(1, config.GetRatingValueB());
+            Assert.AreEqual(1, config.GetRatingValueA());
+        }
+
+        [Test]
+        public void AfterRatingOnlyANewVersionAsksWithItsOwnText()
+        {
+            Played(40, 10.0f);
+            config.ResetRatingState(0.0f, 0, 1);
+            RatingManager.Rate();
+            Assert.AreEqual((int)RatingChoice.Rated, config.GetRatingCount());
+            Assert.AreEqual(-1, RatingManager.Evaluate(true, true, false));
+            GameResources.get_Settings().versionText = "1.1";
+            Assert.AreEqual(2, RatingManager.Evaluate(true, true, false));
+            RatingManager.Later((int)RatingChoice.Rated);
+            Assert.AreEqual((int)RatingChoice.Rated, config.GetRatingCount(), "a later answer keeps the rating");
+        }
+
+        [TestCase(7)]
+        [TestCase(9)]
+        [TestCase(14)]
+        [TestCase(15)]
+        public void SomeStoresNeverAsk(int store)
+        {
+            Played(40, 10.0f);
+            BuildInfo.OverrideForTests(store, 6, 2, 2, 2);
+            Assert.AreEqual(-1, RatingManager.Evaluate(true, true, false));
+        }
+    }
+}
