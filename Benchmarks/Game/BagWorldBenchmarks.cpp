@@ -115,6 +115,35 @@ namespace
     }
     BENCHMARK(BM_PhysicsPhaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
+    // Parsing the ten packs and opening a 500-key configuration, against reading the same files
+    // and splitting them without the game's code.
+    void BM_StartupReading(benchmark::State& state)
+    {
+        double figures[3] = {};
+        const std::string folder = BenchmarkBuildFolder() + "/Benchmarks";
+        for (auto _ : state)
+        {
+            MonoString* path = mono_string_new(mono_domain_get(), folder.c_str());
+            int rounds = kRounds;
+            void* arguments[2] = { path, &rounds };
+            MonoObject* result = nullptr;
+            if (!Start() || !GameBenchmark::CallScene("StartupLoops", "PacksAndConfig", arguments, 2, &result) || result == nullptr)
+            {
+                state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+                return;
+            }
+            MonoArray* values = reinterpret_cast<MonoArray*>(result);
+            for (int i = 0; i < 3; ++i)
+                figures[i] = mono_array_get(values, double, i);
+        }
+        state.counters["game_us"] = figures[0] / 1000.0;
+        state.counters["plain_us"] = figures[1] / 1000.0;
+        state.counters["ratio"] = figures[0] / figures[1];
+        std::printf("Ten packs parsed and a %.0f-key configuration opened: %.1f us; the same files read and split: %.1f us; "
+            "ratio %.2fx\n", figures[2], figures[0] / 1000.0, figures[1] / 1000.0, figures[0] / figures[1]);
+    }
+    BENCHMARK(BM_StartupReading)->Unit(benchmark::kMillisecond)->Iterations(1);
+
     void BM_FindNearestFreePosition(benchmark::State& state)
     {
         if (!Start() || !CallWithInt("BuildFullBag", kHalfBag))
