@@ -114,6 +114,8 @@ public class GameFlow : MonoBehaviour
         LevelInfo level = new LevelInfo();
         level.pack = currentPack;
         currentPack.levels.Add(level);
+        // Its index is set too, so that the next call finds the same level.
+        currentPack.currentLevel = 0;
         return level;
     }
 

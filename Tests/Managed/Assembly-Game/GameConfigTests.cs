@@ -83,6 +83,7 @@ namespace GameTests
             config.SaveLevelResult(level);
 
             LevelInfo read = new LevelInfo { pack = pack };
+            pack.levels[0] = read;
             config.LoadLevelResult(read);
             Assert.AreEqual(storedStars, read.stars);
             Assert.AreEqual(storedB1, read.bonus1);

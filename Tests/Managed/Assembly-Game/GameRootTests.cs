@@ -57,6 +57,8 @@ namespace GameTests
             Assert.AreSame(config, GameRoot.get_GameConfig());
             Assert.IsNotNull(GameRoot.get_VanturaTracker());
             string path = config.document.path;
+            // The root keeps the folder it was built in, which a fixture may since have removed.
+            System.IO.Directory.CreateDirectory(System.IO.Path.GetDirectoryName(path));
             try
             {
                 config.SetMenuPage(2);

@@ -106,13 +106,15 @@ namespace GameTests
             target.SetBagLimit(3);
             for (int i = 0; i < 2; ++i)
                 Raise(GameEventKind.BagFinished, bag.info);
-            Assert.AreEqual("3", count.Text);
+            Assert.AreEqual(3, target.bagNumber);
             Assert.AreEqual(1.0f, count.color.g);
             Raise(GameEventKind.BagFinished, bag.info);
-            Assert.AreEqual("4", count.Text);
+            Assert.AreEqual(4, target.bagNumber);
             Assert.AreEqual(new Color(1, 0, 0, TapTarget.DisarmedTextAlpha), count.color);
+            Raise(GameEventKind.BagFinished, bag.info);
+            Assert.AreEqual(new Color(1, 0, 0, TapTarget.DisarmedTextAlpha), count.color, "red until the next delivery");
             Raise(GameEventKind.RandomEventStarted, null);
-            Assert.AreEqual("1", count.Text);
+            Assert.AreEqual(1, target.bagNumber);
             Assert.AreEqual(new Color(1, 1, 1, TapTarget.DisarmedTextAlpha), count.color);
         }
 

@@ -4,6 +4,13 @@ using OrvelEngine;
 
 namespace GameTests
 {
+    // A tracker icon that records the state it was switched to.
+    public class RecordingStateSprite : StateSprite
+    {
+        public int lastState = -1;
+        public override void SetState(int index) { lastState = index; }
+    }
+
     [TestFixture]
     public class RuleTests : BagWorldFixture
     {
@@ -89,9 +96,11 @@ namespace GameTests
             chain.OnCritterCrushed(1, 10.25f);
             Assert.AreEqual(2.0f, chain.current, "a new chain starts at 1 + n");
             Assert.AreEqual(4.0f, chain.bestChain);
-            Assert.IsFalse(chain.IsSatisfied());
             chain.OnCritterCrushed(3, 10.3f);
-            Assert.IsTrue(chain.IsSatisfied());
+            Assert.AreEqual(5.0f, chain.current);
+            Assert.IsTrue(chain.IsSatisfied(), "the open chain is closed and counts");
+            chain.OnCritterCrushed(1, 10.35f);
+            Assert.AreEqual(2.0f, chain.current, "after the check a new chain starts");
         }
 
         [Test]
@@ -161,7 +170,7 @@ namespace GameTests
             tracker.typeB = GroceryType.Type8;
             tracker.icons = new StateSprite[3];
             for (int i = 0; i < 3; ++i)
-                tracker.icons[i] = Keep(new GameObject("Icon" + i)).AddComponent<StateSprite>();
+                tracker.icons[i] = Keep(new GameObject("Icon" + i)).AddComponent<RecordingStateSprite>();
             tracker.Reset();
             Assert.AreEqual(0, tracker.count, "nothing to give back");
             Crush(3);
@@ -174,11 +183,13 @@ namespace GameTests
             Assert.IsTrue(tracker.ShouldFire());
             Assert.IsFalse(tracker.IsSatisfied());
             Assert.AreEqual(GroceryType.Type8, tracker.lastRecord.groceryType);
-            Frames(80);
-            Assert.AreEqual(new Vector3(0, 0, 1), tracker.icons[2].transform.localPosition, "the third icon was marked");
+            for (int i = 0; i < 3; ++i)
+                Assert.AreEqual(1, ((RecordingStateSprite)tracker.icons[i]).lastState, "icon " + i + " is marked");
             tracker.Reset();
             Assert.AreEqual(2, tracker.count);
             Assert.IsTrue(tracker.IsSatisfied());
+            Assert.AreEqual(0, ((RecordingStateSprite)tracker.icons[2]).lastState, "the third icon is given back");
+            Assert.AreEqual(1, ((RecordingStateSprite)tracker.icons[1]).lastState);
         }
     }
 }
