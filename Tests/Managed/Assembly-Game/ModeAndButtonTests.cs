@@ -305,6 +305,26 @@ namespace GameTests
         }
 
         [Test]
+        public void ThePushServiceMasksTheTokenInItsLog()
+        {
+            PushNotificationsIOS push = new GameObject("PushService").AddComponent<PushNotificationsIOS>();
+            try
+            {
+                BagWorldFixture.Frames(1);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    push.SendMessage("onRegisteredForPushNotifications", "0AFF12AB34CD");
+                    Assert.AreEqual(1, log.Count(PushNotificationsIOS.RegisteredPrefix + "*********4CD"), log.Joined);
+                    Assert.AreEqual(0, log.Count("0AFF12AB"), "the token is not logged in clear");
+                }
+            }
+            finally
+            {
+                Object.DestroyImmediate(push.gameObject);
+            }
+        }
+
+        [Test]
         public void AFlavourWithoutIdentifierRecordsNothing()
         {
             BuildInfo.OverrideForTests(1, 1, 2, 2, 2);
