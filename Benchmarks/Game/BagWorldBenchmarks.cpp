@@ -115,6 +115,72 @@ namespace
     }
     BENCHMARK(BM_PhysicsPhaseFrame)->Unit(benchmark::kMicrosecond)->Iterations(10);
 
+    bool CallModeD(const char* name, void** arguments = nullptr, int parameters = 0, MonoObject** result = nullptr)
+    {
+        return GameBenchmark::CallScene("ModeDScenes", name, arguments, parameters, result);
+    }
+
+    // A mode-D play frame: the full bag with a goal, eight rules checked each frame (the goal
+    // tracker among them) and a delivery, against the same frame with those scripts disabled.
+    void BM_ModeDPlayFrame(benchmark::State& state)
+    {
+        int count = kFullBag;
+        void* build[1] = { &count };
+        if (!Start() || !CallModeD("Build", build, 1))
+        {
+            state.SkipWithError("scripting runtime, game assembly or scenes unavailable");
+            return;
+        }
+        Frames(30);
+        for (auto _ : state)
+            Frame();
+        const double with = BestNanoseconds(&Frame, kRounds);
+        MonoBoolean off = 0;
+        void* flag[1] = { &off };
+        CallModeD("SetScriptsEnabled", flag, 1);
+        Frames(2);
+        const double without = BestNanoseconds(&Frame, kRounds);
+        MonoObject* fired = nullptr;
+        CallModeD("Fired", nullptr, 0, &fired);
+        state.counters["fired"] = fired != nullptr ? *static_cast<int*>(mono_object_unbox(fired)) : -1;
+        CallModeD("DestroyAll");
+        Frames(2);
+        state.counters["frame_us"] = with / 1000.0;
+        state.counters["ratio"] = with / without;
+        std::printf("Mode-D play frame (%d groceries, goal, eight rules, tracker, belt, grid): %.1f us with the game's scripts, "
+            "%.1f us without, ratio %.2fx\n", kFullBag, with / 1000.0, without / 1000.0, with / without);
+    }
+    BENCHMARK(BM_ModeDPlayFrame)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
+    // Parsing the ten packs and opening a 500-key configuration, against reading the same files
+    // and splitting them without the game's code.
+    void BM_StartupReading(benchmark::State& state)
+    {
+        double figures[3] = {};
+        const std::string folder = BenchmarkBuildFolder() + "/Benchmarks";
+        for (auto _ : state)
+        {
+            MonoString* path = mono_string_new(mono_domain_get(), folder.c_str());
+            int rounds = kRounds;
+            void* arguments[2] = { path, &rounds };
+            MonoObject* result = nullptr;
+            if (!Start() || !GameBenchmark::CallScene("StartupLoops", "PacksAndConfig", arguments, 2, &result) || result == nullptr)
+            {
+                state.SkipWithError("scripting runtime, game assembly or loops unavailable");
+                return;
+            }
+            MonoArray* values = reinterpret_cast<MonoArray*>(result);
+            for (int i = 0; i < 3; ++i)
+                figures[i] = mono_array_get(values, double, i);
+        }
+        state.counters["game_us"] = figures[0] / 1000.0;
+        state.counters["plain_us"] = figures[1] / 1000.0;
+        state.counters["ratio"] = figures[0] / figures[1];
+        std::printf("Ten packs parsed and a %.0f-key configuration opened: %.1f us; the same files read and split: %.1f us; "
+            "ratio %.2fx\n", figures[2], figures[0] / 1000.0, figures[1] / 1000.0, figures[0] / figures[1]);
+    }
+    BENCHMARK(BM_StartupReading)->Unit(benchmark::kMillisecond)->Iterations(1);
+
     void BM_FindNearestFreePosition(benchmark::State& state)
     {
         if (!Start() || !CallWithInt("BuildFullBag", kHalfBag))

@@ -8,6 +8,8 @@ namespace GameBenchmarks
 {
     public class BenchMode : GameModeBase
     {
+        // The scenes set the bag world up themselves; no level sequence runs.
+        protected override IEnumerator Start() { yield break; }
         public override IEnumerator IntroRoutine() { yield break; }
         public override IEnumerator OutroRoutine() { yield break; }
         public override IEnumerator PlayRoutine() { playState = 1; yield break; }

@@ -12,6 +12,8 @@ public static class BuildInfo
     public static readonly int edition = 2;
     public static readonly int gameServiceEnabled = 1;
     public static readonly int onlineFeatures = 1;
+    // 1: the catalogue carries the bonus pack.
+    public static readonly int bonusPackEnabled = 1;
 
     public const string AppIdentifier = "com.orvel.bagtheshopping";
 

@@ -1,18 +1,62 @@
 using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using System.Text;
 using OrvelEngine;
 
 public delegate void OverlayCallback();
 
+// The scene's level set-up: the objective widget, then the objects of the level's set-up rules
+// (the first two are the level's bonus objectives).
+public class LevelSetup : MonoBehaviour
+{
+    public HudWidget objective;
+    public GameObject[] ruleObjects = new GameObject[0];
+}
+
+// The scene's special deliveries, one trigger per object.
+public class RandomEventSet : MonoBehaviour
+{
+    public GameObject[] triggerObjects = new GameObject[0];
+}
+
 // The behaviour that runs one level: one per level scene, the game flow's current mode while the
-// level runs. The gameplay reads its play state (0 set-up, 1 playing, 2 finishing the bag, 3 level
-// over), its passed flag, its bag and the bag's grid; concrete modes supply the intro, play and
-// outro routines. Main thread only.
+// level runs. It copies the level record, finds the goal, rules, deliveries, bag and belt, runs
+// the level as one ordered sequence (intro, play, end checks, outro, results), decides whether
+// the level was passed and records the result. The gameplay reads its play state (0 set-up,
+// 1 playing, 2 finishing the bag, 3 level over); concrete modes supply the intro, play and outro
+// routines. Main thread only.
 public abstract class GameModeBase : MonoBehaviour
 {
+    public const string LevelSetupTag = "LevelSetup";
+    public const string LevelSetupName = "LevelSetup";
+    public const string RandomEventTag = "RandomEvents";
+    public const string RandomEventName = "RandomEvents";
+    public const string BeltTag = "Belt";
+    public const string LevelObjectsResource = "LevelObjects";
+    public const string CrushedOpen = "[";
+    public const string CrushedClose = "]";
+    public const string CrushedTypeSeparator = ":";
+    public const string CrushedEntrySeparator = ",";
+
+    public GameObject[] ruleObjects = new GameObject[0];
+    public LevelSetup levelSetup;
+    public RandomEventSet randomEventSet;
     public Component companion;
+    public LevelInfo levelInfo;
+    public LevelInfo levelSnapshot;
+    public TuningData modeSettings;
+    public LevelGoal goal;
+    public GameRule failedRule;
     public BagController bag;
     public BagGrid bagGrid;
+    public ConveyorBelt belt;
     public GameObject levelObjects;
+    public GameRule[] setupRules = new GameRule[0];
+    public HudWidget objective;
+    public RandomEventTrigger[] eventTriggers = new RandomEventTrigger[0];
+    public RuleEventInfo[] eventInfos = new RuleEventInfo[0];
+    public GameRule[] rules = new GameRule[0];
     public bool altStyle;
     public bool themesEnabled = true;
     public float bagFinishDelay = 5.0f;
@@ -20,10 +64,11 @@ public abstract class GameModeBase : MonoBehaviour
     public bool passed = true;
     public bool finished;
     public bool endForced;
-    public int endReason = -2;
+    public int activeTrigger;
     public int goalKind;
-    public TuningData modeSettings;
-    public ConveyorBelt belt;
+    public int trackingKind;
+    public int endReason = -2;
+    public float packProgressAtStart;
 
     GameEventHandler m_LevelEventHandler;
 
@@ -31,7 +76,44 @@ public abstract class GameModeBase : MonoBehaviour
     {
         GameFlow flow = GameRoot.get_GameFlow();
         if (flow != null)
+        {
             flow.gameMode = this;
+            levelInfo = flow.GetCurrentLevel();
+        }
+        levelSnapshot = levelInfo != null ? levelInfo.Clone() : null;
+        modeSettings = GetComponent<TuningData>();
+        rules = new GameRule[ruleObjects != null ? ruleObjects.Length : 0];
+        for (int i = 0; i < rules.Length; ++i)
+            if (ruleObjects[i] != null)
+                rules[i] = ruleObjects[i].GetComponent<GameRule>();
+        FindGoal();
+        ClassifyGoal();
+        Tracking.LogProgress(8);
+        if (levelInfo != null)
+            Tracking.LogLevelStart(levelInfo.GetIndexInPack(), levelInfo.pack != null ? levelInfo.pack.packNumber : 0,
+                levelInfo.bestScore, levelInfo.stars, levelInfo.GetBonusCode());
+    }
+
+    protected virtual IEnumerator Start()
+    {
+        companion = GetComponent<LevelCompanion>();
+        EventDispatcher.Raise(new EventBase((int)GameEventKind.LevelSetupStarted));
+        SpawnLevelObjects();
+        yield return null;
+        SetupScene();
+        SetupRandomEvents();
+        eventInfos = new RuleEventInfo[eventTriggers.Length];
+        SetupLevelRules();
+        if (goal != null)
+            goal.SetObjective(objective);
+        if (levelInfo != null && levelInfo.pack != null)
+            packProgressAtStart = levelInfo.pack.GetCompletion();
+        endReason = -2;
+        if (modeSettings != null && modeSettings.prefillBelt && belt != null && activeTrigger < eventTriggers.Length
+            && eventTriggers[activeTrigger] != null)
+            belt.Prefill(eventTriggers[activeTrigger]);
+        ShowIntro();
+        yield return null;
     }
 
     protected virtual void OnEnable() { AddListeners(); }
@@ -43,6 +125,14 @@ public abstract class GameModeBase : MonoBehaviour
         if (flow != null && flow.gameMode == this)
             flow.gameMode = null;
     }
+
+    protected virtual void Update()
+    {
+        if (playState != 0)
+            CheckRules(false);
+    }
+
+    // ---- Virtual steps.
 
     public virtual bool IsPlayOver() { return finished; }
 
@@ -65,9 +155,56 @@ public abstract class GameModeBase : MonoBehaviour
         bagGrid = made.GetComponentInChildren<BagGrid>();
     }
 
+    public virtual IEnumerator RunFiredRule(GameRule rule)
+    {
+        if (rule.triggerAction == 2)
+        {
+            if (rule is GoalTrackerRule)
+                endReason = 2;
+            else if (rule.GetType().Name == TimerRuleClassName)
+                endReason = 1;
+        }
+        if (!finished)
+        {
+            switch (rule.triggerAction)
+            {
+                case 0:
+                    StartCoroutine(FinishBagRoutine());
+                    break;
+                case 1:
+                    yield return StartCoroutine(FinishBagRoutine());
+                    finished = true;
+                    break;
+                case 2:
+                    if (bag != null && playState == 1)
+                    {
+                        EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, bag.info));
+                        ReleaseDragged();
+                        finished = true;
+                    }
+                    break;
+            }
+        }
+        yield return null;
+    }
+
+    // The level timer rule belongs to the screens; it is recognised by its class name.
+    public const string TimerRuleClassName = "HintRule";
+
     public abstract IEnumerator OutroRoutine();
     public abstract IEnumerator PlayRoutine();
     public abstract IEnumerator IntroRoutine();
+
+    // With the replay flag the intro is skipped; otherwise the intro screen starts the sequence.
+    public virtual void ShowIntro()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null && flow.restartRequested)
+        {
+            flow.restartRequested = false;
+            StartLevelSequence();
+        }
+    }
 
     // Finds the bag (by tag) and hands it every grocery already in the scene; spawns one when
     // the scene has none.
@@ -110,16 +247,40 @@ public abstract class GameModeBase : MonoBehaviour
         }
     }
 
-    // Started by the bag-finish button and by modes that finish bags themselves.
-    public IEnumerator FinishBagRoutine()
+    // The level's two per-level prefabs have entries of their own in the library: the scene
+    // anchor is the root's, and a second anchor here would live beside the persistent one.
+    public virtual void SpawnLevelObjects()
     {
-        if (bag == null || bag.closing)
-            yield break;
-        playState = 2;
-        yield return StartCoroutine(bag.CloseBag(bagFinishDelay));
+        PrefabLibrary prefabs = GameResources.get_Prefabs();
+        if (prefabs != null)
+        {
+            if (prefabs.levelPropPrefab != null)
+                Instantiate(prefabs.levelPropPrefab);
+            if (prefabs.levelExtraPrefab != null)
+                Instantiate(prefabs.levelExtraPrefab);
+        }
+        GameObject decoration = Resources.Load(LevelObjectsResource, typeof(GameObject)) as GameObject;
+        levelObjects = decoration != null ? Instantiate(decoration) as GameObject : null;
+        GameObject beltObject = GameUtil.FindWithTag(BeltTag);
+        if (beltObject != null)
+            belt = beltObject.GetComponent<ConveyorBelt>();
+        if (altStyle)
+            TintLevelObjects(new Color(0.5f, 0.96f, 0.5f, 1.0f));
     }
 
-    public bool IsFailed() { return !passed; }
+    protected void TintLevelObjects(Color color)
+    {
+        if (levelObjects == null)
+            return;
+        foreach (Transform child in levelObjects.transform)
+        {
+            SpriteRoot sprite = child.GetComponent<SpriteRoot>();
+            if (sprite != null)
+                sprite.SetColor(color);
+        }
+    }
+
+    public virtual void FindGoal() { }
 
     public virtual void OnLevelEvent(EventBase e)
     {
@@ -146,6 +307,365 @@ public abstract class GameModeBase : MonoBehaviour
             EventDispatcher.RemoveListener(m_LevelEventHandler, GameEventKind.BagFinished);
     }
 
+    // ---- Set-up.
+
+    // The goal's class decides the goal kind; the level timer's goal counts only in the
+    // alternative presentation.
+    public void ClassifyGoal()
+    {
+        string goalClass = goal != null ? goal.GetType().Name : "";
+        if (goalClass == "LevelGoalH" && altStyle) goalKind = 2;
+        else if (goalClass == "LevelGoalG" || goalClass == "LevelGoalE") goalKind = 1;
+        else if (goalClass == "LevelGoalF") goalKind = 4;
+        else if (goalClass == "LevelGoalA") goalKind = 3;
+        else if (goalClass == "LevelGoalD") goalKind = 5;
+        else if (goalClass == "LevelGoalB") goalKind = 7;
+        else goalKind = 0;
+        GameFlow flow = GameRoot.get_GameFlow();
+        LevelPack pack = flow != null ? flow.currentPack : null;
+        trackingKind = pack != null && pack.packNumber == 7 ? 6 : pack != null && pack.packNumber == 9 ? 8 : goalKind;
+    }
+
+    // The sound group the goal kind plays with: 0 the first, 1 the second, 2 the third, -1 none.
+    public static int SoundGroupFor(int kind)
+    {
+        switch (kind)
+        {
+            case 0: case 3: return 0;
+            case 1: case 4: case 5: return 1;
+            case 2: case 7: return 2;
+            default: return -1;
+        }
+    }
+
+    static GameObject FindByTagOrName(string tag, string objectName)
+    {
+        GameObject found = GameUtil.FindWithTag(tag);
+        return found != null ? found : GameObject.Find(objectName);
+    }
+
+    public void SetupRandomEvents()
+    {
+        GameObject holder = FindByTagOrName(RandomEventTag, RandomEventName);
+        if (holder == null)
+        {
+            Debug.LogError(name + ": the scene has no random-event set; the level has no deliveries");
+            return;
+        }
+        randomEventSet = holder.GetComponent<RandomEventSet>();
+        if (randomEventSet == null)
+        {
+            Debug.LogError(holder.name + " carries no random-event set; the level has no deliveries");
+            return;
+        }
+        GameObject[] objects = randomEventSet.triggerObjects ?? new GameObject[0];
+        eventTriggers = new RandomEventTrigger[objects.Length];
+        for (int i = 0; i < objects.Length; ++i)
+        {
+            RandomEventTrigger trigger = objects[i] != null ? objects[i].GetComponent<RandomEventTrigger>() : null;
+            if (trigger == null)
+            {
+                Debug.LogError("The random-event object " + (objects[i] != null ? objects[i].name : "(none)") + " has no trigger");
+                continue;
+            }
+            trigger.enabled = false;
+            eventTriggers[i] = trigger;
+        }
+    }
+
+    public void SetupLevelRules()
+    {
+        if (levelSetup == null)
+        {
+            GameObject holder = FindByTagOrName(LevelSetupTag, LevelSetupName);
+            if (holder != null)
+                levelSetup = holder.GetComponent<LevelSetup>();
+            if (levelSetup == null)
+                Debug.LogError(name + ": the scene has no level set-up");
+        }
+        objective = levelSetup != null ? levelSetup.objective : null;
+        if (objective == null)
+        {
+            objective = FindObjectOfType(typeof(HudWidget)) as HudWidget;
+            if (objective == null)
+                Debug.LogError(name + ": the level has no objective widget");
+        }
+        if (levelSetup == null || levelSetup.ruleObjects == null)
+            return;
+        setupRules = new GameRule[levelSetup.ruleObjects.Length];
+        for (int i = 0; i < setupRules.Length; ++i)
+        {
+            GameObject o = levelSetup.ruleObjects[i];
+            setupRules[i] = o != null ? o.GetComponent<GameRule>() : null;
+            if (setupRules[i] == null)
+                Debug.LogError(name + ": set-up rule " + i + " has no rule component");
+        }
+    }
+
+    // ---- The level sequence.
+
+    public void StartLevelSequence()
+    {
+        StartCoroutine(LevelSequence());
+    }
+
+    IEnumerator LevelSequence()
+    {
+        EventDispatcher.Raise(new EventBase((int)GameEventKind.LevelStarted));
+        foreach (GameRule rule in rules)
+            if (rule != null)
+                rule.Activate();
+        if (objective != null)
+            objective.CreateView();
+        yield return StartCoroutine(IntroRoutine());
+
+        yield return StartCoroutine(PlayRoutine());
+
+        foreach (GameRule rule in rules)
+            if (rule != null)
+                rule.Deactivate();
+        if (!endForced)
+            CheckRules(true);
+        playState = 3;
+        if (bag != null)
+            bag.ReleaseToPhysics(passed);
+        EventDispatcher.Raise(new EventBase((int)GameEventKind.PlayEnded, passed));
+
+        if (!passed)
+        {
+            if (companion != null)
+                yield return new WaitForSeconds(1.0f);
+            PrefabLibrary prefabs = GameResources.get_Prefabs();
+            yield return new WaitForSeconds(prefabs != null ? prefabs.failureDelay : 0.0f);
+        }
+        finished = true;
+        yield return StartCoroutine(OutroRoutine());
+
+        EventDispatcher.Raise(new EventBase((int)GameEventKind.ResultsStarted));
+        RecordResult();
+        LevelPack pack = levelInfo != null ? levelInfo.pack : null;
+        ReportPackAchievements(pack != null ? pack.packNumber : 0);
+        if (passed)
+            endReason = -2;
+        else if (CountStars() == 0 && endReason == -2)
+            endReason = 0;
+        LogLevelEnd(pack);
+        if (pack != null && packProgressAtStart < 1.0f && pack.GetCompletion() >= 1.0f)
+            Tracking.LogLevelTotals(pack.packNumber, pack.GetStarSum(), pack.GetBonusCount(), pack.GetScoreRatio());
+        if (passed)
+            OpenWhatThePassUnlocked();
+    }
+
+    void LogLevelEnd(LevelPack pack)
+    {
+        GameConfig config = GameRoot.get_GameConfig();
+        int score = goal != null ? (int)goal.GetScore() : (objective != null ? (int)objective.Value() : 0);
+        Tracking.LogLevelEnd(endReason, score, CountStars(), levelInfo != null ? levelInfo.GetBonusCode() : 0,
+            CountCrushed(), DescribeCrushed(), levelSnapshot != null ? levelSnapshot.stars : 0,
+            levelSnapshot != null ? levelSnapshot.GetBonusCode() : 0, levelSnapshot != null ? levelSnapshot.wins : 0,
+            config != null ? config.CountLevelsWon() : 0);
+    }
+
+    // The packs and levels the new totals open, and the next level when it asks for nothing.
+    void OpenWhatThePassUnlocked()
+    {
+        GameConfig config = GameRoot.get_GameConfig();
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (config == null || flow == null)
+            return;
+        int stars = config.GetTotalStars();
+        int bonus = config.GetTotalBonus();
+        flow.UnlockPacks(stars, bonus);
+        flow.UnlockLevels(stars, bonus);
+        if (flow.currentPack != null)
+            flow.currentPack.UnlockNextIfUnconditional();
+    }
+
+    // Checked every frame during play and once, forced, at its end. A failing rule fails the
+    // level and stops the checks.
+    public void CheckRules(bool force)
+    {
+        if (!passed)
+            return;
+        foreach (GameRule rule in rules)
+        {
+            if (rule == null || !rule.armed || (!force && rule.triggerAction == 3) || !rule.ShouldFire())
+                continue;
+            rule.armed = false;
+            StartCoroutine(RunFiredRule(rule));
+            if (rule.kind == 1)
+            {
+                failedRule = rule;
+                passed = false;
+                break;
+            }
+        }
+        if (force && passed && CountStars() == 0)
+            passed = false;
+    }
+
+    // Started by the bag-finish button and by modes that finish bags themselves.
+    public IEnumerator FinishBagRoutine()
+    {
+        if (bag == null || bag.closing)
+            yield break;
+        ReleaseDragged();
+        playState = 2;
+        yield return StartCoroutine(bag.CloseBag(bagFinishDelay));
+    }
+
+    protected static void ReleaseDragged()
+    {
+        DragController drag = GameRoot.get_DragController();
+        if (drag != null)
+            drag.Release();
+    }
+
+    public bool HasRandomEvents()
+    {
+        foreach (RandomEventTrigger trigger in eventTriggers)
+            if (trigger != null && trigger.HasPending())
+                return true;
+        return false;
+    }
+
+    public bool IsFailed() { return !passed; }
+
+    // The result into the level record: the best value (the lowest for a clock, whose lower
+    // values are better), stars that only grow, bonus flags from the first two set-up rules.
+    public void RecordResult()
+    {
+        if (levelInfo == null)
+            return;
+        if (passed)
+        {
+            if (objective != null)
+            {
+                int v = (int)objective.Value();
+                if (objective.GetType() == typeof(HudStars))
+                {
+                    if (v < levelInfo.bestScore || levelInfo.bestScore == 0)
+                        levelInfo.bestScore = v;
+                }
+                else if (v > levelInfo.bestScore)
+                {
+                    levelInfo.bestScore = v;
+                }
+                int stars = objective.GetStars();
+                if (stars > levelInfo.stars)
+                    levelInfo.stars = stars;
+            }
+            if (!levelInfo.bonus1 && setupRules.Length > 0 && setupRules[0] != null)
+                levelInfo.bonus1 = setupRules[0].IsSatisfied();
+            if (!levelInfo.bonus2 && setupRules.Length > 1 && setupRules[1] != null)
+                levelInfo.bonus2 = setupRules[1].IsSatisfied();
+            levelInfo.wins += 1;
+        }
+        else
+        {
+            levelInfo.losses += 1;
+        }
+        levelInfo.Save();
+    }
+
+    public void ReportPackAchievements(int packKind)
+    {
+        AchievementManager manager = AchievementManager.instance;
+        GameFlow flow = GameRoot.get_GameFlow();
+        LevelPack pack = flow != null ? flow.currentPack : null;
+        if (manager == null || pack == null)
+            return;
+        Achievement completed = null, perfect = null;
+        switch (packKind)
+        {
+            case 1: completed = manager.pack1Completed; perfect = manager.pack1Perfect; break;
+            case 2: completed = manager.pack2Completed; perfect = manager.pack2Perfect; break;
+            case 3: completed = manager.pack3Completed; perfect = manager.pack3Perfect; break;
+            case 7: completed = manager.pack7Completed; perfect = manager.pack7Perfect; break;
+            case 9: completed = manager.pack9Completed; perfect = manager.pack9Perfect; break;
+            case 10: completed = manager.pack10Completed; perfect = manager.pack10Perfect; break;
+            case 4: case 5: case 6:
+                ReportFirstTimeAchievements();
+                return;
+            default:
+                return;
+        }
+        completed.SetProgressValue(pack.CountCompleted());
+        perfect.SetProgressValue(pack.CountPerfect());
+    }
+
+    public void ReportFirstTimeAchievements()
+    {
+        AchievementManager manager = AchievementManager.instance;
+        if (manager == null || levelInfo == null || levelSnapshot == null)
+            return;
+        if (levelInfo.wins > 0 && levelSnapshot.wins <= 0)
+            manager.shopsCompleted.AddProgress(1);
+        if (levelInfo.IsPerfect() && !levelSnapshot.IsPerfect())
+            manager.shopsPerfect.AddProgress(1);
+    }
+
+    public int CountStars()
+    {
+        if (objective == null)
+            return 0;
+        float score = goal != null ? goal.GetScore() : objective.Value();
+        int stars = 0;
+        for (int i = 0; i < 3; ++i)
+            if (score >= objective.GetThreshold(i))
+                ++stars;
+        return stars;
+    }
+
+    // Every bag record of the level once: those the deliveries collected, then the bag in play
+    // unless the last delivery already holds it.
+    List<BagEventInfo> LevelBags()
+    {
+        List<BagEventInfo> bags = new List<BagEventInfo>();
+        foreach (RuleEventInfo info in eventInfos)
+            if (info != null)
+                bags.AddRange(info.bagEvents);
+        RuleEventInfo last = eventInfos.Length > 0 ? eventInfos[eventInfos.Length - 1] : null;
+        if (bag != null && last != null)
+        {
+            bool counted = last.bagEvents.Count > 0 && last.bagEvents[last.bagEvents.Count - 1] == bag.info;
+            if (!counted)
+                bags.Add(bag.info);
+        }
+        return bags;
+    }
+
+    public int CountCrushed()
+    {
+        int crushed = 0;
+        foreach (BagEventInfo info in LevelBags())
+            foreach (GroceryRecord r in info.records)
+                if (r.crushed)
+                    ++crushed;
+        return crushed;
+    }
+
+    // "[type:count,type:count]" in ascending type order, "" when nothing was crushed.
+    public string DescribeCrushed()
+    {
+        int[] perType = new int[GroceryRecord.TypeCount];
+        foreach (BagEventInfo info in LevelBags())
+            foreach (GroceryRecord r in info.records)
+                if (r.crushed && (int)r.groceryType >= 0 && (int)r.groceryType < perType.Length)
+                    perType[(int)r.groceryType] += 1;
+        StringBuilder text = new StringBuilder();
+        for (int t = 0; t < perType.Length; ++t)
+        {
+            if (perType[t] <= 0)
+                continue;
+            if (text.Length > 0)
+                text.Append(CrushedEntrySeparator);
+            text.Append(t.ToString(CultureInfo.InvariantCulture)).Append(CrushedTypeSeparator)
+                .Append(perType[t].ToString(CultureInfo.InvariantCulture));
+        }
+        return text.Length > 0 ? CrushedOpen + text + CrushedClose : "";
+    }
+
     public void EndAsWin()
     {
         endForced = true;
@@ -159,4 +679,24 @@ public abstract class GameModeBase : MonoBehaviour
         finished = true;
         passed = false;
     }
+
+    // ---- Shared by the concrete modes.
+
+    // Hands the belt the trigger's next grocery when it has one and the belt has room.
+    protected void FeedBelt(RandomEventTrigger trigger)
+    {
+        if (trigger != null && belt != null && trigger.HasPending() && belt.CanSpawn())
+            belt.SpawnGrocery(trigger.Next());
+    }
+
+    protected bool BeltEmpty()
+    {
+        return belt == null || belt.groceries.Count == 0;
+    }
+}
+
+// An optional companion of the mode's object; its presence adds a second's wait before a failed
+// level's results.
+public class LevelCompanion : MonoBehaviour
+{
 }

@@ -20,4 +20,9 @@ public static class GameNames
     public const string DraggingObject = "Dragging";
     public const string OnlineClientObject = "OnlineClient";
     public const string InterstitialObject = "Interstitials";
+    public const string GuiInputObject = "GuiInput";
+    public const string ScreensObject = "Screens";
+    public const string PushObject = "PushRegistration";
+    public const string StartupObject = "Startup";
+    public const string TrackerObject = "Tracker";
 }

@@ -10,10 +10,13 @@ public class GameRoot : MonoBehaviour
 {
     static GameRoot instance;
     static GameFlow gameFlow;
+    static GameConfig gameConfig;
     static SoundManager soundManager;
+    static UIManager uiManager;
     static DragController dragController;
-    static PlayerIOSession onlineClient;
     static InterstitialAds interstitialAds;
+    static VanturaTracker vanturaTracker;
+    static PlayerIOSession onlineClient;
     public static bool quitRequested;
     static GameObject sceneAnchor;
     static Action resumeAction;
@@ -27,6 +30,27 @@ public class GameRoot : MonoBehaviour
         if (gameFlow == null)
             CreateRoot();
         return gameFlow;
+    }
+
+    public static GameConfig get_GameConfig()
+    {
+        if (gameConfig == null)
+            CreateRoot();
+        return gameConfig;
+    }
+
+    public static UIManager get_UIManager()
+    {
+        if (uiManager == null)
+            CreateRoot();
+        return uiManager;
+    }
+
+    public static VanturaTracker get_VanturaTracker()
+    {
+        if (vanturaTracker == null)
+            CreateRoot();
+        return vanturaTracker;
     }
 
     public static SoundManager get_SoundManager()
@@ -95,6 +119,18 @@ public class GameRoot : MonoBehaviour
         return child;
     }
 
+    // A library prefab's instance under the root, named; null when the prefab is missing or its
+    // instance is not a game object.
+    GameObject InstantiateChild(GameObject prefab, string childName)
+    {
+        GameObject made = prefab != null ? Instantiate(prefab) as GameObject : null;
+        if (made == null)
+            return null;
+        made.name = childName;
+        made.transform.parent = transform;
+        return made;
+    }
+
     public void AddServices()
     {
         if (instance == this)
@@ -106,33 +142,37 @@ public class GameRoot : MonoBehaviour
         }
         instance = this;
 
+        Tracking.Init();
+
         GameResources resources = gameObject.AddComponent<GameResources>();
         resources.Init();
+        PrefabLibrary library = GameResources.get_Prefabs();
 
         soundManager = MakeChild(GameNames.SoundObject).AddComponent<SoundManager>();
 
         sceneAnchor = GameUtil.FindWithTag(GameNames.SceneAnchorTag);
-        if (sceneAnchor == null)
-        {
-            PrefabLibrary prefabs = GameResources.get_Prefabs();
-            if (prefabs != null && prefabs.sceneAnchorPrefab != null)
-                sceneAnchor = Instantiate(prefabs.sceneAnchorPrefab) as GameObject;
-        }
+        if (sceneAnchor == null && library != null && library.sceneAnchorPrefab != null)
+            sceneAnchor = Instantiate(library.sceneAnchorPrefab) as GameObject;
 
-        PrefabLibrary library = GameResources.get_Prefabs();
-        GameObject dragging = library != null && library.draggingPrefab != null
-            ? Instantiate(library.draggingPrefab) as GameObject : null;
+        GameObject input = InstantiateChild(library != null ? library.guiInputPrefab : null, GameNames.GuiInputObject);
+        if (input != null)
+            uiManager = input.GetComponent<UIManager>();
+        InstantiateChild(library != null ? library.screensPrefab : null, GameNames.ScreensObject);
+
+        GameObject dragging = InstantiateChild(library != null ? library.draggingPrefab : null, GameNames.DraggingObject);
         if (dragging != null)
-        {
-            dragging.name = GameNames.DraggingObject;
-            dragging.transform.parent = transform;
             dragController = dragging.GetComponent<DragController>();
-        }
         if (dragController == null)
             Debug.LogError("The prefab library's dragging prefab is missing or has no drag controller; touches move no grocery");
 
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
         onlineClient = MakeChild(GameNames.OnlineClientObject).AddComponent<PlayerIOSession>();
+        MakeChild(GameNames.PushObject).AddComponent<PushRegistration>();
+
+        gameConfig = new GameConfig(GameConfig.DocumentName);
+        if (gameConfig.GetLaunchCount() == 0)
+            gameConfig.StampFirstLaunchTime();
+
         if (BuildInfo.adFlavour == 2)
             interstitialAds = MakeChild(GameNames.InterstitialObject).AddComponent<InterstitialAds>();
 
@@ -142,7 +182,8 @@ public class GameRoot : MonoBehaviour
 
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
-        Tracking.Init();
+        InstantiateChild(library != null ? library.startupPrefab : null, GameNames.StartupObject);
+        vanturaTracker = MakeChild(GameNames.TrackerObject).AddComponent<VanturaTracker>();
     }
 
     // Banner builds set their banner up; variant 3 keeps room for one in every build.
@@ -174,6 +215,14 @@ public class GameRoot : MonoBehaviour
         if (sceneAnchor != null && prefabs != null && prefabs.sceneAnchorPrefab != null)
             sceneAnchor.transform.position = prefabs.sceneAnchorPrefab.transform.position;
         CrushCountdown.ResumeAll();
+        SaveProgress();
+    }
+
+    // The configuration, then the player data.
+    static void SaveProgress()
+    {
+        if (gameConfig != null)
+            gameConfig.Save();
         PlayerData.Flush();
     }
 
@@ -195,17 +244,19 @@ public class GameRoot : MonoBehaviour
         if (quitCalled)
             return;
         applicationQuitting = true;
-        Tracking.OnQuit();
         PlayerData.Flush();
+        Tracking.OnQuit();
         BannerAds.Suspend();
+        if (gameConfig != null)
+            gameConfig.Save();
     }
 
-    // The player data is flushed here too: the quit message that follows does nothing once
-    // quitCalled is set.
+    // The progress is saved here: the quit message that follows does nothing once quitCalled is
+    // set, so every quit path saves the configuration and the player data once.
     public static void Quit()
     {
         quitCalled = true;
-        PlayerData.Flush();
+        SaveProgress();
         Application.Quit();
     }
 
@@ -219,7 +270,10 @@ public class GameRoot : MonoBehaviour
         if (pausedNow)
         {
             Tracking.OnPause();
+            ExternalLinks.MarkPaused();
             PlayerData.Flush();
+            if (gameConfig != null)
+                gameConfig.Save();
             return;
         }
         Tracking.OnResume();

@@ -21,6 +21,7 @@ public class PrefabLibrary : MonoBehaviour
     public GameObject levelManagerPrefab;
     public GameObject sceneAnchorPrefab;
     public GameObject levelPropPrefab;
+    public GameObject levelExtraPrefab;
     public GameObject bagPrefab;
     public Material flashMaterial;
     public GameObject countdownPrefab;
@@ -43,8 +44,19 @@ public class UIPrefabLibrary : MonoBehaviour
     public GameObject pauseScreenPrefab;
     public GameObject overlayPrefab;
     public GameObject finishHighlightPrefab;
-    // The remaining entries are screens' and rules' prefabs, named where those are built.
-    public GameObject[] otherPrefabs = new GameObject[31];
+    public GameObject fillRuleIcon;
+    public GameObject trackerRuleIcon;
+    public GameObject themeRuleIcon;
+    public GameObject bagRuleIcon;
+    public GameObject stockRuleIcon;
+    public GameObject pendingRuleIcon;
+    public GameObject countRuleIcon;
+    public GameObject trackerHudPrefab;
+    public GameObject trackerIconPrefab;
+    public GameObject doneButtonPrefab;
+    public GameObject labelledDoneButtonPrefab;
+    // The remaining entries are screens' prefabs, named where those are built.
+    public GameObject[] otherPrefabs = new GameObject[20];
 }
 
 public class SettingsLibrary : MonoBehaviour

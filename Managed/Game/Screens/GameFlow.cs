@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using OrvelEngine;
 
 public enum GameState
@@ -20,6 +21,9 @@ public delegate void GameStateCallback(GameState previous);
 public class GameFlow : MonoBehaviour
 {
     public GameModeBase gameMode;
+    public LevelPack currentPack;
+    public LevelPack[] packs;
+    public LevelPack bonusPack;
     public GameStateCallback onStateEntered;
     public GameState previousState;
     public GameState state;
@@ -42,6 +46,13 @@ public class GameFlow : MonoBehaviour
         state = next;
         Resume();
         EventDispatcher.Raise(new EventBase((int)GameEventKind.GameStateChanged, next));
+    }
+
+    public void PlayLevel(int index)
+    {
+        if (currentPack != null)
+            currentPack.currentLevel = index;
+        SetState(GameState.Playing);
     }
 
     public void RestartLevel()
@@ -85,5 +96,89 @@ public class GameFlow : MonoBehaviour
             onStateEntered = null;
             callback(previous);
         }
+    }
+
+    // The level of the loaded scene; makes its pack the current one. A scene that no pack names
+    // plays as the only level of a pack of its own.
+    public LevelInfo GetCurrentLevel()
+    {
+        if (currentPack != null)
+            return currentPack.GetCurrentLevel();
+        string scene = Application.loadedLevelName;
+        LevelInfo found = FindLevelOfScene(packs, scene);
+        if (found == null && BuildInfo.bonusPackEnabled == 1 && bonusPack != null)
+            found = FindLevelOfScene(new LevelPack[] { bonusPack }, scene);
+        if (found != null)
+            return found;
+        currentPack = new LevelPack();
+        LevelInfo level = new LevelInfo();
+        level.pack = currentPack;
+        currentPack.levels.Add(level);
+        // Its index is set too, so that the next call finds the same level.
+        currentPack.currentLevel = 0;
+        return level;
+    }
+
+    LevelInfo FindLevelOfScene(LevelPack[] searched, string scene)
+    {
+        if (searched == null)
+            return null;
+        foreach (LevelPack pack in searched)
+        {
+            for (int i = 0; i < pack.levels.Count; ++i)
+            {
+                if (pack.levels[i].sceneName != scene)
+                    continue;
+                currentPack = pack;
+                pack.currentLevel = i;
+                return pack.levels[i];
+            }
+        }
+        return null;
+    }
+
+    public LevelPack FindPack(int id)
+    {
+        if (packs != null)
+            foreach (LevelPack pack in packs)
+                if (pack.packNumber == id)
+                    return pack;
+        return bonusPack != null && bonusPack.packNumber == id ? bonusPack : null;
+    }
+
+    // Opens every locked pack whose bonus or star threshold the totals reach.
+    public List<LevelPack> UnlockPacks(int stars, int score)
+    {
+        List<LevelPack> opened = new List<LevelPack>();
+        if (packs == null)
+            return opened;
+        foreach (LevelPack pack in packs)
+        {
+            if (pack.IsUnlocked() || !pack.OpensPackAt(stars, score))
+                continue;
+            pack.SetUnlocked(true);
+            opened.Add(pack);
+        }
+        foreach (LevelPack pack in opened)
+            Tracking.LogPackUnlocked(pack.packName);
+        return opened;
+    }
+
+    public List<LevelInfo> UnlockLevels(int stars, int score)
+    {
+        List<LevelInfo> opened = new List<LevelInfo>();
+        if (packs == null)
+            return opened;
+        foreach (LevelPack pack in packs)
+        {
+            foreach (LevelInfo level in pack.levels)
+            {
+                if (level.IsUnlocked() || !LevelPack.OpensLevelAt(level, stars, score))
+                    continue;
+                level.SetUnlocked(true);
+                opened.Add(level);
+            }
+        }
+        return opened;
     }
 }

@@ -123,6 +123,9 @@ namespace GameTests
     {
         public int nextBags = 1;
 
+        // The bag world sets its scene up itself; the level sequence is not started.
+        protected override IEnumerator Start() { yield break; }
+
         public override IEnumerator IntroRoutine() { yield break; }
         public override IEnumerator OutroRoutine() { yield break; }
 

@@ -48,5 +48,33 @@ namespace GameTests
             GameRoot.Instance.SendMessage("OnApplicationPause", false);
             Assert.AreEqual(1, runs);
         }
+
+        [Test]
+        public void LevelLoadsAndPausesSaveTheConfiguration()
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            Assert.IsNotNull(config);
+            Assert.AreSame(config, GameRoot.get_GameConfig());
+            Assert.IsNotNull(GameRoot.get_VanturaTracker());
+            string path = config.document.path;
+            // The root keeps the folder it was built in, which a fixture may since have removed.
+            System.IO.Directory.CreateDirectory(System.IO.Path.GetDirectoryName(path));
+            try
+            {
+                config.SetMenuPage(2);
+                GameRoot.Instance.SendMessage("OnLevelWasLoaded", 1);
+                Assert.AreEqual(2, new KeyValueFile(path).GetInt("friendsSource"), "saved at the level load");
+                config.SetMenuPage(1);
+                ExternalLinks.appWasPaused = false;
+                GameRoot.Instance.SendMessage("OnApplicationPause", true);
+                Assert.AreEqual(1, new KeyValueFile(path).GetInt("friendsSource"), "saved at the pause");
+                Assert.IsTrue(ExternalLinks.appWasPaused);
+                GameRoot.Instance.SendMessage("OnApplicationPause", false);
+            }
+            finally
+            {
+                config.ClearSavedProgress();
+            }
+        }
     }
 }

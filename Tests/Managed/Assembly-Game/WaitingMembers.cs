@@ -14,26 +14,14 @@ namespace GameTests
         {
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
-            "GameRoot.get_GameConfig", "GameRoot.get_UIManager", "GameRoot.get_ScreenController",
-            "GameRoot.get_LevelManager", "GameRoot.get_VanturaTracker",
-            // The game mode: the level's goal, rules, triggers, belt, screens and the level sequence.
-            "GameModeBase.ruleObjects", "GameModeBase.levelSetup", "GameModeBase.randomEventSet", "GameModeBase.levelInfo",
-            "GameModeBase.levelSnapshot", "GameModeBase.goal", "GameModeBase.failedRule",
-            "GameModeBase.setupRules", "GameModeBase.objective", "GameModeBase.eventTriggers",
-            "GameModeBase.eventInfos", "GameModeBase.rules", "GameModeBase.introScreen", "GameModeBase.pauseScreen",
-            "GameModeBase.resultsScreen", "GameModeBase.activeTrigger", "GameModeBase.trackingKind",
-            "GameModeBase.packProgressAtStart", "GameModeBase.ReportResults", "GameModeBase.RunFiredRule",
-            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowIntro", "GameModeBase.ShowOverlay",
-            "GameModeBase.SpawnLevelObjects", "GameModeBase.BuildResultsScreen", "GameModeBase.FindGoal",
-            "GameModeBase.StartLevelSequence", "GameModeBase.ClassifyGoal", "GameModeBase.LoadLevelSounds",
-            "GameModeBase.SetupRandomEvents", "GameModeBase.SetupLevelRules", "GameModeBase.CheckRules",
-            "GameModeBase.HasRandomEvents", "GameModeBase.RecordResult", "GameModeBase.ReportPackAchievements",
-            "GameModeBase.ReportFirstTimeAchievements", "GameModeBase.CountStars", "GameModeBase.CountCrushed",
-            "GameModeBase.DescribeCrushed", "GameModeBase.RegisterPopupCallbacks", "GameModeBase.Start",
-            "GameModeBase.Update", "GameModeBase.OnApplicationPause",
+            "GameRoot.get_ScreenController", "GameRoot.get_LevelManager",
+            // The game mode: the level's screens, overlay, sounds, score reports and popup callbacks.
+            "GameModeBase.introScreen", "GameModeBase.pauseScreen", "GameModeBase.resultsScreen", "GameModeBase.ReportResults",
+            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
+            "GameModeBase.BuildResultsScreen", "GameModeBase.LoadLevelSounds", "GameModeBase.RegisterPopupCallbacks",
+            "GameModeBase.OnApplicationPause",
             // The game flow: the level catalogue and the state coroutines with their screens.
-            "GameFlow.currentPack", "GameFlow.packs", "GameFlow.bonusPack", "GameFlow.PlayLevel", "GameFlow.GetCurrentLevel",
-            "GameFlow.LoadProgress", "GameFlow.FindPack", "GameFlow.UnlockPacks", "GameFlow.UnlockLevels", "GameFlow.Start",
+            "GameFlow.LoadProgress", "GameFlow.Start",
             "GameFlow.EnterMainMenu", "GameFlow.EnterLevelSelect", "GameFlow.EnterPackSelect", "GameFlow.EnterSettings",
             "GameFlow.EnterAchievements", "GameFlow.EnterPlaying", "GameFlow.LoadMenuScene",
             // The grocery's face, special state and flash (the faces and bagging-mode assets, kit tweens).
@@ -47,8 +35,8 @@ namespace GameTests
             // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
-            "LevelManager", "SoundLibrary", "GameConfig",
-            "BaggingMode", "GameModeC", "GameRule", "ThemeRule", "InGameOverlay", "TapTarget",
+            "LevelManager", "SoundLibrary",
+            "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }
 

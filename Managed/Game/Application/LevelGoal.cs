@@ -1,0 +1,246 @@
+using System.Collections;
+using System.Collections.Generic;
+using OrvelEngine;
+
+// The base of every level goal: turns gameplay events into goal progress. It keeps short
+// histories of releases, detects streaks of crushed groceries that follow each other within
+// streakGap seconds, keeps the score multiplier and the objective's display kind, and adds points
+// to the objective widget. The concrete goals act in the overrides of the empty hooks.
+public class LevelGoal : MonoBehaviour
+{
+    public Queue<GroceryReleasedEvent> releaseQueueShort;
+    public Queue<GroceryReleasedEvent> releaseQueueLong;
+    public List<object> thirdBuffer;
+    public List<GroceryCrushedEvent> crushedEvents;
+    public GroceryRecord lastCrushed;
+    public GameObject displayObject;
+    public int releaseWindowShort = 4;
+    public float releaseTimeShort = 3.0f;
+    public int releaseWindowLong = 8;
+    public float releaseTimeLong = 6.0f;
+    public int thirdBufferSize = 5;
+    public float thirdBufferTime = 1.0f;
+    public float streakGap = 1.0f;
+    public int scoreMultiplier = 1;
+    public int objectiveKind;
+    public int streakLength;
+    public int bestStreak;
+    public float lastStreakTime;
+    public bool scoringEnabled = true;
+
+    GameEventHandler m_Released, m_Crushed, m_Lost, m_BagEvent, m_RuleEvent, m_ScoringOff;
+
+    // ---- Hooks of the concrete goals.
+
+    public virtual void OnBagInfo(BagEventInfo info) { }
+    public virtual void OnFiveOfAKind(object group, int multiplier) { }
+    public virtual void OnFourOfAKind(object group, int multiplier) { }
+    public virtual void OnGroupScored(object group, int multiplier) { }
+    public virtual void OnGroceryMerged(GroceryRecord record) { }
+    public virtual void OnThemeScored(object theme, float delay) { }
+    public virtual void SetupOverlayItem(ref GameObject item) { }
+    public virtual void OnRuleEvent(RuleEventInfo info) { }
+    public virtual void OnBagEvent(BagEventInfo info) { }
+    public virtual void OnBagFinishTapped(BagEventInfo info) { }
+    public virtual void OnGroceryLost(GroceryRecord record) { }
+    public virtual void OnStreakEnded(int length) { }
+    public virtual void OnStreakGrew(int length) { }
+    public virtual void OnStreakReport(GroceryRecord last, int length) { }
+    public virtual void OnSpareA(object value) { }
+    public virtual void OnSpareB(object value) { }
+    public virtual void OnGroceryCrushed(GroceryRecord record) { }
+    public virtual void OnGroceryReleased(GroceryRecord record) { }
+
+    // ---- Engine messages.
+
+    protected virtual void OnEnable()
+    {
+        if (m_Released == null)
+        {
+            m_Released = HandleReleased;
+            m_Crushed = HandleCrushed;
+            m_Lost = HandleLost;
+            m_BagEvent = HandleBagEvent;
+            m_RuleEvent = HandleRuleEvent;
+            m_ScoringOff = HandleScoringOff;
+        }
+        EventDispatcher.AddListener(m_Released, GameEventKind.GroceryReleased);
+        EventDispatcher.AddListener(m_Crushed, GameEventKind.GroceryCrushed);
+        EventDispatcher.AddListener(m_Lost, GameEventKind.GroceryLost);
+        EventDispatcher.AddListener(m_BagEvent, GameEventKind.BagScored);
+        EventDispatcher.AddListener(m_RuleEvent, GameEventKind.RandomEventCompleted);
+        EventDispatcher.AddListener(m_ScoringOff, GameEventKind.ResultsStarted);
+        releaseQueueShort = new Queue<GroceryReleasedEvent>(releaseWindowShort);
+        releaseQueueLong = new Queue<GroceryReleasedEvent>(releaseWindowLong);
+        thirdBuffer = new List<object>(thirdBufferSize);
+        crushedEvents = new List<GroceryCrushedEvent>(20);
+        lastStreakTime = Time.timeSinceLevelLoad;
+        ResetBuffers();
+    }
+
+    protected virtual void OnDisable()
+    {
+        if (m_Released == null)
+            return;
+        EventDispatcher.RemoveListener(m_Released, GameEventKind.GroceryReleased);
+        EventDispatcher.RemoveListener(m_Crushed, GameEventKind.GroceryCrushed);
+        EventDispatcher.RemoveListener(m_Lost, GameEventKind.GroceryLost);
+        EventDispatcher.RemoveListener(m_BagEvent, GameEventKind.BagScored);
+        EventDispatcher.RemoveListener(m_RuleEvent, GameEventKind.RandomEventCompleted);
+        EventDispatcher.RemoveListener(m_ScoringOff, GameEventKind.ResultsStarted);
+    }
+
+    protected virtual void Update()
+    {
+        int before = streakLength;
+        foreach (GroceryCrushedEvent e in crushedEvents)
+        {
+            if (streakLength == 0)
+            {
+                lastStreakTime = e.time;
+                streakLength = 1;
+                continue;
+            }
+            float d = e.time - lastStreakTime;
+            if (d >= streakGap || float.IsNaN(d))
+            {
+                EndStreak();
+            }
+            else
+            {
+                streakLength += 1;
+                lastStreakTime = e.time;
+            }
+        }
+        crushedEvents.Clear();
+        if (streakLength > 0 && Time.timeSinceLevelLoad - lastStreakTime > streakGap)
+            EndStreak();
+        if (before < streakLength)
+            OnStreakGrew(streakLength);
+    }
+
+    // ---- Event handlers; an event of another class is a raiser's fault and fails loudly.
+
+    public void HandleReleased(EventBase e)
+    {
+        GroceryReleasedEvent released = (GroceryReleasedEvent)e;
+        if (releaseQueueShort.Count >= releaseWindowShort)
+            releaseQueueShort.Dequeue();
+        if (releaseQueueLong.Count >= releaseWindowLong)
+            releaseQueueLong.Dequeue();
+        releaseQueueShort.Enqueue(released);
+        releaseQueueLong.Enqueue(released);
+        OnGroceryReleased(released.record);
+    }
+
+    public void HandleCrushed(EventBase e)
+    {
+        GroceryCrushedEvent crushed = (GroceryCrushedEvent)e;
+        OnGroceryCrushed(crushed.record);
+        lastCrushed = crushed.record;
+        if (crushed.record != null && crushed.record.owner != null && crushed.record.owner.placed)
+            crushedEvents.Add(crushed);
+    }
+
+    public void HandleLost(EventBase e)
+    {
+        OnGroceryLost(((GroceryLostEvent)e).record);
+    }
+
+    public void HandleBagEvent(EventBase e)
+    {
+        OnBagEvent((BagEventInfo)e.payload);
+    }
+
+    public void HandleRuleEvent(EventBase e)
+    {
+        OnRuleEvent((RuleEventInfo)e.payload);
+    }
+
+    public void HandleScoringOff(EventBase e)
+    {
+        scoringEnabled = false;
+    }
+
+    // ---- Operations.
+
+    public void ResetBuffers()
+    {
+        releaseQueueShort.Clear();
+        releaseQueueLong.Clear();
+        thirdBuffer.Clear();
+        crushedEvents.Clear();
+    }
+
+    public void EndStreak()
+    {
+        if (streakLength < 1)
+            return;
+        OnStreakEnded(streakLength);
+        OnStreakReport(lastCrushed, streakLength);
+        bestStreak = Mathf.Max(bestStreak, streakLength);
+        streakLength = 0;
+    }
+
+    public void SetObjective(HudWidget widget)
+    {
+        if (widget == null)
+            return;
+        System.Type kind = widget.GetType();
+        if (kind == typeof(HudMeter)) objectiveKind = 0;
+        else if (kind == typeof(HudTimer)) objectiveKind = 1;
+        else if (kind == typeof(HudCounter)) objectiveKind = 2;
+        else if (kind == typeof(HudStars)) objectiveKind = 3;
+    }
+
+    public void SetScoreMultiplier(int multiplier) { scoreMultiplier = multiplier; }
+    public int GetScoreMultiplier() { return scoreMultiplier; }
+
+    static HudWidget Objective()
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        return mode != null ? mode.objective : null;
+    }
+
+    public float GetScore()
+    {
+        HudWidget objective = Objective();
+        return objective != null ? objective.Value() : 0.0f;
+    }
+
+    public float AddScore(float amount)
+    {
+        if (!scoringEnabled)
+            return 0.0f;
+        float added = amount > 0 ? amount * scoreMultiplier : amount;
+        HudWidget objective = Objective();
+        if (objective != null)
+            objective.SetValue(Mathf.Max(objective.Value() + added, 0.0f));
+        return added;
+    }
+
+    public void AddScoreLater(float amount, float delay)
+    {
+        StartCoroutine(AddScoreAfter(amount, delay));
+    }
+
+    IEnumerator AddScoreAfter(float amount, float delay)
+    {
+        yield return new WaitForSeconds(delay);
+        AddScore(amount);
+    }
+
+    public void ResetTrackers(int n)
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        if (mode != null && mode.playState == 3)
+            return;
+        foreach (Object found in FindObjectsOfType(typeof(GoalTrackerRule)))
+        {
+            GoalTrackerRule tracker = found as GoalTrackerRule;
+            if (tracker != null && tracker.enabled)
+                for (int i = 0; i < n; ++i)
+                    tracker.Reset();
+        }
+    }
+}
