@@ -175,35 +175,50 @@ public static class TextTable
     {
         if (resourceName == null || refusedSheets.Contains(resourceName))
             return null;
-        LanguageSheet sheet = null;
+        if (UsesDevelopmentFiles)
+        {
+            string file = DevelopmentPrefix + resourceName + DevelopmentSuffix;
+            try
+            {
+                using (FileStream stream = new FileStream(file, FileMode.Open, FileAccess.Read))
+                    return Checked(resourceName, Read(stream));
+            }
+            catch (Exception e)
+            {
+                return Unreadable(resourceName, e);
+            }
+        }
         string where = SheetFolder + resourceName;
+        TextAsset asset = Resources.Load(where, typeof(TextAsset)) as TextAsset;
+        if (asset == null)
+            return Refuse(resourceName, "Language sheet '" + resourceName + "' is missing (\"" + where + "\")");
+        return ReadSheet(asset.bytes, resourceName);
+    }
+
+    // A sheet from the bytes of its document; null (logged once per name) when they are none.
+    public static LanguageSheet ReadSheet(byte[] bytes, string resourceName)
+    {
+        if (bytes == null)
+            return Refuse(resourceName, "Language sheet '" + resourceName + "' has no data");
         try
         {
-            if (UsesDevelopmentFiles)
-            {
-                where = DevelopmentPrefix + resourceName + DevelopmentSuffix;
-                using (FileStream file = new FileStream(where, FileMode.Open, FileAccess.Read))
-                    sheet = Read(file);
-            }
-            else
-            {
-                TextAsset asset = Resources.Load(where, typeof(TextAsset)) as TextAsset;
-                if (asset == null)
-                    return Refuse(resourceName, "Language sheet '" + resourceName + "' is missing (\"" + where + "\")");
-                byte[] bytes = asset.bytes;
-                if (bytes == null)
-                    return Refuse(resourceName, "Language sheet '" + resourceName + "' has no data");
-                using (MemoryStream stream = new MemoryStream(bytes, false))
-                    sheet = Read(stream);
-            }
+            using (MemoryStream stream = new MemoryStream(bytes, false))
+                return Checked(resourceName, Read(stream));
         }
         catch (Exception e)
         {
-            return Refuse(resourceName, "Language sheet '" + resourceName + "' could not be read" + Position(e) + ": " + Reason(e));
+            return Unreadable(resourceName, e);
         }
-        if (sheet == null)
-            return Refuse(resourceName, "Language sheet '" + resourceName + "' is not a language sheet");
-        return sheet;
+    }
+
+    static LanguageSheet Checked(string resourceName, LanguageSheet sheet)
+    {
+        return sheet != null ? sheet : Refuse(resourceName, "Language sheet '" + resourceName + "' is not a language sheet");
+    }
+
+    static LanguageSheet Unreadable(string resourceName, Exception e)
+    {
+        return Refuse(resourceName, "Language sheet '" + resourceName + "' could not be read" + Position(e) + ": " + Reason(e));
     }
 
     static LanguageSheet Read(Stream stream)
