@@ -20,7 +20,7 @@ public class FpsDisplay : MonoBehaviour
     public float timeLeft;
     public float goodFps = 29f;
     public float warnFps = 20f;
-    public DateTime lastTime = KitClock.Now;
+    public DateTime lastTime;
     public float frameSeconds;
 
     void Start()

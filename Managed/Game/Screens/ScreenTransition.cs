@@ -74,9 +74,6 @@ public class ScreenTransition : MonoBehaviour
             case ScreenTransitionKind.MoveFade: PlayMoveFade(); break;
             case ScreenTransitionKind.Spin: PlaySpin(); break;
             default:
-                if (label != null)
-                    label.Text = text;
-                transform.position = position;
                 break;
         }
     }
@@ -131,17 +128,25 @@ public class ScreenTransition : MonoBehaviour
     // text always goes at delay + 0.5 s at the latest (a negative duration would repeat forever).
     void PlayMoveFade()
     {
-        if (scaleTween != null)
-            scaleTween.Stop();
-        if (moveTween != null)
-            moveTween.Stop();
-        if (fadeTween != null)
-            fadeTween.Stop();
+        StopOwn(scaleTween, gameObject);
+        StopOwn(moveTween, gameObject);
+        StopOwn(fadeTween, label);
         Color clear;
         Color colour = SetUp(out clear);
         scaleTween = YqAnimScale.Run(gameObject, FromTo, Vector3.zero, Full, QuartOut, 0.4f, delay, null, null);
         moveTween = YqAnimPosition.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, move, Linear, hold, delay, null, null);
         fadeTween = FadeLabel(colour, clear, Mathf.Max(0f, hold - 0.5f), delay + 0.5f, OnFadeDone);
+    }
+
+    // Stops a tween of the last run where it stands, without its end handler (which would take the
+    // object with it). A handle whose tween already ended may name a pooled tween that now moves
+    // something else: only a running tween of this object's is stopped.
+    static void StopOwn(YqAnimation tween, object subject)
+    {
+        if (tween == null || !tween.Running || subject == null || tween.GetSubject() != subject)
+            return;
+        tween.EndDelegate = null;
+        tween.Stop();
     }
 
     void PlaySpin()
@@ -166,7 +171,7 @@ public class ScreenTransition : MonoBehaviour
         if (label == null)
         {
             // No label to fade: the end still comes when the fade would have ended.
-            return onEnd != null ? YqAnimScale.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, Vector3.zero, Linear, duration,
+            return onEnd != null ? YqAnimPosition.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, Vector3.zero, Linear, duration,
                 startDelay, null, onEnd) : null;
         }
         return YqAnimTextColor.Run(label, FromTo, from, to, Linear, duration, startDelay, null, onEnd);

@@ -291,12 +291,13 @@ public static class TextTable
     {
         if (currentSheet == null || key == null)
             return null;
-        string lower = key.ToLower();
+        // The sheet's list in order, keys compared ignoring case in the current culture (without
+        // lower-cased copies of every key walked).
         List<TextEntry> texts = currentSheet.texts;
         for (int i = 0; i < texts.Count; ++i)
         {
             TextEntry entry = texts[i];
-            if (entry != null && entry.key != null && entry.key.ToLower() == lower)
+            if (entry != null && string.Equals(entry.key, key, StringComparison.CurrentCultureIgnoreCase))
                 return fillerMode ? FillText(entry.text) : entry.text;
         }
         return null;
@@ -339,24 +340,12 @@ public static class TextTable
 
     public static ImageEntry FindImage(string name)
     {
-        if (currentSheet == null || name == null)
-            return null;
-        string lower = name.ToLower();
-        foreach (ImageEntry entry in currentSheet.images)
-            if (entry != null && entry.name != null && entry.name.ToLower() == lower)
-                return entry;
-        return null;
+        return currentSheet != null ? FirstNamed(currentSheet.images, e => e.name, name) : null;
     }
 
     public static TextureEntry FindTextureEntry(string name)
     {
-        if (currentSheet == null || name == null)
-            return null;
-        string lower = name.ToLower();
-        foreach (TextureEntry entry in currentSheet.textures)
-            if (entry != null && entry.name != null && entry.name.ToLower() == lower)
-                return entry;
-        return null;
+        return currentSheet != null ? FirstNamed(currentSheet.textures, e => e.name, name) : null;
     }
 
     public static TextResource FindFont(string fontName)
@@ -371,23 +360,26 @@ public static class TextTable
 
     public static MaterialRecord FindMaterial(string name)
     {
-        if (config == null || config.materials == null || name == null)
-            return null;
-        string lower = name.ToLower();
-        foreach (MaterialRecord record in config.materials)
-            if (record != null && record.name != null && record.name.ToLower() == lower)
-                return record;
-        return null;
+        return config != null ? FirstNamed(config.materials, r => r.name, name) : null;
     }
 
     public static TextureRecord FindTexture(string name)
     {
-        if (config == null || config.textures == null || name == null)
+        return config != null ? FirstNamed(config.textures, r => r.name, name) : null;
+    }
+
+    // The first item whose name, lower-cased, equals the name lower-cased.
+    static T FirstNamed<T>(IEnumerable<T> items, Func<T, string> nameOf, string name) where T : class
+    {
+        if (items == null || name == null)
             return null;
         string lower = name.ToLower();
-        foreach (TextureRecord record in config.textures)
-            if (record != null && record.name != null && record.name.ToLower() == lower)
-                return record;
+        foreach (T item in items)
+        {
+            string itemName = item != null ? nameOf(item) : null;
+            if (itemName != null && itemName.ToLower() == lower)
+                return item;
+        }
         return null;
     }
 

@@ -81,7 +81,7 @@ namespace GameTests
             QuadProbeSprite poster = new GameObject("poster").AddComponent<QuadProbeSprite>();
             made.Add(poster.gameObject);
             poster.Start();
-            poster.GetComponent<Renderer>().sharedMaterial = new Material(s_FontMaterial);
+            poster.GetComponent<Renderer>().sharedMaterial = new Material(Resources.Load(FontMaterialPath) as Material);
             poster.gameObject.AddComponent<LocalizedTexture>().textureName = "poster";
             Frames(2);
             Assert.AreEqual("CAB", labelSprite.Text);

@@ -23,6 +23,9 @@ namespace GameTests
         public void MakeController()
         {
             BagWorldFixture.PrepareRoot();
+            // A root built before the libraries were listed has none of them; it is built again.
+            if (GameRoot.Instance != null && GameResources.get_UIPrefabs() == null)
+                Object.DestroyImmediate(GameRoot.Instance.gameObject);
             UIPrefabLibrary ui = GameResources.get_UIPrefabs();
             PrefabLibrary prefabs = GameResources.get_Prefabs();
             Assert.IsNotNull(ui);
@@ -108,13 +111,14 @@ namespace GameTests
             Assert.AreEqual(ScreenController.MenuDimmerPosition, controller.menuDimmer.transform.position);
             Assert.AreEqual(ScreenController.PopupDimmerPosition, controller.popupDimmer.transform.position);
             Assert.AreEqual(ScreenController.SceneFaderName, controller.sceneFader.name);
-            Assert.AreSame(controller.transform, controller.popupDimmer.transform.parent);
+            Assert.IsTrue(controller.transform == controller.popupDimmer.transform.parent);
             Renderer menu = controller.menuDimmer.GetComponent<Renderer>();
             Renderer popup = controller.popupDimmer.GetComponent<Renderer>();
-            Assert.AreSame(controller.faderMaterial, menu.sharedMaterial);
-            Assert.AreNotSame(controller.faderMaterial, popup.sharedMaterial, "the popup dimmer has a material of its own");
+            Assert.IsTrue(controller.faderMaterial == menu.sharedMaterial);
+            Assert.IsTrue(popup.sharedMaterial != null && controller.faderMaterial != popup.sharedMaterial,
+                "the popup dimmer has a material of its own");
             Assert.IsNotNull(controller.uiRoot);
-            Assert.AreSame(controller.transform, controller.uiRoot.transform.parent);
+            Assert.IsTrue(controller.transform == controller.uiRoot.transform.parent);
         }
 
         [Test]
@@ -179,7 +183,9 @@ namespace GameTests
             float before = controller.sceneFader.Color.a;
             KitClock.SetWallClockOrigin(KitClock.Now.AddHours(-1));
             Frames(1);
-            Assert.GreaterOrEqual(controller.sceneFader.Color.a, before);
+            float after = controller.sceneFader.Color.a;
+            KitClock.SetWallClockOrigin(KitClock.Now.AddHours(1));
+            Assert.GreaterOrEqual(after, before);
         }
 
         [Test]
@@ -223,7 +229,7 @@ namespace GameTests
         [Test]
         public void AWorldTextLeftOfTheViewAnimatesAtTenPercentOfTheViewport()
         {
-            float left = view.ViewportToWorldPoint(new Vector3(0.1f, 0.1f, 0.1f)).x;
+            float left = Camera.main.ViewportToWorldPoint(new Vector3(0.1f, 0.1f, 0.1f)).x;
             ScreenTransition shown = controller.ShowWorldText(new Vector3(-1000, 0, 0), "AB", Color.white, 0f);
             made.Add(shown.gameObject);
             Assert.AreEqual(left, shown.position.x, 1e-4f);

@@ -163,6 +163,7 @@ namespace GameTests
             TextTable.LoadConfig();
             TextResource font = TextTable.FindFont("BLOCK");
             Assert.IsNotNull(font.bitmapFont, "the configuration built the font");
+            font.UnloadMaterial();
             Assert.IsTrue(font.material == null);
             Material first = font.GetMaterial();
             Assert.IsTrue(first != null);
@@ -249,7 +250,7 @@ namespace GameTests
             EngineProbe.AddResource((TextTable.SheetFolder + "BadBytes").ToLowerInvariant(), EngineProbe.MakeTextAsset(bytes));
             using (LogRecorder log = new LogRecorder())
             {
-                StartTable(null, Language("BadBytes"), Language("English"));
+                StartTable("BadBytes", Language("BadBytes"), Language("English"));
                 AssertOneLine(log, "'BadBytes'");
             }
             Assert.AreEqual("English", TextTable.CurrentLanguage);
