@@ -1,28 +1,26 @@
 using System;
 using System.Collections.Generic;
-using System.Xml.Serialization;
 using OrvelEngine;
 
 // One language's sheet: its texts, text styles and localised pictures, read from an XML document
-// in the resources. The element names below are the document format. After loading, BuildIndex
+// in the resources (LanguageSheetReader holds the document format). After loading, BuildIndex
 // unescapes the texts and indexes texts and styles by their exact keys; the sheet does not change
 // afterwards.
-[XmlRoot("sheet")]
 public class LanguageSheet
 {
-    [XmlElement("name")] public string sheetName = "";
-    [XmlElement("language")] public string languageName = "";
-    [XmlElement("font")] public string defaultFont = "";
-    [XmlElement("filler")] public string fillerAlphabet = "";
-    [XmlArray("texts"), XmlArrayItem("text")] public List<TextEntry> texts = new List<TextEntry>();
-    [XmlArray("images"), XmlArrayItem("image")] public List<ImageEntry> images = new List<ImageEntry>();
-    [XmlArray("textures"), XmlArrayItem("texture")] public List<TextureEntry> textures = new List<TextureEntry>();
-    [XmlArray("styles"), XmlArrayItem("style")] public List<TextStyle> styles = new List<TextStyle>();
+    public string sheetName = "";
+    public string languageName = "";
+    public string defaultFont = "";
+    public string fillerAlphabet = "";
+    public List<TextEntry> texts = new List<TextEntry>();
+    public List<ImageEntry> images = new List<ImageEntry>();
+    public List<TextureEntry> textures = new List<TextureEntry>();
+    public List<TextStyle> styles = new List<TextStyle>();
     // The indexes are built after loading; they are not part of the document.
-    [XmlIgnore] public Dictionary<string, TextEntry> textIndex;
-    [XmlIgnore] public Dictionary<string, TextStyle> styleIndex;
-    [XmlElement("fillerMode")] public bool fillerMode;
-    [XmlElement("randomFiller")] public bool randomFiller;
+    public Dictionary<string, TextEntry> textIndex;
+    public Dictionary<string, TextStyle> styleIndex;
+    public bool fillerMode;
+    public bool randomFiller;
 
     public void BuildIndex()
     {
@@ -60,9 +58,9 @@ public class LanguageSheet
 // sheet's resource name, text = the language name, flag = the default language.
 public class TextEntry
 {
-    [XmlElement("key")] public string key = "";
-    [XmlElement("value")] public string text = "";
-    [XmlElement("flag")] public bool flag;
+    public string key = "";
+    public string text = "";
+    public bool flag;
 
     public TextEntry() { }
 
@@ -76,54 +74,54 @@ public class TextEntry
 
 public class TextStyle
 {
-    [XmlElement("name")] public string name = "";
-    [XmlElement("font")] public string fontName = "";
-    [XmlElement("size")] public float characterSize = 1f;
-    [XmlElement("spacing")] public float characterSpacing = 1f;
-    [XmlElement("lineSpacing")] public float lineSpacing = 1.1f;
-    [XmlElement("wrap")] public bool wordWrap;
-    [XmlElement("maxWidth")] public float maxWidth;
-    [XmlElement("offsetX")] public float offsetX;
-    [XmlElement("offsetY")] public float offsetY;
+    public string name = "";
+    public string fontName = "";
+    public float characterSize = 1f;
+    public float characterSpacing = 1f;
+    public float lineSpacing = 1.1f;
+    public bool wordWrap;
+    public float maxWidth;
+    public float offsetX;
+    public float offsetY;
 }
 
 // A localised atlas frame: the material it lies in, its size and its frame geometry.
 public class ImageEntry
 {
-    [XmlElement("name")] public string name = "";
-    [XmlElement("alt")] public string altName = "";
-    [XmlElement("material")] public string materialName = "";
-    [XmlElement("width")] public float width;
-    [XmlElement("height")] public float height;
-    [XmlElement("uv")] public SheetRect uvRect = new SheetRect();
-    [XmlElement("a")] public SheetVector vectorA = new SheetVector();
-    [XmlElement("b")] public SheetVector vectorB = new SheetVector();
-    [XmlElement("c")] public SheetVector vectorC = new SheetVector();
+    public string name = "";
+    public string altName = "";
+    public string materialName = "";
+    public float width;
+    public float height;
+    public SheetRect uvRect = new SheetRect();
+    public SheetVector vectorA = new SheetVector();
+    public SheetVector vectorB = new SheetVector();
+    public SheetVector vectorC = new SheetVector();
 }
 
 public class TextureEntry
 {
-    [XmlElement("name")] public string name = "";
-    [XmlElement("alt")] public string altName = "";
-    [XmlElement("texture")] public string textureName = "";
+    public string name = "";
+    public string altName = "";
+    public string textureName = "";
 }
 
 // The sheet's plain forms of a rectangle and a 2D vector (the engine's value types carry
 // properties the document has no use for).
 public class SheetRect
 {
-    [XmlAttribute("x")] public float x;
-    [XmlAttribute("y")] public float y;
-    [XmlAttribute("width")] public float width;
-    [XmlAttribute("height")] public float height;
+    public float x;
+    public float y;
+    public float width;
+    public float height;
 
     public Rect ToRect() { return new Rect(x, y, width, height); }
 }
 
 public class SheetVector
 {
-    [XmlAttribute("x")] public float x;
-    [XmlAttribute("y")] public float y;
+    public float x;
+    public float y;
 
     public Vector2 ToVector() { return new Vector2(x, y); }
 }

@@ -3,7 +3,6 @@ using System.Collections.Generic;
 using System.IO;
 using System.Text;
 using System.Xml;
-using System.Xml.Serialization;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
 using Random = OrvelEngine.Random;
@@ -40,7 +39,6 @@ public static class TextTable
     static HashSet<string> refusedSheets = new HashSet<string>();
     // Font names a style or sheet asked for that the configuration lacks, reported once each.
     static HashSet<string> missingFonts = new HashSet<string>();
-    static XmlSerializer s_Serializer;
 
     public static bool FillerMode { get { return fillerMode; } }
     public static LanguageSheet CurrentSheet { get { return currentSheet; } }
@@ -150,16 +148,6 @@ public static class TextTable
 
     // Sheets ----------------------------------------------------------------------------------
 
-    static XmlSerializer Serializer
-    {
-        get
-        {
-            if (s_Serializer == null)
-                s_Serializer = new XmlSerializer(typeof(LanguageSheet));
-            return s_Serializer;
-        }
-    }
-
     static bool UsesDevelopmentFiles
     {
         get
@@ -228,7 +216,7 @@ public static class TextTable
         settings.DtdProcessing = DtdProcessing.Prohibit;
         settings.XmlResolver = null;
         using (XmlReader reader = XmlReader.Create(new StreamReader(stream, new UTF8Encoding(false, true), true), settings))
-            return Serializer.Deserialize(reader) as LanguageSheet;
+            return LanguageSheetReader.Read(reader);
     }
 
     static LanguageSheet Refuse(string resourceName, string message)

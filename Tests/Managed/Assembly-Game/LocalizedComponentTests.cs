@@ -15,7 +15,7 @@ namespace GameTests
             SpriteText t = NewText(new Vector3(1, 1, 0));
             LocalizedText text = t.gameObject.AddComponent<LocalizedText>();
             text.textKey = "label";
-            Frames(1);
+            Frames(2);
             Assert.IsTrue(text.initialized);
             Assert.AreEqual("CAB", t.Text);
             text.enabled = false;
@@ -40,7 +40,7 @@ namespace GameTests
             made.Add(bare);
             LocalizedText spriteless = bare.AddComponent<LocalizedText>();
             spriteless.textKey = "label";
-            Frames(1);
+            Frames(2);
             TextTable.ReapplyAll();
             Assert.AreEqual("ABC", t.Text);
             Assert.AreEqual(new Vector3(1, 2, 0), t.transform.localPosition);
@@ -57,7 +57,7 @@ namespace GameTests
             text.textKey = "long";
             text.styleKey = "extra";
             text.oneLine = true;
-            Frames(1);
+            Frames(2);
             TextTable.ReapplyAll();
             Assert.AreEqual("A B", t.Text);
             Assert.AreEqual(3f, t.characterSize);
@@ -109,8 +109,8 @@ namespace GameTests
             StartTable(null, Language("English"));
             SpriteText t = NewText(Vector3.zero);
             t.gameObject.AddComponent<LocalizedLabel>().key = "no.such.key";
-            Frames(1);
-            Assert.AreEqual("no.such.key", t.Text);
+            Frames(2);
+            StringAssert.AreEqualIgnoringCase("no.such.key", t.Text, "the key, in the capitals the block font has");
         }
 
         [Test]

@@ -49,9 +49,11 @@ namespace GameTests
             spin.transform.parent = overlayTemplate.transform;
             spin.AddComponent<LoadingSpinner>();
             SpriteText message = BlockFont.NewText(made);
+            message.fontDefinition = BlockDefinition();
             message.transform.parent = overlayTemplate.transform;
 
             SpriteText worldLabel = BlockFont.NewText(made);
+            worldLabel.fontDefinition = BlockDefinition();
             worldTextTemplate = worldLabel.gameObject;
             worldTextTemplate.AddComponent<ScreenTransition>();
 
@@ -60,6 +62,7 @@ namespace GameTests
             prefabs.feedbackPrefab = worldTextTemplate;
 
             GameObject cameraObject = Make("Main Camera");
+            EngineProbe.DefineTag(5, "MainCamera");
             cameraObject.tag = "MainCamera";
             cameraObject.transform.position = new Vector3(0, 0, -10);
             view = cameraObject.AddComponent<Camera>();
@@ -73,6 +76,16 @@ namespace GameTests
             controller.faderMaterial = new Material(Resources.Load(TextTableFixture.FontMaterialPath) as Material);
             host.SetActive(true);
             Frames(1);
+        }
+
+        static TextAsset s_Block;
+
+        // The block font as a definition asset, so that copies of a template find their font.
+        static TextAsset BlockDefinition()
+        {
+            if (s_Block == null)
+                s_Block = EngineProbe.MakeTextAsset(System.Text.Encoding.UTF8.GetBytes(BlockFont.Definition));
+            return s_Block;
         }
 
         [TearDown]
@@ -205,7 +218,7 @@ namespace GameTests
             Frames(3);
             float turned = TweenAngles.Delta(z0, controller.spinner.transform.localEulerAngles.z);
             Assert.AreEqual(-100f * 3 * Frame, turned, 0.05f);
-            Assert.AreEqual(-100f * Frame, controller.spinnerStep.z, 1e-3f);
+            Assert.AreEqual(-100f * Frame, controller.spinnerStep.z, 0.05f, "the wall clock reads whole milliseconds");
             controller.HideLoading();
             Assert.IsFalse(controller.IsLoadingShown());
             controller.SetLoadingText("AB");

@@ -338,7 +338,7 @@ namespace GameTests
             new object[] { float.PositiveInfinity, FpsDisplay.Good },
         };
 
-        [Test, TestCaseSource("Rates")]
+        [TestCaseSource("Rates")]
         public void TheRateIsColouredByItsThresholds(float rate, Color colour)
         {
             GameObject go = new GameObject("fps");

@@ -99,6 +99,8 @@ namespace GameTests
         [SetUp]
         public void FreshTable()
         {
+            // A frame first: the engine's frame managers exist before components are started.
+            Frames(1);
             ListResources();
             TextTable.Reset();
         }

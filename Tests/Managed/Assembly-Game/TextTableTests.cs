@@ -11,22 +11,22 @@ namespace GameTests
     public class TextTableTests : TextTableFixture
     {
         // The device's language in these runs is English (the device profile's first language).
-        // stored setting, descriptors (name, flagged), the language chosen.
+        // stored setting, descriptors (a star flags the default), the language chosen.
         static readonly object[] Choices =
         {
-            new object[] { "french", new[] { "English", "French*" }, "French" },
-            new object[] { "FRENCH", new[] { "French", "English*" }, "French" },
-            new object[] { "Klingon", new[] { "French*", "English" }, "English" },
-            new object[] { null, new[] { "English", "French*" }, "English" },
-            new object[] { null, new[] { "French", "Filler*" }, "Filler" },
-            new object[] { null, new[] { "French", "Filler" }, "French" },
+            new object[] { "french", "English French*", "French" },
+            new object[] { "FRENCH", "French English*", "French" },
+            new object[] { "Klingon", "French* English", "English" },
+            new object[] { null, "English French*", "English" },
+            new object[] { null, "French Filler*", "Filler" },
+            new object[] { null, "French Filler", "French" },
         };
 
-        [Test, TestCaseSource("Choices")]
-        public void TheLanguageIsTheStoredThenTheDevicesThenTheFlaggedThenTheFirst(string stored, string[] described, string chosen)
+        [TestCaseSource("Choices")]
+        public void TheLanguageIsTheStoredThenTheDevicesThenTheFlaggedThenTheFirst(string stored, string described, string chosen)
         {
             List<TextEntry> descriptors = new List<TextEntry>();
-            foreach (string d in described)
+            foreach (string d in described.Split(' '))
                 descriptors.Add(Language(d.TrimEnd('*'), d.EndsWith("*")));
             StoredLanguage setting = StartTable(stored, descriptors.ToArray());
             Assert.AreEqual(chosen, TextTable.CurrentLanguage);
@@ -104,7 +104,7 @@ namespace GameTests
             new object[] { "Starry", "lines", "*\n*" },
         };
 
-        [Test, TestCaseSource("Fillers")]
+        [TestCaseSource("Fillers")]
         public void FillerCharactersArePickedByPosition(string sheet, string key, string shown)
         {
             StartTable(sheet, Language(sheet));
@@ -121,7 +121,7 @@ namespace GameTests
             new object[] { "", "" },
         };
 
-        [Test, TestCaseSource("Escapes")]
+        [TestCaseSource("Escapes")]
         public void EscapeRowsRunInOrderOverTheWholeText(string written, string read)
         {
             Assert.AreEqual(read, TextParserTables.Unescape(written));
