@@ -3,6 +3,9 @@ using System.Diagnostics;
 
 namespace GameBenchmarks
 {
+    // The system timer, not the game's throttle of the same name.
+    using Stopwatch = System.Diagnostics.Stopwatch;
+
     // The analytics reporter's queue: a flush of queued events against the same number of direct
     // binding calls with the same map, and one report against one copy of its map. The binding
     // calls cross to the native service stand-in (its journal off).

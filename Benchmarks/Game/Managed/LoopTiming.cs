@@ -3,6 +3,9 @@ using System.Diagnostics;
 
 namespace GameBenchmarks
 {
+    // The system timer, not the game's throttle of the same name.
+    using Stopwatch = System.Diagnostics.Stopwatch;
+
     public static class LoopTiming
     {
         // The fastest of the rounds, in nanoseconds: the managed work without the scheduler's noise.

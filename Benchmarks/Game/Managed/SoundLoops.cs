@@ -3,6 +3,9 @@ using OrvelEngine;
 
 namespace GameBenchmarks
 {
+    // The system timer, not the game's throttle of the same name.
+    using Stopwatch = System.Diagnostics.Stopwatch;
+
     // The sound manager's effect pool: PlayClip then StopSource of the same handle, in pairs.
     public static class SoundLoops
     {

@@ -5,6 +5,9 @@ using Object = OrvelEngine.Object;
 
 namespace GameBenchmarks
 {
+    // The system timer, not the game's throttle of the same name.
+    using Stopwatch = System.Diagnostics.Stopwatch;
+
     // State sprites playing a looping eight-frame state at 15 frames per second, stepped by the
     // animated-sprite updater on the player loop, and the plain loop making the same frame changes.
     public static class SpriteAnimationScenes

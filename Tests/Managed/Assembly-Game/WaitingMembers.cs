@@ -35,7 +35,9 @@ namespace GameTests
             // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
-            "LevelManager", "SoundLibrary",
+            "LevelManager",
+            // The panel kit's panels; the immediate-mode GUI's automatic layout of the debug panels.
+            "AutoPresentPanel", "ResourceDebug.OnGUI", "TextureDebug.OnGUI",
             "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }

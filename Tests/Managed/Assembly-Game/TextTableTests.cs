@@ -1,0 +1,323 @@
+using System.Collections.Generic;
+using System.Text;
+using NUnit.Framework;
+using OrvelEngine;
+using OrvelEngineTests;
+using Object = OrvelEngine.Object;
+
+namespace GameTests
+{
+    [TestFixture]
+    public class TextTableTests : TextTableFixture
+    {
+        // The device's language in these runs is English (the device profile's first language).
+        // stored setting, descriptors (a star flags the default), the language chosen.
+        static readonly object[] Choices =
+        {
+            new object[] { "french", "English French*", "French" },
+            new object[] { "FRENCH", "French English*", "French" },
+            new object[] { "Klingon", "French* English", "English" },
+            new object[] { null, "English French*", "English" },
+            new object[] { null, "French Filler*", "Filler" },
+            new object[] { null, "French Filler", "French" },
+        };
+
+        [TestCaseSource("Choices")]
+        public void TheLanguageIsTheStoredThenTheDevicesThenTheFlaggedThenTheFirst(string stored, string described, string chosen)
+        {
+            List<TextEntry> descriptors = new List<TextEntry>();
+            foreach (string d in described.Split(' '))
+                descriptors.Add(Language(d.TrimEnd('*'), d.EndsWith("*")));
+            StoredLanguage setting = StartTable(stored, descriptors.ToArray());
+            Assert.AreEqual(chosen, TextTable.CurrentLanguage);
+            Assert.AreEqual(chosen, setting.stored, "the choice is stored through the configuration");
+            Assert.AreEqual(1, TextTable.LoadedSheetCount, "only the chosen sheet is read");
+        }
+
+        [Test]
+        public void WithoutDescriptorsOneErrorAndEveryTextIsItsKey()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                StoredLanguage setting = StartTable("English");
+                Assert.AreEqual(1, log.lines.Count, string.Join("\n", log.lines.ToArray()));
+                Assert.AreEqual(TextTable.NoLanguagesError, log.lines[0]);
+                Assert.AreEqual(LogType.Error, log.types[0]);
+                Assert.AreEqual(0, setting.written.Count);
+            }
+            Assert.IsNull(TextTable.CurrentSheet);
+            Assert.AreEqual("TITLE", TextTable.GetText("TITLE"));
+            Assert.IsNull(TextTable.Lookup("TITLE"));
+            SpriteText t = NewText(new Vector3(1, 2, 0));
+            t.Text = "AB";
+            TextTable.ApplyTo("TITLE", ref t, Vector3.zero);
+            Assert.AreEqual("AB", t.Text, "nothing is applied before a sheet is current");
+            Assert.AreEqual(new Vector3(1, 2, 0), t.transform.localPosition);
+        }
+
+        [Test]
+        public void LookupIgnoresCaseWhileFindEntryAndApplyToDoNot()
+        {
+            StartTable("English", Language("English"));
+            Assert.AreEqual("Title", TextTable.Lookup("Title"));
+            Assert.AreEqual("Good day", TextTable.GetText("GREETING"), "GetText keeps the sheet's case");
+            Assert.AreEqual("no such key", TextTable.GetText("no such key"));
+            Assert.IsNull(TextTable.FindEntry("Title"));
+            Assert.IsNotNull(TextTable.FindEntry("TITLE"));
+            SpriteText t = NewText(Vector3.zero);
+            t.Text = "CAB";
+            TextTable.ApplyTo("Title", ref t, Vector3.zero);
+            Assert.AreEqual("CAB", t.Text);
+            TextTable.ApplyTo("greeting", ref t, Vector3.zero);
+            Assert.AreEqual("GOOD DAY", t.Text, "ApplyTo upper-cases");
+            Assert.AreEqual("", TextTable.GetTextInLanguage("greeting", "french"), "French is not loaded");
+            Assert.AreEqual("Good day", TextTable.GetTextInLanguage("Greeting", "ENGLISH"));
+        }
+
+        [Test]
+        public void AStyleLandsAtTheBasePositionPlusOneOffsetHoweverOftenItIsApplied()
+        {
+            StartTable(null, Language("English"));
+            SpriteText t = NewText(new Vector3(3, 4, 5));
+            t.transform.localScale = new Vector3(2, 3, 1);
+            Vector3 basePosition = t.transform.localPosition;
+            for (int i = 0; i < 3; ++i)
+            {
+                TextTable.ApplyTo("styled", ref t, basePosition);
+                Assert.AreEqual(new Vector3(3 + 1 * 2, 4 + 2 * 3, 5), t.transform.localPosition, "application " + i);
+            }
+            Assert.AreEqual("AB C", t.Text);
+            Assert.AreEqual(2f, t.characterSize);
+            Assert.AreEqual(1.5f, t.characterSpacing);
+            Assert.AreEqual(1.2f, t.lineSpacing, 1e-6f);
+            Assert.AreEqual(40f, t.maxWidth);
+            Assert.IsTrue(t.multiline, "the style's word wrap");
+            Assert.AreSame(TextTable.FindFont("block").bitmapFont, t.Font);
+        }
+
+        // sheet, key, text shown.
+        static readonly object[] Fillers =
+        {
+            new object[] { "Filler", "shape", "aba a" },
+            new object[] { "Filler", "lines", "a\na" },
+            new object[] { "Starry", "shape", "*** *" },
+            new object[] { "Starry", "lines", "*\n*" },
+        };
+
+        [TestCaseSource("Fillers")]
+        public void FillerCharactersArePickedByPosition(string sheet, string key, string shown)
+        {
+            StartTable(sheet, Language(sheet));
+            Assert.IsTrue(TextTable.FillerMode);
+            Assert.AreEqual(shown, TextTable.GetText(key));
+        }
+
+        static readonly object[] Escapes =
+        {
+            new object[] { "one[br]two\\nthree~four", "one\ntwo\nthree four" },
+            new object[] { "[b[br]r]", "[b\nr]" },
+            new object[] { "\\[br]n", "\\\nn" },
+            new object[] { "~[br]~", " \n " },
+            new object[] { "", "" },
+        };
+
+        [TestCaseSource("Escapes")]
+        public void EscapeRowsRunInOrderOverTheWholeText(string written, string read)
+        {
+            Assert.AreEqual(read, TextParserTables.Unescape(written));
+        }
+
+        [Test]
+        public void SheetTextsAreUnescapedWhenLoaded()
+        {
+            StartTable(null, Language("English"));
+            Assert.AreEqual("one\ntwo\nthree four", TextTable.GetText("escaped"));
+        }
+
+        [Test]
+        public void SwitchingALanguageAndBackReadsEachSheetOnceAndReappliesTwice()
+        {
+            StoredLanguage setting = StartTable(null, Language("English", true), Language("French"));
+            ApplyCounter counter = new ApplyCounter();
+            TextTable.Register(counter);
+            TextTable.Register(counter);
+            Assert.AreEqual(1, TextTable.RegisteredCount);
+            Assert.IsTrue(TextTable.SelectLanguage("French"));
+            Assert.AreEqual("Titre", TextTable.GetText("title"));
+            Assert.IsTrue(TextTable.SelectLanguage("english"));
+            Assert.AreEqual("Title", TextTable.GetText("title"));
+            Assert.AreEqual(2, counter.applied);
+            Assert.AreEqual(2, TextTable.LoadedSheetCount);
+            Assert.IsTrue(TextTable.SelectLanguage("French"));
+            Assert.AreEqual(2, TextTable.LoadedSheetCount, "a loaded sheet is not read again");
+            CollectionAssert.AreEqual(new[] { "English", "French", "English", "French" }, setting.written);
+            Assert.IsFalse(TextTable.SelectLanguage("Klingon"));
+            Assert.AreEqual("French", TextTable.CurrentLanguage, "an unknown language changes nothing");
+            TextTable.Unregister(counter);
+            Assert.AreEqual(0, TextTable.RegisteredCount);
+        }
+
+        [Test]
+        public void AFontMaterialLoadsOnceAndAgainAfterItIsUnloaded()
+        {
+            TextTable.LoadConfig();
+            TextResource font = TextTable.FindFont("BLOCK");
+            Assert.IsNotNull(font.bitmapFont, "the configuration built the font");
+            font.UnloadMaterial();
+            Assert.IsTrue(font.material == null);
+            Material first = font.GetMaterial();
+            Assert.IsTrue(first != null);
+            font.materialPath = "Text/Materials/Nowhere";
+            Assert.AreSame(first, font.GetMaterial(), "kept, not loaded again");
+            using (LogRecorder log = new LogRecorder())
+            {
+                font.UnloadMaterial();
+                Assert.AreEqual(0, log.lines.Count, string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.IsTrue(font.material == null);
+            Assert.IsTrue(font.GetMaterial() == null, "loaded again, from the path it has now");
+            font.materialPath = FontMaterialPath;
+            Assert.IsTrue(font.GetMaterial() != null);
+        }
+    }
+
+    // Sheets, lists and configurations from data that the table must survive: each starts the
+    // table and logs one clear line.
+    [TestFixture]
+    public class HostileSheetTests : TextTableFixture
+    {
+        static List<string> Problems(LogRecorder log)
+        {
+            List<string> problems = new List<string>();
+            for (int i = 0; i < log.lines.Count; ++i)
+                if (log.types[i] != LogType.Log)
+                    problems.Add(log.lines[i]);
+            return problems;
+        }
+
+        static void AssertOneLine(LogRecorder log, params string[] parts)
+        {
+            List<string> problems = Problems(log);
+            Assert.AreEqual(1, problems.Count, string.Join("\n", problems.ToArray()));
+            foreach (string part in parts)
+                StringAssert.Contains(part, problems[0]);
+        }
+
+        [Test]
+        public void AMalformedSheetIsRefusedWithWhereTheReaderStoppedAndTheNextLanguageIsTaken()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                StartTable("Broken", Language("Broken", true), Language("French"));
+                AssertOneLine(log, "'Broken'", "line 5", "position");
+            }
+            Assert.AreEqual("French", TextTable.CurrentLanguage);
+        }
+
+        [Test]
+        public void AnUnreadableOnlySheetLeavesTheTableShowingKeys()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                StartTable("Broken", Language("Broken", true));
+                AssertOneLine(log, "'Broken'");
+            }
+            Assert.IsNull(TextTable.CurrentSheet);
+            Assert.AreEqual("TITLE", TextTable.GetText("TITLE"));
+        }
+
+        [Test]
+        public void ADocumentThatIsNotASheetIsRefused()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                StartTable(null, Language("NotASheet"));
+                AssertOneLine(log, "'NotASheet'");
+            }
+            Assert.IsNull(TextTable.CurrentSheet);
+        }
+
+        [Test]
+        public void ASheetWithBytesThatAreNoUtf8IsRefused()
+        {
+            byte[] head = Encoding.UTF8.GetBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sheet><name>");
+            byte[] tail = Encoding.UTF8.GetBytes("</name><language>BadBytes</language></sheet>\n");
+            byte[] bytes = new byte[head.Length + 2 + tail.Length];
+            head.CopyTo(bytes, 0);
+            bytes[head.Length] = 0xC3;
+            bytes[head.Length + 1] = 0x28;
+            tail.CopyTo(bytes, head.Length + 2);
+            EngineProbe.AddResource((TextTable.SheetFolder + "BadBytes").ToLowerInvariant(), EngineProbe.MakeTextAsset(bytes));
+            using (LogRecorder log = new LogRecorder())
+            {
+                StartTable("BadBytes", Language("BadBytes"), Language("English"));
+                AssertOneLine(log, "'BadBytes'");
+            }
+            Assert.AreEqual("English", TextTable.CurrentLanguage);
+        }
+
+        [Test]
+        public void ARepeatedKeyOrStyleKeepsTheFirstWithAWarningNamingTheKey()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                StartTable(null, Language("Repeated"));
+                List<string> problems = Problems(log);
+                Assert.AreEqual(2, problems.Count, string.Join("\n", problems.ToArray()));
+                StringAssert.Contains("text key 'TITLE'", problems[0]);
+                StringAssert.Contains("style name 'TITLE'", problems[1]);
+            }
+            Assert.AreEqual("First", TextTable.GetText("title"));
+            Assert.AreEqual("First", TextTable.FindEntry("TITLE").text);
+            Assert.AreEqual(1f, TextTable.FindStyle("TITLE").characterSize);
+        }
+
+        [Test]
+        public void AFontTheConfigurationLacksKeepsTheSpritesFontAndIsReportedOnce()
+        {
+            StartTable(null, Language("OddFont"));
+            SpriteText t = NewText(Vector3.zero);
+            BitmapFont own = t.Font;
+            using (LogRecorder log = new LogRecorder())
+            {
+                TextTable.ApplyTo("TITLE", ref t, Vector3.zero);
+                TextTable.ApplyTo("TITLE", ref t, Vector3.zero);
+                AssertOneLine(log, "'Missing'");
+            }
+            Assert.AreSame(own, t.Font);
+            Assert.AreEqual("ODD", t.Text, "the text is still set");
+            Assert.AreEqual(2f, t.characterSize, "and the rest of the style");
+        }
+
+        [Test]
+        public void ShortLanguageListLinesAreSkippedByNumber()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                TextTable.LoadConfig();
+                TextConfigLoader.ParseLanguages(ListsPath);
+                TextTable.Init(new StoredLanguage(null));
+                AssertOneLine(log, "line 5");
+            }
+            Assert.IsTrue(TextTable.IsKnownLanguage("french"));
+            Assert.IsTrue(TextTable.IsKnownLanguage("Filler"), "a CR LF line reads the same");
+            Assert.IsTrue(TextTable.IsKnownLanguage("Starry"));
+            Assert.IsFalse(TextTable.IsKnownLanguage("Broken"));
+            Assert.AreEqual("French", TextTable.DefaultLanguage(), "doubled separators read as single ones");
+            Assert.AreEqual("English", TextTable.CurrentLanguage);
+        }
+
+        [Test]
+        public void AMissingLanguageListGivesNoLanguages()
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                TextTable.LoadConfig();
+                TextConfigLoader.ParseLanguages("Text/Tests/NoSuchList");
+                TextTable.Init(new StoredLanguage("English"));
+                AssertOneLine(log, TextTable.NoLanguagesError);
+            }
+            Assert.AreEqual("greeting", TextTable.GetText("greeting"));
+        }
+    }
+}
