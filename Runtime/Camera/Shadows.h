@@ -7,7 +7,15 @@
 // _SCREEN, _CUBE, _SOFT, _SPLIT_SPHERES, _NATIVE). A pass that draws without shadows sees
 // SHADOWS_OFF alone.
 
+#include "Runtime/Utilities/EntryPoint.h"
+
 #include <cstdint>
+
+class Light;
+class Material;
+class MinMaxAABB;
+class RenderTexture;
+struct ShadowCullData;
 
 // Shadow types of a light (0 none, 1 hard, 2 soft).
 enum ShadowType
@@ -41,3 +49,11 @@ void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllo
 // Split distances (d[0] = near, d[count] = far) and fractions of the shadow range for 1, 2 or 4
 // cascades; entries past `count` are left alone.
 void CalculateShadowCascadeSplits(float nearPlane, float farPlane, int count, float distances[5], float fractions[5]);
+
+// The shadows of one light drawn by the light pre-pass: the light's shadow map for the receivers
+// within `receiverBounds` with its receiver constants and keywords, and for a directional light the
+// shadows collected in screen space with `collectMaterial` (blurred when soft). Answers the texture
+// the lighting pass samples as "_ShadowMapTexture" (the caller hands it back to the pool), or null
+// when no map could be made; the caller then draws the light without shadows.
+ORVEL_ENTRY_POINT(Shadows, RenderTexture*, RenderPrePassLightShadows, (const ShadowCullData& cullData,
+    const MinMaxAABB& receiverBounds, Light& light, int shadowType, Material* collectMaterial));
