@@ -42,7 +42,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <string>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(RenderPrePassLightShadows);
 
@@ -172,14 +171,12 @@ struct PrePassSlots
     int shadowFadeCenter = -1;
     int ambient = -1;
     int lightShadowData = -1;
-    int shadowOffsets[4] = { -1, -1, -1, -1 };
     int lightMatrix = -1;
     std::int32_t lightPos = -1;
     std::int32_t lightDir = -1;
     std::int32_t lightColor = -1;
     std::int32_t lightTexture = -1;
     std::int32_t lightBuffer = -1;
-    std::int32_t shadowMapTexture = -1;
     int hdrKeyword = -1;
 
     void Lookup()
@@ -188,15 +185,12 @@ struct PrePassSlots
         shadowFadeCenter = FindBuiltinVectorSlot("orvel_ShadowFadeCenterAndType");
         ambient = FindBuiltinVectorSlot("orvel_Ambient");
         lightShadowData = FindBuiltinVectorSlot("_LightShadowData");
-        for (int i = 0; i < 4; ++i)
-            shadowOffsets[i] = FindBuiltinVectorSlot(("_ShadowOffsets" + std::to_string(i)).c_str());
         lightMatrix = FindBuiltinMatrixSlot("_LightMatrix0");
         lightPos = FastPropertyName::Intern("_LightPos");
         lightDir = FastPropertyName::Intern("_LightDir");
         lightColor = FastPropertyName::Intern("_LightColor");
         lightTexture = FastPropertyName::Intern("_LightTexture0");
         lightBuffer = FastPropertyName::Intern("_LightBuffer");
-        shadowMapTexture = FastPropertyName::Intern("_ShadowMapTexture");
         hdrKeyword = ShaderKeywords::GetKeywordIndex("HDR_LIGHT_PREPASS_ON");
     }
 };
@@ -784,17 +778,23 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
         {
             device.SetViewMatrix(context.worldToCamera);
             device.SetStencilState(state.disabledStencil, 0);
-            shadowTexture = RenderPrePassLightShadows(context.shadowCullData, state.receivers, light, shadowType, collect);
-            if (shadowTexture != nullptr)
-            {
-                const float w = float(shadowTexture->GetWidth());
-                const float h = float(shadowTexture->GetHeight());
-                SetBuiltinVector(device, slots.shadowOffsets[0], Vector4f(-0.5f / w, -0.5f / h, 0, 0));
-                SetBuiltinVector(device, slots.shadowOffsets[1], Vector4f(0.5f / w, -0.5f / h, 0, 0));
-                SetBuiltinVector(device, slots.shadowOffsets[2], Vector4f(-0.5f / w, 0.5f / h, 0, 0));
-                SetBuiltinVector(device, slots.shadowOffsets[3], Vector4f(0.5f / w, 0.5f / h, 0, 0));
-                lighting.SetTexture(FastPropertyName(slots.shadowMapTexture), shadowTexture);
-            }
+            PrePassLightShadowRequest request;
+            request.camera = &camera;
+            request.cullData = &context.shadowCullData;
+            request.receiverBounds = &state.receivers;
+            request.light = &light;
+            request.shadowType = shadowType;
+            request.collectMaterial = collect;
+            request.lightingMaterial = &lighting;
+            request.disabledStencil = state.disabledStencil;
+            request.lightBuffer = state.lightBuffer;
+            request.depthSurface = DepthSurfaceOf(state.target, device);
+            request.width = state.normals->GetWidth();
+            request.height = state.normals->GetHeight();
+            request.view = state.savedView;
+            request.projection = state.savedProjection;
+            shadowTexture = RenderPrePassLightShadows(request);
+            // Whatever the shadow code drew into, the light goes into the light buffer.
             SetLightBufferActive(0);
             device.SetViewMatrix(state.savedView);
             device.SetProjectionMatrix(state.savedProjection);
