@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/KeptBuiltinMaterial.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -37,8 +38,7 @@ struct FlareVertex
 static_assert(sizeof(FlareVertex) == 24, "flare vertex layout");
 
 FlareManager* g_FlareManager = nullptr;
-SInt32 g_FlareMaterialID = 0;
-bool g_FlareShaderMissing = false;
+KeptBuiltinMaterial g_FlareMaterial;
 
 ColorRGBA ToBytes(const ColorRGBAf& c)
 {
@@ -217,27 +217,13 @@ void FlareManager::UpdateBrightness(Camera& camera, float deltaTime)
 
 Material* FlareManager::GetFlareMaterial()
 {
-    if (Material* material = DynamicCastByClassID<Material>(Object::IDToPointerNoLock(g_FlareMaterialID)))
-        return material;
-    g_FlareMaterialID = 0;
     // A missing shader turns flares off without a message, and is not looked for every frame.
-    if (g_FlareShaderMissing)
-        return nullptr;
-    Shader* shader = GetBuiltinResourceManager().GetResource<Shader>(kFlareShaderName);
-    if (shader == nullptr)
-    {
-        g_FlareShaderMissing = true;
-        return nullptr;
-    }
-    Material* material = Material::CreateForShader(shader, 13);
-    g_FlareMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return g_FlareMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kFlareShaderName); });
 }
 
 void FlareManager::ResetFlareMaterial()
 {
-    g_FlareMaterialID = 0;
-    g_FlareShaderMissing = false;
+    g_FlareMaterial.Reset();
 }
 
 void FlareManager::RenderFlares()

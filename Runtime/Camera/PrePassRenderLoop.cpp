@@ -11,6 +11,7 @@
 #include "Runtime/Camera/DrawBatchKey.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/KeptBuiltinMaterial.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightManager.h"
@@ -53,38 +54,9 @@ const char* const kCombineDepthNormalsName = "Internal-CombineDepthNormals.shade
 const int kPathSlotPrePass = 3;
 const float kSqrt3 = 1.7320508f;
 
-// A built-in shader wrapped in a material once; a missing shader is reported once and looked for
-// again only after ResetMaterials.
-struct KeptMaterial
-{
-    SInt32 materialID = 0;
-    bool missing = false;
-
-    template<class Lookup>
-    Material* Get(Lookup lookup, const char* missingMessage)
-    {
-        if (Material* material = DynamicCastByClassID<Material>(Object::IDToPointerNoLock(materialID)))
-            return material;
-        materialID = 0;
-        if (missing)
-            return nullptr;
-        Shader* shader = lookup();
-        if (shader == nullptr)
-        {
-            missing = true;
-            if (missingMessage != nullptr)
-                ErrorString(missingMessage);
-            return nullptr;
-        }
-        Material* material = Material::CreateForShader(shader, 13);
-        materialID = material != nullptr ? material->GetInstanceID() : 0;
-        return material;
-    }
-};
-
-KeptMaterial g_LightingMaterial;
-KeptMaterial g_CollectShadowsMaterial;
-KeptMaterial g_CombineDepthNormalsMaterial;
+KeptBuiltinMaterial g_LightingMaterial;
+KeptBuiltinMaterial g_CollectShadowsMaterial;
+KeptBuiltinMaterial g_CombineDepthNormalsMaterial;
 SInt32 g_SpotCookieID = 0;
 
 Shader* LookupMappedShader(const char* name)
@@ -110,7 +82,7 @@ Material* GetCombineDepthNormalsMaterial()
 {
     // A missing resource only means no depth-and-normals texture.
     return g_CombineDepthNormalsMaterial.Get(
-        [] { return GetBuiltinResourceManager().GetResource<Shader>(kCombineDepthNormalsName); }, nullptr);
+        [] { return GetBuiltinResourceManager().GetResource<Shader>(kCombineDepthNormalsName); });
 }
 
 const QualitySetting& CurrentQuality()
@@ -219,6 +191,17 @@ void SetGlobalVector(std::int32_t name, float x, float y, float z, float w)
 void Encapsulate(MinMaxAABB& bounds, const AABB& box)
 {
     bounds = MergeMinMaxAABB(bounds, MinMaxAABB(box));
+}
+
+// The entry's sub-shader on this path: its replacement sub-shader, else the shader's pre-pass
+// sub-shader; -1 without one.
+int PrePassSubShaderOf(const RenderQueueEntry& entry, const Tintcraft::IntShader*& parsed)
+{
+    parsed = entry.shader != nullptr ? entry.shader->GetParsed() : nullptr;
+    if (parsed == nullptr)
+        return -1;
+    const int subShader = entry.subShaderIndex != -1 ? entry.subShaderIndex : parsed->pathSubShader[kPathSlotPrePass];
+    return subShader >= 0 && subShader < parsed->GetSubShaderCount() ? subShader : -1;
 }
 
 bool UsesLightProbes(const BaseRenderer& renderer)
@@ -353,9 +336,9 @@ PrePassRenderLoop::~PrePassRenderLoop() = default;
 
 void PrePassRenderLoop::ResetMaterials()
 {
-    g_LightingMaterial = KeptMaterial();
-    g_CollectShadowsMaterial = KeptMaterial();
-    g_CombineDepthNormalsMaterial = KeptMaterial();
+    g_LightingMaterial.Reset();
+    g_CollectShadowsMaterial.Reset();
+    g_CombineDepthNormalsMaterial.Reset();
     g_SpotCookieID = 0;
 }
 
@@ -453,6 +436,7 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
             out.depthNormals = depthNormals;
         }
     }
+    m_LastDepthNormals = out.depthNormals;
 
     RenderTexture::SetActiveTexture(target);
     device.SetViewMatrix(context.worldToCamera);
@@ -507,12 +491,8 @@ RenderTexture* PrePassRenderLoop::RenderBase(RenderTexture* target, const Lighti
         const RenderQueueEntry& entry = entries[std::size_t(index)];
         const VisibleRendererNode& node = *entry.node;
         BaseRenderer& renderer = *node.renderer;
-        const Tintcraft::IntShader* parsed = entry.shader != nullptr ? entry.shader->GetParsed() : nullptr;
-        int subShader = entry.subShaderIndex;
-        if (subShader == -1)
-            subShader = parsed != nullptr ? parsed->pathSubShader[kPathSlotPrePass] : -1;
-        if (parsed == nullptr || subShader >= parsed->GetSubShaderCount())
-            subShader = -1;
+        const Tintcraft::IntShader* parsed = nullptr;
+        const int subShader = PrePassSubShaderOf(entry, parsed);
 
         bool inRange = entry.viewDistance <= shadowRange;
         if (!inRange)
@@ -915,11 +895,9 @@ void PrePassRenderLoop::RenderFinal(RenderTexture* target, RenderTexture* lightB
         const RenderQueueEntry& entry = entries[std::size_t(index)];
         const VisibleRendererNode& node = *entry.node;
         BaseRenderer& renderer = *node.renderer;
-        const Tintcraft::IntShader* parsed = entry.shader != nullptr ? entry.shader->GetParsed() : nullptr;
-        int subShader = entry.subShaderIndex;
-        if (subShader == -1)
-            subShader = parsed != nullptr ? parsed->pathSubShader[kPathSlotPrePass] : -1;
-        if (parsed == nullptr || subShader < 0 || subShader >= parsed->GetSubShaderCount())
+        const Tintcraft::IntShader* parsed = nullptr;
+        const int subShader = PrePassSubShaderOf(entry, parsed);
+        if (subShader < 0)
             continue;
 
         const DrawBatchKey key = MakeDrawBatchKey(entry, node.transformInfo.invScale, node.lodFade, subShader, 0);

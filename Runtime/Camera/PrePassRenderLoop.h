@@ -105,6 +105,9 @@ public:
     // Whether each drawn light went out as a quad (true) or a cube.
     const dynamic_array<std::uint8_t>& GetDrawnLightShapes() const { return m_DrawnShapes; }
 
+    // The depth-and-normals texture of the last run (null when it was not asked for or the
+    // built-in shader is missing); it lives until that camera's render ended.
+    const RenderTexture* GetLastDepthNormals() const { return m_LastDepthNormals; }
     // Whether light culling was still running when the last run's base pass began.
     bool WasCullingPendingDuringBase() const { return m_CullingPendingDuringBase; }
 
@@ -147,6 +150,7 @@ private:
     dynamic_array<const Light*> m_DrawnLights;
     dynamic_array<std::uint8_t> m_DrawnShapes;
     bool m_CullingPendingDuringBase = false;
+    const RenderTexture* m_LastDepthNormals = nullptr;
 };
 
 // Fills the camera's depth and depth-normals textures for `entries` drawn after the pre-pass (the

@@ -128,7 +128,8 @@ const char kCollectShadows[] =
     "Fallback Off }\n";
 
 // The normals buffer re-encoded as the camera's depth-and-normals texture: the view-space normal
-// in red and green, the linear depth over blue and alpha.
+// (the camera's space with z towards the viewer) in red and green, the linear depth over blue and
+// alpha.
 const char kCombineDepthNormals[] =
     "Shader \"Hidden/Internal-CombineDepthNormals\" {\n"
     "SubShader { Pass { ZWrite Off ZTest Always Cull Off Fog { Mode Off }\n"
@@ -139,10 +140,10 @@ const char kCombineDepthNormals[] =
     "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; uv = _glesMultiTexCoord0.xy; }\n"
     "#endif\n"
     "#ifdef FRAGMENT\n"
-    "uniform sampler2D _CameraNormalsTexture; uniform highp mat4 orvel_MatrixV;\n"
+    "uniform sampler2D _CameraNormalsTexture; uniform highp mat4 _WorldToCamera;\n"
     "void main() {\n"
     "  highp vec4 stored = texture2D(_CameraNormalsTexture, uv);\n"
-    "  highp vec3 n = normalize((orvel_MatrixV * vec4(stored.xyz * 2.0 - 1.0, 0.0)).xyz);\n"
+    "  highp vec3 n = normalize((_WorldToCamera * vec4(stored.xyz * 2.0 - 1.0, 0.0)).xyz * vec3(1.0, 1.0, -1.0));\n"
     "  highp vec2 encoded = n.xy / (n.z + 1.0) / 1.7777 * 0.5 + 0.5;\n"
     "  highp vec2 depth = fract(vec2(1.0, 255.0) * clamp(stored.w, 0.0, 0.999));\n"
     "  depth.x -= depth.y / 255.0;\n"

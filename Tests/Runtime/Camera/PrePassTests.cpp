@@ -13,6 +13,7 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 
@@ -176,11 +177,10 @@ TEST_F(PrePassTest, WithoutLightsTheFallbackBufferIsWhiteAndTheFinalPassDraws)
 
     camera.SetHDR(true);
     RenderFrame();
-    if (camera.IsHDRThisRender())
-    {
-        EXPECT_LT(Read(32, 24)[0], 3) << Describe(Read(32, 24));
-        EXPECT_NEAR(Read(32, 24)[1], 255, 2);
-    }
+    // In HDR the fallback is black.
+    ASSERT_TRUE(camera.IsHDRThisRender());
+    EXPECT_LT(Read(32, 24)[0], 3) << Describe(Read(32, 24));
+    EXPECT_NEAR(Read(32, 24)[1], 255, 2);
 }
 
 TEST_F(PrePassTest, ADirectionalLightLightsThePrePassObjectByNDotL)
@@ -333,4 +333,37 @@ TEST_F(PrePassTest, AMissingCollectShadowsShaderDrawsTheLightWithoutShadows)
     EXPECT_EQ(log.CountContaining("Hidden/Internal-PrePassCollectShadows"), 1u);
     EXPECT_EQ(Loop(camera).GetDrawnLights().size(), 1u);
     EXPECT_GT(Read(32, 24)[0], 200) << Describe(Read(32, 24));
+}
+
+TEST_F(PrePassTest, TheDepthAndNormalsTextureComesFromTheNormalsBuffer)
+{
+    MapBuiltinShaders();
+    Camera& camera = MakePrePassCamera();
+    camera.SetDepthTextureMode(2);
+    MakeQuad(*Material::CreateForShader(NewShader(kLitObject), 0));
+    // Without the built-in combine shader there is no texture.
+    RenderFrame();
+    EXPECT_EQ(camera.GetRenderLoop()->prePassLoop->GetLastDepthNormals(), nullptr);
+
+    scenetest::BuiltinResourceFile resources;
+    ASSERT_TRUE(resources.Write({ { 65, GetCombineDepthNormalsShaderSource() } }));
+    PrePassRenderLoop::ResetMaterials();
+    // A transparent quad shows the texture: the normal facing the camera encodes as (0.5, 0.5),
+    // the depth over blue and alpha.
+    const std::string show = "Shader \"Test/ShowDepthNormals\" { SubShader { Tags { \"Queue\"=\"Transparent\" } "
+        "Pass { ZTest Always Cull Off\nProgram \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+        "#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _CameraDepthNormalsTexture; uniform highp vec4 _ScreenParams;\n"
+        "void main() { gl_FragColor = texture2D(_CameraDepthNormalsTexture, gl_FragCoord.xy / _ScreenParams.xy); }\n"
+        "#endif\n\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+    MakeQuad(*Material::CreateForShader(NewShader(show), 0), Vector3f(0, 0, -0.3f));
+    RenderFrame();
+    EXPECT_NE(camera.GetRenderLoop()->prePassLoop->GetLastDepthNormals(), nullptr);
+    const auto pixel = Read(32, 24);
+    EXPECT_NEAR(pixel[0], 128, 3) << Describe(pixel);
+    EXPECT_NEAR(pixel[1], 128, 3) << Describe(pixel);
+    // Depth 10 / 20: blue 0.5 less alpha's 1/255 part.
+    EXPECT_NEAR(pixel[2], 127, 3) << Describe(pixel);
+    PrePassRenderLoop::ResetMaterials();
 }
