@@ -1,4 +1,5 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 
 #include <cstring>
 
@@ -58,6 +59,10 @@ const BuiltinImageShader kEntries[] = {
     { "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopy },
     { "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthTexture },
     { "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalTexture },
+    { "Internal-PrePassLighting.shader", "Hidden/Internal-PrePassLighting", GetPrePassLightingShaderSource() },
+    { "Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows",
+        GetPrePassCollectShadowsShaderSource() },
+    { "Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", GetCombineDepthNormalsShaderSource() },
 };
 } // namespace
 

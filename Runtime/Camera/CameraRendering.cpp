@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -211,7 +212,10 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
 
     if ((flags & kRenderFlagForce) != 0 || GetEnabled())
     {
-        // Lens flares have no class in this engine; scripts' "OnRenderObject" run here.
+        // Flares of the cameras entered in the flare manager, then scripts' "OnRenderObject".
+        if (!replacementInUse)
+            if (FlareManager* flares = GetFlareManagerIfExists())
+                flares->RenderFlares();
         if (!replacementInUse && registry != nullptr)
             registry->CallOnRenderObject();
         if (m_RenderLoop != nullptr)

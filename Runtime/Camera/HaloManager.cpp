@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/KeptBuiltinMaterial.h"
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,8 +30,7 @@ struct HaloVertex
 };
 static_assert(sizeof(HaloVertex) == 24, "halo vertex layout");
 
-SInt32 g_HaloMaterialID = 0;
-bool g_HaloShaderMissing = false;
+KeptBuiltinMaterial g_HaloMaterial;
 
 void Write(HaloVertex*& out, float x, float y, float z, ColorRGBA color, float u, float v)
 {
@@ -109,27 +109,13 @@ void HaloManager::DeleteHalo(std::int32_t handle)
 
 Material* HaloManager::GetHaloMaterial()
 {
-    if (Material* material = DynamicCastByClassID<Material>(Object::IDToPointerNoLock(g_HaloMaterialID)))
-        return material;
-    g_HaloMaterialID = 0;
     // A missing shader turns halos off without a message, and is not looked for every frame.
-    if (g_HaloShaderMissing)
-        return nullptr;
-    Shader* shader = GetBuiltinResourceManager().GetResource<Shader>(kHaloShaderName);
-    if (shader == nullptr)
-    {
-        g_HaloShaderMissing = true;
-        return nullptr;
-    }
-    Material* material = Material::CreateForShader(shader, 13);
-    g_HaloMaterialID = material != nullptr ? material->GetInstanceID() : 0;
-    return material;
+    return g_HaloMaterial.Get([] { return GetBuiltinResourceManager().GetResource<Shader>(kHaloShaderName); });
 }
 
 void HaloManager::ResetHaloMaterial()
 {
-    g_HaloMaterialID = 0;
-    g_HaloShaderMissing = false;
+    g_HaloMaterial.Reset();
 }
 
 void HaloManager::RenderHalos(bool replacementShader)

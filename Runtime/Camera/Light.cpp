@@ -29,7 +29,7 @@ Light::~Light()
 {
     ReleaseHalo();
     if (LightManager* manager = GetLightManager())
-        manager->RemoveLight(*this);
+        manager->ForgetLight(*this);
 }
 
 void Light::AddToManager()

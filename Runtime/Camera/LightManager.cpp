@@ -70,8 +70,20 @@ LightManager::~LightManager()
     m_Lights.Reset();
 }
 
+bool LightManager::IsCullingJobRunning() const
+{
+    return m_CullingStarted && !m_ResultsReady && m_JobGroup >= 0;
+}
+
 void LightManager::AddLight(Light& light)
 {
+    // A light disabled and enabled again while the job runs simply stays listed.
+    auto pending = std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), &light);
+    if (pending != m_PendingRemovals.end())
+    {
+        m_PendingRemovals.erase(pending);
+        return;
+    }
     // A job reading the list must not see it change under it.
     if (m_CullingStarted && !m_ResultsReady)
         WaitForLightCulling();
@@ -81,8 +93,30 @@ void LightManager::AddLight(Light& light)
 
 void LightManager::RemoveLight(Light& light)
 {
-    if (m_CullingStarted && !m_ResultsReady)
+    // While the job reads the list the light stays in it, untouched, until the wait.
+    if (IsCullingJobRunning())
+    {
+        if (light.GetListNode().IsInList() &&
+            std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), &light) == m_PendingRemovals.end())
+            m_PendingRemovals.push_back(&light);
+        return;
+    }
+    Unlist(light);
+}
+
+void LightManager::ForgetLight(Light& light)
+{
+    // The light's memory goes: the job must be done with it first.
+    if (IsCullingJobRunning())
         WaitForLightCulling();
+    auto pending = std::find(m_PendingRemovals.begin(), m_PendingRemovals.end(), &light);
+    if (pending != m_PendingRemovals.end())
+        m_PendingRemovals.erase(pending);
+    Unlist(light);
+}
+
+void LightManager::Unlist(Light& light)
+{
     light.GetListNode().RemoveFromList();
     if (m_MainLight == &light)
         m_MainLight = nullptr;
@@ -239,6 +273,11 @@ void LightManager::WaitForLightCulling()
     else if (m_CullData != nullptr)
         CullLights(*m_CullData, m_VisibleLights);
     m_ResultsReady = true;
+    // Lights disabled while the job ran leave the list and the results now.
+    std::vector<Light*> pending;
+    pending.swap(m_PendingRemovals);
+    for (Light* light : pending)
+        Unlist(*light);
 }
 
 void LightManager::EndLightCulling()

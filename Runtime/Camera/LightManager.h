@@ -9,8 +9,8 @@
 //
 // Per camera render: StartLightCulling, (light pre-pass only) WaitForLightCulling, any number of
 // per-object queries, EndLightCulling. Culling as a job reads the list and the lights on a worker:
-// a light that leaves the list meanwhile (a script disabling or destroying it) first waits for the
-// job, and its records are dropped from the results, so nothing reads a light that is gone.
+// a light a script disables meanwhile stays listed until the wait, which then drops it and its
+// records; a light being destroyed first waits for the job. Nothing reads a light that is gone.
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/Math/AABB.h"
@@ -21,6 +21,7 @@
 struct TransformInfo;
 
 #include <cstdint>
+#include <vector>
 
 class Light;
 struct ShadowCullData;
@@ -111,9 +112,12 @@ public:
     int CollectLightsForObject(const TransformInfo& transform, int layerMask,
         dynamic_array<LightImportanceEntry>& entries, bool lightmapped, bool dualLightmaps);
 
-    // List membership (the light component's enable, disable and destruction).
+    // List membership: the light component's enable, disable and destruction. A light disabled
+    // while culling runs as a job stays listed until WaitForLightCulling; a light being destroyed
+    // waits for the job instead, since the job may still read it.
     void AddLight(Light& light);
     void RemoveLight(Light& light);
+    void ForgetLight(Light& light);
     void SetMainLight(Light* light) { m_MainLight = light; }
 
     // Appends the object's forward block to `blocks`; answers its offset there.
@@ -133,6 +137,8 @@ public:
 
 private:
     static void* CullLightsJob(void* userData);
+    bool IsCullingJobRunning() const;
+    void Unlist(Light& light);
     void CullLights(const ShadowCullData& cullData, dynamic_array<VisibleLightRecord>& out);
 
     List<Light> m_Lights;
@@ -144,6 +150,7 @@ private:
     const ShadowCullData* m_CullData;
     dynamic_array<VisibleLightRecord> m_JobLights;
     int m_JobGroup;
+    std::vector<Light*> m_PendingRemovals;
 };
 
 LightManager* GetLightManager();

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/ForwardRenderLoop.h"
+#include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/VertexLitRenderLoop.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderLoopServices.h"
@@ -28,7 +29,7 @@ CameraRenderLoop::CameraRenderLoop(Camera& owner)
     : camera(&owner), pixelRect(0, 0, 0, 0), cameraPosition(0, 0, 0), orthographicSorting(false),
       callbacksSuppressed(false), replacementInUse(false), rangeStart(0), rangeEnd(kQueueIndexMax),
       opaqueEntries(kMemDynamicArray), transparentEntries(kMemDynamicArray),
-      forwardLoop(ORVEL_NEW(ForwardRenderLoop, kMemRenderer)()),
+      prePassLoop(ORVEL_NEW(PrePassRenderLoop, kMemRenderer)()), forwardLoop(ORVEL_NEW(ForwardRenderLoop, kMemRenderer)()),
       vertexLitLoop(ORVEL_NEW(VertexLitRenderLoop, kMemRenderer)()), temporaryTextures{}, temporaryTextureCount(0)
 {
     worldToCamera.SetIdentity();
@@ -36,6 +37,7 @@ CameraRenderLoop::CameraRenderLoop(Camera& owner)
 
 CameraRenderLoop::~CameraRenderLoop()
 {
+    ORVEL_DELETE(prePassLoop, kMemRenderer);
     ORVEL_DELETE(forwardLoop, kMemRenderer);
     ORVEL_DELETE(vertexLitLoop, kMemRenderer);
 }
@@ -189,12 +191,23 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
     }
 
     const bool linear = GetActiveColorSpace() == 1;
-    // The light pre-pass loop is not part of this program: that path draws through the forward
-    // loop, which draws a shader's vertex-lit passes when it has no forward sub-shader.
     const bool vertexLit = renderingPath == kRenderPathVertexLit;
     loop.rangeStart = kQueueIndexMin;
     loop.rangeEnd = kGeometryQueueIndexMax + 1;
-    if (vertexLit)
+    PrePassOutputs prePass;
+    if (renderingPath == kRenderPathPrePass)
+    {
+        // Objects without a pre-pass sub-shader come back and go through the forward loop.
+        dynamic_array<RenderQueueEntry> leftovers(kMemTempAlloc);
+        loop.prePassLoop->Run(loop, loop.opaqueEntries, leftovers, prePass, linear);
+        if (!leftovers.empty())
+        {
+            loop.forwardLoop->Run(loop, leftovers, true, true, prePass.mainLightShadows, linear, false);
+            RenderPrePassDepthTextures(*loop.camera, prePass.normals, prePass.depthNormals, leftovers, prePass.flag,
+                true, true);
+        }
+    }
+    else if (vertexLit)
         loop.vertexLitLoop->Run(loop, loop.opaqueEntries, true, linear, true);
     else
         loop.forwardLoop->Run(loop, loop.opaqueEntries, true, false, nullptr, linear, true);
@@ -219,11 +232,65 @@ void RenderVisibleObjects(CameraRenderLoop& loop, int renderingPath, const Visib
         loop.vertexLitLoop->Run(loop, loop.transparentEntries, false, linear, false);
     else
         loop.forwardLoop->Run(loop, loop.transparentEntries, false, false, nullptr, linear, false);
+    RenderPrePassDepthTextures(*loop.camera, prePass.normals, prePass.depthNormals, loop.transparentEntries,
+        prePass.flag, false, false);
 
     if (lights != nullptr)
         lights->EndLightCulling();
     device.SetAuxRenderMode(auxMode);
 }
+
+namespace
+{
+struct ReplacementDrawItem
+{
+    const VisibleRendererNode* node;
+    Material* material;
+    int slot;
+    int subShader;
+    float distance;
+};
+
+// Appends the item of one material slot when the replacement shader has a sub-shader for it.
+void AddReplacementItem(std::vector<ReplacementDrawItem>& items, const VisibleRendererNode& node, int slot,
+    float distance, const Shader& replacement, int tagID)
+{
+    Material* material = node.renderer->GetMaterial(slot).GetObject();
+    if (material == nullptr)
+        material = Material::GetDefault();
+    if (material == nullptr)
+        return;
+    const int subShader = FindReplacementSubShader(*material, replacement, tagID);
+    if (subShader >= 0)
+        items.push_back(ReplacementDrawItem{ &node, material, slot, subShader, distance });
+}
+
+// By sub-shader, then nearest first; unlit and unbatched.
+void DrawReplacementItems(std::vector<ReplacementDrawItem>& items, const Matrix4x4f& view, Shader& replacement,
+    GfxDevice& device)
+{
+    std::stable_sort(items.begin(), items.end(), [](const ReplacementDrawItem& a, const ReplacementDrawItem& b) {
+        if (a.subShader != b.subShader)
+            return a.subShader < b.subShader;
+        return a.distance > b.distance;
+    });
+    device.SetViewMatrix(view);
+    for (const ReplacementDrawItem& item : items)
+    {
+        device.SetObjectScaleParam(1.0f);
+        item.node->renderer->ApplyCustomProperties(*item.material, &replacement, item.subShader);
+        const int passes = replacement.GetPassCount(item.subShader);
+        for (int pass = 0; pass < passes; ++pass)
+        {
+            const VertexChannelBindings* bindings = item.material->ApplyPassOfShader(pass, replacement, item.subShader);
+            if (bindings == nullptr)
+                continue;
+            SetModelTransform(item.node->transformInfo.worldMatrix, item.node->transformInfo.transformType);
+            item.node->renderer->Render(item.node->renderer->GetSubsetIndex(item.slot), *bindings);
+        }
+    }
+}
+} // namespace
 
 void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNode* nodes, std::size_t nodeCount,
     Shader& replacement, const char* tag)
@@ -231,15 +298,7 @@ void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNod
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr)
         return;
-    struct Item
-    {
-        const VisibleRendererNode* node;
-        Material* material;
-        int slot;
-        int subShader;
-        float distance;
-    };
-    std::vector<Item> items;
+    std::vector<ReplacementDrawItem> items;
     items.reserve(nodeCount / 4);
     const int tagID = ReplacementTagID(tag);
     const Matrix4x4f& view = loop.camera->GetWorldToCameraMatrix();
@@ -252,38 +311,24 @@ void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNod
         const float depth = view.Get(2, 0) * c.x + view.Get(2, 1) * c.y + view.Get(2, 2) * c.z + view.Get(2, 3);
         const int materials = node.renderer->GetMaterialCount();
         for (int slot = 0; slot < materials; ++slot)
-        {
-            Material* material = node.renderer->GetMaterial(slot).GetObject();
-            if (material == nullptr)
-                material = Material::GetDefault();
-            if (material == nullptr)
-                continue;
-            const int subShader = FindReplacementSubShader(*material, replacement, tagID);
-            if (subShader < 0)
-                continue;
-            items.push_back(Item{ &node, material, slot, subShader, depth });
-        }
+            AddReplacementItem(items, node, slot, depth, replacement, tagID);
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
-        if (a.subShader != b.subShader)
-            return a.subShader < b.subShader;
-        return a.distance > b.distance;
-    });
-    device->SetViewMatrix(view);
-    for (const Item& item : items)
-    {
-        device->SetObjectScaleParam(1.0f);
-        item.node->renderer->ApplyCustomProperties(*item.material, &replacement, item.subShader);
-        const int passes = replacement.GetPassCount(item.subShader);
-        for (int pass = 0; pass < passes; ++pass)
-        {
-            const VertexChannelBindings* bindings = item.material->ApplyPassOfShader(pass, replacement, item.subShader);
-            if (bindings == nullptr)
-                continue;
-            SetModelTransform(item.node->transformInfo.worldMatrix, item.node->transformInfo.transformType);
-            item.node->renderer->Render(item.node->renderer->GetSubsetIndex(item.slot), *bindings);
-        }
-    }
+    DrawReplacementItems(items, view, replacement, *device);
+}
+
+void RenderEntriesWithReplacement(CameraRenderLoop& loop, const dynamic_array<RenderQueueEntry>& entries,
+    Shader& replacement, const char* tag)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr)
+        return;
+    std::vector<ReplacementDrawItem> items;
+    items.reserve(entries.size() / 4);
+    const int tagID = ReplacementTagID(tag);
+    for (const RenderQueueEntry& entry : entries)
+        if (!IsRendererGoneDuringRender(loop, entry.node->renderer))
+            AddReplacementItem(items, *entry.node, entry.materialSlot, entry.sortDistance, replacement, tagID);
+    DrawReplacementItems(items, loop.camera->GetWorldToCameraMatrix(), replacement, *device);
 }
 
 CameraRenderLoop* CreateCameraRenderLoop(Camera& camera)

@@ -20,6 +20,7 @@ class Material;
 class Object;
 class Shader;
 class ForwardRenderLoop;
+class PrePassRenderLoop;
 class VertexLitRenderLoop;
 struct VisibleRendererNode;
 
@@ -72,6 +73,7 @@ struct CameraRenderLoop
     ShadowCullData shadowCullData;
     dynamic_array<RenderQueueEntry> opaqueEntries;
     dynamic_array<RenderQueueEntry> transparentEntries;
+    PrePassRenderLoop* prePassLoop;
     ForwardRenderLoop* forwardLoop;
     VertexLitRenderLoop* vertexLitLoop;
     Object* temporaryTextures[kMaxTemporaryTextures];
@@ -92,6 +94,9 @@ std::int16_t ClampRenderQueue(std::int32_t queue);
 // tag and the replacement a sub-shader with the same value (else the material is skipped); without
 // one, sub-shader 0. Items draw by sub-shader, nearest first; nothing is lit or batched.
 void RenderNodesWithReplacement(CameraRenderLoop& loop, const VisibleRendererNode* nodes, std::size_t nodeCount,
+    Shader& replacement, const char* tag);
+// The same for queue entries, ordered by their own sort distance and drawn with their material slot.
+void RenderEntriesWithReplacement(CameraRenderLoop& loop, const dynamic_array<RenderQueueEntry>& entries,
     Shader& replacement, const char* tag);
 
 // Collects and draws the camera's visible nodes (rendering path 0 vertex-lit, 1 forward, 2 light

@@ -7,7 +7,15 @@
 // _SCREEN, _CUBE, _SOFT, _SPLIT_SPHERES, _NATIVE). A pass that draws without shadows sees
 // SHADOWS_OFF alone.
 
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/EntryPoint.h"
+
 #include <cstdint>
+
+class Light;
+class MinMaxAABB;
+class RenderTexture;
+struct ShadowCullData;
 
 // Shadow types of a light (0 none, 1 hard, 2 soft).
 enum ShadowType
@@ -41,3 +49,42 @@ void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllo
 // Split distances (d[0] = near, d[count] = far) and fractions of the shadow range for 1, 2 or 4
 // cascades; entries past `count` are left alone.
 void CalculateShadowCascadeSplits(float nearPlane, float farPlane, int count, float distances[5], float fractions[5]);
+
+// --- The light pre-pass --------------------------------------------------------------------------
+class Camera;
+struct DeviceStencilState;
+class Material;
+struct RenderSurfaceBase;
+
+// What the light pre-pass hands over for the shadow of one light it draws.
+struct PrePassLightShadowRequest
+{
+    Camera* camera = nullptr;
+    ShadowCullData* cullData = nullptr;
+    const MinMaxAABB* receiverBounds = nullptr;
+    Light* light = nullptr;
+    // The light's shadow type as the pass draws it (0: no shadow).
+    int shadowType = 0;
+    // "Hidden/Internal-PrePassCollectShadows" (a directional light's shadow is collected into a
+    // screen-size texture with it; without it the light is drawn unshadowed) and the lighting
+    // material, which receives "_ShadowMapTexture".
+    Material* collectMaterial = nullptr;
+    Material* lightingMaterial = nullptr;
+    // Set while the map is drawn.
+    const DeviceStencilState* disabledStencil = nullptr;
+    // The light buffer made active again afterwards, with the camera target's depth surface.
+    RenderTexture* lightBuffer = nullptr;
+    RenderSurfaceBase* depthSurface = nullptr;
+    int width = 0;
+    int height = 0;
+    // The lighting pass's view and projection, set again afterwards.
+    Matrix4x4f view;
+    Matrix4x4f projection;
+};
+
+// Renders the light's shadow for the lighting pass: the shadow map (and for a directional light
+// its screen-space collection, blurred for soft shadows), the receivers' matrices, offsets and
+// keywords, then the light buffer and the pass's matrices again. The light's shadow texture,
+// which the caller returns to the pool; null (shadow keywords off) when the light draws
+// unshadowed.
+ORVEL_ENTRY_POINT(Shadows, RenderTexture*, RenderPrePassLightShadows, (PrePassLightShadowRequest& request));

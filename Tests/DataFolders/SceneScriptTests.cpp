@@ -16,7 +16,10 @@
 #include <png.h>
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
@@ -180,8 +183,20 @@ namespace
         return InitializeMonoRuntime({ managedFolder }, managedFolder);
     }
 
+    // Every loaded scene has its halo manager, drawn at queue 3000 (one, after a level change too).
+    void CheckHaloManager(std::vector<std::string>& problems)
+    {
+        HaloManager* halos = GetHaloManager();
+        CHECK_THAT(halos != nullptr);
+        const auto& renderables = GetCameraRegistry().GetRenderables();
+        CHECK_THAT(renderables.count(3000) == 1);
+        CHECK_THAT(halos != nullptr && renderables.count(3000) == 1 &&
+            renderables.find(3000)->second == static_cast<Renderable*>(halos));
+    }
+
     void CheckShop(std::vector<std::string>& problems)
     {
+        CheckHaloManager(problems);
         MonoBehaviour* shelf = Script("Shop", "Shelf");
         MonoBehaviour* corner = Script("Corner", "CornerShelf");
         MonoBehaviour* till = Script("Till", "Till");
@@ -255,6 +270,7 @@ namespace
         GetPreloadManager().WaitForAllAsyncOperationsToComplete();
         if (operation != nullptr)
             operation->Release();
+        CheckHaloManager(problems);
         CHECK_THAT(LifecycleTest::FindGameObject("Shop") == nullptr);
         MonoBehaviour* ledger = Script("Back", "Ledger");
         MonoBehaviour* till = Script("Counter", "Till");

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
@@ -34,6 +35,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipTextShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureBlitShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetHaloShaderSource);
+ORVEL_ENTRY_POINT_WEAK_BINDING(GetFlareShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 
@@ -1024,7 +1026,7 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             return nullptr;
         }, where, errors);
 
-    // The GUI texture, halo and image shaders' sources come from the code that draws with
+    // The GUI texture, halo, flare and image shaders' sources come from the code that draws with
     // them, unless the description gives the resource's fields. The image shaders are looked up
     // by the names they declare, so the shader name table lists them under those.
     struct CodeShader
@@ -1044,6 +1046,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         codeShaders.push_back({ "Internal-GUITextureBlit.shader", nullptr, GetGUITextureBlitShaderSource() });
     if (ORVEL_ENTRY_BOUND(GetHaloShaderSource))
         codeShaders.push_back({ "Internal-Halo.shader", nullptr, GetHaloShaderSource() });
+    if (ORVEL_ENTRY_BOUND(GetFlareShaderSource))
+        codeShaders.push_back({ "Internal-Flare.shader", nullptr, GetFlareShaderSource() });
     std::size_t imageShaderCount = 0;
     const BuiltinImageShader* imageShaders = ORVEL_ENTRY_BOUND(GetBuiltinImageShaders) ? GetBuiltinImageShaders(imageShaderCount) : nullptr;
     for (std::size_t i = 0; i < imageShaderCount; ++i)

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
@@ -358,6 +359,47 @@ TEST_F(LightTest, CullingDropsLightsThatCannotLight)
     EXPECT_EQ(directional->visible, 1);
     EXPECT_EQ(lights.back()->screenRect.width, 1.0f);
     EXPECT_EQ(GetLightManager()->GetVisibleLights().size(), 2u);
+}
+
+TEST_F(LightTest, LightsLeavingTheListWhileCullingRunsAsAJobAreNotRead)
+{
+    const bool ownScheduler = GetJobScheduler() == nullptr;
+    if (ownScheduler)
+        CreateJobScheduler();
+    ASSERT_NE(GetJobScheduler(), nullptr);
+    LightManager& manager = *GetLightManager();
+    TestLight& kept = AddLight(kLightPoint, Vector3f(0, 0, -10), 2.0f);
+    TestLight& disabled = AddLight(kLightPoint, Vector3f(1, 0, -10), 2.0f);
+    TestLight& toggled = AddLight(kLightPoint, Vector3f(-1, 0, -10), 2.0f);
+    AddLight(kLightPoint, Vector3f(0, 1, -10), 2.0f);
+    const Light* destroyed = m_Lights.back().get();
+
+    // A callback of the base pass disables one light and turns another off and on: both stay
+    // listed while the job reads the list; the wait drops the disabled one.
+    manager.StartLightCulling(m_Data, true);
+    disabled.RemoveFromManager();
+    toggled.RemoveFromManager();
+    toggled.AddToManager();
+    EXPECT_TRUE(disabled.GetListNode().IsInList());
+    EXPECT_FALSE(manager.AreResultsReady());
+    manager.WaitForLightCulling();
+    EXPECT_FALSE(disabled.GetListNode().IsInList());
+    EXPECT_EQ(RecordOf(disabled), nullptr);
+    EXPECT_NE(RecordOf(toggled), nullptr);
+    EXPECT_NE(RecordOf(kept), nullptr);
+    EXPECT_EQ(manager.GetVisibleLights().size(), 3u);
+    manager.EndLightCulling();
+
+    // Destroyed during the job, a light waits for it and leaves no record behind.
+    manager.StartLightCulling(m_Data, true);
+    m_Lights.pop_back();
+    EXPECT_TRUE(manager.AreResultsReady());
+    for (const VisibleLightRecord& record : manager.GetVisibleLights())
+        EXPECT_NE(record.light, destroyed);
+    EXPECT_EQ(manager.GetVisibleLights().size(), 2u);
+    manager.EndLightCulling();
+    if (ownScheduler)
+        DestroyJobScheduler();
 }
 
 TEST_F(LightTest, SpotBeyondTheFarPlaneIsKeptInvisible)

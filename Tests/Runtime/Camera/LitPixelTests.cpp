@@ -1,5 +1,6 @@
 // Frames lit by the test kit's light component on the ES 2.0 device: a directional main light
-// lights a base pass by N.L, and a point light's additive pass follows the light when it moves.
+// lights a base pass by N.L, a point light's additive pass follows the light when it moves, and a
+// vertex-lit material under two point lights reads the device's fixed-function lighting.
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -117,6 +120,68 @@ TEST_F(LitPixelTest, APointLightsAdditivePassFollowsTheLightsTransform)
     light.GetGameObjectPtr()->Deactivate(kNormalDeactivate);
     EXPECT_EQ(RenderFrame(), 1);
     EXPECT_LT(Read(32 - 6, 24)[1], 5);
+}
+
+TEST_F(LitPixelTest, AVertexMaterialUnderTwoPointLightsReadsTheFixedFunctionResult)
+{
+    // The quad with normals towards the camera (-z): the device's fixed-function program lights
+    // its corners and interpolates.
+    meshtest::SetGeometry(*m_Quad, meshtest::ColoredQuad(10.0f), { { 0, 2, 1, 0, 3, 2 } },
+        kVertexChannelMaskVertex | kVertexChannelMaskNormal | kVertexChannelMaskColor | kVertexChannelMaskTexCoord0);
+    VertexData& data = m_Quad->GetVertexData();
+    for (int i = 0; i < 4; ++i)
+    {
+        const float normal[3] = { 0.0f, 0.0f, -1.0f };
+        std::memcpy(data.GetChannelPointer(kVertexChannelNormal) + i * data.GetChannelStride(kVertexChannelNormal), normal,
+            sizeof(normal));
+    }
+    m_Quad->SetChannelsDirty(data.GetChannelMask(), true);
+
+    MakeCamera(0);
+    MakeQuad(*Material::CreateForShader(NewShader("Shader \"Test/VertexLitTwo\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"Vertex\" } Material { Diffuse (1,1,1,1) } Lighting On } } }"), 0));
+    struct Placed
+    {
+        Vector3f position;
+        ColorRGBAf color;
+        float range;
+    };
+    const Placed placed[] = { { Vector3f(-8, -8, -6), ColorRGBAf(0.5f, 0, 0, 1), 30.0f },
+        { Vector3f(5, 4, -5), ColorRGBAf(0, 0.25f, 0.5f, 1), 25.0f } };
+    scenetest::TestLight* lights[2] = {};
+    for (int i = 0; i < 2; ++i)
+    {
+        lights[i] = &AddLight(kLightPoint, placed[i].position);
+        lights[i]->SetColor(placed[i].color);
+        lights[i]->SetRange(placed[i].range);
+    }
+    EXPECT_EQ(RenderFrame(), 1);
+
+    // Per corner: the sum over the lights of clamp(attenuation x N.L x light colour); the pixel
+    // centre (0.5, 0.5) lies on the diagonal from corner (-10, -10) to corner (10, 10).
+    const auto corner = [&lights](const Vector3f& v) {
+        float c[3] = { 0, 0, 0 };
+        for (scenetest::TestLight* light : lights)
+        {
+            const FixedFunctionLight& record = light->fixedFunctionLight;
+            const Vector3f toLight = light->worldPosition - v;
+            const float d2 = SqrMagnitude(toLight);
+            const float nl = std::max(0.0f, -toLight.z / std::sqrt(d2));
+            const float att = 1.0f / (1.0f + record.quadAtten * d2);
+            const float rgb[3] = { record.color.r, record.color.g, record.color.b };
+            for (int k = 0; k < 3; ++k)
+                c[k] += std::clamp(att * nl * rgb[k], 0.0f, 1.0f);
+        }
+        return std::array<float, 3>{ c[0], c[1], c[2] };
+    };
+    const std::array<float, 3> low = corner(Vector3f(-10, -10, 0));
+    const std::array<float, 3> high = corner(Vector3f(10, 10, 0));
+    const float t = 10.5f / 20.0f;
+    const auto pixel = Read(32, 24);
+    for (int k = 0; k < 3; ++k)
+        EXPECT_NEAR(pixel[k], std::min(1.0f, low[k] + (high[k] - low[k]) * t) * 255.0f, 3) << k << Describe(pixel);
+    EXPECT_GT(pixel[0], 10);
+    EXPECT_GT(pixel[2], 10);
 }
 
 TEST_F(LitPixelTest, DerivedFieldsOfTheTestLight)

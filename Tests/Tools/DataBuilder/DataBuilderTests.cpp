@@ -26,6 +26,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/BuiltinImageShaders.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -425,11 +426,12 @@ namespace
         // So do the image blit and camera depth shaders, with the sources their drawing code holds.
         std::size_t imageShaderCount = 0;
         const BuiltinImageShader* imageShaders = GetBuiltinImageShaders(imageShaderCount);
-        EXPECT_EQ(imageShaderCount, 3u);
+        EXPECT_EQ(imageShaderCount, 6u);
         for (std::size_t i = 0; i < imageShaderCount; ++i)
         {
             EXPECT_NE(resources.find(imageShaders[i].source), std::string::npos) << imageShaders[i].shaderName;
         }
+        EXPECT_NE(resources.find(GetFlareShaderSource()), std::string::npos);
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/Info.json")).is_object());
         EXPECT_TRUE(nlohmann::json::parse(ReadText(bundle + "/DeviceProfile.json")).is_object());
         EXPECT_EXIT(StartLoadAndCheck(bundle, CheckDefaultBundle), ::testing::ExitedWithCode(0), "");
@@ -457,7 +459,8 @@ namespace
             // built-in resource file.
             ScriptMapper* mapper = GetScriptMapper();
             CHECK_THAT(mapper != nullptr);
-            for (const char* name : { "Hidden/BlitCopy", "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture" })
+            for (const char* name : { "Hidden/BlitCopy", "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture",
+                     "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows" })
             {
                 Shader* shader = mapper != nullptr ? mapper->LookupShader(name) : nullptr;
                 CHECK_THAT(shader != nullptr);
