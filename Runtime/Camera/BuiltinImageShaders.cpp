@@ -1,4 +1,5 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
+#include "Runtime/Camera/ScreenSpaceShadows.h"
 
 #include <cstring>
 
@@ -58,6 +59,8 @@ const BuiltinImageShader kEntries[] = {
     { "Internal-BlitCopy.shader", "Hidden/BlitCopy", kBlitCopy },
     { "Camera-DepthTexture.shader", "Hidden/Camera-DepthTexture", kDepthTexture },
     { "Camera-DepthNormalTexture.shader", "Hidden/Camera-DepthNormalTexture", kDepthNormalTexture },
+    { "Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", kShadowScreenBlurShader },
+    { "Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", kShadowScreenBlurRotatedShader },
 };
 } // namespace
 

@@ -2,8 +2,10 @@
 // The built-in shaders of the image blits and the camera depth textures, as Tintcraft source:
 // "Hidden/BlitCopy" (a fixed-function copy of _MainTex, so both devices can run it),
 // "Hidden/Camera-DepthTexture" and "Hidden/Camera-DepthNormalTexture" (GLSL ES; the second packs
-// the view-space normal in red and green and the linear depth over blue and alpha). The
-// data-folder builder stores them in the built-in resources; tests parse them directly.
+// the view-space normal in red and green and the linear depth over blue and alpha), and the
+// screen-space shadow blurs "Hidden/Shadow-ScreenBlur" and "Hidden/Shadow-ScreenBlurRotated"
+// (ScreenSpaceShadows.h). The data-folder builder stores them in the built-in resources; tests
+// parse them directly.
 
 #include "Runtime/Utilities/EntryPoint.h"
 
