@@ -1,5 +1,6 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/ScreenSpaceShadows.h"
 
 #include <cstring>
 
@@ -63,6 +64,8 @@ const BuiltinImageShader kEntries[] = {
     { "Internal-PrePassCollectShadows.shader", "Hidden/Internal-PrePassCollectShadows",
         GetPrePassCollectShadowsShaderSource() },
     { "Internal-CombineDepthNormals.shader", "Hidden/Internal-CombineDepthNormals", GetCombineDepthNormalsShaderSource() },
+    { "Shadow-ScreenBlur.shader", "Hidden/Shadow-ScreenBlur", kShadowScreenBlurShader },
+    { "Shadow-ScreenBlurRotated.shader", "Hidden/Shadow-ScreenBlurRotated", kShadowScreenBlurRotatedShader },
 };
 } // namespace
 

@@ -2,10 +2,12 @@
 // The built-in shaders of the image blits and the camera depth textures, as Tintcraft source:
 // "Hidden/BlitCopy" (a fixed-function copy of _MainTex, so both devices can run it),
 // "Hidden/Camera-DepthTexture" and "Hidden/Camera-DepthNormalTexture" (GLSL ES; the second packs
-// the view-space normal in red and green and the linear depth over blue and alpha), and the light
+// the view-space normal in red and green and the linear depth over blue and alpha), the light
 // pre-pass's "Hidden/Internal-PrePassLighting", "Hidden/Internal-PrePassCollectShadows" and
-// "Hidden/Internal-CombineDepthNormals" (resource "Internal-CombineDepthNormals.shader"). The
-// data-folder builder stores them in the built-in resources; tests parse them directly.
+// "Hidden/Internal-CombineDepthNormals" (resource "Internal-CombineDepthNormals.shader"), and the
+// screen-space shadow blurs "Hidden/Shadow-ScreenBlur" and "Hidden/Shadow-ScreenBlurRotated"
+// (ScreenSpaceShadows.h). The data-folder builder stores them in the built-in resources; tests
+// parse them directly.
 
 #include "Runtime/Utilities/EntryPoint.h"
 

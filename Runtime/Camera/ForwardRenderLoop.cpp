@@ -18,9 +18,14 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/Textures/RenderTexture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -155,16 +160,134 @@ void SetupObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale)
 ForwardRenderLoop::ForwardRenderLoop()
     : m_Context(nullptr), m_Entries(nullptr), m_Objects(kMemDynamicArray), m_LightData(8192),
       m_LightScratch(kMemDynamicArray), m_Passes(kMemDynamicArray), m_Receivers(kMemDynamicArray),
-      m_NoDynamicBatching(false), m_ShadowsOn(false)
+      m_ShadowLights(kMemDynamicArray), m_CollectorItems(kMemDynamicArray), m_MainShadowLight(nullptr),
+      m_MainShadowMap(nullptr), m_PrePassShadowTexture(nullptr), m_MainShadowCollected(false),
+      m_NoDynamicBatching(false), m_ShadowsOn(false), m_SoftShadows(false)
 {
+    for (Matrix4x4f& matrix : m_ShadowMatrices)
+        matrix.SetZero();
+}
+
+ForwardShadowLight* ForwardRenderLoop::FindShadowLight(const Light* light)
+{
+    for (ForwardShadowLight& record : m_ShadowLights)
+        if (record.light == light)
+            return &record;
+    return nullptr;
+}
+
+namespace
+{
+    void EncapsulateBox(MinMaxAABB& bounds, const AABB& box)
+    {
+        bounds.Encapsulate(box.GetCenter() + box.GetExtent());
+        bounds.Encapsulate(box.GetCenter() - box.GetExtent());
+    }
+
+    void Widen(MinMaxAABB& bounds, float amount)
+    {
+        bounds.m_Min -= Vector3f(amount, amount, amount);
+        bounds.m_Max += Vector3f(amount, amount, amount);
+    }
+}
+
+void ForwardRenderLoop::AddShadowReceiver(const ObjectLightBlock& block, const VisibleRendererNode& node,
+    bool additiveShadows, float shadowDistance, const ShadowCullData& data)
+{
+    const AABB& box = node.transformInfo.worldAABB;
+    Light* main = block.mainLight;
+    if (main != nullptr && main->shadowType != kShadowNone && m_MainShadowLight == nullptr)
+        m_MainShadowLight = main;
+    if (main != nullptr && main == m_MainShadowLight)
+        EncapsulateBox(m_ReceiverBounds, box);
+    if (!additiveShadows)
+        return;
+    for (int k = 0; k < block.pixelLightCount; ++k)
+    {
+        Light* light = block.GetLights()[k];
+        if (light->shadowType == kShadowNone)
+            continue;
+        if (ForwardShadowLight* record = FindShadowLight(light))
+        {
+            EncapsulateBox(record->bounds, box);
+            continue;
+        }
+        // A local light whose whole range lies beyond the shadow distance shadows nothing seen.
+        if (light->type != kShadowLightDirectional &&
+            Dot(light->worldPosition - data.cameraPosition, data.viewDirection) - light->range > shadowDistance)
+            continue;
+        ForwardShadowLight& record = *m_ShadowLights.push_back_uninitialized();
+        record.worldToShadow.SetZero();
+        record.bounds.Init();
+        EncapsulateBox(record.bounds, box);
+        record.light = light;
+        record.shadowMap = nullptr;
+        record.collected = false;
+    }
+}
+
+void ForwardRenderLoop::RenderShadowMaps(bool& shadowsActive)
+{
+    CameraRenderLoop& context = *m_Context;
+    shadowsActive = m_MainShadowLight != nullptr || !m_ShadowLights.empty();
+    if (!shadowsActive)
+        return;
+    // The shadow-map renders write the cascade fields; the context's record stays as culled.
+    ShadowCullData cullData = context.shadowCullData;
+    const bool collects = GetGraphicsCaps().hasShadowCollectorPass;
+    if (m_MainShadowLight != nullptr)
+    {
+        if (m_PrePassShadowTexture != nullptr)
+        {
+            m_MainShadowMap = m_PrePassShadowTexture;
+            m_MainShadowCollected = true;
+        }
+        else
+        {
+            Widen(m_ReceiverBounds, 0.01f);
+            m_MainShadowMap = RenderLightShadowMap(cullData, *m_MainShadowLight, m_MainShadowMatrix, m_ReceiverBounds,
+                m_SoftShadows, GetRuntimeLightmapTable().mode == 1);
+            m_MainShadowCollected = collects && m_MainShadowLight->type == kShadowLightDirectional;
+            if (m_MainShadowMap == nullptr)
+                m_MainShadowLight = nullptr;
+        }
+    }
+    for (ForwardShadowLight& record : m_ShadowLights)
+    {
+        Widen(record.bounds, 0.01f);
+        record.shadowMap =
+            RenderLightShadowMap(cullData, *record.light, record.worldToShadow, record.bounds, m_SoftShadows, false);
+        record.collected = collects && record.light->type == kShadowLightDirectional;
+    }
+    context.camera->PrepareTargetsAndMatrices(Camera::kPrepareSetTarget);
+    SetNoShadowsKeywords();
+}
+
+void ForwardRenderLoop::ReleaseShadowMaps()
+{
+    TempRenderTexturePool* pool = GetTempRenderTexturePool();
+    if (pool == nullptr)
+        return;
+    // The maps go back to the pool, which may destroy them: nothing may keep sampling them.
+    if (m_MainShadowMap != nullptr || !m_ShadowLights.empty())
+    {
+        static const std::int32_t shadowMapName = FastPropertyName::Intern("_ShadowMapTexture");
+        SetGlobalShaderTexture(nullptr, shadowMapName);
+    }
+    if (m_MainShadowMap != nullptr && m_MainShadowMap != m_PrePassShadowTexture)
+        pool->Release(m_MainShadowMap);
+    m_MainShadowMap = nullptr;
+    for (ForwardShadowLight& record : m_ShadowLights)
+    {
+        if (record.shadowMap != nullptr)
+            pool->Release(record.shadowMap);
+        record.shadowMap = nullptr;
+    }
 }
 
 void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<RenderQueueEntry>& entries, bool opaque,
     bool noDynamicBatching, RenderTexture* prePassShadowTexture, bool linear, bool clearCamera)
 {
-    // The light pre-pass's shadow texture would be the main light's; without lights there is
-    // no main shadow light to use it.
-    (void)prePassShadowTexture;
     const QualitySetting& quality = CurrentQuality();
     m_ShadowsOn = opaque && IsShadowCapable() && quality.shadows != 0 && quality.shadowDistance > 0.0f;
     m_Context = &context;
@@ -173,6 +296,12 @@ void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<Rende
     m_Objects.clear();
     m_Passes.clear();
     m_Receivers.clear();
+    m_ShadowLights.clear();
+    m_ReceiverBounds.Init();
+    m_MainShadowLight = nullptr;
+    m_MainShadowMap = nullptr;
+    m_MainShadowCollected = false;
+    m_PrePassShadowTexture = prePassShadowTexture;
     m_LightData.Clear();
 
     const std::uint32_t availableOptions = GetSoftVegetationEnabled() ? 1u : 0u;
@@ -223,13 +352,18 @@ void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<Rende
             object.lightsOffset = -1;
         }
 
+        const ObjectLightBlock* block =
+            object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;
         if (m_ShadowsOn && IsInShadowRange(context.shadowCullData, node.transformInfo.worldAABB))
+        {
             m_Receivers.push_back(std::int32_t(i));
+            if (node.renderer->GetReceiveShadows() && block != nullptr)
+                AddShadowReceiver(*block, node, sub != nullptr && sub->forwardAddUsesShadows, quality.shadowDistance,
+                    context.shadowCullData);
+        }
 
         if (sub == nullptr)
             continue;
-        const ObjectLightBlock* block =
-            object.lightsOffset >= 0 ? &m_LightData.At<ObjectLightBlock>(std::size_t(object.lightsOffset)) : nullptr;
         const bool hasAdditionalLights = block != nullptr && block->pixelLightCount > 0;
         int usable = 0;
         for (int j = 0; j < sub->GetPassCount() && usable < 2; ++j)
@@ -278,6 +412,9 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
     std::int32_t savedScissor[4] = { 0, 0, 0, 0 };
     device.GetScissorRect(savedScissor);
     const bool scissorWasOn = device.IsScissorEnabled();
+    m_SoftShadows = IsSoftShadowsEnabled();
+    bool shadowsActive = false;
+    RenderShadowMaps(shadowsActive);
 
     device.SetViewMatrix(context.worldToCamera);
     if (clearCamera)
@@ -318,12 +455,15 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
         state.key = MakeDrawBatchKey(entry, object.invScale, object.lodFade, object.subShaderIndex, pass.GetPassIndex());
         state.lightMode = pass.GetLightMode();
         state.lights = block;
-        // No light casts shadows without a light component.
-        state.receiveShadows = false;
+        state.receiveShadows = shadowsActive && renderer.GetReceiveShadows() &&
+            IsInShadowRange(context.shadowCullData, node.transformInfo.worldAABB);
 
         const bool staticBatched = renderer.GetStaticBatchIndex() != 0;
         bool breaks = state.lightMode == Tintcraft::kLightModeForwardAdd;
-        if (!staticBatched && ((pass.flags & ForwardPass::kMultiPassBit) != 0 || m_NoDynamicBatching))
+        // Under an active shadow light a caster is drawn alone: its own shadow would otherwise
+        // come with the batch's shared state.
+        if (!staticBatched && ((pass.flags & ForwardPass::kMultiPassBit) != 0 || m_NoDynamicBatching ||
+                (m_MainShadowLight != nullptr && renderer.GetCastShadows())))
             breaks = true;
         if (!breaks && haveLastState && ForwardStateEquals(state, lastState))
         {
@@ -362,6 +502,17 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
                 SetLightScissorRect(light.screenRect, viewport, false, device);
                 const float fade = i == block->pixelLightCount - 1 ? block->pixelFade : 1.0f;
                 SetupForwardAddLight(light, fade, device);
+                bool shadowKeywords = false;
+                if (state.receiveShadows && light.shadowType != kShadowNone)
+                {
+                    const ForwardShadowLight* record = FindShadowLight(&light);
+                    if (record != nullptr && record->shadowMap != nullptr)
+                    {
+                        SetupShadowReceiving(*context.camera, light, record->shadowMap, record->worldToShadow, false);
+                        SetShadowsKeywords(light.type, light.shadowType, record->collected, m_SoftShadows);
+                        shadowKeywords = true;
+                    }
+                }
                 const VertexChannelBindings* bindings =
                     entry.material->ApplyPassOfShader(state.key.passIndex, *entry.shader, object.subShaderIndex);
                 if (bindings != nullptr)
@@ -370,6 +521,8 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
                         node.transformInfo.transformType);
                     m_Batcher.Flush();
                 }
+                if (shadowKeywords)
+                    SetNoShadowsKeywords();
             }
             RestoreScissorRect(scissorWasOn, savedScissor, device);
             lastBindings = nullptr;
@@ -387,6 +540,13 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
                 if (block != nullptr)
                     SetupForwardBaseLights(*block, device);
                 SetupObjectLightmaps(lightmaps, entry.lightmapIndex, state.key.lightmapST, false);
+                if (state.receiveShadows && m_MainShadowLight != nullptr && block != nullptr &&
+                    block->mainLight == m_MainShadowLight)
+                {
+                    SetupShadowReceiving(*context.camera, *m_MainShadowLight, m_MainShadowMap, m_MainShadowMatrix, false);
+                    SetShadowsKeywords(m_MainShadowLight->type, m_MainShadowLight->shadowType, m_MainShadowCollected,
+                        m_SoftShadows);
+                }
                 break;
             case Tintcraft::kLightModeVertex:
             case Tintcraft::kLightModeVertexLM:
@@ -413,6 +573,7 @@ void ForwardRenderLoop::DrawPasses(bool clearCamera)
 
     m_Batcher.Flush();
     SetNoShadowsKeywords();
+    ReleaseShadowMaps();
     if (scissorWasOn)
         device.SetScissorRect(savedScissor[0], savedScissor[1], savedScissor[2], savedScissor[3]);
     else

@@ -14,7 +14,7 @@ namespace
     // The device flags shadows read. Neither OpenGL ES device has a screen-space shadow collector
     // pass; the three rendering flags of the capability record are, in order, native shadow-map
     // filtering unusable, native shadow maps unusable for spot lights, and soft shadows disabled.
-    bool HasShadowCollectorPass() { return false; }
+    bool HasShadowCollectorPass() { return GetGraphicsCaps().hasShadowCollectorPass; }
     bool NativeShadowMapsUnusableForSpot() { return GetGraphicsCaps().renderingFlag1; }
     bool SoftShadowsDisabled() { return GetGraphicsCaps().renderingFlag2; }
 

@@ -8,6 +8,8 @@
 // SHADOWS_OFF alone.
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
@@ -49,6 +51,68 @@ void SetShadowsKeywords(int kind, int shadowType, bool collecting, bool softAllo
 // Split distances (d[0] = near, d[count] = far) and fractions of the shadow range for 1, 2 or 4
 // cascades; entries past `count` are left alone.
 void CalculateShadowCascadeSplits(float nearPlane, float farPlane, int count, float distances[5], float fractions[5]);
+
+// --- Shadow maps -------------------------------------------------------------------------------
+// One shadow map per shadow-casting light per camera: its size follows the light's size on screen
+// and the quality level's resolution, bounded by the device's limits and by 30 % of the video
+// memory left; it is a temporary render texture of the pool, handed to the caller, who returns it.
+// Point lights render the six faces of a colour cube map (distance to the light, encoded by the
+// caster pass), spot lights one perspective depth map, directional lights 1, 2 or 4 cascades as
+// tiles of one depth map.
+
+
+class Light;
+class MinMaxAABB;
+class RenderTexture;
+struct Rectf;
+struct ShadowCullData;
+struct ShadowCasterCollection;
+
+// The size, format and dimension of a light's shadow map.
+struct ShadowMapDescription
+{
+    int width = 0;
+    int height = 0;
+    int format = 0;
+    bool cube = false;
+};
+
+// The quality setting or the light's own shadow resolution (0 low .. 3 very high) as the shift
+// that divides the map size; a value from a file outside 0..3 counts as the nearest end.
+int GetShadowResolutionShift(int resolution);
+// The map for a light of `kind` whose screen rectangle is `rect` (viewport units) on the view of
+// the cull data (its viewport size, resolution shift and cascade count are read); false when the
+// light gets no map (a point light without render-to-cube-map).
+bool CalculateShadowMapDescription(const ShadowCullData& data, int kind, const Rectf& rect, ShadowMapDescription& out);
+// Halves the map while its memory estimate is not below 30 % of the video memory left after
+// `usedBytes`; false when that leaves fewer than 5 texels on a side.
+bool FitShadowMapToMemoryBudget(ShadowMapDescription& map, float videoMemoryMB, double usedBytes);
+// The cascade count of the light on the current device and quality level, and the split tables
+// of the cull data filled for it (entries past the count continue at 1.1 times the previous).
+int PrepareShadowCascades(ShadowCullData& data, const Light& light);
+
+// Renders the light's shadow map for the receivers in `receiverBounds`; the world-to-shadow
+// matrices of its cascades (spot lights: the first; point lights: none) go to outMatrices, the
+// rest are zero. Null, with nothing taken from the pool, when the light gets no map.
+ORVEL_ENTRY_POINT(Shadows, RenderTexture*, RenderShadowMap,
+    (ShadowCullData& data, const MinMaxAABB& receiverBounds, bool excludeLightmapped, Light& light, Matrix4x4f* outMatrices));
+
+// Draws the collected casters whose cascade mask has `bit` into the current target.
+void RenderShadowCasters(int bit, ShadowCasterCollection& collection);
+// Fits and draws the cascades of a directional light into the acquired map.
+void RenderDirectionalShadowCascades(ShadowCullData& data, Light& light, RenderTexture& shadowMap,
+    const MinMaxAABB& receiverBounds, ShadowCasterCollection& collection, Matrix4x4f* outMatrices);
+
+// Clip space to texture space: x, y and z from -1..1 to 0..1.
+Matrix4x4f GetShadowTextureBiasMatrix();
+// Texture space of the whole map to the tile of one cascade.
+Matrix4x4f GetCascadeTileMatrix(int column, int row, int columns, int rows);
+// The cascade matrices 1..3, split distances and split spheres for receivers.
+void SetCascadedShadowReceiverParams(const Matrix4x4f* matrices, const float splitDistances[5], const Vector4f splitSpheres[4]);
+
+// The depth key of a shadow caster or collector receiver: z / w of the point under the matrix,
+// in 14 bits (0 at or before the near plane, 16383 beyond the far plane).
+std::uint32_t QuantizeShadowSortDepth(const Matrix4x4f& worldToClip, const Vector3f& point);
 
 // --- The light pre-pass --------------------------------------------------------------------------
 class Camera;

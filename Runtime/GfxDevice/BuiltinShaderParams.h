@@ -41,6 +41,15 @@ enum BuiltinVectorParam
     kShaderVecZBufferParams = 38,
     kShaderVecLightPositionRange = 39,
     kShaderVecAmbient = 40,
+    kShaderVecLightmapFade = 41,
+    kShaderVecShadowOffsets0 = 42, // 42..45
+    kShaderVecLightShadowData = 46,
+    kShaderVecLightShadowBias = 47,
+    kShaderVecLightSplitsNear = 48,
+    kShaderVecLightSplitsFar = 49,
+    kShaderVecShadowSplitSpheres0 = 50, // 50..53
+    kShaderVecShadowSplitSqRadii = 54,
+    kShaderVecShadowFadeCenterAndType = 55,
     kShaderVecTime = 63,
     kShaderVecFogStart = 73,
     kShaderVecFogEnd = 74,

@@ -76,6 +76,9 @@ struct GfxVertexLight
 // One frame's drawing counters.
 struct GfxDeviceStats
 {
+    // Slots of Counters::renderingCounters.
+    enum { kShadowCasterCounter = 0 };
+
     // Counters cleared by ClearDrawStats and copied by Save/RestoreDrawStats.
     struct Counters
     {

@@ -87,6 +87,9 @@ struct GraphicsCaps
     bool hasVertexHalfFloat = false;
     bool adrenoWorkaround = false;
     bool hasPrePassRenderLoop = false;
+    // Directional shadows collected into a screen-space texture by the receivers' collector
+    // passes; neither OpenGL ES device has it (tests may set it).
+    bool hasShadowCollectorPass = false;
     std::int32_t maxVertexAttribs = 0;
     std::int32_t maxVaryingVectors = 0;
     std::int32_t maxSamples = 0;

@@ -288,20 +288,30 @@ void RenderTexture::ApplySettings()
     PushMipBiasToUsers();
 }
 
+std::int64_t EstimateRenderTextureMemoryBytes(int width, int height, int colorFormat, int depthFormat, int dimension,
+    int volumeDepth, bool mipMap, int antiAliasing)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const bool nativeDepth = (colorFormat == kRTFormatDepth && caps.hasNativeDepthTexture) ||
+        (colorFormat == kRTFormatShadowMap && caps.hasNativeShadowMap);
+    const std::int64_t pixels = std::int64_t(width) * std::int64_t(height);
+    const std::int64_t colorBytes = nativeDepth ? 0 : RenderTextureFormatBytesPerPixel(colorFormat);
+    std::int64_t layers = 1;
+    if (dimension == 4)
+        layers = 6;
+    else if (dimension == 3)
+        layers = volumeDepth;
+    std::int64_t color = colorBytes * pixels * layers;
+    if (mipMap && SupportsMipMappedRenderTargets())
+        color += color / 3;
+    const std::int64_t depthBytes = depthFormat == 0 ? 0 : (depthFormat == 1 ? 2 : 4);
+    return (color + pixels * depthBytes) * std::int64_t(antiAliasing);
+}
+
 std::int64_t RenderTexture::EstimateMemoryBytes() const
 {
-    const std::int64_t pixels = std::int64_t(m_Width) * std::int64_t(m_Height);
-    const std::int64_t colorBytes = IsNativeDepth() ? 0 : RenderTextureFormatBytesPerPixel(m_ColorFormat);
-    std::int64_t layers = 1;
-    if (m_Dimension == 4)
-        layers = 6;
-    else if (m_Dimension == 3)
-        layers = m_VolumeDepth;
-    std::int64_t color = colorBytes * pixels * layers;
-    if (m_MipMap && SupportsMipMappedRenderTargets())
-        color += color / 3;
-    const std::int64_t depthBytes = m_DepthFormat == 0 ? 0 : (m_DepthFormat == 1 ? 2 : 4);
-    return (color + pixels * depthBytes) * std::int64_t(m_AntiAliasing);
+    return EstimateRenderTextureMemoryBytes(m_Width, m_Height, m_ColorFormat, m_DepthFormat, m_Dimension, m_VolumeDepth,
+        m_MipMap, m_AntiAliasing);
 }
 
 int RenderTexture::GetMemoryUsage() const

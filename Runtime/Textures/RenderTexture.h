@@ -28,6 +28,10 @@
 
 // Bytes per pixel of a colour format as the memory estimate counts them (0 for unknown codes).
 int RenderTextureFormatBytesPerPixel(int format);
+// The memory a render texture of this description takes (a colour format the device renders as a
+// native depth texture has no colour bytes).
+std::int64_t EstimateRenderTextureMemoryBytes(int width, int height, int colorFormat, int depthFormat, int dimension,
+    int volumeDepth, bool mipMap, int antiAliasing);
 inline bool IsDepthRenderTargetFormat(int format) { return format == kRTFormatDepth || format == kRTFormatShadowMap; }
 
 class RenderTexture : public Texture

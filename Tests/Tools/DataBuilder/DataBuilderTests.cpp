@@ -423,10 +423,11 @@ namespace
         const std::string resources = ReadText(bundle + "/Data/orvel default resources");
         EXPECT_NE(resources.find("Shader \"Hidden/Internal-GUITexture\""), std::string::npos);
         EXPECT_NE(resources.find("combine primary * texture Double"), std::string::npos);
-        // So do the image blit and camera depth shaders, with the sources their drawing code holds.
+        // So do the image blit, camera depth, light pre-pass and shadow blur shaders, with the
+        // sources their drawing code holds.
         std::size_t imageShaderCount = 0;
         const BuiltinImageShader* imageShaders = GetBuiltinImageShaders(imageShaderCount);
-        EXPECT_EQ(imageShaderCount, 6u);
+        EXPECT_EQ(imageShaderCount, 8u);
         for (std::size_t i = 0; i < imageShaderCount; ++i)
         {
             EXPECT_NE(resources.find(imageShaders[i].source), std::string::npos) << imageShaders[i].shaderName;
