@@ -359,3 +359,36 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    // The ray pointer pressed by code: an override of 1 is one press, read as a press in one poll
+    // and a release in the next.
+    [TestFixture]
+    public class RayReaderTests : HeadlessCameraFixture
+    {
+        [Test]
+        public void AnOverrideOfOnePressesOnceAndReleasesInTheNextPoll()
+        {
+            GameObject go = new GameObject("router");
+            made.Add(go);
+            go.SetActive(false);
+            UIManager router = go.AddComponent<UIManager>();
+            router.pointerMode = UIManager.PointerMode.Ray;
+            router.rayButtonName = "";
+            router.logNonControlHits = false;
+            router.rayCamera = cam;
+            go.SetActive(true);
+            var kinds = new List<PointerEventKind>();
+            router.AddRayListener(p => kinds.Add((PointerEventKind)p.kind));
+            EngineProbe.RunFrames(1, 0.02f);
+            kinds.Clear();
+            router.RayButtonOverride = 1;
+            EngineProbe.RunFrames(1, 0.02f);
+            Assert.AreEqual(0, router.RayButtonOverride, "a read of 1 sets it back");
+            EngineProbe.RunFrames(2, 0.02f);
+            CollectionAssert.AreEqual(new[] { PointerEventKind.Press, PointerEventKind.Tap, PointerEventKind.Unchanged }, kinds);
+            Assert.IsFalse(router.DidPointerHitUi(-1), "the ray hit no control");
+        }
+    }
+}
