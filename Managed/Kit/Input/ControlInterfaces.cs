@@ -65,3 +65,33 @@ public interface IKeyFocusable
     void CaretUp();
     void CaretDown();
 }
+
+// What panels, lists and stacks offer the controls registered with them: the objects a control
+// draws (its label and layers) are clipped and scrolled with the host, and the objects a host's
+// transitions animate.
+public interface IControlHost
+{
+    void AddChild(GameObject child);
+    void RemoveChild(GameObject child);
+    void AddSubject(GameObject subject);
+    void RemoveSubject(GameObject subject);
+}
+
+// Component look-ups by interface: the kit's controls, panels and relays share no class, so the
+// engine's look-up by class name cannot find them.
+public static class KitComponents
+{
+    public static T Find<T>(GameObject go) where T : class
+    {
+        if ((object)go == null || go == null)
+            return null;
+        Component[] behaviours = go.GetComponents(typeof(MonoBehaviour));
+        for (int i = 0; i < behaviours.Length; ++i)
+        {
+            T found = behaviours[i] as T;
+            if (found != null)
+                return found;
+        }
+        return null;
+    }
+}

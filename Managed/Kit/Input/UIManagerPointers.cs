@@ -482,17 +482,7 @@ public partial class UIManager
 
     // The control on a hit object, found by its interface: the kit's controls and panels share no
     // class.
-    static IUIObject ControlOn(GameObject go)
-    {
-        Component[] behaviours = go.GetComponents(typeof(MonoBehaviour));
-        for (int i = 0; i < behaviours.Length; ++i)
-        {
-            IUIObject control = behaviours[i] as IUIObject;
-            if (control != null)
-                return control;
-        }
-        return null;
-    }
+    static IUIObject ControlOn(GameObject go) { return KitComponents.Find<IUIObject>(go); }
 
     bool CastRay(ref POINTER_INFO record)
     {
@@ -535,6 +525,15 @@ public partial class UIManager
     {
         bool anything;
         IUIObject hitControl;
+        // A control being dragged takes the pointer's every frame through the drag tracking.
+        IYqDraggable dragged = record.target as IYqDraggable;
+        if (dragged != null && dragged.DragActive)
+        {
+            TrackDrag(record);
+            if (record.target != null)
+                MarkHit(record.index);
+            return;
+        }
         switch ((PointerEventKind)record.kind)
         {
             case PointerEventKind.Release:
@@ -566,7 +565,13 @@ public partial class UIManager
                 if (anything && record.target == null)
                     RecordNonUiHit(record.index, row);
                 if (record.target != null && !inputLocked)
+                {
                     record.target.TakePointer(record);
+                    // The record's target may have changed while it was told.
+                    dragged = record.target as IYqDraggable;
+                    if (dragged != null && dragged.Draggable && !record.stillTap && record.target.ControlEnabled)
+                        BeginDrag(ref record);
+                }
                 break;
             case PointerEventKind.Unchanged:
             case PointerEventKind.Hover:

@@ -87,4 +87,12 @@ public static class SpriteKitNames
     public const string WheelAxis = "Mouse ScrollWheel";
     public const string NonControlHitPrefix = "Pointer hit \"";
     public const string NonControlHitSuffix = "\", which carries no control";
+
+    // The controls' fixed texts: the drag-and-drop message, the label object, and what the bases
+    // and buttons log.
+    public const string DragDropMessage = "OnDragDrop";
+    public const string LabelObject = "Label";
+    public const string LabelWithoutRouterWarning = "A control's label needs a UIManager in the scene for its font; the text is kept";
+    public const string LabelWithoutFontWarning = "The UIManager has no label font; the control's text is kept without a label";
+    public const string EmptyLayerError = "An entry of the button's layers is empty: ";
 }

@@ -730,7 +730,7 @@ public abstract class SpriteRoot : MonoBehaviour, IYqListNode, ICameraSized
         SetCameraTo(renderCamera);
     }
 
-    public void SetClippingRect(Rect3D r)
+    public virtual void SetClippingRect(Rect3D r)
     {
         if (clippingDisabled)
             return;

@@ -1,0 +1,248 @@
+using OrvelEngine;
+
+// The push button for controls that are not sprites: the same four states, transitions, sounds,
+// delayed call and handlers on a 3-D control, whose look comes only from its transitions and its
+// label. A suppressed change here applies the state, label and flag without touching transitions.
+public class UIObjectButton : UIControl3D
+{
+    public string[] stateNames = (string[])ButtonStates.StateNames.Clone();
+    public YqTransitionSet[] stateTransitions = ButtonStates.NewTransitionTable();
+    protected YqTransition currentTransition;
+    public string[] labelPerState = ButtonStates.NewLabelTable();
+    public MonoBehaviour invokeTarget;
+    public string invokeMethod = "";
+    public AudioSource overSound;
+    public AudioSource clickSound;
+    protected YqTransition queuedTransition;
+    protected int buttonState;
+    public int invokeEvent = (int)PointerEventKind.Tap;
+    public float invokeDelay;
+    public bool fireWhileActive;
+    public bool waitForActiveTransition;
+    protected bool endHandlerAttached;
+    protected int pendingState;
+    protected bool started;
+
+    public int State { get { return buttonState; } }
+    public YqTransition CurrentTransition { get { return currentTransition; } }
+
+    public override string[] StateNameList() { return stateNames; }
+
+    public override YqTransitionSet[] StateTransitionSets
+    {
+        get { return stateTransitions; }
+        set { stateTransitions = value; }
+    }
+
+    public override YqTransitionSet GetStateTransitions(int state)
+    {
+        return state >= 0 && state < stateTransitions.Length ? stateTransitions[state] : null;
+    }
+
+    public override string GetStateText(int state) { return labelPerState[state]; }
+
+    public override void SetStateText(int state, string text)
+    {
+        labelPerState[state] = text;
+        if (state == buttonState)
+            ApplyStateText(state);
+    }
+
+    public override string Text
+    {
+        get { return labelText; }
+        set
+        {
+            bool hadLabel = label != null;
+            base.Text = value;
+            if (!hadLabel && label != null && Application.isPlaying)
+                for (int s = 0; s < stateTransitions.Length; ++s)
+                    ForEachTransition(s, label.gameObject, false);
+        }
+    }
+
+    void ForEachTransition(int state, GameObject subject, bool asMain)
+    {
+        if (stateTransitions[state] == null)
+            return;
+        YqTransition[] list = stateTransitions[state].transitions;
+        for (int i = 0; i < list.Length; ++i)
+        {
+            if (asMain)
+                list[i].MainSubject = subject;
+            else
+                list[i].AddExtraSubject(subject);
+        }
+    }
+
+    public override bool ControlEnabled
+    {
+        get { return controlEnabled; }
+        set
+        {
+            controlEnabled = value;
+            ChangeState(value ? ButtonStates.Normal : ButtonStates.Disabled);
+        }
+    }
+
+    public override void ProcessInput(ref POINTER_INFO pointer)
+    {
+        if (deleted)
+            return;
+        if (!controlEnabled)
+        {
+            base.ProcessInput(ref pointer);
+            return;
+        }
+        if (inputHandler != null)
+            inputHandler(ref pointer);
+        if (!controlEnabled)
+        {
+            base.ProcessInput(ref pointer);
+            return;
+        }
+        bool playOver;
+        int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
+        if (next >= 0)
+            ChangeState(next);
+        if (playOver && overSound != null)
+            overSound.PlayOneShot(overSound.clip);
+        base.ProcessInput(ref pointer);
+        if (ButtonStates.Fires(pointer.kind, buttonState, fireWhileActive, invokeEvent))
+            ButtonStates.Fire(this, pointer.kind, invokeEvent, clickSound, invokeTarget, invokeMethod, invokeDelay, changeHandler);
+    }
+
+    public void ChangeState(int state) { ChangeState(state, false); }
+
+    public virtual void ChangeState(int state, bool suppressTransition)
+    {
+        if (state == buttonState)
+            return;
+        if (waitForActiveTransition && ButtonStates.IsActiveTransition(stateTransitions, currentTransition)
+            && currentTransition.IsRunning)
+        {
+            if (!suppressTransition)
+                QueueStateChange(state, ButtonStates.Active);
+            return;
+        }
+        int previous = buttonState;
+        buttonState = state;
+        ApplyStateText(state);
+        controlEnabled = state != ButtonStates.Disabled;
+        if (suppressTransition)
+            return;
+        if (currentTransition != null)
+            currentTransition.Stop();
+        // Started even without elements: its end is raised at once.
+        currentTransition = ButtonStates.TransitionOf(stateTransitions, state, previous);
+        if (currentTransition != null)
+            currentTransition.Start();
+    }
+
+    protected void QueueStateChange(int state, int fromState)
+    {
+        if (deleted)
+            return;
+        queuedTransition = ButtonStates.TransitionOf(stateTransitions, state, fromState);
+        pendingState = state;
+        if (!endHandlerAttached)
+        {
+            currentTransition.add_EndDelegate(OnActiveTransitionEnd);
+            endHandlerAttached = true;
+        }
+    }
+
+    void OnActiveTransitionEnd(YqTransition transition)
+    {
+        transition.remove_EndDelegate(OnActiveTransitionEnd);
+        if (deleted)
+            return;
+        currentTransition = null;
+        queuedTransition = null;
+        endHandlerAttached = false;
+        ChangeState(pendingState);
+    }
+
+    public override void Start()
+    {
+        if (started)
+            return;
+        started = true;
+        base.Start();
+        if (Application.isPlaying)
+        {
+            for (int s = 0; s < stateTransitions.Length; ++s)
+            {
+                ForEachTransition(s, gameObject, true);
+                if (label != null)
+                    ForEachTransition(s, label.gameObject, false);
+            }
+            if (GetComponent<Collider>() == null)
+                CreateCollider();
+        }
+    }
+
+    public override void OnEnable()
+    {
+        if (!Application.isPlaying || !started)
+            return;
+        buttonState = -1;
+        ChangeState(controlEnabled ? ButtonStates.Normal : ButtonStates.Disabled, true);
+    }
+
+    public override void OnDisable()
+    {
+        base.OnDisable();
+        endHandlerAttached = false;
+        if (YqAnimationRunner.Exists && !deleted)
+        {
+            bool wait = waitForActiveTransition;
+            waitForActiveTransition = false;
+            if (currentTransition != null && currentTransition.IsRunning)
+                currentTransition.End();
+            waitForActiveTransition = wait;
+        }
+        currentTransition = null;
+    }
+
+    public override void CopySelected(IUIObject source, ControlCopyFlags flags)
+    {
+        base.CopySelected(source, flags);
+        UIObjectButton button = source as UIObjectButton;
+        if (button == null)
+            return;
+        if ((flags & ControlCopyFlags.State) != 0)
+        {
+            currentTransition = button.currentTransition;
+            if (Application.isPlaying)
+                ChangeState(button.buttonState);
+        }
+        if ((flags & ControlCopyFlags.Invocation) != 0)
+        {
+            invokeTarget = button.invokeTarget;
+            invokeMethod = button.invokeMethod;
+            invokeEvent = button.invokeEvent;
+            invokeDelay = button.invokeDelay;
+        }
+        if ((flags & ControlCopyFlags.Sound) != 0)
+        {
+            overSound = button.overSound;
+            clickSound = button.clickSound;
+        }
+        if ((flags & ControlCopyFlags.Settings) != 0)
+            fireWhileActive = button.fireWhileActive;
+    }
+
+    public static UIObjectButton Create(string name, Vector3 position)
+    {
+        return Create(name, position, Quaternion.identity);
+    }
+
+    public static UIObjectButton Create(string name, Vector3 position, Quaternion rotation)
+    {
+        GameObject go = new GameObject(name);
+        go.transform.position = position;
+        go.transform.rotation = rotation;
+        return go.AddComponent<UIObjectButton>();
+    }
+}

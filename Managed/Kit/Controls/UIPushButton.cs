@@ -1,0 +1,378 @@
+using OrvelEngine;
+
+// The kit's clickable sprite control and the base of the other sprite buttons: four states
+// (normal, over, pressed, disabled) shown by its state animations, its layer sprites and a
+// transition per state, moved by the pointer records it receives. It fires on one event kind (a
+// tap by default): plays its click sound, calls a method by name on a script after a delay and
+// calls its change handlers. Every record goes to its input handlers first.
+public class UIPushButton : UISpriteControl
+{
+    public enum ButtonState
+    {
+        Normal = 0,
+        Over = 1,
+        Active = 2,
+        Disabled = 3
+    }
+
+    public TextureSequence[] stateAnimations =
+    {
+        new TextureSequence(SpriteKitNames.StateNormal), new TextureSequence(SpriteKitNames.StateOver),
+        new TextureSequence(SpriteKitNames.StateActive), new TextureSequence(SpriteKitNames.StateDisabled)
+    };
+    public YqTransitionSet[] stateTransitions = ButtonStates.NewTransitionTable();
+    protected YqTransition currentTransition;
+    public string[] labelPerState = ButtonStates.NewLabelTable();
+    // Extra sprites that switch state with the button (the layer states named after the button's).
+    public SpriteRoot[] layers = new SpriteRoot[0];
+    public MonoBehaviour invokeTarget;
+    public string invokeMethod = "";
+    public AudioSource overSound;
+    public AudioSource clickSound;
+    protected YqTransition queuedTransition;
+    protected int[,] layerStateIndex;
+    protected int buttonState;
+    public int invokeEvent = (int)PointerEventKind.Tap;
+    public float invokeDelay;
+    public bool fireWhileActive;
+    // A change away from pressed waits for the press transition to end.
+    public bool waitForActiveTransition;
+    protected bool endHandlerAttached;
+    protected int pendingState;
+
+    public int State { get { return buttonState; } }
+    public ButtonState CurrentState { get { return (ButtonState)buttonState; } }
+    public YqTransition CurrentTransition { get { return currentTransition; } }
+
+    public override TextureSequence[] States
+    {
+        get { return stateAnimations; }
+        set { stateAnimations = value; }
+    }
+
+    public override YqTransitionSet[] StateTransitionSets
+    {
+        get { return stateTransitions; }
+        set { stateTransitions = value; }
+    }
+
+    public override YqTransitionSet GetStateTransitions(int state)
+    {
+        return state >= 0 && state < stateTransitions.Length ? stateTransitions[state] : null;
+    }
+
+    public override string GetStateText(int state) { return labelPerState[state]; }
+
+    public override void SetStateText(int state, string text)
+    {
+        labelPerState[state] = text;
+        if (state == buttonState)
+            ApplyStateText(state);
+    }
+
+    public override string Text
+    {
+        get { return labelText; }
+        set
+        {
+            bool hadLabel = label != null;
+            base.Text = value;
+            if (!hadLabel && label != null && Application.isPlaying)
+                AddSubjectToAll(label.gameObject);
+        }
+    }
+
+    void AddSubjectToAll(GameObject subject)
+    {
+        for (int s = 0; s < stateTransitions.Length; ++s)
+            AddSubjectToState(s, subject);
+    }
+
+    void AddSubjectToState(int state, GameObject subject)
+    {
+        if (stateTransitions[state] == null)
+            return;
+        YqTransition[] list = stateTransitions[state].transitions;
+        for (int i = 0; i < list.Length; ++i)
+            list[i].AddExtraSubject(subject);
+    }
+
+    public override bool ControlEnabled
+    {
+        get { return controlEnabled; }
+        set
+        {
+            bool was = controlEnabled;
+            controlEnabled = value;
+            if (value && !was)
+                ChangeState(ButtonStates.Normal);
+            else if (!value)
+                ChangeState(ButtonStates.Disabled);
+        }
+    }
+
+    // The normal state's first frame is the button's picture before any state plays.
+    public override void ResetActiveUVs()
+    {
+        if (stateAnimations.Length > 0 && stateAnimations[0] != null && stateAnimations[0].frameRecords.Length > 0)
+            frame = stateAnimations[0].frameRecords[0].ToStruct();
+        activeUVs = frame.texRect;
+    }
+
+    public override void ProcessInput(ref POINTER_INFO pointer)
+    {
+        if (deleted)
+            return;
+        if (!controlEnabled || hidden)
+        {
+            base.ProcessInput(ref pointer);
+            return;
+        }
+        if (inputHandler != null)
+            inputHandler(ref pointer);
+        // The handlers may have disabled or hidden the button.
+        if (!controlEnabled || hidden)
+        {
+            base.ProcessInput(ref pointer);
+            return;
+        }
+        bool playOver;
+        int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
+        if (next >= 0)
+            ChangeState(next);
+        if (playOver && overSound != null)
+            overSound.PlayOneShot(overSound.clip);
+        base.ProcessInput(ref pointer);
+        if (ButtonStates.Fires(pointer.kind, buttonState, fireWhileActive, invokeEvent))
+            ButtonStates.Fire(this, pointer.kind, invokeEvent, clickSound, invokeTarget, invokeMethod, invokeDelay, changeHandler);
+    }
+
+    public void ChangeState(int state) { ChangeState(state, false); }
+
+    public virtual void ChangeState(int state, bool suppressTransition)
+    {
+        if (state == buttonState)
+            return;
+        if (waitForActiveTransition && ButtonStates.IsActiveTransition(stateTransitions, currentTransition)
+            && currentTransition.IsRunning)
+        {
+            QueueStateChange(state, ButtonStates.Active, suppressTransition);
+            return;
+        }
+        int previous = ApplyState(state);
+        if (currentTransition != null)
+            currentTransition.Stop();
+        StartTransition(state, previous, suppressTransition);
+    }
+
+    // The state's look without its transition: animation, label, enabled flag, collider, layers.
+    int ApplyState(int state)
+    {
+        int previous = buttonState;
+        buttonState = state;
+        if (animations != null && state >= 0 && state < animations.Length && animations[state].GetFrameCount() > 0)
+            PlayAnimationIndex(state);
+        ApplyStateText(state);
+        controlEnabled = state != ButtonStates.Disabled;
+        FitCollider();
+        ShowLayers(state);
+        return previous;
+    }
+
+    void ShowLayers(int state)
+    {
+        if (layerStateIndex == null)
+            return;
+        for (int j = 0; j < layers.Length && j < layerStateIndex.GetLength(0); ++j)
+        {
+            if (layers[j] == null)
+                continue;
+            int index = layerStateIndex[j, state];
+            if (index == -1)
+            {
+                layers[j].Hide(true);
+                continue;
+            }
+            layers[j].Hide(hidden);
+            layers[j].SetState(index);
+        }
+    }
+
+    protected void StartTransition(int newState, int previous, bool suppress)
+    {
+        currentTransition = ButtonStates.TransitionOf(stateTransitions, newState, previous);
+        if (currentTransition == null || currentTransition.animTypes.Length == 0)
+        {
+            currentTransition = null;
+            return;
+        }
+        currentTransition.Start();
+        if (suppress)
+            currentTransition.End();
+    }
+
+    protected void QueueStateChange(int state, int fromState, bool suppress)
+    {
+        if (deleted)
+            return;
+        queuedTransition = ButtonStates.TransitionOf(stateTransitions, state, fromState);
+        pendingState = state;
+        if (suppress)
+        {
+            // A suppressed change lands at once: the press transition ends, the state is applied
+            // and its transition lands on its end values.
+            if (endHandlerAttached)
+            {
+                currentTransition.remove_EndDelegate(OnActiveTransitionEnd);
+                endHandlerAttached = false;
+            }
+            currentTransition.End();
+            ApplyState(state);
+            currentTransition = queuedTransition;
+            queuedTransition = null;
+            if (currentTransition != null && currentTransition.animTypes.Length > 0)
+            {
+                currentTransition.Start();
+                currentTransition.End();
+            }
+            else
+            {
+                currentTransition = null;
+            }
+            return;
+        }
+        if (!endHandlerAttached)
+        {
+            currentTransition.add_EndDelegate(OnActiveTransitionEnd);
+            endHandlerAttached = true;
+        }
+    }
+
+    void OnActiveTransitionEnd(YqTransition transition)
+    {
+        transition.remove_EndDelegate(OnActiveTransitionEnd);
+        if (deleted)
+            return;
+        currentTransition = null;
+        queuedTransition = null;
+        endHandlerAttached = false;
+        ChangeState(pendingState);
+    }
+
+    public override void Start()
+    {
+        if (started)
+            return;
+        base.Start();
+        if (Application.isPlaying)
+        {
+            stateLayers = new SpriteRoot[][] { layers };
+            for (int s = 0; s < stateTransitions.Length; ++s)
+            {
+                if (stateTransitions[s] == null)
+                    continue;
+                YqTransition[] list = stateTransitions[s].transitions;
+                for (int i = 0; i < list.Length; ++i)
+                {
+                    list[i].MainSubject = gameObject;
+                    if (label != null)
+                        list[i].AddExtraSubject(label.gameObject);
+                }
+            }
+            layerStateIndex = new int[layers.Length, ButtonStates.StateNames.Length];
+            for (int j = 0; j < layers.Length; ++j)
+            {
+                if (layers[j] == null)
+                {
+                    Debug.LogError(SpriteKitNames.EmptyLayerError + name, this);
+                    continue;
+                }
+                for (int s = 0; s < ButtonStates.StateNames.Length; ++s)
+                {
+                    layerStateIndex[j, s] = layers[j].GetStateIndex(ButtonStates.LayerStateNames[s]);
+                    if (layerStateIndex[j, s] != -1 && s < stateTransitions.Length)
+                        AddSubjectToState(s, layers[j].gameObject);
+                }
+                if (buttonState >= 0 && buttonState < ButtonStates.StateNames.Length)
+                {
+                    int index = layerStateIndex[j, buttonState];
+                    if (index == -1)
+                        layers[j].Hide(true);
+                    else
+                        layers[j].SetState(index);
+                }
+            }
+            if (GetComponent<Collider>() == null)
+                CreateCollider();
+            if (animations != null && buttonState >= 0 && buttonState < animations.Length)
+                PlayAnimationIndex(buttonState);
+        }
+        if (batched && hidden && geometry != null)
+            geometry.Hide(true);
+    }
+
+    public override void OnEnable()
+    {
+        base.OnEnable();
+        if (!Application.isPlaying || !started)
+            return;
+        // The sentinel defeats the same-state test: the state is applied again and its
+        // transition lands on its end values.
+        buttonState = -1;
+        ChangeState(controlEnabled ? ButtonStates.Normal : ButtonStates.Disabled, true);
+    }
+
+    public override void OnDisable()
+    {
+        base.OnDisable();
+        endHandlerAttached = false;
+        if (YqAnimationRunner.Exists && !deleted)
+        {
+            // Ending the press transition applies a change that waits for it.
+            bool wait = waitForActiveTransition;
+            waitForActiveTransition = false;
+            if (currentTransition != null && currentTransition.IsRunning)
+                currentTransition.End();
+            waitForActiveTransition = wait;
+        }
+        currentTransition = null;
+    }
+
+    public override void CopySelected(SpriteRoot source, ControlCopyFlags flags)
+    {
+        base.CopySelected(source, flags);
+        UIPushButton button = source as UIPushButton;
+        if (button == null)
+            return;
+        if ((flags & ControlCopyFlags.State) != 0)
+        {
+            currentTransition = button.currentTransition;
+            if (Application.isPlaying)
+                ChangeState(button.buttonState);
+        }
+        if ((flags & ControlCopyFlags.Invocation) != 0)
+        {
+            invokeTarget = button.invokeTarget;
+            invokeMethod = button.invokeMethod;
+            invokeEvent = button.invokeEvent;
+            invokeDelay = button.invokeDelay;
+        }
+        if ((flags & ControlCopyFlags.Sound) != 0)
+        {
+            overSound = button.overSound;
+            clickSound = button.clickSound;
+        }
+        if ((flags & ControlCopyFlags.Settings) != 0)
+            fireWhileActive = button.fireWhileActive;
+    }
+
+    public static UIPushButton Create(string name, Vector3 position)
+    {
+        return CreateSprite<UIPushButton>(name, position, Quaternion.identity);
+    }
+
+    public static UIPushButton Create(string name, Vector3 position, Quaternion rotation)
+    {
+        return CreateSprite<UIPushButton>(name, position, rotation);
+    }
+}
