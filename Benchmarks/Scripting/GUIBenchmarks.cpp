@@ -240,8 +240,8 @@ namespace
     void BM_ManagedButtons(benchmark::State& state) { RunPasses(state, &Start, &ManagedButtons); }
     void BM_NativeButtons(benchmark::State& state) { RunPasses(state, &Start, &NativeButtons); }
 
-    void BM_LaidOutFrame(benchmark::State& state) { RunPasses(state, &LaidOutFrame); }
-    void BM_FixedRectFrame(benchmark::State& state) { RunPasses(state, &FixedFrame); }
+    void BM_LaidOutFrame(benchmark::State& state) { RunPasses(state, &Start, &LaidOutFrame); }
+    void BM_FixedRectFrame(benchmark::State& state) { RunPasses(state, &Start, &FixedFrame); }
 
     // The layout step on the tree one layout event built (the cache stays selected after EndGUI).
     void BM_LayoutStep(benchmark::State& state)
