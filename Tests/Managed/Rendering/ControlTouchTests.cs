@@ -389,6 +389,38 @@ namespace OrvelEngineTests
             Assert.AreEqual((int)UIPushButton.ButtonState.Normal, a.State, "the cancel released the button");
         }
 
+        [Test]
+        public void TargetsHearTheirMessagesAndADestroyedOneIsOnlyToldToTheHandlers()
+        {
+            Route(UIManager.PointerMode.Touch);
+            EngineProbe.RegisterScriptForType(typeof(DropReceiver));
+            DropReceiver onB = b.gameObject.AddComponent<DropReceiver>();
+            GameObject c = GameObject.Find("C");
+            var kinds = new List<YqDragDropEvent>();
+            a.draggable = true;
+            a.AddDragDropHandler(p => kinds.Add((YqDragDropEvent)p.kind));
+            FingerAt(0, Began, AtA);
+            Step(1);
+            Finger(0, Moved, Pixel(AtA) - new Vector2(0f, 10f));
+            Step(1);
+            FingerAt(0, Moved, AtB);
+            Step(1);
+            FingerAt(0, Moved, AtC);
+            Step(1);
+            // The candidate hears every event while it is under the dragged control.
+            CollectionAssert.AreEqual(new[] { YqDragDropEvent.EnterTarget, YqDragDropEvent.Update, YqDragDropEvent.ExitTarget },
+                onB.heard);
+            Assert.AreSame(c, a.DropCandidate);
+            made.Remove(c);
+            Object.DestroyImmediate(c);
+            kinds.Clear();
+            FingerAt(0, Moved, Nowhere);
+            Step(1);
+            CollectionAssert.AreEqual(new[] { YqDragDropEvent.ExitTarget, YqDragDropEvent.Update }, kinds,
+                "the handlers hear that the destroyed target was left");
+            Assert.IsNull(a.DropCandidate);
+        }
+
         // The world point under a pixel, on the buttons' plane.
         Vector3 World(Vector2 pixel)
         {
@@ -421,6 +453,13 @@ namespace OrvelEngineTests
             Assert.AreEqual(AtB.x + offset.x, a.transform.position.x, 1e-2f, "it stays where it was dropped");
             Assert.AreEqual(AtB.y + offset.y, a.transform.position.y, 1e-2f);
         }
+    }
+
+    // Writes down the drag-and-drop messages its object receives.
+    public class DropReceiver : MonoBehaviour
+    {
+        public readonly List<YqDragDropEvent> heard = new List<YqDragDropEvent>();
+        public void OnDragDrop(YqDragDropParams parms) { heard.Add((YqDragDropEvent)parms.kind); }
     }
 
     // Errors logged while alive.
