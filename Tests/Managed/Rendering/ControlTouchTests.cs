@@ -421,6 +421,33 @@ namespace OrvelEngineTests
             Assert.IsNull(a.DropCandidate);
         }
 
+        [Test]
+        public void WhereTheFirstCameraFindsNoTargetTheNextCamerasViewIsTried()
+        {
+            Route(UIManager.PointerMode.Touch);
+            // A second camera looking at the world 1000 units to the right.
+            Camera second = Keep(new GameObject("second")).AddComponent<Camera>();
+            second.transform.position = new Vector3(1000, 0, -20);
+            Rect full = new Rect(0f, 0f, 1f, 1f);
+            Color black = new Color(0f, 0f, 0f, 1f);
+            RenderingProbe.SetCamera(second, true, 480f, 0.3f, 100f, ref full, -1, -1, 0, ref black, 1f);
+            router.AddCamera(second, -1, float.PositiveInfinity, 9);
+            GameObject d = Keep(new GameObject("D"));
+            d.transform.position = Nowhere + new Vector3(1000, 0, 0);
+            BoxCollider box = d.AddComponent<BoxCollider>();
+            box.size = new Vector3(100, 60, 0.001f);
+            box.isTrigger = true;
+            WatchDrags(a);
+            FingerAt(0, Began, AtA);
+            Step(1);
+            Finger(0, Moved, Pixel(AtA) - new Vector2(0f, 10f));
+            Step(1);
+            FingerAt(0, Moved, Nowhere);
+            Step(1);
+            Assert.AreSame(d, a.DropCandidate, "nothing but the dragged button under the finger in the first view");
+            CollectionAssert.AreEqual(new[] { "Begin", "EnterTarget D", "Update" }, drags);
+        }
+
         // The world point under a pixel, on the buttons' plane.
         Vector3 World(Vector2 pixel)
         {
