@@ -182,6 +182,19 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void AMouseRestingOverAButtonHoversItEveryFrame()
+        {
+            Route(UIManager.PointerMode.Mouse);
+            Tap(AtA);
+            heardByA.Clear();
+            Step(3);
+            CollectionAssert.AreEqual(new[] { PointerEventKind.Hover, PointerEventKind.Hover, PointerEventKind.Hover }, heardByA,
+                "the mouse keeps its target and rests over it");
+            Assert.AreEqual((int)UIPushButton.ButtonState.Over, a.State);
+            Assert.AreEqual(1, changes, "hovering fires nothing");
+        }
+
+        [Test]
         public void FiringWhileActiveFiresOnThePressWithoutTheClick()
         {
             Route(UIManager.PointerMode.Touch);
