@@ -39,18 +39,12 @@ namespace OrvelEngineTests
     // pixel (the 640 x 960 screen, the world origin at its centre), a router, and two push buttons A
     // (left) and B (right) of 100 x 60 with fitted trigger boxes; a plain box C (no control) above.
     [TestFixture]
-    public class ControlTouchTests
+    public class ControlTouchTests : ShellTouchFixture
     {
-        const int MainCameraTag = 5;
-        const int Began = 0, Moved = 1, Stationary = 2, Ended = 3;
-        const float Frame = 1f / 60f;
         static readonly double ToneRms = 0.5 / System.Math.Sqrt(2.0);
         static readonly Vector3 AtA = new Vector3(-150, 0, 0), AtB = new Vector3(150, 0, 0), AtC = new Vector3(0, 200, 0);
         static readonly Vector3 Nowhere = new Vector3(0, -300, 0);
 
-        readonly List<GameObject> made = new List<GameObject>();
-        readonly HashSet<int> down = new HashSet<int>();
-        Camera cam;
         UIManager router;
         UIPushButton a, b;
         InvokeCounter counter;
@@ -58,8 +52,6 @@ namespace OrvelEngineTests
         AudioClip tone;
         readonly List<PointerEventKind> heardByA = new List<PointerEventKind>();
         int changes;
-
-        GameObject Keep(GameObject go) { made.Add(go); return go; }
 
         UIPushButton Button(string name, Vector3 at)
         {
@@ -79,19 +71,11 @@ namespace OrvelEngineTests
         [SetUp]
         public void MakeScene()
         {
-            if (!RenderingProbe.StartDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            ShellInputProbe.Start();
+            StartScene(480f);
             AudioProbe.Start();
             EngineProbe.RegisterScriptForType(typeof(InvokeCounter));
-            GameObject holder = Keep(new GameObject("MainCamera"));
-            holder.transform.position = new Vector3(0, 0, -20);
-            cam = holder.AddComponent<Camera>();
+            GameObject holder = cam.gameObject;
             holder.AddComponent<AudioListener>();
-            Rect full = new Rect(0f, 0f, 1f, 1f);
-            Color black = new Color(0f, 0f, 0f, 1f);
-            RenderingProbe.SetCamera(cam, true, 480f, 0.3f, 100f, ref full, -1, -1, 2, ref black, 0f);
-            RenderingProbe.SetTag(holder, MainCameraTag);
             GameObject c = Keep(new GameObject("C"));
             c.transform.position = AtC;
             BoxCollider plain = c.AddComponent<BoxCollider>();
@@ -111,7 +95,6 @@ namespace OrvelEngineTests
             changes = 0;
             a.AddInputHandler((ref POINTER_INFO p) => heardByA.Add((PointerEventKind)p.kind));
             a.AddChangeHandler(x => ++changes);
-            down.Clear();
         }
 
         // The router, in the given pointer mode, made after the scene so that its set-up sees it.
@@ -129,35 +112,10 @@ namespace OrvelEngineTests
         [TearDown]
         public void Clear()
         {
-            foreach (int finger in new List<int>(down))
-                Finger(finger, Ended, Vector2.zero);
-            Step(1);
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
+            EndScene();
             Object.DestroyImmediate(tone);
             AudioProbe.Stop();
-            ShellInputProbe.Start();
         }
-
-        Vector2 Pixel(Vector3 world)
-        {
-            Vector3 p = cam.WorldToScreenPoint(world);
-            return new Vector2(p.x, p.y);
-        }
-
-        void Finger(int finger, int phase, Vector2 pixel)
-        {
-            ShellInputProbe.Touch(finger, phase, pixel.x / 2f, (960f - pixel.y) / 2f, 1);
-            if (phase == Ended)
-                down.Remove(finger);
-            else
-                down.Add(finger);
-        }
-
-        void FingerAt(int finger, int phase, Vector3 world) { Finger(finger, phase, Pixel(world)); }
-
-        static void Step(int frames) { ShellInputProbe.RunFrames(frames, Frame); }
 
         // How many one-shots of the tone sound together now: the mixed level in tone levels.
         static double OneShotsSounding()
@@ -221,6 +179,19 @@ namespace OrvelEngineTests
             Assert.AreEqual(fired, changes, name);
             if (fired == 0)
                 Assert.AreEqual(PointerEventKind.ReleaseAway, heardByA[heardByA.Count - 1], name);
+        }
+
+        [Test]
+        public void AMouseRestingOverAButtonHoversItEveryFrame()
+        {
+            Route(UIManager.PointerMode.Mouse);
+            Tap(AtA);
+            heardByA.Clear();
+            Step(3);
+            CollectionAssert.AreEqual(new[] { PointerEventKind.Hover, PointerEventKind.Hover, PointerEventKind.Hover }, heardByA,
+                "the mouse keeps its target and rests over it");
+            Assert.AreEqual((int)UIPushButton.ButtonState.Over, a.State);
+            Assert.AreEqual(1, changes, "hovering fires nothing");
         }
 
         [Test]
@@ -431,6 +402,65 @@ namespace OrvelEngineTests
             Assert.AreEqual((int)UIPushButton.ButtonState.Normal, a.State, "the cancel released the button");
         }
 
+        [Test]
+        public void TargetsHearTheirMessagesAndADestroyedOneIsOnlyToldToTheHandlers()
+        {
+            Route(UIManager.PointerMode.Touch);
+            EngineProbe.RegisterScriptForType(typeof(DropReceiver));
+            DropReceiver onB = b.gameObject.AddComponent<DropReceiver>();
+            GameObject c = GameObject.Find("C");
+            var kinds = new List<YqDragDropEvent>();
+            a.draggable = true;
+            a.AddDragDropHandler(p => kinds.Add((YqDragDropEvent)p.kind));
+            FingerAt(0, Began, AtA);
+            Step(1);
+            Finger(0, Moved, Pixel(AtA) - new Vector2(0f, 10f));
+            Step(1);
+            FingerAt(0, Moved, AtB);
+            Step(1);
+            FingerAt(0, Moved, AtC);
+            Step(1);
+            // The candidate hears every event while it is under the dragged control.
+            CollectionAssert.AreEqual(new[] { YqDragDropEvent.EnterTarget, YqDragDropEvent.Update, YqDragDropEvent.ExitTarget },
+                onB.heard);
+            Assert.AreSame(c, a.DropCandidate);
+            made.Remove(c);
+            Object.DestroyImmediate(c);
+            kinds.Clear();
+            FingerAt(0, Moved, Nowhere);
+            Step(1);
+            CollectionAssert.AreEqual(new[] { YqDragDropEvent.ExitTarget, YqDragDropEvent.Update }, kinds,
+                "the handlers hear that the destroyed target was left");
+            Assert.IsNull(a.DropCandidate);
+        }
+
+        [Test]
+        public void WhereTheFirstCameraFindsNoTargetTheNextCamerasViewIsTried()
+        {
+            Route(UIManager.PointerMode.Touch);
+            // A second camera looking at the world 1000 units to the right.
+            Camera second = Keep(new GameObject("second")).AddComponent<Camera>();
+            second.transform.position = new Vector3(1000, 0, -20);
+            Rect full = new Rect(0f, 0f, 1f, 1f);
+            Color black = new Color(0f, 0f, 0f, 1f);
+            RenderingProbe.SetCamera(second, true, 480f, 0.3f, 100f, ref full, -1, -1, 0, ref black, 1f);
+            router.AddCamera(second, -1, float.PositiveInfinity, 9);
+            GameObject d = Keep(new GameObject("D"));
+            d.transform.position = Nowhere + new Vector3(1000, 0, 0);
+            BoxCollider box = d.AddComponent<BoxCollider>();
+            box.size = new Vector3(100, 60, 0.001f);
+            box.isTrigger = true;
+            WatchDrags(a);
+            FingerAt(0, Began, AtA);
+            Step(1);
+            Finger(0, Moved, Pixel(AtA) - new Vector2(0f, 10f));
+            Step(1);
+            FingerAt(0, Moved, Nowhere);
+            Step(1);
+            Assert.AreSame(d, a.DropCandidate, "nothing but the dragged button under the finger in the first view");
+            CollectionAssert.AreEqual(new[] { "Begin", "EnterTarget D", "Update" }, drags);
+        }
+
         // The world point under a pixel, on the buttons' plane.
         Vector3 World(Vector2 pixel)
         {
@@ -463,6 +493,13 @@ namespace OrvelEngineTests
             Assert.AreEqual(AtB.x + offset.x, a.transform.position.x, 1e-2f, "it stays where it was dropped");
             Assert.AreEqual(AtB.y + offset.y, a.transform.position.y, 1e-2f);
         }
+    }
+
+    // Writes down the drag-and-drop messages its object receives.
+    public class DropReceiver : MonoBehaviour
+    {
+        public readonly List<YqDragDropEvent> heard = new List<YqDragDropEvent>();
+        public void OnDragDrop(YqDragDropParams parms) { heard.Add((YqDragDropEvent)parms.kind); }
     }
 
     // Errors logged while alive.

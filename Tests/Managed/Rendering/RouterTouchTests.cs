@@ -39,22 +39,14 @@ namespace OrvelEngineTests
     // looks at two trigger boxes A (left) and B (right), 2 x 2 units and 0.001 deep, and a plain
     // box C above them that carries no control.
     [TestFixture]
-    public class RouterTouchTests
+    public class RouterTouchTests : ShellTouchFixture
     {
-        const int MainCameraTag = 5;
-        const int Began = 0, Moved = 1, Stationary = 2, Ended = 3;
-        const float Frame = 1f / 60f;
         static readonly Vector3 AtA = new Vector3(-2, 0, 0), AtB = new Vector3(2, 0, 0), AtC = new Vector3(0, 4, 0);
         static readonly Vector3 Nowhere = new Vector3(0, -4, 0);
 
-        readonly List<GameObject> made = new List<GameObject>();
-        readonly HashSet<int> down = new HashSet<int>();
         readonly List<POINTER_INFO> heard = new List<POINTER_INFO>();
-        Camera cam;
         UIManager router;
         RecordingControl a, b;
-
-        GameObject Keep(GameObject go) { made.Add(go); return go; }
 
         RecordingControl Box(string name, Vector3 at, bool control)
         {
@@ -69,16 +61,7 @@ namespace OrvelEngineTests
         [SetUp]
         public void MakeScene()
         {
-            if (!RenderingProbe.StartDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            ShellInputProbe.Start();
-            GameObject holder = Keep(new GameObject("MainCamera"));
-            holder.transform.position = new Vector3(0, 0, -20);
-            cam = holder.AddComponent<Camera>();
-            Rect full = new Rect(0f, 0f, 1f, 1f);
-            Color black = new Color(0f, 0f, 0f, 1f);
-            RenderingProbe.SetCamera(cam, true, 6f, 0.3f, 100f, ref full, -1, -1, 2, ref black, 0f);
-            RenderingProbe.SetTag(holder, MainCameraTag);
+            StartScene(6f);
             a = Box("A", AtA, true);
             b = Box("B", AtB, true);
             Box("C", AtC, false);
@@ -86,41 +69,11 @@ namespace OrvelEngineTests
             router.logNonControlHits = false;
             heard.Clear();
             router.AddPointerListener(p => heard.Add(p));
-            down.Clear();
             Step(1);
         }
 
         [TearDown]
-        public void Clear()
-        {
-            foreach (int finger in new List<int>(down))
-                Finger(finger, Ended, Vector2.zero);
-            Step(1);
-            foreach (GameObject go in made)
-                Object.DestroyImmediate(go);
-            made.Clear();
-            ShellInputProbe.Start();
-        }
-
-        Vector2 Pixel(Vector3 world)
-        {
-            Vector3 p = cam.WorldToScreenPoint(world);
-            return new Vector2(p.x, p.y);
-        }
-
-        // A finger event at a pixel (through the view's points: (px / 2, (960 - py) / 2)).
-        void Finger(int finger, int phase, Vector2 pixel)
-        {
-            ShellInputProbe.Touch(finger, phase, pixel.x / 2f, (960f - pixel.y) / 2f, 1);
-            if (phase == Ended)
-                down.Remove(finger);
-            else
-                down.Add(finger);
-        }
-
-        void FingerAt(int finger, int phase, Vector3 world) { Finger(finger, phase, Pixel(world)); }
-
-        static void Step(int frames) { ShellInputProbe.RunFrames(frames, Frame); }
+        public void Clear() { EndScene(); }
 
         PointerEventKind LastHeard { get { return (PointerEventKind)heard[heard.Count - 1].kind; } }
 
