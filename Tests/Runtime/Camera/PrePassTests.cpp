@@ -265,6 +265,36 @@ TEST_F(PrePassTest, ALightExcludingALayerLeavesItsObjectsDark)
     EXPECT_LT(Read(56, 24)[0], 3) << Describe(Read(56, 24));
 }
 
+TEST_F(PrePassTest, AnAutomaticallyBakedLightLightsOnlyObjectsWithoutLightmaps)
+{
+    MapBuiltinShaders();
+    MakePrePassCamera();
+    SetLightmaps({ SolidTexture(0, 255, 0) });
+    m_Lightmaps->SetLightmapsMode(0);
+    Material& lit = *Material::CreateForShader(NewShader(kLitObject), 0);
+    MakeQuad(lit, Vector3f(-10, 0, 0));
+    MakeQuad(lit, Vector3f(10, 0, 0)).SetLightmapIndex(0);
+    scenetest::TestLight& light = AddLight(kLightDirectional, Vector3f(0, 0, -5));
+    light.SetIntensity(0.5f);
+    light.actuallyLightmapped = true;
+    light.lightmapping = kLightBakeAuto;
+    RenderFrame();
+    // Its pass reads 0xC0 under mask 0xC0: the lightmapped quad lacks the real-time bit.
+    EXPECT_GT(Read(8, 24)[0], 200) << Describe(Read(8, 24));
+    EXPECT_LT(Read(56, 24)[0], 3) << Describe(Read(56, 24));
+
+    // With dual lightmaps a second pass (0x80 under 0xE0) lights it within the shadow range.
+    m_Lightmaps->SetLightmapsMode(1);
+    RenderFrame();
+    EXPECT_GT(Read(56, 24)[0], 200) << Describe(Read(56, 24));
+    m_Lightmaps->SetLightmapsMode(0);
+
+    // A real-time light lights both.
+    light.actuallyLightmapped = false;
+    RenderFrame();
+    EXPECT_GT(Read(56, 24)[0], 200) << Describe(Read(56, 24));
+}
+
 TEST_F(PrePassTest, LightsDrawInRecordOrderWithTheMainLightLast)
 {
     MapBuiltinShaders();
