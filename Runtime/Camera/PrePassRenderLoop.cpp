@@ -813,7 +813,9 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
     }
 
     const float nearPlane = camera.GetProjectionNear() * 1.001f;
-    const bool quad = IsPrePassLightDrawnAsQuad(light.type, record.viewDepth, light.range, nearPlane);
+    // Only the ES 2.0 device draws immediate shapes; elsewhere the screen rectangle covers the cube.
+    GfxDeviceGLES20* shapes = dynamic_cast<GfxDeviceGLES20*>(&device);
+    const bool quad = IsPrePassLightDrawnAsQuad(light.type, record.viewDepth, light.range, nearPlane) || shapes == nullptr;
     const Vector4f& f = state.fade;
     const float shadowFade = 1.0f - light.shadowStrength;
     for (int j = 0; j < passCount; ++j)
@@ -859,9 +861,9 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
             }
             device.ImmEnd();
         }
-        else if (GfxDeviceGLES20* es2 = dynamic_cast<GfxDeviceGLES20*>(&device))
+        else
         {
-            es2->DrawImmediateShape(position.x, position.y, position.z, light.range, 0);
+            shapes->DrawImmediateShape(position.x, position.y, position.z, light.range, 0);
         }
     }
     m_DrawnLights.push_back(&light);
