@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImmediateVertex.h"
 #include "Runtime/Camera/KeptBuiltinMaterial.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -24,18 +25,8 @@
 namespace
 {
 const char* const kFlareShaderName = "Internal-Flare.shader";
-// Position, colour and the first texture coordinate.
-const std::uint32_t kFlareChannelMask = 13;
 // How far a directional source's occlusion ray reaches.
 const float kDirectionalRayLength = 10000.0f;
-
-struct FlareVertex
-{
-    Vector3f position;
-    ColorRGBA color;
-    float u, v;
-};
-static_assert(sizeof(FlareVertex) == 24, "flare vertex layout");
 
 FlareManager* g_FlareManager = nullptr;
 KeptBuiltinMaterial g_FlareMaterial;
@@ -46,14 +37,6 @@ ColorRGBA ToBytes(const ColorRGBAf& c)
     return ColorRGBA(byte(c.r), byte(c.g), byte(c.b), byte(c.a));
 }
 
-void Write(FlareVertex*& out, float x, float y, float z, ColorRGBA color, float u, float v)
-{
-    out->position = Vector3f(x, y, z);
-    out->color = color;
-    out->u = u;
-    out->v = v;
-    ++out;
-}
 } // namespace
 
 const char* GetFlareShaderSource()
@@ -302,10 +285,10 @@ void FlareManager::DrawFlare(FlareAsset& asset, const Vector3f& p, float intensi
     DynamicVBO& vbo = GetGfxDevice()->GetDynamicVBO();
     void* vertexMemory = nullptr;
     void* indexMemory = nullptr;
-    if (!vbo.GetChunk(kFlareChannelMask, std::uint32_t(4 * count), 0, kDrawQuads, &vertexMemory, &indexMemory) ||
+    if (!vbo.GetChunk(kImmediateVertexChannelMask, std::uint32_t(4 * count), 0, kDrawQuads, &vertexMemory, &indexMemory) ||
         vertexMemory == nullptr)
         return;
-    FlareVertex* out = static_cast<FlareVertex*>(vertexMemory);
+    ImmediateVertex* out = static_cast<ImmediateVertex*>(vertexMemory);
     for (const FlareElement& element : asset.elements)
     {
         float u0, u1, v0, v1;
@@ -326,10 +309,10 @@ void FlareManager::DrawFlare(FlareAsset& asset, const Vector3f& p, float intensi
                 c = c * intensity;
         }
         const ColorRGBA bytes = ToBytes(c);
-        Write(out, cx - rx, cy - ry, p.z, bytes, u1, 1.0f - v0);
-        Write(out, cx + ry, cy - rx, p.z, bytes, u0, 1.0f - v0);
-        Write(out, cx + rx, cy + ry, p.z, bytes, u0, 1.0f - v1);
-        Write(out, cx - ry, cy + rx, p.z, bytes, u1, 1.0f - v1);
+        WriteImmediateVertex(out, cx - rx, cy - ry, p.z, bytes, u1, 1.0f - v0);
+        WriteImmediateVertex(out, cx + ry, cy - rx, p.z, bytes, u0, 1.0f - v0);
+        WriteImmediateVertex(out, cx + rx, cy + ry, p.z, bytes, u0, 1.0f - v1);
+        WriteImmediateVertex(out, cx - ry, cy + rx, p.z, bytes, u1, 1.0f - v1);
     }
     vbo.ReleaseChunk(std::uint32_t(4 * count), 0);
     vbo.DrawChunk(bindings);

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImmediateVertex.h"
 #include "Runtime/Camera/KeptBuiltinMaterial.h"
 #include "Runtime/Camera/RenderingClassRegistrations.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -18,28 +19,10 @@
 namespace
 {
 const char* const kHaloShaderName = "Internal-Halo.shader";
-// Position, colour and the first texture coordinate.
-const std::uint32_t kHaloChannelMask = 13;
 const int kHaloRenderQueue = 3000;
-
-struct HaloVertex
-{
-    Vector3f position;
-    ColorRGBA color;
-    float u, v;
-};
-static_assert(sizeof(HaloVertex) == 24, "halo vertex layout");
 
 KeptBuiltinMaterial g_HaloMaterial;
 
-void Write(HaloVertex*& out, float x, float y, float z, ColorRGBA color, float u, float v)
-{
-    out->position = Vector3f(x, y, z);
-    out->color = color;
-    out->u = u;
-    out->v = v;
-    ++out;
-}
 } // namespace
 
 const char* GetHaloShaderSource()
@@ -132,14 +115,14 @@ void HaloManager::RenderHalos(bool replacementShader)
     DynamicVBO& vbo = device->GetDynamicVBO();
     void* vertexMemory = nullptr;
     void* indexMemory = nullptr;
-    if (!vbo.GetChunk(kHaloChannelMask, std::uint32_t(kVerticesPerHalo * count), 0, kDrawTriangleStrip, &vertexMemory,
-            &indexMemory) ||
+    if (!vbo.GetChunk(kImmediateVertexChannelMask, std::uint32_t(kVerticesPerHalo * count), 0, kDrawTriangleStrip,
+            &vertexMemory, &indexMemory) ||
         vertexMemory == nullptr)
         return;
 
     const std::uint32_t cullingMask = camera->GetCullingMask();
     const Matrix4x4f& worldToCamera = camera->GetWorldToCameraMatrix();
-    HaloVertex* out = static_cast<HaloVertex*>(vertexMemory);
+    ImmediateVertex* out = static_cast<ImmediateVertex*>(vertexMemory);
     int emitted = 0;
     for (int i = 0; i < count; ++i)
     {
@@ -166,14 +149,14 @@ void HaloManager::RenderHalos(bool replacementShader)
             { p.x - g, p.y, 0.0f, 0.5f } };
         // A fan of eight triangles around the centre as a strip; the doubled centres at both ends
         // join this halo to the next through degenerate triangles.
-        Write(out, p.x, p.y, cz, color, 0.5f, 0.5f);
+        WriteImmediateVertex(out, p.x, p.y, cz, color, 0.5f, 0.5f);
         for (const auto& r : rim)
         {
-            Write(out, p.x, p.y, cz, color, 0.5f, 0.5f);
-            Write(out, r[0], r[1], p.z, color, r[2], r[3]);
+            WriteImmediateVertex(out, p.x, p.y, cz, color, 0.5f, 0.5f);
+            WriteImmediateVertex(out, r[0], r[1], p.z, color, r[2], r[3]);
         }
-        Write(out, p.x, p.y, cz, color, 0.5f, 0.5f);
-        Write(out, p.x, p.y, cz, color, 0.5f, 0.5f);
+        WriteImmediateVertex(out, p.x, p.y, cz, color, 0.5f, 0.5f);
+        WriteImmediateVertex(out, p.x, p.y, cz, color, 0.5f, 0.5f);
         ++emitted;
     }
     vbo.ReleaseChunk(std::uint32_t(kVerticesPerHalo * emitted), 0);

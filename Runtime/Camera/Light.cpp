@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/FlareManager.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -28,6 +29,7 @@ Light::Light(MemLabelId label) : Behaviour(label), m_ListNode(this)
 Light::~Light()
 {
     ReleaseHalo();
+    ReleaseFlare();
     if (LightManager* manager = GetLightManager())
         manager->ForgetLight(*this);
 }
@@ -148,6 +150,36 @@ void Light::UpdateHalo()
     auto toByte = [](float v) { return std::uint8_t(std::min(std::max(v, 0.0f), 1.0f) * 255.0f + 0.5f); };
     const ColorRGBA haloColor(toByte(color.r * scale), toByte(color.g * scale), toByte(color.b * scale), toByte(color.a * scale));
     halos->UpdateHalo(haloHandle, worldPosition, haloColor, strength * range, gameObject->GetLayerMask());
+}
+
+void Light::ReleaseFlare()
+{
+    if (flareHandle != -1)
+        if (FlareManager* flares = GetFlareManagerIfExists())
+            flares->DeleteFlare(flareHandle);
+    flareHandle = -1;
+}
+
+void Light::UpdateFlare()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (flare == nullptr || gameObject == nullptr || !gameObject->IsActive() || !GetEnabled())
+    {
+        ReleaseFlare();
+        return;
+    }
+    const bool directional = type == kLightDirectional;
+    const Matrix4x4f lightToWorld = GetLightToWorldMatrix();
+    const Vector3f position =
+        directional ? Vector3f(lightToWorld.Get(0, 2), lightToWorld.Get(1, 2), lightToWorld.Get(2, 2)) : worldPosition;
+    FlareManager& flares = GetFlareManager();
+    if (flareHandle == -1)
+        flareHandle = flares.AddFlare();
+    const RenderSettings* settings = GetRenderSettings();
+    // Layers 1 and 2 neither show a light's flare nor hide it.
+    const std::uint32_t kIgnoredLayers = 6;
+    flares.UpdateFlare(flareHandle, flare, position, directional, settings != nullptr ? settings->GetFlareStrength() : 1.0f,
+        finalColor, gameObject->GetLayerMask(), kIgnoredLayers);
 }
 
 Matrix4x4f Light::GetLightToWorldMatrix() const

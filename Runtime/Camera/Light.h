@@ -21,6 +21,7 @@
 
 class GfxDevice;
 class Texture;
+struct FlareAsset;
 struct ShadowCullData;
 
 // LightKind: the device's light types (spot 0, directional 1, point 2) and the area light.
@@ -99,6 +100,12 @@ public:
     void UpdateHalo();
     // Removes the light's halo (if it has one) from the halo manager.
     void ReleaseHalo();
+    // Keeps the light's flare entry in step with the light: taken while the light has a flare
+    // asset and is enabled on an active game object (a directional light's flare lies along its
+    // +z), released otherwise.
+    void UpdateFlare();
+    // Releases the light's flare entry (if it has one).
+    void ReleaseFlare();
 
     // Light-to-world matrix without scale (the inverse of the world-to-light matrix).
     Matrix4x4f GetLightToWorldMatrix() const;
@@ -134,6 +141,7 @@ public:
     std::int32_t textureProjection = kLightProjectionRangeScaled;
     std::int32_t keyword = 3;
     std::int32_t haloHandle = 0;
+    FlareAsset* flare = nullptr;
     std::int32_t flareHandle = -1;
     FixedFunctionLight fixedFunctionLight;
     bool fixedFunctionLightValid = false;

@@ -51,6 +51,8 @@ namespace
 const char* const kLightingShaderName = "Hidden/Internal-PrePassLighting";
 const char* const kCollectShadowsShaderName = "Hidden/Internal-PrePassCollectShadows";
 const char* const kCombineDepthNormalsName = "Internal-CombineDepthNormals.shader";
+// Sub-shader slots of a shader's render paths.
+const int kPathSlotForward = 2;
 const int kPathSlotPrePass = 3;
 const float kSqrt3 = 1.7320508f;
 
@@ -385,13 +387,25 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
     MinMaxAABB receivers;
     Tintcraft::SetPassStencilAllowed(false);
     out.normals = RenderBase(target, layers, receivers, leftovers);
+    if (out.normals == nullptr)
+    {
+        // Every entry went back to the forward loop, which draws onto the cleared target with the
+        // culled lights.
+        if (LightManager* manager = GetLightManager())
+            manager->WaitForLightCulling();
+        Tintcraft::SetPassStencilAllowed(true);
+        RenderTexture::SetActiveTexture(target);
+        ClearCameraForRenderLoop(camera);
+        device.SetViewMatrix(context.worldToCamera);
+        return;
+    }
 
     // Depth of the leftovers for the main directional light's shadows or the camera's depth texture.
     LightManager* lights = GetLightManager();
     const Light* mainLight = lights != nullptr ? lights->GetMainLight() : nullptr;
     const bool wantsDepth = (camera.GetDepthTextureMode() & 1u) != 0;
     Shader* depthShader = Camera::GetDepthTextureShader();
-    if (GetGraphicsCaps().hasNativeDepthTexture && out.normals != nullptr && !leftovers.empty() &&
+    if (GetGraphicsCaps().hasNativeDepthTexture && !leftovers.empty() &&
         depthShader != nullptr &&
         (wantsDepth || (mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->shadowType != 0)))
     {
@@ -400,7 +414,8 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
         {
             const Tintcraft::IntShader* parsed = entry.shader != nullptr ? entry.shader->GetParsed() : nullptr;
             if (wantsDepth ||
-                (entry.node->renderer->GetReceiveShadows() && parsed != nullptr && parsed->pathSubShader[2] != -1))
+                (entry.node->renderer->GetReceiveShadows() && parsed != nullptr &&
+                    parsed->pathSubShader[kPathSlotForward] != -1))
                 kept.push_back(entry);
         }
         if (!kept.empty())
@@ -798,7 +813,9 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
     }
 
     const float nearPlane = camera.GetProjectionNear() * 1.001f;
-    const bool quad = IsPrePassLightDrawnAsQuad(light.type, record.viewDepth, light.range, nearPlane);
+    // Only the ES 2.0 device draws immediate shapes; elsewhere the screen rectangle covers the cube.
+    GfxDeviceGLES20* shapes = dynamic_cast<GfxDeviceGLES20*>(&device);
+    const bool quad = IsPrePassLightDrawnAsQuad(light.type, record.viewDepth, light.range, nearPlane) || shapes == nullptr;
     const Vector4f& f = state.fade;
     const float shadowFade = 1.0f - light.shadowStrength;
     for (int j = 0; j < passCount; ++j)
@@ -844,9 +861,9 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
             }
             device.ImmEnd();
         }
-        else if (GfxDeviceGLES20* es2 = dynamic_cast<GfxDeviceGLES20*>(&device))
+        else
         {
-            es2->DrawImmediateShape(position.x, position.y, position.z, light.range, 0);
+            shapes->DrawImmediateShape(position.x, position.y, position.z, light.range, 0);
         }
     }
     m_DrawnLights.push_back(&light);

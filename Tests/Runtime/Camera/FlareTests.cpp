@@ -9,6 +9,7 @@
 #include "Runtime/Math/Ray.h"
 #include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
+#include "Tests/Runtime/Camera/TestLight.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,46 @@ TEST_F(FlareTest, LayersOneAndTwoNeverShow)
     Steps(10);
     EXPECT_EQ(Brightness(one), 0.0f);
     EXPECT_EQ(Brightness(two), 0.0f);
+}
+
+TEST_F(FlareTest, ALightKeepsItsFlareInStep)
+{
+    scenetest::TestLight& light = scenetest::NewTestLight(kLightPoint, Vector3f(3, 2, 0));
+    m_Objects.push_back(light.GetGameObjectPtr());
+    light.SetColor(ColorRGBAf(0.5f, 0.25f, 0, 1));
+    EXPECT_EQ(light.flareHandle, -1);
+    light.SetFlare(&m_Asset);
+    ASSERT_GE(light.flareHandle, 0);
+    const auto entry = [&light, this]() -> const FlareEntry& { return Flares().GetEntries()[std::size_t(light.flareHandle)]; };
+    EXPECT_TRUE(entry().used);
+    EXPECT_EQ(entry().flare, &m_Asset);
+    EXPECT_FALSE(entry().directional);
+    EXPECT_NEAR(entry().position.x, 3.0f, 1e-5f);
+    EXPECT_NEAR(entry().color.r, light.finalColor.r, 1e-6f);
+    EXPECT_EQ(entry().layerMask, 1u);
+    EXPECT_EQ(entry().ignoreLayers, 6u);
+
+    // Moved, the entry follows; a directional light's flare lies along its +z.
+    light.GetGameObjectPtr()->QueryComponent<Transform>()->SetPosition(Vector3f(-4, 0, 0));
+    EXPECT_NEAR(entry().position.x, -4.0f, 1e-5f);
+    light.GetGameObjectPtr()->QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0, 90, 0) * kDeg2Rad));
+    light.SetType(kLightDirectional);
+    EXPECT_TRUE(entry().directional);
+    EXPECT_NEAR(entry().position.x, 1.0f, 1e-5f);
+
+    // On layer 1 the flare never shows.
+    light.SetType(kLightPoint);
+    light.GetGameObjectPtr()->SetLayer(1);
+    light.UpdateDerivedFields();
+    EXPECT_EQ(entry().layerMask, 2u);
+    Steps(10);
+    EXPECT_EQ(Brightness(light.flareHandle), 0.0f);
+
+    // Disabled, the light gives its slot back.
+    const int handle = light.flareHandle;
+    light.SetEnabled(false);
+    EXPECT_EQ(light.flareHandle, -1);
+    EXPECT_FALSE(Flares().GetEntries()[std::size_t(handle)].used);
 }
 
 TEST(FlareLayouts, ImageRectanglesOfTheThreeLayouts)

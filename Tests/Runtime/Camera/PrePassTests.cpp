@@ -25,27 +25,34 @@
 
 namespace
 {
-std::string GlslPass(const char* lightMode, const char* state, const char* vertexExtra, const char* fragment)
+std::string GlslPass(const char* lightMode, const char* state, const char* fragment,
+    const char* fragmentUniforms = "")
 {
     return std::string("Pass { Tags { \"LightMode\"=\"") + lightMode + "\" } " + state +
         "\nProgram \"vp\" { SubProgram \"gles \" { \"!!GLES\nvarying highp float depth;\n"
         "#ifdef VERTEX\nattribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\n"
         "uniform mat4 glstate_matrix_modelview0; uniform highp vec4 _ProjectionParams;\n"
         "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
-        "  depth = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w; " + vertexExtra + " }\n"
-        "#endif\n#ifdef FRAGMENT\nuniform sampler2D _LightBuffer; uniform highp vec4 _ScreenParams;\n"
-        "void main() { mediump vec4 t = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy); " + fragment +
+        "  depth = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w; }\n"
+        "#endif\n#ifdef FRAGMENT\nuniform sampler2D _LightBuffer; uniform highp vec4 _ScreenParams;\n" +
+        fragmentUniforms + "\nvoid main() { mediump vec4 t = texture2D(_LightBuffer, gl_FragCoord.xy / _ScreenParams.xy); " + fragment +
         " }\n#endif\n\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } }";
 }
 
 // Base: normal -z, depth. Final: the light the buffer holds (LDR: exp2(-light)).
 const std::string kLitObject = "Shader \"Test/PrePassLit\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
-    GlslPass("PrePassBase", "", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
-    GlslPass("PrePassFinal", "", "", "gl_FragColor = vec4(-log2(t.rgb), 1.0);") + " } }";
+    GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+    GlslPass("PrePassFinal", "", "gl_FragColor = vec4(-log2(t.rgb), 1.0);") + " } }";
 // Final: the raw buffer in red and a mark in green.
 const std::string kRawObject = "Shader \"Test/PrePassRaw\" { SubShader { " +
-    GlslPass("PrePassBase", "", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
-    GlslPass("PrePassFinal", "", "", "gl_FragColor = vec4(t.r, 1.0, 0.0, 1.0);") + " } }";
+    GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+    GlslPass("PrePassFinal", "", "gl_FragColor = vec4(t.r, 1.0, 0.0, 1.0);") + " } }";
+// Final: the ambient term the spherical-harmonics constants carry (the constant part of each
+// channel's first vector).
+const std::string kAmbientObject = "Shader \"Test/PrePassAmbient\" { SubShader { " +
+    GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+    GlslPass("PrePassFinal", "", "gl_FragColor = vec4(orvel_SHAr.w, orvel_SHAg.w, orvel_SHAb.w, 1.0) + t * 0.0;",
+        "uniform mediump vec4 orvel_SHAr; uniform mediump vec4 orvel_SHAg; uniform mediump vec4 orvel_SHAb;") + " } }";
 const char kForwardBlue[] = "Shader \"Test/ForwardBlue\" { SubShader { Pass { Color (0,0,1,1) } } }";
 
 class PrePassTest : public scenetest::CameraSceneFixture<>
@@ -204,6 +211,19 @@ TEST_F(PrePassTest, ADirectionalLightLightsThePrePassObjectByNDotL)
     }
 }
 
+TEST_F(PrePassTest, TheFinalPassAddsTheAmbientLight)
+{
+    MapBuiltinShaders();
+    MakePrePassCamera();
+    SetAmbient(ColorRGBAf(0.2f, 0.4f, 0.6f, 1));
+    MakeQuad(*Material::CreateForShader(NewShader(kAmbientObject), 0));
+    RenderFrame();
+    const auto pixel = Read(32, 24);
+    EXPECT_NEAR(pixel[0], 0.2f * 255.0f, 3) << Describe(pixel);
+    EXPECT_NEAR(pixel[1], 0.4f * 255.0f, 3) << Describe(pixel);
+    EXPECT_NEAR(pixel[2], 0.6f * 255.0f, 3) << Describe(pixel);
+}
+
 TEST_F(PrePassTest, ObjectsWithoutAPrePassSubShaderAreDrawnByTheForwardLoop)
 {
     MapBuiltinShaders();
@@ -263,6 +283,36 @@ TEST_F(PrePassTest, ALightExcludingALayerLeavesItsObjectsDark)
     RenderFrame();
     EXPECT_GT(Read(8, 24)[0], 200) << Describe(Read(8, 24));
     EXPECT_LT(Read(56, 24)[0], 3) << Describe(Read(56, 24));
+}
+
+TEST_F(PrePassTest, AnAutomaticallyBakedLightLightsOnlyObjectsWithoutLightmaps)
+{
+    MapBuiltinShaders();
+    MakePrePassCamera();
+    SetLightmaps({ SolidTexture(0, 255, 0) });
+    m_Lightmaps->SetLightmapsMode(0);
+    Material& lit = *Material::CreateForShader(NewShader(kLitObject), 0);
+    MakeQuad(lit, Vector3f(-10, 0, 0));
+    MakeQuad(lit, Vector3f(10, 0, 0)).SetLightmapIndex(0);
+    scenetest::TestLight& light = AddLight(kLightDirectional, Vector3f(0, 0, -5));
+    light.SetIntensity(0.5f);
+    light.actuallyLightmapped = true;
+    light.lightmapping = kLightBakeAuto;
+    RenderFrame();
+    // Its pass reads 0xC0 under mask 0xC0: the lightmapped quad lacks the real-time bit.
+    EXPECT_GT(Read(8, 24)[0], 200) << Describe(Read(8, 24));
+    EXPECT_LT(Read(56, 24)[0], 3) << Describe(Read(56, 24));
+
+    // With dual lightmaps a second pass (0x80 under 0xE0) lights it within the shadow range.
+    m_Lightmaps->SetLightmapsMode(1);
+    RenderFrame();
+    EXPECT_GT(Read(56, 24)[0], 200) << Describe(Read(56, 24));
+    m_Lightmaps->SetLightmapsMode(0);
+
+    // A real-time light lights both.
+    light.actuallyLightmapped = false;
+    RenderFrame();
+    EXPECT_GT(Read(56, 24)[0], 200) << Describe(Read(56, 24));
 }
 
 TEST_F(PrePassTest, LightsDrawInRecordOrderWithTheMainLightLast)

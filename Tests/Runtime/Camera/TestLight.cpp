@@ -20,12 +20,20 @@ void TestLight::AddToManager()
     UpdateDerivedFields();
     Light::AddToManager();
     UpdateHalo();
+    UpdateFlare();
 }
 
 void TestLight::RemoveFromManager()
 {
     Light::RemoveFromManager();
     ReleaseHalo();
+    ReleaseFlare();
+}
+
+void TestLight::SetFlare(FlareAsset* asset)
+{
+    flare = asset;
+    UpdateDerivedFields();
 }
 
 void TestLight::SetDrawHalo(bool on)
@@ -120,7 +128,10 @@ void TestLight::UpdateDerivedFields()
     }
     InvalidateFixedFunctionLight();
     if (GetGameObjectPtr() != nullptr && GetListNode().IsInList())
+    {
         UpdateHalo();
+        UpdateFlare();
+    }
 }
 
 namespace

@@ -4,8 +4,8 @@
 // spot angle, cookie, render mode, culling mask) and keeps the record's derived fields in step
 // with them and with its transform: world matrices, final colour, spot cotangent and range factor,
 // texture projection and keyword. It joins the light manager's list while enabled and active,
-// forgets its cached fixed-function record whenever it is edited or moved, and keeps its halo in
-// step.
+// forgets its cached fixed-function record whenever it is edited or moved, and keeps its halo and
+// flare in step.
 
 #include "Runtime/Camera/Light.h"
 
@@ -31,6 +31,7 @@ public:
     void SetCookie(Texture* texture);
     void SetRenderMode(int mode);
     void SetDrawHalo(bool on);
+    void SetFlare(FlareAsset* asset);
 
     // Derives the record's fields from the stored ones and the transform.
     void UpdateDerivedFields();
