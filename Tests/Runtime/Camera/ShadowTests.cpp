@@ -806,3 +806,120 @@ TEST_F(ShadowTest, PrePassCollectsADirectionalLightsShadow)
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
     GetCameraRegistry().SetCurrentCamera(nullptr);
 }
+
+// --- Directional cascades ------------------------------------------------------------------------
+
+namespace
+{
+// The test kit's renderer-kind override: the device reports another renderer, so the quality
+// level's cascade count applies.
+struct RendererKindOverride : GfxDeviceGLES20
+{
+    static void Set(GfxDevice& device, int kind) { static_cast<RendererKindOverride&>(device).m_Renderer = kind; }
+};
+
+Vector3f ToTexture(const Matrix4x4f& m, const Vector3f& p)
+{
+    Vector3f out;
+    m.PerspectiveMultiplyPoint3(p, out);
+    return out;
+}
+} // namespace
+
+TEST_F(ShadowTest, CascadesAreTilesOfOneMap)
+{
+    ASSERT_TRUE(IsShadowCapable());
+    Camera& camera = MakeCamera(1);
+    camera.SetOrthographic(false);
+    camera.SetFov(60.0f);
+    camera.SetNear(0.3f);
+    Material& material = *Material::CreateForShader(NewShader(ShadowedShader(false)), 0);
+    AddScaled(material, Vector3f(0, 0, 0), 0.3f);
+    scenetest::TestLight& light = AddLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(10, 10, 0));
+    light.shadowBias = 0.1f;
+    RenderFrame();
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    const MinMaxAABB receivers(Vector3f(-100, -100, -10), Vector3f(100, 100, 60));
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+
+    // On the ES 2.0 device one cascade, whatever the quality level asks.
+    Level().shadowCascades = 4;
+    {
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(data.cascadeCount, 1);
+        EXPECT_EQ(map->GetWidth(), map->GetHeight());
+        // 1 cascade: near, range, then 1.1, 1.21 and 1.331 times the range.
+        EXPECT_NEAR(data.splitDistances[2], 1.1f * data.shadowRange, 1e-3f);
+        EXPECT_NEAR(data.splitDistances[4], 1.331f * data.shadowRange, 1e-3f);
+        EXPECT_NEAR(data.splitFractions[3], 1.21f, 1e-5f);
+        // The caster bias follows the projection's depth scale.
+        const float m22 = Device().GetGpuProjectionMatrix().Get(2, 2);
+        EXPECT_NEAR(Device().GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias).x, -m22 * 0.1f, 1e-7f);
+        EXPECT_EQ(Device().GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias).y, 1.0f);
+        pool.Release(map);
+    }
+
+    struct Case
+    {
+        int count;
+        int columns, rows;
+    };
+    for (const Case& c : { Case{ 2, 2, 1 }, Case{ 4, 2, 2 } })
+    {
+        RendererKindOverride::Set(Device(), 0);
+        Level().shadowCascades = c.count;
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        RendererKindOverride::Set(Device(), 8);
+        ASSERT_NE(map, nullptr) << c.count;
+        EXPECT_EQ(data.cascadeCount, c.count);
+        EXPECT_EQ(map->GetWidth(), c.count == 2 ? 2 * map->GetHeight() : map->GetHeight()) << c.count;
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool zero = matrices[i].Get(3, 3) == 0.0f && matrices[i].Get(0, 0) == 0.0f;
+            EXPECT_EQ(zero, i >= c.count) << c.count << " cascade " << i;
+        }
+        // A point on the view axis in the middle of cascade i lands in tile i.
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float depth = 0.5f * (data.splitDistances[i] + data.splitDistances[i + 1]);
+            const Vector3f p = camera.GetPosition() + Vector3f(0, 0, depth);
+            const Vector3f t = ToTexture(matrices[i], p);
+            const int column = i % c.columns, row = i / c.columns;
+            EXPECT_GE(t.x, float(column) / float(c.columns)) << c.count << " cascade " << i;
+            EXPECT_LE(t.x, float(column + 1) / float(c.columns)) << c.count << " cascade " << i;
+            EXPECT_GE(t.y, float(row) / float(c.rows)) << c.count << " cascade " << i;
+            EXPECT_LE(t.y, float(row + 1) / float(c.rows)) << c.count << " cascade " << i;
+        }
+        pool.Release(map);
+    }
+    Level().shadowCascades = 1;
+
+    // The stable fit: a camera moved by much less than a texel leaves the light camera where it
+    // was; moved by several texels, the map follows.
+    Level().shadowProjection = 1;
+    Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+    auto matrixAt = [&](const Vector3f& position) {
+        transform.SetPosition(position);
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        EXPECT_NE(map, nullptr);
+        if (map != nullptr)
+            pool.Release(map);
+        return matrices[0];
+    };
+    const Matrix4x4f before = matrixAt(Vector3f(0, 0, -10));
+    const Matrix4x4f nudged = matrixAt(Vector3f(0.0001f, 0.0001f, -10));
+    const Matrix4x4f moved = matrixAt(Vector3f(3.0f, 2.0f, -10));
+    EXPECT_TRUE(MatricesApproximatelyEqual(before, nudged, 1e-6f));
+    EXPECT_FALSE(MatricesApproximatelyEqual(before, moved, 1e-4f));
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+}
