@@ -534,6 +534,29 @@ TEST_F(ShadowTest, CandidatesAndParts)
     AddShadowCaster(scene.GetNode(nb), scene.GetBounds(nb), collection, false);
     ASSERT_EQ(collection.casters.size(), 1u);
     EXPECT_EQ(collection.parts[0].shader, withCaster.GetShader());
+    data.replacementShader = nullptr;
+
+    // A spot light aimed at the quads collects the casting ones, and every spot caster grows the
+    // bounds (no node carries occlusion data here).
+    scenetest::TestLight& spot = AddLight(kLightSpot, Vector3f(0, 0, -5));
+    spot.SetRange(20.0f);
+    spot.SetSpotAngle(60.0f);
+    PrepareShadowCullData(camera, camera.GetPosition(), data);
+    ShadowCasterCollection spotCasters;
+    MinMaxAABB spotBounds;
+    spotCasters.cullData = &data;
+    spotCasters.casterBounds = &spotBounds;
+    CollectShadowCasters(spot, spotCasters);
+    EXPECT_EQ(spotCasters.casters.size(), 2u) << "the quad without a caster pass is not collected";
+    EXPECT_TRUE(spotBounds.IsValid());
+    // Turned away, it collects nothing.
+    spot.GetGameObject().QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0, 180, 0) * kDeg2Rad));
+    ShadowCasterCollection away;
+    MinMaxAABB awayBounds;
+    away.cullData = &data;
+    away.casterBounds = &awayBounds;
+    CollectShadowCasters(spot, away);
+    EXPECT_EQ(away.casters.size(), 0u);
 }
 
 TEST_F(ShadowTest, CastersDrawSortedAndBatchedWithTheStatistic)
@@ -548,7 +571,12 @@ TEST_F(ShadowTest, CastersDrawSortedAndBatchedWithTheStatistic)
 
     RenderFrame();
     // Three casters, each one part.
-    EXPECT_EQ(Device().GetFrameStats().counters.renderingCounters[GfxDeviceStats::kShadowCasterCounter], 3);
+    const GfxDeviceStats::Counters& counters = Device().GetFrameStats().counters;
+    EXPECT_EQ(counters.renderingCounters[GfxDeviceStats::kShadowCasterCounter], 3);
+    // One material and mesh at three depths: one pass application, one batch. (The receivers'
+    // own passes are not batched: under the shadow light each of them casts.)
+    EXPECT_EQ(counters.batches, 1);
+    EXPECT_EQ(counters.batchedDrawCalls, 3);
 }
 
 TEST_F(ShadowTest, ReceivingValuesAndKeywords)
@@ -697,6 +725,14 @@ TEST_F(ShadowTest, CollectionAndBlurUnderTheCollectorOverride)
 TEST_F(ShadowTest, BlurRadiusOffsetsAndParameters)
 {
     Camera& camera = MakeCamera(1);
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    {
+        // Without either blur shader the collected texture comes back as it is.
+        RenderTexture* collected = GetTempRenderTexturePool()->Acquire(64, 48, 0, kRTFormatARGB32);
+        ASSERT_NE(collected, nullptr);
+        EXPECT_EQ(BlurScreenSpaceShadows(collected, 1000.0f, 4.0f, 1.0f), collected);
+        GetTempRenderTexturePool()->Release(collected);
+    }
     Shader* rotated = NewMappedShader("Hidden/Shadow-ScreenBlurRotated", kShadowScreenBlurRotatedShader);
     Shader* plain = NewMappedShader("Hidden/Shadow-ScreenBlur", kShadowScreenBlurShader);
     GetCameraRegistry().SetCurrentCamera(&camera);
