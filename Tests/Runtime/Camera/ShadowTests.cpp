@@ -959,3 +959,33 @@ TEST_F(ShadowTest, CascadesAreTilesOfOneMap)
     EXPECT_FALSE(MatricesApproximatelyEqual(before, moved, 1e-4f));
     GetCameraRegistry().SetCurrentCamera(nullptr);
 }
+
+TEST_F(ShadowTest, ThePrePassShadowTextureIsTheMainLightsAndStaysWithThePrePass)
+{
+    ASSERT_TRUE(IsShadowCapable());
+    Camera& camera = MakeCamera(1);
+    Material& material = *Material::CreateForShader(NewShader(CollectingShader()), 0);
+    AddScaled(material, Vector3f(0, 0, 0), 3.0f);
+    AddLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 45, 0));
+    RenderFrame();
+
+    // A screen-space shadow of half strength everywhere, as the pre-pass would hand it over.
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* screenShadow = pool.Acquire(64, 48, 0, kRTFormatARGB32);
+    ASSERT_NE(screenShadow, nullptr);
+    RenderTexture::SetActiveTexture(screenShadow);
+    const float half[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
+    Device().Clear(kGfxClearColor, half, 1.0f, 0);
+    RenderTexture::SetActiveTexture(nullptr);
+
+    CameraRenderLoop& context = *camera.GetRenderLoop();
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    GetLightManager()->StartLightCulling(context.shadowCullData, false);
+    context.forwardLoop->Run(context, context.opaqueEntries, true, false, screenShadow, false, true);
+    GetLightManager()->EndLightCulling();
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    EXPECT_NEAR(Read(32, 24)[0], 100, 6) << "the base pass samples the handed-over shadow";
+    EXPECT_TRUE(pool.IsTaken(*screenShadow)) << "the pre-pass texture is not released by the forward loop";
+    EXPECT_EQ(pool.GetTakenCount(), 1);
+    pool.Release(screenShadow);
+}
