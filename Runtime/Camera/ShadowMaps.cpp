@@ -247,8 +247,9 @@ extern "C" RenderTexture* RenderShadowMap(
     Camera& camera = *data.camera;
 
     data.resolutionShift = GetShadowResolutionShift(light.GetShadowResolution());
-    const int cascades = PrepareShadowCascades(data, light);
-    for (int i = cascades; i < 4; ++i)
+    PrepareShadowCascades(data, light);
+    // Cascades that turn out empty keep zero matrices, like those past the count.
+    for (int i = 0; i < 4; ++i)
         outMatrices[i].SetZero();
 
     ShadowMapDescription map;

@@ -937,6 +937,22 @@ TEST_F(ShadowTest, CascadesAreTilesOfOneMap)
     }
     Level().shadowCascades = 1;
 
+    // Receivers that shrink to a point leave the close-fit region without width: the cascade is
+    // not drawn and its matrix stays zero instead of filling with NaN.
+    {
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        for (Matrix4x4f& m : matrices)
+            m.SetIdentity();
+        const MinMaxAABB point(Vector3f(0, 0, 5), Vector3f(0, 0, 5));
+        RenderTexture* map = RenderShadowMap(data, point, false, light, matrices);
+        ASSERT_NE(map, nullptr);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(matrices[0][k], 0.0f) << k;
+        pool.Release(map);
+    }
+
     // The stable fit: a camera moved by much less than a texel leaves the light camera where it
     // was; moved by several texels, the map follows.
     Level().shadowProjection = 1;
