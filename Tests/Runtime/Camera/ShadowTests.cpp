@@ -658,7 +658,7 @@ TEST_F(ShadowTest, RefusalsTakeNothingFromThePool)
 
 namespace
 {
-// The collector pass writes the shadow (1 or 1 - strength) in red; the
+// The collector pass writes the shadow (1 or 1 - strength) in red and the depth in alpha; the
 // base pass of SHADOWS_SCREEN reads the collected texture at the pixel.
 std::string CollectingShader()
 {
@@ -676,7 +676,7 @@ std::string CollectingShader()
             "uniform sampler2D _ShadowMapTexture; uniform highp vec4 _LightShadowData;\n"
             "varying highp vec4 vShadow; varying highp vec3 vToLight;\n"
             "void main() { highp float lit = 1.0;\n" + std::string(kDepthTerm) +
-                "\n  gl_FragColor = vec4(lit, 1.0, 1.0, 1.0); }") +
+                "\n  gl_FragColor = vec4(lit, 1.0, 1.0, gl_FragCoord.z); }") +
         "}\n" + EmptyFragmentPrograms(none, 1) + "}\n";
     return "Shader \"Test/Collecting\" { SubShader { " + base + collector + CasterPass() + "} }";
 }
