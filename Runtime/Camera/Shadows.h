@@ -113,7 +113,7 @@ std::uint32_t QuantizeShadowSortDepth(const Matrix4x4f& worldToClip, const Vecto
 
 // --- The light pre-pass --------------------------------------------------------------------------
 class Camera;
-class DeviceStencilState;
+struct DeviceStencilState;
 class Material;
 struct RenderSurfaceBase;
 
