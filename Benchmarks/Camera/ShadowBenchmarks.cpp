@@ -115,6 +115,8 @@ struct ShadowScene
         Level().pixelLightCount = 4;
         if (GetLightManager() == nullptr)
             InitializeLightManager();
+        if (GetTempRenderTexturePool() == nullptr)
+            CreateTempRenderTexturePool();
         UpdateAllRenderers();
     }
     QualitySetting& Level() { return quality->m_QualitySettings[std::size_t(quality->GetCurrentIndex())]; }

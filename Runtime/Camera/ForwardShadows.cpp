@@ -42,12 +42,8 @@ void SetupShadowReceiving(Camera& camera, const Light& light, RenderTexture* sha
     values.SetVectorParam(kShaderVecLightShadowData, noFade ? Vector4f(fade.x, fade.y, 0.0f, 0.0f) : fade);
     values.SetVectorParam(kShaderVecShadowFadeCenterAndType, centerAndType);
 
-    const float w = shadowMap != nullptr ? float(shadowMap->GetGLWidth()) : 1.0f;
-    const float h = shadowMap != nullptr ? float(shadowMap->GetGLHeight()) : 1.0f;
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 0, Vector4f(-0.5f / w, -0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 1, Vector4f(0.5f / w, -0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 2, Vector4f(-0.5f / w, 0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 3, Vector4f(0.5f / w, 0.5f / h, 0, 0));
+    if (shadowMap != nullptr)
+        SetShadowSamplingOffsets(float(shadowMap->GetGLWidth()), float(shadowMap->GetGLHeight()));
 }
 
 RenderTexture* ForwardRenderLoop::RenderLightShadowMap(ShadowCullData& data, Light& light, Matrix4x4f& outMatrix,

@@ -131,12 +131,7 @@ extern "C" RenderTexture* RenderPrePassLightShadows(PrePassLightShadowRequest& r
             shadow = BlurScreenSpaceShadows(shadow, request.camera->GetFar(), light->shadowSoftness, light->shadowSoftnessFade);
     }
 
-    const float w = float(shadow->GetGLWidth());
-    const float h = float(shadow->GetGLHeight());
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 0, Vector4f(-0.5f / w, -0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 1, Vector4f(0.5f / w, -0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 2, Vector4f(-0.5f / w, 0.5f / h, 0, 0));
-    values.SetVectorParam(kShaderVecShadowOffsets0 + 3, Vector4f(0.5f / w, 0.5f / h, 0, 0));
+    SetShadowSamplingOffsets(float(shadow->GetGLWidth()), float(shadow->GetGLHeight()));
     if (request.lightingMaterial != nullptr)
     {
         static const FastPropertyName shadowMapName(FastPropertyName::Intern("_ShadowMapTexture"));

@@ -180,8 +180,11 @@ void RenderDirectionalShadowCascades(ShadowCullData& data, Light& light, RenderT
         const float h = 0.5f * (region.m_Max.y - region.m_Min.y);
         const double texelX = 2.0 * double(w) / double(tileWidth);
         const double texelY = 2.0 * double(h) / double(tileHeight);
-        // A region without width or height has no texel to snap to and no projection.
-        if (!(texelX > 0.0) || !(texelY > 0.0) || !(halfDepth > 0.0f) || !std::isfinite(w) || !std::isfinite(h))
+        // A region without width or height (receivers that shrink to a line or a point) has no
+        // texel to snap to and no projection.
+        const float kMinimumHalfExtent = 1e-5f;
+        if (!(w > kMinimumHalfExtent) || !(h > kMinimumHalfExtent) || !(halfDepth > 0.0f) || !std::isfinite(w) ||
+            !std::isfinite(h) || !(texelX > 0.0) || !(texelY > 0.0))
         {
             MarkInvalid(cascade);
             continue;

@@ -337,5 +337,12 @@ void CollectShadowCasters(Light& light, ShadowCasterCollection& collection)
         ExtractProjectionPlanes(worldToClip, collection.spotPlanes);
         callback = &CullSpotLightCaster;
     }
+    // Room for every node at once: growing by doubling through thousands of casters costs more
+    // than the culling itself.
+    const std::size_t nodes = std::size_t(scene->GetNodeCount());
+    if (collection.casters.capacity() < nodes)
+        collection.casters.reserve(nodes);
+    if (collection.parts.capacity() < nodes)
+        collection.parts.reserve(nodes);
     scene->CullRenderers(parameters, callback, &collection, nullptr);
 }

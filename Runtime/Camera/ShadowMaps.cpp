@@ -247,8 +247,9 @@ extern "C" RenderTexture* RenderShadowMap(
     Camera& camera = *data.camera;
 
     data.resolutionShift = GetShadowResolutionShift(light.GetShadowResolution());
-    const int cascades = PrepareShadowCascades(data, light);
-    for (int i = cascades; i < 4; ++i)
+    PrepareShadowCascades(data, light);
+    // Cascades that turn out empty keep zero matrices, like those past the count.
+    for (int i = 0; i < 4; ++i)
         outMatrices[i].SetZero();
 
     ShadowMapDescription map;
@@ -324,6 +325,19 @@ void SetCascadedShadowReceiverParams(const Matrix4x4f* matrices, const float spl
         values.SetVectorParam(kShaderVecShadowSplitSpheres0 + i, splitSpheres[i]);
     values.SetVectorParam(kShaderVecShadowSplitSqRadii,
         Vector4f(splitSpheres[0].w, splitSpheres[1].w, splitSpheres[2].w, splitSpheres[3].w));
+}
+
+void SetShadowSamplingOffsets(float width, float height)
+{
+    GfxDevice* device = GetGfxDevice();
+    if (device == nullptr || width <= 0.0f || height <= 0.0f)
+        return;
+    BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
+    const float x = 0.5f / width, y = 0.5f / height;
+    values.SetVectorParam(kShaderVecShadowOffsets0 + 0, Vector4f(-x, -y, 0, 0));
+    values.SetVectorParam(kShaderVecShadowOffsets0 + 1, Vector4f(x, -y, 0, 0));
+    values.SetVectorParam(kShaderVecShadowOffsets0 + 2, Vector4f(-x, y, 0, 0));
+    values.SetVectorParam(kShaderVecShadowOffsets0 + 3, Vector4f(x, y, 0, 0));
 }
 
 std::uint32_t QuantizeShadowSortDepth(const Matrix4x4f& worldToClip, const Vector3f& point)

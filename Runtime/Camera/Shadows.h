@@ -105,6 +105,8 @@ void RenderDirectionalShadowCascades(ShadowCullData& data, Light& light, RenderT
 
 // Clip space to texture space: x, y and z from -1..1 to 0..1.
 Matrix4x4f GetShadowTextureBiasMatrix();
+// "_ShadowOffsets0".."3": the four half-texel sampling offsets of a w x h shadow texture.
+void SetShadowSamplingOffsets(float width, float height);
 // Texture space of the whole map to the tile of one cascade.
 Matrix4x4f GetCascadeTileMatrix(int column, int row, int columns, int rows);
 // The cascade matrices 1..3, split distances and split spheres for receivers.

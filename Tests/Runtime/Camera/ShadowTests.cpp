@@ -534,6 +534,29 @@ TEST_F(ShadowTest, CandidatesAndParts)
     AddShadowCaster(scene.GetNode(nb), scene.GetBounds(nb), collection, false);
     ASSERT_EQ(collection.casters.size(), 1u);
     EXPECT_EQ(collection.parts[0].shader, withCaster.GetShader());
+    data.replacementShader = nullptr;
+
+    // A spot light aimed at the quads collects the casting ones, and every spot caster grows the
+    // bounds (no node carries occlusion data here).
+    scenetest::TestLight& spot = AddLight(kLightSpot, Vector3f(0, 0, -5));
+    spot.SetRange(20.0f);
+    spot.SetSpotAngle(60.0f);
+    PrepareShadowCullData(camera, camera.GetPosition(), data);
+    ShadowCasterCollection spotCasters;
+    MinMaxAABB spotBounds;
+    spotCasters.cullData = &data;
+    spotCasters.casterBounds = &spotBounds;
+    CollectShadowCasters(spot, spotCasters);
+    EXPECT_EQ(spotCasters.casters.size(), 2u) << "the quad without a caster pass is not collected";
+    EXPECT_TRUE(spotBounds.IsValid());
+    // Turned away, it collects nothing.
+    spot.GetGameObject().QueryComponent<Transform>()->SetRotation(EulerToQuaternion(Vector3f(0, 180, 0) * kDeg2Rad));
+    ShadowCasterCollection away;
+    MinMaxAABB awayBounds;
+    away.cullData = &data;
+    away.casterBounds = &awayBounds;
+    CollectShadowCasters(spot, away);
+    EXPECT_EQ(away.casters.size(), 0u);
 }
 
 TEST_F(ShadowTest, CastersDrawSortedAndBatchedWithTheStatistic)
@@ -548,7 +571,12 @@ TEST_F(ShadowTest, CastersDrawSortedAndBatchedWithTheStatistic)
 
     RenderFrame();
     // Three casters, each one part.
-    EXPECT_EQ(Device().GetFrameStats().counters.renderingCounters[GfxDeviceStats::kShadowCasterCounter], 3);
+    const GfxDeviceStats::Counters& counters = Device().GetFrameStats().counters;
+    EXPECT_EQ(counters.renderingCounters[GfxDeviceStats::kShadowCasterCounter], 3);
+    // One material and mesh at three depths: one pass application, one batch. (The receivers'
+    // own passes are not batched: under the shadow light each of them casts.)
+    EXPECT_EQ(counters.batches, 1);
+    EXPECT_EQ(counters.batchedDrawCalls, 3);
 }
 
 TEST_F(ShadowTest, ReceivingValuesAndKeywords)
@@ -630,7 +658,7 @@ TEST_F(ShadowTest, RefusalsTakeNothingFromThePool)
 
 namespace
 {
-// The collector pass writes the shadow (1 or 1 - strength) in red; the
+// The collector pass writes the shadow (1 or 1 - strength) in red and the depth in alpha; the
 // base pass of SHADOWS_SCREEN reads the collected texture at the pixel.
 std::string CollectingShader()
 {
@@ -648,7 +676,7 @@ std::string CollectingShader()
             "uniform sampler2D _ShadowMapTexture; uniform highp vec4 _LightShadowData;\n"
             "varying highp vec4 vShadow; varying highp vec3 vToLight;\n"
             "void main() { highp float lit = 1.0;\n" + std::string(kDepthTerm) +
-                "\n  gl_FragColor = vec4(lit, 1.0, 1.0, 1.0); }") +
+                "\n  gl_FragColor = vec4(lit, 1.0, 1.0, gl_FragCoord.z); }") +
         "}\n" + EmptyFragmentPrograms(none, 1) + "}\n";
     return "Shader \"Test/Collecting\" { SubShader { " + base + collector + CasterPass() + "} }";
 }
@@ -697,6 +725,14 @@ TEST_F(ShadowTest, CollectionAndBlurUnderTheCollectorOverride)
 TEST_F(ShadowTest, BlurRadiusOffsetsAndParameters)
 {
     Camera& camera = MakeCamera(1);
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    {
+        // Without either blur shader the collected texture comes back as it is.
+        RenderTexture* collected = GetTempRenderTexturePool()->Acquire(64, 48, 0, kRTFormatARGB32);
+        ASSERT_NE(collected, nullptr);
+        EXPECT_EQ(BlurScreenSpaceShadows(collected, 1000.0f, 4.0f, 1.0f), collected);
+        GetTempRenderTexturePool()->Release(collected);
+    }
     Shader* rotated = NewMappedShader("Hidden/Shadow-ScreenBlurRotated", kShadowScreenBlurRotatedShader);
     Shader* plain = NewMappedShader("Hidden/Shadow-ScreenBlur", kShadowScreenBlurShader);
     GetCameraRegistry().SetCurrentCamera(&camera);
@@ -805,4 +841,167 @@ TEST_F(ShadowTest, PrePassCollectsADirectionalLightsShadow)
     EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
     GetCameraRegistry().SetCurrentCamera(nullptr);
+}
+
+// --- Directional cascades ------------------------------------------------------------------------
+
+namespace
+{
+// The test kit's renderer-kind override: the device reports another renderer, so the quality
+// level's cascade count applies.
+struct RendererKindOverride : GfxDeviceGLES20
+{
+    static void Set(GfxDevice& device, int kind) { static_cast<RendererKindOverride&>(device).m_Renderer = kind; }
+};
+
+Vector3f ToTexture(const Matrix4x4f& m, const Vector3f& p)
+{
+    Vector3f out;
+    m.PerspectiveMultiplyPoint3(p, out);
+    return out;
+}
+} // namespace
+
+TEST_F(ShadowTest, CascadesAreTilesOfOneMap)
+{
+    ASSERT_TRUE(IsShadowCapable());
+    Camera& camera = MakeCamera(1);
+    camera.SetOrthographic(false);
+    camera.SetFov(60.0f);
+    camera.SetNear(0.3f);
+    Material& material = *Material::CreateForShader(NewShader(ShadowedShader(false)), 0);
+    AddScaled(material, Vector3f(0, 0, 0), 0.3f);
+    scenetest::TestLight& light = AddLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(10, 10, 0));
+    light.shadowBias = 0.1f;
+    RenderFrame();
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    const MinMaxAABB receivers(Vector3f(-100, -100, -10), Vector3f(100, 100, 60));
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+
+    // On the ES 2.0 device one cascade, whatever the quality level asks.
+    Level().shadowCascades = 4;
+    {
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(data.cascadeCount, 1);
+        EXPECT_EQ(map->GetWidth(), map->GetHeight());
+        // 1 cascade: near, range, then 1.1, 1.21 and 1.331 times the range.
+        EXPECT_NEAR(data.splitDistances[2], 1.1f * data.shadowRange, 1e-3f);
+        EXPECT_NEAR(data.splitDistances[4], 1.331f * data.shadowRange, 1e-3f);
+        EXPECT_NEAR(data.splitFractions[3], 1.21f, 1e-5f);
+        // The caster bias follows the projection's depth scale.
+        const float m22 = Device().GetGpuProjectionMatrix().Get(2, 2);
+        EXPECT_NEAR(Device().GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias).x, -m22 * 0.1f, 1e-7f);
+        EXPECT_EQ(Device().GetBuiltinParamValues().GetVectorParam(kShaderVecLightShadowBias).y, 1.0f);
+        pool.Release(map);
+    }
+
+    struct Case
+    {
+        int count;
+        int columns, rows;
+    };
+    for (const Case& c : { Case{ 2, 2, 1 }, Case{ 4, 2, 2 } })
+    {
+        RendererKindOverride::Set(Device(), 0);
+        Level().shadowCascades = c.count;
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        RendererKindOverride::Set(Device(), 8);
+        ASSERT_NE(map, nullptr) << c.count;
+        EXPECT_EQ(data.cascadeCount, c.count);
+        EXPECT_EQ(map->GetWidth(), c.count == 2 ? 2 * map->GetHeight() : map->GetHeight()) << c.count;
+        for (int i = 0; i < 4; ++i)
+        {
+            const bool zero = matrices[i].Get(3, 3) == 0.0f && matrices[i].Get(0, 0) == 0.0f;
+            EXPECT_EQ(zero, i >= c.count) << c.count << " cascade " << i;
+        }
+        // A point on the view axis in the middle of cascade i lands in tile i.
+        for (int i = 0; i < c.count; ++i)
+        {
+            const float depth = 0.5f * (data.splitDistances[i] + data.splitDistances[i + 1]);
+            const Vector3f p = camera.GetPosition() + Vector3f(0, 0, depth);
+            const Vector3f t = ToTexture(matrices[i], p);
+            const int column = i % c.columns, row = i / c.columns;
+            EXPECT_GE(t.x, float(column) / float(c.columns)) << c.count << " cascade " << i;
+            EXPECT_LE(t.x, float(column + 1) / float(c.columns)) << c.count << " cascade " << i;
+            EXPECT_GE(t.y, float(row) / float(c.rows)) << c.count << " cascade " << i;
+            EXPECT_LE(t.y, float(row + 1) / float(c.rows)) << c.count << " cascade " << i;
+        }
+        pool.Release(map);
+    }
+    Level().shadowCascades = 1;
+
+    // Receivers that shrink to a point leave the close-fit region without width: the cascade is
+    // not drawn and its matrix stays zero instead of filling with NaN.
+    {
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        for (Matrix4x4f& m : matrices)
+            m.SetIdentity();
+        const MinMaxAABB point(Vector3f(0, 0, 5), Vector3f(0, 0, 5));
+        RenderTexture* map = RenderShadowMap(data, point, false, light, matrices);
+        ASSERT_NE(map, nullptr);
+        for (int k = 0; k < 16; ++k)
+            EXPECT_EQ(matrices[0][k], 0.0f) << k;
+        pool.Release(map);
+    }
+
+    // The stable fit: a camera moved by much less than a texel leaves the light camera where it
+    // was; moved by several texels, the map follows.
+    Level().shadowProjection = 1;
+    Transform& transform = *camera.GetGameObject().QueryComponent<Transform>();
+    auto matrixAt = [&](const Vector3f& position) {
+        transform.SetPosition(position);
+        ShadowCullData data;
+        PrepareShadowCullData(camera, camera.GetPosition(), data);
+        Matrix4x4f matrices[4];
+        RenderTexture* map = RenderShadowMap(data, receivers, false, light, matrices);
+        EXPECT_NE(map, nullptr);
+        if (map != nullptr)
+            pool.Release(map);
+        return matrices[0];
+    };
+    const Matrix4x4f before = matrixAt(Vector3f(0, 0, -10));
+    const Matrix4x4f nudged = matrixAt(Vector3f(0.0001f, 0.0001f, -10));
+    const Matrix4x4f moved = matrixAt(Vector3f(3.0f, 2.0f, -10));
+    EXPECT_TRUE(MatricesApproximatelyEqual(before, nudged, 1e-6f));
+    EXPECT_FALSE(MatricesApproximatelyEqual(before, moved, 1e-4f));
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+}
+
+TEST_F(ShadowTest, ThePrePassShadowTextureIsTheMainLightsAndStaysWithThePrePass)
+{
+    ASSERT_TRUE(IsShadowCapable());
+    Camera& camera = MakeCamera(1);
+    Material& material = *Material::CreateForShader(NewShader(CollectingShader()), 0);
+    AddScaled(material, Vector3f(0, 0, 0), 3.0f);
+    AddLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 45, 0));
+    RenderFrame();
+
+    // A screen-space shadow of half strength everywhere, as the pre-pass would hand it over.
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* screenShadow = pool.Acquire(64, 48, 0, kRTFormatARGB32);
+    ASSERT_NE(screenShadow, nullptr);
+    RenderTexture::SetActiveTexture(screenShadow);
+    const float half[4] = { 0.5f, 0.5f, 0.5f, 1.0f };
+    Device().Clear(kGfxClearColor, half, 1.0f, 0);
+    RenderTexture::SetActiveTexture(nullptr);
+
+    CameraRenderLoop& context = *camera.GetRenderLoop();
+    GetCameraRegistry().SetCurrentCamera(&camera);
+    GetLightManager()->StartLightCulling(context.shadowCullData, false);
+    context.forwardLoop->Run(context, context.opaqueEntries, true, false, screenShadow, false, true);
+    GetLightManager()->EndLightCulling();
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    EXPECT_NEAR(Read(32, 24)[0], 100, 6) << "the base pass samples the handed-over shadow";
+    EXPECT_TRUE(pool.IsTaken(*screenShadow)) << "the pre-pass texture is not released by the forward loop";
+    EXPECT_EQ(pool.GetTakenCount(), 1);
+    pool.Release(screenShadow);
 }
