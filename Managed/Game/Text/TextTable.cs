@@ -279,13 +279,13 @@ public static class TextTable
     {
         if (currentSheet == null || key == null)
             return null;
-        // The sheet's list in order, keys compared ignoring case in the current culture (without
-        // lower-cased copies of every key walked).
+        // The sheet's list in order, keys compared ignoring case ordinally: the same on every
+        // machine whatever its culture, and without lower-cased copies of every key walked.
         List<TextEntry> texts = currentSheet.texts;
         for (int i = 0; i < texts.Count; ++i)
         {
             TextEntry entry = texts[i];
-            if (entry != null && string.Equals(entry.key, key, StringComparison.CurrentCultureIgnoreCase))
+            if (entry != null && string.Equals(entry.key, key, StringComparison.OrdinalIgnoreCase))
                 return fillerMode ? FillText(entry.text) : entry.text;
         }
         return null;

@@ -253,6 +253,39 @@ namespace GameTests
         }
 
         [Test]
+        public void FlashingTheSceneToBlackBlocksTapsAndCallsBackOnceAtTheEnd()
+        {
+            controller.SetSceneColour(Color.clear);
+            Frames(1);
+            int calls = 0;
+            controller.FlashSceneToBlack(done => ++calls);
+            Assert.IsTrue(controller.Layer(ScreenController.SceneLayer).blocking);
+            Assert.IsTrue(controller.sceneFader.GetComponent<Renderer>().enabled);
+            Frames(6);
+            Assert.AreEqual(0, calls);
+            Frames(3);
+            Assert.AreEqual(1, calls, "after the 0.5 s tween");
+            Frames(3);
+            Assert.AreEqual(1, calls);
+            Assert.IsTrue(Near(Color.black, controller.sceneFader.Color));
+        }
+
+        [Test]
+        public void WithTheSettingsSwitchOffTheFrameRateIsHiddenAndNeverMeasured()
+        {
+            SettingsLibrary settings = GameResources.get_Settings();
+            Assert.IsFalse(settings.showDebugInfo);
+            SpriteText label = BlockFont.NewText(made);
+            label.Text = "AB";
+            FpsDisplay display = label.gameObject.AddComponent<FpsDisplay>();
+            Frames(3);
+            Assert.IsTrue(label.IsHidden);
+            Assert.IsFalse(display.enabled);
+            Assert.AreEqual(0f, display.frames);
+            Assert.AreEqual("AB", label.Text);
+        }
+
+        [Test]
         public void TheInterfaceSoundsComeFromHandleZero()
         {
             SoundLibrary.Init();

@@ -316,6 +316,27 @@ namespace GameTests
         }
 
         [Test]
+        public void APopShakeEndsInvisibleButIsNeverDestroyed()
+        {
+            ScreenTransition t = Played(ScreenTransitionKind.PopShake, 0.5f, Vector3.zero);
+            Frames(45);
+            Assert.IsTrue(t != null);
+            Assert.AreEqual(0f, t.transform.localScale.x, 1e-3f);
+            Assert.AreEqual(0f, t.label.Color.a, 1e-3f);
+        }
+
+        [Test]
+        public void APopMoveMovesByItsOffsetAndGoesAtTheEndOfItsFade()
+        {
+            ScreenTransition t = Played(ScreenTransitionKind.PopMove, 1f, new Vector3(2, 0, 0));
+            Frames(15);
+            Assert.AreEqual(3f, t.transform.position.x, 1e-3f, "moved by the offset over the hold");
+            Assert.IsTrue(t != null);
+            Frames(4);
+            Assert.IsTrue(t == null, "gone 0.2 s after the hold");
+        }
+
+        [Test]
         public void AKindWithoutAnimationSetsItsTextAndStaysStill()
         {
             ScreenTransition t = Played((ScreenTransitionKind)7, 1f, Vector3.right);
