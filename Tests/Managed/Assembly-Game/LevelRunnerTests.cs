@@ -360,6 +360,7 @@ namespace GameTests
             bonus.satisfied = true;
             mode.setupRules = new GameRule[] { bonus };
             counter.SetValue(25);
+            GameRoot.get_InterstitialAds().requestArmed = false;
             using (EventJournal journal = new EventJournal())
             {
                 mode.ShowIntro();
@@ -373,6 +374,7 @@ namespace GameTests
             }
             Assert.AreEqual(3, mode.playState);
             Assert.IsTrue(mode.finished);
+            Assert.IsTrue(GameRoot.get_InterstitialAds().requestArmed, "a pass allows the next interstitial");
             Assert.AreEqual(-2, mode.endReason);
             Assert.AreEqual(1, level.wins);
             Assert.AreEqual(2, level.stars);
