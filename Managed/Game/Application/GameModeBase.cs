@@ -454,6 +454,12 @@ public abstract class GameModeBase : MonoBehaviour
             Tracking.LogLevelTotals(pack.packNumber, pack.GetStarSum(), pack.GetBonusCount(), pack.GetScoreRatio());
         if (passed)
             OpenWhatThePassUnlocked();
+        if (passed && BuildInfo.adFlavour == 2)
+        {
+            InterstitialAds ads = GameRoot.get_InterstitialAds();
+            if (ads != null)
+                ads.ArmNextRequest();
+        }
     }
 
     void LogLevelEnd(LevelPack pack)

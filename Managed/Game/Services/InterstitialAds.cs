@@ -139,7 +139,8 @@ public class InterstitialAds : MonoBehaviour
         CacheAll();
     }
 
-    // The hooks no game code calls: re-caching and arming the next request.
+    // Re-caching, which no game code calls, and arming the next request, which the game mode
+    // does after a passed level.
     public void RecacheAll(string ignored)
     {
         CacheAll();

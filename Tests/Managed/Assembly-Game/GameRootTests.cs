@@ -76,5 +76,23 @@ namespace GameTests
                 config.ClearSavedProgress();
             }
         }
+
+        [Test]
+        public void TheServicesSitOnTheRootsChildrenInTheirBuildingOrder()
+        {
+            GameRoot.get_GameFlow();
+            System.Collections.Generic.List<string> names = new System.Collections.Generic.List<string>();
+            foreach (Transform child in GameRoot.Instance.transform)
+                names.Add(child.name);
+            string[] order = { GameNames.SoundObject, GameNames.DraggingObject, GameNames.FlowObject, GameNames.OnlineClientObject,
+                GameNames.PushObject, GameNames.InterstitialObject, GameNames.TrackerObject };
+            int last = -1;
+            foreach (string name in order)
+            {
+                int at = names.IndexOf(name);
+                Assert.Greater(at, last, name + " in " + string.Join(", ", names.ToArray()));
+                last = at;
+            }
+        }
     }
 }

@@ -156,5 +156,22 @@ namespace GameTests
             pack.OpenLevel();
             Assert.AreEqual(GameState.PackSelect, flow.state, "past the end of a pack of several levels");
         }
+
+        [Test]
+        public void TheDeveloperUnlockOpensEveryPackAndLevelAndClearsTheGroups()
+        {
+            string text = "Locked\npack=30\nstars=40\n";
+            for (int i = 0; i < 8; ++i)
+                text += "[L" + i + "]\nstars=9\n";
+            LevelPack pack = Parsed(text);
+            Assert.AreEqual(9, pack.groupStarRequirement[0]);
+            flow.packs = new[] { pack };
+            config.UnlockAll();
+            Assert.IsTrue(pack.IsUnlocked());
+            for (int i = 0; i < 8; ++i)
+                Assert.IsTrue(pack.IsLevelUnlocked(i), "level " + i);
+            CollectionAssert.AreEqual(new[] { 0, 0, 0, 0 }, pack.groupStarRequirement);
+            Assert.IsFalse(pack.IsLevelUnlocked(8), "past the end");
+        }
     }
 }

@@ -346,5 +346,78 @@ namespace GameTests
             mode.eventInfos = new RuleEventInfo[0];
             Assert.AreEqual("", mode.DescribeCrushed());
         }
+
+        [Test]
+        public void TheReplayFlagSkipsTheIntroAndTheSequenceRecordsThePass()
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            LevelPack pack = new LevelPack { packNumber = 62 };
+            LevelInfo level = new LevelInfo { pack = pack };
+            pack.levels.Add(level);
+            mode.levelInfo = level;
+            mode.levelSnapshot = level.Clone();
+            FixedRule bonus = Rule(2, 3, false);
+            bonus.satisfied = true;
+            mode.setupRules = new GameRule[] { bonus };
+            counter.SetValue(25);
+            GameRoot.get_InterstitialAds().requestArmed = false;
+            using (EventJournal journal = new EventJournal())
+            {
+                mode.ShowIntro();
+                Assert.AreEqual(0, journal.OfKind(16).Count, "without the flag the intro screen starts the level");
+                flow.restartRequested = true;
+                mode.ShowIntro();
+                Assert.IsFalse(flow.restartRequested, "the flag is cleared");
+                FramesUntil(() => journal.OfKind(18).Count == 1, 300);
+                List<string> order = journal.lines.FindAll(l => l == "16" || l.StartsWith("17 ") || l == "18");
+                CollectionAssert.AreEqual(new[] { "16", "17 true", "18" }, order);
+            }
+            Assert.AreEqual(3, mode.playState);
+            Assert.IsTrue(mode.finished);
+            Assert.IsTrue(GameRoot.get_InterstitialAds().requestArmed, "a pass allows the next interstitial");
+            Assert.AreEqual(-2, mode.endReason);
+            Assert.AreEqual(1, level.wins);
+            Assert.AreEqual(2, level.stars);
+            Assert.IsTrue(level.bonus1);
+            Assert.AreEqual(25, level.bestScore);
+            LevelInfo stored = new LevelInfo { pack = pack };
+            pack.levels[0] = stored;
+            stored.Load();
+            Assert.AreEqual(1, stored.wins, "the result is in the configuration");
+            Assert.AreEqual(2, stored.stars);
+            GameRoot.get_GameConfig().ClearSavedProgress();
+        }
+
+        [Test]
+        public void PackKindsReportTheirOwnAchievements()
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            LevelPack saved = flow.currentPack;
+            LevelPack pack = new LevelPack { packNumber = 2 };
+            for (int i = 0; i < 3; ++i)
+                pack.levels.Add(new LevelInfo { pack = pack, wins = i < 2 ? 1 : 0, stars = 3, bonus1 = true, bonus2 = i == 0 });
+            flow.currentPack = pack;
+            try
+            {
+                mode.ReportPackAchievements(2);
+                Assert.AreEqual(2, achievements.pack2Completed.progress);
+                Assert.AreEqual(1, achievements.pack2Perfect.progress);
+                Assert.AreEqual(0, achievements.pack3Completed.progress);
+                mode.ReportPackAchievements(8);
+                Assert.AreEqual(0, achievements.shopsCompleted.progress, "kind 8 reports nothing");
+                mode.levelSnapshot = new LevelInfo();
+                mode.levelInfo = new LevelInfo { wins = 1, stars = 3, bonus1 = true, bonus2 = true };
+                mode.ReportPackAchievements(5);
+                Assert.AreEqual(1, achievements.shopsCompleted.progress, "the first pass of a shop pack");
+                Assert.AreEqual(1, achievements.shopsPerfect.progress);
+                mode.levelSnapshot = mode.levelInfo.Clone();
+                mode.ReportPackAchievements(5);
+                Assert.AreEqual(1, achievements.shopsCompleted.progress, "counted once");
+            }
+            finally
+            {
+                flow.currentPack = saved;
+            }
+        }
     }
 }
