@@ -119,6 +119,18 @@ namespace OrvelEngineTests
             Frame();
             Assert.AreEqual(5f, value);
             Assert.AreEqual(0, GUIUtility.hotControl);
+            // Values and bounds that are not numbers give a number back.
+            float[] seen = new float[3];
+            GUIDrawer.Draw = () =>
+            {
+                seen[0] = GUI.HorizontalSlider(Track, float.NaN, 0f, 56f);
+                seen[1] = GUI.HorizontalSlider(Track, 3f, float.NaN, 56f);
+                seen[2] = GUI.HorizontalScrollbar(Track, float.NaN, 10f, 0f, float.PositiveInfinity);
+            };
+            Frame();
+            Assert.AreEqual(0f, seen[0]);
+            foreach (float v in seen)
+                Assert.IsFalse(float.IsNaN(v) || float.IsInfinity(v), v.ToString());
         }
     }
 
