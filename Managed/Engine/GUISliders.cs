@@ -35,7 +35,11 @@ namespace OrvelEngine
         public static float Slider(Rect position, float value, float size, float start, float end, GUIStyle slider, GUIStyle thumb, bool horizontal, int id)
         {
             GUIUtility.CheckOnGUI();
-            return new SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
+            float result = new SliderHandler(position, value, size, start, end, slider, thumb, horizontal, id).Handle();
+            // A value that is not a number comes back as the range's start (0 without one).
+            if (float.IsNaN(result))
+                result = float.IsNaN(start) || float.IsNaN(end) ? 0f : Mathf.Min(start, end);
+            return result;
         }
 
         // ---- scrollbars ----------------------------------------------------------------------
@@ -101,7 +105,7 @@ namespace OrvelEngine
                 value = Mathf.Clamp(value, leftValue, rightValue - size);
             else
                 value = Mathf.Clamp(value, rightValue, leftValue - size);
-            return value;
+            return float.IsNaN(value) ? 0f : value;
         }
 
         // True on the first repaint of a press, then, after 250 ms, at most every 30 ms while held.

@@ -167,7 +167,15 @@ namespace OrvelEngine
 
         float RangeMax() { return Mathf.Max(start, end) - size; }
 
-        float ClampToRange(float value) { return Mathf.Clamp(value, RangeMin(), RangeMax()); }
+        // A value that is not a number (a script's, or from bounds that are not) reads as the
+        // range's start, so no NaN reaches the thumb or goes back to the script.
+        float ClampToRange(float value)
+        {
+            if (float.IsNaN(value))
+                return float.IsNaN(RangeMin()) ? 0f : RangeMin();
+            float clamped = Mathf.Clamp(value, RangeMin(), RangeMax());
+            return float.IsNaN(clamped) ? 0f : clamped;
+        }
 
         float ClampedValue() { return ClampToRange(currentValue); }
 

@@ -40,6 +40,25 @@ namespace OrvelEngineTests
             }
         }
 
+        // Vertical: (10, 2, 10, 44) from 0 to 40, the thumb of value v at y = 2 + v.
+        [Test]
+        public void AVerticalSliderDragsAlongY()
+        {
+            float value = 10f;
+            GUIDrawer.Draw = () => value = GUI.VerticalSlider(new Rect(10, 2, 10, 44), value, 0f, 40f);
+            Frame();
+            Expect(15, 14, White);
+            Expect(15, 30, Grey);
+            Touch(Began, 15, 14);
+            Frame();
+            Touch(Moved, 15, 24);
+            Frame();
+            Touch(Ended, 15, 24);
+            Frame();
+            Assert.AreEqual(20f, value, 0.01f);
+            Expect(15, 24, White);
+        }
+
         [Test]
         public void ATroughPressJumpsTheThumbThereAndDragsOn()
         {
@@ -100,6 +119,18 @@ namespace OrvelEngineTests
             Frame();
             Assert.AreEqual(5f, value);
             Assert.AreEqual(0, GUIUtility.hotControl);
+            // Values and bounds that are not numbers give a number back.
+            float[] seen = new float[3];
+            GUIDrawer.Draw = () =>
+            {
+                seen[0] = GUI.HorizontalSlider(Track, float.NaN, 0f, 56f);
+                seen[1] = GUI.HorizontalSlider(Track, 3f, float.NaN, 56f);
+                seen[2] = GUI.HorizontalScrollbar(Track, float.NaN, 10f, 0f, float.PositiveInfinity);
+            };
+            Frame();
+            Assert.AreEqual(0f, seen[0]);
+            foreach (float v in seen)
+                Assert.IsFalse(float.IsNaN(v) || float.IsInfinity(v), v.ToString());
         }
     }
 
