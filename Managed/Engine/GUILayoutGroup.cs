@@ -132,6 +132,14 @@ namespace OrvelEngine
         static int Leading(RectOffset m, bool x) { return x ? m.left : m.top; }
         static int Trailing(RectOffset m, bool x) { return x ? m.right : m.bottom; }
 
+        static void Calc(GUILayoutEntry e, bool x)
+        {
+            if (x)
+                e.CalcWidth();
+            else
+                e.CalcHeight();
+        }
+
         static void Place(GUILayoutEntry e, bool x, float position, float size)
         {
             if (x)
@@ -169,10 +177,7 @@ namespace OrvelEngine
                 int lastMargin = 0;
                 foreach (GUILayoutEntry entry in entries)
                 {
-                    if (x)
-                        entry.CalcWidth();
-                    else
-                        entry.CalcHeight();
+                    Calc(entry, x);
                     if (!IsSpace(entry))
                     {
                         RectOffset m = entry.margin;
@@ -200,10 +205,7 @@ namespace OrvelEngine
                 // smallest outer ones, passed on below); heights are the children's own.
                 foreach (GUILayoutEntry entry in entries)
                 {
-                    if (x)
-                        entry.CalcWidth();
-                    else
-                        entry.CalcHeight();
+                    Calc(entry, x);
                     if (!IsSpace(entry))
                     {
                         RectOffset m = entry.margin;
