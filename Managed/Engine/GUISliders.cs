@@ -140,6 +140,8 @@ namespace OrvelEngine
             public bool apply;
             public bool hasScrollTo;
             public Rect scrollTo;
+            // Where the content's (0, 0) lies in the GUI's unclipped space in the running pass.
+            internal Vector2 contentOrigin;
 
             internal void ScrollTo(Rect target)
             {
@@ -261,6 +263,8 @@ namespace OrvelEngine
                     break;
             }
             GUIClip.Push(clip, new Vector2(Mathf.Round(-scrollPosition.x - viewRect.x), Mathf.Round(-scrollPosition.y - viewRect.y)), Vector2.zero, false);
+            Rect origin = GUIClip.Unclip(new Rect(0f, 0f, 0f, 0f));
+            state.contentOrigin = new Vector2(origin.x, origin.y);
             return scrollPosition;
         }
 
@@ -301,11 +305,18 @@ namespace OrvelEngine
             }
         }
 
+        // The target in the innermost scroll view's content coordinates, wherever inside the view
+        // (a group in it, say) the caller draws: unclipped, then taken back to the content's origin,
+        // so the view compares it with the visible part of its content whatever it has scrolled.
         public static void ScrollTo(Rect position)
         {
             ScrollViewState top = GetTopScrollView();
-            if (top != null)
-                top.ScrollTo(GUIClip.Unclip(position));
+            if (top == null)
+                return;
+            Rect target = GUIClip.Unclip(position);
+            target.x -= top.contentOrigin.x;
+            target.y -= top.contentOrigin.y;
+            top.ScrollTo(target);
         }
 
         internal static ScrollViewState GetTopScrollView()

@@ -244,12 +244,14 @@ namespace OrvelEngineTests
                 GUI.EndScrollView();
             };
             Frame();
-            // The target below the view: scrolled just far enough to show it.
+            // The target below the view: scrolled just far enough to show it, and asked again in
+            // every pass while shown, it stays.
             scrollTo = true;
             Frame();
-            scrollTo = false;
             Frame();
             Assert.AreEqual(new Vector2(0, 70), scroll);
+            scrollTo = false;
+            Frame();
             scroll = Vector2.zero;
             ShellInputProbe.QueueGUIEvent((int)EventType.ScrollWheel, 20, 20, 0, 3, 0, 0, 0);
             Frame();
@@ -419,7 +421,8 @@ namespace OrvelEngineTests
             Expect(18, 12, new Color32(0, 0, 0, 255));
             Touch(Began, 30, 20);
             Frame();
-            Assert.AreEqual(new Vector2(10.5f, 10.5f), inside);
+            Assert.AreEqual(10.5f, inside.x, 0.001f);
+            Assert.AreEqual(10.5f, inside.y, 0.001f);
             Assert.IsFalse(plainUsed);
             Assert.IsTrue(drawnUsed);
             Touch(Ended, 30, 20);

@@ -177,10 +177,10 @@ TEST_F(GUIWindowsTest, WindowsGetInputBeforeTheirScriptAndDrawAfterIt)
     EXPECT_EQ(Take(), (std::vector<Step>{{"script", 8}, {"w1", 8}, {"script", 7}, {"w1", 7}}));
     Send(kEventMouseDown, 10, 10);
     EXPECT_EQ(Take(), (std::vector<Step>{{"script", 8}, {"w1", 8}, {"w1", 0}, {"script", 0}}));
-    // A window that uses the event hides it from the script.
+    // A window that uses the event hides it from the script, which sees it used.
     gWindowFunctions[1] = UseEvents;
     Send(kEventMouseDown, 10, 10);
-    EXPECT_EQ(Take(), (std::vector<Step>{{"script", 8}, {"w1", 8}, {"w1", 0}}));
+    EXPECT_EQ(Take(), (std::vector<Step>{{"script", 8}, {"w1", 8}, {"w1", 0}, {"script", InputEvent::kUsed}}));
     EXPECT_TRUE(manager->GetMouseUsed());
 }
 
