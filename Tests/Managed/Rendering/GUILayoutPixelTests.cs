@@ -203,6 +203,53 @@ namespace OrvelEngineTests
             ExpectBlack(25, 5);
         }
 
+        [Test]
+        public void SpacesFollowTheirGroupAndScrollViewsFindTheirBarsByName()
+        {
+            GUISkin skin = GUIDrawer.Skin;
+            GUIStyle panel = LayoutNone();
+            panel.name = "panel";
+            GUIStyle panelBar = LayoutNone();
+            panelBar.name = "panel" + GUINames.ScrollViewSuffixes[1];
+            skin.customStyles = new[] { panelBar };
+            GUIStyle other = LayoutNone();
+            other.name = "other";
+            GUIStyle[] bars = new GUIStyle[4];
+            Rect afterRowSpace = new Rect(), afterColumnSpace = new Rect();
+            GUIDrawer.Draw = () =>
+            {
+                GUILayout.BeginHorizontal();
+                GUILayout.Space(10f);
+                Rect inRow = GUILayoutUtility.GetRect(GUIContent.none, m_Red, GUILayout.Width(4f), GUILayout.Height(4f));
+                GUILayout.EndHorizontal();
+                GUILayout.Space(6f);
+                Rect inColumn = GUILayoutUtility.GetRect(GUIContent.none, m_Red, GUILayout.Width(4f), GUILayout.Height(4f));
+                GUILayout.BeginScrollView(Vector2.zero, panel, GUILayout.Width(20f), GUILayout.Height(10f));
+                GUIScrollGroup named = (GUIScrollGroup)GUILayoutUtility.current.topLevel;
+                GUILayout.EndScrollView();
+                GUILayout.BeginScrollView(Vector2.zero, other, GUILayout.Width(20f), GUILayout.Height(10f));
+                GUIScrollGroup unnamed = (GUIScrollGroup)GUILayoutUtility.current.topLevel;
+                GUILayout.EndScrollView();
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                afterRowSpace = inRow;
+                afterColumnSpace = inColumn;
+                bars[0] = named.verticalScrollbar;
+                bars[1] = named.horizontalScrollbar;
+                bars[2] = unnamed.verticalScrollbar;
+                bars[3] = unnamed.horizontalScrollbar;
+            };
+            Frame();
+            // A space is as wide as asked in a row and as high in a column.
+            Assert.AreEqual(new Rect(10f, 0f, 4f, 4f), afterRowSpace);
+            Assert.AreEqual(new Rect(0f, 10f, 4f, 4f), afterColumnSpace);
+            // The style's own vertical bar where the skin has one, else the skin's bars.
+            Assert.AreSame(panelBar, bars[0]);
+            Assert.AreSame(skin.horizontalScrollbar, bars[1]);
+            Assert.AreSame(skin.verticalScrollbar, bars[2]);
+            Assert.AreSame(skin.horizontalScrollbar, bars[3]);
+        }
+
         static GUIStyle LayoutNone()
         {
             GUIStyle style = new GUIStyle();
