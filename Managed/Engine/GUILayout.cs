@@ -161,8 +161,8 @@ namespace OrvelEngine
             if (Event.current.type == EventType.Layout)
             {
                 g.resetCoords = true;
-                g.minWidth = g.maxWidth = screenRect.width;
-                g.minHeight = g.maxHeight = screenRect.height;
+                g.minWidth = g.maxWidth = GUILayoutEntry.FiniteSize(screenRect.width, "GUILayout area width");
+                g.minHeight = g.maxHeight = GUILayoutEntry.FiniteSize(screenRect.height, "GUILayout area height");
                 g.rect = Rect.MinMaxRect(screenRect.xMin, screenRect.yMin, g.rect.xMax, g.rect.yMax);
             }
             GUI.BeginGroup(g.rect, content, style);
