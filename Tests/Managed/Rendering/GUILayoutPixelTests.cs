@@ -456,6 +456,75 @@ namespace OrvelEngineTests
             Assert.AreEqual(new Rect(0f, 24f, 8f, 8f), inRepaint[inRepaint.Count - 1]);
         }
 
+        // A new user's debug panel: a laid-out window dragged by its top strip, holding a scroll
+        // view of 30 labels, a slider and a name field, worked by touches and the keyboard.
+        [Test]
+        public void ADebugPanelIsDraggedScrolledSlidAndNamed()
+        {
+            Rect window = new Rect(2f, 2f, 10f, 4f);
+            Vector2 scroll = Vector2.zero;
+            float volume = 0f;
+            string playerName = "";
+            List<string> log = new List<string>();
+            GUI.WindowFunction panel = id =>
+            {
+                scroll = GUILayout.BeginScrollView(scroll, GUILayout.Width(40f), GUILayout.Height(16f));
+                for (int i = 0; i < 30; i++)
+                    GUILayout.Label("Line " + i, GUILayout.Width(20f), GUILayout.Height(4f));
+                GUILayout.EndScrollView();
+                volume = GUILayout.HorizontalSlider(volume, 0f, 10f, GUILayout.Width(40f), GUILayout.Height(4f));
+                string typed = GUILayout.TextField(playerName, GUILayout.Width(40f), GUILayout.Height(6f));
+                if (typed != playerName)
+                    log.Add("name " + typed);
+                playerName = typed;
+                GUI.DragWindow(new Rect(0f, 0f, 10000f, 2f));
+            };
+            GUIDrawer.Draw = () => window = GUILayout.Window(7, window, panel, "");
+            Frame();
+            Frame();
+            // Sized to its content: 2 + 40 + 2 by 2 + 16 + 4 + 6 + 2.
+            Assert.AreEqual(new Rect(2f, 2f, 44f, 30f), window);
+
+            // Dragged by 10 both ways from its top strip.
+            Touch(Began, 20f, 2f);
+            Frame();
+            Touch(Moved, 30f, 12f);
+            Frame();
+            Touch(Ended, 30f, 12f);
+            Frame();
+            Frame();
+            Assert.AreEqual(new Rect(12f, 12f, 44f, 30f), window);
+
+            // The view's down button (the bottom 6 of its bar, at the view's right) steps 10.
+            Tap(50f, 27f);
+            Frame();
+            Assert.AreEqual(new Vector2(0f, 10f), scroll);
+
+            // The slider (14 to 54 across, a 4-pixel thumb) jumps to a press and follows the drag.
+            Touch(Began, 34f, 31f);
+            Frame();
+            Touch(Moved, 44f, 31f);
+            Frame();
+            Touch(Ended, 44f, 31f);
+            Frame();
+            Assert.AreEqual((30.5f - 2f) / 3.6f, volume, 0.01f);
+
+            // The name field opens the keyboard; the typed name arrives.
+            Tap(20f, 37f);
+            Assert.IsTrue(KeyboardProbe.Type("Ada"));
+            Frame();
+            Assert.IsTrue(KeyboardProbe.Done());
+            Frame();
+            Frame();
+            Assert.AreEqual("Ada", playerName);
+            Assert.Contains("name Ada", log);
+            // The panel drawn where it was dragged: its frame, the field's end past the name.
+            Expect(12, 12, Blue);
+            ExpectBlack(8, 20);
+            Expect(53, 35, Blue);
+            KeyboardProbe.Cancel();
+        }
+
         [Test]
         public void ADifferentSequenceOfCallsAfterTheLayoutEventIsReported()
         {
