@@ -40,6 +40,25 @@ namespace OrvelEngineTests
             }
         }
 
+        // Vertical: (10, 2, 10, 44) from 0 to 40, the thumb of value v at y = 2 + v.
+        [Test]
+        public void AVerticalSliderDragsAlongY()
+        {
+            float value = 10f;
+            GUIDrawer.Draw = () => value = GUI.VerticalSlider(new Rect(10, 2, 10, 44), value, 0f, 40f);
+            Frame();
+            Expect(15, 14, White);
+            Expect(15, 30, Grey);
+            Touch(Began, 15, 14);
+            Frame();
+            Touch(Moved, 15, 24);
+            Frame();
+            Touch(Ended, 15, 24);
+            Frame();
+            Assert.AreEqual(20f, value, 0.01f);
+            Expect(15, 24, White);
+        }
+
         [Test]
         public void ATroughPressJumpsTheThumbThereAndDragsOn()
         {
