@@ -212,14 +212,16 @@ namespace
         });
     }
 
-    void RunPasses(benchmark::State& state, bool (*pass)())
+    // Times pass, which makes callsPerPass calls, after a first one that lays the texts out and
+    // compiles the loop; the figures are of the later ones.
+    template<class Pass>
+    void RunPasses(benchmark::State& state, bool (*start)(), Pass pass, int callsPerPass = 1)
     {
-        if (!Start())
+        if (!start())
         {
             state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
             return;
         }
-        // The first pass lays the labels out and compiles the loop; the figures are of later ones.
         if (!pass())
         {
             state.SkipWithError("the pass raised");
@@ -231,15 +233,15 @@ namespace
                 state.SkipWithError("the pass raised");
                 return;
             }
-        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()),
+        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * callsPerPass,
             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     }
 
-    void BM_ManagedButtons(benchmark::State& state) { RunPasses(state, &ManagedButtons); }
-    void BM_NativeButtons(benchmark::State& state) { RunPasses(state, &NativeButtons); }
+    void BM_ManagedButtons(benchmark::State& state) { RunPasses(state, &Start, &ManagedButtons); }
+    void BM_NativeButtons(benchmark::State& state) { RunPasses(state, &Start, &NativeButtons); }
 
-    void BM_LaidOutFrame(benchmark::State& state) { RunPasses(state, &LaidOutFrame); }
-    void BM_FixedRectFrame(benchmark::State& state) { RunPasses(state, &FixedFrame); }
+    void BM_LaidOutFrame(benchmark::State& state) { RunPasses(state, &Start, &LaidOutFrame); }
+    void BM_FixedRectFrame(benchmark::State& state) { RunPasses(state, &Start, &FixedFrame); }
 
     // The layout step on the tree one layout event built (the cache stays selected after EndGUI).
     void BM_LayoutStep(benchmark::State& state)
@@ -314,33 +316,14 @@ namespace
 
     void RunEdits(benchmark::State& state, MonoMethod* const* loop)
     {
-        if (!StartEditor())
-        {
-            state.SkipWithError("scripting runtime, device, GUI shaders or loops unavailable");
-            return;
-        }
-        int count = kEdits;
-        void* arguments[1] = { &count };
-        const auto pass = [&] {
-            return RepaintPass([&](GUIState&) {
+        RunPasses(state, &StartEditor, [loop] {
+            return RepaintPass([loop](GUIState&) {
+                int count = kEdits;
+                void* arguments[1] = { &count };
                 MonoObject* result = nullptr;
                 return Invoke(*loop, arguments, &result);
             });
-        };
-        // The first pass lays the text out; the figures are of later ones.
-        if (!pass())
-        {
-            state.SkipWithError("the pass raised");
-            return;
-        }
-        for (auto _ : state)
-            if (!pass())
-            {
-                state.SkipWithError("the pass raised");
-                return;
-            }
-        state.counters["ns_per_call"] = benchmark::Counter(double(state.iterations()) * kEdits,
-            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        }, kEdits);
     }
 
     void BM_KeyEventAndDrawCursor(benchmark::State& state) { RunEdits(state, &g_KeyAndDraw); }

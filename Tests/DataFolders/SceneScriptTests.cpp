@@ -691,6 +691,34 @@ namespace
         EXPECT_EQ(outside, 0) << drawn;
     }
 
+    // A name field tapped through an input script: the keyboard opens with the field's text, the
+    // typed name (cut to the field's twelve characters) is logged once, when the keyboard is done,
+    // and the capture shows the field with its text.
+    TEST(PlayerGUI, ANameTypedOnTheKeyboardReachesItsField)
+    {
+        TemporaryFolder folder;
+        nlohmann::json level = { { "name", "Levels/Name.level" },
+            { "gameObjects", { { { "path", "Name" }, { "components", { { { "script", "NameField" } } } } } } } };
+        ASSERT_EQ(RunBuilder(folder.Write("name.json", SceneWithLevel(level).dump()), folder / "Bundle").status, 0);
+        const std::string input = folder.Write("typing.txt",
+            "0.5 touch a began 35 15\n0.55 touch a ended 35 15\n1.0 keyboard type  Ann of Orvel Town\n"
+            "1.5 keyboard done\n");
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "90",
+            "--input-script", input, "--capture-dir", folder.Path(), "--capture-frames", "80" },
+            { { "XDG_DATA_HOME", folder / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        const std::size_t first = printed.find("Name set to Player Ann o");
+        EXPECT_NE(first, std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Name set to Player Ann of"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Name set to", first + 1), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("no keyboard is shown"), std::string::npos) << printed;
+        int inside = 0, outside = 0;
+        ASSERT_TRUE(CountBrightPixels(folder / "frame80.png", 10, 10, 210, 50, inside, outside)) << printed;
+        EXPECT_GT(inside, 20);
+        EXPECT_EQ(outside, 0);
+    }
+
     // --- Preferences across two runs of the player -----------------------------------------------
 
     std::string PreferencesScene(const char* mode)

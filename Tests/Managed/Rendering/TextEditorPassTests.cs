@@ -278,6 +278,46 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void HostileTextsDrawMeasureAndEditInFields()
+        {
+            string[] texts =
+            {
+                new string('m', 100000), "nul\0in\0it", "lone \ud800 high", "lone \udc00 low", "crlf\r\nnext\r\n",
+                "\ttab\tbed", "e\u0301\u0302\u0303", "\u05e9\u05dc\u05d5\u05dd \u0627\u0644", null
+            };
+            var returned = new List<string>();
+            GUIDrawer.Draw = () =>
+            {
+                foreach (string text in texts)
+                {
+                    returned.Add(GUI.TextField(new Rect(0, 0, 60, 18), text, TextFieldTests.TextStyle()));
+                    GUI.TextArea(new Rect(0, 20, 60, 26), text, 5, TextFieldTests.TextStyle());
+                    if (Event.current.type != EventType.Repaint)
+                        continue;
+                    TextEditor e = Editor(text, 3, 9, new Rect(0, 0, 60, 18));
+                    e.DrawCursor(e.content.text);
+                    e.MoveDown();
+                    e.SelectGraphicalLineEnd();
+                    e.MoveCursorToPosition(new Vector2(30f, 9f));
+                    e.SelectToPosition(new Vector2(90f, 40f));
+                    e.Insert('x');
+                    e.DrawCursor(e.content.text);
+                    Assert.That(e.pos, Is.InRange(0, e.content.text.Length));
+                    Assert.IsFalse(float.IsNaN(e.scrollOffset.x) || float.IsNaN(e.scrollOffset.y));
+                }
+            };
+            using (LogRecorder log = new LogRecorder())
+            {
+                ShellInputProbe.RunFrames(1, kFrame);
+                Assert.AreEqual(0, log.Entries.FindAll(entry => entry.type == LogType.Exception).Count);
+            }
+            GUIDrawer.Draw = null;
+            Assert.That(returned.Count, Is.GreaterThanOrEqualTo(texts.Length * 2));
+            Assert.AreEqual("", returned[texts.Length - 1], "a null text reads as empty");
+            Assert.AreEqual(100000, returned[0].Length);
+        }
+
+        [Test]
         public void QueuedKeysEditUnlessTheGUIIsDisabled()
         {
             TextEditor e = Editor("abc", 2, 2, Area);

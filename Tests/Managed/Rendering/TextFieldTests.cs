@@ -27,6 +27,10 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void QueueKey(int keyCode, int modifiers, int character);
+
+        // Hides the keyboard and removes the keyboard controller.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Reset();
     }
 
     // Text fields on real frames: taps through the shell's touches open the on-screen keyboard,
@@ -62,6 +66,7 @@ namespace OrvelEngineTests
         public void TearDown()
         {
             KeyboardProbe.Cancel();
+            KeyboardProbe.Reset();
             GUIDrawer.Draw = null;
             foreach (Object made in m_Made)
                 if (made != null)

@@ -13,6 +13,7 @@
 #include "Classes/OrvelAppController/Orientation.h"
 #include "Classes/OrvelView.h"
 #include "Classes/Sensors.h"
+#include "Classes/UI/KeyboardDelegate.h"
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIKeyboard.h"
@@ -200,6 +201,14 @@ namespace
         return mono_string_new(mono_domain_get(), shown.str().c_str());
     }
 
+    // No keyboard and no keyboard controller: the next keyboard starts afresh. The controller is
+    // a process-wide singleton; left to the exit handlers it would outlive the engine's memory.
+    void Keyboard_Reset()
+    {
+        KeyboardDelegate::DestroyForTesting();
+        UIKeyboard::resetForTesting();
+    }
+
     // A key-down event queued to the GUI as a hardware keyboard would send it.
     void Keyboard_QueueKey(int keyCode, int modifiers, int character)
     {
@@ -241,4 +250,5 @@ void RegisterShellInputProbes()
     AddKeyboard("Cancel", &Keyboard_Cancel);
     AddKeyboard("Shown", &Keyboard_Shown);
     AddKeyboard("QueueKey", &Keyboard_QueueKey);
+    AddKeyboard("Reset", &Keyboard_Reset);
 }
