@@ -57,6 +57,25 @@ namespace OrvelEngine
             return GUI.Toggle(GUILayoutUtility.GetRect(content, style, options), value, content, style);
         }
 
+        public static string TextField(string text, params GUILayoutOption[] options)
+        {
+            return DoTextField(text, -1, false, GUI.skin.textField, options);
+        }
+
+        // A focused field is measured with the text the keyboard is composing appended, so it grows
+        // while a composition is in progress; only the committed text is edited.
+        static string DoTextField(string text, int maxLength, bool multiline, GUIStyle style, GUILayoutOption[] options)
+        {
+            int id = GUIUtility.GetControlID(FocusType.Keyboard);
+            bool focused = GUIUtility.keyboardControl == id;
+            GUIContent content = GUIContent.Temp(focused ? text + Input.compositionString : text);
+            Rect position = GUILayoutUtility.GetRect(content, style, options);
+            if (focused)
+                content = GUIContent.Temp(text);
+            GUI.DoTextField(position, id, content, multiline, maxLength, style);
+            return content.text;
+        }
+
         // Sized from a fixed sample text measured with the slider style.
         public static float HorizontalSlider(float value, float leftValue, float rightValue, params GUILayoutOption[] options)
         {
@@ -142,8 +161,8 @@ namespace OrvelEngine
             if (Event.current.type == EventType.Layout)
             {
                 g.resetCoords = true;
-                g.minWidth = g.maxWidth = screenRect.width;
-                g.minHeight = g.maxHeight = screenRect.height;
+                g.minWidth = g.maxWidth = GUILayoutEntry.FiniteSize(screenRect.width, "GUILayout area width");
+                g.minHeight = g.maxHeight = GUILayoutEntry.FiniteSize(screenRect.height, "GUILayout area height");
                 g.rect = Rect.MinMaxRect(screenRect.xMin, screenRect.yMin, g.rect.xMax, g.rect.yMax);
             }
             GUI.BeginGroup(g.rect, content, style);

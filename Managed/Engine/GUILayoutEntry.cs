@@ -86,12 +86,26 @@ namespace OrvelEngine
             value = (float)option.value;
             if (!float.IsNaN(value) && !float.IsInfinity(value))
                 return true;
-            if (!s_WarnedNonFiniteOption)
-            {
-                s_WarnedNonFiniteOption = true;
-                Debug.LogWarning("GUILayout option " + option.type + " with the non-finite value " + value + " is ignored");
-            }
+            WarnNonFinite("GUILayout option " + option.type, value);
             return false;
+        }
+
+        // A size a script gave directly (a space, a rectangle request, an area): 0 when it is not
+        // finite.
+        internal static float FiniteSize(float value, string what)
+        {
+            if (!float.IsNaN(value) && !float.IsInfinity(value))
+                return value;
+            WarnNonFinite(what, value);
+            return 0f;
+        }
+
+        static void WarnNonFinite(string what, float value)
+        {
+            if (s_WarnedNonFiniteOption)
+                return;
+            s_WarnedNonFiniteOption = true;
+            Debug.LogWarning(what + " with the non-finite value " + value + " is ignored");
         }
 
         public virtual void ApplyOptions(GUILayoutOption[] options)

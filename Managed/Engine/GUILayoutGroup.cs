@@ -120,317 +120,160 @@ namespace OrvelEngine
             return ReferenceEquals(entry.style, GUILayoutUtility.spaceStyleInternal);
         }
 
-        // ---- widths --------------------------------------------------------------------------
+        // ---- the passes ----------------------------------------------------------------------
+        //
+        // Both axes run the same code: `x` selects widths, left and right (true) or heights, top
+        // and bottom (false). Along the group's direction children are summed and placed one after
+        // another; across it they are measured by the largest and placed side by side.
+
+        static float MinOf(GUILayoutEntry e, bool x) { return x ? e.minWidth : e.minHeight; }
+        static float MaxOf(GUILayoutEntry e, bool x) { return x ? e.maxWidth : e.maxHeight; }
+        static int StretchOf(GUILayoutEntry e, bool x) { return x ? e.stretchWidth : e.stretchHeight; }
+        static int Leading(RectOffset m, bool x) { return x ? m.left : m.top; }
+        static int Trailing(RectOffset m, bool x) { return x ? m.right : m.bottom; }
+
+        static void Calc(GUILayoutEntry e, bool x)
+        {
+            if (x)
+                e.CalcWidth();
+            else
+                e.CalcHeight();
+        }
+
+        static void Place(GUILayoutEntry e, bool x, float position, float size)
+        {
+            if (x)
+                e.SetHorizontal(position, size);
+            else
+                e.SetVertical(position, size);
+        }
 
         public override void CalcWidth()
         {
+            Measure(true, ref minWidth, ref maxWidth, ref stretchWidth, out childMinWidth, out childMaxWidth, out stretchableCountX);
+        }
+
+        public override void CalcHeight()
+        {
+            Measure(false, ref minHeight, ref maxHeight, ref stretchHeight, out childMinHeight, out childMaxHeight, out stretchableCountY);
+        }
+
+        void Measure(bool x, ref float min, ref float max, ref int stretch, out float childMin, out float childMax, out int stretchable)
+        {
+            GUIStyle own = style;
+            childMin = childMax = 0f;
+            stretchable = 0;
             if (entries.Count == 0)
             {
-                maxWidth = minWidth = style.padding.horizontal;
+                RectOffset padding = own.padding;
+                max = min = x ? padding.horizontal : padding.vertical;
                 return;
             }
-            int leftMargin = 0, rightMargin = 0;
-            childMinWidth = 0f;
-            childMaxWidth = 0f;
-            stretchableCountX = 0;
+            int lead = 0, trail = 0;
             bool first = true;
-            if (isVertical)
+            if (isVertical != x)
             {
-                foreach (GUILayoutEntry entry in entries)
-                {
-                    entry.CalcWidth();
-                    RectOffset m = entry.margin;
-                    if (!IsSpace(entry))
-                    {
-                        int left = m.left, right = m.right;
-                        if (first)
-                        {
-                            leftMargin = left;
-                            rightMargin = right;
-                            first = false;
-                        }
-                        else
-                        {
-                            leftMargin = Mathf.Min(left, leftMargin);
-                            rightMargin = Mathf.Min(right, rightMargin);
-                        }
-                        int horizontal = left + right;
-                        childMinWidth = Mathf.Max(entry.minWidth + horizontal, childMinWidth);
-                        childMaxWidth = Mathf.Max(entry.maxWidth + horizontal, childMaxWidth);
-                    }
-                    stretchableCountX += entry.stretchWidth;
-                }
-                childMinWidth -= leftMargin + rightMargin;
-                childMaxWidth -= leftMargin + rightMargin;
-            }
-            else
-            {
+                // Along: the children one after another, neighbours' margins collapsed.
                 int lastMargin = 0;
                 foreach (GUILayoutEntry entry in entries)
                 {
-                    entry.CalcWidth();
+                    Calc(entry, x);
                     if (!IsSpace(entry))
                     {
                         RectOffset m = entry.margin;
-                        int gap;
-                        if (first)
-                        {
-                            gap = 0;
-                            first = false;
-                        }
-                        else
-                        {
-                            gap = Mathf.Max(lastMargin, m.left);
-                        }
-                        childMinWidth += entry.minWidth + spacing + gap;
-                        childMaxWidth += entry.maxWidth + spacing + gap;
-                        lastMargin = m.right;
+                        int gap = first ? 0 : Mathf.Max(lastMargin, Leading(m, x));
+                        first = false;
+                        childMin += MinOf(entry, x) + spacing + gap;
+                        childMax += MaxOf(entry, x) + spacing + gap;
+                        lastMargin = Trailing(m, x);
                     }
                     else
                     {
-                        childMinWidth += entry.minWidth;
-                        childMaxWidth += entry.maxWidth;
+                        childMin += MinOf(entry, x);
+                        childMax += MaxOf(entry, x);
                     }
-                    stretchableCountX += entry.stretchWidth;
+                    stretchable += StretchOf(entry, x);
                 }
-                childMinWidth -= spacing;
-                childMaxWidth -= spacing;
-                leftMargin = entries[0].margin.left;
-                rightMargin = lastMargin;
+                childMin -= spacing;
+                childMax -= spacing;
+                lead = Leading(entries[0].margin, x);
+                trail = lastMargin;
+            }
+            else
+            {
+                // Across: the largest child. Widths count the children's margins (less the
+                // smallest outer ones, passed on below); heights are the children's own.
+                foreach (GUILayoutEntry entry in entries)
+                {
+                    Calc(entry, x);
+                    if (!IsSpace(entry))
+                    {
+                        RectOffset m = entry.margin;
+                        int leading = Leading(m, x), trailing = Trailing(m, x);
+                        lead = first ? leading : Mathf.Min(leading, lead);
+                        trail = first ? trailing : Mathf.Min(trailing, trail);
+                        first = false;
+                        int around = x ? leading + trailing : 0;
+                        childMin = Mathf.Max(MinOf(entry, x) + around, childMin);
+                        childMax = Mathf.Max(MaxOf(entry, x) + around, childMax);
+                    }
+                    stretchable += StretchOf(entry, x);
+                }
+                if (x)
+                {
+                    childMin -= lead + trail;
+                    childMax -= lead + trail;
+                }
             }
 
-            float leftPad, rightPad;
-            GUIStyle own = style;
+            // A group with a style, or with an option on the other axis, pads by the larger of its
+            // padding and the children's outer margins; otherwise it passes those margins up.
+            float leadPad, trailPad;
             bool styled = !ReferenceEquals(own, GUIStyle.none);
-            if (styled || hasHeightOption)
+            if (styled || (x ? hasHeightOption : hasWidthOption))
             {
                 RectOffset padding = own.padding;
-                leftPad = Mathf.Max(padding.left, leftMargin);
-                rightPad = Mathf.Max(padding.right, rightMargin);
+                leadPad = Mathf.Max(Leading(padding, x), lead);
+                trailPad = Mathf.Max(Trailing(padding, x), trail);
             }
             else
             {
-                m_GroupMargin.left = leftMargin;
-                m_GroupMargin.right = rightMargin;
-                leftPad = rightPad = 0f;
+                if (x)
+                {
+                    m_GroupMargin.left = lead;
+                    m_GroupMargin.right = trail;
+                }
+                else
+                {
+                    m_GroupMargin.top = lead;
+                    m_GroupMargin.bottom = trail;
+                }
+                leadPad = trailPad = 0f;
             }
 
-            minWidth = Mathf.Max(minWidth, childMinWidth + leftPad + rightPad);
-            if (maxWidth == 0f)
+            min = Mathf.Max(min, childMin + leadPad + trailPad);
+            if (max == 0f)
             {
-                stretchWidth += stretchableCountX + (own.stretchWidth ? 1 : 0);
-                maxWidth = childMaxWidth + leftPad + rightPad;
+                stretch += stretchable + ((x ? own.stretchWidth : own.stretchHeight) ? 1 : 0);
+                max = childMax + leadPad + trailPad;
             }
             else
             {
-                stretchWidth = 0;
+                stretch = 0;
             }
-            maxWidth = Mathf.Max(maxWidth, minWidth);
-            float fixedWidth = own.fixedWidth;
-            if (fixedWidth != 0f)
+            max = Mathf.Max(max, min);
+            float fixedSize = x ? own.fixedWidth : own.fixedHeight;
+            if (fixedSize != 0f)
             {
-                maxWidth = minWidth = fixedWidth;
-                stretchWidth = 0;
+                max = min = fixedSize;
+                stretch = 0;
             }
         }
 
         public override void SetHorizontal(float x, float width)
         {
             base.SetHorizontal(x, width);
-            if (resetCoords)
-                x = 0f;
-            GUIStyle own = style;
-            bool styled = !ReferenceEquals(own, GUIStyle.none);
-            if (isVertical)
-            {
-                if (styled)
-                {
-                    RectOffset padding = own.padding;
-                    int padLeft = padding.left, padRight = padding.right;
-                    foreach (GUILayoutEntry entry in entries)
-                    {
-                        RectOffset m = entry.margin;
-                        float left = Mathf.Max(m.left, padLeft);
-                        float right = Mathf.Max(m.right, padRight);
-                        float w = width - right - left;
-                        if (entry.stretchWidth != 0)
-                            entry.SetHorizontal(x + left, w);
-                        else
-                            entry.SetHorizontal(x + left, Mathf.Clamp(w, entry.minWidth, entry.maxWidth));
-                    }
-                }
-                else
-                {
-                    float baseX = x - m_GroupMargin.left;
-                    float baseWidth = width + m_GroupMargin.horizontal;
-                    foreach (GUILayoutEntry entry in entries)
-                    {
-                        RectOffset m = entry.margin;
-                        float w = baseWidth - m.horizontal;
-                        if (entry.stretchWidth != 0)
-                            entry.SetHorizontal(baseX + m.left, w);
-                        else
-                            entry.SetHorizontal(baseX + m.left, Mathf.Clamp(w, entry.minWidth, entry.maxWidth));
-                    }
-                }
-                return;
-            }
-
-            if (styled)
-            {
-                RectOffset padding = own.padding;
-                float leftPad = padding.left, rightPad = padding.right;
-                if (entries.Count != 0)
-                {
-                    leftPad = Mathf.Max(leftPad, entries[0].margin.left);
-                    rightPad = Mathf.Max(rightPad, entries[entries.Count - 1].margin.right);
-                }
-                x += leftPad;
-                width -= rightPad + leftPad;
-            }
-            float inner = width - spacing * (entries.Count - 1);
-            float t = 0f;
-            if (childMinWidth != childMaxWidth)
-                t = Mathf.Clamp((inner - childMinWidth) / (childMaxWidth - childMinWidth), 0f, 1f);
-            float perStretch = 0f;
-            if (inner > childMaxWidth && stretchableCountX > 0)
-                perStretch = (inner - childMaxWidth) / stretchableCountX;
-            int lastMargin = 0;
-            bool first = true;
-            foreach (GUILayoutEntry entry in entries)
-            {
-                float w = Mathf.Lerp(entry.minWidth, entry.maxWidth, t) + perStretch * entry.stretchWidth;
-                if (!IsSpace(entry))
-                {
-                    RectOffset m = entry.margin;
-                    int gap;
-                    if (first)
-                    {
-                        gap = 0;
-                        first = false;
-                    }
-                    else
-                    {
-                        gap = Mathf.Max(lastMargin, m.left);
-                    }
-                    x += gap;
-                    lastMargin = m.right;
-                }
-                entry.SetHorizontal(Mathf.Round(x), Mathf.Round(w));
-                x += w + spacing;
-            }
-        }
-
-        // ---- heights -------------------------------------------------------------------------
-
-        public override void CalcHeight()
-        {
-            if (entries.Count == 0)
-            {
-                maxHeight = minHeight = style.padding.vertical;
-                return;
-            }
-            int topMargin = 0, bottomMargin = 0;
-            childMinHeight = 0f;
-            childMaxHeight = 0f;
-            stretchableCountY = 0;
-            bool first = true;
-            if (isVertical)
-            {
-                int lastMargin = 0;
-                foreach (GUILayoutEntry entry in entries)
-                {
-                    entry.CalcHeight();
-                    if (!IsSpace(entry))
-                    {
-                        RectOffset m = entry.margin;
-                        int gap;
-                        if (first)
-                        {
-                            gap = 0;
-                            first = false;
-                        }
-                        else
-                        {
-                            gap = Mathf.Max(lastMargin, m.top);
-                        }
-                        childMinHeight += entry.minHeight + spacing + gap;
-                        childMaxHeight += entry.maxHeight + spacing + gap;
-                        lastMargin = m.bottom;
-                    }
-                    else
-                    {
-                        childMinHeight += entry.minHeight;
-                        childMaxHeight += entry.maxHeight;
-                    }
-                    stretchableCountY += entry.stretchHeight;
-                }
-                childMinHeight -= spacing;
-                childMaxHeight -= spacing;
-                topMargin = entries[0].margin.top;
-                bottomMargin = lastMargin;
-            }
-            else
-            {
-                // Across the direction the children's own heights, without their margins.
-                foreach (GUILayoutEntry entry in entries)
-                {
-                    entry.CalcHeight();
-                    if (!IsSpace(entry))
-                    {
-                        RectOffset m = entry.margin;
-                        int top = m.top, bottom = m.bottom;
-                        if (first)
-                        {
-                            topMargin = top;
-                            bottomMargin = bottom;
-                            first = false;
-                        }
-                        else
-                        {
-                            topMargin = Mathf.Min(top, topMargin);
-                            bottomMargin = Mathf.Min(bottom, bottomMargin);
-                        }
-                        childMinHeight = Mathf.Max(entry.minHeight, childMinHeight);
-                        childMaxHeight = Mathf.Max(entry.maxHeight, childMaxHeight);
-                    }
-                    stretchableCountY += entry.stretchHeight;
-                }
-            }
-
-            float topPad, bottomPad;
-            GUIStyle own = style;
-            bool styled = !ReferenceEquals(own, GUIStyle.none);
-            if (styled || hasWidthOption)
-            {
-                RectOffset padding = own.padding;
-                topPad = Mathf.Max(padding.top, topMargin);
-                bottomPad = Mathf.Max(padding.bottom, bottomMargin);
-            }
-            else
-            {
-                m_GroupMargin.top = topMargin;
-                m_GroupMargin.bottom = bottomMargin;
-                topPad = bottomPad = 0f;
-            }
-
-            minHeight = Mathf.Max(minHeight, childMinHeight + topPad + bottomPad);
-            if (maxHeight == 0f)
-            {
-                stretchHeight += stretchableCountY + (own.stretchHeight ? 1 : 0);
-                maxHeight = childMaxHeight + topPad + bottomPad;
-            }
-            else
-            {
-                stretchHeight = 0;
-            }
-            maxHeight = Mathf.Max(maxHeight, minHeight);
-            float fixedHeight = own.fixedHeight;
-            if (fixedHeight != 0f)
-            {
-                maxHeight = minHeight = fixedHeight;
-                stretchHeight = 0;
-            }
+            PlaceChildren(true, resetCoords ? 0f : x, width, childMinWidth, childMaxWidth, stretchableCountX);
         }
 
         public override void SetVertical(float y, float height)
@@ -438,84 +281,79 @@ namespace OrvelEngine
             base.SetVertical(y, height);
             if (entries.Count == 0)
                 return;
-            if (resetCoords)
-                y = 0f;
+            PlaceChildren(false, resetCoords ? 0f : y, height, childMinHeight, childMaxHeight, stretchableCountY);
+        }
+
+        void PlaceChildren(bool x, float position, float size, float childMin, float childMax, int stretchable)
+        {
             GUIStyle own = style;
             bool styled = !ReferenceEquals(own, GUIStyle.none);
-            if (!isVertical)
+            if (isVertical == x)
             {
+                // Across: each child inset by the larger of its margin and the padding (or, without
+                // a style, by its own margin from the margins this group passed up), stretched or
+                // clamped to its limits; nothing is rounded.
+                float basePosition = position, baseSize = size;
+                int padLead = 0, padTrail = 0;
                 if (styled)
                 {
                     RectOffset padding = own.padding;
-                    int padTop = padding.top, padBottom = padding.bottom;
-                    foreach (GUILayoutEntry entry in entries)
-                    {
-                        RectOffset m = entry.margin;
-                        float top = Mathf.Max(m.top, padTop);
-                        float bottom = Mathf.Max(m.bottom, padBottom);
-                        float h = height - bottom - top;
-                        if (entry.stretchHeight != 0)
-                            entry.SetVertical(y + top, h);
-                        else
-                            entry.SetVertical(y + top, Mathf.Clamp(h, entry.minHeight, entry.maxHeight));
-                    }
+                    padLead = Leading(padding, x);
+                    padTrail = Trailing(padding, x);
                 }
                 else
                 {
-                    float baseY = y - m_GroupMargin.top;
-                    float baseHeight = height + m_GroupMargin.vertical;
-                    foreach (GUILayoutEntry entry in entries)
-                    {
-                        RectOffset m = entry.margin;
-                        float h = baseHeight - m.vertical;
-                        if (entry.stretchHeight != 0)
-                            entry.SetVertical(baseY + m.top, h);
-                        else
-                            entry.SetVertical(baseY + m.top, Mathf.Clamp(h, entry.minHeight, entry.maxHeight));
-                    }
+                    basePosition -= Leading(m_GroupMargin, x);
+                    baseSize += Leading(m_GroupMargin, x) + Trailing(m_GroupMargin, x);
+                }
+                foreach (GUILayoutEntry entry in entries)
+                {
+                    RectOffset m = entry.margin;
+                    float lead = styled ? Mathf.Max(Leading(m, x), padLead) : Leading(m, x);
+                    float trail = styled ? Mathf.Max(Trailing(m, x), padTrail) : Trailing(m, x);
+                    float inner = baseSize - trail - lead;
+                    if (StretchOf(entry, x) == 0)
+                        inner = Mathf.Clamp(inner, MinOf(entry, x), MaxOf(entry, x));
+                    Place(entry, x, basePosition + lead, inner);
                 }
                 return;
             }
 
+            // Along: a common fraction t of the slack between the summed minima and maxima, then
+            // the room beyond the maxima by stretch weight; positions and sizes rounded.
             if (styled)
             {
                 RectOffset padding = own.padding;
-                float topPad = padding.top, bottomPad = padding.bottom;
-                topPad = Mathf.Max(topPad, entries[0].margin.top);
-                bottomPad = Mathf.Max(bottomPad, entries[entries.Count - 1].margin.bottom);
-                y += topPad;
-                height -= bottomPad + topPad;
+                float leadPad = Leading(padding, x), trailPad = Trailing(padding, x);
+                if (entries.Count != 0)
+                {
+                    leadPad = Mathf.Max(leadPad, Leading(entries[0].margin, x));
+                    trailPad = Mathf.Max(trailPad, Trailing(entries[entries.Count - 1].margin, x));
+                }
+                position += leadPad;
+                size -= trailPad + leadPad;
             }
-            float inner = height - spacing * (entries.Count - 1);
+            float available = size - spacing * (entries.Count - 1);
             float t = 0f;
-            if (childMinHeight != childMaxHeight)
-                t = Mathf.Clamp((inner - childMinHeight) / (childMaxHeight - childMinHeight), 0f, 1f);
+            if (childMin != childMax)
+                t = Mathf.Clamp((available - childMin) / (childMax - childMin), 0f, 1f);
             float perStretch = 0f;
-            if (inner > childMaxHeight && stretchableCountY > 0)
-                perStretch = (inner - childMaxHeight) / stretchableCountY;
+            if (available > childMax && stretchable > 0)
+                perStretch = (available - childMax) / stretchable;
             int lastMargin = 0;
             bool first = true;
             foreach (GUILayoutEntry entry in entries)
             {
-                float h = Mathf.Lerp(entry.minHeight, entry.maxHeight, t) + perStretch * entry.stretchHeight;
+                float extent = Mathf.Lerp(MinOf(entry, x), MaxOf(entry, x), t) + perStretch * StretchOf(entry, x);
                 if (!IsSpace(entry))
                 {
                     RectOffset m = entry.margin;
-                    int gap;
-                    if (first)
-                    {
-                        gap = 0;
-                        first = false;
-                    }
-                    else
-                    {
-                        gap = Mathf.Max(lastMargin, m.top);
-                    }
-                    y += gap;
-                    lastMargin = m.bottom;
+                    position += first ? 0 : Mathf.Max(lastMargin, Leading(m, x));
+                    first = false;
+                    lastMargin = Trailing(m, x);
                 }
-                entry.SetVertical(Mathf.Round(y), Mathf.Round(h));
-                y += h + spacing;
+                Place(entry, x, Mathf.Round(position), Mathf.Round(extent));
+                position += extent + spacing;
             }
         }
 

@@ -287,6 +287,8 @@ namespace OrvelEngine
 
         public static Rect GetRect(float width, float height, GUIStyle style, params GUILayoutOption[] options)
         {
+            width = GUILayoutEntry.FiniteSize(width, "GUILayout width");
+            height = GUILayoutEntry.FiniteSize(height, "GUILayout height");
             return DoGetRect(width, width, height, height, style, options);
         }
 

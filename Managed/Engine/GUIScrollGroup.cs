@@ -34,6 +34,21 @@ namespace OrvelEngine
             return horizontalScrollbar == null ? 0f : horizontalScrollbar.fixedHeight + horizontalScrollbar.margin.top;
         }
 
+        // What a scrollable direction reports to the parent: at most the small minimum, unless
+        // options gave limits before the pass (those are kept, and a maximum stops stretching).
+        static void ReportScrollable(ref float min, ref float max, ref int stretch, float optionMin, float optionMax)
+        {
+            if (min > kMinimumScrollableSize)
+                min = kMinimumScrollableSize;
+            if (optionMin != 0f)
+                min = optionMin;
+            if (optionMax != 0f)
+            {
+                max = optionMax;
+                stretch = 0;
+            }
+        }
+
         public override void CalcWidth()
         {
             float rememberedMin = minWidth;
@@ -47,17 +62,7 @@ namespace OrvelEngine
             calcMinWidth = minWidth;
             calcMaxWidth = maxWidth;
             if (allowHorizontalScroll)
-            {
-                if (minWidth > kMinimumScrollableSize)
-                    minWidth = kMinimumScrollableSize;
-                if (rememberedMin != 0f)
-                    minWidth = rememberedMin;
-                if (rememberedMax != 0f)
-                {
-                    maxWidth = rememberedMax;
-                    stretchWidth = 0;
-                }
-            }
+                ReportScrollable(ref minWidth, ref maxWidth, ref stretchWidth, rememberedMin, rememberedMax);
         }
 
         public override void SetHorizontal(float x, float width)
@@ -105,17 +110,7 @@ namespace OrvelEngine
                 maxHeight += extra;
             }
             if (allowVerticalScroll)
-            {
-                if (minHeight > kMinimumScrollableSize)
-                    minHeight = kMinimumScrollableSize;
-                if (rememberedMin != 0f)
-                    minHeight = rememberedMin;
-                if (rememberedMax != 0f)
-                {
-                    maxHeight = rememberedMax;
-                    stretchHeight = 0;
-                }
-            }
+                ReportScrollable(ref minHeight, ref maxHeight, ref stretchHeight, rememberedMin, rememberedMax);
         }
 
         public override void SetVertical(float y, float height)

@@ -652,6 +652,61 @@ namespace
         EXPECT_TRUE(CapturePixelIs(capture, 140, 60, black));
     }
 
+    // A debug panel tried as a new user would: a laid-out window holding a scroll view of 30
+    // labels, a slider and a name field, dragged, scrolled, slid and typed into by the input
+    // script. The panel fixes the sizes of the skin's styles it uses: the window's 8-pixel sides
+    // and 24-pixel title strip, a 20-pixel bar with 20-pixel buttons, a 20-pixel slider thumb.
+    TEST(PlayerGUI, ADebugPanelIsDraggedScrolledSlidAndNamed)
+    {
+        TemporaryFolder folder;
+        // A camera clearing to black each frame, so the capture holds only the panel's last place.
+        nlohmann::json camera = { { "path", "Main Camera" },
+            { "components", { { { "class", "Transform" } },
+                { { "class", "Camera" }, { "fields", { { "m_ClearFlags", 2 },
+                    { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } } } } } } } };
+        nlohmann::json level = { { "name", "Levels/Debug.level" },
+            { "gameObjects", { camera, { { "path", "Debug" }, { "components", { { { "script", "DebugPanel" } } } } } } } };
+        ASSERT_EQ(RunBuilder(folder.Write("debug.json", SceneWithLevel(level).dump()), folder / "Bundle").status, 0);
+        // Points of the 320 x 480 view, half the screen's pixels. The window (40, 40) grows to
+        // 416 x 392; dragged by 100 both ways its scroll view spans (148, 164)-(548, 464), the
+        // view's down button (528, 444)-(548, 464), the slider (148, 464)-(548, 484), the field
+        // (148, 484)-(548, 524).
+        const std::string input = folder.Write("panel.txt",
+            "0.5 touch a began 100 25\n0.6 touch a moved 150 75\n0.7 touch a ended 150 75\n"
+            "1.0 touch a began 269 227\n1.05 touch a ended 269 227\n"
+            "1.4 touch a began 174 237\n1.5 touch a moved 212 237\n1.6 touch a ended 212 237\n"
+            "2.0 touch a began 100 252\n2.05 touch a ended 100 252\n"
+            "2.3 keyboard type Ada\n2.5 keyboard done\n");
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "110",
+            "--input-script", input, "--capture-dir", folder.Path(), "--capture-frames", "100" },
+            { { "XDG_DATA_HOME", folder / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        for (const char* line : { "window at 140 140", "scroll 10", "volume 7.00", "name Ada" })
+            EXPECT_NE(printed.find(line), std::string::npos) << line << " in\n" << printed;
+        // The capture shows the panel where it was dragged, and nothing outside it.
+        std::vector<png_byte> pixels;
+        int width = 0, height = 0;
+        ASSERT_TRUE(ReadCapture(folder / "frame100.png", pixels, width, height)) << printed;
+        int inside = 0, outside = 0, left = width, top = height, right = 0, bottom = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const png_byte* p = &pixels[(std::size_t(y) * std::size_t(width) + std::size_t(x)) * 4];
+                if (p[0] + p[1] + p[2] < 48)
+                    continue;
+                left = std::min(left, x);
+                top = std::min(top, y);
+                right = std::max(right, x + 1);
+                bottom = std::max(bottom, y + 1);
+                (x >= 140 && x < 556 && y >= 140 && y < 532 ? inside : outside)++;
+            }
+        const std::string drawn = "drawn within (" + std::to_string(left) + ", " + std::to_string(top) + ")-(" +
+            std::to_string(right) + ", " + std::to_string(bottom) + ")";
+        EXPECT_GT(inside, 416 * 392 / 2) << drawn;
+        EXPECT_EQ(outside, 0) << drawn;
+    }
+
     // A name field tapped through an input script: the keyboard opens with the field's text, the
     // typed name (cut to the field's twelve characters) is logged once, when the keyboard is done,
     // and the capture shows the field with its text.

@@ -544,6 +544,31 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void NonFiniteSizesOfARequestCountAsZero()
+        {
+            GUIStyle plain = LayoutFixtures.Plain();
+            GUILayoutEntry.s_WarnedNonFiniteOption = false;
+            using (LogRecorder log = new LogRecorder())
+            {
+                for (int pass = 0; pass < 2; pass++)
+                {
+                    Current(pass == 0 ? EventType.Layout : EventType.Repaint);
+                    GUILayoutUtility.Begin(m_ID);
+                    Rect a = GUILayoutUtility.GetRect(float.NaN, 5f, plain);
+                    Rect b = GUILayoutUtility.GetRect(20f, float.PositiveInfinity, plain, GUILayout.Width(float.NaN));
+                    if (pass == 0)
+                    {
+                        GUILayoutUtility.Layout();
+                        continue;
+                    }
+                    Assert.AreEqual(new Rect(0f, 0f, 0f, 5f), a);
+                    Assert.AreEqual(new Rect(0f, 5f, 20f, 0f), b);
+                }
+                Assert.AreEqual(1, log.Entries.Count);
+            }
+        }
+
+        [Test]
         public void EachScriptKeepsItsOwnTrees()
         {
             GUIStyle plain = LayoutFixtures.Plain();

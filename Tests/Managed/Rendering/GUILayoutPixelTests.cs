@@ -9,116 +9,39 @@ namespace OrvelEngineTests
     // Laid-out controls on real frames: where the layout puts them, in pixels of the headless
     // target, and touches through the shell's input and the touch-to-mouse emulation.
     [TestFixture]
-    public class GUILayoutPixelTests
+    public class GUILayoutPixelTests : GUIFrameFixture
     {
-        const float kFrame = 1f / 30f;
-        const int Began = 0, Ended = 3;
-        readonly List<Object> m_Made = new List<Object>();
-
-        static readonly Color32 Red = new Color32(255, 0, 0, 255);
-        static readonly Color32 Green = new Color32(0, 255, 0, 255);
-        static readonly Color32 Blue = new Color32(0, 0, 255, 255);
-        static readonly Color32 Yellow = new Color32(255, 255, 0, 255);
-        static readonly Color32 White = new Color32(255, 255, 255, 255);
-
         GUIStyle m_Red, m_Yellow, m_Box;
 
-        [SetUp]
-        public void SetUp()
+        // Buttons red in every state, windows a blue frame round green with 2 pixels of padding.
+        protected override GUISkin MakeSkin()
         {
-            if (!RenderingProbe.StartDevice())
-                Assert.Ignore("no headless OpenGL ES 2.0 context");
-            ShellInputProbe.Start();
-            // The screen the GUI sees is the 64 x 48 target: one GUI unit is one pixel.
-            RenderingProbe.SetScreenSize(64, 48);
-            RenderingProbe.InstallGUIShaders();
-            EngineProbe.RegisterScriptForType(typeof(GUIDrawer));
-            m_Made.Add(RenderingProbe.BlackCamera("GUICamera"));
-            ShellInputProbe.RunFrames(1, kFrame);
-            GUIDrawer.Draw = null;
+            GUISkin skin = base.MakeSkin();
             m_Red = Filled(Red);
             m_Yellow = Filled(Yellow);
             m_Box = Filled(Green);
             m_Box.normal.background = Framed(8, Green, Blue);
             m_Box.border = new RectOffset(1, 1, 1, 1);
             m_Box.padding = new RectOffset(2, 2, 2, 2);
-            GUISkin skin = GUISkin.MakeInCode();
             skin.button = m_Red;
             skin.window = m_Box;
             skin.label = Filled(Yellow);
-            GUIDrawer.Skin = skin;
-            GameObject gui = new GameObject("gui");
-            m_Made.Add(gui);
-            gui.AddComponent<GUIDrawer>();
-        }
-
-        [TearDown]
-        public void TearDown()
-        {
-            GUIDrawer.Draw = null;
-            GUIDrawer.Skin = null;
-            foreach (Object made in m_Made)
-                if (made != null)
-                    Object.DestroyImmediate(made);
-            m_Made.Clear();
-            ShellInputProbe.RunFrames(1, kFrame);
-            RenderingProbe.SetScreenSize(640, 960);
-            ShellInputProbe.Start();
-        }
-
-        Texture2D Framed(int size, Color32 fill, Color32 frame)
-        {
-            byte[] rgba = new byte[size * size * 4];
-            for (int y = 0; y < size; y++)
-                for (int x = 0; x < size; x++)
-                {
-                    bool edge = x == 0 || y == 0 || x == size - 1 || y == size - 1;
-                    Color32 c = edge ? frame : fill;
-                    int at = (y * size + x) * 4;
-                    rgba[at] = c.r;
-                    rgba[at + 1] = c.g;
-                    rgba[at + 2] = c.b;
-                    rgba[at + 3] = c.a;
-                }
-            Texture2D texture = new Texture2D(2, 2);
-            Assert.IsTrue(texture.LoadImage(PngWriter.Rgba(size, size, rgba)));
-            m_Made.Add(texture);
-            return texture;
+            skin.textField = Filled(Blue);
+            return skin;
         }
 
         // A style of one colour that neither stretches nor has margins.
         GUIStyle Filled(Color32 colour)
         {
             GUIStyle style = new GUIStyle();
-            style.normal.background = Framed(4, colour, colour);
+            style.normal.background = Solid(colour);
             style.hover.background = style.normal.background;
             style.active.background = style.normal.background;
             style.stretchWidth = false;
             return style;
         }
 
-        static Color32 At(int x, int y) { return RenderingProbe.Pixel(x, 47 - y); }
-
-        static void Expect(int x, int y, Color32 colour)
-        {
-            Color32 seen = At(x, y);
-            Assert.IsTrue(RenderingProbe.Near(seen, colour.r, colour.g, colour.b), "pixel (" + x + ", " + y + ") is " + RenderingProbe.Describe(seen));
-        }
-
         static void ExpectBlack(int x, int y) { Expect(x, y, new Color32(0, 0, 0, 255)); }
-
-        static void Frame() { ShellInputProbe.RunFrames(1, kFrame); }
-
-        static void Touch(int phase, float x, float y) { ShellInputProbe.Touch(0, phase, (x + 0.5f) * 5f, (y + 0.5f) * 10f, 1); }
-
-        static void Tap(float x, float y)
-        {
-            Touch(Began, x, y);
-            Frame();
-            Touch(Ended, x, y);
-            Frame();
-            Frame();
-        }
 
         [Test]
         public void ATapOnTheThirdOfFiveStackedButtonsRunsOnlyTheThird()
@@ -174,6 +97,32 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void ALaidOutTextFieldTakesItsRectFromTheLayout()
+        {
+            string seen = null, seenNull = null;
+            GUIDrawer.Draw = () =>
+            {
+                GUILayout.Button("", GUILayout.Width(10f), GUILayout.Height(6f));
+                string text = GUILayout.TextField("name", GUILayout.Width(40f), GUILayout.Height(12f));
+                string none = GUILayout.TextField(null, GUILayout.Width(40f), GUILayout.Height(12f));
+                if (Event.current.type == EventType.Repaint)
+                {
+                    seen = text;
+                    seenNull = none;
+                }
+            };
+            Frame();
+            Assert.AreEqual("name", seen);
+            Assert.AreEqual("", seenNull);
+            // Below the button; the empty field's background shows whole.
+            Expect(5, 3, Red);
+            Expect(20, 25, Blue);
+            Expect(39, 29, Blue);
+            ExpectBlack(60, 25);
+            ExpectBlack(5, 31);
+        }
+
+        [Test]
         public void AnAreaPlacesItsContentAtItsScreenRect()
         {
             GUIDrawer.Draw = () =>
@@ -222,13 +171,7 @@ namespace OrvelEngineTests
         [Test]
         public void ALaidOutScrollViewShowsItsContentInsideTheView()
         {
-            GUISkin skin = GUIDrawer.Skin;
-            GUIStyle bar = Filled(Blue);
-            bar.fixedWidth = 6f;
-            bar.fixedHeight = 6f;
-            skin.verticalScrollbar = bar;
-            skin.horizontalScrollbar = bar;
-            skin.scrollView = LayoutNone();
+            // The skin's vertical bar is 6 wide.
             Vector2 scroll = new Vector2(0f, 8f);
             Vector2 returned = Vector2.zero;
             Rect content = new Rect();
@@ -258,6 +201,53 @@ namespace OrvelEngineTests
             Expect(5, 20, Yellow);
             ExpectBlack(5, 28);
             ExpectBlack(25, 5);
+        }
+
+        [Test]
+        public void SpacesFollowTheirGroupAndScrollViewsFindTheirBarsByName()
+        {
+            GUISkin skin = GUIDrawer.Skin;
+            GUIStyle panel = LayoutNone();
+            panel.name = "panel";
+            GUIStyle panelBar = LayoutNone();
+            panelBar.name = "panel" + GUINames.ScrollViewSuffixes[1];
+            skin.customStyles = new[] { panelBar };
+            GUIStyle other = LayoutNone();
+            other.name = "other";
+            GUIStyle[] bars = new GUIStyle[4];
+            Rect afterRowSpace = new Rect(), afterColumnSpace = new Rect();
+            GUIDrawer.Draw = () =>
+            {
+                GUILayout.BeginHorizontal();
+                GUILayout.Space(10f);
+                Rect inRow = GUILayoutUtility.GetRect(GUIContent.none, m_Red, GUILayout.Width(4f), GUILayout.Height(4f));
+                GUILayout.EndHorizontal();
+                GUILayout.Space(6f);
+                Rect inColumn = GUILayoutUtility.GetRect(GUIContent.none, m_Red, GUILayout.Width(4f), GUILayout.Height(4f));
+                GUILayout.BeginScrollView(Vector2.zero, panel, GUILayout.Width(20f), GUILayout.Height(10f));
+                GUIScrollGroup named = (GUIScrollGroup)GUILayoutUtility.current.topLevel;
+                GUILayout.EndScrollView();
+                GUILayout.BeginScrollView(Vector2.zero, other, GUILayout.Width(20f), GUILayout.Height(10f));
+                GUIScrollGroup unnamed = (GUIScrollGroup)GUILayoutUtility.current.topLevel;
+                GUILayout.EndScrollView();
+                if (Event.current.type != EventType.Repaint)
+                    return;
+                afterRowSpace = inRow;
+                afterColumnSpace = inColumn;
+                bars[0] = named.verticalScrollbar;
+                bars[1] = named.horizontalScrollbar;
+                bars[2] = unnamed.verticalScrollbar;
+                bars[3] = unnamed.horizontalScrollbar;
+            };
+            Frame();
+            // A space is as wide as asked in a row and as high in a column.
+            Assert.AreEqual(new Rect(10f, 0f, 4f, 4f), afterRowSpace);
+            Assert.AreEqual(new Rect(0f, 10f, 4f, 4f), afterColumnSpace);
+            // The style's own vertical bar where the skin has one, else the skin's bars.
+            Assert.AreSame(panelBar, bars[0]);
+            Assert.AreSame(skin.horizontalScrollbar, bars[1]);
+            Assert.AreSame(skin.verticalScrollbar, bars[2]);
+            Assert.AreSame(skin.horizontalScrollbar, bars[3]);
         }
 
         static GUIStyle LayoutNone()
@@ -464,6 +454,75 @@ namespace OrvelEngineTests
             foreach (Rect r in inUsed)
                 Assert.AreEqual(new Rect(0f, 0f, 1f, 1f), r);
             Assert.AreEqual(new Rect(0f, 24f, 8f, 8f), inRepaint[inRepaint.Count - 1]);
+        }
+
+        // A new user's debug panel: a laid-out window dragged by its top strip, holding a scroll
+        // view of 30 labels, a slider and a name field, worked by touches and the keyboard.
+        [Test]
+        public void ADebugPanelIsDraggedScrolledSlidAndNamed()
+        {
+            Rect window = new Rect(2f, 2f, 10f, 4f);
+            Vector2 scroll = Vector2.zero;
+            float volume = 0f;
+            string playerName = "";
+            List<string> log = new List<string>();
+            GUI.WindowFunction panel = id =>
+            {
+                scroll = GUILayout.BeginScrollView(scroll, GUILayout.Width(40f), GUILayout.Height(16f));
+                for (int i = 0; i < 30; i++)
+                    GUILayout.Label("Line " + i, GUILayout.Width(20f), GUILayout.Height(4f));
+                GUILayout.EndScrollView();
+                volume = GUILayout.HorizontalSlider(volume, 0f, 10f, GUILayout.Width(40f), GUILayout.Height(4f));
+                string typed = GUILayout.TextField(playerName, GUILayout.Width(40f), GUILayout.Height(6f));
+                if (typed != playerName)
+                    log.Add("name " + typed);
+                playerName = typed;
+                GUI.DragWindow(new Rect(0f, 0f, 10000f, 2f));
+            };
+            GUIDrawer.Draw = () => window = GUILayout.Window(7, window, panel, "");
+            Frame();
+            Frame();
+            // Sized to its content: 2 + 40 + 2 by 2 + 16 + 4 + 6 + 2.
+            Assert.AreEqual(new Rect(2f, 2f, 44f, 30f), window);
+
+            // Dragged by 10 both ways from its top strip.
+            Touch(Began, 20f, 2f);
+            Frame();
+            Touch(Moved, 30f, 12f);
+            Frame();
+            Touch(Ended, 30f, 12f);
+            Frame();
+            Frame();
+            Assert.AreEqual(new Rect(12f, 12f, 44f, 30f), window);
+
+            // The view's down button (the bottom 6 of its bar, at the view's right) steps 10.
+            Tap(50f, 27f);
+            Frame();
+            Assert.AreEqual(new Vector2(0f, 10f), scroll);
+
+            // The slider (14 to 54 across, a 4-pixel thumb) jumps to a press and follows the drag.
+            Touch(Began, 34f, 31f);
+            Frame();
+            Touch(Moved, 44f, 31f);
+            Frame();
+            Touch(Ended, 44f, 31f);
+            Frame();
+            Assert.AreEqual((30.5f - 2f) / 3.6f, volume, 0.01f);
+
+            // The name field opens the keyboard; the typed name arrives.
+            Tap(20f, 37f);
+            Assert.IsTrue(KeyboardProbe.Type("Ada"));
+            Frame();
+            Assert.IsTrue(KeyboardProbe.Done());
+            Frame();
+            Frame();
+            Assert.AreEqual("Ada", playerName);
+            Assert.Contains("name Ada", log);
+            // The panel drawn where it was dragged: its frame, the field's end past the name.
+            Expect(12, 12, Blue);
+            ExpectBlack(8, 20);
+            Expect(53, 35, Blue);
+            KeyboardProbe.Cancel();
         }
 
         [Test]
