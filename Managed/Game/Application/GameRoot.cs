@@ -13,7 +13,6 @@ public class GameRoot : MonoBehaviour
     static GameConfig gameConfig;
     static SoundManager soundManager;
     static UIManager uiManager;
-    static ScreenController screenController;
     static DragController dragController;
     static InterstitialAds interstitialAds;
     static VanturaTracker vanturaTracker;
@@ -45,14 +44,6 @@ public class GameRoot : MonoBehaviour
         if (uiManager == null)
             CreateRoot();
         return uiManager;
-    }
-
-    // Screens, fades and world texts.
-    public static ScreenController get_ScreenController()
-    {
-        if (screenController == null)
-            CreateRoot();
-        return screenController;
     }
 
     public static VanturaTracker get_VanturaTracker()
@@ -151,12 +142,7 @@ public class GameRoot : MonoBehaviour
         }
         instance = this;
 
-        // The text table's configuration and language list first; the language is chosen once
-        // the configuration document exists, further down.
-        TextConfigLoader.Load();
         Tracking.Init();
-        SoundLibrary.Init();
-        SoundLibrary.Permanent.LoadAll();
 
         GameResources resources = gameObject.AddComponent<GameResources>();
         resources.Init();
@@ -171,9 +157,7 @@ public class GameRoot : MonoBehaviour
         GameObject input = InstantiateChild(library != null ? library.guiInputPrefab : null, GameNames.GuiInputObject);
         if (input != null)
             uiManager = input.GetComponent<UIManager>();
-        GameObject screens = InstantiateChild(library != null ? library.screensPrefab : null, GameNames.ScreensObject);
-        if (screens != null)
-            screenController = screens.GetComponent<ScreenController>();
+        InstantiateChild(library != null ? library.screensPrefab : null, GameNames.ScreensObject);
 
         GameObject dragging = InstantiateChild(library != null ? library.draggingPrefab : null, GameNames.DraggingObject);
         if (dragging != null)
@@ -196,7 +180,6 @@ public class GameRoot : MonoBehaviour
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
 
-        TextTable.Init(gameConfig);
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
         InstantiateChild(library != null ? library.startupPrefab : null, GameNames.StartupObject);
@@ -216,8 +199,6 @@ public class GameRoot : MonoBehaviour
     {
         if (quitRequested)
             Application.Quit();
-        else
-            ScreenOrientationHelper.Update();
         Tracking.SendNextQueued();
         BannerAds.Tick();
     }
