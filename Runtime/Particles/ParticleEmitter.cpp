@@ -7,11 +7,11 @@
 #include "Runtime/BaseClasses/CloneObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
+#include "Runtime/Particles/ParticleCollisionMessages.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererQueueSceneUpdate);
@@ -128,10 +128,6 @@ void ParticleEmitter2::UpdateParticles(float dt)
 
     if (animator != nullptr)
         animator->UpdateAnimator(*this, m_Record, dt);
-    // The animator may have destroyed the game object's contents; look the others up again.
-    gameObject = GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
     if (auto* collider = static_cast<WorldParticleCollider2*>(gameObject->QueryComponentExactClassID(ClassID(WorldParticleCollider))))
         collider->UpdateCollider(*this, m_Record, dt);
     if (Component* renderer = gameObject->QueryComponentExactClassID(ClassID(ParticleRenderer)))
@@ -285,7 +281,6 @@ void WorldParticleCollider2::UpdateCollider(ParticleEmitter2& emitter, Emitter2F
             transform->GetLocalToWorldMatrixNoScale(toWorld);
             transform->GetWorldToLocalMatrixNoScale(toLocal);
         }
-    const PPtr<GameObject> own(emitter.GetGameObjectPtr());
     dynamic_array<RaycastSegment> segment(kMemTempAlloc);
     segment.resize_uninitialized(1);
     for (std::size_t i = 0; i < particles.size();)
@@ -322,27 +317,11 @@ void WorldParticleCollider2::UpdateCollider(ParticleEmitter2& emitter, Emitter2F
         position = hit.point + n * (p.size * 0.51f) + velocity * dt * ((reach - distance) / length);
         if (sendCollisionMessage)
         {
-            Component* body = DynamicCastByClassID<Component>(Object::IDToPointer(hit.colliderInstanceID));
-            GameObject* other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
-            GameObject* self = own.GetObjectIfLoaded();
-            if (self != nullptr && other != nullptr)
-            {
-                const PPtr<GameObject> otherRef(other);
-                MessagePayload toEmitter = MessagePayload::FromObject(ClassID(GameObject), other);
-                self->SendMessageAny(kParticleCollisionEvent, toEmitter);
-                // A handler may have destroyed either side, or the emitter with its particles.
-                if (own.GetObjectIfLoaded() == nullptr)
-                    return;
-                if (GameObject* still = otherRef.GetObjectIfLoaded())
-                {
-                    MessagePayload toBody = MessagePayload::FromObject(ClassID(GameObject), self);
-                    still->SendMessageAny(kParticleCollisionEvent, toBody);
-                    if (own.GetObjectIfLoaded() == nullptr)
-                        return;
-                }
-                if (i >= particles.size())
-                    break;
-            }
+            // A handler may have destroyed the emitter with its particles, or changed them.
+            if (!SendParticleCollisionPair(emitter, hit.colliderInstanceID))
+                return;
+            if (i >= particles.size())
+                break;
         }
         Emitter2Particle& q = particles[i];
         q.energy -= collisionEnergyLoss;

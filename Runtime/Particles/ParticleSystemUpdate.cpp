@@ -15,6 +15,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Particles/ParticleCollisionMessages.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
@@ -1290,25 +1291,13 @@ struct ParticleSystemFrame
         std::sort(filled.begin(), filled.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
             return a.colliderInstanceID < b.colliderInstanceID;
         });
-        GameObject* own = s.GetGameObjectPtr();
         for (std::size_t i = 0; i < filled.size(); ++i)
         {
             if (i > 0 && filled[i].colliderInstanceID == filled[i - 1].colliderInstanceID)
                 continue;
             // A message handler may destroy the system itself.
-            if (own == nullptr || Object::IDToPointer(s.GetInstanceID()) != &s)
+            if (!SendParticleCollisionPair(s, filled[i].colliderInstanceID))
                 return;
-            Component* body = DynamicCastByClassID<Component>(Object::IDToPointer(filled[i].colliderInstanceID));
-            GameObject* other = body != nullptr ? body->GetGameObjectPtr() : nullptr;
-            if (other == nullptr)
-                continue;
-            const PPtr<GameObject> otherRef(other);
-            MessagePayload toSystem = MessagePayload::FromObject(ClassID(GameObject), other);
-            own->SendMessageAny(kParticleCollisionEvent, toSystem);
-            if (Object::IDToPointer(s.GetInstanceID()) != &s || other != otherRef.GetObjectIfLoaded())
-                continue;
-            MessagePayload toBody = MessagePayload::FromObject(ClassID(GameObject), own);
-            other->SendMessageAny(kParticleCollisionEvent, toBody);
         }
     }
 
