@@ -188,6 +188,9 @@ public class GameRoot : MonoBehaviour
         gameConfig = new GameConfig(GameConfig.DocumentName);
         if (gameConfig.GetLaunchCount() == 0)
             gameConfig.StampFirstLaunchTime();
+        // The once-per-player prompt decision is taken while the configuration still holds the
+        // sessions recorded before this launch.
+        SessionCounters.Init();
 
         if (BuildInfo.adFlavour == 2)
             interstitialAds = MakeChild(GameNames.InterstitialObject).AddComponent<InterstitialAds>();
@@ -291,6 +294,8 @@ public class GameRoot : MonoBehaviour
             Tracking.OnPause();
             ExternalLinks.MarkPaused();
             PlayerData.Flush();
+            if (BuildInfo.Target == 0)
+                SessionCounters.ResetLevels();
             if (gameConfig != null)
                 gameConfig.Save();
             return;
