@@ -10,7 +10,8 @@ public interface IRadioMember
 
 // The numbered groups of radio buttons, in which at most one member is on. The registry lives as
 // long as the process, across scene loads, so it never keeps what is gone: members destroyed
-// without leaving are pruned whenever their group is looked up or switched, and a group is dropped
+// without leaving are pruned whenever their group is looked up or joined (and never called when it
+// switches), and a group is dropped
 // as soon as its last member leaves (members leave when they are destroyed, on the main thread).
 public class UIRadioGroup
 {
@@ -76,6 +77,8 @@ public class UIRadioGroup
 
     public void Join(IRadioMember member)
     {
+        if (member == null)
+            return;
         Prune();
         buttons.Add(member);
     }
@@ -89,15 +92,21 @@ public class UIRadioGroup
             groups.Remove(this);
     }
 
-    // Every other member off, in joining order (each may raise its own change handlers).
+    // Every other member that is on switched off, in joining order (each raises its own change
+    // handlers); switching off a member that is off would change nothing, so it is not asked.
     public void SwitchOffOthers(IRadioMember on)
     {
-        Prune();
-        // By index: a handler that makes a member leave shortens the list under the loop.
+        // By index: a handler that makes a member leave shortens the list under the loop. Only
+        // the members about to be called are checked for being destroyed (the check is a call into
+        // the engine); a destroyed one is dropped instead.
         for (int i = 0; i < buttons.Count; ++i)
         {
             IRadioMember member = buttons[i];
-            if (!ReferenceEquals(member, on) && !Gone(member))
+            if (ReferenceEquals(member, on) || !member.Value)
+                continue;
+            if (Gone(member))
+                buttons.RemoveAt(i--);
+            else
                 member.Value = false;
         }
     }

@@ -323,8 +323,7 @@ namespace GameTests
     // Something in a radio group that is not a button, and that never leaves it.
     public class BareRadioMember : MonoBehaviour, IRadioMember
     {
-        public int switchedOff;
-        public bool Value { get { return false; } set { if (!value) ++switchedOff; } }
+        public bool Value { get { return true; } set { } }
     }
 
     [TestFixture]
