@@ -361,6 +361,81 @@ TEST_F(AnimatorRuntimeTest, BuildMessagesAreExactAndLoggedOncePerComponentUntilA
     }
 }
 
+namespace
+{
+struct ReportedEntry
+{
+    std::string message;
+    int mode;
+    int instanceID;
+};
+
+std::vector<ReportedEntry>& ReportedEntries()
+{
+    static std::vector<ReportedEntry> entries;
+    return entries;
+}
+
+void RecordReport(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode, int instanceID)
+{
+    ReportedEntries().push_back(ReportedEntry{message, mode, instanceID});
+}
+} // namespace
+
+TEST_F(AnimatorRuntimeTest, BuildReportsHaveTheirKindAndCarryTheInstanceIDAsDue)
+{
+    posarin_test::GenericRig generic;
+    RigAssets& genericAssets = MakeAssets(generic);
+    const posarin::Skeleton& skeleton = *generic.avatar->m_AvatarSkeleton.Get();
+    // The human rig's override clip gets a curve on node 1, a human transform, while the clip
+    // stays generic.
+    posarin_test::HumanRig human;
+    human.clips[1][0].bindings = {{1, 0}};
+    RigAssets& humanAssets = MakeAssets(human);
+    AnimationClip* empty = NewAsset<AnimationClip>("Empty");
+    genericAssets.clips.push_back(empty);
+    genericAssets.clips[1]->SetAnimationType(AnimationClip::kHuman);
+    genericAssets.controller->SetAnimationClips({PPtr<AnimationClip>(empty), PPtr<AnimationClip>(genericAssets.clips[1])});
+
+    ReportedEntries().clear();
+    SetLogPreprocessCallback(&RecordReport);
+    genericAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}});
+    RigObject& walker = MakeObject(skeleton, "Walker");
+    Animator* genericAnimator = walker.AddAnimator(genericAssets);
+    genericAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}, {skeleton.m_ID[2], "Missing"}});
+    Frame();
+    RigObject& dancer = MakeObject(*human.avatar->m_AvatarSkeleton.Get(), "Dancer");
+    Animator* humanAnimator = dancer.AddAnimator(humanAssets);
+    SetLogPreprocessCallback(nullptr);
+    ASSERT_TRUE(genericAnimator->IsBuilt());
+    ASSERT_TRUE(humanAnimator->IsBuilt());
+
+    struct Expected
+    {
+        const char* message;
+        int mode;
+        int instanceID;
+    };
+    const Expected expected[] = {
+        {"Binding Skeleton to Avatar failed", LogModeError, genericAnimator->GetInstanceID()},
+        {"[posarin]: BindSkeleton: cannot find Transform 'Missing'", LogModeLog, 0},
+        {"Animatorcontroller failed to load AnimationClip Empty", LogModeWarning, genericAnimator->GetInstanceID()},
+        {"Generic Animator [Walker] has a human AnimationClip [RigClip1] that cannot be applied on non-human Animator",
+            LogModeWarning, genericAnimator->GetInstanceID()},
+        {"Human Animator [Dancer], has a generic AnimationClip [RigClip5],  with animation on human transforms, "
+         "animation on those transforms will be discarded",
+            LogModeWarning, humanAnimator->GetInstanceID()},
+    };
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), ReportedEntries().size());
+    for (std::size_t i = 0; i < ReportedEntries().size(); ++i)
+    {
+        const ReportedEntry& entry = ReportedEntries()[i];
+        EXPECT_EQ(expected[i].message, entry.message) << i;
+        EXPECT_EQ(expected[i].mode, entry.mode & (LogModeError | LogModeLog | LogModeWarning)) << entry.message;
+        EXPECT_EQ(expected[i].instanceID, entry.instanceID) << entry.message;
+    }
+}
+
 TEST_F(AnimatorRuntimeTest, HostileConstantsAreRefusedBeforeAnyRecord)
 {
     posarin_test::GenericRig rig;
@@ -645,27 +720,6 @@ MessageRecorder* AddRecorder(GameObject& gameObject, UInt32 claimed)
     EXPECT_NE(nullptr, recorder);
     recorder->Claim(claimed);
     return recorder;
-}
-
-// The human rig's controller with the IK pass on layer 1 only.
-const posarin::ControllerConstant* IKOnLayerOne(posarin_test::HumanRig& rig)
-{
-    const posarin::ControllerConstant* c = rig.controller;
-    std::vector<posarin_test::LayerSpec> layers(3);
-    std::vector<const posarin::StateMachineConstant*> machines;
-    for (UInt32 l = 0; l < 3; ++l)
-    {
-        const posarin::LayerConstant* layer = posarin::ControllerLayer(c, l);
-        layers[l].machine = layer->m_StateMachineIndex;
-        layers[l].mask = layer->m_BodyMask;
-        layers[l].mode = layer->m_LayerBlendingMode;
-        layers[l].weight = layer->m_DefaultWeight;
-        layers[l].ikPass = l == 1;
-        machines.push_back(posarin::ControllerStateMachine(c, l));
-    }
-    return posarin_test::BuildController(rig.block, layers, machines,
-        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}, {posarin_test::kRigParameterY, 0, posarin::kFloatType, 1}},
-        {0.3f, 0.6f});
 }
 } // namespace
 

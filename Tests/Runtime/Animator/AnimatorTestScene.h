@@ -183,4 +183,24 @@ struct RigObject
     }
 };
 
+// The human rig's controller with the IK pass on layer 1 only.
+inline const posarin::ControllerConstant* IKOnLayerOne(posarin_test::HumanRig& rig)
+{
+    const posarin::ControllerConstant* c = rig.controller;
+    std::vector<posarin_test::LayerSpec> layers(3);
+    std::vector<const posarin::StateMachineConstant*> machines;
+    for (UInt32 l = 0; l < 3; ++l)
+    {
+        const posarin::LayerConstant* layer = posarin::ControllerLayer(c, l);
+        layers[l].machine = layer->m_StateMachineIndex;
+        layers[l].mask = layer->m_BodyMask;
+        layers[l].mode = layer->m_LayerBlendingMode;
+        layers[l].weight = layer->m_DefaultWeight;
+        layers[l].ikPass = l == 1;
+        machines.push_back(posarin::ControllerStateMachine(c, l));
+    }
+    return posarin_test::BuildController(rig.block, layers, machines,
+        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}, {posarin_test::kRigParameterY, 0, posarin::kFloatType, 1}},
+        {0.3f, 0.6f});
+}
 } // namespace animator_test
