@@ -361,6 +361,36 @@ TEST_F(AnimatorRuntimeTest, BuildMessagesAreExactAndLoggedOncePerComponentUntilA
     }
 }
 
+TEST_F(AnimatorRuntimeTest, AnAssetChangeClearsTheRuntimeAndTheNextPassBuildsFromTheChangedAsset)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+    RigObject& object = MakeObject(skeleton);
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    ASSERT_EQ(3u, animator->GetSkeletonTransforms().size());
+    ASSERT_EQ(rigAssets.clips[0]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][0].m_ClipInstanceID);
+
+    // "OnDidModifyAvatar": node 2's path now names no transform.
+    LogCapture log;
+    rigAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}, {skeleton.m_ID[2], "Elsewhere"}});
+    EXPECT_FALSE(animator->IsBuilt());
+    EXPECT_EQ(0, animator->GetManagerIndex()) << "still listed";
+    Frame();
+    ASSERT_TRUE(animator->IsBuilt());
+    EXPECT_EQ(2u, animator->GetSkeletonTransforms().size());
+    EXPECT_EQ(1u, log.CountContaining("'Elsewhere'"));
+
+    // "OnDidModifyAnimatorController": the clips swapped between the two states.
+    rigAssets.controller->SetAnimationClips({PPtr<AnimationClip>(rigAssets.clips[1]), PPtr<AnimationClip>(rigAssets.clips[0])});
+    EXPECT_FALSE(animator->IsBuilt());
+    Frame();
+    ASSERT_TRUE(animator->IsBuilt());
+    EXPECT_EQ(rigAssets.clips[1]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][0].m_ClipInstanceID);
+    EXPECT_EQ(rigAssets.clips[0]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][1].m_ClipInstanceID);
+}
+
 namespace
 {
 struct ReportedEntry
