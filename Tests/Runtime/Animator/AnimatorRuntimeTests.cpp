@@ -73,33 +73,6 @@ protected:
     std::deque<RigAssets> assets;
     std::deque<RigObject> objects;
 };
-
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
-
-// The components of node's bound transform that its flags say are written, against the host's
-// evaluated pose of that node.
-void ExpectTransformIsPose(const Transform& transform, const posarin::xform& pose, UInt32 flags, bool exact, int frame,
-    UInt32 node)
-{
-    const posarin::float4 q = posarin::quatNormalize(pose.q);
-    const Vector3f& p = transform.GetLocalPosition();
-    const Quaternionf& r = transform.GetLocalRotation();
-    const float expected[7] = {pose.t.x, pose.t.y, pose.t.z, q.x, q.y, q.z, q.w};
-    const float actual[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
-    for (int i = 0; i < 7; ++i)
-    {
-        if ((flags & (i < 3 ? 0x7000u : 0xF0000u)) == 0)
-            continue;
-        if (exact)
-            EXPECT_TRUE(SameBits(expected[i], actual[i]))
-                << "frame " << frame << " node " << node << " component " << i << ": " << expected[i] << " vs " << actual[i];
-        else
-            EXPECT_NEAR(expected[i], actual[i], 2e-4f) << "frame " << frame << " node " << node << " component " << i;
-    }
-}
 } // namespace
 
 TEST_F(AnimatorRuntimeTest, GenericRigMovesTheBoundTransformsBitForBitLikeTheHost)
