@@ -655,11 +655,15 @@ TEST_F(PrePassTest, DepthTexturesOfTheObjectsDrawnAfterThePrePass)
         Vector3f(-10, 0, 0));
     MakeQuad(*Material::CreateForShader(NewShader(kForwardBlue), 0), Vector3f(10, 0, 0));
     camera.SetDepthTextureMode(3);
+    // The camera draws into a target with its own depth buffer, which the textures share.
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* target = pool.Acquire(64, 48, 2, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    camera.SetTargetTexture(target);
     RenderFrame();
     ASSERT_EQ(camera.GetRenderLoop()->opaqueEntries.size(), 2u);
     GetCameraRegistry().SetCurrentCamera(&camera);
 
-    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
     const std::uint8_t mark = 64;
     auto marked = [&] {
         RenderTexture* texture = pool.Acquire(64, 48, 0, kRTFormatARGB32);
@@ -707,11 +711,13 @@ TEST_F(PrePassTest, DepthTexturesOfTheObjectsDrawnAfterThePrePass)
         camera.SetDepthTextureMode(c.mode);
         RenderTexture* depth = marked();
         RenderTexture* depthNormals = marked();
-        // As in the camera's render: its target and matrices set up.
+        // As in the camera's render: its target and matrices set up, its depth buffer open.
         camera.PrepareTargetsAndMatrices(Camera::kPrepareSetTarget);
+        const float black[4] = { 0, 0, 0, 1 };
+        Device().Clear(kGfxClearDepth, black, 1.0f, 0);
         RenderPrePassDepthTextures(camera, c.giveDepth ? depth : nullptr, depthNormals,
             c.noEntries ? none : camera.GetRenderLoop()->opaqueEntries, false, c.skipDepth, true);
-        EXPECT_EQ(RenderTexture::GetActive(), nullptr) << c.name << ": the camera's target is active again";
+        EXPECT_EQ(RenderTexture::GetActive(), target) << c.name << ": the camera's target is active again";
 
         const std::pair<int, int> d = blues(depth);
         if (c.depthDrawn)
@@ -729,4 +735,6 @@ TEST_F(PrePassTest, DepthTexturesOfTheObjectsDrawnAfterThePrePass)
         pool.Release(depthNormals);
     }
     GetCameraRegistry().SetCurrentCamera(nullptr);
+    camera.SetTargetTexture(nullptr);
+    pool.Release(target);
 }
