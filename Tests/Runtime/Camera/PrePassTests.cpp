@@ -636,6 +636,13 @@ TEST_F(PrePassShadowTest, AShadowedDirectionalFrame)
     EXPECT_LT(PlaneAt(5.2f, 0), 4);
     EXPECT_NEAR(PlaneAt(-4, 0), reference, 4);
 
+    // With a cookie (opaque everywhere) the collected shadows still darken the plane.
+    light.shadowStrength = 0.6f;
+    light.SetCookie(SolidTexture(255, 255, 255));
+    RenderFrame();
+    EXPECT_NEAR(PlaneAt(5.2f, 0), 0.4f * float(reference), 6) << "a cookie's light, shadowed";
+    EXPECT_NEAR(PlaneAt(-4, 0), reference, 4) << "a cookie's light, lit";
+
     // Quality without shadows: the light draws unshadowed.
     Quality().shadows = 0;
     RenderFrame();
