@@ -17,7 +17,10 @@
 // channels as the caster passes write it: rgba = fract(d * (1, 255, 65025, 16581375)) less each
 // next channel's share (a caster writing d into red alone reads back nearly the same). A pixel
 // counts as shadowed when the stored distance is below 97 % of its own, which keeps lit surfaces
-// clear of their own texels. Depth maps are compared exactly; casters carry the bias. Every
+// clear of their own texels. Depth maps are compared exactly; casters carry the bias. Soft
+// shadows (SHADOWS_SOFT) of spot and point lights average four taps half a texel (the
+// "_ShadowOffsets" of the map) around the pixel's place in the map; in the cube the taps spread
+// by one texel's angle. Every
 // shadow fades out towards the shadow distance: "_LightShadowData" z and w scale and offset the
 // pixel's view depth (or its distance to the shadow sphere's centre when
 // "orvel_ShadowFadeCenterAndType" w is 1) into the amount of light let through.
@@ -48,6 +51,8 @@ namespace
     "#ifdef SHADOWS_CUBE\nuniform samplerCube _ShadowMapTexture;\n#else\nuniform sampler2D _ShadowMapTexture;\n#endif\n" \
     "uniform highp mat4 _World2Shadow; uniform highp vec4 _LightPositionRange; uniform highp vec4 _LightShadowData;\n" \
     "uniform highp vec4 orvel_ShadowFadeCenterAndType;\n"                                          \
+    "uniform highp vec4 _ShadowOffsets0; uniform highp vec4 _ShadowOffsets1;\n"                    \
+    "uniform highp vec4 _ShadowOffsets2; uniform highp vec4 _ShadowOffsets3;\n"                    \
     "void main() {\n"                                                                               \
     "  highp vec2 uv = screenPos.xy / screenPos.w * 0.5 + 0.5;\n"                                  \
     "  mediump vec4 stored = texture2D(_CameraNormalsTexture, uv);\n"                               \
@@ -80,13 +85,30 @@ namespace
     "#ifdef SHADOWS_DEPTH\n"                                                                        \
     "  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);\n"                            \
     "  highp vec3 mapCoord = shadowCoord.xyz / shadowCoord.w;\n"                                    \
+    "#ifdef SHADOWS_SOFT\n"                                                                         \
+    "  highp vec4 taps = vec4(texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets0.xy).r,\n"  \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets1.xy).r,\n"                      \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets2.xy).r,\n"                      \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets3.xy).r);\n"                     \
+    "  shadow = mix(_LightShadowData.x, 1.0, dot(step(vec4(mapCoord.z), taps), vec4(0.25)));\n"     \
+    "#else\n"                                                                                       \
     "  shadow = texture2D(_ShadowMapTexture, mapCoord.xy).r < mapCoord.z ? _LightShadowData.x : 1.0;\n" \
+    "#endif\n"                                                                                      \
     "#endif\n"                                                                                      \
     "#ifdef SHADOWS_CUBE\n"                                                                         \
     "  highp vec3 fromLight = worldPos - _LightPositionRange.xyz;\n"                                \
-    "  highp float storedDistance = dot(textureCube(_ShadowMapTexture, fromLight),\n"               \
-    "      vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0));\n"                            \
-    "  shadow = storedDistance < 0.97 * length(fromLight) * _LightPositionRange.w ? _LightShadowData.x : 1.0;\n" \
+    "  highp vec4 unpack = vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0);\n"           \
+    "  highp float pixelDistance = 0.97 * length(fromLight) * _LightPositionRange.w;\n"            \
+    "#ifdef SHADOWS_SOFT\n"                                                                         \
+    "  highp float spread = 4.0 * _ShadowOffsets1.x * length(fromLight);\n"                        \
+    "  highp vec4 taps = vec4(dot(textureCube(_ShadowMapTexture, fromLight + vec3(spread, spread, spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(-spread, -spread, spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(-spread, spread, -spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(spread, -spread, -spread)), unpack));\n" \
+    "  shadow = mix(_LightShadowData.x, 1.0, dot(step(vec4(pixelDistance), taps), vec4(0.25)));\n"  \
+    "#else\n"                                                                                       \
+    "  shadow = dot(textureCube(_ShadowMapTexture, fromLight), unpack) < pixelDistance ? _LightShadowData.x : 1.0;\n" \
+    "#endif\n"                                                                                      \
     "#endif\n"                                                                                      \
     "#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"             \
     "  highp float fadeDistance = orvel_ShadowFadeCenterAndType.w > 0.5 ?\n"                       \
@@ -124,6 +146,12 @@ namespace
     PREPASS_LIGHT_VARIANT("\"POINT\" \"SHADOWS_CUBE\"", DEFINES "#define POINT 1\n#define SHADOWS_CUBE 1\n") \
     PREPASS_LIGHT_VARIANT("\"POINT_COOKIE\" \"SHADOWS_CUBE\"",                                      \
         DEFINES "#define POINT_COOKIE 1\n#define SHADOWS_CUBE 1\n")                               \
+    PREPASS_LIGHT_VARIANT("\"SPOT\" \"SHADOWS_DEPTH\" \"SHADOWS_SOFT\"",                               \
+        DEFINES "#define SPOT 1\n#define SHADOWS_DEPTH 1\n#define SHADOWS_SOFT 1\n")              \
+    PREPASS_LIGHT_VARIANT("\"POINT\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"",                               \
+        DEFINES "#define POINT 1\n#define SHADOWS_CUBE 1\n#define SHADOWS_SOFT 1\n")              \
+    PREPASS_LIGHT_VARIANT("\"POINT_COOKIE\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"",                        \
+        DEFINES "#define POINT_COOKIE 1\n#define SHADOWS_CUBE 1\n#define SHADOWS_SOFT 1\n")       \
     "}\nProgram \"fp\" {\n"                                                                         \
     PREPASS_LIGHT_EMPTY("\"POINT\"") PREPASS_LIGHT_EMPTY("\"SPOT\"") PREPASS_LIGHT_EMPTY("\"DIRECTIONAL\"") \
     PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\"") PREPASS_LIGHT_EMPTY("\"DIRECTIONAL_COOKIE\"")          \
@@ -131,6 +159,9 @@ namespace
     PREPASS_LIGHT_EMPTY("\"DIRECTIONAL_COOKIE\" \"SHADOWS_SCREEN\"")                               \
     PREPASS_LIGHT_EMPTY("\"SPOT\" \"SHADOWS_DEPTH\"") PREPASS_LIGHT_EMPTY("\"POINT\" \"SHADOWS_CUBE\"") \
     PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\" \"SHADOWS_CUBE\"")                                       \
+    PREPASS_LIGHT_EMPTY("\"SPOT\" \"SHADOWS_DEPTH\" \"SHADOWS_SOFT\"")                                \
+    PREPASS_LIGHT_EMPTY("\"POINT\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"")                                \
+    PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"")                         \
     "} }\n"
 
 const char kLighting[] =

@@ -745,3 +745,62 @@ TEST_F(PrePassTest, DepthTexturesOfTheObjectsDrawnAfterThePrePass)
     camera.SetTargetTexture(nullptr);
     pool.Release(target);
 }
+
+TEST_F(PrePassShadowTest, SoftShadowsOfSpotAndPointLightsBlendTheirEdges)
+{
+    // Coarse maps (a quarter of the size) make the edges several pixels wide: hard shadows step
+    // from the shadowed level straight to the lit one, soft shadows pass through levels between.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSoftOff = caps.renderingFlag2;
+    caps.renderingFlag2 = false;
+    Quality().shadows = 2;
+    Quality().shadowResolution = 1;
+    MakeReceiverAndCaster(Vector3f(0, 0, -4));
+    Vector3f left, right;
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(1.8f, 0, 0), left));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(7.5f, 0, 0), right));
+    const int row = int(left.y);
+    struct Case
+    {
+        const char* name;
+        int kind;
+    };
+    for (const Case& c : { Case{ "spot", kLightSpot }, Case{ "point", kLightPoint } })
+    {
+        scenetest::TestLight& light = AddShadowedLight(c.kind, Vector3f(-3, 0, -8));
+        light.SetRange(30.0f);
+        light.SetSpotAngle(140.0f);
+        light.SetIntensity(0.8f);
+        if (c.kind == kLightSpot)
+            light.SetCookie(SolidTexture(255, 255, 255));
+        // Light let through along the row, as a fraction of the unshadowed light.
+        auto fractions = [&](int shadowType) {
+            light.shadowType = kShadowNone;
+            RenderFrame();
+            std::vector<int> reference;
+            for (int x = int(left.x); x <= int(right.x); ++x)
+                reference.push_back(Read(x, row)[0]);
+            light.shadowType = shadowType;
+            RenderFrame();
+            std::vector<float> out;
+            for (int x = int(left.x); x <= int(right.x); ++x)
+                out.push_back(float(Read(x, row)[0]) / float(std::max(1, reference[std::size_t(x - int(left.x))])));
+            return out;
+        };
+        auto between = [](const std::vector<float>& values) {
+            return std::count_if(values.begin(), values.end(), [](float f) { return f > 0.5f && f < 0.9f; });
+        };
+        const std::vector<float> hard = fractions(kShadowHard);
+        const std::vector<float> soft = fractions(kShadowSoft);
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_EQ(between(hard), 0) << c.name << ": hard shadows have no penumbra";
+        EXPECT_GT(between(soft), 0) << c.name << ": soft shadows blend their edge";
+        // Both shadow the middle of the shadow fully and leave the far side lit.
+        EXPECT_NEAR(soft[std::size_t(int((right.x - left.x) * (3.0f - 1.8f) / (7.5f - 1.8f)))], 0.4f, 0.06f) << c.name;
+        EXPECT_NEAR(soft.back(), 1.0f, 0.06f) << c.name;
+        EXPECT_NEAR(hard.back(), 1.0f, 0.06f) << c.name;
+        DestroyGameObjectHierarchy(*light.GetGameObjectPtr());
+        m_Objects.pop_back();
+    }
+    caps.renderingFlag2 = savedSoftOff;
+}
