@@ -6,6 +6,7 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -226,6 +227,51 @@ TEST_F(PrePassTest, TheFinalPassAddsTheAmbientLight)
     EXPECT_NEAR(pixel[0], 0.2f * 255.0f, 3) << Describe(pixel);
     EXPECT_NEAR(pixel[1], 0.4f * 255.0f, 3) << Describe(pixel);
     EXPECT_NEAR(pixel[2], 0.6f * 255.0f, 3) << Describe(pixel);
+}
+
+TEST_F(PrePassTest, TheFinalPassAddsAProbeLitObjectsInterpolatedProbes)
+{
+    MapBuiltinShaders();
+    MakePrePassCamera();
+    SetAmbient(ColorRGBAf(0.2f, 0.4f, 0.6f, 1));
+    // One cell around the quad's centre (0.1, 0.2, 0.3), its four probes alike: the constant
+    // terms add 0.5 to red and 0.2 to green once the constants scale them by 0.2820948.
+    LightProbes probes;
+    probes.positions = { Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0) };
+    for (int i = 0; i < 4; ++i)
+    {
+        float coefficients[kLightProbeCoefficientCount] = {};
+        coefficients[0] = 0.5f / 0.2820948f;
+        coefficients[1] = 0.2f / 0.2820948f;
+        probes.coefficients.insert(probes.coefficients.end(), coefficients, coefficients + kLightProbeCoefficientCount);
+    }
+    probes.hullRays = { Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0) };
+    LightProbeTetrahedron cell;
+    const std::int32_t indices[4] = { 0, 1, 2, 3 };
+    const std::int32_t neighbours[4] = { -1, -1, -1, -1 };
+    const float identity[12] = { 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0 };
+    std::copy(indices, indices + 4, cell.indices);
+    std::copy(neighbours, neighbours + 4, cell.neighbours);
+    std::copy(identity, identity + 12, cell.matrix);
+    probes.tetrahedra = { cell };
+    SetLightProbes(&probes);
+
+    MeshRenderer& renderer = MakeQuad(*Material::CreateForShader(NewShader(kAmbientObject), 0), Vector3f(0.1f, 0.2f, 0.3f));
+    struct Case
+    {
+        bool useProbes;
+        int red, green, blue;
+    };
+    for (const Case& c : { Case{ false, 51, 102, 153 }, Case{ true, 178, 153, 153 } })
+    {
+        renderer.SetUseLightProbes(c.useProbes);
+        RenderFrame();
+        const auto pixel = Read(32, 24);
+        EXPECT_NEAR(pixel[0], c.red, 3) << c.useProbes << Describe(pixel);
+        EXPECT_NEAR(pixel[1], c.green, 3) << c.useProbes << Describe(pixel);
+        EXPECT_NEAR(pixel[2], c.blue, 3) << c.useProbes << Describe(pixel);
+    }
+    SetLightProbes(nullptr);
 }
 
 TEST_F(PrePassTest, ObjectsWithoutAPrePassSubShaderAreDrawnByTheForwardLoop)
