@@ -19,7 +19,7 @@
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
-#include "Tests/Runtime/Camera/ShadowCasterShaders.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 
 #include <gtest/gtest.h>
@@ -486,12 +486,7 @@ protected:
         if (HasFatalFailure())
             return;
         SetGlobalShaderTexture(nullptr, FastPropertyName::Intern("_ShadowMapTexture"));
-        QualitySetting& level = Quality();
-        level.shadows = 1;
-        level.shadowDistance = 50.0f;
-        level.shadowProjection = 0;
-        level.shadowResolution = 3;
-        level.shadowCascades = 1;
+        scenetest::UseShadowTestQuality(Quality());
         MapBuiltinShaders();
         m_Camera = &MakePrePassCamera();
     }
@@ -514,6 +509,17 @@ protected:
         scenetest::TestLight& light = AddLight(kind, position, euler);
         light.shadowType = kShadowHard;
         light.shadowStrength = 0.6f;
+        return light;
+    }
+    // A spot (with a white cookie) or point light at (-3, 0, -8) shining along +z, reaching the plane.
+    scenetest::TestLight& AddLocalShadowedLight(int kind)
+    {
+        scenetest::TestLight& light = AddShadowedLight(kind, Vector3f(-3, 0, -8));
+        light.SetRange(30.0f);
+        light.SetSpotAngle(140.0f);
+        light.SetIntensity(0.8f);
+        if (kind == kLightSpot)
+            light.SetCookie(SolidTexture(255, 255, 255));
         return light;
     }
     // The red channel where the plane's point (x, y, 0) shows.
@@ -574,12 +580,7 @@ TEST_F(PrePassShadowTest, SpotAndPointLightsShadowThePlane)
     const PlanePoint lit[] = { { -5, 0 }, { -3, 3 }, { 3, 3.5f }, { 6.8f, 0 } };
     for (const Case& c : cases)
     {
-        scenetest::TestLight& light = AddShadowedLight(c.kind, Vector3f(-3, 0, -8));
-        light.SetRange(30.0f);
-        light.SetSpotAngle(140.0f);
-        light.SetIntensity(0.8f);
-        if (c.kind == kLightSpot)
-            light.SetCookie(SolidTexture(255, 255, 255));
+        scenetest::TestLight& light = AddLocalShadowedLight(c.kind);
         if (c.cubeCookie)
             light.SetCookie(AlphaCube(opaque));
 
@@ -813,12 +814,7 @@ TEST_F(PrePassShadowTest, SoftShadowsOfSpotAndPointLightsBlendTheirEdges)
     };
     for (const Case& c : { Case{ "spot", kLightSpot }, Case{ "point", kLightPoint } })
     {
-        scenetest::TestLight& light = AddShadowedLight(c.kind, Vector3f(-3, 0, -8));
-        light.SetRange(30.0f);
-        light.SetSpotAngle(140.0f);
-        light.SetIntensity(0.8f);
-        if (c.kind == kLightSpot)
-            light.SetCookie(SolidTexture(255, 255, 255));
+        scenetest::TestLight& light = AddLocalShadowedLight(c.kind);
         // Light let through along the row, as a fraction of the unshadowed light.
         auto fractions = [&](int shadowType) {
             light.shadowType = kShadowNone;

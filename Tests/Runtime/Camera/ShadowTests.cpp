@@ -19,7 +19,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
-#include "Tests/Runtime/Camera/ShadowCasterShaders.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 
 #include <gtest/gtest.h>
@@ -114,13 +114,8 @@ protected:
         AllocateAndRegisterInstanceID(m_Quality);
         m_Quality->Reset();
         SetManagerInContext(ManagerContext::kQualitySettings, m_Quality);
-        QualitySetting& level = Level();
-        level.shadows = 1;
-        level.shadowDistance = 50.0f;
-        level.shadowProjection = 0;
-        level.shadowResolution = 3;
-        level.shadowCascades = 1;
-        level.pixelLightCount = 4;
+        scenetest::UseShadowTestQuality(Level());
+        Level().pixelLightCount = 4;
         m_SavedCaps = GetGraphicsCaps();
     }
     void TearDown() override

@@ -1,12 +1,24 @@
 #pragma once
-// Shader text shared by the shadow tests of both render paths: GLSL ES program variants and a
-// shadow-caster pass that writes depth (depth maps) and, for point lights, the distance to the
-// light over its range into every channel of the cube.
+// What the shadow tests of both render paths share: the quality level they start from, GLSL ES
+// program variants and a shadow-caster pass that writes depth (depth maps) and, for point lights,
+// the distance to the light over its range into every channel of the cube.
+
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <string>
 
 namespace scenetest
 {
+// Hard shadows within 50 units, close fit, the finest maps, one cascade.
+inline void UseShadowTestQuality(QualitySetting& level)
+{
+    level.shadows = 1;
+    level.shadowDistance = 50.0f;
+    level.shadowProjection = 0;
+    level.shadowResolution = 3;
+    level.shadowCascades = 1;
+}
+
 // One GLSL ES variant for the keywords, its vertex and fragment halves.
 inline std::string ShadowProgram(const char* keywords, const std::string& vertex, const std::string& fragment)
 {
