@@ -15,7 +15,10 @@ namespace OrvelEngineTests
         protected static readonly Vector3 OnOutside = new Vector3(400, 0, 0), Empty = new Vector3(0, -400, 0);
         protected UIPushButton child, outside;
 
-        protected UIPushButton Button(string name, Transform parent, Vector3 at)
+        protected UIPushButton Button(string name, Transform parent, Vector3 at) { return Button<UIPushButton>(name, parent, at, null); }
+
+        // A button of 100 x 60 with a fitted box, set up by the given step before it is enabled.
+        protected T Button<T>(string name, Transform parent, Vector3 at, System.Action<T> setUp) where T : UIPushButton
         {
             GameObject go = new GameObject(name);
             if (parent == null)
@@ -23,7 +26,9 @@ namespace OrvelEngineTests
             go.SetActive(false);
             go.transform.parent = parent;
             go.transform.position = at;
-            UIPushButton button = go.AddComponent<UIPushButton>();
+            T button = go.AddComponent<T>();
+            if (setUp != null)
+                setUp(button);
             button.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
             button.width = 100;
             button.height = 60;
