@@ -43,6 +43,19 @@ public static class SpriteKitNames
     public const string LayerOff = "Layer Off";
     public const string StateFirst = "State 0";
     public const string NewStatePrefix = "State ";
+    // Transitions of the radio states (named after the state left) and of the cycle states.
+    public const string FromOn = "From On";
+    public const string FromOff = "From Off";
+    public const string IntoFirstState = "Into State 0";
+    public const string IntoDisabled = "Into Disabled";
+    // Captions, styles and the label of the cycle button's editing hooks.
+    public const string AddStateShort = "+";
+    public const string AddStateLong = "Add State";
+    public const string RemoveStateShort = "-";
+    public const string RemoveStateLong = "Remove State";
+    public const string HookShortStyle = "minibutton";
+    public const string HookLongStyle = "button";
+    public const string StateNameLabel = "State name:";
 
     // Transitions are named after the state they start from.
     public const string FromNormal = "From Normal";
@@ -106,4 +119,8 @@ public static class SpriteKitNames
     public const string LabelWithoutRouterWarning = "A control's label needs a UIManager in the scene for its font; the text is kept";
     public const string LabelWithoutFontWarning = "The UIManager has no label font; the control's text is kept without a label";
     public const string EmptyLayerError = "An entry of the button's layers is empty: ";
+    public const string BarLayerErrorPrefix = "An entry of the layers of the bar '";
+    public const string BarLayerErrorSuffix = "' is empty";
+    public const string BarBatcherErrorPrefix = "The bar '";
+    public const string BarBatcherErrorSuffix = "' is batched but has no batcher for its other parts";
 }
