@@ -20,10 +20,9 @@ namespace OrvelEngineTests
 
     // The push-button variants tapped by a finger: a panel stack of two panels "Panel A" (index 0)
     // and "Panel B" (index 1) whose transitions animate nothing, and the button under test below
-    // them. Named to run after the GUI frame tests, as the controls' other touch tests are: the GUI
-    // frame tests draw nothing when they run after these.
+    // them.
     [TestFixture]
-    public class TouchButtonVariantTests : PanelTouchFixture
+    public class ButtonVariantTests : PanelTouchFixture
     {
         static readonly Vector3 AtButton = new Vector3(0, -300, 0);
         UIPanelStack stack;
