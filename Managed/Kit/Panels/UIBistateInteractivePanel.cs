@@ -175,14 +175,7 @@ public class UIBistateInteractivePanel : UIPanelBase
                 break;
             case PointerEventKind.HoverExit:
             case PointerEventKind.ReleaseAway:
-                Collider own = GetComponent<Collider>();
-                if (own == null)
-                    break;
-                RaycastHit hit;
-                if (own.Raycast(pointer.ray, out hit, pointer.rayReach))
-                    pointer.kind = (int)(pointer.kind == (int)PointerEventKind.HoverExit
-                        ? PointerEventKind.Hover : PointerEventKind.Release);
-                else if (closeWhenPointerLeaves && state == STATE.Open)
+                if (CheckPointerLeft(ref pointer) == PointerLeft.Gone && closeWhenPointerLeaves && state == STATE.Open)
                     SetState(STATE.Closed);
                 break;
         }

@@ -80,14 +80,7 @@ public class UIMovablePanel : UIPanelBase
                 break;
             case PointerEventKind.HoverExit:
             case PointerEventKind.ReleaseAway:
-                Collider own = GetComponent<Collider>();
-                if (own == null)
-                    break;
-                RaycastHit hit;
-                if (own.Raycast(pointer.ray, out hit, pointer.rayReach))
-                    pointer.kind = (int)(pointer.kind == (int)PointerEventKind.HoverExit
-                        ? PointerEventKind.Hover : PointerEventKind.Release);
-                else
+                if (CheckPointerLeft(ref pointer) == PointerLeft.Gone)
                     SetState(STATE.Normal);
                 break;
             case PointerEventKind.Drag:

@@ -363,6 +363,28 @@ public abstract class UIPanelBase : UIHostBehaviour, IControlHost, IUIObject
 
     // ---- Input ----
 
+    public enum PointerLeft
+    {
+        NoCollider,
+        StillOver,
+        Gone
+    }
+
+    // A pointer that left a hosted control (an exit notice or a release away from it) may still be
+    // over the panel: while its ray hits the panel's own collider, the record becomes a hover or a
+    // release of the panel.
+    protected PointerLeft CheckPointerLeft(ref POINTER_INFO pointer)
+    {
+        Collider own = GetComponent<Collider>();
+        if (own == null)
+            return PointerLeft.NoCollider;
+        RaycastHit hit;
+        if (!own.Raycast(pointer.ray, out hit, pointer.rayReach))
+            return PointerLeft.Gone;
+        pointer.kind = (int)(pointer.kind == (int)PointerEventKind.HoverExit ? PointerEventKind.Hover : PointerEventKind.Release);
+        return PointerLeft.StillOver;
+    }
+
     // The record climbs to the host, marked as coming from inside.
     public virtual void TakePointer(POINTER_INFO pointer)
     {
