@@ -67,6 +67,15 @@ public static class SpriteKitNames
     public const string BringInBack = "Bring In Back";
     public const string DismissForward = "Dismiss Forward";
     public const string DismissBack = "Dismiss Back";
+    // The five pointer-state transitions of a movable panel, after the four above.
+    public const string OverToNormal = "Over To Normal";
+    public const string DraggedToNormal = "Dragged To Normal";
+    public const string NormalToOver = "Normal To Over";
+    public const string DraggedToOver = "Dragged To Over";
+    public const string ToDragging = "To Dragging";
+    // What panels, stacks and the panel buttons log.
+    public const string NoPanelAtIndexWarning = "UIPanelStack: no panel has the index ";
+    public const string LoadingPanelContainerError = "The loading panel's holder is not a UIPanelStack: ";
 
     // Suffixes of the names of child objects the kit makes, and of the engine's clones (a text
     // sprite on a clone knows it is a copy).
@@ -88,6 +97,8 @@ public static class SpriteKitNames
     // Methods called by name through delayed and repeating calls.
     public const string AnimCompleteMethod = "CallAnimCompleteDelegate";
     public const string BoundsRefreshMethod = "MarkBoundsDirty";
+    public const string StartLoadingMethod = "StartLoading";
+    public const string OpenUrlMethod = "OpenUrl";
 
     // The pointer router's fixed texts.
     public const string RayButton = "Fire1";
