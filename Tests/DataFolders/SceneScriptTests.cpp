@@ -364,16 +364,20 @@ namespace
         }
     }
 
+    nlohmann::json CratePrefab(const std::string& path, int slots, const std::string& label);
+
     TEST_F(SceneScripts, SameDescriptionWritesTheSameBytes)
     {
-        const std::string description = folder.Write("shop.json", SceneWithLevel(nlohmann::json::parse(kShopLevel)).dump());
+        nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel));
+        scene["assetBundles"] = { { { "file", "Bundles/crate.orvel3d" }, { "prefabs", { CratePrefab("Crate", 4, "crate") } } } };
+        const std::string description = folder.Write("shop.json", scene.dump());
         ASSERT_EQ(RunBuilder(description, folder / "First").status, 0);
         ASSERT_EQ(RunBuilder(description, folder / "Second").status, 0);
-        for (const char* file : { "mainData", "sharedassets0.assets" })
+        for (const char* file : { "Data/mainData", "Data/sharedassets0.assets", "Bundles/crate.orvel3d" })
         {
-            const std::string first = ReadWholeFile(folder / "First/Data/" + file);
+            const std::string first = ReadWholeFile(folder / "First/" + file);
             EXPECT_FALSE(first.empty()) << file;
-            EXPECT_EQ(first, ReadWholeFile(folder / "Second/Data/" + file)) << file;
+            EXPECT_EQ(first, ReadWholeFile(folder / "Second/" + file)) << file;
         }
     }
 
@@ -526,9 +530,9 @@ namespace
         CheckCrate(crate, 12, "bundled crate", false, problems);
         CheckCrate(CopyOf(crate), 12, "bundled crate", true, problems);
         CHECK_THAT(crate != nullptr && crates->m_MainAsset.asset.GetInstanceID() == crate->GetInstanceID());
-        // The preload run of the crate: its two game objects with their components.
+        // The preload run of the crate: its two game objects, each with its Transform and script.
         const AssetInfo& info = crates->m_Container.find("crates/blue")->second;
-        CHECK_THAT(info.preloadSize == 5 && info.preloadIndex >= 0
+        CHECK_THAT(info.preloadSize == 6 && info.preloadIndex >= 0
             && std::size_t(info.preloadIndex + info.preloadSize) <= crates->m_PreloadTable.size());
         MonoBehaviour* table = dynamic_cast<MonoBehaviour*>(BundleAsset(crates, "prices"));
         CHECK_THAT(table != nullptr && table->GetInstance() != nullptr && Text(table->GetInstance(), "title") == "bundled");

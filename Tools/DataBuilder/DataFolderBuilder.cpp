@@ -1675,6 +1675,8 @@ void DataFolderBuilder::DestroyObjects()
     state.otherObjects.clear();
     state.files.clear();
     state.composed.clear();
+    state.bundles.clear();
+    state.bundleInMaking = nullptr;
     state.built = false;
 }
 
