@@ -392,6 +392,50 @@ TEST_F(ScriptFields, ArraysOfUnsupportedEnumsLeaveNoTraceAndAreReportedOncePerTr
     EXPECT_EQ(3u, log.CountContaining("Unsupported enum type: shortKindList"));
 }
 
+namespace
+{
+    struct RecordingRemap : GenerateIDFunctor
+    {
+        std::vector<std::pair<SInt32, UInt32>> seen;
+        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
+        {
+            seen.emplace_back(oldInstanceID, metaFlags);
+            return oldInstanceID;
+        }
+    };
+}
+
+TEST_F(ScriptFields, EveryKindMakesNullListsOfStoredElementsEmpty)
+{
+    const struct
+    {
+        const char* name;
+        void (*walk)(MonoObject* script);
+    } kinds[] = {
+        { "stream write", [](MonoObject* script) { Write(script); } },
+        { "stream read", [](MonoObject* script) { Read(std::vector<UInt8>(16, 0), script); } },
+        { "remap", [](MonoObject* script) {
+              PPtrRemapTransfer transfer(0, true);
+              RecordingRemap functor;
+              transfer.SetGenerateIDFunctor(&functor);
+              RemapScriptFieldReferences(transfer, script, mono_object_get_class(script));
+          } },
+        { "type tree", [](MonoObject* script) { Tree(script, mono_object_get_class(script)); } },
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        MonoObject* script = New("Arrays");
+        ASSERT_EQ(nullptr, GetField<MonoObject*>(script, "intList"));
+        kind.walk(script);
+        MonoObject* list = GetField<MonoObject*>(script, "intList");
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(0, GetField<SInt32>(list, "_size"));
+        // A list of an element kind that is not stored is left alone.
+        EXPECT_EQ(nullptr, GetField<MonoObject*>(script, "doubles"));
+    }
+}
+
 TEST_F(ScriptFields, ListsStoreTheirCountNotTheirCapacity)
 {
     MonoObject* source = New("AllKinds");
@@ -455,18 +499,6 @@ TEST_F(ScriptFields, NestingEndsTheLevelEightBelowTheScript)
     EXPECT_NE(nullptr, GetField<MonoObject*>(deep, "root"));
 }
 
-namespace
-{
-    struct RecordingRemap : GenerateIDFunctor
-    {
-        std::vector<std::pair<SInt32, UInt32>> seen;
-        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
-        {
-            seen.emplace_back(oldInstanceID, metaFlags);
-            return oldInstanceID;
-        }
-    };
-}
 
 TEST_F(ScriptFields, RemapVisitsEveryReferenceWithTheScriptFieldFlag)
 {
