@@ -20,6 +20,53 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetPreferencesStorePath(string path);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RegisterScriptForType(Type type);
+    }
+
+    // The rendering runner's headless 64 x 48 device, its GUI shaders, the phone screen's reported
+    // size, pixels read back (from the bottom left), and the platform's journal of opened addresses.
+    static class RenderingProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern bool StartDevice();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ReadPixel(int x, int y, out OrvelEngine.Color32 color);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetCamera(OrvelEngine.Camera camera, bool orthographic, float size, float nearPlane, float farPlane,
+            ref OrvelEngine.Rect viewport, int cullingMask, int eventMask, int clearFlags, ref OrvelEngine.Color background, float depth);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InstallGUIShaders();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetScreenSize(int width, int height);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int OpenedURLCount();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern string OpenedURL(int index);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void ClearOpenedURLs();
+    }
+
+    // Fingers through the shell's 320 x 480-point view, and frames that first run the shell's input step.
+    static class ShellInputProbe
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Start();
+
+        // phase: 0 began, 1 moved, 2 stationary, 3 ended.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Touch(int finger, int phase, float x, float y, int taps);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void RunFrames(int count, float seconds);
     }
 
     static class HttpProbe
