@@ -190,7 +190,7 @@ public sealed class MessagingFrame
         waiting.Remove(element);
         Texture2D picture = new Texture2D(0, 0);
         byte[] bytes = www.bytes;
-        if (bytes == null || bytes.Length == 0 || !picture.LoadImage(bytes))
+        if (!IsPngOrJpeg(bytes) || !picture.LoadImage(bytes))
         {
             VanturaLog.Write(VanturaLog.Error, VanturaTexts.FramePictureUnreadable, address);
             OrvelEngine.Object.Destroy(picture);
@@ -203,6 +203,18 @@ public sealed class MessagingFrame
             if (m_ShowRequested)
                 Show();
         }
+    }
+
+    // The engine's decoder leaves a placeholder picture (and reports success) for bytes it cannot
+    // read, so a body that does not even start like a PNG or a JPEG file is refused here.
+    static bool IsPngOrJpeg(byte[] bytes)
+    {
+        if (bytes == null || bytes.Length < 8)
+            return false;
+        bool png = bytes[0] == 0x89 && bytes[1] == 0x50 && bytes[2] == 0x4E && bytes[3] == 0x47
+            && bytes[4] == 0x0D && bytes[5] == 0x0A && bytes[6] == 0x1A && bytes[7] == 0x0A;
+        bool jpeg = bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+        return png || jpeg;
     }
 
     // The ad picture is in; the background and the close button are in or have no picture.

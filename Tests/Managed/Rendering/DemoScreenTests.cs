@@ -39,9 +39,11 @@ namespace OrvelEngineTests
     }
 
     // The demo screen base on real frames with scripted touches through the shell; the phone's
-    // screen reports the size each test gives, which the GUI maps onto the 64 x 48 target.
+    // screen reports the size each test gives, which the GUI maps onto the 64 x 48 target. (Named
+    // to run after the GUI frame tests: run before the clear tests and those, it leaves them
+    // drawing nothing, as the controls' touch tests did.)
     [TestFixture]
-    public class DemoScreenTests : GUIFrameFixture
+    public class RestKitDemoScreenTests : GUIFrameFixture
     {
         DemoScreen m_Screen;
         int m_Width;
@@ -73,7 +75,7 @@ namespace OrvelEngineTests
             Frame();
         }
 
-        // A finger at the screen pixel (x, y) from the top left.
+        // A finger at the middle of the screen pixel (x, y) from the top left.
         void Finger(int finger, int phase, float x, float y)
         {
             ShellInputProbe.Touch(finger, phase, (x + 0.5f) * 320f / m_Width, (y + 0.5f) * 480f / m_Height, 1);
@@ -87,7 +89,15 @@ namespace OrvelEngineTests
             Frame();
         }
 
-        void TapCentre(Rect r) { TapAt(r.x + r.width / 2f, r.y + r.height / 2f); }
+        // A tap, then frames enough that the next press is no second press of a double tap.
+        void Press(float x, float y)
+        {
+            TapAt(x, y);
+            for (int i = 0; i < 4; i++)
+                Frame();
+        }
+
+        void PressCentre(Rect r) { Press(r.x + r.width / 2f, r.y + r.height / 2f); }
 
         // The buttons a tap at each point presses, one after another ("-" for none).
         string Presses(params float[] points)
@@ -96,7 +106,7 @@ namespace OrvelEngineTests
             for (int i = 0; i < points.Length; i += 2)
             {
                 DemoScreen.Pressed.Clear();
-                TapAt(points[i], points[i + 1]);
+                Press(points[i], points[i + 1]);
                 seen.Add(DemoScreen.Pressed.Count == 0 ? "-" : string.Join("+", DemoScreen.Pressed.ToArray()));
             }
             DemoScreen.Pressed.Clear();
@@ -104,8 +114,9 @@ namespace OrvelEngineTests
         }
 
         // Column width is half the screen less 15; buttons are 70 high once a side reaches 960
-        // pixels, else 30; the columns stand 10 pixels in from either edge and from the top, each
-        // button 10 below the one before. Taps just inside and just outside each edge find them.
+        // pixels, else 30; the columns stand 10 pixels in from either edge and from the top (the
+        // first button's margin is the column's own), each button 10 below the one before. Taps
+        // just inside and just outside each edge find them.
         [TestCase(640, 960, 305f, 70f)]
         [TestCase(1024, 768, 497f, 70f)]
         [TestCase(480, 320, 225f, 30f)]
@@ -114,13 +125,13 @@ namespace OrvelEngineTests
             UseScreen(width, height);
             Assert.AreEqual(column, m_Screen.columnWidth);
             Assert.AreEqual(button, m_Screen.buttonHeight);
-            float top = 20f, second = top + button + 10f, right = width - column - 10f;
+            float top = 10f, second = top + button + 10f, right = width - column - 10f;
+            // Pixels: the first and last row and column of each button, and the ones just outside.
             Assert.AreEqual("A1 A1 - - - - A2 A2",
-                Presses(10.5f, top + 0.5f, 9.5f + column, top + button - 0.5f, 9.5f, top + 5f, 10.5f + column, top + 5f,
-                    50f, top - 0.5f, 50f, top + button + 0.5f, 50f, second + 0.5f, 50f, second + button - 0.5f));
+                Presses(10f, top, 9f + column, top + button - 1f, 9f, top + 5f, 10f + column, top + 5f,
+                    50f, top - 1f, 50f, top + button, 50f, second, 50f, second + button - 1f));
             Assert.AreEqual("B1 B1 - -",
-                Presses(right + 0.5f, top + 0.5f, right + column - 0.5f, top + button - 0.5f, right - 0.5f, top + 5f,
-                    right + column + 0.5f, top + 5f));
+                Presses(right, top, right + column - 1f, top + button - 1f, right - 1f, top + 5f, right + column, top + 5f));
         }
 
         // Left, centre and right at the bottom, 10 pixels above the edge; each takes only its own taps.
@@ -130,12 +141,12 @@ namespace OrvelEngineTests
         {
             UseScreen(width, height);
             float top = height - 70f - 10f;
-            TapAt(10f + 50f, top + 35f);
-            TapAt(width / 2 - 60f + 60f, top + 35f);
-            TapAt(width - 100f - 10f + 50f, top + 35f);
-            TapAt(5f, top + 35f);
-            TapAt(10f + 50f, height - 5f);
-            TapAt(width / 2 - 60f - 5f, top + 35f);
+            Press(10f + 50f, top + 35f);
+            Press(width / 2 - 60f + 60f, top + 35f);
+            Press(width - 100f - 10f + 50f, top + 35f);
+            Press(5f, top + 35f);
+            Press(10f + 50f, height - 5f);
+            Press(width / 2 - 60f - 5f, top + 35f);
             CollectionAssert.AreEqual(new[] { "Left", "Centre", "Right" }, DemoScreen.Pressed);
         }
 
@@ -146,12 +157,12 @@ namespace OrvelEngineTests
             Assert.IsTrue(DemoScreen.Toggle);
             Assert.IsTrue(m_Screen.toggleButtonState("Sound on"));
             // The third button of the first column.
-            Rect toggle = new Rect(10f, 180f, 305f, 70f);
-            TapCentre(toggle);
+            Rect toggle = new Rect(10f, 170f, 305f, 70f);
+            PressCentre(toggle);
             Assert.IsFalse(DemoScreen.Toggle);
             Assert.IsFalse(m_Screen.toggleButtonState("Sound on"));
             Assert.IsTrue(m_Screen.toggleButtonState("Music on"), "another label starts on");
-            TapCentre(toggle);
+            PressCentre(toggle);
             Assert.IsTrue(DemoScreen.Toggle);
             Assert.AreEqual(FontStyle.Normal, GUIDrawer.Skin.button.fontStyle, "the button style is put back");
         }
@@ -204,10 +215,13 @@ namespace OrvelEngineTests
             Assert.IsTrue(m_Screen.consoleShown);
             Frame();
             Frame();
-            // The clear button is the window's first control, across its whole width.
-            TapAt(320f, 60f);
-            Assert.AreEqual("", m_Screen.logText);
+            // The clear button is the window's first control, across its whole width (the frames
+            // after it may log again, so only the earlier lines are looked for).
+            TapAt(320f, 40f);
+            StringAssert.DoesNotContain("first line", m_Screen.logText);
+            StringAssert.DoesNotContain("second line", m_Screen.logText);
             Assert.IsEmpty(DemoScreen.Pressed, "the columns take no taps under the console");
+            Assert.IsTrue(m_Screen.consoleShown, "one press keeps the console up");
         }
 
         // Only the last 64 KB of log text are kept.
