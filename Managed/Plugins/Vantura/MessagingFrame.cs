@@ -131,24 +131,9 @@ public sealed class MessagingFrame
         {
             definition = FrameDefinition.Read(JsonObjectMapper.ToObject(www.text));
         }
-        catch (KeyNotFoundException e)
-        {
-            VanturaLog.Write(VanturaLog.Error, VanturaTexts.FrameMissingKey, e.Message);
-            return;
-        }
-        catch (InvalidCastException e)
-        {
-            VanturaLog.Write(VanturaLog.Error, VanturaTexts.FrameWrongKind, e.Message);
-            return;
-        }
-        catch (InvalidOperationException e)
-        {
-            VanturaLog.Write(VanturaLog.Error, VanturaTexts.FrameWrongKind, e.Message);
-            return;
-        }
         catch (Exception e)
         {
-            VanturaLog.Write(VanturaLog.Error, VanturaTexts.FrameInvalid, e.Message);
+            VanturaLog.Write(VanturaLog.Error, DefinitionError(e), e.Message);
             return;
         }
         m_Definition = definition;
@@ -157,6 +142,17 @@ public sealed class MessagingFrame
         LoadPicture(m_Background, definition.backgroundImage);
         LoadPicture(m_Ad, definition.adImage);
         LoadPicture(m_Close, definition.closeImage);
+    }
+
+    // The log line for what reading a definition threw: a missing key, a value of the wrong
+    // kind, or anything else.
+    static string DefinitionError(Exception e)
+    {
+        if (e is KeyNotFoundException)
+            return VanturaTexts.FrameMissingKey;
+        if (e is InvalidCastException || e is InvalidOperationException)
+            return VanturaTexts.FrameWrongKind;
+        return VanturaTexts.FrameInvalid;
     }
 
     // An element without an address gives up its old picture; one with an address waits for its

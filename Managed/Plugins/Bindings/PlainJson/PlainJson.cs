@@ -97,27 +97,18 @@ public static class PlainJson
         char NextChar { get { return Convert.ToChar(json.Read()); } }
         bool AtEnd { get { return json.Peek() == -1; } }
 
-        Dictionary<string, object> parseObject()
-        {
-            if (++depth > MaxDepth)
-                throw new TooDeepException();
-            try
-            {
-                return readObject();
-            }
-            finally
-            {
-                --depth;
-            }
-        }
+        Dictionary<string, object> parseObject() { return Nested(readObject); }
 
-        List<object> parseArray()
+        List<object> parseArray() { return Nested(readArray); }
+
+        // One container more on the way down; past MaxDepth the whole document is malformed.
+        T Nested<T>(Func<T> read)
         {
             if (++depth > MaxDepth)
                 throw new TooDeepException();
             try
             {
-                return readArray();
+                return read();
             }
             finally
             {
