@@ -89,14 +89,40 @@ namespace VanturaTests
         protected string Definition(string target = null, string orientation = "portrait", string closeImage = "/img/close.png",
             string backgroundImage = "/img/bg.png")
         {
-            return "{\"a\": [{\"t\": " + Quoted(target ?? m_Server + "/landing") + ", \"i\": " + Quoted(m_Server + "/img/ad.png")
-                + ", \"p\": " + Quoted(m_Server + "/pre") + ", \"q\": " + Quoted(m_Server + "/post?k=1")
-                + ", \"m\": " + Quoted(m_Server + "/imp") + ", \"c\": " + Quoted(m_Server + "/close") + "}],"
-                + " \"l\": {\"x\": 2, \"y\": 2, \"h\": 8, \"w\": 10},"
-                + " \"b\": {\"i\": " + Quoted(Address(backgroundImage)) + ", \"o\": " + Quoted(orientation)
-                + ", \"p\": {\"x\": 2, \"y\": 20}, \"l\": {\"x\": 30, \"y\": 20}, \"h\": 16, \"w\": 20},"
-                + " \"c\": {\"x\": 14, \"y\": 2, \"h\": 4, \"w\": 4, \"i\": " + Quoted(Address(closeImage)) + "},"
-                + " \"e\": 300, \"n\": \"spring sale\"}";
+            string ad = "{" + string.Join(", ", new[] {
+                Member(VanturaTexts.FrameTargetKey, Quoted(target ?? m_Server + "/landing")),
+                Member(VanturaTexts.FrameImageKey, Quoted(m_Server + "/img/ad.png")),
+                Member(VanturaTexts.FramePreClickKey, Quoted(m_Server + "/pre")),
+                Member(VanturaTexts.FramePostClickKey, Quoted(m_Server + "/post?k=1")),
+                Member(VanturaTexts.FrameImpressionKey, Quoted(m_Server + "/imp")),
+                Member(VanturaTexts.FrameCloseAddressKey, Quoted(m_Server + "/close")) }) + "}";
+            string background = "{" + string.Join(", ", new[] {
+                Member(VanturaTexts.FrameImageKey, Quoted(Address(backgroundImage))),
+                Member(VanturaTexts.FrameOrientationKey, Quoted(orientation)),
+                Member(VanturaTexts.FramePortraitOffsetKey, Offset(2, 20)),
+                Member(VanturaTexts.FrameLandscapeOffsetKey, Offset(30, 20)),
+                Member(VanturaTexts.FrameHeightKey, "16"), Member(VanturaTexts.FrameWidthKey, "20") }) + "}";
+            string close = "{" + Member(VanturaTexts.FrameXKey, "14") + ", " + Member(VanturaTexts.FrameYKey, "2") + ", "
+                + Member(VanturaTexts.FrameHeightKey, "4") + ", " + Member(VanturaTexts.FrameWidthKey, "4") + ", "
+                + Member(VanturaTexts.FrameImageKey, Quoted(Address(closeImage))) + "}";
+            return "{" + string.Join(", ", new[] {
+                Member(VanturaTexts.FrameAdsKey, "[" + ad + "]"),
+                Member(VanturaTexts.FrameLocationKey, Location),
+                Member(VanturaTexts.FrameBackgroundKey, background),
+                Member(VanturaTexts.FrameCloseKey, close),
+                Member(VanturaTexts.FrameExpirationKey, "300"),
+                Member(VanturaTexts.FrameNoteKey, Quoted("spring sale")) }) + "}";
+        }
+
+        // A member as the definitions write them, with the client's keys.
+        public static string Member(string key, string value) { return "\"" + key + "\": " + value; }
+
+        public static readonly string Location = "{" + Member(VanturaTexts.FrameXKey, "2") + ", " + Member(VanturaTexts.FrameYKey, "2") + ", "
+            + Member(VanturaTexts.FrameHeightKey, "8") + ", " + Member(VanturaTexts.FrameWidthKey, "10") + "}";
+
+        public static string Offset(int x, int y)
+        {
+            return "{" + Member(VanturaTexts.FrameXKey, x.ToString()) + ", " + Member(VanturaTexts.FrameYKey, y.ToString()) + "}";
         }
 
         string Address(string path)
@@ -104,7 +130,7 @@ namespace VanturaTests
             return path != null && path.StartsWith("/") ? m_Server + path : path;
         }
 
-        static string Quoted(string text)
+        public static string Quoted(string text)
         {
             return text == null ? "null" : "\"" + text + "\"";
         }

@@ -190,14 +190,14 @@ namespace VanturaTests
 
         // An action target: the tap is reported with its place on the ad, the message goes out only
         // with actions allowed (for either action text), and the result follows.
-        [TestCase("{m}://Receiver.Record()", true, 2, "Receiver.Record")]
-        [TestCase("{a}://Receiver.Record()", true, 1, "Receiver.Record")]
-        [TestCase("{a}://Record()", true, 1, "VanturaAds.Record")]
-        [TestCase("{a}://Receiver.Record", true, 1, "Receiver.Record")]
-        [TestCase("{m}://Receiver.Record()", false, -3, "")]
-        [TestCase("{a}://Receiver.Record()", false, -3, "")]
-        [TestCase("{m}:/", true, -3, "")]
-        [TestCase("{a}://Nobody.Record()", true, -3, "")]
+        [TestCase(VanturaTexts.FrameMessageAction + "://Receiver.Record()", true, 2, "Receiver.Record")]
+        [TestCase(VanturaTexts.FrameAllowedAction + "://Receiver.Record()", true, 1, "Receiver.Record")]
+        [TestCase(VanturaTexts.FrameAllowedAction + "://Record()", true, 1, "VanturaAds.Record")]
+        [TestCase(VanturaTexts.FrameAllowedAction + "://Receiver.Record", true, 1, "Receiver.Record")]
+        [TestCase(VanturaTexts.FrameMessageAction + "://Receiver.Record()", false, -3, "")]
+        [TestCase(VanturaTexts.FrameAllowedAction + "://Receiver.Record()", false, -3, "")]
+        [TestCase(VanturaTexts.FrameMessageAction + ":/", true, -3, "")]
+        [TestCase(VanturaTexts.FrameAllowedAction + "://Nobody.Record()", true, -3, "")]
         public void AnActionTargetReportsTheTapSendsItsMessageWhenAllowedAndReportsTheResult(string target, bool allowed, int result,
             string calls)
         {
@@ -242,19 +242,28 @@ namespace VanturaTests
     [TestFixture]
     public class FrameLoadingTests : FrameScenario
     {
+        static readonly string Width = Member(VanturaTexts.FrameWidthKey, "10");
+        static readonly string Expiration = Member(VanturaTexts.FrameExpirationKey, "300");
+        static readonly string Ads = "\"" + VanturaTexts.FrameAdsKey + "\": [{";
+
         static readonly object[] Hostile = {
-            new object[] { "a missing key", "\"e\": 300, ", "", "lacks a key" },
-            new object[] { "a string for an integer", "\"w\": 10", "\"w\": \"10\"", "wrong kind" },
-            new object[] { "a fraction for an integer", "\"h\": 8", "\"h\": 8.5", "wrong kind" },
-            new object[] { "an integer out of range", "\"e\": 300", "\"e\": 3000000000", "wrong kind" },
-            new object[] { "a negative size", "\"h\": 16", "\"h\": -16", "could not be read" },
-            new object[] { "a negative expiration", "\"e\": 300", "\"e\": -1", "could not be read" },
-            new object[] { "an object for a text", "\"o\": \"portrait\"", "\"o\": {}", "wrong kind" },
-            new object[] { "a null rectangle", "\"l\": {\"x\": 2, \"y\": 2, \"h\": 8, \"w\": 10}", "\"l\": null", "could not be read" },
-            new object[] { "a text for an offset", "\"p\": {\"x\": 2, \"y\": 20}", "\"p\": \"2,20\"", "wrong kind" },
-            new object[] { "an empty ads array", "\"a\": [{", "\"a\": [], \"z\": [{", "could not be read" },
-            new object[] { "an ad that is no object", "\"a\": [{", "\"a\": [7], \"z\": [{", "wrong kind" },
-            new object[] { "no JSON at all", "{\"a\"", "<html>{\"a\"", "could not be read" },
+            new object[] { "a missing key", Expiration + ", ", "", "lacks a key" },
+            new object[] { "a string for an integer", Width, Member(VanturaTexts.FrameWidthKey, "\"10\""), "wrong kind" },
+            new object[] { "a fraction for an integer", Member(VanturaTexts.FrameHeightKey, "8"), Member(VanturaTexts.FrameHeightKey, "8.5"),
+                "wrong kind" },
+            new object[] { "an integer out of range", Expiration, Member(VanturaTexts.FrameExpirationKey, "3000000000"), "wrong kind" },
+            new object[] { "a negative size", Member(VanturaTexts.FrameHeightKey, "16"), Member(VanturaTexts.FrameHeightKey, "-16"),
+                "could not be read" },
+            new object[] { "a negative expiration", Expiration, Member(VanturaTexts.FrameExpirationKey, "-1"), "could not be read" },
+            new object[] { "an object for a text", Member(VanturaTexts.FrameOrientationKey, "\"portrait\""),
+                Member(VanturaTexts.FrameOrientationKey, "{}"), "wrong kind" },
+            new object[] { "a null rectangle", Member(VanturaTexts.FrameLocationKey, Location), Member(VanturaTexts.FrameLocationKey, "null"),
+                "could not be read" },
+            new object[] { "a text for an offset", Member(VanturaTexts.FramePortraitOffsetKey, Offset(2, 20)),
+                Member(VanturaTexts.FramePortraitOffsetKey, "\"2,20\""), "wrong kind" },
+            new object[] { "an empty ads array", Ads, "\"" + VanturaTexts.FrameAdsKey + "\": [], \"z\": [{", "could not be read" },
+            new object[] { "an ad that is no object", Ads, "\"" + VanturaTexts.FrameAdsKey + "\": [7], \"z\": [{", "wrong kind" },
+            new object[] { "no JSON at all", "{" + Ads, "<html>{" + Ads, "could not be read" },
         };
 
         [TestCaseSource("Hostile")]
@@ -304,7 +313,7 @@ namespace VanturaTests
         [Test]
         public void AnUnreadableDefinitionIsReloadedTwoMinutesLater()
         {
-            ServeDefinition(Definition().Replace("\"w\": 10", "\"w\": \"10\""));
+            ServeDefinition(Definition().Replace(Width, Member(VanturaTexts.FrameWidthKey, "\"10\"")));
             MessagingFrame frame = GetFrame(NewSession());
             frame.RequestShow();
             SettleFrames();
