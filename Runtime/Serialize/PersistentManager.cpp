@@ -611,12 +611,20 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
         m_LoadingSet.insert(instanceID);
     }
 
-    Object* object = nullptr;
-    bool didChangeLayout = false;
-    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
+    // The entry holds the object from its making on, before it is read: a reference that leads
+    // back to it while it reads (a script field naming a behaviour whose own fields name this
+    // one) then finds this object, as a main-thread read finds a registered one, instead of
+    // nothing.
+    Object* object = file.ProduceObject(localID, instanceID, kCreateObjectFromNonMainThread);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         entry->object = object;
+    }
+    bool didChangeLayout = false;
+    if (object != nullptr)
+        file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
         entry->didChangeLayout = didChangeLayout;
     }
     if (object != nullptr)
