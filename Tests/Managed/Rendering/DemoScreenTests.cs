@@ -39,11 +39,9 @@ namespace OrvelEngineTests
     }
 
     // The demo screen base on real frames with scripted touches through the shell; the phone's
-    // screen reports the size each test gives, which the GUI maps onto the 64 x 48 target. (Named
-    // to run after the GUI frame tests: run before the clear tests and those, it leaves them
-    // drawing nothing, as the controls' touch tests did.)
+    // screen reports the size each test gives, which the GUI maps onto the 64 x 48 target.
     [TestFixture]
-    public class RestKitDemoScreenTests : GUIFrameFixture
+    public class DemoScreenTests : GUIFrameFixture
     {
         DemoScreen m_Screen;
         int m_Width;

@@ -2,19 +2,15 @@
 // calls of the test class OrvelEngineTests.RenderingProbe that open the headless 64x48 ES 2.0
 // device, run the first-frame scene fixture's frame, read pixels back, set what the engine API
 // only reads (camera settings), connect screens to the display manager, and give the GUI its
-// shaders and a screen of the target's size; and the addresses scripts opened through the
-// platform (its URL journal).
+// shaders and a screen of the target's size.
 
 #include "Tests/Managed/Runner/RenderingProbes.h"
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "Classes/Orvel/DisplayManager.h"
 #include "External/iOS/EAGL.h"
-#include "External/iOS/UIApplication.h"
 #include "External/iOS/UIScreen.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -286,19 +282,6 @@ namespace
     // The runner has no built-in resource file.
     void Probe_InstallGUIShaders() { InstallGUIShadersInMemory(); }
 
-    // The platform's journal of opened addresses, oldest first.
-    int Probe_OpenedURLCount() { return int(UIApplication::sharedApplication().openedURLs().size()); }
-
-    MonoString* Probe_OpenedURL(int index)
-    {
-        const std::vector<std::string>& opened = UIApplication::sharedApplication().openedURLs();
-        if (index < 0 || std::size_t(index) >= opened.size())
-            return nullptr;
-        return mono_string_new(mono_domain_get(), opened[std::size_t(index)].c_str());
-    }
-
-    void Probe_ClearOpenedURLs() { UIApplication::sharedApplication().clearOpenedURLsForTesting(); }
-
     template<class F>
     void Add(const char* name, F function)
     {
@@ -327,7 +310,4 @@ void RegisterRenderingProbes()
     Add("MainScreen", &Probe_MainScreen);
     Add("InstallGUIShaders", &Probe_InstallGUIShaders);
     Add("SetScreenSize", &Probe_SetScreenSize);
-    Add("OpenedURLCount", &Probe_OpenedURLCount);
-    Add("OpenedURL", &Probe_OpenedURL);
-    Add("ClearOpenedURLs", &Probe_ClearOpenedURLs);
 }

@@ -40,7 +40,7 @@ namespace VanturaTests
                 Assert.Ignore("no headless OpenGL ES 2.0 context");
             ShellInputProbe.Start();
             RenderingProbe.InstallGUIShaders();
-            RenderingProbe.ClearOpenedURLs();
+            PlatformJournalProbe.TakeOpenedUrls();
             EngineProbe.RegisterScriptForType(typeof(FrameReceiver));
             FrameReceiver.Calls.Clear();
             GameObject camera = Keep(new GameObject("FrameCamera"));

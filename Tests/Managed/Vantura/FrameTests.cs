@@ -181,9 +181,7 @@ namespace VanturaTests
                 Step();
                 Assert.AreEqual(opened, !log.Contains("is not an http(s) address"), log.Joined);
             }
-            Assert.AreEqual(opened ? 1 : 0, RenderingProbe.OpenedURLCount());
-            if (opened)
-                Assert.AreEqual(target, RenderingProbe.OpenedURL(0));
+            CollectionAssert.AreEqual(opened ? new[] { target } : new string[0], PlatformJournalProbe.TakeOpenedUrls());
             ExpectClosed(frame, VanturaSession.Instance);
             Assert.AreEqual(0, TargetsOf("/pre").Count + TargetsOf("/post").Count + TargetsOf("/close").Count);
         }
@@ -219,7 +217,7 @@ namespace VanturaTests
             Assert.AreEqual(1, post.Count);
             Assert.AreEqual("k,r", Keys(post[0]));
             Assert.AreEqual(result.ToString(CultureInfo.InvariantCulture), Parameter(post[0], "r"));
-            Assert.AreEqual(0, RenderingProbe.OpenedURLCount());
+            Assert.IsEmpty(PlatformJournalProbe.TakeOpenedUrls());
             ExpectClosed(frame, VanturaSession.Instance);
         }
 
@@ -234,7 +232,8 @@ namespace VanturaTests
             Tap(8, 21);
             SettleFrames();
             Assert.IsFalse(frame.closed);
-            Assert.AreEqual(0, TargetsOf("/close").Count + RenderingProbe.OpenedURLCount());
+            Assert.AreEqual(0, TargetsOf("/close").Count);
+            Assert.IsEmpty(PlatformJournalProbe.TakeOpenedUrls());
         }
     }
 

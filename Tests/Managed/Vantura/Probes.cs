@@ -26,7 +26,7 @@ namespace OrvelEngineTests
     }
 
     // The rendering runner's headless 64 x 48 device, its GUI shaders, the phone screen's reported
-    // size, pixels read back (from the bottom left), and the platform's journal of opened addresses.
+    // size and pixels read back (from the bottom left).
     static class RenderingProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -44,15 +44,13 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
+    }
 
+    // The platform's journal: the addresses opened since the last call, oldest first (emptied).
+    static class PlatformJournalProbe
+    {
         [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern int OpenedURLCount();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern string OpenedURL(int index);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void ClearOpenedURLs();
+        public static extern string[] TakeOpenedUrls();
     }
 
     // Fingers through the shell's 320 x 480-point view, and frames that first run the shell's input step.
