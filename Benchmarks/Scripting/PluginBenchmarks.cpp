@@ -9,6 +9,8 @@
 //   - ReflectiveJson.encode of 10 000 records with their member maps built against
 //     RestKitJson.encode of the same records (ratio), and a call that builds the maps first
 //     (a new strategy) against the warm one (ratio);
+//   - PlainJson.Decode of the same 1 MB document against the analytics client's JSON library
+//     reading it into its value model (ms, ratio, managed bytes per MB);
 //   - JpegEncoder on a 512 x 512 picture at quality 75 against the system JPEG library's
 //     float-DCT compressor without subsampling on the same pixels at the same quality (ratio).
 // The loops are PluginBenchmarks.dll beside this program; the kit and the bindings are the
@@ -40,7 +42,7 @@ namespace
     void EmptyTwoTextFunction(const char*, const char*) {}
 
     const char* const kLoops[] = { "BindingCalls", "EmptyCalls", "Decode", "CharacterLoop", "Encode", "HandAppends", "ReflectiveWarm", "ReflectiveFirst",
-        "PlainRecords", "JpegEncode" };
+        "PlainRecords", "JpegEncode", "PlainDecode", "MappingDecode" };
     const int kCalls = 100000;
     MonoImage* g_Loops = nullptr;
     std::map<std::string, double> g_Bytes;
@@ -178,6 +180,8 @@ namespace
     void BM_ReflectiveEncodeBuildingMaps(benchmark::State& state) { RunLoop(state, "ReflectiveFirst", false); }
     void BM_PlainEncodeRecordsBaseline(benchmark::State& state) { RunLoop(state, "PlainRecords", false); }
     void BM_ManagedJpegEncode(benchmark::State& state) { RunLoop(state, "JpegEncode", false); }
+    void BM_PlainJsonDecodeOneMegabyte(benchmark::State& state) { RunLoop(state, "PlainDecode", false); }
+    void BM_MappingDecodeBaseline(benchmark::State& state) { RunLoop(state, "MappingDecode", false); }
 }
 
 BENCHMARK(BM_BindingCallTwoTexts)->Unit(benchmark::kMillisecond);
@@ -191,6 +195,8 @@ BENCHMARK(BM_ReflectiveEncodeBuildingMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainEncodeRecordsBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ManagedJpegEncode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NativeJpegEncodeBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainJsonDecodeOneMegabyte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MappingDecodeBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
@@ -210,6 +216,13 @@ int main(int argc, char** argv)
     auto decodeBytes = g_Bytes.find("Decode");
     if (decodeBytes != g_Bytes.end() && g_DocumentMegabytes > 0)
         std::printf("decode managed bytes per MB: %.0f\n", decodeBytes->second / g_DocumentMegabytes);
+    auto perMegabyte = [](const char* loop) {
+        auto found = g_Bytes.find(loop);
+        return found != g_Bytes.end() && g_DocumentMegabytes > 0 ? found->second / g_DocumentMegabytes : 0.0;
+    };
+    std::printf("plain JSON decode %.1f ms, JSON library read %.1f ms, ratio %.2f; managed bytes per MB %.0f and %.0f\n",
+        g_Ms["PlainDecode"], g_Ms["MappingDecode"], ratio("PlainDecode", "MappingDecode"), perMegabyte("PlainDecode"),
+        perMegabyte("MappingDecode"));
     std::printf("encode / hand appends: %.2f\n", ratio("Encode", "HandAppends"));
     std::printf("reflective encode of 10000 records: warm maps %.2f ms, building maps %.2f ms, kit writer %.2f ms\n",
         g_Ms["ReflectiveWarm"], g_Ms["ReflectiveFirst"], g_Ms["PlainRecords"]);

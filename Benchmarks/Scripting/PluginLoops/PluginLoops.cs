@@ -1,7 +1,9 @@
 // Loops the plug-in benchmarks time from native code, inside the engine's runtime: a binding call
 // with two text arguments through "__Internal" into the native service plug-ins, against an empty
 // native function of the same signature imported the same way; the REST kit's decoder on a 1 MB
-// document against a plain character loop; its encoder on the decoded tree against hand appends.
+// document against a plain character loop; its encoder on the decoded tree against hand appends;
+// the plain JSON reader of the remote content on the same document against the analytics client's
+// JSON library reading it into its value model.
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -95,6 +97,18 @@ namespace PluginBenchmarks
         public static int Decode()
         {
             return ((List<object>)RestKitJson.decode(Document())).Count;
+        }
+
+        // The remote content's lenient reader on the same document.
+        public static int PlainDecode()
+        {
+            return ((List<object>)PlainJson.Decode(Document())).Count;
+        }
+
+        // The analytics client's JSON library on the same document (its baseline).
+        public static int MappingDecode()
+        {
+            return JsonMapping.JsonObjectMapper.ToObject(Document()).Count;
         }
 
         // The baseline: every character looked at once and tokens counted.
@@ -234,6 +248,8 @@ namespace PluginBenchmarks
                 case "Encode": return Encode();
                 case "HandAppends": return HandAppends();
                 case "JpegEncode": return JpegEncode();
+                case "PlainDecode": return PlainDecode();
+                case "MappingDecode": return MappingDecode();
             }
             throw new ArgumentException(loop);
         }

@@ -13,15 +13,19 @@ using OrvelEngine;
 // One instance per process: a second component logs a warning and destroys its game object. All
 // of it runs on the main thread.
 //
-// Messaging frames (their map, get and remove, and the per-frame refresh) belong to the messaging
-// feature, which is not built yet: this session keeps no frames.
+// The session also keeps the messaging frames by frame id: GetFrame makes a frame on first use
+// (it loads at once), a closed frame removes itself, and every frame the session reloads a frame
+// whose shown time has expired or whose definition was asked for more than two minutes ago
+// without the frame finishing its loading.
 public class VanturaSession : MonoBehaviour
 {
     public const float HeartbeatSeconds = 60.0f;
     public const long HeartbeatMilliseconds = 60000;
     public const double ContinuationMinutes = 3.0;
+    public const double FrameLoadMinutes = 2.0;
 
     string m_DefaultUserId;
+    readonly Dictionary<string, MessagingFrame> m_Frames = new Dictionary<string, MessagingFrame>();
     VanturaId m_InstanceId;
     EpochTime m_SessionStartTime;
     EpochTime m_PauseTime;
@@ -53,6 +57,53 @@ public class VanturaSession : MonoBehaviour
     public VanturaId instanceId { get { return m_InstanceId; } }
     public EpochTime sessionStartTime { get { return m_SessionStartTime; } }
     public EpochTime pauseTime { get { return m_PauseTime; } }
+    public int frameCount { get { return m_Frames.Count; } }
+
+    // The frame of that id: the existing one, or a new one (which starts loading) added to the map.
+    public MessagingFrame GetFrame(string frameId)
+    {
+        MessagingFrame frame;
+        if (!m_Frames.TryGetValue(frameId, out frame))
+        {
+            frame = new MessagingFrame(frameId);
+            // A frame that closes while it is made (it cannot load) is not kept.
+            if (!frame.closed)
+                m_Frames[frameId] = frame;
+        }
+        return frame;
+    }
+
+    public bool HasFrame(string frameId)
+    {
+        return m_Frames.ContainsKey(frameId);
+    }
+
+    public void RemoveFrame(string frameId)
+    {
+        m_Frames.Remove(frameId);
+    }
+
+    // Removes the entry only while it is still that frame (a newer frame of the id stays).
+    internal void RemoveFrame(string frameId, MessagingFrame frame)
+    {
+        MessagingFrame kept;
+        if (m_Frames.TryGetValue(frameId, out kept) && kept == frame)
+            m_Frames.Remove(frameId);
+    }
+
+    void RefreshFrames()
+    {
+        if (m_Frames.Count == 0)
+            return;
+        DateTime now = VanturaClock.UtcNow;
+        foreach (MessagingFrame frame in new List<MessagingFrame>(m_Frames.Values))
+        {
+            if (!frame.NeedsRefresh(now))
+                continue;
+            VanturaLog.Write(VanturaLog.Information, VanturaTexts.FrameReloading, frame.frameId);
+            frame.Reload();
+        }
+    }
 
     // The default user id: the fixed prefix and the device's own id (the plug-in's generated id on
     // the iPhone player, a UUID kept in the preferences elsewhere or when the plug-in gives none).
@@ -239,6 +290,7 @@ public class VanturaSession : MonoBehaviour
         }
         else if (Input.touchCount > 0 && Input.GetTouch(0).phase == TouchStage.Began)
             m_Clicks += 1;
+        RefreshFrames();
     }
 
     protected virtual void OnApplicationPause(bool paused)

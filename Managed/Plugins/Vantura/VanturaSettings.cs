@@ -4,12 +4,13 @@ using System.IO;
 using JsonMapping;
 using OrvelEngine;
 
-// The client's settings: the four base addresses and the hosts a push notification may send the
-// player to. Read once, on first use, from the services-settings file in the data folder:
+// The client's settings: the four base addresses, the hosts a push notification may send the
+// player to, and whether messaging frames may send messages to game objects (off unless set).
+// Read once, on first use, from the services-settings file in the data folder:
 //
 //   { "vantura": { "eventsTest": "...", "eventsProduction": "...",
 //                  "messagingTest": "...", "messagingProduction": "...",
-//                  "pushClickHosts": [ "host", ... ] } }
+//                  "pushClickHosts": [ "host", ... ], "frameActionsAllowed": false } }
 //
 // Every entry is optional; a missing file leaves everything empty (reports are then dropped). An
 // empty host list means the hosts of the base addresses. Tests set the values directly.
@@ -21,6 +22,7 @@ public static class VanturaSettings
     static string s_MessagingTest = "";
     static string s_MessagingProduction = "";
     static List<string> s_PushClickHosts = new List<string>();
+    static bool s_FrameActionsAllowed;
     static bool s_MissingBaseReported;
     static string s_FilePath;
 
@@ -34,6 +36,13 @@ public static class VanturaSettings
     {
         get { Load(); return s_PushClickHosts; }
         set { s_Loaded = true; s_PushClickHosts = value ?? new List<string>(); }
+    }
+
+    // Whether a messaging frame's click may send its message to a game object; new frames take it.
+    public static bool FrameActionsAllowed
+    {
+        get { Load(); return s_FrameActionsAllowed; }
+        set { s_Loaded = true; s_FrameActionsAllowed = value; }
     }
 
     // The settings file; by default the one in the data folder.
@@ -90,6 +99,7 @@ public static class VanturaSettings
         s_MissingBaseReported = false;
         s_EventsTest = s_EventsProduction = s_MessagingTest = s_MessagingProduction = "";
         s_PushClickHosts = new List<string>();
+        s_FrameActionsAllowed = false;
     }
 
     static void Load()
@@ -126,11 +136,14 @@ public static class VanturaSettings
             for (int i = 0; i < list.Count; ++i)
                 hosts.Add(list[i].GetString());
         }
+        bool actionsAllowed = section.Keys.Contains("frameActionsAllowed") && section["frameActionsAllowed"] != null
+            && section["frameActionsAllowed"].GetBoolean();
         s_EventsTest = eventsTest;
         s_EventsProduction = eventsProduction;
         s_MessagingTest = messagingTest;
         s_MessagingProduction = messagingProduction;
         s_PushClickHosts = hosts;
+        s_FrameActionsAllowed = actionsAllowed;
     }
 
     static string Text(JsonData section, string key)

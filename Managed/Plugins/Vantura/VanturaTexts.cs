@@ -79,6 +79,74 @@ public static class VanturaTexts
     public const string FrameRequestName = "frame";
     public const string FrameIdKey = "f";
 
+    // --- Messaging frames: the definition's keys (one character each) --------------------------
+    public const string FrameAdsKey = "a";
+    public const string FrameLocationKey = "l";
+    public const string FrameBackgroundKey = "b";
+    public const string FrameCloseKey = "c";
+    public const string FrameExpirationKey = "e";
+    public const string FrameNoteKey = "n";
+    // Inside the ad content.
+    public const string FrameTargetKey = "t";
+    public const string FrameImageKey = "i";
+    public const string FramePreClickKey = "p";
+    public const string FramePostClickKey = "q";
+    public const string FrameImpressionKey = "m";
+    public const string FrameCloseAddressKey = "c";
+    // Rectangles and offsets, and the background's orientation and two offsets.
+    public const string FrameXKey = "x";
+    public const string FrameYKey = "y";
+    public const string FrameHeightKey = "h";
+    public const string FrameWidthKey = "w";
+    public const string FrameOrientationKey = "o";
+    public const string FramePortraitOffsetKey = "p";
+    public const string FrameLandscapeOffsetKey = "l";
+
+    // A text member holding this counts as absent.
+    public const string FrameNoText = "none";
+    public const string FrameLandscapeText = "landscape";
+    public const string FramePortraitText = "portrait";
+
+    // The three pictures' object names (each followed by the frame id) and the method that hands
+    // the frame to their click handlers.
+    public const string FrameBackgroundPrefix = "VanturaBg_";
+    public const string FrameAdPrefix = "Ad_";
+    public const string FrameClosePrefix = "Close_";
+    public const string FrameAttachMethod = "SetFrame";
+
+    // Click targets: a target holding one of the action texts is a message to a game object,
+    // "{m}://Receiver.Method()" (result 2) or "{a}://Receiver.Method()" (result 1); any other
+    // target is an address for the system browser. The braces cannot stand unescaped in an http
+    // address, so no web address is taken for an action.
+    public const string FrameMessageAction = "{m}";
+    public const string FrameAllowedAction = "{a}";
+    public const int FrameActionPrefixLength = 6;
+    public const string FrameCallSuffix = "()";
+    public const string FrameReceiverSeparator = ".";
+    public const string FrameDefaultReceiver = "VanturaAds";
+    public const string FrameClickFormat = "x={0}&y={1}";
+    public const string FrameResultFormat = "r={0}";
+    public const int FrameResultMessage = 2;
+    public const int FrameResultAllowed = 1;
+    public const int FrameResultRefused = -3;
+
+    // Frame log lines.
+    public const string FrameMissingKey = "The frame definition lacks a key: {0}";
+    public const string FrameWrongKind = "The frame definition holds a value of the wrong kind: {0}";
+    public const string FrameInvalid = "The frame definition could not be read: {0}";
+    public const string FrameNegativeSize = "a picture's size is negative";
+    public const string FrameNegativeExpiration = "the expiration is negative";
+    public const string FramePictureUnknown = "A picture arrived for an address the frame does not wait for: {0}";
+    public const string FramePictureUnreadable = "A frame picture could not be decoded: {0}";
+    public const string FrameReloading = "Reloading frame {0}";
+    public const string FrameClosing = "Closing frame {0}";
+    public const string FrameNoSender = "No request sender: frame {0} is not loaded";
+    public const string FrameShown = "Showing frame {0}";
+    public const string FrameAddressRefused = "A frame's click target is not an http(s) address and is not opened: {0}";
+    public const string FrameActionRefused = "A frame's action is not allowed: {0}";
+    public const string FrameActionMalformed = "A frame's action target is malformed: {0}";
+    public const string FrameNoReceiver = "A frame's action names no game object in the scene: {0}";
+
     // --- Address building --------------------------------------------------------------------
     public const string QueryMarker = "?";
     public const string PairSeparator = "&";

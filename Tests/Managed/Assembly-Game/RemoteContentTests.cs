@@ -133,7 +133,7 @@ namespace GameTests
         public void LenientAndMalformedTexts()
         {
             Assert.IsNull(PlainJson.Decode(null));
-            Assert.AreEqual(0L, PlainJson.Decode("1e5"), "an exponent without a point reads as 0");
+            Assert.AreEqual(100000.0, PlainJson.Decode("1e5"), "an exponent without a point reads as a double");
             Assert.AreEqual("unclosed", PlainJson.Decode("\"unclosed"));
             Assert.IsNull(PlainJson.Decode("truex"));
             Assert.IsNull(PlainJson.Decode("{\"a\":1"), "an object cut short");

@@ -44,6 +44,13 @@ namespace VanturaTests
             new object[] { VanturaTexts.SecondSessionWarning, 83 }, new object[] { VanturaTexts.MinutesSinceReport, 41 },
             new object[] { VanturaTexts.QuitLine, 19 }, new object[] { VanturaTexts.TokenUpdated, 31 },
             new object[] { VanturaTexts.PushClicked, 41 },
+            new object[] { VanturaTexts.FrameNoText, 4 }, new object[] { VanturaTexts.FrameLandscapeText, 9 },
+            new object[] { VanturaTexts.FramePortraitText, 8 }, new object[] { VanturaTexts.FrameBackgroundPrefix, 11 },
+            new object[] { VanturaTexts.FrameAdPrefix, 3 }, new object[] { VanturaTexts.FrameClosePrefix, 6 },
+            new object[] { VanturaTexts.FrameAttachMethod, 10 }, new object[] { VanturaTexts.FrameMessageAction, 3 },
+            new object[] { VanturaTexts.FrameAllowedAction, 3 }, new object[] { VanturaTexts.FrameCallSuffix, 2 },
+            new object[] { VanturaTexts.FrameReceiverSeparator, 1 }, new object[] { VanturaTexts.FrameDefaultReceiver, 10 },
+            new object[] { VanturaTexts.FrameClickFormat, 14 }, new object[] { VanturaTexts.FrameResultFormat, 8 },
         };
 
         [Test]
@@ -57,6 +64,28 @@ namespace VanturaTests
                     tooLong.Add("\"" + text + "\" > " + limit[1]);
             }
             Assert.IsEmpty(tooLong, string.Join(", ", tooLong.ToArray()));
+        }
+
+        // The definition's keys are one character each, and those of one object differ.
+        [Test]
+        public void TheFrameDefinitionsKeysAreSingleCharactersDistinctPerObject()
+        {
+            string[][] objects = {
+                new[] { VanturaTexts.FrameAdsKey, VanturaTexts.FrameLocationKey, VanturaTexts.FrameBackgroundKey,
+                    VanturaTexts.FrameCloseKey, VanturaTexts.FrameExpirationKey, VanturaTexts.FrameNoteKey },
+                new[] { VanturaTexts.FrameTargetKey, VanturaTexts.FrameImageKey, VanturaTexts.FramePreClickKey,
+                    VanturaTexts.FramePostClickKey, VanturaTexts.FrameImpressionKey, VanturaTexts.FrameCloseAddressKey },
+                new[] { VanturaTexts.FrameImageKey, VanturaTexts.FrameOrientationKey, VanturaTexts.FramePortraitOffsetKey,
+                    VanturaTexts.FrameLandscapeOffsetKey, VanturaTexts.FrameHeightKey, VanturaTexts.FrameWidthKey },
+                new[] { VanturaTexts.FrameXKey, VanturaTexts.FrameYKey, VanturaTexts.FrameHeightKey, VanturaTexts.FrameWidthKey,
+                    VanturaTexts.FrameImageKey },
+            };
+            foreach (string[] keys in objects)
+            {
+                HashSet<string> seen = new HashSet<string>();
+                foreach (string key in keys)
+                    Assert.IsTrue(key.Length == 1 && seen.Add(key), key);
+            }
         }
 
         // Keys of one report must differ, or a later value would overwrite an earlier one.

@@ -8,13 +8,20 @@ using OrvelEngine;
 
 // A small stand-alone JSON reader and writer for the game's remote content. Objects decode to
 // Dictionary<string, object>, arrays to List<object>, numbers without a decimal point to long and
-// with one to double, true/false to bool, null to null. Lenient by design: a number word that does
-// not read gives 0, an unterminated string gives what was read, an unknown word gives null.
-// Numbers are read and written in the invariant culture, so a device's locale never changes what
-// a document means.
+// with one, with an exponent or beyond the 64-bit range to double, true/false to bool, null to
+// null. Lenient by design: a number word that does not read gives 0, an unterminated string gives
+// what was read, an unknown word gives null. Numbers are read and written in the invariant
+// culture, so a device's locale never changes what a document means.
+//
+// What the network may send cannot hang or throw out of Decode: a colon where a value belongs
+// makes the enclosing array or object malformed (null), and so does nesting deeper than MaxDepth
+// containers; a bad \u escape or a too deep document gives null for the whole text, with a log line.
 public static class PlainJson
 {
-    // Null for null text, and null (with an error line) for text whose escapes cannot be read.
+    public const int MaxDepth = 100;
+
+    // Null for null text, and null (with an error line) for text whose escapes cannot be read or
+    // whose containers nest too deeply.
     public static object Decode(string json)
     {
         if (json == null)
@@ -26,6 +33,11 @@ public static class PlainJson
         catch (FormatException error)
         {
             Debug.LogError("Malformed JSON escape: " + error.Message);
+            return null;
+        }
+        catch (Parser.TooDeepException)
+        {
+            Debug.LogError("Malformed JSON: containers nested more than " + MaxDepth + " levels deep");
             return null;
         }
     }
@@ -57,6 +69,10 @@ public static class PlainJson
         }
 
         StringReader json;
+        int depth;
+
+        // Raised past MaxDepth open containers; Decode turns it into null.
+        public sealed class TooDeepException : Exception {}
 
         public Parser(string jsonString)
         {
@@ -81,7 +97,26 @@ public static class PlainJson
         char NextChar { get { return Convert.ToChar(json.Read()); } }
         bool AtEnd { get { return json.Peek() == -1; } }
 
-        Dictionary<string, object> parseObject()
+        Dictionary<string, object> parseObject() { return Nested(readObject); }
+
+        List<object> parseArray() { return Nested(readArray); }
+
+        // One container more on the way down; past MaxDepth the whole document is malformed.
+        T Nested<T>(Func<T> read)
+        {
+            if (++depth > MaxDepth)
+                throw new TooDeepException();
+            try
+            {
+                return read();
+            }
+            finally
+            {
+                --depth;
+            }
+        }
+
+        Dictionary<string, object> readObject()
         {
             Dictionary<string, object> table = new Dictionary<string, object>();
             json.Read();
@@ -100,13 +135,17 @@ public static class PlainJson
                         if (name == null || nextToken() != Token.Colon)
                             return null;
                         json.Read();
-                        table[name] = parseValue();
+                        // A colon is no value: it would be read again and again.
+                        Token value = nextToken();
+                        if (value == Token.Colon)
+                            return null;
+                        table[name] = parseByToken(value);
                         break;
                 }
             }
         }
 
-        List<object> parseArray()
+        List<object> readArray()
         {
             List<object> array = new List<object>();
             json.Read();
@@ -116,6 +155,7 @@ public static class PlainJson
                 switch (token)
                 {
                     case Token.None:
+                    case Token.Colon:
                         return null;
                     case Token.Comma:
                         continue;
@@ -193,16 +233,21 @@ public static class PlainJson
             return s.ToString();
         }
 
+        // Integers as long; a point, an exponent or a value beyond the long range as double; a
+        // word that is no number as 0.
         object parseNumber()
         {
             string number = nextWord();
-            if (number.IndexOf('.') == -1)
+            double parsedDouble;
+            if (number.IndexOfAny(new[] { '.', 'e', 'E' }) == -1)
             {
                 long parsedInt;
-                long.TryParse(number, NumberStyles.Integer, CultureInfo.InvariantCulture, out parsedInt);
-                return parsedInt;
+                if (long.TryParse(number, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out parsedInt))
+                    return parsedInt;
+                if (double.TryParse(number, NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out parsedDouble))
+                    return parsedDouble;
+                return 0L;
             }
-            double parsedDouble;
             double.TryParse(number, NumberStyles.Float, CultureInfo.InvariantCulture, out parsedDouble);
             return parsedDouble;
         }
