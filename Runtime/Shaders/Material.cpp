@@ -591,6 +591,12 @@ void Material::Transfer(TransferFunction& transfer)
 
 IMPLEMENT_OBJECT_SERIALIZE(Material)
 
+// Materials of derived classes store this part first.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(PPtrRemapTransfer&);
+template void Material::Transfer(TypeTreeTransfer&);
+
 Object* Material::CreateInstanceObject(MemLabelId label, ObjectCreationMode mode)
 {
     (void)mode;

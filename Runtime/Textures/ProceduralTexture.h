@@ -11,3 +11,6 @@ ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralTextureBeginLoad, ());
 // Each loading step on the main thread: updates the generation work that belongs to the
 // current load, if any (`force` while loading must finish).
 ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralTextureUpdateLoad, (bool force));
+// After the textures re-uploaded for a quality change or a device reset: every procedural
+// material shows its textures again (with the same unload and reload flags).
+ORVEL_ENTRY_POINT(ProceduralTexture, void, ProceduralMaterialReloadAll, (bool unload, bool reload));

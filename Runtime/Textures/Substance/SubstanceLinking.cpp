@@ -2,6 +2,8 @@
 
 #include "External/Substance/SubstanceKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Substance/ProceduralMaterial.h"
 #include "Runtime/Textures/Substance/ProceduralTexture.h"
@@ -106,10 +108,61 @@ bool LearnInputIdentifiers(ProceduralMaterial& material, SubstanceEngineContext*
 }
 } // namespace
 
+SubstanceArchive::SubstanceArchive(MemLabelId label) : NamedObject(label) {}
+
 SubstanceArchive::~SubstanceArchive()
+{
+    FreeCache();
+}
+
+void SubstanceArchive::FreeCache()
 {
     for (auto& [name, cached] : m_Cache)
         ORVEL_FREE(kMemSubstance, cached.data);
+    m_Cache.clear();
+}
+
+SubstanceArchive* SubstanceArchive::Produce(MemLabelId label)
+{
+    SubstanceArchive* package = NewObjectWithLabel<SubstanceArchive>(label);
+    AllocateAndRegisterInstanceID(package);
+    package->Reset();
+    package->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return package;
+}
+
+void SubstanceArchive::SetPackageData(const std::uint8_t* data, std::size_t size)
+{
+    m_Data.assign(data, data + size);
+    FreeCache();
+}
+
+template<class TransferFunction>
+void SubstanceArchive::Transfer(TransferFunction& transfer)
+{
+    TransferNamedObjectPart(*this, transfer);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Data, "m_PackageData");
+        if constexpr (TransferFunction::IsReading())
+            FreeCache();
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
+
+namespace
+{
+Object* CreateSubstanceArchive(MemLabelId label, ObjectCreationMode)
+{
+    return NewObjectWithLabel<SubstanceArchive>(label);
+}
+} // namespace
+
+void SubstanceArchive::RegisterClassRecord()
+{
+    RegisterClass(ClassID(SubstanceArchive), ClassID(NamedObject), "SubstanceArchive", int(sizeof(SubstanceArchive)),
+        &CreateSubstanceArchive, false);
 }
 
 std::uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototype, std::size_t* size) const

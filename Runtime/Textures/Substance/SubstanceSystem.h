@@ -159,6 +159,11 @@ private:
     int m_Saved;
 };
 
+// Enters the package, material and texture classes (184-186) into the class registry's start-up
+// callbacks. The player's class list leaves them out; programs that read them from files call
+// this before the registry is built.
+void RegisterProceduralClassCallbacks();
+
 SubstanceSystem* GetSubstanceSystem();
 void CreateSubstanceSystem();
 void DestroySubstanceSystem();
