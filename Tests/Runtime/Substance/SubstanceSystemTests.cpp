@@ -4,6 +4,11 @@
 // normalisation and clone flags, linking cases and the layer's failures, and the end-to-end
 // colour sampled from a generated texture.
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
 #include "Tests/Runtime/Substance/SubstanceTestFixture.h"
 
 #include <gtest/gtest.h>
@@ -460,6 +465,95 @@ TEST_F(SubstanceTest, ACloneGetsReplacementTexturesBeforeItsFirstGeneration)
     EXPECT_EQ(System().CountWaiting(), 1);
     // The original keeps its own textures.
     EXPECT_EQ(original->GetTextures()[0], first);
+}
+
+// Update drives animated materials with the game time; a flushing Update, or one during a wait for
+// the load batch, does not.
+TEST_F(SubstanceTest, UpdateAnimatesRegisteredMaterialsWithTheGameTime)
+{
+    System().SetWorkerPaused(true);
+    TimeManager* clock = GetTimeManager();
+    const bool madeClock = clock == nullptr;
+    if (madeClock)
+    {
+        clock = NewObjectWithLabel<TimeManager>(kMemManager);
+        AllocateAndRegisterInstanceID(clock);
+        SetManagerInContext(ManagerContext::kTimeManager, clock);
+    }
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* animated = NewMaterial(package, { 10 });
+    ProceduralMaterial* still = NewMaterial(package, { 10 });
+    Link(animated);
+    Link(still);
+    // The package has no "$time": the input is the material's alone, which is enough for queueing.
+    animated->GetInputs().push_back(MakeInput("$time", 0, 3));
+    animated->SetFlags(animated->GetFlags() | ProceduralMaterial::kFlagAnimated);
+    System().RegisterAnimated(*animated);
+    System().RegisterAnimated(*still);  // not animated: not registered
+
+    clock->SetTime(2.0);
+    System().Update(true);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    System().Update(false);
+    EXPECT_FLOAT_EQ(animated->GetLastAnimationTime(), float(clock->GetCurTime()));
+    EXPECT_EQ(System().CountSubmitted(), 1);
+    ASSERT_NE(System().FindSubmittedValue(*animated, "$time"), nullptr);
+    EXPECT_FLOAT_EQ(System().FindSubmittedValue(*animated, "$time")->scalar[0], float(clock->GetCurTime()));
+    EXPECT_FALSE(System().HasSubmittedRecordOf(*still));
+
+    // Destroyed, it leaves the animated list: the next Update touches nothing of it.
+    Forget(animated);
+    DestroySingleObject(animated);
+    clock->SetTime(5.0);
+    System().Update(false);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+    if (madeClock)
+    {
+        SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(clock);
+    }
+}
+
+// A replacement texture re-points the material's texture properties that showed the texture it
+// replaced, at its first generated image.
+TEST_F(SubstanceTest, AReplacementTextureTakesOverTheMaterialsPropertiesAtItsFirstImage)
+{
+    CreateGlobalShaderState();
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+    shader->SetScriptText("Shader \"Test/Procedural\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} _Detail (\"D\", 2D) = \"white\" {} }\n"
+                          "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    SubstanceArchive* package = NewPackage(ColourPackage(0, 1, 0));
+    ProceduralMaterial* original = NewMaterial(package, { 10 });
+    ProceduralTexture* shared = original->GetTextures()[0];
+    ProceduralMaterial* clone = original->Clone();
+    m_Materials.push_back(clone);
+    clone->SetShader(PPtr<Shader>(shader));
+    Texture2D* other = PixelTexture(1, 1, { 1, 2, 3, 4 });
+    clone->SetTexture(FastPropertyName("_MainTex"), shared);
+    clone->SetTexture(FastPropertyName("_Detail"), other);
+    clone->RebuildTextures();
+    ASSERT_NE(clone->GetTextures()[0], shared);
+    ProceduralTexture* replacement = clone->GetTextures()[0];
+    m_ProceduralTextures.push_back(replacement);
+    // Until its first image the material still shows the shared texture.
+    auto shown = [&](const char* name) {
+        const Tintcraft::PropertySheet* sheet = clone->GetPropertySheet();
+        auto entry = sheet != nullptr ? sheet->GetTexEnvs().find(FastPropertyName(name).index) : decltype(sheet->GetTexEnvs().end()){};
+        return sheet != nullptr && entry != sheet->GetTexEnvs().end() && entry->second.texEnv != nullptr ? entry->second.texEnv->GetTextureID() : 0;
+    };
+    EXPECT_EQ(shown("_MainTex"), shared->GetTextureID());
+    System().WaitForLoadBatch(nullptr);
+    ASSERT_EQ(replacement->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+    EXPECT_EQ(shown("_MainTex"), replacement->GetTextureID());
+    EXPECT_EQ(shown("_Detail"), other->GetTextureID());
+    EXPECT_EQ(replacement->GetTextureFlags() & ProceduralTexture::kFlagRepointMaterial, 0u);
+    EXPECT_EQ(original->GetTextures()[0], shared);
+    for (Material* material : std::initializer_list<Material*>{ clone, original })
+        material->ReleasePropertySheet();
+    DestroySingleObject(shader);
+    CleanupGlobalShaderState();
 }
 
 // Without a processing system procedural objects still come and go.
