@@ -105,11 +105,7 @@ void ProceduralMaterial::ForgetTexture(const ProceduralTexture& texture)
 
 ProceduralMaterial* ProceduralMaterial::Produce(MemLabelId label)
 {
-    ProceduralMaterial* material = NewObjectWithLabel<ProceduralMaterial>(label);
-    AllocateAndRegisterInstanceID(material);
-    material->Reset();
-    material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return material;
+    return ProduceProceduralObject<ProceduralMaterial>(label);
 }
 
 ProceduralMaterial* ProceduralMaterial::Clone()
@@ -457,11 +453,6 @@ struct SubstanceValue
 const char* const kHashByteNames[16] = { "bytes[0]", "bytes[1]", "bytes[2]", "bytes[3]", "bytes[4]", "bytes[5]",
     "bytes[6]", "bytes[7]", "bytes[8]", "bytes[9]", "bytes[10]", "bytes[11]", "bytes[12]", "bytes[13]", "bytes[14]",
     "bytes[15]" };
-
-Object* CreateProceduralMaterial(MemLabelId label, ObjectCreationMode)
-{
-    return NewObjectWithLabel<ProceduralMaterial>(label);
-}
 } // namespace
 
 template<class TransferFunction>
@@ -551,9 +542,3 @@ void ProceduralMaterial::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralMaterial)
-
-void ProceduralMaterial::RegisterClassRecord()
-{
-    RegisterClass(ClassID(ProceduralMaterial), ClassID(Material), "ProceduralMaterial", int(sizeof(ProceduralMaterial)),
-        &CreateProceduralMaterial, false);
-}

@@ -135,8 +135,6 @@ public:
     ~ProceduralMaterial() override;
 
     static ProceduralMaterial* Produce(MemLabelId label);
-    // Enters the class in the registry (programs that load procedural materials from files).
-    static void RegisterClassRecord();
     ProceduralMaterial* Clone();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

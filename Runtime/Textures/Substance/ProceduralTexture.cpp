@@ -42,11 +42,7 @@ void ProceduralTexture::ForgetOwner(const ProceduralMaterial& material)
 
 ProceduralTexture* ProceduralTexture::Produce(MemLabelId label)
 {
-    ProceduralTexture* texture = NewObjectWithLabel<ProceduralTexture>(label);
-    AllocateAndRegisterInstanceID(texture);
-    texture->Reset();
-    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return texture;
+    return ProduceProceduralObject<ProceduralTexture>(label);
 }
 
 ProceduralTexture* ProceduralTexture::CreateReplacement(ProceduralTexture& old, ProceduralMaterial* material)
@@ -231,20 +227,6 @@ void ProceduralTexture::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
-
-namespace
-{
-Object* CreateProceduralTexture(MemLabelId label, ObjectCreationMode)
-{
-    return NewObjectWithLabel<ProceduralTexture>(label);
-}
-} // namespace
-
-void ProceduralTexture::RegisterClassRecord()
-{
-    RegisterClass(ClassID(ProceduralTexture), ClassID(Texture), "ProceduralTexture", int(sizeof(ProceduralTexture)),
-        &CreateProceduralTexture, false);
-}
 
 void ProceduralTexture::UploadSubstanceOutput(SubstanceOutputImage& image)
 {

@@ -69,8 +69,7 @@ public:
     bool HasNoObjectReferences() const override { return false; }
 
     static ProceduralTexture* Produce(MemLabelId label);
-    // Enters the class in the registry (programs that load procedural textures from files).
-    static void RegisterClassRecord();
+
     static ProceduralTexture* CreateReplacement(ProceduralTexture& old, ProceduralMaterial* material);
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;

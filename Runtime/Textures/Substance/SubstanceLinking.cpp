@@ -7,6 +7,7 @@
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Substance/ProceduralMaterial.h"
 #include "Runtime/Textures/Substance/ProceduralTexture.h"
+#include "Runtime/Textures/Substance/SubstanceSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -124,11 +125,7 @@ void SubstanceArchive::FreeCache()
 
 SubstanceArchive* SubstanceArchive::Produce(MemLabelId label)
 {
-    SubstanceArchive* package = NewObjectWithLabel<SubstanceArchive>(label);
-    AllocateAndRegisterInstanceID(package);
-    package->Reset();
-    package->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return package;
+    return ProduceProceduralObject<SubstanceArchive>(label);
 }
 
 void SubstanceArchive::SetPackageData(const std::uint8_t* data, std::size_t size)
@@ -150,20 +147,6 @@ void SubstanceArchive::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
-
-namespace
-{
-Object* CreateSubstanceArchive(MemLabelId label, ObjectCreationMode)
-{
-    return NewObjectWithLabel<SubstanceArchive>(label);
-}
-} // namespace
-
-void SubstanceArchive::RegisterClassRecord()
-{
-    RegisterClass(ClassID(SubstanceArchive), ClassID(NamedObject), "SubstanceArchive", int(sizeof(SubstanceArchive)),
-        &CreateSubstanceArchive, false);
-}
 
 std::uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototype, std::size_t* size) const
 {

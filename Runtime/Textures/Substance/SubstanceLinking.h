@@ -38,7 +38,6 @@ public:
     ~SubstanceArchive() override;
 
     static SubstanceArchive* Produce(MemLabelId label);
-    static void RegisterClassRecord();
 
     void SetPackageData(const std::uint8_t* data, std::size_t size);
     const std::uint8_t* GetPackageData() const { return m_Data.data(); }

@@ -67,11 +67,27 @@ Mutex& GetSubstanceInputMutex()
     return gInputMutex;
 }
 
+namespace
+{
+template<class T>
+Object* CreateForRegistry(MemLabelId label, ObjectCreationMode)
+{
+    return NewObjectWithLabel<T>(label);
+}
+
+template<class T>
+void RegisterProceduralClass()
+{
+    RegisterClass(T::GetClassIDStatic(), T::Super::GetClassIDStatic(), T::GetClassStringStatic(), int(sizeof(T)),
+        &CreateForRegistry<T>, false);
+}
+} // namespace
+
 void RegisterProceduralClassCallbacks()
 {
-    RegisterClassCallbacks(ClassID(SubstanceArchive), &SubstanceArchive::RegisterClassRecord, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(ProceduralMaterial), &ProceduralMaterial::RegisterClassRecord, nullptr, nullptr, nullptr);
-    RegisterClassCallbacks(ClassID(ProceduralTexture), &ProceduralTexture::RegisterClassRecord, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(SubstanceArchive), &RegisterProceduralClass<SubstanceArchive>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ProceduralMaterial), &RegisterProceduralClass<ProceduralMaterial>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ProceduralTexture), &RegisterProceduralClass<ProceduralTexture>, nullptr, nullptr, nullptr);
 }
 
 SubstanceSystem* GetSubstanceSystem()

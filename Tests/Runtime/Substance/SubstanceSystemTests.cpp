@@ -467,6 +467,24 @@ TEST_F(SubstanceTest, ACloneGetsReplacementTexturesBeforeItsFirstGeneration)
     EXPECT_EQ(original->GetTextures()[0], first);
 }
 
+// A material destroyed while the worker renders it waits for that record, which then goes with it:
+// nothing of it is left to integrate. (A large output keeps the worker busy long enough.)
+TEST_F(SubstanceTest, DestroyingAMaterialTheWorkerRendersWaitsForItsRecord)
+{
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    material->GetInputs()[1].scalar[0] = material->GetInputs()[1].scalar[1] = 10.0f;  // 1024 x 1024
+    System().QueueFullGeneration(*material);
+    System().SetWorkerPaused(false);
+    ASSERT_TRUE(WaitFor([&] { return System().CountWaiting() == 0; }));
+    Forget(material);
+    DestroySingleObject(material);
+    EXPECT_EQ(System().CountFinished(), 0);
+    EXPECT_TRUE(System().IsIdle());
+    System().Update(false);
+    EXPECT_EQ(m_ProceduralTextures.front()->GetUploadState(), ProceduralTexture::kPlaceholderUploaded);
+}
+
 // Update drives animated materials with the game time; a flushing Update, or one during a wait for
 // the load batch, does not.
 TEST_F(SubstanceTest, UpdateAnimatesRegisteredMaterialsWithTheGameTime)
