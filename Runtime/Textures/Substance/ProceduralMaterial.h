@@ -95,8 +95,9 @@ struct SubstanceInput
 // One image input of a material (an input of the kit's image type), in input order: the texture
 // its value names and the working copy the worker hands to the kit. The copy is made on the main
 // thread (where textures may be read) whenever the texture is resolved or a new one is asked for;
-// the worker only reads it, under the input mutex. The three working buffers of the worker live
-// here and go with the material.
+// the worker only reads it, under the input mutex, and hands it to the kit handle, which keeps
+// a copy of its own. The entry goes with the material. Copying on the main thread rather than in
+// the worker is what keeps the worker from reading a texture that a script destroys meanwhile.
 struct SubstanceImageInput
 {
     Texture2D* source = nullptr;

@@ -575,6 +575,12 @@ void ProceduralTextureUpdateLoad(bool force)
             system->Update(force);
 }
 
+Object* ProceduralMaterialClone(Object& material)
+{
+    ProceduralMaterial* procedural = dynamic_cast<ProceduralMaterial*>(&material);
+    return procedural != nullptr ? procedural->Clone() : nullptr;
+}
+
 void ProceduralMaterialReloadAll(bool unload, bool reload)
 {
     ProceduralMaterial::ReloadAll(unload, reload);

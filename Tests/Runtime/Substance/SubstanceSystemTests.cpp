@@ -574,6 +574,29 @@ TEST_F(SubstanceTest, AReplacementTextureTakesOverTheMaterialsPropertiesAtItsFir
     CleanupGlobalShaderState();
 }
 
+// A renderer's copy of a procedural material is the material's own clone, with the copy's name,
+// owner and shader.
+TEST_F(SubstanceTest, ARenderersCopyOfAProceduralMaterialIsItsClone)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    material->SetName("Crate");
+    material->SetFlags(0x24);
+    // The owner only has to be an object with an instance ID.
+    ProceduralTexture* owner = NewProceduralTexture(30);
+    Material* copy = Material::CreateInstance(material, *owner);
+    ProceduralMaterial* clone = dynamic_cast<ProceduralMaterial*>(copy);
+    ASSERT_NE(clone, nullptr);
+    m_Materials.push_back(clone);
+    EXPECT_STREQ(clone->GetName(), "Crate (Instance)");
+    EXPECT_EQ(clone->GetInstanceOwner(), owner->GetInstanceID());
+    EXPECT_EQ(clone->GetFlags(), 0x8Cu);
+    EXPECT_EQ(clone->GetPackage(), package);
+    EXPECT_EQ(clone->GetTextureIDs(), material->GetTextureIDs());
+    EXPECT_EQ(Material::CreateInstance(clone, *owner), clone);
+}
+
 // Without a processing system procedural objects still come and go.
 TEST_F(SubstanceTest, WithoutASystemMaterialsHaveLoadStampZeroAndDestroyQuietly)
 {
