@@ -26,6 +26,10 @@ struct KitInput
     float value[4] = {};
     bool constant = false;
     std::string name;
+    // Image inputs: the pixels handed to the handle (RGBA, bottom row first).
+    std::vector<std::uint8_t> image;
+    int imageWidth = 0;
+    int imageHeight = 0;
 };
 
 struct KitOutput
@@ -40,8 +44,10 @@ struct KitOutput
     bool selected = false;
 };
 
-constexpr std::uint32_t kGeneratorCount = 4;
-constexpr std::uint32_t kInputKindCount = 5;
+constexpr std::uint32_t kGeneratorCount = 5;
+constexpr std::uint32_t kInputKindCount = 6;
+constexpr std::uint32_t kInputKindImage = 5;
+constexpr int kLargestInputImageSide = 4096;
 const char kPackageMagic[4] = { 'O', 'S', 'B', 'P' };
 const char kLinkedMagic[4] = { 'O', 'S', 'B', 'L' };
 
@@ -327,6 +333,20 @@ struct SubstanceHandle
                 rgba[c] = output.parameters[(odd ? 4 : 0) + c];
             break;
         }
+        case 4:
+            // The input's image, scaled to the output by taking the nearest pixel.
+            if (input != nullptr && !input->image.empty())
+            {
+                const int sx = std::min(input->imageWidth - 1, int(std::int64_t(x) * input->imageWidth / width));
+                const int sy = std::min(input->imageHeight - 1, int(std::int64_t(y) * input->imageHeight / height));
+                const std::uint8_t* p = input->image.data() + (std::size_t(sy) * std::size_t(input->imageWidth) + std::size_t(sx)) * 4;
+                for (int c = 0; c < 4; ++c)
+                    rgba[c] = float(p[c]) / 255.0f;
+            }
+            else
+                for (int c = 0; c < 4; ++c)
+                    rgba[c] = 0.0f;
+            break;
         default:
         {
             const std::uint32_t seed = input != nullptr ? std::uint32_t(std::int32_t(input->value[0])) : 0u;
@@ -337,6 +357,167 @@ struct SubstanceHandle
         }
     }
 };
+
+// ---------------------------------------------------------------------------------------------
+// Compressed output: PVRTC at 4 bits per pixel (RGBA). Each 4 x 4 block stores two colours, A and
+// B, and a 2-bit weight per pixel; a pixel's A and B are the bilinear blend of the four nearest
+// blocks' colours, so the weights are chosen after the colours, against exactly what a decoder
+// will blend. A block takes the per-channel minimum of its pixels as A and the maximum as B, in
+// the opaque colour form when every pixel is opaque and the translucent form otherwise.
+
+namespace
+{
+struct PvrtcColour
+{
+    int r, g, b, a;  // 5-bit colour and 4-bit alpha, as a decoder expands the stored bits
+};
+
+int Quantize(int value, int levels)
+{
+    return (value * levels + 127) / 255;
+}
+
+// Stores a colour in one half of the colour word and gives back what a decoder reads from it.
+// `second` is colour B (high half), which keeps one more bit of blue.
+std::uint32_t PackPvrtcColour(const int rgba[4], bool opaque, bool second, PvrtcColour& decoded)
+{
+    if (opaque)
+    {
+        const int r = Quantize(rgba[0], 31), g = Quantize(rgba[1], 31);
+        decoded = { r, g, 0, 0xF };
+        if (second)
+        {
+            decoded.b = Quantize(rgba[2], 31);
+            return 0x8000u | std::uint32_t(r << 10 | g << 5 | decoded.b);
+        }
+        const int b = Quantize(rgba[2], 15);
+        decoded.b = (b << 1) | (b >> 3);
+        return 0x8000u | std::uint32_t(r << 10 | g << 5 | b << 1);
+    }
+    const int a = Quantize(rgba[3], 7), r = Quantize(rgba[0], 15), g = Quantize(rgba[1], 15);
+    decoded = { (r << 1) | (r >> 3), (g << 1) | (g >> 3), 0, a << 1 };
+    if (second)
+    {
+        const int b = Quantize(rgba[2], 15);
+        decoded.b = (b << 1) | (b >> 3);
+        return std::uint32_t(a << 12 | r << 8 | g << 4 | b);
+    }
+    const int b = Quantize(rgba[2], 7);
+    decoded.b = (b << 2) | (b >> 1);
+    return std::uint32_t(a << 12 | r << 8 | g << 4 | b << 1);
+}
+
+// The word order of the format: the bits of x and y interleaved over the smaller side (y in the
+// even bits), the larger side's remaining bits above.
+std::size_t PvrtcWordIndex(int wordsX, int wordsY, int x, int y)
+{
+    const int shared = std::min(wordsX, wordsY);
+    std::size_t index = 0;
+    int bits = 0;
+    for (int bit = 1; bit < shared; bit <<= 1, ++bits)
+    {
+        if (y & bit)
+            index |= std::size_t(1) << (2 * bits);
+        if (x & bit)
+            index |= std::size_t(1) << (2 * bits + 1);
+    }
+    const int rest = wordsY < wordsX ? x : y;
+    return index | (std::size_t(rest >> bits) << (2 * bits));
+}
+} // namespace
+
+std::size_t PvrtcLevelBytes(int width, int height)
+{
+    return std::size_t(std::max(2, width / 4)) * std::size_t(std::max(2, height / 4)) * 8;
+}
+
+void EncodePvrtc4(const std::uint8_t* rgba, int width, int height, std::uint8_t* out)
+{
+    const int wordsX = std::max(2, width / 4), wordsY = std::max(2, height / 4);
+    const int fullWidth = wordsX * 4, fullHeight = wordsY * 4;
+    // A level smaller than the block grid repeats itself over it, as the decoder wraps around.
+    auto texel = [&](int x, int y) { return rgba + (std::size_t(y % height) * std::size_t(width) + std::size_t(x % width)) * 4; };
+    std::vector<PvrtcColour> colourA(std::size_t(wordsX) * wordsY), colourB(colourA.size());
+    std::vector<std::uint32_t> colourWords(colourA.size()), modulation(colourA.size(), 0);
+    for (int by = 0; by < wordsY; ++by)
+        for (int bx = 0; bx < wordsX; ++bx)
+        {
+            int low[4] = { 255, 255, 255, 255 }, high[4] = { 0, 0, 0, 0 };
+            for (int y = 0; y < 4; ++y)
+                for (int x = 0; x < 4; ++x)
+                {
+                    const std::uint8_t* p = texel(bx * 4 + x, by * 4 + y);
+                    for (int c = 0; c < 4; ++c)
+                    {
+                        low[c] = std::min(low[c], int(p[c]));
+                        high[c] = std::max(high[c], int(p[c]));
+                    }
+                }
+            const bool opaque = low[3] == 255;
+            const std::size_t block = std::size_t(by) * wordsX + bx;
+            colourWords[block] = PackPvrtcColour(low, opaque, false, colourA[block]) |
+                PackPvrtcColour(high, opaque, true, colourB[block]) << 16;
+        }
+    static const int kWeights[4] = { 0, 3, 5, 8 };
+    for (int y = 0; y < fullHeight; ++y)
+        for (int x = 0; x < fullWidth; ++x)
+        {
+            // The four blocks a decoder blends for this pixel, and their weights.
+            const int sx = (x - 2 + fullWidth) % fullWidth, sy = (y - 2 + fullHeight) % fullHeight;
+            const int wx = sx / 4, wy = sy / 4, fx = sx % 4, fy = sy % 4;
+            const int x1 = (wx + 1) % wordsX, y1 = (wy + 1) % wordsY;
+            const std::size_t corners[4] = { std::size_t(wy) * wordsX + wx, std::size_t(wy) * wordsX + x1,
+                std::size_t(y1) * wordsX + wx, std::size_t(y1) * wordsX + x1 };
+            const int weights[4] = { (4 - fx) * (4 - fy), fx * (4 - fy), (4 - fx) * fy, fx * fy };
+            auto blend = [&](const std::vector<PvrtcColour>& colours, int out[4]) {
+                int sum[4] = { 0, 0, 0, 0 };
+                for (int k = 0; k < 4; ++k)
+                {
+                    const PvrtcColour& c = colours[corners[k]];
+                    sum[0] += c.r * weights[k];
+                    sum[1] += c.g * weights[k];
+                    sum[2] += c.b * weights[k];
+                    sum[3] += c.a * weights[k];
+                }
+                for (int c = 0; c < 3; ++c)
+                    out[c] = (sum[c] >> 6) + (sum[c] >> 1);
+                out[3] = (sum[3] >> 4) + sum[3];
+            };
+            int a[4], b[4];
+            blend(colourA, a);
+            blend(colourB, b);
+            const std::uint8_t* wanted = texel(x, y);
+            int best = 0;
+            long bestError = -1;
+            for (int i = 0; i < 4; ++i)
+            {
+                long error = 0;
+                for (int c = 0; c < 4; ++c)
+                {
+                    const long d = long((a[c] * (8 - kWeights[i]) + b[c] * kWeights[i]) / 8) - long(wanted[c]);
+                    error += d * d;
+                }
+                if (bestError < 0 || error < bestError)
+                {
+                    bestError = error;
+                    best = i;
+                }
+            }
+            const std::size_t block = std::size_t(y / 4) * wordsX + std::size_t(x / 4);
+            modulation[block] |= std::uint32_t(best) << (2 * ((y % 4) * 4 + (x % 4)));
+        }
+    for (int by = 0; by < wordsY; ++by)
+        for (int bx = 0; bx < wordsX; ++bx)
+        {
+            const std::size_t block = std::size_t(by) * wordsX + bx;
+            std::uint8_t* word = out + PvrtcWordIndex(wordsX, wordsY, bx, by) * 8;
+            for (int i = 0; i < 4; ++i)
+            {
+                word[i] = std::uint8_t(modulation[block] >> (8 * i));
+                word[4 + i] = std::uint8_t(colourWords[block] >> (8 * i));
+            }
+        }
+}
 
 const char* substanceResultText(int result)
 {
@@ -609,9 +790,26 @@ int substanceHandleSetInputFloat(SubstanceHandle* handle, unsigned index, const 
     if (index >= handle->inputs.size())
         return kSubstanceIndexOutOfRange;
     KitInput& input = handle->inputs[index];
-    if (!input.constant)
+    if (!input.constant && input.kind != kInputKindImage)
         for (int c = 0; c < 4; ++c)
             input.value[c] = std::isfinite(value[c]) ? value[c] : 0.0f;
+    return kSubstanceSuccess;
+}
+
+int substanceHandleSetInputImage(SubstanceHandle* handle, unsigned index, const void* pixels, int width, int height)
+{
+    if (handle == nullptr || pixels == nullptr || width <= 0 || height <= 0 || width > kLargestInputImageSide ||
+        height > kLargestInputImageSide)
+        return kSubstanceInvalidArgument;
+    if (index >= handle->inputs.size())
+        return kSubstanceIndexOutOfRange;
+    KitInput& input = handle->inputs[index];
+    if (input.kind != kInputKindImage)
+        return kSubstanceInvalidArgument;
+    const std::uint8_t* bytes = static_cast<const std::uint8_t*>(pixels);
+    input.image.assign(bytes, bytes + std::size_t(width) * std::size_t(height) * 4);
+    input.imageWidth = width;
+    input.imageHeight = height;
     return kSubstanceSuccess;
 }
 
@@ -651,27 +849,41 @@ int substanceHandleRenderOutput(SubstanceHandle* handle, std::uint32_t identifie
     const KitOutput* output = handle->FindOutput(identifier);
     if (output == nullptr || std::find(handle->visible.begin(), handle->visible.end(), identifier) == handle->visible.end())
         return kSubstanceNotFound;
-    if (output->pixelFormat != kSubstancePixelRGBA8)
+    const bool compressed = output->pixelFormat == kSubstancePixelPVRTC4;
+    if (output->pixelFormat != kSubstancePixelRGBA8 && !compressed)
         return kSubstanceUnsupported;
     int width = 0, height = 0;
     handle->Size(width, height);
     std::size_t needed = 0;
     for (int level = 0; level < mipCount; ++level)
-        needed += std::size_t(std::max(width >> level, 1)) * std::size_t(std::max(height >> level, 1)) * 4;
+    {
+        const int w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+        needed += compressed ? PvrtcLevelBytes(w, h) : std::size_t(w) * std::size_t(h) * 4;
+    }
     if (needed > capacity)
         return kSubstanceInvalidArgument;
     std::uint8_t* p = static_cast<std::uint8_t*>(pixels);
+    std::vector<std::uint8_t> level32;
     for (int level = 0; level < mipCount; ++level)
     {
         const int w = std::max(width >> level, 1), h = std::max(height >> level, 1);
+        level32.resize(std::size_t(w) * std::size_t(h) * 4);
+        std::uint8_t* texel = compressed ? level32.data() : p;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x, p += 4)
+            for (int x = 0; x < w; ++x, texel += 4)
             {
                 float rgba[4];
                 handle->Evaluate(*output, x, y, w, h, level, rgba, 0);
                 for (int c = 0; c < 4; ++c)
-                    p[c] = std::uint8_t(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255.0f));
+                    texel[c] = std::uint8_t(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255.0f));
             }
+        if (compressed)
+        {
+            EncodePvrtc4(level32.data(), w, h, p);
+            p += PvrtcLevelBytes(w, h);
+        }
+        else
+            p = texel;
     }
     return kSubstanceSuccess;
 }

@@ -4,12 +4,14 @@
 //
 // Packages are a small format of our own (little-endian):
 //   "OSBP", u32 version 1, u32 input count, u32 output count, then each input
-//   { u32 identifier, u32 kind (0-3 float with 1-4 components, 4 integer), f32 default[4],
+//   { u32 identifier, u32 kind (0-3 float with 1-4 components, 4 integer, 5 image), f32 default[4],
 //     u8 name length, name bytes } and each output
 //   { u32 identifier, u32 generator, u32 input identifier, f32 parameters[8] }.
 // Generators: 0 a solid colour taken from the input (its four components), 1 a vertical gradient
 // from parameters 0-3 (bottom) to 4-7 (top), 2 a checker of 8 x 8 pixel squares in the two colours
-// of the parameters, 3 grey value noise seeded by the input (usually "$randomseed").
+// of the parameters, 3 grey value noise seeded by the input (usually "$randomseed"), 4 the image
+// of an image input, scaled to the output size (nearest pixel; transparent black while the handle
+// has no image for it).
 // Every count, length and offset is checked; a package that does not parse is refused whole.
 //
 // Identifiers are unique within one linker: pushing a package whose identifiers are already taken
@@ -20,7 +22,9 @@
 //
 // Handles render at the size the "$outputsize" input gives (log2 of width and height in its first
 // two components; 8, that is 256, when there is none), all mip levels one after another, four
-// bytes per pixel in the channel order of the shuffle.
+// bytes per pixel in the channel order of the shuffle; an output shuffled to the PVRTC pixel format
+// is rendered the same way and encoded (4 bits per pixel, each level at least 8 x 8 pixels' worth
+// of blocks). The other compressed pixel formats are refused as unsupported.
 //
 // Each operation can be made to fail for tests (substanceKitSetFailure); nothing else is global.
 // The layer is not thread-safe per object: a linker or handle is used by one thread at a time.
@@ -121,6 +125,9 @@ int substanceHandleRelease(SubstanceHandle* handle);
 // kSubstanceIndexOutOfRange past the last input.
 int substanceHandleGetInputDesc(SubstanceHandle* handle, unsigned index, SubstanceInputDescription* description);
 int substanceHandleSetInputFloat(SubstanceHandle* handle, unsigned index, const float value[4]);
+// Gives an image input its pixels (RGBA, 4 bytes each, width x height, at most 4096 on a side);
+// the handle keeps a copy. Inputs of other kinds are refused.
+int substanceHandleSetInputImage(SubstanceHandle* handle, unsigned index, const void* pixels, int width, int height);
 int substanceHandleGetOutputCount(SubstanceHandle* handle, unsigned* count);
 int substanceHandleGetOutputIdentifier(SubstanceHandle* handle, unsigned index, std::uint32_t* identifier);
 // The rendered size (width, height) of the handle's outputs.
@@ -128,6 +135,11 @@ int substanceHandleGetOutputSize(SubstanceHandle* handle, int* width, int* heigh
 // Renders the output into `pixels` (all levels, 4 bytes per pixel): `capacity` must hold them.
 int substanceHandleRenderOutput(SubstanceHandle* handle, std::uint32_t output, int mipCount, void* pixels,
     std::size_t capacity);
+
+// PVRTC at 4 bits per pixel: the bytes of one level, and the encoder the handles use (width and
+// height powers of two; `out` holds PvrtcLevelBytes).
+std::size_t PvrtcLevelBytes(int width, int height);
+void EncodePvrtc4(const std::uint8_t* rgba, int width, int height, std::uint8_t* out);
 
 // Writes a package of our format (tests, the data builder and the fuzz target use it).
 struct SubstancePackageInput

@@ -77,6 +77,9 @@ enum ClassIDType
     ClassID_MasterServerInterface = 155,
     ClassID_LightmapSettings = 157,
     ClassID_AudioBehaviour = 180,
+    ClassID_SubstanceArchive = 184, // made by code only; not in the class registry
+    ClassID_ProceduralMaterial = 185, // made by code only; not in the class registry
+    ClassID_ProceduralTexture = 186, // made by code only; not in the class registry
     ClassID_NavMeshSettings = 196,
     ClassID_ParticleSystem = 198,
     ClassID_ParticleSystemRenderer = 199,

@@ -10,10 +10,14 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/Texture.h"
 
 #include <cmath>
 #include <cstring>
+
+// Procedural materials copy themselves; without their library every material is a plain one.
+ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralMaterialClone);
 
 namespace
 {
@@ -160,8 +164,12 @@ Material* Material::CreateInstance(Material* material, Object& renderer)
         return nullptr;
     if (material->m_InstanceOwner == renderer.GetInstanceID())
         return material;
-    // Procedural materials would be copied by their own clone; this player has none.
-    Material* copy = NewMaterial(0);
+    // A procedural material makes its own copy (its inputs, package and textures come along).
+    Material* copy = nullptr;
+    if (material->GetClassID() == ClassID(ProceduralMaterial) && ORVEL_ENTRY_BOUND(ProceduralMaterialClone))
+        copy = static_cast<Material*>(ProceduralMaterialClone(*material));
+    if (copy == nullptr)
+        copy = NewMaterial(0);
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());
     copy->m_Shader = material->m_Shader;
     copy->m_InstanceOwner = renderer.GetInstanceID();
@@ -590,6 +598,12 @@ void Material::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Material)
+
+// Materials of derived classes store this part first.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(PPtrRemapTransfer&);
+template void Material::Transfer(TypeTreeTransfer&);
 
 Object* Material::CreateInstanceObject(MemLabelId label, ObjectCreationMode mode)
 {

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 // The shader library owns the texture environments; without it a texture has no users.
 ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
 ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetUVScale);
+ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralMaterialReloadAll);
 
 namespace
 {
@@ -221,7 +223,8 @@ void Texture::SetMipSkipLevels(int levels, bool reloadTextures)
             texture->UnloadFromGfxDevice(false);
             texture->UploadToGfxDevice();
         }
-    // Procedural materials never exist in this player: nothing else holds textures to re-upload.
+    if (ORVEL_ENTRY_BOUND(ProceduralMaterialReloadAll))
+        ProceduralMaterialReloadAll(true, true);
 }
 
 int Texture::GetAnisotropicFilteringMode()
@@ -272,6 +275,8 @@ void Texture::ReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnlo
             if (reload)
                 texture->UploadToGfxDevice();
         }
+    if (ORVEL_ENTRY_BOUND(ProceduralMaterialReloadAll))
+        ProceduralMaterialReloadAll(unload, reload);
 }
 
 void Texture::ResetQualityState()

@@ -1,7 +1,8 @@
 // Arbitrary bytes pushed into the procedural-texture kit's linker as a package, twice (so the
 // second push renames every identifier), linked with a shuffled output when there are outputs,
-// opened as a handle and rendered at the size the package's inputs give; the linked data is also
-// cut at a place the input picks and opened again. Nothing may read or write outside a buffer.
+// opened as a handle and rendered at the size the package's inputs give (32-bit pixels and PVRTC
+// blocks); the linked data is also cut at a place the input picks and opened again. Nothing may
+// read or write outside a buffer.
 
 #include "External/Substance/SubstanceKit.h"
 
@@ -30,8 +31,9 @@ void RenderAll(SubstanceEngineContext* engine, const void* data, std::size_t siz
     // Large sizes are legal but slow to fuzz: render only what stays small.
     if (std::int64_t(width) * height <= 64 * 64)
     {
-        std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4 * 2);
-        for (unsigned i = 0; i < count && i < 4; ++i)
+        // Room for every level in 32-bit pixels or in PVRTC blocks (at least 32 bytes a level).
+        std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4 * 2 + 3 * 32);
+        for (unsigned i = 0; i < count && i < 6; ++i)
         {
             std::uint32_t identifier = 0;
             if (substanceHandleGetOutputIdentifier(handle, i, &identifier) == kSubstanceSuccess)
@@ -70,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 block.useLevels = size > 4 ? data[4] & 1 : 0;
                 std::uint32_t shuffled = 0;
                 substanceLinkerHandleCreateOutputCompShuffle(linker, &shuffled, kSubstancePixelRGBA8, 0, 2, &block);
+                // The same channels encoded as PVRTC blocks.
+                substanceLinkerHandleCreateOutputCompShuffle(linker, &shuffled, kSubstancePixelPVRTC4, 0, 2, &block);
             }
             substanceHandleRelease(probe);
         }

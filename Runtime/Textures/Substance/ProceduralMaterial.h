@@ -8,26 +8,51 @@
 // them while rendering). Construction reads the system's load batch and destruction tells the
 // system, both only when a system exists.
 //
+// Stored form: the material part, the size, the texture references, flags, loading behaviour, the
+// package reference, the inputs, the prototype name, the animation rate and the hash. Reading
+// clears flag 0x1 and each input's flag 0x4, marks every input for the kit handle again (0x8),
+// and gives an empty prototype name the material's name.
+//
 // Values are normalised before they are stored: enumerations keep a value only when it is one of
 // their items; integer inputs are rounded, clamped when the input asks for it; NaN and values
 // beyond the integer range are clamped before any conversion (NaN takes the minimum).
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Substance/SubstanceSystem.h"
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 class ProceduralTexture;
 class SubstanceArchive;
+class Texture2D;
 struct SubstanceHandle;
 
 struct SubstanceEnumItem
 {
     std::int32_t value = 0;
     std::string text;
+
+    static constexpr bool kMightContainPPtr = false;
+    DECLARE_TRANSFER_TYPE(SubstanceEnumItem)
+    {
+        transfer.Transfer(value, "value");
+        transfer.Transfer(text, "text");
+    }
+};
+
+// The material's content hash ("Hash128", sixteen bytes stored one by one).
+struct Hash128
+{
+    std::uint8_t bytes[16] = {};
+
+    static constexpr bool kMightContainPPtr = false;
+    DECLARE_TRANSFER_TYPE(Hash128);
 };
 
 struct SubstanceInput
@@ -36,6 +61,8 @@ struct SubstanceInput
     {
         kTypeEnumeration = 7,
         kTypeImage = 8,
+        kInternalTypeImage = 5,
+        kFlagClearedOnRead = 0x4,
         kFlagValueStored = 0x2,
         kFlagSendToHandle = 0x8,
         kFlagClamp = 0x10,
@@ -59,8 +86,24 @@ struct SubstanceInput
 
     // Number of numeric components of the kit's value type (0: none).
     int ComponentCount() const;
+    // The stored form ("SubstanceInput"); reading marks the value for the kit handle again.
+    DECLARE_TRANSFER_TYPE(SubstanceInput);
     bool IsIntegerType() const;
     void ClampValue(SubstanceInputValue& value) const;
+};
+
+// One image input of a material (an input of the kit's image type), in input order: the texture
+// its value names and the working copy the worker hands to the kit. The copy is made on the main
+// thread (where textures may be read) whenever the texture is resolved or a new one is asked for;
+// the worker only reads it, under the input mutex, and hands it to the kit handle, which keeps
+// a copy of its own. The entry goes with the material. Copying on the main thread rather than in
+// the worker is what keeps the worker from reading a texture that a script destroys meanwhile.
+struct SubstanceImageInput
+{
+    Texture2D* source = nullptr;
+    // The pixels of `copiedTexture` (instance ID), as 32-bit RGBA, bottom row first.
+    std::unique_ptr<OwnedImage> copy;
+    std::int32_t copiedTexture = 0;
 };
 
 // The kit handle shared by materials linked together.
@@ -75,6 +118,8 @@ struct SubstanceHandleRecord
 
 class ProceduralMaterial : public Material
 {
+    DECLARE_OBJECT_CLASS(ProceduralMaterial, Material)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     enum
     {
@@ -89,14 +134,21 @@ public:
 
     explicit ProceduralMaterial(MemLabelId label);
     ~ProceduralMaterial() override;
-    int GetClassID() const override { return 185; }
 
     static ProceduralMaterial* Produce(MemLabelId label);
     ProceduralMaterial* Clone();
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
     void ThreadAwake() override;
-    void ResolveReferences();
+    // threaded: on the loading thread, where references resolve only to objects in memory of
+    // the expected class and image inputs are not copied yet.
+    void ResolveReferences(bool threaded = false);
+
+    // After a quality change or a device reset, every live procedural material (in instance-ID
+    // order) shows its textures again: materials that are not generated at run time (loading
+    // behaviour 3), and all of them when only unloading, unload and re-upload their textures;
+    // the others are generated again. Waits for the work it starts.
+    static void ReloadAll(bool unload, bool reload);
 
     SubstanceHandle* GetKitHandle() const { return m_HandleRecord != nullptr ? m_HandleRecord->handle : nullptr; }
     SubstanceHandleRecord* GetHandleRecord() const { return m_HandleRecord; }
@@ -123,7 +175,22 @@ public:
     void SetPrototypeName(const std::string& name) { m_PrototypeName = name; }
 
     SubstanceArchive* GetPackage() const { return m_Package; }
-    void SetPackage(SubstanceArchive* package) { m_Package = package; }
+    void SetPackage(SubstanceArchive* package);
+    std::int32_t GetPackageID() const { return m_SubstancePackage.GetInstanceID(); }
+    std::int32_t GetWidth() const { return m_Width; }
+    std::int32_t GetHeight() const { return m_Height; }
+    void SetSize(std::int32_t width, std::int32_t height)
+    {
+        m_Width = width;
+        m_Height = height;
+    }
+    const Hash128& GetHash() const { return m_Hash; }
+    void SetHash(const Hash128& hash) { m_Hash = hash; }
+    // One entry per input of the kit's image type, in input order (under the input mutex).
+    const std::vector<SubstanceImageInput>& GetImageInputs() const { return m_ImageInputs; }
+    // The image input's working copy for the texture its input now names, or null when the input
+    // names none or no copy of that texture exists (the worker then leaves the kit's image).
+    const SubstanceImageInput* FindImageCopy(const SubstanceInput& input) const;
     std::vector<SubstanceInput>& GetInputs() { return m_Inputs; }
     const SubstanceInput* FindInput(const std::string& name) const;
     // Texture instance IDs, as stored; the resolved textures follow them (null where missing).
@@ -134,6 +201,11 @@ public:
     void ForgetTexture(const ProceduralTexture& texture);
 
 private:
+    // Copies the texture an image input names into its working copy (main thread).
+    void CopyImageInput(SubstanceImageInput& entry, std::int32_t textureID);
+    int ImageInputOrdinal(const SubstanceInput& input) const;
+
+    PPtr<SubstanceArchive> m_SubstancePackage;
     SubstanceArchive* m_Package = nullptr;
     SubstanceHandleRecord* m_HandleRecord = nullptr;
     std::string m_PrototypeName;
@@ -142,6 +214,8 @@ private:
     std::vector<std::int32_t> m_Textures;
     std::vector<ProceduralTexture*> m_ResolvedTextures;
     std::vector<SubstanceInput> m_Inputs;
+    Hash128 m_Hash;
+    std::vector<SubstanceImageInput> m_ImageInputs;
     std::int32_t m_AnimationUpdateRate = 42;
     float m_LastAnimationTime = 0.0f;
     std::uint32_t m_Flags = 0;

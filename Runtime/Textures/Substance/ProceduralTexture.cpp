@@ -1,7 +1,10 @@
 #include "Runtime/Textures/Substance/ProceduralTexture.h"
 
+#include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/TexEnv.h"
@@ -21,8 +24,9 @@ ProceduralTexture::ProceduralTexture(MemLabelId label) : Texture(label) {}
 
 ProceduralTexture::~ProceduralTexture()
 {
-    if (m_Material == nullptr && m_SubstanceMaterialID != 0)
-        m_Material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(m_SubstanceMaterialID));
+    // Only what is in memory: a destructor loads nothing.
+    if (m_Material == nullptr && m_SubstanceMaterial.GetInstanceID() != 0)
+        m_Material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(m_SubstanceMaterial.GetInstanceID()));
     if (SubstanceSystem* system = GetSubstanceSystem())
         system->OnTextureDestroyed(*this);
     if (m_Material != nullptr)
@@ -38,17 +42,13 @@ void ProceduralTexture::ForgetOwner(const ProceduralMaterial& material)
 
 ProceduralTexture* ProceduralTexture::Produce(MemLabelId label)
 {
-    ProceduralTexture* texture = NewObjectWithLabel<ProceduralTexture>(label);
-    AllocateAndRegisterInstanceID(texture);
-    texture->Reset();
-    texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-    return texture;
+    return ProduceProceduralObject<ProceduralTexture>(label);
 }
 
 ProceduralTexture* ProceduralTexture::CreateReplacement(ProceduralTexture& old, ProceduralMaterial* material)
 {
     ProceduralTexture* texture = Produce(old.GetMemoryLabel());
-    texture->m_SubstanceMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    texture->m_SubstanceMaterial.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
     texture->m_Material = material;
     texture->m_SubstanceTextureUID = old.m_SubstanceTextureUID;
     texture->m_Type = old.m_Type;
@@ -76,8 +76,9 @@ void ProceduralTexture::ThreadAwake()
 
 void ProceduralTexture::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
-    if ((mode & 2) == 0 && m_Material == nullptr && m_SubstanceMaterialID != 0)
-        m_Material = dynamic_cast<ProceduralMaterial*>(Object::IDToPointer(m_SubstanceMaterialID));
+    // Resolving loads the material when it is not in memory yet.
+    if ((mode & 2) == 0 && m_Material == nullptr && m_SubstanceMaterial.GetInstanceID() != 0)
+        m_Material = dynamic_cast<ProceduralMaterial*>(PPtrDereference(m_SubstanceMaterial.GetInstanceID()));
     if (m_BakedParameters.width != 0 && !m_BakedData.empty())
     {
         if (m_UploadState < 2)
@@ -108,8 +109,12 @@ void ProceduralTexture::UploadToGfxDevice()
         return;
     if (!m_BakedData.empty())
         UploadBaked();
-    else if (m_UploadState == kNothingUploaded)
-        // No file to read the baked pixels back from here: the placeholder keeps the texture valid.
+    else if (IsPersistent() && GetPersistentManagerPtr() != nullptr)
+        // The baked pixels were dropped after their upload: the file has them (reading ends in
+        // AwakeAfterLoad, which uploads them).
+        GetPersistentManagerPtr()->ReloadFromDisk(this);
+    if (m_UploadState == kNothingUploaded)
+        // Nothing to read them from (or the file failed): the placeholder keeps the texture valid.
         UploadPlaceholder();
 }
 
@@ -169,7 +174,7 @@ void ProceduralTexture::SetOwner(ProceduralMaterial* material)
     if (m_Material == nullptr)
     {
         m_Material = material;
-        m_SubstanceMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+        m_SubstanceMaterial.SetInstanceID(material != nullptr ? material->GetInstanceID() : 0);
     }
 }
 
@@ -199,6 +204,29 @@ void ProceduralTexture::SetStoredFormat(int format)
 {
     m_Format = format == 1 ? 1 : 0;
 }
+
+template<class TransferFunction>
+void ProceduralTexture::Transfer(TransferFunction& transfer)
+{
+    TransferNamedObjectPart(*this, transfer);
+    transfer.Transfer(m_SubstanceMaterial, "m_SubstanceMaterial");
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_SubstanceTextureUID, "m_SubstanceTextureUID");
+        transfer.Transfer(m_Type, "Type");
+        transfer.Transfer(m_AlphaSource, "AlphaSource");
+        SetStoredFormat(m_Format);
+        transfer.Transfer(m_Format, "Format");
+        SetStoredFormat(m_Format);
+        transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+        transfer.Transfer(m_BakedData, "m_BakedData");
+        transfer.Transfer(m_BakedParameters, "m_BakedParameters");
+        transfer.Transfer(m_LightmapFormat, "m_LightmapFormat");
+        transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(ProceduralTexture)
 
 void ProceduralTexture::UploadSubstanceOutput(SubstanceOutputImage& image)
 {

@@ -10,9 +10,16 @@
 // checks as InitTexture and the bytes hold the whole chain; otherwise the texture logs an error
 // and keeps the placeholder. Generated images of zero size are refused with an error.
 //
+// Stored form: the name, the owning material, the output's identifiers, usage type, alpha source
+// and format word (anything but 0 and 1 reads and writes as 0), the sampling settings, the baked
+// pixels with their parameters, and the lightmap-format and colour-space words. A texture whose
+// baked pixels were uploaded (and dropped) reads them again from its file when it is next uploaded.
+//
 // Main thread only, except the destructor, which tells the processing system (when there is one)
 // so its records of the material go first.
 
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Textures/Substance/SubstanceSystem.h"
 #include "Runtime/Textures/Texture.h"
 
@@ -27,10 +34,21 @@ struct TextureParameters
     std::int32_t height = 0;
     std::int32_t mipLevels = 0;
     std::int32_t textureFormat = 48;
+
+    static constexpr bool kMightContainPPtr = false;
+    DECLARE_TRANSFER_TYPE(TextureParameters)
+    {
+        transfer.Transfer(width, "width");
+        transfer.Transfer(height, "height");
+        transfer.Transfer(mipLevels, "mipLevels");
+        transfer.Transfer(textureFormat, "textureFormat");
+    }
 };
 
 class ProceduralTexture : public Texture
 {
+    DECLARE_OBJECT_CLASS(ProceduralTexture, Texture)
+    DECLARE_OBJECT_SERIALIZE()
 public:
     enum
     {
@@ -48,9 +66,10 @@ public:
 
     explicit ProceduralTexture(MemLabelId label);
     ~ProceduralTexture() override;
-    int GetClassID() const override { return 186; }
+    bool HasNoObjectReferences() const override { return false; }
 
     static ProceduralTexture* Produce(MemLabelId label);
+
     static ProceduralTexture* CreateReplacement(ProceduralTexture& old, ProceduralMaterial* material);
 
     void AwakeAfterLoad(AwakeFromLoadMode mode) override;
@@ -107,7 +126,7 @@ private:
     int ColorSpaceWord() const;
     void ChooseOutputFormat();
 
-    std::int32_t m_SubstanceMaterialID = 0;
+    PPtr<ProceduralMaterial> m_SubstanceMaterial;
     ProceduralMaterial* m_Material = nullptr;
     std::uint64_t m_SubstanceTextureUID = 0;
     std::uint32_t m_SourceOutput = 0;

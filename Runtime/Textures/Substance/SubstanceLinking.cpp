@@ -2,9 +2,12 @@
 
 #include "External/Substance/SubstanceKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Substance/ProceduralMaterial.h"
 #include "Runtime/Textures/Substance/ProceduralTexture.h"
+#include "Runtime/Textures/Substance/SubstanceSystem.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
@@ -106,11 +109,44 @@ bool LearnInputIdentifiers(ProceduralMaterial& material, SubstanceEngineContext*
 }
 } // namespace
 
+SubstanceArchive::SubstanceArchive(MemLabelId label) : NamedObject(label) {}
+
 SubstanceArchive::~SubstanceArchive()
+{
+    FreeCache();
+}
+
+void SubstanceArchive::FreeCache()
 {
     for (auto& [name, cached] : m_Cache)
         ORVEL_FREE(kMemSubstance, cached.data);
+    m_Cache.clear();
 }
+
+SubstanceArchive* SubstanceArchive::Produce(MemLabelId label)
+{
+    return ProduceProceduralObject<SubstanceArchive>(label);
+}
+
+void SubstanceArchive::SetPackageData(const std::uint8_t* data, std::size_t size)
+{
+    m_Data.assign(data, data + size);
+    FreeCache();
+}
+
+template<class TransferFunction>
+void SubstanceArchive::Transfer(TransferFunction& transfer)
+{
+    TransferNamedObjectPart(*this, transfer);
+    if constexpr (!TransferFunction::IsRemapPPtrTransfer())
+    {
+        transfer.Transfer(m_Data, "m_PackageData");
+        if constexpr (TransferFunction::IsReading())
+            FreeCache();
+    }
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(SubstanceArchive)
 
 std::uint8_t* SubstanceArchive::GetLinkedData(const std::string& prototype, std::size_t* size) const
 {

@@ -11,6 +11,8 @@
 // the mutex is recursive); the material being packed is process-wide state read by the kit's
 // identifier callback, so two links never run at once.
 
+#include "Runtime/BaseClasses/NamedObject.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -22,16 +24,22 @@ class ProceduralTexture;
 struct SubstanceInput;
 struct SubstanceLinkerHandle;
 
-// Package (class 184) as far as linking uses it.
-class SubstanceArchive
+// Package (class 184): the package bytes as stored, and the cache of linked data by prototype
+// name. Stored form (our own): the name, then "m_PackageData" (bytes, aligned to 4). The bytes are
+// kept as they were read; the kit checks them when they are pushed into a linker, so a package
+// that does not parse breaks the materials that use it there. The cache is not stored and is
+// emptied whenever new bytes are read.
+class SubstanceArchive : public NamedObject
 {
+    DECLARE_OBJECT_CLASS(SubstanceArchive, NamedObject)
+    DECLARE_OBJECT_SERIALIZE()
 public:
-    SubstanceArchive() = default;
-    ~SubstanceArchive();
-    SubstanceArchive(const SubstanceArchive&) = delete;
-    SubstanceArchive& operator=(const SubstanceArchive&) = delete;
+    explicit SubstanceArchive(MemLabelId label);
+    ~SubstanceArchive() override;
 
-    void SetPackageData(const std::uint8_t* data, std::size_t size) { m_Data.assign(data, data + size); }
+    static SubstanceArchive* Produce(MemLabelId label);
+
+    void SetPackageData(const std::uint8_t* data, std::size_t size);
     const std::uint8_t* GetPackageData() const { return m_Data.data(); }
     std::size_t GetPackageSize() const { return m_Data.size(); }
 
@@ -48,6 +56,7 @@ private:
         std::uint8_t* data = nullptr;
         std::size_t size = 0;
     };
+    void FreeCache();
     std::vector<std::uint8_t> m_Data;
     std::map<std::string, CachedLink> m_Cache;
 };

@@ -67,6 +67,29 @@ Mutex& GetSubstanceInputMutex()
     return gInputMutex;
 }
 
+namespace
+{
+template<class T>
+Object* CreateForRegistry(MemLabelId label, ObjectCreationMode)
+{
+    return NewObjectWithLabel<T>(label);
+}
+
+template<class T>
+void RegisterProceduralClass()
+{
+    RegisterClass(T::GetClassIDStatic(), T::Super::GetClassIDStatic(), T::GetClassStringStatic(), int(sizeof(T)),
+        &CreateForRegistry<T>, false);
+}
+} // namespace
+
+void RegisterProceduralClassCallbacks()
+{
+    RegisterClassCallbacks(ClassID(SubstanceArchive), &RegisterProceduralClass<SubstanceArchive>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ProceduralMaterial), &RegisterProceduralClass<ProceduralMaterial>, nullptr, nullptr, nullptr);
+    RegisterClassCallbacks(ClassID(ProceduralTexture), &RegisterProceduralClass<ProceduralTexture>, nullptr, nullptr, nullptr);
+}
+
 SubstanceSystem* GetSubstanceSystem()
 {
     return gSystem;
@@ -429,19 +452,26 @@ void SubstanceSystem::RenderOutputs(ProceduralMaterial& material, SubstanceWorkR
     if (handle == nullptr)
         return;
     for (const SubstanceInput& input : material.GetInputs())
-        if (input.internalIndex != 0xFFFFFFFFu && input.ComponentCount() > 0)
+    {
+        if (input.internalIndex == 0xFFFFFFFFu)
+            continue;
+        if (input.ComponentCount() > 0)
             substanceHandleSetInputFloat(handle, input.internalIndex, input.scalar);
+        // Image inputs take the copy the main thread made of their texture.
+        else if (const SubstanceImageInput* image = material.FindImageCopy(input))
+            substanceHandleSetInputImage(handle, input.internalIndex, image->copy->GetImageData(), image->copy->GetWidth(),
+                image->copy->GetHeight());
+    }
     int width = 0, height = 0;
     if (substanceHandleGetOutputSize(handle, &width, &height) != kSubstanceSuccess || width <= 0 || height <= 0)
         return;
     const int mipCount = CalculateMipCount(width, height, 1);
-    std::size_t bytes = 0;
-    for (int level = 0; level < mipCount; ++level)
-        bytes += std::size_t(std::max(width >> level, 1)) * std::size_t(std::max(height >> level, 1)) * 4;
     for (ProceduralTexture* texture : material.GetTextures())
     {
         if (texture == nullptr)
             continue;
+        // In the texture's output format: 32-bit pixels or compressed blocks.
+        const std::size_t bytes = std::size_t(MipLevelsByteSize(width, height, texture->GetOutputFormat(), mipCount));
         SubstanceOutputImage image;
         image.pixels = static_cast<std::uint8_t*>(ORVEL_MALLOC_NULL(kMemSubstance, bytes));
         if (image.pixels == nullptr)
@@ -543,4 +573,15 @@ void ProceduralTextureUpdateLoad(bool force)
     if (SubstanceSystem* system = GetSubstanceSystem())
         if (!system->IsLoadBatchDone())
             system->Update(force);
+}
+
+Object* ProceduralMaterialClone(Object& material)
+{
+    ProceduralMaterial* procedural = dynamic_cast<ProceduralMaterial*>(&material);
+    return procedural != nullptr ? procedural->Clone() : nullptr;
+}
+
+void ProceduralMaterialReloadAll(bool unload, bool reload)
+{
+    ProceduralMaterial::ReloadAll(unload, reload);
 }

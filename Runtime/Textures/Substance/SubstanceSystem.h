@@ -21,6 +21,7 @@
 // The instance is made by CreateSubstanceSystem (the player never does; GetSubstanceSystem then
 // answers null and every caller skips its step).
 
+#include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"
@@ -158,6 +159,23 @@ private:
     SubstanceSystem& m_System;
     int m_Saved;
 };
+
+// Makes a registered object of a procedural class, reset and awoken as created from code (the
+// factories of packages, materials and textures).
+template<class T>
+T* ProduceProceduralObject(MemLabelId label)
+{
+    T* object = NewObjectWithLabel<T>(label);
+    AllocateAndRegisterInstanceID(object);
+    object->Reset();
+    object->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    return object;
+}
+
+// Enters the package, material and texture classes (184-186) into the class registry's start-up
+// callbacks. The player's class list leaves them out; programs that read them from files call
+// this before the registry is built.
+void RegisterProceduralClassCallbacks();
 
 SubstanceSystem* GetSubstanceSystem();
 void CreateSubstanceSystem();

@@ -218,6 +218,84 @@ TEST_F(SubstanceKitTest, HostilePackageBytesAreRefusedWhole)
     }
 }
 
+TEST_F(SubstanceKitTest, ImageInputsShowTheirPixelsAndCompressedOutputsAreEncoded)
+{
+    // Colour input 1, size input 2 (4 x 4), image input 3; the image's output 10, the solid 11.
+    const std::vector<std::uint8_t> package = Package(
+        {
+            { 1, 3, { 1, 0, 0, 1 }, "colour" },
+            { 2, 4, { 2, 2, 0, 0 }, "$outputsize" },
+            { 3, 5, {}, "pattern" },
+        },
+        { { 10, 4, 3, {} }, { 11, 0, 1, {} } });
+    ASSERT_EQ(substanceLinkerHandlePushAssemblyMemory(m_Linker, package.data(), package.size()), kSubstanceSuccess);
+    SubstanceShuffleBlock block{};
+    for (int c = 0; c < 4; ++c)
+        block.channels[c] = { 11, c, 0, 1 };
+    std::uint32_t pvrtc = 0, dxt = 0, etc = 0;
+    ASSERT_EQ(substanceLinkerHandleCreateOutputCompShuffle(m_Linker, &pvrtc, kSubstancePixelPVRTC4, 0, 2, &block), kSubstanceSuccess);
+    ASSERT_EQ(substanceLinkerHandleCreateOutputCompShuffle(m_Linker, &dxt, kSubstancePixelDXT5, 0, 2, &block), kSubstanceSuccess);
+    ASSERT_EQ(substanceLinkerHandleCreateOutputCompShuffle(m_Linker, &etc, kSubstancePixelETC1, 0, 2, &block), kSubstanceSuccess);
+    LinkAndOpen();
+
+    // Without an image the output is transparent black; with one, its nearest pixels.
+    EXPECT_EQ(Render(10), std::vector<std::uint8_t>(4 * 4 * 4, 0));
+    const std::uint8_t image[2 * 1 * 4] = { 10, 20, 30, 40, 50, 60, 70, 80 };
+    ASSERT_EQ(substanceHandleSetInputImage(m_Handle, 2, image, 2, 1), kSubstanceSuccess);
+    const std::vector<std::uint8_t> shown = Render(10);
+    EXPECT_EQ(shown[0], 10);
+    EXPECT_EQ(shown[3 * 4 + 3], 80);  // the last pixel of the bottom row
+    EXPECT_EQ(shown[(3 * 4 + 1) * 4 + 2], 30);  // top row, second pixel
+    // A float value does not touch an image input.
+    const float values[4] = { 1, 1, 1, 1 };
+    ASSERT_EQ(substanceHandleSetInputFloat(m_Handle, 2, values), kSubstanceSuccess);
+    EXPECT_EQ(Render(10), shown);
+
+    struct Refusal
+    {
+        unsigned index;
+        const void* pixels;
+        int width, height;
+        int result;
+    };
+    const Refusal refusals[] = {
+        { 0, image, 2, 1, kSubstanceInvalidArgument },     // not an image input
+        { 2, nullptr, 2, 1, kSubstanceInvalidArgument },
+        { 2, image, 0, 1, kSubstanceInvalidArgument },
+        { 2, image, 4097, 1, kSubstanceInvalidArgument },
+        { 9, image, 2, 1, kSubstanceIndexOutOfRange },
+    };
+    for (const Refusal& r : refusals)
+        EXPECT_EQ(substanceHandleSetInputImage(m_Handle, r.index, r.pixels, r.width, r.height), r.result) << r.index << " " << r.width;
+    EXPECT_EQ(Render(10), shown);
+
+    // PVRTC: three levels of at least 8 x 8 pixels' blocks each; a short buffer is refused.
+    const std::size_t bytes = PvrtcLevelBytes(4, 4) + PvrtcLevelBytes(2, 2) + PvrtcLevelBytes(1, 1);
+    EXPECT_EQ(bytes, 3u * 32u);
+    std::vector<std::uint8_t> blocks(bytes, 0xEE);
+    EXPECT_EQ(substanceHandleRenderOutput(m_Handle, pvrtc, 3, blocks.data(), bytes - 1), kSubstanceInvalidArgument);
+    ASSERT_EQ(substanceHandleRenderOutput(m_Handle, pvrtc, 3, blocks.data(), bytes), kSubstanceSuccess);
+    std::vector<std::uint8_t> level(32);
+    EncodePvrtc4(std::vector<std::uint8_t>{ 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                     255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                     255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                     255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255 }.data(),
+        4, 4, level.data());
+    EXPECT_TRUE(std::equal(level.begin(), level.end(), blocks.begin()));
+    // Every word of a solid opaque red: both colours opaque and full red.
+    for (std::size_t word = 0; word < bytes; word += 8)
+    {
+        const std::uint32_t colour = std::uint32_t(blocks[word + 4]) | std::uint32_t(blocks[word + 5]) << 8 |
+            std::uint32_t(blocks[word + 6]) << 16 | std::uint32_t(blocks[word + 7]) << 24;
+        EXPECT_EQ(colour & 0x80008000u, 0x80008000u) << word;
+        EXPECT_EQ((colour >> 10) & 0x1F, 31u) << word;
+        EXPECT_EQ((colour >> 26) & 0x1F, 31u) << word;
+    }
+    // The other compressed formats are not made by this layer.
+    EXPECT_EQ(substanceHandleRenderOutput(m_Handle, dxt, 1, blocks.data(), bytes), kSubstanceUnsupported);
+    EXPECT_EQ(substanceHandleRenderOutput(m_Handle, etc, 1, blocks.data(), bytes), kSubstanceUnsupported);
+}
+
 TEST_F(SubstanceKitTest, EveryOperationFailsWhileItsSwitchIsSet)
 {
     const std::vector<std::uint8_t> package = ShowcasePackage();

@@ -4,17 +4,12 @@
 // normalisation and clone flags, linking cases and the layer's failures, and the end-to-end
 // colour sampled from a generated texture.
 
-#include "External/Substance/SubstanceKit.h"
-#include "Runtime/GfxDevice/TextureIdMap.h"
-#include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Textures/Image/TextureFormat.h"
-#include "Runtime/Textures/Substance/ProceduralMaterial.h"
-#include "Runtime/Textures/Substance/ProceduralTexture.h"
-#include "Runtime/Textures/Substance/SubstanceLinking.h"
-#include "Runtime/Textures/Substance/SubstanceSystem.h"
-#include "Tests/Common/LogCapture.h"
-#include "Tests/Runtime/Textures/TextureObjectTestSupport.h"
-#include "Tests/Runtime/Textures/TextureTestSupport.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/TexEnv.h"
+#include "Tests/Runtime/Substance/SubstanceTestFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,150 +21,7 @@
 
 namespace
 {
-// Colour input 1 ("colour"), size input 2 (16 x 16), seed input 3; solid output 10, gradient 11.
-std::vector<std::uint8_t> ColourPackage(float r, float g, float b, std::uint32_t firstIdentifier = 1)
-{
-    const SubstancePackageInput inputs[] = {
-        { firstIdentifier, 3, { r, g, b, 1.0f }, "colour" },
-        { firstIdentifier + 1, 4, { 4.0f, 4.0f, 0, 0 }, "$outputsize" },
-        { firstIdentifier + 2, 4, { 1.0f, 0, 0, 0 }, "$randomseed" },
-    };
-    const SubstancePackageOutput outputs[] = {
-        { 10, 0, firstIdentifier, {} },
-        { 11, 1, 0, { 0, 0, 0, 1, 1, 1, 1, 1 } },
-    };
-    std::vector<std::uint8_t> bytes(substanceWritePackage(inputs, 3, outputs, 2, nullptr, 0));
-    substanceWritePackage(inputs, 3, outputs, 2, bytes.data(), bytes.size());
-    return bytes;
-}
-
-SubstanceInput MakeInput(const char* name, int internalType, std::uint32_t index)
-{
-    SubstanceInput input;
-    input.name = name;
-    input.internalType = internalType;
-    input.internalIndex = index;
-    return input;
-}
-
-SubstanceInputValue Value(float a, float b = 0, float c = 0, float d = 0)
-{
-    SubstanceInputValue value;
-    value.scalar[0] = a;
-    value.scalar[1] = b;
-    value.scalar[2] = c;
-    value.scalar[3] = d;
-    return value;
-}
-
-class SubstanceTest : public textest::TextureObjectTest
-{
-protected:
-    void SetUp() override
-    {
-        textest::TextureObjectTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        substanceKitClearFailures();
-        CreateSubstanceSystem();
-    }
-    void TearDown() override
-    {
-        substanceKitClearFailures();
-        if (GetSubstanceSystem() != nullptr)
-            GetSubstanceSystem()->SetWorkerPaused(false);
-        for (ProceduralMaterial* material : m_Materials)
-            DestroySingleObject(material);
-        for (ProceduralTexture* texture : m_ProceduralTextures)
-            DestroySingleObject(texture);
-        m_Materials.clear();
-        m_ProceduralTextures.clear();
-        DestroySubstanceSystem();
-        m_Packages.clear();
-        textest::TextureObjectTest::TearDown();
-    }
-    SubstanceSystem& System() { return *GetSubstanceSystem(); }
-
-    SubstanceArchive* NewPackage(const std::vector<std::uint8_t>& bytes)
-    {
-        m_Packages.push_back(std::make_unique<SubstanceArchive>());
-        m_Packages.back()->SetPackageData(bytes.data(), bytes.size());
-        return m_Packages.back().get();
-    }
-    ProceduralTexture* NewProceduralTexture(std::uint32_t output, int type = 0)
-    {
-        ProceduralTexture* texture = ProceduralTexture::Produce(kMemTexture);
-        texture->SetPackageIdentifier(output);
-        texture->SetWorkingIdentifier(output);
-        texture->SetStoredFormat(1);
-        texture->SetUsageType(type);
-        texture->ThreadAwake();
-        m_ProceduralTextures.push_back(texture);
-        return texture;
-    }
-    // A material of the package with the colour, size and seed inputs and one texture per output
-    // given. loadingBehavior 0 keeps it out of every queue until asked.
-    ProceduralMaterial* NewMaterial(SubstanceArchive* package, const std::vector<std::uint32_t>& outputs,
-        int loadingBehavior = 0, SubstanceInputValue colour = Value(1, 0, 0, 1))
-    {
-        ProceduralMaterial* material = NewObjectWithLabel<ProceduralMaterial>(kMemBaseObject);
-        AllocateAndRegisterInstanceID(material);
-        material->Reset();
-        material->SetPackage(package);
-        material->SetLoadingBehavior(loadingBehavior);
-        // The material's stored values, which it sends to the kit in place of the package's defaults.
-        material->GetInputs() = { MakeInput("colour", 3, 0), MakeInput("$outputsize", 8, 1), MakeInput("$randomseed", 4, 2) };
-        std::copy(colour.scalar, colour.scalar + 4, material->GetInputs()[0].scalar);
-        material->GetInputs()[1].scalar[0] = material->GetInputs()[1].scalar[1] = 4.0f;
-        material->GetInputs()[2].scalar[0] = 1.0f;
-        for (std::uint32_t output : outputs)
-            material->AddTexture(*NewProceduralTexture(output));
-        material->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
-        m_Materials.push_back(material);
-        return material;
-    }
-    // Links the material on this thread so it has a kit handle.
-    void Link(ProceduralMaterial* material)
-    {
-        std::vector<ProceduralMaterial*> list = { material };
-        PackSubstances(list);
-        ASSERT_NE(material->GetKitHandle(), nullptr);
-    }
-    void Forget(ProceduralMaterial* material)
-    {
-        m_Materials.erase(std::find(m_Materials.begin(), m_Materials.end(), material));
-    }
-    std::vector<std::uint8_t> Sample(ProceduralTexture* texture)
-    {
-        return textest::ReadBackTexture(TextureIdMap::Query(texture->GetTextureID()), texture->GetDataWidth(),
-            texture->GetDataHeight());
-    }
-    static SubstanceWorkRecord* FinishedRecord(ProceduralMaterial* material, ProceduralTexture* texture, int w, int h, int mips)
-    {
-        SubstanceWorkRecord* record = new SubstanceWorkRecord();
-        record->material = material;
-        SubstanceOutputImage image;
-        const int bytes = MipLevelsByteSize(w, h, kTexFormatRGBA32, mips == 0 ? CalculateMipCount(w, h, 1) : mips);
-        image.pixels = static_cast<std::uint8_t*>(ORVEL_MALLOC(kMemSubstance, std::size_t(bytes)));
-        std::memset(image.pixels, 0x40, std::size_t(bytes));
-        image.width = std::uint16_t(w);
-        image.height = std::uint16_t(h);
-        image.mipCount = std::uint8_t(mips);
-        record->outputs[texture] = image;
-        return record;
-    }
-    template<class Condition>
-    static bool WaitFor(Condition condition)
-    {
-        for (int i = 0; i < 5000 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return condition();
-    }
-
-    std::vector<std::unique_ptr<SubstanceArchive>> m_Packages;
-    std::vector<ProceduralMaterial*> m_Materials;
-    std::vector<ProceduralTexture*> m_ProceduralTextures;
-};
+using namespace substest;
 
 TEST_F(SubstanceTest, QueueOperationsFollowTheMaterialsState)
 {
@@ -613,6 +465,136 @@ TEST_F(SubstanceTest, ACloneGetsReplacementTexturesBeforeItsFirstGeneration)
     EXPECT_EQ(System().CountWaiting(), 1);
     // The original keeps its own textures.
     EXPECT_EQ(original->GetTextures()[0], first);
+}
+
+// A material destroyed while the worker renders it waits for that record, which then goes with it:
+// nothing of it is left to integrate. (A large output keeps the worker busy long enough.)
+TEST_F(SubstanceTest, DestroyingAMaterialTheWorkerRendersWaitsForItsRecord)
+{
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    material->GetInputs()[1].scalar[0] = material->GetInputs()[1].scalar[1] = 10.0f;  // 1024 x 1024
+    System().QueueFullGeneration(*material);
+    System().SetWorkerPaused(false);
+    ASSERT_TRUE(WaitFor([&] { return System().CountWaiting() == 0; }));
+    Forget(material);
+    DestroySingleObject(material);
+    EXPECT_EQ(System().CountFinished(), 0);
+    EXPECT_TRUE(System().IsIdle());
+    System().Update(false);
+    EXPECT_EQ(m_ProceduralTextures.front()->GetUploadState(), ProceduralTexture::kPlaceholderUploaded);
+}
+
+// Update drives animated materials with the game time; a flushing Update, or one during a wait for
+// the load batch, does not.
+TEST_F(SubstanceTest, UpdateAnimatesRegisteredMaterialsWithTheGameTime)
+{
+    System().SetWorkerPaused(true);
+    TimeManager* clock = GetTimeManager();
+    const bool madeClock = clock == nullptr;
+    if (madeClock)
+    {
+        clock = NewObjectWithLabel<TimeManager>(kMemManager);
+        AllocateAndRegisterInstanceID(clock);
+        SetManagerInContext(ManagerContext::kTimeManager, clock);
+    }
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* animated = NewMaterial(package, { 10 });
+    ProceduralMaterial* still = NewMaterial(package, { 10 });
+    Link(animated);
+    Link(still);
+    // The package has no "$time": the input is the material's alone, which is enough for queueing.
+    animated->GetInputs().push_back(MakeInput("$time", 0, 3));
+    animated->SetFlags(animated->GetFlags() | ProceduralMaterial::kFlagAnimated);
+    System().RegisterAnimated(*animated);
+    System().RegisterAnimated(*still);  // not animated: not registered
+
+    clock->SetTime(2.0);
+    System().Update(true);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+    EXPECT_EQ(animated->GetLastAnimationTime(), 0.0f);
+    System().Update(false);
+    EXPECT_FLOAT_EQ(animated->GetLastAnimationTime(), float(clock->GetCurTime()));
+    EXPECT_EQ(System().CountSubmitted(), 1);
+    ASSERT_NE(System().FindSubmittedValue(*animated, "$time"), nullptr);
+    EXPECT_FLOAT_EQ(System().FindSubmittedValue(*animated, "$time")->scalar[0], float(clock->GetCurTime()));
+    EXPECT_FALSE(System().HasSubmittedRecordOf(*still));
+
+    // Destroyed, it leaves the animated list: the next Update touches nothing of it.
+    Forget(animated);
+    DestroySingleObject(animated);
+    clock->SetTime(5.0);
+    System().Update(false);
+    EXPECT_EQ(System().CountSubmitted(), 0);
+    if (madeClock)
+    {
+        SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(clock);
+    }
+}
+
+// A replacement texture re-points the material's texture properties that showed the texture it
+// replaced, at its first generated image.
+TEST_F(SubstanceTest, AReplacementTextureTakesOverTheMaterialsPropertiesAtItsFirstImage)
+{
+    CreateGlobalShaderState();
+    Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+    shader->SetScriptText("Shader \"Test/Procedural\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} _Detail (\"D\", 2D) = \"white\" {} }\n"
+                          "SubShader { Pass { SetTexture [_MainTex] { combine texture } } } }");
+    shader->AwakeAfterLoad(kDidLoadFromDisk);
+    SubstanceArchive* package = NewPackage(ColourPackage(0, 1, 0));
+    ProceduralMaterial* original = NewMaterial(package, { 10 });
+    ProceduralTexture* shared = original->GetTextures()[0];
+    ProceduralMaterial* clone = original->Clone();
+    m_Materials.push_back(clone);
+    clone->SetShader(PPtr<Shader>(shader));
+    Texture2D* other = PixelTexture(1, 1, { 1, 2, 3, 4 });
+    clone->SetTexture(FastPropertyName("_MainTex"), shared);
+    clone->SetTexture(FastPropertyName("_Detail"), other);
+    clone->RebuildTextures();
+    ASSERT_NE(clone->GetTextures()[0], shared);
+    ProceduralTexture* replacement = clone->GetTextures()[0];
+    m_ProceduralTextures.push_back(replacement);
+    // Until its first image the material still shows the shared texture.
+    auto shown = [&](const char* name) {
+        const Tintcraft::PropertySheet* sheet = clone->GetPropertySheet();
+        auto entry = sheet != nullptr ? sheet->GetTexEnvs().find(FastPropertyName(name).index) : decltype(sheet->GetTexEnvs().end()){};
+        return sheet != nullptr && entry != sheet->GetTexEnvs().end() && entry->second.texEnv != nullptr ? entry->second.texEnv->GetTextureID() : 0;
+    };
+    EXPECT_EQ(shown("_MainTex"), shared->GetTextureID());
+    System().WaitForLoadBatch(nullptr);
+    ASSERT_EQ(replacement->GetUploadState(), ProceduralTexture::kGeneratedUploaded);
+    EXPECT_EQ(shown("_MainTex"), replacement->GetTextureID());
+    EXPECT_EQ(shown("_Detail"), other->GetTextureID());
+    EXPECT_EQ(replacement->GetTextureFlags() & ProceduralTexture::kFlagRepointMaterial, 0u);
+    EXPECT_EQ(original->GetTextures()[0], shared);
+    for (Material* material : std::initializer_list<Material*>{ clone, original })
+        material->ReleasePropertySheet();
+    DestroySingleObject(shader);
+    CleanupGlobalShaderState();
+}
+
+// A renderer's copy of a procedural material is the material's own clone, with the copy's name,
+// owner and shader.
+TEST_F(SubstanceTest, ARenderersCopyOfAProceduralMaterialIsItsClone)
+{
+    System().SetWorkerPaused(true);
+    SubstanceArchive* package = NewPackage(ColourPackage(1, 0, 0));
+    ProceduralMaterial* material = NewMaterial(package, { 10 });
+    material->SetName("Crate");
+    material->SetFlags(0x24);
+    // The owner only has to be an object with an instance ID.
+    ProceduralTexture* owner = NewProceduralTexture(30);
+    Material* copy = Material::CreateInstance(material, *owner);
+    ProceduralMaterial* clone = dynamic_cast<ProceduralMaterial*>(copy);
+    ASSERT_NE(clone, nullptr);
+    m_Materials.push_back(clone);
+    EXPECT_STREQ(clone->GetName(), "Crate (Instance)");
+    EXPECT_EQ(clone->GetInstanceOwner(), owner->GetInstanceID());
+    EXPECT_EQ(clone->GetFlags(), 0x8Cu);
+    EXPECT_EQ(clone->GetPackage(), package);
+    EXPECT_EQ(clone->GetTextureIDs(), material->GetTextureIDs());
+    EXPECT_EQ(Material::CreateInstance(clone, *owner), clone);
 }
 
 // Without a processing system procedural objects still come and go.
