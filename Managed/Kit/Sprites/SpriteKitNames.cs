@@ -76,6 +76,7 @@ public static class SpriteKitNames
     // What panels, stacks and the panel buttons log.
     public const string NoPanelAtIndexWarning = "UIPanelStack: no panel has the index ";
     public const string LoadingPanelContainerError = "The loading panel's holder is not a UIPanelStack: ";
+    public const string TabPanelHolderError = "The radio panel button's panel has a holder that is not a UIPanelStack: ";
 
     // Suffixes of the names of child objects the kit makes, and of the engine's clones (a text
     // sprite on a clone knows it is a copy).

@@ -248,6 +248,31 @@ namespace GameTests
             }
             Assert.IsTrue(listed != null);
         }
+
+        // The panel on its own object is brought in forward at start; without one, the start logs
+        // the object's name and nothing else happens.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void AnAutoPresentPanelBringsInThePanelOnItsObject(bool withPanel)
+        {
+            GameObject go = Make("auto panel");
+            go.SetActive(false);
+            BasicPanel panel = withPanel ? go.AddComponent<BasicPanel>() : null;
+            BasicPanel other = Make("other panel").AddComponent<BasicPanel>();
+            go.AddComponent<AutoPresentPanel>();
+            List<string> ended = new List<string>();
+            foreach (BasicPanel each in new[] { panel, other })
+                if (each != null)
+                    each.AddChangeHandler(p => ended.Add(((UIPanelBase)p).name + ":" + ((UIPanelBase)p).LastTransitionIndex));
+            using (LogRecorder log = new LogRecorder())
+            {
+                go.SetActive(true);
+                Frames(1);
+                Assert.AreEqual(withPanel ? 0 : 1, log.lines.FindAll(l => l.Contains(AutoPresentPanel.NoPanelError + "auto panel")).Count);
+            }
+            // Its bring-in ran once, to its end; a panel elsewhere is left alone.
+            CollectionAssert.AreEqual(withPanel ? new[] { "auto panel:0" } : new string[0], ended);
+        }
     }
 
     [TestFixture]

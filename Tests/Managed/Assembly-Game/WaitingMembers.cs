@@ -38,8 +38,6 @@ namespace GameTests
             "LevelManager",
             // The popup queue, whose busy flag the root clears when the application is paused.
             "PopupQueue",
-            // The panel kit's panels.
-            "AutoPresentPanel",
             "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }

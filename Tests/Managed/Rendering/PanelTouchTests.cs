@@ -18,7 +18,7 @@ namespace OrvelEngineTests
         protected UIPushButton Button(string name, Transform parent, Vector3 at) { return Button<UIPushButton>(name, parent, at, null); }
 
         // A button of 100 x 60 with a fitted box, set up by the given step before it is enabled.
-        protected T Button<T>(string name, Transform parent, Vector3 at, System.Action<T> setUp) where T : UIPushButton
+        protected T Button<T>(string name, Transform parent, Vector3 at, System.Action<T> setUp) where T : UISpriteControl
         {
             GameObject go = new GameObject(name);
             if (parent == null)
