@@ -240,6 +240,18 @@ public class GameConfig : ILanguageSetting
         return sum;
     }
 
+    // The sum of the best scores of every level of the flow's packs.
+    public int GetTotalScore()
+    {
+        long sum = 0;
+        LevelPack[] packs = Packs();
+        if (packs != null)
+            foreach (LevelPack pack in packs)
+                foreach (LevelInfo level in pack.levels)
+                    sum += level.bestScore;
+        return (int)Math.Max(int.MinValue, Math.Min(int.MaxValue, sum));
+    }
+
     public int CountLevelsWon()
     {
         int won = 0;
