@@ -252,6 +252,7 @@ namespace GameTests
             AchievementNotification notice = manager.notification;
             Assert.IsNotNull(notice, "made from the prefab");
             made.Add(notice.gameObject);
+
             Assert.IsFalse(notice.gameObject.activeSelf, "kept inactive until an unlock");
             var finished = new List<string>();
             manager.showNotice = a => finished.Add("show " + a.id);
@@ -286,6 +287,31 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { "show full_bag", "show multi_crush" }, finished);
             Assert.IsFalse(notice.gameObject.activeSelf, "an empty queue deactivates the notification");
             Assert.AreEqual(0, YqAnimationRunner.RunningCount);
+        }
+
+        [Test]
+        public void PauseAndQuitSaveButAResumeDoesNot()
+        {
+            AchievementManager manager = Make();
+            var cases = new[] {
+                new { message = "OnApplicationPause", argument = (object)true, saves = true },
+                new { message = "OnApplicationPause", argument = (object)false, saves = false },
+                new { message = "OnApplicationQuit", argument = (object)null, saves = true },
+            };
+            int progress = 0;
+            foreach (var c in cases)
+            {
+                int before = Stored().HasKey("crushed_groceries" + Achievement.ProgressSuffix)
+                    ? Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix) : -1;
+                manager.crushedGroceries.progress = ++progress;
+                if (c.argument != null)
+                    manager.SendMessage(c.message, c.argument);
+                else
+                    manager.SendMessage(c.message);
+                int stored = Stored().HasKey("crushed_groceries" + Achievement.ProgressSuffix)
+                    ? Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix) : -1;
+                Assert.AreEqual(c.saves ? progress : before, stored, c.message + " " + c.argument);
+            }
         }
 
         [Test]
