@@ -256,6 +256,10 @@ namespace GameTests
             Assert.IsFalse(notice.gameObject.activeSelf, "kept inactive until an unlock");
             var finished = new List<string>();
             manager.showNotice = a => finished.Add("show " + a.id);
+            notice.title = BlockFont.NewText(made);
+            var sheet = new LanguageSheet { sheetName = "EnglishGB", languageName = "English" };
+            sheet.texts.Add(new TextEntry { key = "achievement_multi_crush_title", text = "AB %TARGET" });
+            TextTable.AddSheet(sheet, true);
 
             Vector3 placed = new Vector3(1.5f, 4f, 3f);  // the top centre (1, 2) plus the prefab's place
             Assert.AreEqual(placed, notice.PlacedPosition());
@@ -278,6 +282,9 @@ namespace GameTests
                 EngineProbe.RunFrames(c.frames, 0.1f);
                 Assert.AreEqual(c.queued, manager.queue.Count, c.what);
                 Assert.AreEqual(c.shows, finished.Count, c.what);
+                if (c.shows == 1)
+                    Assert.AreEqual("ACHIEVEMENT_FULL_BAG_TITLE", notice.title.Text.ToUpperInvariant(),
+                        c.what + ": a missing text shows its key (the block font has capitals alone)");
                 Vector3 at = notice.transform.localPosition;
                 if (c.at.HasValue)
                     Assert.Less((at - c.at.Value).magnitude, 1e-3f, c.what + ": " + at);
@@ -286,6 +293,8 @@ namespace GameTests
             }
             CollectionAssert.AreEqual(new[] { "show full_bag", "show multi_crush" }, finished);
             Assert.IsFalse(notice.gameObject.activeSelf, "an empty queue deactivates the notification");
+            Assert.AreEqual("AB 5", notice.title.Text, "the second title, looked up and filled in");
+            TextTable.Reset();
             Assert.AreEqual(0, YqAnimationRunner.RunningCount);
         }
 
