@@ -134,8 +134,7 @@ namespace
     {
         int count = kPairs;
         void* arguments[1] = { &count };
-        MonoObject* played = nullptr;
-        return CallSound("Pairs", arguments, 1, &played) && played != nullptr;
+        return CallSound("Pairs", arguments, 1, nullptr);
     }
 
     // Counted in a child before this process starts the runtime.
@@ -156,6 +155,11 @@ namespace
                 return;
             }
             ns = *static_cast<double*>(mono_object_unbox(result));
+            if (ns < 0.0)
+            {
+                state.SkipWithError("a pair found no free effect slot");
+                return;
+            }
         }
         state.counters["ns_per_pair"] = ns;
         state.counters["managed_bytes_per_pair"] = g_BytesPerPair;

@@ -21,6 +21,27 @@ namespace ServicePlugins
         std::vector<std::string> g_Journal;
         State g_State;
 
+        // With ORVEL_SERVICE_JOURNAL naming a file, every journal line is also appended to it as
+        // it is written (a player run's record, readable after the player has gone). Under the
+        // state mutex.
+        void WriteToJournalFile(const std::string& line)
+        {
+            static FILE* file = nullptr;
+            static bool opened = false;
+            if (!opened)
+            {
+                opened = true;
+                const char* path = std::getenv("ORVEL_SERVICE_JOURNAL");
+                if (path != nullptr && path[0] != '\0')
+                    file = std::fopen(path, "a");
+            }
+            if (file == nullptr)
+                return;
+            std::fputs(line.c_str(), file);
+            std::fputc('\n', file);
+            std::fflush(file);
+        }
+
         void AppendText(std::string& line, const char* text)
         {
             if (text == nullptr)
@@ -192,6 +213,7 @@ namespace ServicePlugins
         }
         line += ')';
         std::lock_guard<std::mutex> lock(StateMutex());
+        WriteToJournalFile(line);
         g_Journal.push_back(std::move(line));
     }
 

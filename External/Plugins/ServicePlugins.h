@@ -11,7 +11,9 @@
 // an empty one `""`; flags are the byte that crossed (b0, b1); 32- and 64-bit integers are i, l
 // (signed) and u (unsigned), reals f (32-bit) and d (64-bit). Example:
 //     _gameCenterReportScore(l42, u0, "board")
-// The journal can be switched off (the binding benchmark measures the call itself).
+// The journal can be switched off (the binding benchmark measures the call itself). With the
+// environment variable ORVEL_SERVICE_JOURNAL naming a file, each line is also appended to that
+// file as it is written, so that a player run can be read back.
 //
 // Text results are heap copies (malloc) that the caller owns and frees; the managed runtime
 // frees them after copying. The state and journal are guarded by one mutex: plug-in calls come

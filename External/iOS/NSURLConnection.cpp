@@ -6,9 +6,12 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
@@ -81,6 +84,49 @@ const std::string* NSURLRequest::valueForHTTPHeaderField(const std::string& fiel
     return nullptr;
 }
 
+bool IsFileURL(const std::string& url)
+{
+    return url.size() >= 5 && SameNameIgnoringCase(url.substr(0, 5), "file:");
+}
+
+bool LocalPathOfFileURL(const std::string& url, std::string& path)
+{
+    if (!IsFileURL(url))
+        return false;
+    std::string rest = url.substr(5);
+    const size_t end = rest.find_first_of("?#");
+    if (end != std::string::npos)
+        rest.resize(end);
+    if (rest.compare(0, 2, "//") == 0)
+    {
+        const size_t slash = rest.find('/', 2);
+        const std::string host = rest.substr(2, slash == std::string::npos ? std::string::npos : slash - 2);
+        if (!host.empty() && !SameNameIgnoringCase(host, "localhost"))
+            return false;
+        rest = slash == std::string::npos ? std::string() : rest.substr(slash);
+    }
+    if (rest.empty() || rest[0] != '/')
+        return false;
+    std::string decoded;
+    decoded.reserve(rest.size());
+    for (size_t i = 0; i < rest.size(); ++i)
+    {
+        if (rest[i] == '%' && i + 2 < rest.size() && std::isxdigit((unsigned char)rest[i + 1])
+            && std::isxdigit((unsigned char)rest[i + 2]))
+        {
+            const char c = (char)std::stoi(rest.substr(i + 1, 2), nullptr, 16);
+            if (c == '\0')
+                return false;
+            decoded += c;
+            i += 2;
+        }
+        else
+            decoded += rest[i];
+    }
+    path = std::move(decoded);
+    return true;
+}
+
 const char* NSHTTPURLResponse::localizedStringForStatusCode(int statusCode)
 {
     for (const ReasonPhrase& phrase : kReasonPhrases)
@@ -111,6 +157,7 @@ struct NSURLConnection::Transfer
     NSURLCredential credential;
     long authMethod = CURLAUTH_ANY;  // the scheme the challenge asked for
     long long uploaded = 0;
+    bool local = false;  // a file read from disk: no libcurl handle
 };
 
 class URLLoadingEngine
@@ -138,13 +185,14 @@ public:
     int ActiveCount()
     {
         std::lock_guard<std::mutex> guard(m_WatchMutex);
-        return m_Active;
+        return m_Active + m_LocalActive;
     }
 
 private:
     URLLoadingEngine();
 
     void Configure(NSURLConnection& connection);
+    void ReadLocalFile(NSURLConnection& connection);
     void Drive();
     void Finish(NSURLConnection& connection, CURLcode result);
     void Release(NSURLConnection& connection);
@@ -175,7 +223,8 @@ private:
     std::map<curl_socket_t, int> m_Sockets;
     bool m_HasDeadline = false;
     std::chrono::steady_clock::time_point m_Deadline;
-    int m_Active = 0;
+    int m_Active = 0;       // libcurl transfers: the watcher waits while there are any
+    int m_LocalActive = 0;  // local file reads waiting for their turn of the run loop
     bool m_DrivePending = false;
     bool m_TimerDue = false;
     std::vector<std::pair<curl_socket_t, int>> m_Ready;
@@ -409,6 +458,18 @@ void URLLoadingEngine::Start(NSURLConnection& connection)
     connection.m_Transfer = std::make_unique<NSURLConnection::Transfer>();
     NSURLConnection::Transfer& transfer = *connection.m_Transfer;
     transfer.self = connection.shared_from_this();
+    if (IsFileURL(connection.m_Request.url))
+    {
+        // Read at the next turn of the run loop, so that the delegate hears nothing inside start.
+        transfer.local = true;
+        {
+            std::lock_guard<std::mutex> watch(m_WatchMutex);
+            ++m_LocalActive;
+        }
+        std::shared_ptr<NSURLConnection> keep = transfer.self;
+        NSRunLoop::mainRunLoop().performInModes([keep] { Get().ReadLocalFile(*keep); }, { NSRunLoopCommonModes });
+        return;
+    }
     transfer.easy = curl_easy_init();
     Configure(connection);
     {
@@ -425,17 +486,92 @@ void URLLoadingEngine::Start(NSURLConnection& connection)
 void URLLoadingEngine::Release(NSURLConnection& connection)
 {
     NSURLConnection::Transfer& transfer = *connection.m_Transfer;
-    curl_multi_remove_handle(m_Multi, transfer.easy);
-    curl_easy_cleanup(transfer.easy);
+    if (transfer.easy != nullptr)
+    {
+        curl_multi_remove_handle(m_Multi, transfer.easy);
+        curl_easy_cleanup(transfer.easy);
+    }
     curl_slist_free_all(transfer.headerList);
+    const bool local = transfer.local;
     std::shared_ptr<NSURLConnection> keep = std::move(transfer.self);
     connection.m_Transfer.reset();
     {
         std::lock_guard<std::mutex> watch(m_WatchMutex);
-        --m_Active;
+        --(local ? m_LocalActive : m_Active);
     }
     m_WatchChanged.notify_all();
     // keep goes last: it may hold the connection's last reference.
+}
+
+void URLLoadingEngine::ReadLocalFile(NSURLConnection& connection)
+{
+    std::lock_guard<std::recursive_mutex> guard(m_Lock);
+    if (!connection.m_Transfer || !connection.m_Transfer->local)
+        return;  // cancelled and released before its turn
+    NSURLConnection::Transfer& transfer = *connection.m_Transfer;
+    std::shared_ptr<NSURLConnection> keep = transfer.self;
+    if (transfer.cancelled)
+    {
+        Release(connection);
+        return;
+    }
+    ++transfer.callbackDepth;
+    NSURLConnectionDelegate& delegate = *connection.m_Delegate;
+    const std::string& url = connection.m_Request.url;
+    auto fail = [&](long code, const std::string& text) {
+        NSError error;
+        error.code = code;
+        error.localizedDescription = text;
+        delegate.didFailWithError(connection, error);
+    };
+    std::string path;
+    int file = -1;
+    struct stat status = {};
+    if (!LocalPathOfFileURL(url, path))
+        fail(NSURLErrorUnsupportedURL, "Only files of this device can be read from a file address: " + url);
+    else if ((file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) < 0)
+    {
+        if (errno == ENOENT || errno == ENOTDIR)
+            fail(NSURLErrorFileDoesNotExist, "The file does not exist: " + path);
+        else
+            fail(NSURLErrorNoPermissionsToReadFile, "The file could not be read: " + path + " (" + std::strerror(errno) + ")");
+    }
+    else if (fstat(file, &status) != 0 || S_ISDIR(status.st_mode))
+        fail(NSURLErrorFileIsDirectory, "The address names a folder, not a file: " + path);
+    else if (!S_ISREG(status.st_mode))
+        // A pipe or a device could keep the main thread waiting.
+        fail(NSURLErrorNoPermissionsToReadFile, "The file could not be read: " + path + " (not a regular file)");
+    else
+    {
+        NSHTTPURLResponse response;
+        response.statusCode = 200;
+        response.url = url;
+        response.expectedContentLength = (long long)status.st_size;
+        delegate.didReceiveResponse(connection, response);
+        std::vector<std::uint8_t> buffer(256 * 1024);
+        bool failed = false;
+        while (!transfer.cancelled)
+        {
+            const ssize_t count = read(file, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+            {
+                fail(NSURLErrorNoPermissionsToReadFile, "The file could not be read: " + path + " (" + std::strerror(errno) + ")");
+                failed = true;
+                break;
+            }
+            if (count == 0)
+                break;
+            delegate.didReceiveData(connection, buffer.data(), (std::size_t)count);
+        }
+        if (!failed && !transfer.cancelled)
+            delegate.didFinishLoading(connection);
+    }
+    if (file >= 0)
+        close(file);
+    --transfer.callbackDepth;
+    Release(connection);
 }
 
 void URLLoadingEngine::Cancel(NSURLConnection& connection)

@@ -16,7 +16,15 @@
 // as a challenge, and a credential it gives restarts the request once with that user and password.
 // Server trust is libcurl's peer and host verification against the system's authorities, or the
 // file set with setTrustedCertificatesFile; an untrusted server fails the connection and is never
-// offered to the delegate as a challenge. Only "http" and "https" URLs are loaded.
+// offered to the delegate as a challenge. "http" and "https" URLs are loaded over the network,
+// "file" URLs of this device's files by a local read (see below); every other scheme fails.
+//
+// A "file" URL ("file:///absolute/path" or "file://localhost/absolute/path", percent escapes
+// decoded, a query or fragment ignored) is read from disk at the next turn of the run loop: no
+// network, no redirects, no challenges, no credentials. It answers once with status 200, the URL
+// as given, no header fields and the file's length, then the bytes and didFinishLoading. A file
+// that does not exist, a folder, a file that cannot be read and a URL naming another host fail
+// through didFailWithError with the codes below and a text naming the path.
 //
 // Not done: caching, cookies, content decoding, persistent credentials.
 //
@@ -60,8 +68,18 @@ enum
 {
     NSURLErrorCancelled = -999,
     NSURLErrorUserCancelledAuthentication = -1012,
-    NSURLErrorTransportFailure = -1005
+    NSURLErrorTransportFailure = -1005,
+    NSURLErrorUnsupportedURL = -1002,
+    NSURLErrorFileDoesNotExist = -1100,
+    NSURLErrorFileIsDirectory = -1101,
+    NSURLErrorNoPermissionsToReadFile = -1102
 };
+
+// Whether the URL's scheme is "file" (in any case).
+bool IsFileURL(const std::string& url);
+// The local path of a "file" URL of this device (decoded); false for another scheme, another
+// host, a relative or empty path, or an escaped NUL.
+bool LocalPathOfFileURL(const std::string& url, std::string& path);
 
 struct NSError
 {

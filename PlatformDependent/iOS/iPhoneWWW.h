@@ -12,6 +12,10 @@
 // The receive buffer grows straight to the expected length when the answer gives one (one
 // reallocation for a download of known length), otherwise by half its size plus the new chunk.
 //
+// A "file" URL of this device is read from disk by the connection (no network, no credentials):
+// it answers as a 200 without headers, and a missing or unreadable file ends with the
+// connection's error text, as a failed download does.
+//
 // Credentials: a URL "scheme://user:password@host/..." is requested without them; they answer a
 // server's challenge, and only one from the URL's own host and port. An "@" outside the authority
 // (in the path or query) is part of the URL, not credentials.

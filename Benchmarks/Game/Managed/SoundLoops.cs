@@ -21,8 +21,12 @@ namespace GameBenchmarks
             return sounds != null && clip != null;
         }
 
-        // Runs the pairs; false when a pair found no free slot.
-        public static bool Pairs(int count)
+        // Whether every pair of the last run found a free slot.
+        public static bool lastPairsPlayed;
+
+        // Runs the pairs. Returns nothing, so that the call itself allocates no boxed result
+        // where the managed bytes of the pairs are counted.
+        public static void Pairs(int count)
         {
             bool played = true;
             for (int i = 0; i < count; ++i)
@@ -31,10 +35,10 @@ namespace GameBenchmarks
                 played &= handle != -1;
                 sounds.StopSource(handle);
             }
-            return played;
+            lastPairsPlayed = played;
         }
 
-        // Best of the rounds, in nanoseconds per pair.
+        // Best of the rounds, in nanoseconds per pair; -1 when a pair found no free slot.
         public static double NanosecondsPerPair(int count, int rounds)
         {
             double best = double.MaxValue;
@@ -45,6 +49,8 @@ namespace GameBenchmarks
                 watch.Start();
                 Pairs(count);
                 watch.Stop();
+                if (!lastPairsPlayed)
+                    return -1.0;
                 best = System.Math.Min(best, watch.Elapsed.TotalMilliseconds * 1e6 / count);
             }
             return best;

@@ -106,6 +106,20 @@ public class Achievement
         }
     }
 
+    public const string TextKeyPrefix = "achievement_";
+    public const string TitleSuffix = "_title";
+    public const string DescriptionSuffix = "_description";
+
+    public string TitleKey() { return TextKeyPrefix + id + TitleSuffix; }
+    public string DescriptionKey() { return TextKeyPrefix + id + DescriptionSuffix; }
+
+    // The texts of the current language, with the placeholders filled.
+    public string GetTitle() { return FormatText(TextTable.GetText(TitleKey())); }
+    public string GetDescription() { return FormatText(TextTable.GetText(DescriptionKey())); }
+
+    // The id under which the game service knows it in this build.
+    public string GetServiceId() { return AchievementManager.GetServiceId(id); }
+
     public static string ReplaceInText(string text, string placeholder, string value)
     {
         return text != null ? text.Replace(placeholder, value) : null;

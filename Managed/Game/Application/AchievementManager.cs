@@ -59,9 +59,16 @@ public class AchievementManager : MonoBehaviour
     public List<Achievement> queue = new List<Achievement>();
     public int lastLevel = -1;
     public bool firstRun;
-    // Called when a notice is to be shown (title key, id); the notice calls OnNoticeFinished
-    // once it has slid out again.
+    // Called when a notice is to be shown, besides the notification; the notice calls
+    // OnNoticeFinished once it has slid out again.
     public Action<Achievement> showNotice;
+    // The notification's prefab and the live notification made from it (none while notices are
+    // off or without a prefab).
+    public GameObject notificationPrefab;
+    public AchievementNotification notification;
+    public const float SlideInSeconds = 0.5f;
+    public const float DisplaySeconds = 3.0f;
+    public const float SlideOutSeconds = 0.5f;
 
     // Totals of the first-run import over the shop packs that share one pair.
     int importedShopsCompleted;
@@ -86,14 +93,45 @@ public class AchievementManager : MonoBehaviour
             pack1Completed, pack1Perfect, pack2Completed, pack2Perfect, pack3Completed, pack3Perfect,
             pack7Completed, pack7Perfect, pack9Completed, pack9Perfect, pack10Completed, pack10Perfect,
             shopsCompleted, shopsPerfect };
+        if (!notificationsOff)
+            MakeNotification();
         ratedGame.hidden = true;
         Load();
+    }
+
+    void MakeNotification()
+    {
+        if (notificationPrefab == null)
+            return;
+        GameObject made = Instantiate(notificationPrefab) as GameObject;
+        notification = made != null ? made.GetComponent<AchievementNotification>() : null;
+        if (notification == null)
+        {
+            Debug.LogError("The achievement notification prefab has no AchievementNotification; unlocks are not shown");
+            if (made != null)
+                Destroy(made);
+            return;
+        }
+        notification.finished = OnNoticeFinished;
+        DontDestroyOnLoad(made);
+        made.SetActive(false);
     }
 
     void OnDestroy()
     {
         if (s_Instance == this)
             s_Instance = null;
+        if (notification != null)
+            Destroy(notification.gameObject);
+    }
+
+    public Achievement Find(string id)
+    {
+        if (all != null)
+            foreach (Achievement achievement in all)
+                if (achievement.id == id)
+                    return achievement;
+        return null;
     }
 
     public static string SavePath()
@@ -111,7 +149,36 @@ public class AchievementManager : MonoBehaviour
             achievement.Load(saveDoc);
         lastLevel = Application.loadedLevel;
         if (firstRun)
+        {
             GameUtil.Log("No achievement file yet: progress starts from the configured values");
+            ImportFirstRun();
+        }
+    }
+
+    // Credits what was played before the save file existed: the rating, then every pack of the
+    // game flow by its number, and saves. Needs a running root; without a pack list no pack is
+    // credited.
+    public void ImportFirstRun()
+    {
+        if (GameRoot.Instance == null)
+        {
+            GameUtil.Log("No game root: nothing earlier is credited to the achievements");
+            return;
+        }
+        GameConfig config = GameRoot.get_GameConfig();
+        if (config != null)
+            CreditRating(config.GetRatingCount());
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow == null || flow.packs == null)
+            GameUtil.Log("The game flow holds no level packs yet: no pack progress is credited");
+        else
+            foreach (LevelPack pack in flow.packs)
+                if (pack != null)
+                    CreditPack(pack.packNumber, pack.CountCompleted(), pack.CountPerfect(), pack.AllCompleted(), pack.AllPerfect());
+        FinishImport();
+        // Saved at once: an unlock during the import writes the file, and a later start, seeing
+        // it, would never credit the rest again.
+        Save();
     }
 
     public void Save()
@@ -257,10 +324,23 @@ public class AchievementManager : MonoBehaviour
     // Shows the first queued achievement's notice; nothing is shown while notices are off.
     public void ShowNext()
     {
-        if (notificationsOff || queue.Count == 0)
+        if (notificationsOff)
             return;
+        if (queue.Count == 0)
+        {
+            if (notification != null)
+                notification.gameObject.SetActive(false);
+            return;
+        }
+        Achievement next = queue[0];
+        if (notification != null)
+        {
+            notification.gameObject.SetActive(true);
+            notification.Setup(next.TitleKey(), next.id);
+            notification.Show(SlideInSeconds, DisplaySeconds, SlideOutSeconds);
+        }
         if (showNotice != null)
-            showNotice(queue[0]);
+            showNotice(next);
     }
 
     // The notice on show has gone: the next queued one follows.

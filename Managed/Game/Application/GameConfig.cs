@@ -48,6 +48,7 @@ public class GameConfig : ILanguageSetting
     const string SocialFlagKey = "socialFlag";
     const string HelpFlagKey = "helpShown";
     const string MigratedFlagKey = "tutorialDone";
+    const string MenuVisitsKey = "menuVisits";
 
     // Suffixes of the per-pack and per-level roles.
     const string UnlockedSuffix = "_open";
@@ -240,6 +241,18 @@ public class GameConfig : ILanguageSetting
         return sum;
     }
 
+    // The sum of the best scores of every level of the flow's packs.
+    public int GetTotalScore()
+    {
+        long sum = 0;
+        LevelPack[] packs = Packs();
+        if (packs != null)
+            foreach (LevelPack pack in packs)
+                foreach (LevelInfo level in pack.levels)
+                    sum += level.bestScore;
+        return (int)Math.Max(int.MinValue, Math.Min(int.MaxValue, sum));
+    }
+
     public int CountLevelsWon()
     {
         int won = 0;
@@ -341,6 +354,10 @@ public class GameConfig : ILanguageSetting
         document.SetInt(SessionCountKey, GetSessionCount() + 1);
         document.SetFloat(PlayTimeKey, GetTotalPlayTime() + duration);
     }
+
+    // Times the main menu has opened (the menu counts each opening).
+    public int GetMenuVisitCount() { return ReadInt(MenuVisitsKey, 0, false); }
+    public void CountMenuVisit() { document.SetInt(MenuVisitsKey, GetMenuVisitCount() + 1); }
 
     public int GetLaunchCount() { return ReadInt(LaunchCountKey, 0, true); }
     public void IncrementLaunchCount() { document.SetInt(LaunchCountKey, GetLaunchCount() + 1); }

@@ -90,8 +90,7 @@ public abstract class GameModeBase : MonoBehaviour
         ClassifyGoal();
         Tracking.LogProgress(8);
         if (levelInfo != null)
-            Tracking.LogLevelStart(levelInfo.GetIndexInPack(), levelInfo.pack != null ? levelInfo.pack.packNumber : 0,
-                levelInfo.bestScore, levelInfo.stars, levelInfo.GetBonusCode());
+            Tracking.LogLevelStart(levelInfo, PackIndex(levelInfo.pack));
     }
 
     protected virtual IEnumerator Start()
@@ -451,7 +450,7 @@ public abstract class GameModeBase : MonoBehaviour
             endReason = 0;
         LogLevelEnd(pack);
         if (pack != null && packProgressAtStart < 1.0f && pack.GetCompletion() >= 1.0f)
-            Tracking.LogLevelTotals(pack.packNumber, pack.GetStarSum(), pack.GetBonusCount(), pack.GetScoreRatio());
+            Tracking.LogLevelTotals(PackIndex(pack), pack);
         if (passed)
             OpenWhatThePassUnlocked();
         if (passed && BuildInfo.adFlavour == 2)
@@ -464,12 +463,15 @@ public abstract class GameModeBase : MonoBehaviour
 
     void LogLevelEnd(LevelPack pack)
     {
-        GameConfig config = GameRoot.get_GameConfig();
         int score = goal != null ? (int)goal.GetScore() : (objective != null ? (int)objective.Value() : 0);
-        Tracking.LogLevelEnd(endReason, score, CountStars(), levelInfo != null ? levelInfo.GetBonusCode() : 0,
-            CountCrushed(), DescribeCrushed(), levelSnapshot != null ? levelSnapshot.stars : 0,
-            levelSnapshot != null ? levelSnapshot.GetBonusCode() : 0, levelSnapshot != null ? levelSnapshot.wins : 0,
-            config != null ? config.CountLevelsWon() : 0);
+        Tracking.LogLevelEnd(levelSnapshot, endReason, score, CountStars(), levelInfo != null ? levelInfo.GetBonusCode() : 0,
+            CountCrushed(), DescribeCrushed());
+    }
+
+    // Analytics counts packs from 0: pack number 1 is index 0.
+    static int PackIndex(LevelPack pack)
+    {
+        return pack != null ? pack.packNumber - 1 : -1;
     }
 
     // The packs and levels the new totals open, and the next level when it asks for nothing.

@@ -6,7 +6,10 @@ using OrvelEngine;
 
 // Fetches the asset bundle of a piece of downloadable content: from the remote base address the
 // first time, then from the copy kept in the cache folder. A cached copy that no longer loads is
-// deleted and fetched again in the same call; a copy that loaded is never rewritten. The base
+// deleted and fetched again in the same call; a copy that loaded is never rewritten. A bundle
+// that is still loaded from an earlier download is handed out again without a request (the
+// engine refuses a second bundle of the same files, which would otherwise look like a broken
+// copy and cost the cache its good one). The base
 // address is a setting of the services-settings file ("fileCache": { "baseAddress": "..." }),
 // empty by default: then nothing is requested. One lazily made instance; main thread only.
 public class FileCache
@@ -31,6 +34,8 @@ public class FileCache
 
     static FileCache instance;
     static string baseAddressValue;
+    // The bundles loaded so far by file name; an unloaded one compares equal to null.
+    static readonly Dictionary<string, AssetBundle> loaded = new Dictionary<string, AssetBundle>();
 
     public AssetBundle bundle;
 
@@ -111,16 +116,24 @@ public class FileCache
             yield break;
         }
         string path = cacheFolder + fileName;
+        AssetBundle earlier;
+        if (loaded.TryGetValue(fileName, out earlier) && earlier != null)
+        {
+            GameUtil.Log("The bundle " + fileName + " is loaded already");
+            bundle = earlier;
+            yield break;
+        }
         if (IsCached(fileName))
         {
             GameUtil.Log("Loading the bundle from the cache");
+            GameUtil.Log("Bundle address: " + LocalFileScheme + path);
             WWW local = new WWW(LocalFileScheme + path);
             yield return local;
             AssetBundle cached = string.IsNullOrEmpty(local.error) ? local.assetBundle : null;
             local.Dispose();
             if (cached != null)
             {
-                bundle = cached;
+                bundle = loaded[fileName] = cached;
                 yield break;
             }
             Debug.LogWarning("The cached bundle " + path + " does not load; it is deleted and fetched again");
@@ -133,7 +146,8 @@ public class FileCache
             yield break;
         }
         string address = remoteBase + fileName;
-        GameUtil.Log("Fetching the bundle from " + address);
+        GameUtil.Log("Fetching the bundle from the remote address");
+        GameUtil.Log("Bundle address: " + address);
         WWW remote = new WWW(address);
         yield return remote;
         AssetBundle fetched = string.IsNullOrEmpty(remote.error) ? remote.assetBundle : null;
@@ -144,7 +158,7 @@ public class FileCache
             Debug.LogWarning("No bundle came from " + address);
             yield break;
         }
-        bundle = fetched;
+        bundle = loaded[fileName] = fetched;
         try
         {
             Directory.CreateDirectory(cacheFolder);

@@ -336,7 +336,10 @@ public class InterstitialAds : MonoBehaviour
             while (!launchResultReady)
                 yield return null;
         }
-        // The resume ad in place of a launch ad that was not shown waits for the main menu's
-        // visit count of the game configuration.
+        // A launch ad that was not shown gives way to the resume ad once the main menu has been
+        // visited more than once.
+        GameConfig config = GameRoot.Instance != null ? GameRoot.get_GameConfig() : null;
+        if (IsAllowed() && !launchAdShown && config != null && config.GetMenuVisitCount() > 1)
+            ShowLocation(resumeLocation, true);
     }
 }

@@ -72,7 +72,7 @@ public static class RatingManager
             return -1;
         int choice = config.GetRatingCount();
         int row = BuildInfo.Variant == 3 ? 1 : 0;
-        float playTime = config.GetTotalPlayTime() + Tracking.GetTotalPlayTime();
+        float playTime = config.GetTotalPlayTime() + Tracking.GetSessionPlayTime();
         float elapsed = playTime - config.GetRatingTime();
         int store = BuildInfo.Target;
         if (store == 7 || store == 14 || store == 9 || store == 15 || (BuildInfo.Variant == 3 && store == 4))

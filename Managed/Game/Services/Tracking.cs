@@ -339,9 +339,19 @@ public static class Tracking
             if (!sessionActive)
                 return;
             float s = SecondsSince(sessionStart);
+            GameConfig config = Config();
+            if (config != null)
+                config.AddSession(s);
+            CaptureSessionTotals();
             parameters.Clear();
             parameters[KeyTime] = Seconds(s);
+            parameters[KeySessions] = Number(Sessions());
+            parameters[KeyMuted] = (config != null && !config.GetSoundSetting()).ToString(Invariant);
+            parameters[KeyStarsGained] = Number(TotalStars() - sessionStartStars);
+            parameters[KeyScoreGained] = Number(TotalScore() - sessionStartScore);
             parameters[KeyEndReason] = Name(sessionEndNames, endReason);
+            if (TextTable.CurrentSheet != null)
+                parameters[KeyLanguage] = TextTable.CurrentSheet.sheetName;
             LogEvent(SessionEvent, parameters);
 
             for (int i = 0; i < PackSlots; ++i)
@@ -377,6 +387,8 @@ public static class Tracking
         parameters.Clear();
         parameters[KeyStore] = StoreName(BuildInfo.Target);
         parameters[KeyVariant] = Name(variantNames, BuildInfo.Variant);
+        if (TextTable.CurrentSheet != null)
+            parameters[KeyLanguage] = TextTable.CurrentSheet.languageName;
         LogEvent(BuildEvent, parameters);
     }
 
@@ -389,6 +401,7 @@ public static class Tracking
     {
         Guarded(() =>
         {
+            CaptureSessionTotals();
             if (state == progressState)
                 return;
             if (progressState == 8)
@@ -410,7 +423,51 @@ public static class Tracking
         });
     }
 
+    // The totals at the first capture of a session: what the session's gains count from.
+    public static void CaptureSessionTotals()
+    {
+        if (sessionStartStars != -1 && sessionStartScore != -1)
+            return;
+        sessionStartStars = TotalStars();
+        sessionStartScore = TotalScore();
+    }
+
     // --- levels -----------------------------------------------------------------------------
+
+    // A level start from its record: its index in its pack and its stored score, stars and awards.
+    public static void LogLevelStart(LevelInfo level, int pack)
+    {
+        if (level == null)
+        {
+            Debug.LogError("A level start without a level record is not reported");
+            return;
+        }
+        LogLevelStart(level.GetIndexInPack(), pack, level.bestScore, level.stars, level.GetBonusCode());
+    }
+
+    // A level end, reported after its result was stored: `before` is the level's record as it was
+    // before (a copy), and the configuration's completed levels already count this one.
+    public static void LogLevelEnd(LevelInfo before, int result, int score, int stars, int awards, int count, string summary)
+    {
+        GameConfig config = Config();
+        LogLevelEnd(result, score, stars, awards, count, summary, before != null ? before.stars : 0,
+            before != null ? before.GetBonusCode() : 0, before != null ? before.wins : 0,
+            config != null ? config.CountLevelsWon() : 0);
+    }
+
+    // The pack's totals when this level took its completion ratio from below 1.0 to 1.0.
+    public static void LogLevelTotalsIfCompleted(int pack, LevelPack levelPack, float ratioBefore)
+    {
+        if (levelPack != null && ratioBefore < 1.0f && levelPack.GetCompletion() >= 1.0f)
+            LogLevelTotals(pack, levelPack);
+    }
+
+    public static void LogLevelTotals(int pack, LevelPack levelPack)
+    {
+        if (levelPack == null)
+            return;
+        LogLevelTotals(pack, levelPack.GetStarSum(), levelPack.GetBonusCount(), levelPack.GetScoreRatio());
+    }
 
     // A level start with the level's index in its pack and its record's score, stars and awards.
     public static void LogLevelStart(int indexInPack, int pack, int storedScore, int storedStars, int storedAwards)
@@ -554,6 +611,8 @@ public static class Tracking
     public static void LogLevelCountMilestone(int n)
     {
         parameters.Clear();
+        parameters[KeyTotalScore] = Number(TotalScore());
+        parameters[KeyTotalStars] = Number(TotalStars());
         LogEvent(LevelCountPrefix + Number(n), parameters);
     }
 
@@ -564,9 +623,12 @@ public static class Tracking
         Guarded(() =>
         {
             parameters.Clear();
+            parameters[KeyTotalStars] = Number(TotalStars());
+            parameters[KeyTotalScore] = Number(TotalScore());
             parameters[KeyStars] = Number(starTotal);
             parameters[KeyAwards] = Number(awardTotal);
             parameters[KeyPackRatio] = progressRatio.ToString(Invariant);
+            parameters[KeySessions] = Number(Sessions());
             LogEvent(PackTotalsPrefix + PackCode(pack), parameters);
         });
     }
@@ -639,6 +701,8 @@ public static class Tracking
     {
         parameters.Clear();
         parameters[KeyTime] = SessionTime();
+        parameters[KeyTotalStars] = Number(TotalStars());
+        parameters[KeyTotalScore] = Number(TotalScore());
         parameters[KeyLevel] = LevelKey(levelIndex, packIndex);
         parameters[KeyPack] = Name(packNames, packIndex);
     }
@@ -660,6 +724,7 @@ public static class Tracking
             parameters[KeyRatingChoice] = Name(ratingChoiceNames, choice);
             parameters[KeyLevel] = LevelKey(levelIndex, packIndex);
             parameters[KeyPack] = Name(packNames, packIndex);
+            parameters[KeySessions] = Number(Sessions());
             LogEvent(RatingPrefix + Name(ratingSourceNames, source), parameters);
         });
     }
@@ -682,12 +747,26 @@ public static class Tracking
 
     public static void LogPackUnlocked(string packName)
     {
-        Guarded(() => LogTimed(PackUnlockedPrefix + packName));
+        Guarded(() =>
+        {
+            parameters.Clear();
+            parameters[KeyTime] = SessionTime();
+            parameters[KeyTotalStars] = Number(TotalStars());
+            parameters[KeyTotalScore] = Number(TotalScore());
+            parameters[KeySessions] = Number(Sessions());
+            LogEvent(PackUnlockedPrefix + packName, parameters);
+        });
     }
 
     public static void LogAchievement(string id)
     {
-        Guarded(() => LogTimed(AchievementPrefix + id));
+        Guarded(() =>
+        {
+            parameters.Clear();
+            parameters[KeyTime] = SessionTime();
+            parameters[KeySessions] = Number(Sessions());
+            LogEvent(AchievementPrefix + id, parameters);
+        });
     }
 
     public static void LogFacebookState(int source) { Guarded(() => LogSource(FacebookStateEvent, source)); }
@@ -752,11 +831,41 @@ public static class Tracking
         return seconds > 0.0 ? (float)seconds : 0f;
     }
 
-    // The play time of this session; the stored play time of earlier sessions is kept by the
-    // game configuration, which adds its own total.
+    // The stored play time of earlier sessions and this session's.
     public static float GetTotalPlayTime()
     {
+        GameConfig config = Config();
+        return (config != null ? config.GetTotalPlayTime() : 0f) + GetSessionPlayTime();
+    }
+
+    // The play time of the running session alone.
+    public static float GetSessionPlayTime()
+    {
         return SecondsSince(sessionStart);
+    }
+
+    // The game configuration of the running root; none is made for a report.
+    static GameConfig Config()
+    {
+        return GameRoot.Instance != null ? GameRoot.get_GameConfig() : null;
+    }
+
+    static int Sessions()
+    {
+        GameConfig config = Config();
+        return config != null ? config.GetSessionCount() : 0;
+    }
+
+    static int TotalStars()
+    {
+        GameConfig config = Config();
+        return config != null ? config.GetTotalStars() : 0;
+    }
+
+    static int TotalScore()
+    {
+        GameConfig config = Config();
+        return config != null ? config.GetTotalScore() : 0;
     }
 
     public static string PackCode(int pack)

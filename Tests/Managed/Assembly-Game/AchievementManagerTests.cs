@@ -27,6 +27,8 @@ namespace GameTests
         [TearDown]
         public void Stop()
         {
+            if (YqAnimationRunner.Exists)
+                YqAnimationRunner.instance.StopEverything();
             foreach (GameObject o in made)
                 if (o != null)
                     Object.DestroyImmediate(o);
@@ -158,6 +160,167 @@ namespace GameTests
             manager.unlocked = null;
             manager.bagFinished.AddProgress(50);
             CollectionAssert.AreEqual(new[] { "full_bag", "multi_crush" }, shown, "no notice while notices are off");
+        }
+
+        [Test]
+        public void TheFirstRunImportReadsTheRatingAndTheFlowsPacks()
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            GameConfig config = GameRoot.get_GameConfig();
+            LevelPack[] savedPacks = flow.packs;
+            int savedRating = config.GetRatingCount();
+            try
+            {
+                LevelPack first = new LevelPack { packNumber = 1 };
+                first.levels.Add(new LevelInfo { pack = first, wins = 2, stars = 3, bonus1 = true, bonus2 = true });
+                first.levels.Add(new LevelInfo { pack = first, wins = 1, stars = 1 });
+                first.levels.Add(new LevelInfo { pack = first });
+                LevelPack shop = new LevelPack { packNumber = 5 };
+                shop.levels.Add(new LevelInfo { pack = shop, wins = 1, stars = 3, bonus1 = true, bonus2 = true });
+                LevelPack eighth = new LevelPack { packNumber = 8 };
+                eighth.levels.Add(new LevelInfo { pack = eighth, wins = 1 });
+                flow.packs = new[] { first, shop, eighth };
+                config.SetRatingCount(2);
+
+                AchievementManager manager = Make();
+                Assert.IsTrue(manager.firstRun);
+                Assert.AreEqual(1, manager.ratedGame.progress, "a stored rating state of 2 is credited");
+                Assert.AreEqual(2, manager.pack1Completed.progress);
+                Assert.AreEqual(1, manager.pack1Perfect.progress);
+                Assert.AreEqual(1, manager.shopsCompleted.progress, "pack 5 counts towards the shop totals");
+                Assert.AreEqual(1, manager.shopsPerfect.progress);
+                Object.DestroyImmediate(manager.gameObject);
+
+                // The file exists now: a later start credits nothing again.
+                config.SetRatingCount(0);
+                AchievementManager again = Make();
+                Assert.IsFalse(again.firstRun);
+                Assert.AreEqual(2, again.pack1Completed.progress, "read back, not credited twice");
+            }
+            finally
+            {
+                flow.packs = savedPacks;
+                config.SetRatingCount(savedRating);
+            }
+        }
+
+        [Test]
+        public void TitlesAndDescriptionsComeFromTheTextTableWithTheirPlaceholders()
+        {
+            var sheet = new LanguageSheet { sheetName = "EnglishGB", languageName = "English" };
+            sheet.texts.Add(new TextEntry { key = "achievement_multi_crush_title", text = "Crush %TARGET at once" });
+            sheet.texts.Add(new TextEntry { key = "achievement_heavy_bags_description", text = "%TARGET bags over %THRESHOLD%" });
+            TextTable.AddSheet(sheet, true);
+            try
+            {
+                AchievementManager manager = Make();
+                Assert.AreEqual("Crush 5 at once", manager.multiCrush.GetTitle());
+                Assert.AreEqual("10 bags over 9", manager.heavyBags.GetDescription());
+                Assert.AreEqual("achievement_full_bag_title", manager.fullBag.GetTitle(), "a missing text shows its key");
+                Assert.AreEqual(AchievementManager.GetServiceId("full_bag"), manager.fullBag.GetServiceId());
+            }
+            finally
+            {
+                TextTable.Reset();
+            }
+        }
+
+        [Test]
+        public void TheNotificationSlidesInHoldsAndSlidesOutForEachUnlockInTurn()
+        {
+            const int MainCameraTag = 5;
+            EngineProbe.DefineTag(MainCameraTag, "MainCamera");
+            TweenFixture.StartRunnerLoop();
+            GameObject cameraObject = new GameObject("NoticeCamera");
+            made.Add(cameraObject);
+            // A perspective camera: its viewport points at depth 0 lie at the camera itself.
+            cameraObject.AddComponent<Camera>();
+            cameraObject.transform.position = new Vector3(1f, 2f, -10f);
+            cameraObject.tag = "MainCamera";
+
+            GameObject prefab = new GameObject("NoticePrefab");
+            made.Add(prefab);
+            prefab.transform.localPosition = new Vector3(0.5f, 2f, 3f);
+            prefab.AddComponent<AchievementNotification>();
+
+            GameObject holder = new GameObject("Achievements");
+            made.Add(holder);
+            holder.SetActive(false);
+            AchievementManager manager = holder.AddComponent<AchievementManager>();
+            manager.notificationPrefab = prefab;
+            holder.SetActive(true);
+            AchievementNotification notice = manager.notification;
+            Assert.IsNotNull(notice, "made from the prefab");
+            made.Add(notice.gameObject);
+
+            Assert.IsFalse(notice.gameObject.activeSelf, "kept inactive until an unlock");
+            var finished = new List<string>();
+            manager.showNotice = a => finished.Add("show " + a.id);
+            notice.title = BlockFont.NewText(made);
+            var sheet = new LanguageSheet { sheetName = "EnglishGB", languageName = "English" };
+            sheet.texts.Add(new TextEntry { key = "achievement_multi_crush_title", text = "AB %TARGET" });
+            TextTable.AddSheet(sheet, true);
+
+            Vector3 placed = new Vector3(1.5f, 4f, 3f);  // the top centre (1, 2) plus the prefab's place
+            Assert.AreEqual(placed, notice.PlacedPosition());
+            Vector3 shown = placed + new Vector3(0f, 1f, 0f), hidden = placed - new Vector3(0f, 1.5f, 0f);
+
+            manager.fullBag.AddProgress(1);
+            manager.multiCrush.AddProgress(5);
+            Assert.IsTrue(notice.gameObject.activeSelf);
+            Assert.AreEqual(hidden, notice.transform.localPosition, "it starts hidden");
+            // Frames of 0.1 s; "between" means on the way from the hidden to the shown position.
+            var cases = new[] {
+                new { frames = 3, at = (Vector3?)null, between = true, queued = 2, shows = 1, what = "sliding in at 0.3 s" },
+                new { frames = 7, at = (Vector3?)shown, between = false, queued = 2, shows = 1, what = "in at 1.0 s" },
+                new { frames = 24, at = (Vector3?)shown, between = false, queued = 2, shows = 1, what = "held at 3.4 s" },
+                new { frames = 10, at = (Vector3?)null, between = false, queued = 1, shows = 2, what = "out by 4.4 s, the second follows" },
+                new { frames = 50, at = (Vector3?)hidden, between = false, queued = 0, shows = 2, what = "the second gone by 9.4 s" },
+            };
+            foreach (var c in cases)
+            {
+                EngineProbe.RunFrames(c.frames, 0.1f);
+                Assert.AreEqual(c.queued, manager.queue.Count, c.what);
+                Assert.AreEqual(c.shows, finished.Count, c.what);
+                if (c.shows == 1)
+                    Assert.AreEqual("ACHIEVEMENT_FULL_BAG_TITLE", notice.title.Text.ToUpperInvariant(),
+                        c.what + ": a missing text shows its key (the block font has capitals alone)");
+                Vector3 at = notice.transform.localPosition;
+                if (c.at.HasValue)
+                    Assert.Less((at - c.at.Value).magnitude, 1e-3f, c.what + ": " + at);
+                if (c.between)
+                    Assert.IsTrue(at.y > hidden.y + 0.1f && at.y < shown.y - 0.1f, c.what + ": " + at);
+            }
+            CollectionAssert.AreEqual(new[] { "show full_bag", "show multi_crush" }, finished);
+            Assert.IsFalse(notice.gameObject.activeSelf, "an empty queue deactivates the notification");
+            Assert.AreEqual("AB 5", notice.title.Text, "the second title, looked up and filled in");
+            TextTable.Reset();
+            Assert.AreEqual(0, YqAnimationRunner.RunningCount);
+        }
+
+        [Test]
+        public void PauseAndQuitSaveButAResumeDoesNot()
+        {
+            AchievementManager manager = Make();
+            var cases = new[] {
+                new { message = "OnApplicationPause", argument = (object)true, saves = true },
+                new { message = "OnApplicationPause", argument = (object)false, saves = false },
+                new { message = "OnApplicationQuit", argument = (object)null, saves = true },
+            };
+            int progress = 0;
+            foreach (var c in cases)
+            {
+                int before = Stored().HasKey("crushed_groceries" + Achievement.ProgressSuffix)
+                    ? Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix) : -1;
+                manager.crushedGroceries.progress = ++progress;
+                if (c.argument != null)
+                    manager.SendMessage(c.message, c.argument);
+                else
+                    manager.SendMessage(c.message);
+                int stored = Stored().HasKey("crushed_groceries" + Achievement.ProgressSuffix)
+                    ? Stored().GetInt("crushed_groceries" + Achievement.ProgressSuffix) : -1;
+                Assert.AreEqual(c.saves ? progress : before, stored, c.message + " " + c.argument);
+            }
         }
 
         [Test]

@@ -217,5 +217,36 @@ namespace GameTests
             Assert.IsTrue(ads.launchResultReady, "the stand-in's failure reply arrives as a notification");
             Assert.IsFalse(ads.launchAdShown);
         }
+
+        [Test]
+        public void AFailedLaunchAdGivesWayToTheResumeAdWhenAllowedAndTheMenuWasVisitedTwice()
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            int savedVisits = config.GetMenuVisitCount();
+            var cases = new[] {
+                new { variant = 3, visits = 2, resume = true },
+                new { variant = 3, visits = 1, resume = false },
+                new { variant = 2, visits = 5, resume = false },
+            };
+            foreach (var c in cases)
+            {
+                config.document.SetInt("menuVisits", c.visits - 1);
+                config.CountMenuVisit();
+                Assert.AreEqual(c.visits, config.GetMenuVisitCount());
+                ServicePluginProbe.ClearJournal();
+                InterstitialAds ads = Make(2, c.variant);
+                for (int i = 0; i < 40 && !ads.launchResultReady; ++i)
+                    EngineProbe.RunFrames(1, 0.1f);
+                EngineProbe.RunFrames(2, 0.1f);
+                string what = "variant " + c.variant + ", " + c.visits + " visits";
+                Assert.IsTrue(ads.launchResultReady, what);
+                List<string> journal = Journal();
+                int launch = journal.IndexOf(Show("Launch"));
+                Assert.GreaterOrEqual(launch, 0, what);
+                Assert.AreEqual(c.resume, journal.IndexOf(Show("Resume")) > launch, what + ":\n" + string.Join("\n", journal.ToArray()));
+                Object.DestroyImmediate(ads.gameObject);
+            }
+            config.document.SetInt("menuVisits", savedVisits);
+        }
     }
 }

@@ -188,6 +188,41 @@ namespace GameTests
         {
             PluginPlatform.platformOverride = null;
             FileCache.baseAddress = null;
+            BundleProbe.UnloadBundles();
+        }
+
+        [Test]
+        public void TheSecondDownloadReadsTheCachedCopyThroughALocalFileAddress()
+        {
+            FileCache.baseAddress = server + "/bundles/";
+            FileCache cache = FileCache.GetInstance();
+            string name = FileCache.GetBundleFileName("aisle");
+            byte[] bytes = BundleProbe.MakeBundleBytes("aisle");
+            Assert.IsNotNull(bytes);
+            HttpProbe.SetHttpAnswer("/bundles/" + name, 200, null, bytes, 0, false);
+            string copy = FileCache.cacheFolder + name;
+
+            Run(cache.Download("aisle"));
+            AssetBundle first = cache.bundle;
+            Assert.IsNotNull(first, "the fetched bundle loads");
+            Assert.AreEqual("aisle", first.name);
+            CollectionAssert.AreEqual(bytes, File.ReadAllBytes(copy), "the response is kept whole");
+            Assert.AreEqual(1, HttpProbe.HttpRequestCount());
+
+            // Still loaded: the same bundle again, and the copy stays.
+            Run(cache.Download("aisle.other"));
+            Assert.AreSame(first, cache.bundle);
+            Assert.IsTrue(File.Exists(copy));
+
+            Assert.AreEqual(1, BundleProbe.UnloadBundles());
+            Assert.IsTrue(first == null, "unloaded");
+            File.SetLastWriteTimeUtc(copy, new System.DateTime(2020, 1, 2, 0, 0, 0, System.DateTimeKind.Utc));
+            Run(cache.Download("aisle"));
+            Assert.IsNotNull(cache.bundle, "the cached copy loads");
+            Assert.AreEqual("aisle", cache.bundle.name);
+            Assert.AreEqual(1, HttpProbe.HttpRequestCount(), "read from the file, not the server");
+            Assert.AreEqual(new System.DateTime(2020, 1, 2, 0, 0, 0, System.DateTimeKind.Utc), File.GetLastWriteTimeUtc(copy),
+                "a copy that loaded is not rewritten");
         }
 
         [Test]

@@ -31,6 +31,18 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void TurnRunLoop(double seconds);
     }
+
+    // Asset bundles made in code by the runner.
+    static class BundleProbe
+    {
+        // A stored streamed file of one serialized file holding an asset bundle of that name.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern byte[] MakeBundleBytes(string name);
+
+        // Unloads every loaded bundle with its objects; how many there were.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int UnloadBundles();
+    }
 }
 
 namespace GameTests

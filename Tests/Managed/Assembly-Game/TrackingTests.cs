@@ -201,6 +201,134 @@ namespace GameTests
             Assert.AreEqual("Playing", Only("Enter_Background").values[Tracking.KeyPreviousState]);
         }
 
+        // Two levels of pack 1 (one won) and three won ones of pack 10 in the flow, the sound off
+        // and an English sheet.
+        sealed class ConfiguredGame : IDisposable
+        {
+            readonly LevelPack[] savedPacks;
+            readonly bool savedSound;
+            public readonly GameConfig config = GameRoot.get_GameConfig();
+            public readonly LevelPack first = new LevelPack { packNumber = 1 };
+            public readonly LevelPack tenth = new LevelPack { packNumber = 10 };
+
+            public ConfiguredGame()
+            {
+                GameFlow flow = GameRoot.get_GameFlow();
+                savedPacks = flow.packs;
+                savedSound = config.GetSoundSetting();
+                first.levels.Add(new LevelInfo { pack = first, stars = 2, bestScore = 100, wins = 1, bonus1 = true });
+                first.levels.Add(new LevelInfo { pack = first });
+                for (int i = 0; i < 3; ++i)
+                    tenth.levels.Add(new LevelInfo { pack = tenth, stars = 1, bestScore = 40, wins = 1 });
+                flow.packs = new[] { first, tenth };
+                config.SetSoundSetting(false);
+                TextTable.AddSheet(new LanguageSheet { sheetName = "EnglishGB", languageName = "English" }, true);
+            }
+
+            public void Dispose()
+            {
+                GameRoot.get_GameFlow().packs = savedPacks;
+                config.SetSoundSetting(savedSound);
+                TextTable.Reset();
+            }
+        }
+
+        [Test]
+        public void TheConfigurationsCountsTotalsAndLanguageGoIntoTheReports()
+        {
+            using (ConfiguredGame game = new ConfiguredGame())
+            {
+                GameConfig config = game.config;
+                int sessionsBefore = config.GetSessionCount();
+                float playBefore = config.GetTotalPlayTime();
+                Tracking.LogProgress(3);  // the session's totals are captured: 5 stars, 220 points
+                Assert.AreEqual(5, Tracking.sessionStartStars);
+                Assert.AreEqual(220, Tracking.sessionStartScore);
+                EngineProbe.RunFrames(10, 0.5f);
+                Assert.AreEqual(playBefore + 5f, Tracking.GetTotalPlayTime(), 0.01f, "stored and running play time");
+
+                LevelInfo second = game.first.levels[1];
+                Tracking.LogProgress(8);
+                Tracking.LogLevelStart(second, 0);
+                LevelInfo before = second.Clone();
+                second.stars = 3;
+                second.bestScore = 250;
+                second.wins = 1;
+                Tracking.LogLevelEnd(before, -2, 250, 3, 0, 4, "bagged");
+                Tracking.LogLevelTotalsIfCompleted(0, game.first, 0.5f);
+                Tracking.LogLevelTotalsIfCompleted(9, game.tenth, 1.0f);
+                Tracking.LogPackUnlocked("Market");
+                Tracking.LogAchievement("full_bag");
+                Tracking.LogRatingPrompt(0, 2, 1);
+                Tracking.LogPopupChoiceShort(9, 1);
+                Tracking.OnPause();
+                Assert.AreEqual(sessionsBefore + 1, config.GetSessionCount(), "the summary records the session");
+                Assert.Greater(config.GetTotalPlayTime(), playBefore + 4.9f);
+                string sessions = (sessionsBefore + 1).ToString(CultureInfo.InvariantCulture);
+                string sessionsEarlier = sessionsBefore.ToString(CultureInfo.InvariantCulture);
+
+                Assert.AreEqual(0, Tracking.queueCount, "the session end flushed everything");
+                Sent summary = Only("Session");
+                Assert.AreEqual(sessions, summary.values[Tracking.KeySessions]);
+                Assert.AreEqual("True", summary.values[Tracking.KeyMuted]);
+                Assert.AreEqual("3", summary.values[Tracking.KeyStarsGained]);
+                Assert.AreEqual("250", summary.values[Tracking.KeyScoreGained]);
+                Assert.AreEqual("EnglishGB", summary.values[Tracking.KeyLanguage]);
+                Assert.AreEqual("English", Only("Build").values[Tracking.KeyLanguage]);
+
+                Sent milestone = Only(Tracking.LevelCountPrefix + "5");
+                Assert.AreEqual("470", milestone.values[Tracking.KeyTotalScore], "the first completion counts itself");
+                Assert.AreEqual("8", milestone.values[Tracking.KeyTotalStars]);
+                Assert.AreEqual(0, Events().FindAll(e => e.name.StartsWith(Tracking.PackTotalsPrefix + "09")).Count,
+                    "a pack complete before the level sends no totals");
+                Sent totals = Only(Tracking.PackTotalsPrefix + Tracking.PackCode(0));
+                Assert.AreEqual("5", totals.values[Tracking.KeyStars]);
+                Assert.AreEqual("1", totals.values[Tracking.KeyAwards]);
+                Assert.AreEqual("0.6", totals.values[Tracking.KeyPackRatio]);
+                Assert.AreEqual("8", totals.values[Tracking.KeyTotalStars]);
+                Assert.AreEqual("470", totals.values[Tracking.KeyTotalScore]);
+                Assert.AreEqual(sessionsEarlier, totals.values[Tracking.KeySessions]);
+                Sent unlocked = Only(Tracking.PackUnlockedPrefix + "Market");
+                Assert.AreEqual("8", unlocked.values[Tracking.KeyTotalStars]);
+                Assert.AreEqual(sessionsEarlier, unlocked.values[Tracking.KeySessions]);
+                Assert.AreEqual(sessionsEarlier, Only("Achievement_full_bag").values[Tracking.KeySessions]);
+                Sent popup = Events().Find(e => e.name.StartsWith(Tracking.PopupPrefix, StringComparison.Ordinal));
+                Assert.AreEqual("470", popup.values[Tracking.KeyTotalScore]);
+                Assert.AreEqual("8", popup.values[Tracking.KeyTotalStars]);
+                Assert.AreEqual(sessionsEarlier, Events().Find(e => e.name.StartsWith(Tracking.RatingPrefix, StringComparison.Ordinal))
+                    .values[Tracking.KeySessions]);
+            }
+        }
+
+        [Test]
+        public void ALevelsRecordGivesItsIndexInPackAndStoredValues()
+        {
+            using (ConfiguredGame game = new ConfiguredGame())
+            {
+                Tracking.LogProgress(8);
+                Tracking.LogLevelStart(game.first.levels[0], 0);
+                Assert.AreEqual(0, Tracking.levelIndex);
+                Assert.AreEqual(0, Tracking.packIndex);
+                Assert.AreEqual(100, Tracking.recordScore);
+                Assert.AreEqual(2, Tracking.recordStars);
+                Assert.AreEqual(1, Tracking.recordAwards, "the first award alone");
+                Tracking.LogLevelStart(game.tenth.levels[2], 9);
+                Assert.AreEqual(2, Tracking.levelIndex);
+                Assert.AreEqual(9, Tracking.packIndex);
+                Assert.AreEqual(40, Tracking.recordScore);
+                Assert.AreEqual(0, Tracking.recordAwards);
+                Assert.AreEqual(1, Tracking.packStarts[0]);
+                Assert.AreEqual(1, Tracking.packStarts[9]);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    Tracking.LogLevelStart(null, 0);
+                    Assert.AreEqual(1, log.CountOfType(LogType.Error));
+                }
+                Assert.AreEqual(2, Tracking.levelIndex, "a missing record changes nothing");
+                Assert.AreEqual(1, Tracking.packStarts[0]);
+            }
+        }
+
         [Test]
         public void ResumingIntoALevelRestartsItsTimersAndCarriesTheLastValuesOver()
         {

@@ -63,6 +63,7 @@
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Tests/Managed/Runner/ServicePluginProbes.h"
+#include "Tests/Managed/Runner/BundleProbes.h"
 #include "Tests/Managed/Runner/GameCenterProbes.h"
 #include "Tests/Managed/Runner/GraphicsProbes.h"
 #include "Tests/Managed/Runner/HttpProbes.h"
@@ -607,6 +608,7 @@ namespace
         RegisterAudioProbes(&ReadSteppedClock);
         RegisterServicePluginProbes();
         RegisterGameCenterProbes();
+        RegisterBundleProbes();
         mono_add_internal_call("OrvelEngineTests.EngineProbe::AddResource", reinterpret_cast<const void*>(&Probe_AddResource));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::MakeDynamicFont", reinterpret_cast<const void*>(&Probe_MakeDynamicFont));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMaxTextureSize", reinterpret_cast<const void*>(&Probe_SetMaxTextureSize));

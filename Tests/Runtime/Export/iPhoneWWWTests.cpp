@@ -1,9 +1,12 @@
 // This platform's downloads over real sockets to loopback servers the tests start: bodies with and
 // without a length, chunked and slow bodies, status errors, dropped connections, posts and their
 // headers, credentials and challenges, redirects, trust, hostile answers, a receive buffer that
-// cannot grow, cancelling and destroying a running request.
+// cannot grow, cancelling and destroying a running request; files of this device read through
+// file addresses, and the schemes that are refused.
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstring>
@@ -14,6 +17,7 @@
 #include "Tests/Common/Http/HttpTestServer.h"
 #include "Tests/Common/Http/RunLoopPump.h"
 #include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
@@ -519,4 +523,128 @@ TEST_F(iPhoneWWWTest, TheFramesTrackingModeSlicesServeTransfersToo)
     PumpMainRunLoopUntil([&] { return download.www->HasFinished(); }, 10.0, UITrackingRunLoopMode, 0.001);
     ASSERT_TRUE(download.www->HasFinished());
     EXPECT_EQ(body, download.Body());
+}
+
+TEST(FileURLs, OnlyThisDevicesAbsolutePathsAreLocal)
+{
+    struct Case
+    {
+        const char* url;
+        bool local;
+        const char* path;
+    };
+    const Case cases[] = {
+        { "file:///tmp/a.content", true, "/tmp/a.content" },
+        { "FILE:///tmp/a", true, "/tmp/a" },
+        { "file://localhost/tmp/a", true, "/tmp/a" },
+        { "file://LocalHost/tmp/a", true, "/tmp/a" },
+        { "file:/tmp/a", true, "/tmp/a" },
+        { "file:///tmp/with%20space%2Fx", true, "/tmp/with space/x" },
+        { "file:///tmp/a?version=2#part", true, "/tmp/a" },
+        { "file:///tmp/100%", true, "/tmp/100%" },
+        { "file:///tmp/%zz", true, "/tmp/%zz" },
+        { "file://server/share/a", false, "" },
+        { "file://", false, "" },
+        { "file:relative/a", false, "" },
+        { "file:///tmp/a%00b", false, "" },
+        { "http://127.0.0.1/a", false, "" },
+        { "ftp://127.0.0.1/a", false, "" },
+    };
+    for (const Case& c : cases)
+    {
+        std::string path = "unchanged";
+        EXPECT_EQ(c.local, LocalPathOfFileURL(c.url, path)) << c.url;
+        EXPECT_EQ(c.local ? std::string(c.path) : std::string("unchanged"), path) << c.url;
+    }
+    EXPECT_TRUE(IsFileURL("File:///x"));
+    EXPECT_FALSE(IsFileURL("files:///x"));
+    EXPECT_FALSE(IsFileURL("http://h/file:"));
+}
+
+TEST_F(iPhoneWWWTest, AFileAddressReadsTheFileWithoutTheNetwork)
+{
+    TemporaryFolder folder;
+    const std::string body = Pattern(600000);  // more than one read
+    const std::string path = folder.Write("bundle one.content", body);
+    const std::string url = "file://" + folder.Path() + "/bundle%20one.content";
+    Download download(url);
+    EXPECT_FALSE(download.www->HasFinished()) << "the read waits for the run loop";
+    EXPECT_EQ(1, NSURLConnection::activeConnectionCount());
+    ASSERT_TRUE(download.Finish());
+    EXPECT_EQ("", download.Error());
+    EXPECT_EQ(body, download.Body());
+    EXPECT_EQ((std::int32_t)body.size(), download.www->GetExpectedSize());
+    EXPECT_FLOAT_EQ(1.0f, download.www->GetProgress());
+    EXPECT_EQ(1, download.Platform().GetReceiveBufferReallocations());
+    EXPECT_EQ("", download.www->GetResponseHeaders());
+    EXPECT_EQ(url, download.www->GetUrl());
+    EXPECT_EQ(0, NSURLConnection::activeConnectionCount());
+
+    // An empty file is a finished download of nothing.
+    Download empty("file://" + folder.Write("empty", ""));
+    ASSERT_TRUE(empty.Finish());
+    EXPECT_EQ("", empty.Error());
+    EXPECT_EQ(0, empty.www->GetSize());
+}
+
+TEST_F(iPhoneWWWTest, AFileThatCannotBeReadFailsAsADownloadDoes)
+{
+    TemporaryFolder folder;
+    folder.Write("plain", "text");
+    const std::string fifo = folder / "pipe";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    struct Case
+    {
+        std::string url;
+        std::string error;
+    };
+    const Case cases[] = {
+        { "file://" + folder.Path() + "/missing", "The file does not exist: " + folder.Path() + "/missing" },
+        { "file://" + folder.Path() + "/plain/below", "The file does not exist: " + folder.Path() + "/plain/below" },
+        { "file://" + folder.Path(), "The address names a folder, not a file: " + folder.Path() },
+        { "file://" + fifo, "The file could not be read: " + fifo + " (not a regular file)" },
+        { "file://elsewhere" + folder.Path() + "/plain",
+            "Only files of this device can be read from a file address: file://elsewhere" + folder.Path() + "/plain" },
+    };
+    for (const Case& c : cases)
+    {
+        Download download(c.url);
+        ASSERT_TRUE(download.Finish()) << c.url;
+        EXPECT_EQ(c.error, download.Error()) << c.url;
+        EXPECT_EQ(0, download.www->GetSize()) << c.url;
+    }
+}
+
+TEST_F(iPhoneWWWTest, OtherSchemesAndRedirectsToFilesAreRefused)
+{
+    TemporaryFolder folder;
+    const std::string secret = folder.Write("secret", "local only");
+    for (const std::string url : { "ftp://127.0.0.1/x", "gopher://127.0.0.1/x", "data:text/plain,hello", "ldap://127.0.0.1/" })
+    {
+        Download download(url);
+        ASSERT_TRUE(download.Finish()) << url;
+        EXPECT_FALSE(download.Error().empty()) << url;
+        EXPECT_EQ(0, download.www->GetSize()) << url;
+    }
+    HttpTestServer server([&](const HttpRequestRecord&) { return MakeHttpAnswer(302, "", { { "Location", "file://" + secret } }); });
+    Download redirected(server.Url("/to-file"));
+    ASSERT_TRUE(redirected.Finish());
+    EXPECT_FALSE(redirected.Error().empty());
+    EXPECT_EQ(std::string::npos, redirected.Body().find("local only"));
+}
+
+TEST_F(iPhoneWWWTest, CancellingAFileReadBeforeItsTurnDeliversNothing)
+{
+    TemporaryFolder folder;
+    Download download("file://" + folder.Write("data", "bytes"));
+    download.www->Cancel();
+    EXPECT_EQ(iPhoneWWW::kCancelledError, download.Error());
+    EXPECT_EQ(0, NSURLConnection::activeConnectionCount());
+    PumpFor(0.05);
+    EXPECT_EQ(0, download.www->GetSize());
+    // Destroying an unread one stops it too.
+    WWW* dropped = WWW::Create(("file://" + folder / "data").c_str(), nullptr, -1, {});
+    dropped->Release();
+    EXPECT_EQ(0, NSURLConnection::activeConnectionCount());
+    PumpFor(0.05);
 }
