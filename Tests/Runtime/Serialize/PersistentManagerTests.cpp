@@ -1,6 +1,8 @@
 // Instance IDs of the remapper, paths, reference conversion, loading on the main thread and on
 // a loading thread with integration within a budget, files from memory and unloading.
 
+#include <algorithm>
+
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Runtime/Serialize/PersistentTestFixtures.h"
@@ -297,6 +299,75 @@ TEST_F(PersistentManagerTest, AnIncompleteEntryNeverGetsASecondObject)
     manager->IntegrateAllThreaded();
     EXPECT_EQ(TestAsset::Constructed() - before, 1);
     EXPECT_EQ(Object::IDToPointer(id), loaded);
+}
+
+// The main thread may take any completed object out of the list before its turn (by reading its
+// ID); the others still integrate one at a time in the order they were read, and the list ends
+// empty, whichever place the taken object had.
+TEST_F(PersistentManagerTest, AnObjectTakenBeforeItsTurnLeavesTheOthersInReadOrder)
+{
+    WriteChain(4);
+    std::vector<SInt32> ids;
+    for (SInt32 localID = 1; localID <= 4; ++localID)
+        ids.push_back(manager->GetInstanceIDFromPathAndLocalID("level.assets", localID));
+    for (std::size_t taken : {std::size_t(0), std::size_t(1), std::size_t(3)})
+    {
+        SCOPED_TRACE("taken: object " + std::to_string(taken + 1));
+        struct Job
+        {
+            PersistentManager* manager;
+            std::atomic<bool> read{false};
+            std::atomic<bool> go{false};
+            std::atomic<bool> done{false};
+        } job{manager};
+        Thread thread;
+        thread.Run([](void* data) -> void* {
+            Job& j = *static_cast<Job*>(data);
+            LoadProgress progress;
+            j.manager->LoadFileThreaded("level.assets", nullptr, nullptr, -1, false, &progress);
+            j.read = true;
+            while (!j.go)
+                Thread::Sleep(0.001);
+            j.manager->AllowIntegrationAndWait();
+            j.done = true;
+            return nullptr;
+        }, &job);
+        while (!job.read)
+            Thread::Sleep(0.001);
+        const int before = TestAsset::Constructed();
+        Object* early = PPtrDereference(ids[taken]);
+        ASSERT_NE(early, nullptr);
+        EXPECT_EQ(Object::IDToPointer(ids[taken]), early);
+        EXPECT_TRUE(manager->HasPendingIntegration());
+
+        job.go = true;
+        std::vector<SInt32> order;
+        for (int frames = 0; !job.done && frames < 2000; ++frames)
+        {
+            manager->IntegrateWithinBudget(0);
+            for (SInt32 id : ids)
+                if (id != ids[taken] && Object::IDToPointer(id) != nullptr
+                    && std::find(order.begin(), order.end(), id) == order.end())
+                    order.push_back(id);
+            Thread::Sleep(0.001);
+        }
+        const bool emptied = job.done;
+        if (!emptied)
+            manager->IntegrateAllThreaded();   // ends the thread's wait, so that the failure is reported
+        thread.WaitForExit();
+        EXPECT_TRUE(emptied) << "the list never emptied";
+        std::vector<SInt32> expected = ids;
+        expected.erase(expected.begin() + std::ptrdiff_t(taken));
+        EXPECT_EQ(order, expected);
+        EXPECT_FALSE(manager->HasPendingIntegration());
+        EXPECT_EQ(TestAsset::Constructed(), before) << "nothing is read twice";
+        EXPECT_EQ(Object::IDToPointer(ids[taken]), early);
+        DestroyAll();
+        manager->RemoveFileMappings("level.assets");
+        ids.clear();
+        for (SInt32 localID = 1; localID <= 4; ++localID)
+            ids.push_back(manager->GetInstanceIDFromPathAndLocalID("level.assets", localID));
+    }
 }
 
 TEST_F(PersistentManagerTest, FilesFromMemoryStayLoadedWhenUnusedFilesUnload)
