@@ -658,11 +658,11 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     Object* object = nullptr;
     bool didChangeLayout = false;
     file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
-    {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        entry->object = object;
-        entry->didChangeLayout = didChangeLayout;
-    }
+    // Before the entry is completed its object is read only by holders of the main lock (lookups
+    // during this read, ReadObject), which the caller holds; the integration lock, taken below
+    // to complete the entry, publishes it to the main thread's integration.
+    entry->object = object;
+    entry->didChangeLayout = didChangeLayout;
     if (object != nullptr)
         object->ThreadAwake();
     bool ready;
@@ -971,6 +971,9 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
 
 void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
 {
+    // Entries still being read hand out their objects under the main lock only: a read in
+    // progress on another thread finishes first.
+    Mutex::AutoLock lock(m_Mutex);
     Mutex::AutoLock integration(m_IntegrationMutex);
     IntegrationTables& tables = *m_Integration;
     queue.Reserve(tables.liveCount);

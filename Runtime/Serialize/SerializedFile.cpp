@@ -309,6 +309,15 @@ bool SerializedFile::ParseMetadata(const unsigned char* data, std::size_t size, 
 
 const SerializedObjectRecord* SerializedFile::FindRecord(SInt32 localID) const
 {
+    // Files written by the engine number their objects 1, 2, 3 ...: the record of a local ID is
+    // then at its place, found without a search. It must be the first record of that ID, which is
+    // what the search below answers.
+    if (localID > 0 && std::size_t(localID) <= m_Objects.size())
+    {
+        const std::size_t index = std::size_t(localID) - 1;
+        if (m_Objects[index].localID == localID && (index == 0 || m_Objects[index - 1].localID < localID))
+            return &m_Objects[index];
+    }
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
         [](const SerializedObjectRecord& record, SInt32 id) { return record.localID < id; });
     if (it == m_Objects.end() || it->localID != localID)
