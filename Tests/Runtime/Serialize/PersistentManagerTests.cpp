@@ -370,6 +370,45 @@ TEST_F(PersistentManagerTest, AnObjectTakenBeforeItsTurnLeavesTheOthersInReadOrd
     }
 }
 
+// Whatever runs and gaps a file's local IDs have, each stored object is found by its own ID and
+// IDs between, before and after them are not found.
+TEST_F(PersistentManagerTest, StoredObjectsAreFoundByLocalIDWithAnyNumbering)
+{
+    const std::vector<std::vector<SInt32>> layouts = {
+        { 1, 2, 3, 4 },                  // one run from 1
+        { 1, 2, 3, 100, 101, 102 },      // managers, then the level's run to the end
+        { 5, 7, 9, 30 },                 // gaps everywhere
+        { 2, 3, 50, 51, 52, 90 },        // runs in the middle only
+        { 1, 3, 4, 5 },                  // a gap after the first
+    };
+    int file = 0;
+    for (const std::vector<SInt32>& localIDs : layouts)
+    {
+        const std::string path = "numbered" + std::to_string(file++) + ".assets";
+        SCOPED_TRACE(path);
+        std::vector<std::pair<Object*, SInt32>> entries;
+        for (SInt32 localID : localIDs)
+            entries.push_back({ MakeAsset("object" + std::to_string(localID), localID), localID });
+        ASSERT_TRUE(Write(path, entries));
+        DestroyAll();
+        for (SInt32 localID : localIDs)
+        {
+            EXPECT_EQ(manager->GetClassIDFromPathAndLocalID(path, localID), kTestAssetClassID) << localID;
+            TestAsset* loaded = Load(path, localID);
+            ASSERT_NE(loaded, nullptr) << localID;
+            EXPECT_EQ(loaded->text, "object" + std::to_string(localID));
+        }
+        for (SInt32 absent : { 0, 4, 6, 8, 10, 99, 103, -1, localIDs.back() + 1, localIDs.front() - 1 })
+        {
+            if (std::find(localIDs.begin(), localIDs.end(), absent) == localIDs.end())
+            {
+                EXPECT_EQ(manager->GetClassIDFromPathAndLocalID(path, absent), -1) << absent;
+            }
+        }
+        DestroyAll();
+    }
+}
+
 TEST_F(PersistentManagerTest, FilesFromMemoryStayLoadedWhenUnusedFilesUnload)
 {
     TestAsset* asset = MakeAsset("in memory", 5);
