@@ -7,8 +7,23 @@
 // light carries a zero normal and takes the ray from its own position.
 //
 // Light buffer: pass 0 multiplies exp2(-light) into a buffer cleared to white (LDR); pass 1 adds
-// the light into a buffer cleared to black (HDR). One program variant per light keyword, and one
-// for a directional light whose shadows were collected on screen.
+// the light into a buffer cleared to black (HDR). One program variant per light keyword, and the
+// shadowed ones: a directional light's shadows collected on screen (SHADOWS_SCREEN), a spot light's
+// depth map (SHADOWS_DEPTH: the pixel is in shadow where the map is nearer the light than the
+// pixel under "_World2Shadow") and a point light's cube (SHADOWS_CUBE). A point light's cookie is a
+// cube map looked up along the light-space direction to the pixel.
+//
+// Point-light shadow cubes hold the distance to the light over its range, packed over the four
+// channels as the caster passes write it: rgba = fract(d * (1, 255, 65025, 16581375)) less each
+// next channel's share (a caster writing d into red alone reads back nearly the same). A pixel
+// counts as shadowed when the stored distance is below 97 % of its own, which keeps lit surfaces
+// clear of their own texels. Depth maps are compared exactly; casters carry the bias. Soft
+// shadows (SHADOWS_SOFT) of spot and point lights average four taps half a texel (the
+// "_ShadowOffsets" of the map) around the pixel's place in the map; in the cube the taps spread
+// by one texel's angle. Every
+// shadow fades out towards the shadow distance: "_LightShadowData" z and w scale and offset the
+// pixel's view depth (or its distance to the shadow sphere's centre when
+// "orvel_ShadowFadeCenterAndType" w is 1) into the amount of light let through.
 
 #include "Runtime/Camera/PrePassRenderLoop.h"
 
@@ -31,8 +46,13 @@ namespace
     "#ifdef FRAGMENT\n"                                                                             \
     "uniform sampler2D _CameraNormalsTexture; uniform highp vec4 _ProjectionParams;\n"              \
     "uniform highp mat4 _CameraToWorld; uniform highp vec4 _LightPos; uniform highp vec4 _LightDir;\n" \
-    "uniform mediump vec4 _LightColor; uniform sampler2D _LightTexture0; uniform highp mat4 _LightMatrix0;\n" \
-    "uniform sampler2D _ShadowMapTexture;\n"                                                        \
+    "uniform mediump vec4 _LightColor; uniform highp mat4 _LightMatrix0;\n"                         \
+    "#ifdef POINT_COOKIE\nuniform samplerCube _LightTexture0;\n#else\nuniform sampler2D _LightTexture0;\n#endif\n" \
+    "#ifdef SHADOWS_CUBE\nuniform samplerCube _ShadowMapTexture;\n#else\nuniform sampler2D _ShadowMapTexture;\n#endif\n" \
+    "uniform highp mat4 _World2Shadow; uniform highp vec4 _LightPositionRange; uniform highp vec4 _LightShadowData;\n" \
+    "uniform highp vec4 orvel_ShadowFadeCenterAndType;\n"                                          \
+    "uniform highp vec4 _ShadowOffsets0; uniform highp vec4 _ShadowOffsets1;\n"                    \
+    "uniform highp vec4 _ShadowOffsets2; uniform highp vec4 _ShadowOffsets3;\n"                    \
     "void main() {\n"                                                                               \
     "  highp vec2 uv = screenPos.xy / screenPos.w * 0.5 + 0.5;\n"                                  \
     "  mediump vec4 stored = texture2D(_CameraNormalsTexture, uv);\n"                               \
@@ -50,13 +70,50 @@ namespace
     "#endif\n"                                                                                      \
     "#ifdef SPOT\n"                                                                                 \
     "  highp vec4 cookie = _LightMatrix0 * vec4(worldPos, 1.0);\n"                                  \
-    "  atten *= cookie.w > 0.0 ? texture2DProj(_LightTexture0, cookie).w : 0.0;\n"                  \
+    "  atten *= cookie.w < 0.0 ? texture2DProj(_LightTexture0, cookie).w : 0.0;\n"                  \
     "#endif\n"                                                                                      \
     "#ifdef DIRECTIONAL_COOKIE\n"                                                                   \
     "  atten *= texture2D(_LightTexture0, (_LightMatrix0 * vec4(worldPos, 1.0)).xy).w;\n"          \
     "#endif\n"                                                                                      \
+    "#ifdef POINT_COOKIE\n"                                                                         \
+    "  atten *= textureCube(_LightTexture0, (_LightMatrix0 * vec4(worldPos, 1.0)).xyz).w;\n"       \
+    "#endif\n"                                                                                      \
+    "  highp float shadow = 1.0;\n"                                                                \
     "#ifdef SHADOWS_SCREEN\n"                                                                       \
-    "  atten *= texture2D(_ShadowMapTexture, uv).r;\n"                                              \
+    "  shadow = texture2D(_ShadowMapTexture, uv).r;\n"                                              \
+    "#endif\n"                                                                                      \
+    "#ifdef SHADOWS_DEPTH\n"                                                                        \
+    "  highp vec4 shadowCoord = _World2Shadow * vec4(worldPos, 1.0);\n"                            \
+    "  highp vec3 mapCoord = shadowCoord.xyz / shadowCoord.w;\n"                                    \
+    "#ifdef SHADOWS_SOFT\n"                                                                         \
+    "  highp vec4 taps = vec4(texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets0.xy).r,\n"  \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets1.xy).r,\n"                      \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets2.xy).r,\n"                      \
+    "      texture2D(_ShadowMapTexture, mapCoord.xy + _ShadowOffsets3.xy).r);\n"                     \
+    "  shadow = mix(_LightShadowData.x, 1.0, dot(step(vec4(mapCoord.z), taps), vec4(0.25)));\n"     \
+    "#else\n"                                                                                       \
+    "  shadow = texture2D(_ShadowMapTexture, mapCoord.xy).r < mapCoord.z ? _LightShadowData.x : 1.0;\n" \
+    "#endif\n"                                                                                      \
+    "#endif\n"                                                                                      \
+    "#ifdef SHADOWS_CUBE\n"                                                                         \
+    "  highp vec3 fromLight = worldPos - _LightPositionRange.xyz;\n"                                \
+    "  highp vec4 unpack = vec4(1.0, 1.0 / 255.0, 1.0 / 65025.0, 1.0 / 16581375.0);\n"           \
+    "  highp float pixelDistance = 0.97 * length(fromLight) * _LightPositionRange.w;\n"            \
+    "#ifdef SHADOWS_SOFT\n"                                                                         \
+    "  highp float spread = 4.0 * _ShadowOffsets1.x * length(fromLight);\n"                        \
+    "  highp vec4 taps = vec4(dot(textureCube(_ShadowMapTexture, fromLight + vec3(spread, spread, spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(-spread, -spread, spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(-spread, spread, -spread)), unpack),\n" \
+    "      dot(textureCube(_ShadowMapTexture, fromLight + vec3(spread, -spread, -spread)), unpack));\n" \
+    "  shadow = mix(_LightShadowData.x, 1.0, dot(step(vec4(pixelDistance), taps), vec4(0.25)));\n"  \
+    "#else\n"                                                                                       \
+    "  shadow = dot(textureCube(_ShadowMapTexture, fromLight), unpack) < pixelDistance ? _LightShadowData.x : 1.0;\n" \
+    "#endif\n"                                                                                      \
+    "#endif\n"                                                                                      \
+    "#if defined(SHADOWS_SCREEN) || defined(SHADOWS_DEPTH) || defined(SHADOWS_CUBE)\n"             \
+    "  highp float fadeDistance = orvel_ShadowFadeCenterAndType.w > 0.5 ?\n"                       \
+    "      distance(worldPos, orvel_ShadowFadeCenterAndType.xyz) : viewPos.z;\n"                   \
+    "  atten *= clamp(shadow + clamp(fadeDistance * _LightShadowData.z + _LightShadowData.w, 0.0, 1.0), 0.0, 1.0);\n" \
     "#endif\n"                                                                                      \
     "  mediump vec3 light = _LightColor.rgb * max(0.0, dot(n, toLight)) * atten;\n"                 \
     "#ifdef HDR_PASS\n"                                                                             \
@@ -83,16 +140,34 @@ namespace
     PREPASS_LIGHT_VARIANT("\"DIRECTIONAL_COOKIE\"", DEFINES "#define DIRECTIONAL_COOKIE 1\n")      \
     PREPASS_LIGHT_VARIANT("\"DIRECTIONAL\" \"SHADOWS_SCREEN\"",                                     \
         DEFINES "#define DIRECTIONAL 1\n#define SHADOWS_SCREEN 1\n")                              \
+    PREPASS_LIGHT_VARIANT("\"DIRECTIONAL_COOKIE\" \"SHADOWS_SCREEN\"",                              \
+        DEFINES "#define DIRECTIONAL_COOKIE 1\n#define SHADOWS_SCREEN 1\n")                       \
+    PREPASS_LIGHT_VARIANT("\"SPOT\" \"SHADOWS_DEPTH\"", DEFINES "#define SPOT 1\n#define SHADOWS_DEPTH 1\n") \
+    PREPASS_LIGHT_VARIANT("\"POINT\" \"SHADOWS_CUBE\"", DEFINES "#define POINT 1\n#define SHADOWS_CUBE 1\n") \
+    PREPASS_LIGHT_VARIANT("\"POINT_COOKIE\" \"SHADOWS_CUBE\"",                                      \
+        DEFINES "#define POINT_COOKIE 1\n#define SHADOWS_CUBE 1\n")                               \
+    PREPASS_LIGHT_VARIANT("\"SPOT\" \"SHADOWS_DEPTH\" \"SHADOWS_SOFT\"",                               \
+        DEFINES "#define SPOT 1\n#define SHADOWS_DEPTH 1\n#define SHADOWS_SOFT 1\n")              \
+    PREPASS_LIGHT_VARIANT("\"POINT\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"",                               \
+        DEFINES "#define POINT 1\n#define SHADOWS_CUBE 1\n#define SHADOWS_SOFT 1\n")              \
+    PREPASS_LIGHT_VARIANT("\"POINT_COOKIE\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"",                        \
+        DEFINES "#define POINT_COOKIE 1\n#define SHADOWS_CUBE 1\n#define SHADOWS_SOFT 1\n")       \
     "}\nProgram \"fp\" {\n"                                                                         \
     PREPASS_LIGHT_EMPTY("\"POINT\"") PREPASS_LIGHT_EMPTY("\"SPOT\"") PREPASS_LIGHT_EMPTY("\"DIRECTIONAL\"") \
     PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\"") PREPASS_LIGHT_EMPTY("\"DIRECTIONAL_COOKIE\"")          \
     PREPASS_LIGHT_EMPTY("\"DIRECTIONAL\" \"SHADOWS_SCREEN\"")                                      \
+    PREPASS_LIGHT_EMPTY("\"DIRECTIONAL_COOKIE\" \"SHADOWS_SCREEN\"")                               \
+    PREPASS_LIGHT_EMPTY("\"SPOT\" \"SHADOWS_DEPTH\"") PREPASS_LIGHT_EMPTY("\"POINT\" \"SHADOWS_CUBE\"") \
+    PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\" \"SHADOWS_CUBE\"")                                       \
+    PREPASS_LIGHT_EMPTY("\"SPOT\" \"SHADOWS_DEPTH\" \"SHADOWS_SOFT\"")                                \
+    PREPASS_LIGHT_EMPTY("\"POINT\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"")                                \
+    PREPASS_LIGHT_EMPTY("\"POINT_COOKIE\" \"SHADOWS_CUBE\" \"SHADOWS_SOFT\"")                         \
     "} }\n"
 
 const char kLighting[] =
     "Shader \"Hidden/Internal-PrePassLighting\" {\n"
-    "Properties { _LightTexture0 (\"\", 2D) = \"white\" {} _LightTextureB0 (\"\", 2D) = \"white\" {}\n"
-    "  _ShadowMapTexture (\"\", 2D) = \"white\" {} }\n"
+    "Properties { _LightTexture0 (\"\", Any) = \"white\" {} _LightTextureB0 (\"\", 2D) = \"white\" {}\n"
+    "  _ShadowMapTexture (\"\", Any) = \"white\" {} }\n"
     "SubShader {\n"
     PREPASS_LIGHT_PASS("Blend DstColor Zero", "")
     PREPASS_LIGHT_PASS("Blend One One", "#define HDR_PASS 1\n")

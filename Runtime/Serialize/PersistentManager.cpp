@@ -655,19 +655,25 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
         tables.loading.insert(instanceID);
     }
 
-    Object* object = nullptr;
+    // The entry holds the object from its making on, before it is read: a reference that leads
+    // back to it while it reads (a script field naming a behaviour whose own fields name this
+    // one) then finds this object, as a main-thread read finds a registered one, instead of
+    // nothing.
+    Object* object = file.ProduceObject(localID, instanceID, kCreateObjectFromNonMainThread);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        entry->object = object;
+    }
     bool didChangeLayout = false;
-    file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
-    // Before the entry is completed its object is read only by holders of the main lock (lookups
-    // during this read, ReadObject), which the caller holds; the integration lock, taken below
-    // to complete the entry, publishes it to the main thread's integration.
-    entry->object = object;
-    entry->didChangeLayout = didChangeLayout;
+    if (object != nullptr)
+        file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
     if (object != nullptr)
         object->ThreadAwake();
     bool ready;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        // Only the integration reads the layout flag, and only of a completed entry.
+        entry->didChangeLayout = didChangeLayout;
         entry->completed = true;
         // The main thread integrates from the front only: a wake-up for any other entry would
         // find nothing new to do.
@@ -971,9 +977,6 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
 
 void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
 {
-    // Entries still being read hand out their objects under the main lock only: a read in
-    // progress on another thread finishes first.
-    Mutex::AutoLock lock(m_Mutex);
     Mutex::AutoLock integration(m_IntegrationMutex);
     IntegrationTables& tables = *m_Integration;
     queue.Reserve(tables.liveCount);

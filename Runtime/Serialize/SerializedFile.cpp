@@ -379,6 +379,17 @@ int SerializedFile::AddExternalReference(const FileIdentifier& reference)
     return int(m_Externals.size());
 }
 
+Object* SerializedFile::ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode)
+{
+    const SerializedObjectRecord* record = FindRecord(localID);
+    if (record == nullptr || record->isRemoved != 0 || m_Reader == nullptr)
+        return nullptr;
+    Object* object = Object::Produce(record->classID, instanceID, kMemBaseObject, ObjectCreationMode(creationMode));
+    if (object == nullptr)
+        ErrorString("Could not produce class with ID " + std::to_string(record->classID));
+    return object;
+}
+
 void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool isPersistent,
     bool* didChangeLayout, Object*& object)
 {
@@ -390,12 +401,9 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
 
     if (object == nullptr)
     {
-        object = Object::Produce(record->classID, instanceID, kMemBaseObject, ObjectCreationMode(creationMode));
+        object = ProduceObject(localID, instanceID, creationMode);
         if (object == nullptr)
-        {
-            ErrorString("Could not produce class with ID " + std::to_string(record->classID));
             return;
-        }
     }
     object->SetIsPersistent(isPersistent);
 

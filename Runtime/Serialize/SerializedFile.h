@@ -78,6 +78,10 @@ public:
     // An empty file with no source, for the writer: it only collects external references.
     void InitializeForWriting(const std::string& path, UInt32 options);
 
+    // Makes the object of a local ID through the class registry, unread; null (logged when the
+    // class cannot be made) for an unknown or removed local ID.
+    Object* ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode);
+
     // Reads one object by local ID. With `object` null it is produced through the class
     // registry with the instance ID and creation mode; otherwise the object is read in place.
     // Nothing happens for an unknown or removed local ID.

@@ -107,7 +107,7 @@ namespace
                                         { "invokeTarget", { { "ref", "Counter" }, { "script", "PressCounter" } } },
                                         { "invokeMethod", "Pressed" } } } } } } };
         nlohmann::json counter = { { "path", "Counter" },
-            { "components", { { { "script", "PressCounter" }, { "fields", { { "label", "PLAY" } } } } } } };
+            { "components", { { { "script", "PressCounter" }, { "fields", { { "label", "PLAY" }, { "button", { { "ref", "Play" }, { "script", "UIPushButton" } } } } } } } } };
         nlohmann::json assets = {
             { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kShader } } } },
             Texture("Textures/Atlas", kAtlasWidth, kAtlasHeight, true), Texture("Textures/Font", 64, 16, false),
@@ -151,6 +151,7 @@ namespace
             { { "XDG_DATA_HOME", work / "Home" } });
         const std::string printed = played.output + played.errors;
         ASSERT_EQ(played.status, 0) << printed;
+        EXPECT_EQ(Count(printed, "button field is empty"), 0u) << printed;
         EXPECT_EQ(Count(printed, "Play pressed "), 1u) << printed;
         EXPECT_NE(printed.find("Play pressed 1"), std::string::npos) << printed;
 

@@ -26,6 +26,13 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
+#include "PlatformDependent/CommonWebPlugin/AssetBundleUtility.h"
+#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
+#include "Runtime/BaseClasses/CloneObject.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Tools/DataBuilder/TypeTreeFields.h"
+#include "Tests/Common/LogCapture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -161,9 +168,8 @@ namespace
     }
 
     // The script component of that class on the game object (the n-th when it has several).
-    MonoBehaviour* Script(const char* gameObject, const char* className, int nth = 0)
+    MonoBehaviour* ScriptOn(GameObject* owner, const char* className, int nth = 0)
     {
-        GameObject* owner = LifecycleTest::FindGameObject(gameObject);
         for (int c = 0; owner != nullptr && c < owner->GetComponentCount(); ++c)
         {
             MonoBehaviour* behaviour = DynamicCastByClassID<MonoBehaviour>(owner->GetComponentPtrAtIndex(c));
@@ -171,6 +177,11 @@ namespace
                 return behaviour;
         }
         return nullptr;
+    }
+
+    MonoBehaviour* Script(const char* gameObject, const char* className, int nth = 0)
+    {
+        return ScriptOn(LifecycleTest::FindGameObject(gameObject), className, nth);
     }
 
     bool Near(double a, double b) { return std::fabs(a - b) < 1e-6; }
@@ -353,17 +364,227 @@ namespace
         }
     }
 
+    nlohmann::json CratePrefab(const std::string& path, int slots, const std::string& label);
+
     TEST_F(SceneScripts, SameDescriptionWritesTheSameBytes)
     {
-        const std::string description = folder.Write("shop.json", SceneWithLevel(nlohmann::json::parse(kShopLevel)).dump());
+        nlohmann::json scene = SceneWithLevel(nlohmann::json::parse(kShopLevel));
+        scene["assetBundles"] = { { { "file", "Bundles/crate.orvel3d" }, { "prefabs", { CratePrefab("Crate", 4, "crate") } } } };
+        const std::string description = folder.Write("shop.json", scene.dump());
         ASSERT_EQ(RunBuilder(description, folder / "First").status, 0);
         ASSERT_EQ(RunBuilder(description, folder / "Second").status, 0);
-        for (const char* file : { "mainData", "sharedassets0.assets" })
+        for (const char* file : { "Data/mainData", "Data/sharedassets0.assets", "Bundles/crate.orvel3d" })
         {
-            const std::string first = ReadWholeFile(folder / "First/Data/" + file);
+            const std::string first = ReadWholeFile(folder / "First/" + file);
             EXPECT_FALSE(first.empty()) << file;
-            EXPECT_EQ(first, ReadWholeFile(folder / "Second/Data/" + file)) << file;
+            EXPECT_EQ(first, ReadWholeFile(folder / "Second/" + file)) << file;
         }
+    }
+
+
+    // --- Prefabs, resources and asset bundles -------------------------------------------------------
+
+    // A crate: a Shelf on its root whose references stay inside the crate, and a lid below it with
+    // a CornerShelf.
+    nlohmann::json CratePrefab(const std::string& path, int slots, const std::string& label)
+    {
+        nlohmann::json crate = nlohmann::json::parse(R"({
+          "components": [ { "script": "Shelf", "fields": {
+              "counts": [7, 8], "tags": ["boxed", "dry"], "price": { "cents": 5, "currency": "SEK" },
+              "history": [ { "cents": 1 } ], "hiddenSlots": 2 } } ],
+          "gameObjects": [ { "path": "Lid", "components": [
+              { "class": "Transform", "fields": { "m_LocalPosition": [0, 1, 0] } },
+              { "script": "CornerShelf", "fields": { "angle": 30 } } ] } ] })");
+        crate["path"] = path;
+        nlohmann::json& fields = crate["components"][0]["fields"];
+        fields["slots"] = slots;
+        fields["label"] = label;
+        fields["next"] = { { "ref", path + "/Lid" }, { "script", "CornerShelf" } };
+        fields["anchor"] = { { "ref", path + "/Lid" }, { "component", "Transform" } };
+        fields["owner"] = { { "ref", path } };
+        return crate;
+    }
+
+    // The crate as described, its references inside the crate itself (inside the copy, for a
+    // copy). A stored prefab is an asset: it is not active and its scripts are not awoken; a copy
+    // of it is and they are.
+    void CheckCrate(GameObject* root, int slots, const std::string& label, bool copy, std::vector<std::string>& problems)
+    {
+        const std::size_t before = problems.size();
+        Transform* top = root != nullptr ? root->QueryComponent<Transform>() : nullptr;
+        Transform* lidTransform = top != nullptr && top->GetChildrenCount() == 1 ? top->GetChild(0) : nullptr;
+        GameObject* lid = lidTransform != nullptr ? lidTransform->GetGameObjectPtr() : nullptr;
+        MonoBehaviour* shelf = ScriptOn(root, "Shelf");
+        MonoBehaviour* corner = ScriptOn(lid, "CornerShelf");
+        CHECK_THAT(shelf != nullptr && corner != nullptr && shelf->GetInstance() != nullptr && corner->GetInstance() != nullptr);
+        if (problems.size() != before)
+            return;
+        MonoObject* s = shelf->GetInstance();
+        CHECK_THAT(Value<int>(s, "slots") == slots);
+        CHECK_THAT(Text(s, "label") == label);
+        CHECK_THAT(Elements<int>(Value<MonoArray*>(s, "counts")) == std::vector<int>({ 7, 8 }));
+        CHECK_THAT(ListText(Value<MonoObject*>(s, "tags")) == "boxed,dry");
+        MonoObject* price = Value<MonoObject*>(s, "price");
+        CHECK_THAT(Value<int>(price, "cents") == 5 && Text(price, "currency") == "SEK");
+        const std::vector<MonoObject*> history = Elements<MonoObject*>(Value<MonoArray*>(s, "history"));
+        CHECK_THAT(history.size() == 1 && Value<int>(history[0], "cents") == 1);
+        CHECK_THAT(Value<int>(s, "hiddenSlots") == 2);
+        CHECK_THAT(Value<MonoObject*>(s, "next") == corner->GetInstance());
+        CHECK_THAT(WrapperNativePointer(Value<MonoObject*>(s, "anchor")) == lidTransform);
+        CHECK_THAT(WrapperNativePointer(Value<MonoObject*>(s, "owner")) == root);
+        CHECK_THAT(Value<float>(corner->GetInstance(), "angle") == 30);
+        CHECK_THAT(lidTransform->GetLocalPosition().y == 1);
+        CHECK_THAT(root->IsPersistent() == !copy && root->IsActive() == copy);
+        CHECK_THAT(Value<int>(s, "awakeCalls") == (copy ? 1 : 0));
+    }
+
+    GameObject* CopyOf(GameObject* root)
+    {
+        return root != nullptr ? DynamicCastToGameObject(CloneObject(*root)) : nullptr;
+    }
+
+    // OrvelEngine.Resources.Load(path) as a script calls it.
+    Object* LoadResource(const char* path)
+    {
+        MonoClass* resources = mono_class_from_name(GetMonoManagerPtr()->GetEngineImage(), "OrvelEngine", "Resources");
+        MonoMethod* load = resources != nullptr ? mono_class_get_method_from_name(resources, "Load", 1) : nullptr;
+        if (load == nullptr)
+            return nullptr;
+        void* arguments[] = { mono_string_new(mono_domain_get(), path) };
+        MonoObject* exception = nullptr;
+        MonoObject* loaded = mono_runtime_invoke(load, nullptr, arguments, &exception);
+        return exception == nullptr ? WrapperNativePointer(loaded) : nullptr;
+    }
+
+    void CheckPrefabsAndResources(std::vector<std::string>& problems)
+    {
+        // A level's prefab, held by a script of the level; a copy of it as instantiation makes.
+        MonoBehaviour* spawner = Script("Spawner", "Shelf");
+        CHECK_THAT(spawner != nullptr);
+        if (spawner == nullptr)
+            return;
+        GameObject* crate = dynamic_cast<GameObject*>(WrapperNativePointer(Value<MonoObject*>(spawner->GetInstance(), "owner")));
+        CheckCrate(crate, 21, "level crate", false, problems);
+        CheckCrate(CopyOf(crate), 21, "level crate", true, problems);
+
+        // Resources by any case of their path, through the scripts' loader and the native one.
+        GameObject* big = dynamic_cast<GameObject*>(LoadResource("Crates/BIG"));
+        CheckCrate(big, 99, "resource crate", false, problems);
+        CheckCrate(CopyOf(big), 99, "resource crate", true, problems);
+        CHECK_THAT(GetResourceManager() != nullptr && GetResourceManager()->FindResource("crates/big", ClassID(GameObject)) == big);
+        MonoBehaviour* table = dynamic_cast<MonoBehaviour*>(LoadResource("tables/spring"));
+        CHECK_THAT(table != nullptr && table->GetInstance() != nullptr);
+        if (table != nullptr && table->GetInstance() != nullptr)
+        {
+            CHECK_THAT(Elements<float>(Value<MonoArray*>(table->GetInstance(), "prices")) == std::vector<float>({ 3.5f }));
+            CHECK_THAT(Text(table->GetInstance(), "title") == "resource table");
+        }
+        CHECK_THAT(LoadResource("crates/small") == nullptr);
+    }
+
+    TEST_F(SceneScripts, PrefabsOfALevelAndOfTheResourcesKeepTheirScriptFields)
+    {
+        nlohmann::json level = { { "name", "Levels/Yard.level" },
+            { "gameObjects", { { { "path", "Spawner" }, { "components", { { { "script", "Shelf" },
+                { "fields", { { "owner", { { "ref", "Prefabs/Crate" } } } } } } } } } } },
+            { "prefabs", { CratePrefab("Prefabs/Crate", 21, "level crate") } } };
+        nlohmann::json scene = SceneWithLevel(level);
+        scene["resources"] = { { "prefabs", { CratePrefab("Crates/Big", 99, "resource crate") } },
+            { "assets", { { { "path", "Tables/Spring" }, { "script", "PriceTable" },
+                { "fields", { { "prices", { 3.5 } }, { "title", "resource table" } } } } } } };
+        const std::string bundle = folder / "Bundle";
+        const ChildRun run = RunBuilder(folder.Write("yard.json", scene.dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_TRUE(IsFileCreated(bundle + "/Data/resources.assets"));
+        EXPECT_EXIT(StartLoadAndCheck(bundle, CheckPrefabsAndResources, &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    // A bundle file opened as the loader opens a download of it.
+    AssetBundle* OpenBundle(const std::string& path)
+    {
+        const std::string bytes = ReadWholeFile(path);
+        OrvelWebStream* stream = new OrvelWebStream(nullptr, 0, 0);
+        stream->Retain();
+        stream->FeedDownloadData(reinterpret_cast<const std::uint8_t*>(bytes.data()), std::uint32_t(bytes.size()), true);
+        stream->WaitForDecoderAndUpdate();
+        AssetBundle* bundle = ExtractAssetBundle(stream, "file://" + path, false);
+        stream->Release();
+        return bundle;
+    }
+
+    Object* BundleAsset(const AssetBundle* bundle, const char* name)
+    {
+        if (bundle == nullptr || bundle->m_Container.count(name) != 1)
+            return nullptr;
+        return PPtrDereference(bundle->m_Container.find(name)->second.asset.GetInstanceID());
+    }
+
+    void CheckAssetBundles(const std::string& folder, std::vector<std::string>& problems)
+    {
+        AssetBundle* crates = OpenBundle(folder + "/Bundles/crates.orvel3d");
+        CHECK_THAT(crates != nullptr);
+        if (crates == nullptr)
+            return;
+        CHECK_THAT(std::string(crates->GetName()) == "crates");
+        GameObject* crate = dynamic_cast<GameObject*>(BundleAsset(crates, "crates/blue"));
+        CheckCrate(crate, 12, "bundled crate", false, problems);
+        CheckCrate(CopyOf(crate), 12, "bundled crate", true, problems);
+        CHECK_THAT(crate != nullptr && crates->m_MainAsset.asset.GetInstanceID() == crate->GetInstanceID());
+        // The preload run of the crate: its two game objects, each with its Transform and script.
+        const AssetInfo& info = crates->m_Container.find("crates/blue")->second;
+        CHECK_THAT(info.preloadSize == 6 && info.preloadIndex >= 0
+            && std::size_t(info.preloadIndex + info.preloadSize) <= crates->m_PreloadTable.size());
+        MonoBehaviour* table = dynamic_cast<MonoBehaviour*>(BundleAsset(crates, "prices"));
+        CHECK_THAT(table != nullptr && table->GetInstance() != nullptr && Text(table->GetInstance(), "title") == "bundled");
+
+        // The bundle records each of its scripts with the hash of its stored layout, the same as
+        // the player's script of that class.
+        std::map<std::string, UInt32> hashes;
+        for (const AssetBundleScriptInfo& script : crates->m_ScriptCompatibility)
+        {
+            const MonoScript* player = dynamic_cast<MonoScript*>(
+                GetMonoManagerPtr()->FindScriptByFullName(script.className.c_str(), script.nameSpace.c_str(), script.assemblyName.c_str()));
+            CHECK_THAT(player != nullptr && script.hash != 0 && player->GetPropertiesHash() == script.hash);
+            hashes[script.className] = script.hash;
+        }
+        CHECK_THAT(hashes.size() == 3 && hashes.count("Shelf") && hashes.count("CornerShelf") && hashes.count("PriceTable"));
+        CHECK_THAT(hashes["Shelf"] != hashes["CornerShelf"]);
+
+        // A player whose Shelf is stored differently refuses a bundle holding one.
+        MonoScript* shelf = dynamic_cast<MonoScript*>(GetMonoManagerPtr()->FindScriptByFullName("Shelf", "", "Assembly-SceneScripts.dll"));
+        CHECK_THAT(shelf != nullptr);
+        if (shelf == nullptr)
+            return;
+        BuildErrors errors;
+        CHECK_THAT(SetFieldsFromJson(*shelf, { { "m_PropertiesHash", hashes["Shelf"] ^ 1u } }, JsonPath(), nullptr, errors));
+        LogCapture log;
+        CHECK_THAT(OpenBundle(folder + "/Bundles/Stored/plain.orvel3d") == nullptr);
+        CHECK_THAT(log.CountContaining("references scripts that are not compatible with the currently loaded ones") == 1);
+        CHECK_THAT(log.CountContaining("the Shelf script serialization hash does not match") == 1);
+        // With the layout the bundle was built against it opens, stored uncompressed.
+        CHECK_THAT(SetFieldsFromJson(*shelf, { { "m_PropertiesHash", hashes["Shelf"] } }, JsonPath(), nullptr, errors));
+        AssetBundle* plain = OpenBundle(folder + "/Bundles/Stored/plain.orvel3d");
+        CHECK_THAT(plain != nullptr);
+        CheckCrate(dynamic_cast<GameObject*>(BundleAsset(plain, "green")), 3, "stored crate", false, problems);
+    }
+
+    TEST_F(SceneScripts, AssetBundlesHoldScriptComponentsCheckedAgainstThePlayersScripts)
+    {
+        nlohmann::json scene = SceneWithLevel({ { "name", "Levels/Only.level" } });
+        scene["assetBundles"] = {
+            { { "file", "Bundles/crates.orvel3d" }, { "mainAsset", "Crates/Blue" },
+                { "prefabs", { CratePrefab("Crates/Blue", 12, "bundled crate") } },
+                { "assets", { { { "path", "Prices" }, { "script", "PriceTable" }, { "fields", { { "title", "bundled" } } } } } } },
+            { { "file", "Bundles/Stored/plain.orvel3d" }, { "compressed", false },
+                { "prefabs", { CratePrefab("Green", 3, "stored crate") } } } };
+        const std::string bundle = folder / "Bundle";
+        const ChildRun run = RunBuilder(folder.Write("bundles.json", scene.dump()), bundle);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        // The compressed file and the stored one, by their headers.
+        EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/crates.orvel3d").rfind("OrvelWeb", 0));
+        EXPECT_EQ(0u, ReadWholeFile(bundle + "/Bundles/Stored/plain.orvel3d").rfind("OrvelRaw", 0));
+        EXPECT_EXIT(StartLoadAndCheck(bundle, [&](std::vector<std::string>& problems) { CheckAssetBundles(bundle, problems); },
+            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     // --- Refusals ------------------------------------------------------------------------------

@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 #include "Tools/DataBuilder/BuiltinFonts.h"
 #include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
@@ -38,6 +39,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(GetHaloShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetFlareShaderSource);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
+// Asset bundles are packed by the web stream's writer, which programs without the web stream lack.
+ORVEL_ENTRY_POINT_WEAK_BINDING(WriteStreamedWebFile);
 
 #include <cstdio>
 #include <cstring>
@@ -51,6 +54,7 @@ namespace
     const char* const kBuiltinResourceFile = "Data/orvel default resources";
     const char* const kDeviceProfileFile = "DeviceProfile.json";
     const char* const kPropertyListFile = "Info.json";
+    const char* const kResourcesFile = "resources.assets";
 
     std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -192,6 +196,33 @@ namespace
         JsonPath where;
     };
 
+    // References the builder composes itself (preload lists, bundle and resource tables):
+    // {"ref": <index>} names the index-th object of a list.
+    class IndexedReferences : public ObjectReferences
+    {
+    public:
+        std::vector<Object*> objects;
+
+        // The reference to the object, entering it in the list on first use.
+        nlohmann::json Of(Object* object)
+        {
+            for (std::size_t i = 0; i < objects.size(); ++i)
+                if (objects[i] == object)
+                    return { { "ref", i } };
+            objects.push_back(object);
+            return { { "ref", objects.size() - 1 } };
+        }
+
+        Object* Resolve(const nlohmann::json& reference, const JsonPath& where, BuildErrors& errors) const override
+        {
+            const auto index = reference.find("ref");
+            if (index != reference.end() && index->is_number_unsigned() && index->get<std::size_t>() < objects.size())
+                return objects[index->get<std::size_t>()];
+            errors.Add(where, "reference to no object: " + reference.dump());
+            return nullptr;
+        }
+    };
+
     struct PlacedObject
     {
         Object* object;
@@ -204,7 +235,24 @@ namespace
         std::string location; // where it is written: "" for the data folder's `name`,
                               // else a path below the application folder
         std::vector<PlacedObject> objects;
+        // An asset bundle's file: the serialized file goes inside a streamed web file written at
+        // `location` (below the application folder), compressed or stored.
+        bool packed = false;
+        bool compressed = true;
     };
+
+    // Gives `objects` the local IDs from `first` on, after moving every object of the file at
+    // `first` or above up to make room.
+    void InsertObjectsAt(OutputFile& file, SInt32 first, const std::vector<Object*>& objects)
+    {
+        const SInt32 count = SInt32(objects.size());
+        for (PlacedObject& placed : file.objects)
+            if (placed.localID >= first)
+                placed.localID += count;
+        SInt32 localID = first;
+        for (Object* object : objects)
+            file.objects.push_back({ object, localID++ });
+    }
 
     // A game object of a level while the level is made.
     struct GameObjectEntry
@@ -217,13 +265,60 @@ namespace
         GameObject* gameObject = nullptr;
     };
 
-    // The objects of one level, by path, for references.
+    // An asset of a level, of the resources or of an asset bundle while it is made.
+    struct AssetEntry
+    {
+        std::string path;
+        int classID;
+        JsonPath where;
+        const nlohmann::json* description;
+        Object* script = nullptr;
+    };
+
+    // What a level, the resources or an asset bundle hold, planned before anything is made.
+    struct PlannedContents
+    {
+        std::vector<AssetEntry> assets;
+        // Each prefab's game objects: its root first, then the root's descendants.
+        std::vector<std::vector<GameObjectEntry>> prefabs;
+    };
+
+    // The objects made for one asset or prefab, in the order they are placed.
+    struct MadeAsset
+    {
+        std::string path;
+        JsonPath where;
+        std::vector<Object*> objects;
+    };
+
+    // An asset bundle made but not yet filled in: its table is set once the scripts' hashes are known.
+    struct PendingBundle
+    {
+        Object* bundle;
+        std::string name;
+        JsonPath where;
+        std::vector<MadeAsset> made;
+        std::string mainAsset;
+        // Script assets of "mainData" -> the bundle's own copies, in the order first used.
+        std::vector<std::pair<Object*, Object*>> scripts;
+    };
+
+    std::string LowerCase(std::string text)
+    {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    }
+
+    // The objects of one level (or of the resources, or of one asset bundle), by path, for
+    // references.
     class LevelReferences : public ObjectReferences
     {
     public:
         std::map<std::string, GameObject*> gameObjects;
         std::map<std::string, Object*> assets;
-        int buildIndex = 0;
+        std::string scope; // "level 0 has no object", "the resources have no object", ...
 
         Object* Resolve(const nlohmann::json& reference, const JsonPath& where, BuildErrors& errors) const override
         {
@@ -277,8 +372,7 @@ namespace
                 }
                 return asset->second;
             }
-            errors.Add(where.Key("ref"), "reference to no object: level " + std::to_string(buildIndex) + " has no object at path "
-                + Quoted(text));
+            errors.Add(where.Key("ref"), "reference to no object: " + scope + " at path " + Quoted(text));
             return nullptr;
         }
     };
@@ -363,8 +457,32 @@ struct DataFolderBuilder::State
 
     void BuildManagers(const nlohmann::json& description, const std::vector<std::string>& levelNames, BuildErrors& errors);
     void BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors);
+    // Game objects of a list: `prefix` (a prefab's path) goes before every path, and a "parent"
+    // key is allowed only without one. Appends to `entries` and checks their parents.
     bool PlanGameObjects(const nlohmann::json& list, const JsonPath& where, std::vector<GameObjectEntry>& entries,
-        std::map<std::string, JsonPath>& paths, BuildErrors& errors);
+        std::map<std::string, JsonPath>& paths, BuildErrors& errors, const std::string& prefix = std::string());
+    void PlanAssets(const nlohmann::json& list, const JsonPath& where, std::map<std::string, JsonPath>& paths,
+        PlannedContents& planned, BuildErrors& errors);
+    void PlanPrefabs(const nlohmann::json& list, const JsonPath& where, std::map<std::string, JsonPath>& paths,
+        PlannedContents& planned, BuildErrors& errors);
+    // Makes the game objects of `entries` into `file` (from `localID` on) and parents them.
+    void MakeGameObjects(std::vector<GameObjectEntry>& entries, OutputFile& file, SInt32& localID, LevelReferences& references,
+        std::vector<PendingFields>& pending, BuildErrors& errors);
+    // Makes the planned assets, then the prefabs, into `file`; what each became, in order.
+    std::vector<MadeAsset> MakeContents(PlannedContents& planned, OutputFile& file, SInt32& localID,
+        LevelReferences& references, std::vector<PendingFields>& pending, BuildErrors& errors);
+    void SetPendingFields(const std::vector<PendingFields>& pending, const ObjectReferences& references, BuildErrors& errors);
+    void BuildResources(const nlohmann::json& resources, const JsonPath& where, BuildErrors& errors);
+    void BuildAssetBundle(const nlohmann::json& item, const JsonPath& where, std::set<std::string>& names, BuildErrors& errors);
+    // The layout hashes of the scripts, then the tables of the asset bundles.
+    void StoreScriptHashes(BuildErrors& errors);
+    void FillAssetBundles(BuildErrors& errors);
+    // The script asset a component or asset of the file being made is bound to: the script
+    // itself, or in an asset bundle the bundle's own copy of it.
+    Object* ScriptInFile(Object* script);
+    // A deque: the bundle being made is pointed at while later ones may be appended.
+    std::deque<PendingBundle> bundles;
+    PendingBundle* bundleInMaking = nullptr;
     void BuildGameObject(GameObjectEntry& entry, OutputFile& file, SInt32& localID, std::vector<PendingFields>& pending,
         BuildErrors& errors);
     // Fields composed by the builder (a game object's name, tag, layer and activity; an asset's
@@ -404,14 +522,7 @@ void DataFolderBuilder::State::PlaceScripts()
     // Before level 0's objects: a level read on the loading thread binds each script component
     // to its script while it reads, so the script must have been read (and its class found)
     // already, and a file's objects are read in the order of their local IDs.
-    OutputFile& file = files.front();
-    const SInt32 count = SInt32(scripts.All().size());
-    for (PlacedObject& placed : file.objects)
-        if (placed.localID >= kFirstLevelObjectLocalID)
-            placed.localID += count;
-    SInt32 localID = kFirstLevelObjectLocalID;
-    for (Object* script : scripts.All())
-        file.objects.push_back({ script, localID++ });
+    InsertObjectsAt(files.front(), kFirstLevelObjectLocalID, scripts.All());
 }
 
 DataFolderBuilder::DataFolderBuilder() : m_State(std::make_unique<State>()) {}
@@ -621,16 +732,24 @@ void DataFolderBuilder::State::BuildManagers(const nlohmann::json& description, 
 }
 
 bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const JsonPath& where,
-    std::vector<GameObjectEntry>& entries, std::map<std::string, JsonPath>& paths, BuildErrors& errors)
+    std::vector<GameObjectEntry>& entries, std::map<std::string, JsonPath>& paths, BuildErrors& errors, const std::string& prefix)
 {
     const std::size_t problems = errors.Count();
-    ForEachDescribed(list, where, "a game object", { "path", "name", "parent", "active", "tag", "layer", "fields", "components" },
-        errors, [&](const nlohmann::json& item, const JsonPath& at) {
+    const std::size_t first = entries.size();
+    const auto plan = [&](const nlohmann::json& item, const JsonPath& at) {
         const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
-        if (path == nullptr || !ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors))
+        if (path == nullptr)
+            return;
+        if (!prefix.empty() && !IsObjectPath(path->get<std::string>()))
+        {
+            errors.Add(at.Key("path"), "path " + path->dump() + " has an empty part");
+            return;
+        }
+        const std::string full = prefix.empty() ? path->get<std::string>() : prefix + "/" + path->get<std::string>();
+        if (!ClaimPath(full, at.Key("path"), paths, errors))
             return;
         GameObjectEntry entry;
-        entry.path = path->get<std::string>();
+        entry.path = full;
         entry.where = at;
         entry.description = &item;
         entry.parentPath = WithoutLastPart(entry.path);
@@ -648,14 +767,22 @@ bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const
                     + parent->type_name());
         }
         entries.push_back(std::move(entry));
-    });
+    };
+    // A prefab's game objects are placed by their paths alone.
+    if (prefix.empty())
+        ForEachDescribed(list, where, "a game object", { "path", "name", "parent", "active", "tag", "layer", "fields", "components" },
+            errors, plan);
+    else
+        ForEachDescribed(list, where, "a game object", { "path", "name", "active", "tag", "layer", "fields", "components" },
+            errors, plan);
 
-    // Parents: each must be a game object of the level, and no chain may come back to itself.
+    // Parents: each must be a game object of the level (of the prefab), and no chain may come
+    // back to itself.
     std::map<std::string, std::size_t> index;
     for (std::size_t i = 0; i < entries.size(); ++i)
         index[entries[i].path] = i;
     std::vector<int> parentOf(entries.size(), -1);
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    for (std::size_t i = first; i < entries.size(); ++i)
     {
         if (entries[i].parentPath.empty())
             continue;
@@ -666,7 +793,7 @@ bool DataFolderBuilder::State::PlanGameObjects(const nlohmann::json& list, const
             parentOf[i] = int(found->second);
     }
     std::vector<char> reported(entries.size(), 0);
-    for (std::size_t i = 0; i < entries.size(); ++i)
+    for (std::size_t i = first; i < entries.size(); ++i)
     {
         std::vector<std::size_t> chain;
         std::set<std::size_t> seen;
@@ -758,7 +885,7 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
             int classID = ClassID(MonoBehaviour);
             if (component.contains("script") || component.value("class", nlohmann::json()) == "MonoBehaviour")
             {
-                script = DescribedScript(component, cat, ScriptUse::kComponent, errors);
+                script = ScriptInFile(DescribedScript(component, cat, ScriptUse::kComponent, errors));
                 if (script == nullptr)
                     return;
             }
@@ -804,68 +931,62 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
             file.objects.push_back({ component, localID++ });
 }
 
-void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors)
+void DataFolderBuilder::State::PlanAssets(const nlohmann::json& list, const JsonPath& where, std::map<std::string, JsonPath>& paths,
+    PlannedContents& planned, BuildErrors& errors)
 {
-    if (!level.is_object())
-        return; // reported with the level names
-    CheckKeys(level, { "name", "gameObjects", "assets" }, where, errors);
-    const std::size_t problems = errors.Count();
+    ForEachDescribed(list, where, "an asset", { "path", "class", "script", "assembly", "name", "fields", "primitive" }, errors,
+        [&](const nlohmann::json& item, const JsonPath& at) {
+        const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
+        if (item.contains("script") || item.value("class", nlohmann::json()) == "MonoBehaviour")
+        {
+            // A script asset (an object of a ScriptableObject class).
+            if (item.contains("primitive"))
+                errors.Add(at.Key("primitive"), "a script asset does not start from a primitive mesh");
+            Object* script = DescribedScript(item, at, ScriptUse::kAsset, errors);
+            if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && script != nullptr)
+                planned.assets.push_back({ path->get<std::string>(), ClassID(MonoBehaviour), at, &item, script });
+            return;
+        }
+        if (item.contains("assembly"))
+            errors.Add(at.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
+        const int classID = DescribedClass(item, at, errors);
+        if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
+        {
+            errors.Add(at.Key("class"), "class " + item["class"].dump() + " is not an asset: game objects and components go in \"gameObjects\"");
+            return;
+        }
+        if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && classID >= 0)
+            planned.assets.push_back({ path->get<std::string>(), classID, at, &item });
+    });
+}
 
-    std::vector<GameObjectEntry> entries;
-    std::map<std::string, JsonPath> paths;
-    if (const nlohmann::json* list = Member(level, "gameObjects", nlohmann::json::value_t::array, "an array", where, errors))
-        PlanGameObjects(*list, where.Key("gameObjects"), entries, paths, errors);
+void DataFolderBuilder::State::PlanPrefabs(const nlohmann::json& list, const JsonPath& where, std::map<std::string, JsonPath>& paths,
+    PlannedContents& planned, BuildErrors& errors)
+{
+    ForEachDescribed(list, where, "a prefab", { "path", "name", "active", "tag", "layer", "fields", "components", "gameObjects" },
+        errors, [&](const nlohmann::json& item, const JsonPath& at) {
+        const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
+        if (path == nullptr || !ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors))
+            return;
+        // The prefab's root is described by the prefab's own keys; its descendants are placed
+        // below it by their paths.
+        std::vector<GameObjectEntry> entries(1);
+        entries[0].path = path->get<std::string>();
+        entries[0].where = at;
+        entries[0].parentWhere = at.Key("path");
+        entries[0].description = &item;
+        if (const nlohmann::json* children = Member(item, "gameObjects", nlohmann::json::value_t::array, "an array", at, errors))
+            PlanGameObjects(*children, at.Key("gameObjects"), entries, paths, errors, entries[0].path);
+        planned.prefabs.push_back(std::move(entries));
+    });
+}
 
-    struct AssetEntry
-    {
-        std::string path;
-        int classID;
-        JsonPath where;
-        const nlohmann::json* description;
-        Object* script = nullptr;
-    };
-    std::vector<AssetEntry> assetEntries;
-    if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
-    {
-        ForEachDescribed(*list, where.Key("assets"), "an asset", { "path", "class", "script", "assembly", "name", "fields", "primitive" }, errors,
-            [&](const nlohmann::json& item, const JsonPath& at) {
-            const nlohmann::json* path = Member(item, "path", nlohmann::json::value_t::string, "a path", at, errors, true);
-            if (item.contains("script") || item.value("class", nlohmann::json()) == "MonoBehaviour")
-            {
-                // A script asset (an object of a ScriptableObject class).
-                if (item.contains("primitive"))
-                    errors.Add(at.Key("primitive"), "a script asset does not start from a primitive mesh");
-                Object* script = DescribedScript(item, at, ScriptUse::kAsset, errors);
-                if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && script != nullptr)
-                    assetEntries.push_back({ path->get<std::string>(), ClassID(MonoBehaviour), at, &item, script });
-                return;
-            }
-            if (item.contains("assembly"))
-                errors.Add(at.Key("assembly"), "\"assembly\" names the assembly of a \"script\"; this element has none");
-            const int classID = DescribedClass(item, at, errors);
-            if (classID >= 0 && (IsDerivedFrom(classID, ClassID(Component)) || IsDerivedFrom(classID, ClassID(GameObject))))
-            {
-                errors.Add(at.Key("class"), "class " + item["class"].dump() + " is not an asset: game objects and components go in \"gameObjects\"");
-                return;
-            }
-            if (path != nullptr && ClaimPath(path->get<std::string>(), at.Key("path"), paths, errors) && classID >= 0)
-                assetEntries.push_back({ path->get<std::string>(), classID, at, &item });
-        });
-    }
-    if (errors.Count() != problems)
-        return;
-
-    if (buildIndex > 0)
-        files.push_back({ LevelFileName(buildIndex), std::string(), {} });
-    OutputFile& levelFile = buildIndex == 0 ? files.front() : files.back();
-
-    LevelReferences references;
-    references.buildIndex = buildIndex;
-    std::vector<PendingFields> pending;
-    SInt32 localID = kFirstLevelObjectLocalID;
+void DataFolderBuilder::State::MakeGameObjects(std::vector<GameObjectEntry>& entries, OutputFile& file, SInt32& localID,
+    LevelReferences& references, std::vector<PendingFields>& pending, BuildErrors& errors)
+{
     for (GameObjectEntry& entry : entries)
     {
-        BuildGameObject(entry, levelFile, localID, pending, errors);
+        BuildGameObject(entry, file, localID, pending, errors);
         if (entry.gameObject != nullptr)
             references.gameObjects[entry.path] = entry.gameObject;
     }
@@ -874,16 +995,17 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
     {
         if (entry.parentPath.empty() || entry.gameObject == nullptr)
             continue;
-        GameObject* parent = references.gameObjects[entry.parentPath];
-        if (parent != nullptr)
-            entry.gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), 0);
+        auto parent = references.gameObjects.find(entry.parentPath);
+        if (parent != references.gameObjects.end() && parent->second != nullptr)
+            entry.gameObject->QueryComponent<Transform>()->SetParent(parent->second->QueryComponent<Transform>(), 0);
     }
+}
 
-    files.push_back({ SharedAssetsFileName(buildIndex), std::string(), {} });
-    OutputFile& shared = files.back();
-    SInt32 assetLocalID = 2;
-    nlohmann::json preloaded = nlohmann::json::array();
-    for (const AssetEntry& entry : assetEntries)
+std::vector<MadeAsset> DataFolderBuilder::State::MakeContents(PlannedContents& planned, OutputFile& file, SInt32& localID,
+    LevelReferences& references, std::vector<PendingFields>& pending, BuildErrors& errors)
+{
+    std::vector<MadeAsset> made;
+    for (const AssetEntry& entry : planned.assets)
     {
         Object* asset = Produce(entry.classID);
         if (asset == nullptr)
@@ -891,7 +1013,8 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
             errors.Add(entry.where, "the asset could not be made");
             continue;
         }
-        if (entry.script != nullptr && !BindScriptAsset(*asset, *entry.script))
+        Object* script = ScriptInFile(entry.script);
+        if (entry.script != nullptr && (script == nullptr || !BindScriptAsset(*asset, *script)))
         {
             errors.Add(entry.where.Key("script"), "the script asset could not be bound to its class");
             continue;
@@ -918,21 +1041,288 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
             fields["m_Name"] = LastPart(entry.path);
         pending.push_back({ asset, Keep(std::move(fields)), entry.where.Key("fields") });
         references.assets[entry.path] = asset;
-        preloaded.push_back({ { "ref", entry.path } });
-        shared.objects.push_back({ asset, assetLocalID++ });
+        file.objects.push_back({ asset, localID++ });
+        made.push_back({ entry.path, entry.where, { asset } });
     }
+    for (std::vector<GameObjectEntry>& prefab : planned.prefabs)
+    {
+        const std::size_t start = file.objects.size();
+        MakeGameObjects(prefab, file, localID, references, pending, errors);
+        MadeAsset item{ prefab.front().path, prefab.front().where, {} };
+        for (std::size_t i = start; i < file.objects.size(); ++i)
+            item.objects.push_back(file.objects[i].object);
+        if (prefab.front().gameObject != nullptr)
+            made.push_back(std::move(item));
+    }
+    return made;
+}
+
+void DataFolderBuilder::State::SetPendingFields(const std::vector<PendingFields>& pending, const ObjectReferences& references,
+    BuildErrors& errors)
+{
+    for (const PendingFields& item : pending)
+        SetFieldsFromJson(*item.object, *item.fields, item.where, &references, errors);
+}
+
+void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors)
+{
+    if (!level.is_object())
+        return; // reported with the level names
+    CheckKeys(level, { "name", "gameObjects", "assets", "prefabs" }, where, errors);
+    const std::size_t problems = errors.Count();
+
+    std::vector<GameObjectEntry> entries;
+    std::map<std::string, JsonPath> paths;
+    if (const nlohmann::json* list = Member(level, "gameObjects", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanGameObjects(*list, where.Key("gameObjects"), entries, paths, errors);
+    PlannedContents planned;
+    if (const nlohmann::json* list = Member(level, "assets", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanAssets(*list, where.Key("assets"), paths, planned, errors);
+    if (const nlohmann::json* list = Member(level, "prefabs", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanPrefabs(*list, where.Key("prefabs"), paths, planned, errors);
+    if (errors.Count() != problems)
+        return;
+
+    if (buildIndex > 0)
+        files.push_back({ LevelFileName(buildIndex), std::string(), {} });
+    OutputFile& levelFile = buildIndex == 0 ? files.front() : files.back();
+
+    LevelReferences references;
+    references.scope = "level " + std::to_string(buildIndex) + " has no object";
+    std::vector<PendingFields> pending;
+    SInt32 localID = kFirstLevelObjectLocalID;
+    MakeGameObjects(entries, levelFile, localID, references, pending, errors);
+
+    // The level's assets and prefabs go to its shared assets, after a preload list of them all.
+    files.push_back({ SharedAssetsFileName(buildIndex), std::string(), {} });
+    OutputFile& shared = files.back();
+    SInt32 assetLocalID = 2;
+    const std::vector<MadeAsset> made = MakeContents(planned, shared, assetLocalID, references, pending, errors);
+    SetPendingFields(pending, references, errors);
     if (ClassHasCode(ClassID(PreloadData)))
     {
         if (Object* preload = Produce(ClassID(PreloadData)))
         {
-            nlohmann::json fields = { { "m_Name", shared.name }, { "m_Assets", preloaded } };
-            pending.push_back({ preload, Keep(std::move(fields)), where.Key("assets") });
+            IndexedReferences listed;
+            nlohmann::json assets = nlohmann::json::array();
+            for (const MadeAsset& item : made)
+                for (Object* object : item.objects)
+                    assets.push_back(listed.Of(object));
+            SetFieldsFromJson(*preload, { { "m_Name", shared.name }, { "m_Assets", assets } }, where.Key("assets"), &listed, errors);
             shared.objects.insert(shared.objects.begin(), { preload, 1 });
         }
     }
+}
 
-    for (const PendingFields& item : pending)
-        SetFieldsFromJson(*item.object, *item.fields, item.where, &references, errors);
+void DataFolderBuilder::State::BuildResources(const nlohmann::json& resources, const JsonPath& where, BuildErrors& errors)
+{
+    CheckKeys(resources, { "assets", "prefabs" }, where, errors);
+    const std::size_t problems = errors.Count();
+    std::map<std::string, JsonPath> paths;
+    PlannedContents planned;
+    if (const nlohmann::json* list = Member(resources, "assets", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanAssets(*list, where.Key("assets"), paths, planned, errors);
+    if (const nlohmann::json* list = Member(resources, "prefabs", nlohmann::json::value_t::array, "an array", where, errors))
+        PlanPrefabs(*list, where.Key("prefabs"), paths, planned, errors);
+    Object* table = nullptr;
+    for (const PlacedObject& placed : files.front().objects)
+        if (placed.object != nullptr && placed.object->GetClassID() == ClassID(ResourceManager))
+            table = placed.object;
+    if (table == nullptr)
+        errors.Add(where, "resources are listed by the ResourceManager, which this program does not write");
+    if (errors.Count() != problems)
+        return;
+
+    files.push_back({ kResourcesFile, std::string(), {} });
+    OutputFile& file = files.back();
+    LevelReferences references;
+    references.scope = "the resources have no object";
+    std::vector<PendingFields> pending;
+    SInt32 localID = 1;
+    const std::vector<MadeAsset> made = MakeContents(planned, file, localID, references, pending, errors);
+    SetPendingFields(pending, references, errors);
+
+    // Each path (in lower case, as loading looks it up) names its asset or its prefab's root; the
+    // prefab's other objects are loaded with the root.
+    IndexedReferences listed;
+    nlohmann::json container = nlohmann::json::array();
+    nlohmann::json dependencies = nlohmann::json::array();
+    for (const MadeAsset& item : made)
+    {
+        container.push_back({ { "first", LowerCase(item.path) }, { "second", listed.Of(item.objects.front()) } });
+        if (item.objects.size() < 2)
+            continue;
+        nlohmann::json needs = nlohmann::json::array();
+        for (std::size_t i = 1; i < item.objects.size(); ++i)
+            needs.push_back(listed.Of(item.objects[i]));
+        dependencies.push_back({ { "m_Object", listed.Of(item.objects.front()) }, { "m_Dependencies", needs } });
+    }
+    SetFieldsFromJson(*table, { { "m_Container", container }, { "m_DependentAssets", dependencies } }, where, &listed, errors);
+}
+
+namespace
+{
+    // A bundle's file below the bundle folder: no empty, "." or ".." parts, and none of the
+    // builder's own files (the data folder, the profile and the property list).
+    bool IsBundleFilePath(const std::string& path, const char* const* reserved, std::size_t reservedCount)
+    {
+        if (!IsObjectPath(path))
+            return false;
+        for (std::size_t start = 0;;)
+        {
+            const std::size_t slash = path.find('/', start);
+            const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            if (part == "." || part == "..")
+                return false;
+            if (slash == std::string::npos)
+                break;
+            start = slash + 1;
+        }
+        if (path == "Data" || path.compare(0, 5, "Data/") == 0)
+            return false;
+        for (std::size_t i = 0; i < reservedCount; ++i)
+            if (path == reserved[i])
+                return false;
+        return true;
+    }
+}
+
+void DataFolderBuilder::State::BuildAssetBundle(const nlohmann::json& item, const JsonPath& at, std::set<std::string>& names,
+    BuildErrors& errors)
+{
+    const std::size_t problems = errors.Count();
+    const nlohmann::json* file = Member(item, "file", nlohmann::json::value_t::string, "a path", at, errors, true);
+    const nlohmann::json* name = Member(item, "name", nlohmann::json::value_t::string, "a string", at, errors);
+    const nlohmann::json* compressed = Member(item, "compressed", nlohmann::json::value_t::boolean, "true or false", at, errors);
+    const nlohmann::json* mainAsset = Member(item, "mainAsset", nlohmann::json::value_t::string, "a path", at, errors);
+    const std::string fileName = file != nullptr ? file->get<std::string>() : std::string();
+    static const char* const kReserved[] = { kDeviceProfileFile, kPropertyListFile };
+    if (file != nullptr && !IsBundleFilePath(fileName, kReserved, std::size(kReserved)))
+        errors.Add(at.Key("file"), "path " + Quoted(fileName) + " is not a file of its own below the bundle folder (no empty, \".\" "
+            "or \"..\" parts, nothing in Data/, not the profile or property list)");
+    // The bundle's name: given, or its file's name without the extension.
+    std::string bundleName = name != nullptr ? name->get<std::string>() : LastPart(fileName);
+    if (name == nullptr && bundleName.find('.') != std::string::npos)
+        bundleName.erase(bundleName.find('.'));
+    if (name != nullptr && (bundleName.empty() || bundleName.find('/') != std::string::npos))
+        errors.Add(at.Key("name"), "an asset bundle's name is a file name, not " + name->dump());
+    else if (!bundleName.empty() && !names.insert(bundleName).second)
+        errors.Add(at.Key(name != nullptr ? "name" : "file"), "duplicate asset bundle name " + Quoted(bundleName));
+    const int bundleClass = StringToClassID("AssetBundle");
+    if (!ClassHasCode(bundleClass) || !ORVEL_ENTRY_BOUND(WriteStreamedWebFile))
+        errors.Add(at, "this program does not write asset bundles (class \"AssetBundle\" or the web file writer has no code here)");
+
+    std::map<std::string, JsonPath> paths;
+    PlannedContents planned;
+    if (const nlohmann::json* list = Member(item, "assets", nlohmann::json::value_t::array, "an array", at, errors))
+        PlanAssets(*list, at.Key("assets"), paths, planned, errors);
+    if (const nlohmann::json* list = Member(item, "prefabs", nlohmann::json::value_t::array, "an array", at, errors))
+        PlanPrefabs(*list, at.Key("prefabs"), paths, planned, errors);
+    if (mainAsset != nullptr && paths.count(mainAsset->get<std::string>()) == 0)
+        errors.Add(at.Key("mainAsset"), "reference to no object: asset bundle " + Quoted(bundleName) + " has no object at path "
+            + mainAsset->dump());
+    if (errors.Count() != problems)
+        return;
+
+    Object* bundle = Produce(bundleClass);
+    if (bundle == nullptr)
+    {
+        errors.Add(at, "the asset bundle could not be made");
+        return;
+    }
+    // The directory's one file: the bundle object at local ID 1, its scripts, then its contents.
+    files.push_back({ "CAB-" + bundleName, fileName, {} });
+    OutputFile& output = files.back();
+    output.packed = true;
+    output.compressed = compressed == nullptr || compressed->get<bool>();
+    output.objects.push_back({ bundle, 1 });
+    bundles.push_back({ bundle, bundleName, at, {}, mainAsset != nullptr ? mainAsset->get<std::string>() : std::string(), {} });
+    bundleInMaking = &bundles.back();
+    LevelReferences references;
+    references.scope = "asset bundle " + Quoted(bundleName) + " has no object";
+    std::vector<PendingFields> pending;
+    SInt32 localID = 2;
+    bundleInMaking->made = MakeContents(planned, output, localID, references, pending, errors);
+    SetPendingFields(pending, references, errors);
+    // Its scripts first, so that a script is read before anything bound to it.
+    std::vector<Object*> copies;
+    for (const auto& script : bundleInMaking->scripts)
+        copies.push_back(script.second);
+    InsertObjectsAt(output, 2, copies);
+    bundleInMaking = nullptr;
+}
+
+Object* DataFolderBuilder::State::ScriptInFile(Object* script)
+{
+    if (script == nullptr || bundleInMaking == nullptr)
+        return script;
+    // A bundle keeps a copy of each script it uses: it is loaded without the player's files.
+    for (const auto& known : bundleInMaking->scripts)
+        if (known.first == script)
+            return known.second;
+    Object* copy = Produce(script->GetClassID());
+    if (copy == nullptr)
+        return nullptr;
+    CopyStoredFields(*script, *copy);
+    bundleInMaking->scripts.emplace_back(script, copy);
+    return copy;
+}
+
+void DataFolderBuilder::State::StoreScriptHashes(BuildErrors& errors)
+{
+    // A script's hash is that of its stored layout, taken from a behaviour bound to it; the
+    // player's script asset and every bundle's copy record the same value, and a bundle loads
+    // only while they still agree.
+    for (Object* script : scripts.All())
+    {
+        Object* probe = Produce(ClassID(MonoBehaviour));
+        const TypeTree* tree = probe != nullptr && BindScriptAsset(*probe, *script) ? StoredTypeTree(*probe) : nullptr;
+        if (tree == nullptr)
+        {
+            errors.AddGeneral(std::string("the stored layout of script ") + script->GetName() + " cannot be found");
+            continue;
+        }
+        const nlohmann::json hash = { { "m_PropertiesHash", StoredLayoutHash(*tree) } };
+        SetFieldsFromJson(*script, hash, JsonPath(), nullptr, errors);
+        for (PendingBundle& bundle : bundles)
+            for (const auto& copy : bundle.scripts)
+                if (copy.first == script)
+                    SetFieldsFromJson(*copy.second, hash, JsonPath(), nullptr, errors);
+    }
+}
+
+void DataFolderBuilder::State::FillAssetBundles(BuildErrors& errors)
+{
+    for (PendingBundle& pending : bundles)
+    {
+        // Each asset's objects are a run of the preload table; the container names the run by
+        // the asset's path in lower case.
+        IndexedReferences listed;
+        nlohmann::json preload = nlohmann::json::array();
+        nlohmann::json container = nlohmann::json::array();
+        nlohmann::json mainAsset = { { "preloadIndex", 0 }, { "preloadSize", 0 }, { "asset", nullptr } };
+        for (const MadeAsset& item : pending.made)
+        {
+            const nlohmann::json info = { { "preloadIndex", preload.size() }, { "preloadSize", item.objects.size() },
+                { "asset", listed.Of(item.objects.front()) } };
+            for (Object* object : item.objects)
+                preload.push_back(listed.Of(object));
+            container.push_back({ { "first", LowerCase(item.path) }, { "second", info } });
+            if (item.path == pending.mainAsset)
+                mainAsset = info;
+        }
+        nlohmann::json scriptInfo = nlohmann::json::array();
+        for (const auto& script : pending.scripts)
+        {
+            ScriptIdentity identity;
+            if (IdentityOfScript(*script.second, identity))
+                scriptInfo.push_back({ { "className", identity.className }, { "nameSpace", identity.nameSpace },
+                    { "assemblyName", identity.assemblyName }, { "hash", identity.hash } });
+        }
+        const nlohmann::json fields = { { "m_Name", pending.name }, { "m_PreloadTable", preload }, { "m_Container", container },
+            { "m_MainAsset", mainAsset }, { "m_ScriptCompatibility", scriptInfo } };
+        SetFieldsFromJson(*pending.bundle, fields, pending.where, &listed, errors);
+    }
 }
 
 void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list, const JsonPath& where, BuildErrors& errors)
@@ -1096,7 +1486,7 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
         return Build(resolved, errors);
     }
     CheckKeys(description, { "managers", "managerSlots", "levels", "builtinResources", "deviceProfile", "propertyList",
-        "scriptAssemblies" }, root, errors);
+        "scriptAssemblies", "resources", "assetBundles" }, root, errors);
 
     const nlohmann::json* levels = Member(description, "levels", nlohmann::json::value_t::array, "an array", root, errors, true);
     std::vector<std::string> levelNames;
@@ -1119,6 +1509,15 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
     state.BuildManagers(description, levelNames, errors);
     for (std::size_t i = 0; levels != nullptr && i < levels->size(); ++i)
         state.BuildLevel((*levels)[i], int(i), root.Key("levels").Index(i), errors);
+    if (const nlohmann::json* resources = Member(description, "resources", nlohmann::json::value_t::object, "an object", root, errors))
+        state.BuildResources(*resources, root.Key("resources"), errors);
+    if (const nlohmann::json* list = Member(description, "assetBundles", nlohmann::json::value_t::array, "an array", root, errors))
+    {
+        std::set<std::string> names;
+        ForEachDescribed(*list, root.Key("assetBundles"), "an asset bundle",
+            { "file", "name", "compressed", "mainAsset", "assets", "prefabs" }, errors,
+            [&](const nlohmann::json& item, const JsonPath& at) { state.BuildAssetBundle(item, at, names, errors); });
+    }
     state.BuildBuiltinResources(
         Member(description, "builtinResources", nlohmann::json::value_t::array, "an array", root, errors), root.Key("builtinResources"), errors);
 
@@ -1127,6 +1526,8 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
     if (const nlohmann::json* list = Member(description, "propertyList", nlohmann::json::value_t::object, "an object", root, errors))
         state.propertyList = *list;
 
+    state.StoreScriptHashes(errors);
+    state.FillAssetBundles(errors);
     state.PlaceScripts();
 
     state.built = errors.Count() == problems;
@@ -1159,6 +1560,16 @@ namespace
         }
         return ok;
     }
+
+    // An asset bundle's serialized file inside its streamed web file.
+    bool PackFile(SerializedFileWriter& writer, const OutputFile& file, Bytes& packed)
+    {
+        dynamic_array<UInt8> bytes(kMemTempAlloc);
+        if (!writer.WriteToBuffer(bytes))
+            return false;
+        const std::vector<WebFileEntry> entries = { { file.name, Bytes(bytes.begin(), bytes.end()) } };
+        return ORVEL_ENTRY_BOUND(WriteStreamedWebFile) && WriteStreamedWebFile(entries, file.compressed, packed);
+    }
 }
 
 bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& applicationFolder, BuildErrors& errors)
@@ -1173,6 +1584,17 @@ bool DataFolderBuilder::Write(const std::string& dataFolder, const std::string& 
         const OutputFile& file = state.files[i];
         const std::string location = file.location.empty() ? std::string(AppendPathName(dataFolder, file.name).c_str())
                                                            : std::string(AppendPathName(applicationFolder, file.location).c_str());
+        if (file.packed)
+        {
+            Bytes packed;
+            if (!PackFile(*writers[i], file, packed) || !CreateDirectoryRecursive(DeleteLastPathNameComponent(location).c_str())
+                || !WriteBytesToFile(packed.data(), packed.size(), location))
+            {
+                errors.AddGeneral(location + ": could not be written");
+                ok = false;
+            }
+            continue;
+        }
         if (!CreateDirectoryRecursive(DeleteLastPathNameComponent(location).c_str()) || !writers[i]->WriteToFile(location))
         {
             errors.AddGeneral(location + ": could not be written");
@@ -1210,6 +1632,18 @@ bool DataFolderBuilder::WriteToBuffers(std::vector<std::pair<std::string, std::v
     bool ok = true;
     for (std::size_t i = 0; i < state.files.size(); ++i)
     {
+        if (state.files[i].packed)
+        {
+            Bytes packed;
+            if (!PackFile(*writers[i], state.files[i], packed))
+            {
+                errors.AddGeneral(state.files[i].location + ": could not be written");
+                ok = false;
+                continue;
+            }
+            files.emplace_back(state.files[i].location, std::move(packed));
+            continue;
+        }
         dynamic_array<UInt8> bytes(kMemTempAlloc);
         if (!writers[i]->WriteToBuffer(bytes))
         {
@@ -1241,6 +1675,8 @@ void DataFolderBuilder::DestroyObjects()
     state.otherObjects.clear();
     state.files.clear();
     state.composed.clear();
+    state.bundles.clear();
+    state.bundleInMaking = nullptr;
     state.built = false;
 }
 

@@ -6,7 +6,15 @@
 //                             script assets (MonoScript) of every level from local ID 100, then
 //                             level 0's objects
 //   "level0", "level1", ...   the objects of levels 1, 2, ... (the build settings' file names)
-//   "sharedassets<n>.assets"  level n's assets after a PreloadData at local ID 1 that lists them
+//   "sharedassets<n>.assets"  level n's assets and prefabs after a PreloadData at local ID 1 that
+//                             lists every object of them
+//   "resources.assets"        the resources' assets and prefabs, listed in the ResourceManager by
+//                             path in lower case (a prefab's other objects as its root's
+//                             dependencies), when the description has resources
+//   "<application>/<file>"    each asset bundle: a streamed web file (LZMA-compressed unless said
+//                             otherwise) whose one serialized file "CAB-<name>" holds the
+//                             AssetBundle at local ID 1, its own copy of each script it uses,
+//                             then its assets and prefabs
 //   "<application>/Data/orvel default resources"
 //                             the built-in resource file: an object at its local ID for every
 //                             built-in resource whose class has code in this program (the
@@ -43,8 +51,21 @@
 //                       "primitive": "Cube.fbx" },         a Mesh that starts as that built-in
 //                                                        primitive (PrimitiveMeshes.h); its
 //                                                        "fields" are set over it
-//                     { "path": "Data/Prices", "script": "PriceTable", "fields": { } } ] } ],
+//                     { "path": "Data/Prices", "script": "PriceTable", "fields": { } } ],
 //                                                        an object of a ScriptableObject class
+//         "prefabs": [ { "path": "Prefabs/Crate",          a game-object hierarchy stored as an
+//                        "name", "active", "tag", "layer", asset: the root has the keys of a
+//                        "fields", "components": [ ... ],  game object; its descendants are
+//                        "gameObjects": [                  placed by their paths below it
+//                          { "path": "Lid", ... } ] } ] } ], (no "parent"); "Prefabs/Crate/Lid"
+//                                                        names the lid in references
+//     "resources": { "assets": [ ... ], "prefabs": [ ... ] }   loadable by path (Resources.Load)
+//     "assetBundles": [ { "file": "Bundles/crate.orvel3d",     required: below the bundle folder,
+//                                                        not in Data/
+//                         "name": "crate",               default: the file's name up to its first
+//                                                        dot; unique
+//                         "compressed": true, "mainAsset": "<path>",
+//                         "assets": [ ... ], "prefabs": [ ... ] } ]
 //     "builtinResources": [ { "name": "Soft.psd", "class": "Texture2D", "fields": { } } ],
 //     "deviceProfile": { ... }, "propertyList": { ... }  written as they stand
 //     "scriptAssemblies": [ "<path>", ... ]              the build's script assemblies: the build
@@ -55,7 +76,13 @@
 // Every game object has a Transform. References ({"ref": "<path>"}, with "component":
 // "<class>" for a game object's component, or "script": "<script class>" for its first script
 // component of that class or a derived one) name objects of the same level: its game objects by
-// path and its assets by path.
+// path and its assets and prefabs by path. References in the resources name resources, those in
+// an asset bundle objects of that bundle. An asset bundle's container and a resource's entry take
+// the path in lower case; the bundle's preload table holds each asset's objects as one run.
+//
+// Every script asset records the hash of its stored layout (the type tree of a behaviour bound to
+// it); an asset bundle records the hashes of the scripts it uses, so that a player whose scripts
+// are stored differently refuses it.
 //
 // Scripts (ScriptComponents.h) need the game's assemblies loaded in this process (the
 // --managed folders of the program) and listed in the MonoManager's fields:

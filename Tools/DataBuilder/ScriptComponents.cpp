@@ -120,6 +120,18 @@ bool BindScriptAsset(Object& behaviour, Object& script)
     return ORVEL_ENTRY_BOUND(MonoBehaviourSetScript) && MonoBehaviourSetScript(behaviour, script);
 }
 
+bool IdentityOfScript(Object& object, ScriptIdentity& identity)
+{
+    const MonoScript* script = DynamicCastByClassID<MonoScript>(&object);
+    if (script == nullptr)
+        return false;
+    identity.className = script->GetScriptClassName();
+    identity.nameSpace = script->GetNameSpace().c_str();
+    identity.assemblyName = script->GetAssemblyName().c_str();
+    identity.hash = script->GetPropertiesHash();
+    return true;
+}
+
 Object* BuildScripts::Find(const std::string& className, const std::string& assembly, ScriptUse use, const JsonPath& where,
     BuildErrors& errors)
 {

@@ -56,6 +56,17 @@ bool BindScriptAsset(Object& behaviour, Object& script);
 
 enum class ScriptUse { kComponent, kAsset };
 
+// What an asset bundle records of a script asset it holds, to be checked against the player's.
+struct ScriptIdentity
+{
+    std::string className;
+    std::string nameSpace;
+    std::string assemblyName;
+    unsigned hash = 0;
+};
+// False when the object is not a script asset.
+bool IdentityOfScript(Object& script, ScriptIdentity& identity);
+
 // The script assets of one build.
 class BuildScripts
 {

@@ -549,3 +549,40 @@ bool SetFieldsFromJson(Object& object, const nlohmann::json& fields, const JsonP
     object.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return true;
 }
+
+void CopyStoredFields(Object& source, Object& target)
+{
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    WriteObjectToBuffer(source, data);
+    ReadObjectFromBuffer(target, data);
+    target.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+}
+
+namespace
+{
+    // FNV-1a, 32 bits.
+    UInt32 HashBytes(UInt32 hash, const void* data, std::size_t size)
+    {
+        const UInt8* bytes = static_cast<const UInt8*>(data);
+        for (std::size_t i = 0; i < size; ++i)
+            hash = (hash ^ bytes[i]) * 16777619u;
+        return hash;
+    }
+
+    UInt32 HashNode(UInt32 hash, const TypeTree& node, UInt32 depth)
+    {
+        hash = HashBytes(hash, &depth, sizeof(depth));
+        hash = HashBytes(hash, node.m_Name.c_str(), node.m_Name.size() + 1);
+        hash = HashBytes(hash, node.m_Type.c_str(), node.m_Type.size() + 1);
+        const UInt32 flags = node.m_MetaFlag;
+        hash = HashBytes(hash, &flags, sizeof(flags));
+        for (const TypeTree& child : node.m_Children)
+            hash = HashNode(hash, child, depth + 1);
+        return hash;
+    }
+}
+
+UInt32 StoredLayoutHash(const TypeTree& tree)
+{
+    return HashNode(2166136261u, tree, 0);
+}

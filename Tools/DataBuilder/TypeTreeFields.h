@@ -35,6 +35,7 @@
 
 #include <string>
 
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 
 class Object;
@@ -60,3 +61,11 @@ bool HasStoredField(Object& object, const char* name);
 // The object's type tree (kept per class where the class allows); null when the class declares
 // no stored fields at all.
 const TypeTree* StoredTypeTree(Object& object);
+
+// Gives `target` (another object of the same class) every stored field of `source`, as a copy of
+// the stored data, then wakes it as SetFieldsFromJson does.
+void CopyStoredFields(Object& source, Object& target);
+
+// A hash of a stored layout: every node's name, type, meta flags and place in the tree, so two
+// trees hash alike only when they store the same fields the same way.
+UInt32 StoredLayoutHash(const TypeTree& tree);

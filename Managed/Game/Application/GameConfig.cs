@@ -11,12 +11,14 @@ using OrvelEngine;
 // The file is outside input: a stored value of another type than its role's is logged with its
 // key and read as the role's default (the stored value is left as it is), so a damaged file never
 // stops the game's start-up.
-public class GameConfig
+public class GameConfig : ILanguageSetting
 {
     public const string DocumentName = "GameConfig";
     public const string DocumentExtension = ".txt";
     public const string LevelKeySeparator = "-";
-    public const string DefaultLanguage = "English";
+    // What a fresh install reads as its language: a word that names no language, so the text
+    // table goes on to the device's language and then the default sheet.
+    public const string DefaultLanguage = "none";
     const int AndroidPlatform = 11;
 
     // The keys of the fixed roles.

@@ -485,6 +485,8 @@ public abstract class GameModeBase : MonoBehaviour
         flow.UnlockLevels(stars, bonus);
         if (flow.currentPack != null)
             flow.currentPack.UnlockNextIfUnconditional();
+        if (BuildInfo.Target == 0)
+            SessionCounters.CountLevel();
     }
 
     // Checked every frame during play and once, forced, at its end. A failing rule fails the

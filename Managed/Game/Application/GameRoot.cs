@@ -13,6 +13,7 @@ public class GameRoot : MonoBehaviour
     static GameConfig gameConfig;
     static SoundManager soundManager;
     static UIManager uiManager;
+    static ScreenController screenController;
     static DragController dragController;
     static InterstitialAds interstitialAds;
     static VanturaTracker vanturaTracker;
@@ -44,6 +45,14 @@ public class GameRoot : MonoBehaviour
         if (uiManager == null)
             CreateRoot();
         return uiManager;
+    }
+
+    // Screens, fades and world texts.
+    public static ScreenController get_ScreenController()
+    {
+        if (screenController == null)
+            CreateRoot();
+        return screenController;
     }
 
     public static VanturaTracker get_VanturaTracker()
@@ -142,7 +151,12 @@ public class GameRoot : MonoBehaviour
         }
         instance = this;
 
+        // The text table's configuration and language list first; the language is chosen once
+        // the configuration document exists, further down.
+        TextConfigLoader.Load();
         Tracking.Init();
+        SoundLibrary.Init();
+        SoundLibrary.Permanent.LoadAll();
 
         GameResources resources = gameObject.AddComponent<GameResources>();
         resources.Init();
@@ -157,7 +171,9 @@ public class GameRoot : MonoBehaviour
         GameObject input = InstantiateChild(library != null ? library.guiInputPrefab : null, GameNames.GuiInputObject);
         if (input != null)
             uiManager = input.GetComponent<UIManager>();
-        InstantiateChild(library != null ? library.screensPrefab : null, GameNames.ScreensObject);
+        GameObject screens = InstantiateChild(library != null ? library.screensPrefab : null, GameNames.ScreensObject);
+        if (screens != null)
+            screenController = screens.GetComponent<ScreenController>();
 
         GameObject dragging = InstantiateChild(library != null ? library.draggingPrefab : null, GameNames.DraggingObject);
         if (dragging != null)
@@ -172,6 +188,9 @@ public class GameRoot : MonoBehaviour
         gameConfig = new GameConfig(GameConfig.DocumentName);
         if (gameConfig.GetLaunchCount() == 0)
             gameConfig.StampFirstLaunchTime();
+        // The once-per-player prompt decision is taken while the configuration still holds the
+        // sessions recorded before this launch.
+        SessionCounters.Init();
 
         if (BuildInfo.adFlavour == 2)
             interstitialAds = MakeChild(GameNames.InterstitialObject).AddComponent<InterstitialAds>();
@@ -180,6 +199,7 @@ public class GameRoot : MonoBehaviour
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
 
+        TextTable.Init(gameConfig);
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
         InstantiateChild(library != null ? library.startupPrefab : null, GameNames.StartupObject);
@@ -199,6 +219,8 @@ public class GameRoot : MonoBehaviour
     {
         if (quitRequested)
             Application.Quit();
+        else
+            ScreenOrientationHelper.Update();
         Tracking.SendNextQueued();
         BannerAds.Tick();
     }
@@ -272,6 +294,8 @@ public class GameRoot : MonoBehaviour
             Tracking.OnPause();
             ExternalLinks.MarkPaused();
             PlayerData.Flush();
+            if (BuildInfo.Target == 0)
+                SessionCounters.ResetLevels();
             if (gameConfig != null)
                 gameConfig.Save();
             return;

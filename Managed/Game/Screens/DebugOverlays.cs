@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Globalization;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
 
@@ -87,10 +88,52 @@ public class TextureDebug : MonoBehaviour
 {
     public const string NameSeparator = "#";
     public const string UnknownFormatError = "Texture memory: no size known for texture format ";
+    public const string HeaderStart = "Textures: ";
+    public const string HeaderMiddle = " MB of ";
+    public const string HeaderEnd = " MB";
+    public const int BudgetMegabytes = 15;
+    public const string ListCaption = "List textures";
+    public const string ListStyle = "box";
+    public const string EntrySeparator = ": ";
+    public const string EntrySuffix = " KB";
 
     public Vector2 scroll;
     public bool showList;
     static Comparison<KeyValuePair<string, float>> s_LargestFirst;
+
+    // The whole list is gathered again on every pass, so it is always the loaded textures of now.
+    void OnGUI()
+    {
+        List<KeyValuePair<string, float>> entries = CollectTextures();
+        GUILayout.BeginVertical();
+        GUILayout.Label(Header(entries));
+        showList = GUILayout.Toggle(showList, ListCaption);
+        if (showList)
+        {
+            scroll = GUILayout.BeginScrollView(scroll, (GUIStyle)ListStyle);
+            foreach (KeyValuePair<string, float> entry in entries)
+                GUILayout.Label(EntryLine(entry));
+            GUILayout.EndScrollView();
+        }
+        GUILayout.EndVertical();
+    }
+
+    // The total in whole megabytes against the texture budget.
+    public static string Header(List<KeyValuePair<string, float>> entries)
+    {
+        float total = 0f;
+        foreach (KeyValuePair<string, float> entry in entries)
+            total += entry.Value;
+        int megabytes = (int)(total / 1024f / 1024f);
+        return HeaderStart + megabytes.ToString(CultureInfo.InvariantCulture) + HeaderMiddle
+            + BudgetMegabytes.ToString(CultureInfo.InvariantCulture) + HeaderEnd;
+    }
+
+    public static string EntryLine(KeyValuePair<string, float> entry)
+    {
+        int kilobytes = (int)(entry.Value / 1024f);
+        return entry.Key + EntrySeparator + kilobytes.ToString(CultureInfo.InvariantCulture) + EntrySuffix;
+    }
 
     public static int BitsPerPixel(int format)
     {

@@ -36,6 +36,14 @@ public class ResourceDebug : MonoBehaviour
             instance = null;
     }
 
+    // The five buttons, one below the other; a button pressed in this pass does its job.
+    void OnGUI()
+    {
+        for (int i = 0; i < ButtonLabels.Length; ++i)
+            if (GUILayout.Button(ButtonLabels[i]))
+                Press(i);
+    }
+
     // What button i does (0 to 4, in the order of ButtonLabels).
     public static void Press(int button)
     {

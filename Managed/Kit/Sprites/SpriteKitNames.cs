@@ -43,6 +43,19 @@ public static class SpriteKitNames
     public const string LayerOff = "Layer Off";
     public const string StateFirst = "State 0";
     public const string NewStatePrefix = "State ";
+    // Transitions of the radio states (named after the state left) and of the cycle states.
+    public const string FromOn = "From On";
+    public const string FromOff = "From Off";
+    public const string IntoFirstState = "Into State 0";
+    public const string IntoDisabled = "Into Disabled";
+    // Captions, styles and the label of the cycle button's editing hooks.
+    public const string AddStateShort = "+";
+    public const string AddStateLong = "Add State";
+    public const string RemoveStateShort = "-";
+    public const string RemoveStateLong = "Remove State";
+    public const string HookShortStyle = "minibutton";
+    public const string HookLongStyle = "button";
+    public const string StateNameLabel = "State name:";
 
     // Transitions are named after the state they start from.
     public const string FromNormal = "From Normal";
@@ -54,6 +67,15 @@ public static class SpriteKitNames
     public const string BringInBack = "Bring In Back";
     public const string DismissForward = "Dismiss Forward";
     public const string DismissBack = "Dismiss Back";
+    // The five pointer-state transitions of a movable panel, after the four above.
+    public const string OverToNormal = "Over To Normal";
+    public const string DraggedToNormal = "Dragged To Normal";
+    public const string NormalToOver = "Normal To Over";
+    public const string DraggedToOver = "Dragged To Over";
+    public const string ToDragging = "To Dragging";
+    // What panels, stacks and the panel buttons log.
+    public const string NoPanelAtIndexWarning = "UIPanelStack: no panel has the index ";
+    public const string LoadingPanelContainerError = "The loading panel's holder is not a UIPanelStack: ";
 
     // Suffixes of the names of child objects the kit makes, and of the engine's clones (a text
     // sprite on a clone knows it is a copy).
@@ -75,6 +97,8 @@ public static class SpriteKitNames
     // Methods called by name through delayed and repeating calls.
     public const string AnimCompleteMethod = "CallAnimCompleteDelegate";
     public const string BoundsRefreshMethod = "MarkBoundsDirty";
+    public const string StartLoadingMethod = "StartLoading";
+    public const string OpenUrlMethod = "OpenUrl";
 
     // The pointer router's fixed texts.
     public const string RayButton = "Fire1";
@@ -95,4 +119,8 @@ public static class SpriteKitNames
     public const string LabelWithoutRouterWarning = "A control's label needs a UIManager in the scene for its font; the text is kept";
     public const string LabelWithoutFontWarning = "The UIManager has no label font; the control's text is kept without a label";
     public const string EmptyLayerError = "An entry of the button's layers is empty: ";
+    public const string BarLayerErrorPrefix = "An entry of the layers of the bar '";
+    public const string BarLayerErrorSuffix = "' is empty";
+    public const string BarBatcherErrorPrefix = "The bar '";
+    public const string BarBatcherErrorSuffix = "' is batched but has no batcher for its other parts";
 }

@@ -26,6 +26,13 @@ namespace OrvelEngineTests
         public static extern void EndInputFrame();
 
         [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMousePosition(float x, float y);
+
+        // The mouse's movement of the coming frame; z turns the wheel.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMouseDelta(float x, float y, float z);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void AddResource(string path, Object target);
 
         [MethodImpl(MethodImplOptions.InternalCall)]

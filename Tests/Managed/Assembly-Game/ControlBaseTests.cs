@@ -391,4 +391,36 @@ namespace GameTests
             Assert.IsFalse(router.DidPointerHitUi(-1), "the ray hit no control");
         }
     }
+
+    // The mouse pointer read by code: a wheel turned over a resting mouse is no movement, and the
+    // turn (the wheel axis times the frame's real time) rides in the record's depth.
+    [TestFixture]
+    public class MouseReaderTests : HeadlessCameraFixture
+    {
+        [Test]
+        public void AWheelTurnWithoutMovementIsUnchangedWithTheTurnInDepth()
+        {
+            GameObject go = new GameObject("router");
+            made.Add(go);
+            go.SetActive(false);
+            UIManager router = go.AddComponent<UIManager>();
+            router.pointerMode = UIManager.PointerMode.Mouse;
+            router.logNonControlHits = false;
+            router.cameras = new InputCameraEntry[] { new InputCameraEntry { camera = cam } };
+            go.SetActive(true);
+            var records = new List<POINTER_INFO>();
+            router.AddPointerListener(p => records.Add(p));
+            EngineProbe.SetMousePosition(10f, 10f);
+            EngineProbe.RunFrames(2, 0.02f);
+            records.Clear();
+            EngineProbe.SetMouseDelta(0f, 0f, 3f);
+            EngineProbe.RunFrames(1, 0.02f);
+            Assert.AreEqual(1, records.Count);
+            Assert.AreEqual(PointerEventKind.Unchanged, (PointerEventKind)records[0].kind);
+            // The wheel axis reads 0.1 per unit turned, over a frame of 0.02 s of real time.
+            Assert.AreEqual(0.3f * 0.02f, records[0].moveDelta.z, 1e-5f);
+            Assert.AreEqual(0f, records[0].moveDelta.x);
+            Assert.AreEqual(0f, records[0].moveDelta.y);
+        }
+    }
 }

@@ -1,3 +1,4 @@
+using System.Collections.Generic;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngineTests;
@@ -22,6 +23,31 @@ namespace GameTests
             Frames(1);
             Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length);
             Assert.IsNotNull(GameResources.get_Prefabs());
+        }
+
+        [Test]
+        public void EveryFrameTheRootFollowsTheDeviceOrientation()
+        {
+            GameRoot.get_GameFlow();
+            DeviceOrientation device = DeviceOrientation.Portrait;
+            List<int> told = new List<int>();
+            PluginScreen.deviceOrientation = () => device;
+            PluginScreen.setOrientation = o => { };
+            ScreenOrientationHelper.orientationChanged = o => told.Add(o);
+            try
+            {
+                ScreenOrientationHelper.ResetOrientation();
+                Frames(1);
+                device = DeviceOrientation.LandscapeLeft;
+                Frames(2);
+                CollectionAssert.AreEqual(new[] { (int)DeviceOrientation.Portrait, (int)DeviceOrientation.LandscapeLeft }, told);
+            }
+            finally
+            {
+                PluginScreen.Restore();
+                ScreenOrientationHelper.orientationChanged = BannerAds.OnOrientationChanged;
+                ScreenOrientationHelper.ResetOrientation();
+            }
         }
 
         [Test]

@@ -347,9 +347,13 @@ namespace GameTests
             Assert.AreEqual("", mode.DescribeCrushed());
         }
 
-        [Test]
-        public void TheReplayFlagSkipsTheIntroAndTheSequenceRecordsThePass()
+        // Builds of target 0 also count the pass among the session's levels.
+        [TestCase(1, 0)]
+        [TestCase(0, 1)]
+        public void TheReplayFlagSkipsTheIntroAndTheSequenceRecordsThePass(int target, int sessionLevels)
         {
+            BuildInfo.OverrideForTests(target, 6, 2, 2, 2);
+            SessionCounters.ResetLevels();
             GameFlow flow = GameRoot.get_GameFlow();
             LevelPack pack = new LevelPack { packNumber = 62 };
             LevelInfo level = new LevelInfo { pack = pack };
@@ -385,7 +389,10 @@ namespace GameTests
             stored.Load();
             Assert.AreEqual(1, stored.wins, "the result is in the configuration");
             Assert.AreEqual(2, stored.stars);
+            Assert.AreEqual(sessionLevels, SessionCounters.levelsThisSession);
             GameRoot.get_GameConfig().ClearSavedProgress();
+            SessionCounters.ResetLevels();
+            BuildInfo.ClearOverride();
         }
 
         [Test]

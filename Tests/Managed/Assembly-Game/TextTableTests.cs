@@ -34,6 +34,47 @@ namespace GameTests
             Assert.AreEqual(1, TextTable.LoadedSheetCount, "only the chosen sheet is read");
         }
 
+        // The game configuration as the setting: stored language (none on a fresh install),
+        // descriptors, the language chosen, which the configuration then keeps for the next run.
+        static readonly object[] ConfigChoices =
+        {
+            new object[] { null, "French* English", "English" },
+            new object[] { null, "French* Filler", "French" },
+            new object[] { "filler", "French* Filler", "Filler" },
+        };
+
+        [TestCaseSource("ConfigChoices")]
+        public void AFreshConfigurationLeavesTheChoiceToTheDevice(string stored, string described, string chosen)
+        {
+            // The fresh install's word names no language, or the device's would never be tried.
+            foreach (string language in System.Enum.GetNames(typeof(SystemLanguage)))
+                Assert.AreNotEqual(language.ToLowerInvariant(), GameConfig.DefaultLanguage.ToLowerInvariant());
+            BagWorldFixture.PrepareRoot();
+            using (TemporaryFolder folder = new TemporaryFolder())
+            {
+                GameFiles.SetDataFolder(folder.path);
+                try
+                {
+                    GameConfig config = new GameConfig("Languages");
+                    if (stored != null)
+                        config.SetLanguage(stored);
+                    List<TextEntry> descriptors = new List<TextEntry>();
+                    foreach (string d in described.Split(' '))
+                        descriptors.Add(Language(d.TrimEnd('*'), d.EndsWith("*")));
+                    TextTable.LoadConfig();
+                    TextTable.SetDescriptors(descriptors.ToArray());
+                    TextTable.Init(config);
+                    Assert.AreEqual(chosen, TextTable.CurrentLanguage);
+                    config.Save();
+                    Assert.AreEqual(chosen, new GameConfig("Languages").GetLanguageOrDefault(), "kept for the next run");
+                }
+                finally
+                {
+                    GameFiles.SetDataFolder(null);
+                }
+            }
+        }
+
         [Test]
         public void WithoutDescriptorsOneErrorAndEveryTextIsItsKey()
         {

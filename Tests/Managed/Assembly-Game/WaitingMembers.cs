@@ -14,7 +14,7 @@ namespace GameTests
         {
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
-            "GameRoot.get_ScreenController", "GameRoot.get_LevelManager",
+            "GameRoot.get_LevelManager",
             // The game mode: the level's screens, overlay, sounds, score reports and popup callbacks.
             "GameModeBase.introScreen", "GameModeBase.pauseScreen", "GameModeBase.resultsScreen", "GameModeBase.ReportResults",
             "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
@@ -36,8 +36,10 @@ namespace GameTests
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager",
-            // The panel kit's panels; the immediate-mode GUI's automatic layout of the debug panels.
-            "AutoPresentPanel", "ResourceDebug.OnGUI", "TextureDebug.OnGUI",
+            // The popup queue, whose busy flag the root clears when the application is paused.
+            "PopupQueue",
+            // The panel kit's panels.
+            "AutoPresentPanel",
             "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }

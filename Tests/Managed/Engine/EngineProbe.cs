@@ -62,6 +62,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetMousePosition(float x, float y);
 
+        // The mouse's movement of the coming frame; z turns the wheel.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetMouseDelta(float x, float y, float z);
+
         // The frame's typed text and the composition string.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetInputStrings(string input, string composition);

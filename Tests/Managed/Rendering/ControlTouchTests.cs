@@ -39,7 +39,7 @@ namespace OrvelEngineTests
     // pixel (the 640 x 960 screen, the world origin at its centre), a router, and two push buttons A
     // (left) and B (right) of 100 x 60 with fitted trigger boxes; a plain box C (no control) above.
     [TestFixture]
-    public class TouchControlTests : ShellTouchFixture
+    public class ControlTouchTests : ShellTouchFixture
     {
         static readonly double ToneRms = 0.5 / System.Math.Sqrt(2.0);
         static readonly Vector3 AtA = new Vector3(-150, 0, 0), AtB = new Vector3(150, 0, 0), AtC = new Vector3(0, 200, 0);

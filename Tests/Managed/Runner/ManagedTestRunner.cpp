@@ -439,6 +439,8 @@ namespace
     void Probe_DefineLayer(int layer, MonoString* layerName) { AddLayerName(layer, ManagedStringToStdString(layerName)); }
     void Probe_EndInputFrame() { ProbeInputManager().InputEndFrame(); }
     void Probe_SetMousePosition(float x, float y) { ProbeInputManager().SetMousePosition(Vector2f(x, y)); }
+    // The mouse's movement of this frame; z is the wheel (the "Mouse ScrollWheel" axis).
+    void Probe_SetMouseDelta(float x, float y, float z) { ProbeInputManager().SetMouseDelta(Vector3f(x, y, z)); }
     void Probe_SetInputStrings(MonoString* input, MonoString* composition)
     {
         ProbeInputManager().SetInputString(ManagedStringToStdString(input));
@@ -641,6 +643,7 @@ namespace
         mono_add_internal_call("OrvelEngineTests.EngineProbe::EndInputFrame", reinterpret_cast<const void*>(&Probe_EndInputFrame));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMousePosition",
             reinterpret_cast<const void*>(&Probe_SetMousePosition));
+        mono_add_internal_call("OrvelEngineTests.EngineProbe::SetMouseDelta", reinterpret_cast<const void*>(&Probe_SetMouseDelta));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::SetInputStrings",
             reinterpret_cast<const void*>(&Probe_SetInputStrings));
         mono_add_internal_call("OrvelEngineTests.EngineProbe::CompositionCursorPos",

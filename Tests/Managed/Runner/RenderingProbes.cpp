@@ -83,7 +83,10 @@ namespace
     }
 
     // Draws a full-target green quad at clip depth z with the depth test "less", straight through
-    // GL (so it depends on nothing but the depth buffer), then puts back the state it changed.
+    // GL (so it depends on nothing but the depth buffer), then puts back the state it changed. The
+    // device keeps its own copy of the vertex-attribute state and skips calls that would not change
+    // it, so attribute 0 and the array-buffer binding must be put back exactly as they were: a quad
+    // that leaves attribute 0 disabled makes the device's next draw with the same layout draw nothing.
     void Probe_DrawDepthQuad(float z)
     {
         if (State().device == nullptr)
@@ -112,6 +115,17 @@ namespace
         glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
         GLboolean depthMask = GL_TRUE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        GLint arrayBuffer = 0, attribEnabled = 0, attribSize = 4, attribType = GL_FLOAT, attribNormalized = 0,
+              attribStride = 0, attribBuffer = 0;
+        GLvoid* attribPointer = nullptr;
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &arrayBuffer);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &attribEnabled);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_SIZE, &attribSize);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_TYPE, &attribType);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_NORMALIZED, &attribNormalized);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_STRIDE, &attribStride);
+        glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &attribBuffer);
+        glGetVertexAttribPointerv(0, GL_VERTEX_ATTRIB_ARRAY_POINTER, &attribPointer);
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glUseProgram(program);
         glEnable(GL_DEPTH_TEST);
@@ -120,7 +134,11 @@ namespace
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, 0, quad);
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        glDisableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(attribBuffer));
+        glVertexAttribPointer(0, attribSize, GLenum(attribType), GLboolean(attribNormalized), attribStride, attribPointer);
+        if (!attribEnabled)
+            glDisableVertexAttribArray(0);
+        glBindBuffer(GL_ARRAY_BUFFER, GLuint(arrayBuffer));
         glDepthMask(depthMask);
         glDepthFunc(GLenum(depthFunc));
         if (!depthTest)

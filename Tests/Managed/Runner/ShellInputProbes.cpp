@@ -15,6 +15,9 @@
 #include "Classes/Sensors.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "External/iOS/CoreMotion.h"
+#include "External/iOS/DeviceProfile.h"
+#include "External/iOS/UIApplication.h"
+#include "External/iOS/UIDevice.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
@@ -222,6 +225,33 @@ namespace
         GUIManagerQueueEvent(event);
     }
 
+    // The platform's answers that the URL-opening controls depend on: the device's network
+    // reachability (a profile code 0 none, 1 carrier, 2 local network; below 0 the device as it was
+    // before the first change) and the addresses the application was asked to open.
+    std::shared_ptr<const DeviceProfile> gProfileBeforeReachability;
+
+    void Platform_SetReachability(int code)
+    {
+        if (gProfileBeforeReachability == nullptr)
+            gProfileBeforeReachability = UIDevice::currentDevice().profile();
+        DeviceProfile profile = *gProfileBeforeReachability;
+        if (code >= 0)
+            profile.reachability = code;
+        UIDevice::setProfileForTesting(profile);
+    }
+
+    // The addresses opened since the last call, oldest first; the journal is emptied.
+    MonoArray* Platform_TakeOpenedUrls()
+    {
+        UIApplication& application = UIApplication::sharedApplication();
+        const std::vector<std::string> opened = application.openedURLs();
+        application.clearOpenedURLsForTesting();
+        MonoArray* array = mono_array_new(mono_domain_get(), mono_get_string_class(), opened.size());
+        for (std::size_t i = 0; i < opened.size(); ++i)
+            mono_array_setref(array, i, mono_string_new(mono_domain_get(), opened[i].c_str()));
+        return array;
+    }
+
     template<class F>
     void Add(const char* name, F function)
     {
@@ -237,6 +267,10 @@ namespace
 
 void RegisterShellInputProbes()
 {
+    mono_add_internal_call("OrvelEngineTests.PlatformJournalProbe::SetReachability",
+        reinterpret_cast<const void*>(&Platform_SetReachability));
+    mono_add_internal_call("OrvelEngineTests.PlatformJournalProbe::TakeOpenedUrls",
+        reinterpret_cast<const void*>(&Platform_TakeOpenedUrls));
     Add("Start", &Probe_Start);
     Add("Touch", &Probe_Touch);
     Add("LoseTouch", &Probe_LoseTouch);

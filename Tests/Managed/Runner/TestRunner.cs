@@ -225,7 +225,11 @@ namespace OrvelTestRunner
         {
             List<TestItem> tests = CollectTests(type);
             if (!string.IsNullOrEmpty(filter))
-                tests = tests.FindAll(t => t.name.IndexOf(filter, StringComparison.Ordinal) >= 0);
+            {
+                // "a|b" runs the tests whose names hold any of the parts.
+                string[] parts = filter.Split('|');
+                tests = tests.FindAll(t => Array.Exists(parts, part => t.name.IndexOf(part, StringComparison.Ordinal) >= 0));
+            }
             if (tests.Count == 0)
                 return;
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -217,6 +218,37 @@ TEST_F(AssetBundleTest, FilesOpenFromTheStreamBlocksAndTheirObjectsLoad)
         EXPECT_FALSE(persistent->IsFileOpen("CAB-crate"));
         AssetBundle::SettleDestroyedBundles();
         EXPECT_EQ(1, stream->GetReferenceCount()) << "the bundle let go of the stream";
+    }
+}
+
+// The writer the data-folder builder packs its bundles with: both forms open, every file's
+// objects load across the files, and the stored form holds the files' bytes as they are.
+TEST_F(AssetBundleTest, TheBuildersWebFileWriterMakesFilesTheLoaderOpens)
+{
+    for (bool compressed : {true, false})
+    {
+        SCOPED_TRACE(compressed ? "compressed" : "stored");
+        const std::vector<WebFileEntry> files = WriteBundleFiles({});
+        Bytes written;
+        ASSERT_TRUE(WriteStreamedWebFile(files, compressed, written));
+        ASSERT_GT(written.size(), 8u);
+        EXPECT_EQ(std::string(compressed ? "OrvelWeb" : "OrvelRaw"), std::string(written.begin(), written.begin() + 8));
+        if (!compressed)
+        {
+            EXPECT_NE(std::search(written.begin(), written.end(), files[1].data.begin(), files[1].data.end()), written.end());
+        }
+        OrvelWebStream* stream = new OrvelWebStream(nullptr, 0, 0);
+        stream->Retain();
+        streams.push_back(stream);
+        stream->FeedDownloadData(written.data(), std::uint32_t(written.size()), true);
+        stream->WaitForDecoderAndUpdate();
+        AssetBundle* bundle = ExtractAssetBundle(stream, kUrl, false);
+        ASSERT_NE(nullptr, bundle);
+        EXPECT_EQ("hello from the bundle", TextOf(bundle->m_MainAsset.asset));
+        ASSERT_EQ(2u, bundle->m_PreloadTable.size());
+        EXPECT_EQ("the second file", TextOf(bundle->m_PreloadTable[1]));
+        UnloadAssetBundleFiles(bundle, true);
+        AssetBundle::SettleDestroyedBundles();
     }
 }
 

@@ -1,45 +1,12 @@
 #pragma once
-// Writes streamed web files for the tests: a directory of named files packed into a payload,
-// stored ("OrvelRaw") or LZMA-compressed ("OrvelWeb"), behind a header with a level table.
+// The web stream tests' files: the engine's writer of streamed web files (with every option a
+// test needs to make odd files) and deterministic contents.
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
-typedef std::vector<std::uint8_t> Bytes;
+#include "PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 
-struct WebFileEntry
-{
-    std::string name;
-    Bytes data;
-};
-
-struct WebFileOptions
-{
-    bool compressed = true;
-    std::uint32_t streamVersion = 3;
-    std::uint32_t levelsBeforeReady = 1;
-    // Uncompressed ends of the levels; empty: one level ending with the payload.
-    std::vector<std::uint32_t> levelEnds;
-    std::uint32_t headerPadding = 0;
-    std::uint32_t dictionarySize = 1 << 20;
-    // Each file starts at a payload offset that is a multiple of this (the bytes between are 0).
-    // Serialized files need 4 or more: their reader aligns fields by the position in the payload.
-    std::uint32_t fileAlignment = 1;
-};
-
-// The payload: the directory followed by the files, each at the offset the directory gives.
-Bytes BuildWebPayload(const std::vector<WebFileEntry>& files, std::uint32_t fileAlignment = 1);
-// The header for a payload of payloadSize uncompressed bytes and a file of fileSize bytes.
-Bytes BuildWebHeader(const WebFileOptions& options, std::uint32_t payloadSize, std::uint32_t fileSize);
-// The LZMA stream as the decoder expects it: 5 property bytes, the 8-byte little-endian size,
-// then raw LZMA1 data.
-Bytes CompressLzma(const Bytes& payload, std::uint32_t dictionarySize = 1 << 20, int preset = 6);
-// A whole file.
-Bytes BuildWebFile(const std::vector<WebFileEntry>& files, const WebFileOptions& options = {});
-Bytes BuildWebFileFromPayload(const Bytes& payload, const WebFileOptions& options);
 // The CRC the loader checks: over the files' bytes in directory order.
 std::uint32_t ComputeFilesCrc(const std::vector<WebFileEntry>& files);
 // Deterministic bytes that compress somewhat.
 Bytes MakeTestBytes(std::size_t size, std::uint32_t seed);
-void AppendUInt32(Bytes& out, std::uint32_t value);

@@ -1,5 +1,7 @@
-// Animators on the real player loop, headless, with the physics of the program: a Rigidbody on
-// the animated object takes the root motion, and the Animator then leaves the transform to it.
+// Animators on the real player loop, headless, with the physics of the program: the generic rig
+// poses its transforms bit for bit as the tests' host of the evaluation steps does with the
+// loop's delta times, and a Rigidbody on the animated object takes the root motion, the Animator
+// then leaving the transform to it.
 
 #include "Tests/Runtime/Animator/AnimatorTestScene.h"
 #include "Tests/Runtime/Physics/PhysicsTestSupport.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 
 using namespace animator_test;
 
@@ -66,4 +69,31 @@ TEST_F(AnimatorLoopTest, ARigidbodyTakesTheRootMotionOnTheLoop)
     EXPECT_NEAR(10.0f, body.nodes[0]->GetPosition().x, 1e-3f);
     // The avatar root follows the transform the body moved.
     EXPECT_EQ(body.nodes[0]->GetPosition().z, body.animator->GetAvatarMemory()->m_AvatarX.t.z);
+}
+
+TEST_F(AnimatorLoopTest, TheGenericRigOnThePlayerLoopPosesBitForBitLikeTheHost)
+{
+    posarin_test::GenericRig rig;
+    rigAssets.Make(rig);
+    rigObjects.emplace_back();
+    RigObject& object = rigObjects.back();
+    object.Make(*rig.avatar->m_AvatarSkeleton.Get(), "Walker");
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    std::unique_ptr<posarin_test::TestHost> host = rig.Host();
+    ASSERT_TRUE(host->Create());
+    for (int f = 1; f <= 75; ++f)
+    {
+        Frame(1.0 / 60.0);
+        host->Frame(time->GetDeltaTime());
+        ASSERT_FALSE(host->written.empty());
+        for (SInt32 node : host->written)
+            ExpectTransformIsPose(*object.nodes[std::size_t(node)], host->workspace->m_SkeletonPose->m_X[node],
+                host->output->m_NodeFlags[node], true, f, UInt32(node));
+        const Vector3f position = object.nodes[0]->GetPosition();
+        EXPECT_TRUE(SameBits(host->transform.t.z, position.z)) << f;
+        if (::testing::Test::HasFailure())
+            break;
+    }
+    EXPECT_GT(object.nodes[0]->GetPosition().z, 1.0f) << "into the second state, walking on";
 }

@@ -73,33 +73,6 @@ protected:
     std::deque<RigAssets> assets;
     std::deque<RigObject> objects;
 };
-
-bool SameBits(float a, float b)
-{
-    return std::memcmp(&a, &b, sizeof(float)) == 0;
-}
-
-// The components of node's bound transform that its flags say are written, against the host's
-// evaluated pose of that node.
-void ExpectTransformIsPose(const Transform& transform, const posarin::xform& pose, UInt32 flags, bool exact, int frame,
-    UInt32 node)
-{
-    const posarin::float4 q = posarin::quatNormalize(pose.q);
-    const Vector3f& p = transform.GetLocalPosition();
-    const Quaternionf& r = transform.GetLocalRotation();
-    const float expected[7] = {pose.t.x, pose.t.y, pose.t.z, q.x, q.y, q.z, q.w};
-    const float actual[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
-    for (int i = 0; i < 7; ++i)
-    {
-        if ((flags & (i < 3 ? 0x7000u : 0xF0000u)) == 0)
-            continue;
-        if (exact)
-            EXPECT_TRUE(SameBits(expected[i], actual[i]))
-                << "frame " << frame << " node " << node << " component " << i << ": " << expected[i] << " vs " << actual[i];
-        else
-            EXPECT_NEAR(expected[i], actual[i], 2e-4f) << "frame " << frame << " node " << node << " component " << i;
-    }
-}
 } // namespace
 
 TEST_F(AnimatorRuntimeTest, GenericRigMovesTheBoundTransformsBitForBitLikeTheHost)
@@ -358,6 +331,111 @@ TEST_F(AnimatorRuntimeTest, BuildMessagesAreExactAndLoggedOncePerComponentUntilA
         EXPECT_EQ((std::vector<std::string>{"[posarin]: BindSkeleton: cannot find Transform 'Missing'"}), log.GetMessages());
         object.animator->SetControllerInstanceID(rigAssets.controller->GetInstanceID());
         DestroySingleObject(bare);
+    }
+}
+
+TEST_F(AnimatorRuntimeTest, AnAssetChangeClearsTheRuntimeAndTheNextPassBuildsFromTheChangedAsset)
+{
+    posarin_test::GenericRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+    RigObject& object = MakeObject(skeleton);
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    ASSERT_EQ(3u, animator->GetSkeletonTransforms().size());
+    ASSERT_EQ(rigAssets.clips[0]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][0].m_ClipInstanceID);
+
+    // "OnDidModifyAvatar": node 2's path now names no transform.
+    LogCapture log;
+    rigAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}, {skeleton.m_ID[2], "Elsewhere"}});
+    EXPECT_FALSE(animator->IsBuilt());
+    EXPECT_EQ(0, animator->GetManagerIndex()) << "still listed";
+    Frame();
+    ASSERT_TRUE(animator->IsBuilt());
+    EXPECT_EQ(2u, animator->GetSkeletonTransforms().size());
+    EXPECT_EQ(1u, log.CountContaining("'Elsewhere'"));
+
+    // "OnDidModifyAnimatorController": the clips swapped between the two states.
+    rigAssets.controller->SetAnimationClips({PPtr<AnimationClip>(rigAssets.clips[1]), PPtr<AnimationClip>(rigAssets.clips[0])});
+    EXPECT_FALSE(animator->IsBuilt());
+    Frame();
+    ASSERT_TRUE(animator->IsBuilt());
+    EXPECT_EQ(rigAssets.clips[1]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][0].m_ClipInstanceID);
+    EXPECT_EQ(rigAssets.clips[0]->GetInstanceID(), animator->GetMotionMemoryTable()->m_Layers[0][1].m_ClipInstanceID);
+}
+
+namespace
+{
+struct ReportedEntry
+{
+    std::string message;
+    int mode;
+    int instanceID;
+};
+
+std::vector<ReportedEntry>& ReportedEntries()
+{
+    static std::vector<ReportedEntry> entries;
+    return entries;
+}
+
+void RecordReport(const std::string& message, std::string&, std::string&, int, std::string&, int&, int mode, int instanceID)
+{
+    ReportedEntries().push_back(ReportedEntry{message, mode, instanceID});
+}
+} // namespace
+
+TEST_F(AnimatorRuntimeTest, BuildReportsHaveTheirKindAndCarryTheInstanceIDAsDue)
+{
+    posarin_test::GenericRig generic;
+    RigAssets& genericAssets = MakeAssets(generic);
+    const posarin::Skeleton& skeleton = *generic.avatar->m_AvatarSkeleton.Get();
+    // The human rig's override clip gets a curve on node 1, a human transform, while the clip
+    // stays generic.
+    posarin_test::HumanRig human;
+    human.clips[1][0].bindings = {{1, 0}};
+    RigAssets& humanAssets = MakeAssets(human);
+    AnimationClip* empty = NewAsset<AnimationClip>("Empty");
+    genericAssets.clips.push_back(empty);
+    genericAssets.clips[1]->SetAnimationType(AnimationClip::kHuman);
+    genericAssets.controller->SetAnimationClips({PPtr<AnimationClip>(empty), PPtr<AnimationClip>(genericAssets.clips[1])});
+
+    ReportedEntries().clear();
+    SetLogPreprocessCallback(&RecordReport);
+    genericAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}});
+    RigObject& walker = MakeObject(skeleton, "Walker");
+    Animator* genericAnimator = walker.AddAnimator(genericAssets);
+    genericAssets.avatar->SetTOS({{skeleton.m_ID[1], NodeName(1)}, {skeleton.m_ID[2], "Missing"}});
+    Frame();
+    RigObject& dancer = MakeObject(*human.avatar->m_AvatarSkeleton.Get(), "Dancer");
+    Animator* humanAnimator = dancer.AddAnimator(humanAssets);
+    SetLogPreprocessCallback(nullptr);
+    ASSERT_TRUE(genericAnimator->IsBuilt());
+    ASSERT_TRUE(humanAnimator->IsBuilt());
+
+    struct Expected
+    {
+        const char* message;
+        int mode;
+        int instanceID;
+    };
+    const Expected expected[] = {
+        {"Binding Skeleton to Avatar failed", LogModeError, genericAnimator->GetInstanceID()},
+        {"[posarin]: BindSkeleton: cannot find Transform 'Missing'", LogModeLog, 0},
+        {"Animatorcontroller failed to load AnimationClip Empty", LogModeWarning, genericAnimator->GetInstanceID()},
+        {"Generic Animator [Walker] has a human AnimationClip [RigClip1] that cannot be applied on non-human Animator",
+            LogModeWarning, genericAnimator->GetInstanceID()},
+        {"Human Animator [Dancer], has a generic AnimationClip [RigClip5],  with animation on human transforms, "
+         "animation on those transforms will be discarded",
+            LogModeWarning, humanAnimator->GetInstanceID()},
+    };
+    ASSERT_EQ(sizeof(expected) / sizeof(expected[0]), ReportedEntries().size());
+    for (std::size_t i = 0; i < ReportedEntries().size(); ++i)
+    {
+        const ReportedEntry& entry = ReportedEntries()[i];
+        EXPECT_EQ(expected[i].message, entry.message) << i;
+        EXPECT_EQ(expected[i].mode, entry.mode & (LogModeError | LogModeLog | LogModeWarning)) << entry.message;
+        EXPECT_EQ(expected[i].instanceID, entry.instanceID) << entry.message;
     }
 }
 
@@ -645,27 +723,6 @@ MessageRecorder* AddRecorder(GameObject& gameObject, UInt32 claimed)
     EXPECT_NE(nullptr, recorder);
     recorder->Claim(claimed);
     return recorder;
-}
-
-// The human rig's controller with the IK pass on layer 1 only.
-const posarin::ControllerConstant* IKOnLayerOne(posarin_test::HumanRig& rig)
-{
-    const posarin::ControllerConstant* c = rig.controller;
-    std::vector<posarin_test::LayerSpec> layers(3);
-    std::vector<const posarin::StateMachineConstant*> machines;
-    for (UInt32 l = 0; l < 3; ++l)
-    {
-        const posarin::LayerConstant* layer = posarin::ControllerLayer(c, l);
-        layers[l].machine = layer->m_StateMachineIndex;
-        layers[l].mask = layer->m_BodyMask;
-        layers[l].mode = layer->m_LayerBlendingMode;
-        layers[l].weight = layer->m_DefaultWeight;
-        layers[l].ikPass = l == 1;
-        machines.push_back(posarin::ControllerStateMachine(c, l));
-    }
-    return posarin_test::BuildController(rig.block, layers, machines,
-        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}, {posarin_test::kRigParameterY, 0, posarin::kFloatType, 1}},
-        {0.3f, 0.6f});
 }
 } // namespace
 

@@ -19,6 +19,9 @@
 #include "Runtime/Posarin/BuiltinValues.h"
 #include "Tests/Common/EngineClasses.h"
 
+#include <gtest/gtest.h>
+
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -183,4 +186,50 @@ struct RigObject
     }
 };
 
+inline bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
+
+// The components of node's bound transform that its flags say are written, against the host's
+// evaluated pose of that node.
+inline void ExpectTransformIsPose(const Transform& transform, const posarin::xform& pose, UInt32 flags, bool exact, int frame,
+    UInt32 node)
+{
+    const posarin::float4 q = posarin::quatNormalize(pose.q);
+    const Vector3f& p = transform.GetLocalPosition();
+    const Quaternionf& r = transform.GetLocalRotation();
+    const float expected[7] = {pose.t.x, pose.t.y, pose.t.z, q.x, q.y, q.z, q.w};
+    const float actual[7] = {p.x, p.y, p.z, r.x, r.y, r.z, r.w};
+    for (int i = 0; i < 7; ++i)
+    {
+        if ((flags & (i < 3 ? 0x7000u : 0xF0000u)) == 0)
+            continue;
+        if (exact)
+            EXPECT_TRUE(SameBits(expected[i], actual[i]))
+                << "frame " << frame << " node " << node << " component " << i << ": " << expected[i] << " vs " << actual[i];
+        else
+            EXPECT_NEAR(expected[i], actual[i], 2e-4f) << "frame " << frame << " node " << node << " component " << i;
+    }
+}
+// The human rig's controller with the IK pass on layer 1 only.
+inline const posarin::ControllerConstant* IKOnLayerOne(posarin_test::HumanRig& rig)
+{
+    const posarin::ControllerConstant* c = rig.controller;
+    std::vector<posarin_test::LayerSpec> layers(3);
+    std::vector<const posarin::StateMachineConstant*> machines;
+    for (UInt32 l = 0; l < 3; ++l)
+    {
+        const posarin::LayerConstant* layer = posarin::ControllerLayer(c, l);
+        layers[l].machine = layer->m_StateMachineIndex;
+        layers[l].mask = layer->m_BodyMask;
+        layers[l].mode = layer->m_LayerBlendingMode;
+        layers[l].weight = layer->m_DefaultWeight;
+        layers[l].ikPass = l == 1;
+        machines.push_back(posarin::ControllerStateMachine(c, l));
+    }
+    return posarin_test::BuildController(rig.block, layers, machines,
+        {{posarin_test::kRigParameterX, 0, posarin::kFloatType, 0}, {posarin_test::kRigParameterY, 0, posarin::kFloatType, 1}},
+        {0.3f, 0.6f});
+}
 } // namespace animator_test

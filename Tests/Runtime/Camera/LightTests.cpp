@@ -1,6 +1,8 @@
 // Lights: the record's operations, light culling and rectangles, per-object ranking and the
 // forward and vertex-lit split, and the constants a pass reads, with lights the test makes.
 
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/Camera/BuiltinValueSlots.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingParameters.h"
@@ -10,6 +12,7 @@
 #include "Runtime/Camera/ShadowCulling.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/MatrixKernels.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/LogCapture.h"
@@ -596,4 +599,69 @@ TEST_F(LightTest, VertexLightSlotsAndKeyword)
     block.vertexLightCount = 0;
     SetupForwardBaseLights(block, Device());
     EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordVertexLightOn));
+}
+
+TEST_F(LightTest, LightColoursReachTheConstantsInTheActiveColourSpace)
+{
+    // Red 0.5 at intensity 1 reaches a vertex-light slot doubled; in linear space converted first
+    // (0.5 is about 0.2140 in linear space), alpha never.
+    struct Case
+    {
+        int colorSpace;
+        float red;
+    };
+    const int saved = GetActiveColorSpace();
+    for (const Case& c : { Case{ 0, 0.5f }, Case{ 1, 0.21404f } })
+    {
+        SetActiveColorSpace(c.colorSpace);
+        TestLight light(kLightPoint);
+        light.Place(Vector3f(1, 2, 3));
+        light.color = ColorRGBAf(0.5f, 0.0f, 1.0f, 0.5f);
+        alignas(16) unsigned char storage[sizeof(ObjectLightBlock) + sizeof(Light*)] = {};
+        ObjectLightBlock& block = *reinterpret_cast<ObjectLightBlock*>(storage);
+        block.vertexLightCount = 1;
+        block.pixelFade = 1.0f;
+        block.vertexFade = 1.0f;
+        *reinterpret_cast<Light**>(&block + 1) = &light;
+        SetupForwardBaseLights(block, Device());
+        const Vector4f colour = BuiltinVector(Device(), "orvel_LightColor0");
+        EXPECT_NEAR(colour.x, 2.0f * c.red, 1e-4f) << c.colorSpace;
+        EXPECT_NEAR(colour.z, 2.0f, 1e-5f) << c.colorSpace;
+        EXPECT_NEAR(colour.w, 1.0f, 1e-6f) << c.colorSpace << ": alpha is not converted";
+
+        // The spherical-harmonics term of a directional light scales the same way.
+        TestLight directional(kLightDirectional);
+        directional.Place(Vector3f(0, 0, 0), Vector3f(0, 0, -1));
+        directional.color = ColorRGBAf(0.5f, 1.0f, 0.0f, 1.0f);
+        float sh[27] = {};
+        AddLightToSH(MakeNode(Vector3f(0, 0, 0)), directional, sh, 1.0f);
+        EXPECT_NEAR(sh[0] / sh[1], c.red, 1e-4f) << c.colorSpace;
+    }
+    SetActiveColorSpace(saved);
+}
+
+TEST_F(LightTest, ShadowResolutionComesFromTheQualityLevelOnlyAtMinusOne)
+{
+    QualitySettings* quality = NewObjectWithLabel<QualitySettings>(kMemDefault);
+    AllocateAndRegisterInstanceID(quality);
+    quality->Reset();
+    SetManagerInContext(ManagerContext::kQualitySettings, quality);
+    quality->m_QualitySettings[std::size_t(quality->GetCurrentIndex())].shadowResolution = 2;
+    struct Case
+    {
+        int own;
+        int expected;
+    };
+    for (const Case& c : { Case{ -1, 2 }, Case{ 0, 0 }, Case{ 3, 3 }, Case{ 1, 1 } })
+    {
+        TestLight light(kLightSpot);
+        light.shadowResolution = c.own;
+        EXPECT_EQ(light.GetShadowResolution(), c.expected) << c.own;
+    }
+    quality->m_QualitySettings[std::size_t(quality->GetCurrentIndex())].shadowResolution = 0;
+    TestLight fromQuality(kLightPoint);
+    fromQuality.shadowResolution = -1;
+    EXPECT_EQ(fromQuality.GetShadowResolution(), 0);
+    SetManagerInContext(ManagerContext::kQualitySettings, nullptr);
+    DestroySingleObject(quality);
 }

@@ -6,15 +6,20 @@
 #include "Runtime/Camera/BuiltinImageShaders.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightProbes.h"
 #include "Runtime/Camera/PrePassRenderLoop.h"
+#include "Runtime/Camera/Shadows.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Camera/BuiltinResourceFile.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +229,51 @@ TEST_F(PrePassTest, TheFinalPassAddsTheAmbientLight)
     EXPECT_NEAR(pixel[2], 0.6f * 255.0f, 3) << Describe(pixel);
 }
 
+TEST_F(PrePassTest, TheFinalPassAddsAProbeLitObjectsInterpolatedProbes)
+{
+    MapBuiltinShaders();
+    MakePrePassCamera();
+    SetAmbient(ColorRGBAf(0.2f, 0.4f, 0.6f, 1));
+    // One cell around the quad's centre (0.1, 0.2, 0.3), its four probes alike: the constant
+    // terms add 0.5 to red and 0.2 to green once the constants scale them by 0.2820948.
+    LightProbes probes;
+    probes.positions = { Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1), Vector3f(0, 0, 0) };
+    for (int i = 0; i < 4; ++i)
+    {
+        float coefficients[kLightProbeCoefficientCount] = {};
+        coefficients[0] = 0.5f / 0.2820948f;
+        coefficients[1] = 0.2f / 0.2820948f;
+        probes.coefficients.insert(probes.coefficients.end(), coefficients, coefficients + kLightProbeCoefficientCount);
+    }
+    probes.hullRays = { Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0), Vector3f(0, 0, 0) };
+    LightProbeTetrahedron cell;
+    const std::int32_t indices[4] = { 0, 1, 2, 3 };
+    const std::int32_t neighbours[4] = { -1, -1, -1, -1 };
+    const float identity[12] = { 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0 };
+    std::copy(indices, indices + 4, cell.indices);
+    std::copy(neighbours, neighbours + 4, cell.neighbours);
+    std::copy(identity, identity + 12, cell.matrix);
+    probes.tetrahedra = { cell };
+    SetLightProbes(&probes);
+
+    MeshRenderer& renderer = MakeQuad(*Material::CreateForShader(NewShader(kAmbientObject), 0), Vector3f(0.1f, 0.2f, 0.3f));
+    struct Case
+    {
+        bool useProbes;
+        int red, green, blue;
+    };
+    for (const Case& c : { Case{ false, 51, 102, 153 }, Case{ true, 178, 153, 153 } })
+    {
+        renderer.SetUseLightProbes(c.useProbes);
+        RenderFrame();
+        const auto pixel = Read(32, 24);
+        EXPECT_NEAR(pixel[0], c.red, 3) << c.useProbes << Describe(pixel);
+        EXPECT_NEAR(pixel[1], c.green, 3) << c.useProbes << Describe(pixel);
+        EXPECT_NEAR(pixel[2], c.blue, 3) << c.useProbes << Describe(pixel);
+    }
+    SetLightProbes(nullptr);
+}
+
 TEST_F(PrePassTest, ObjectsWithoutAPrePassSubShaderAreDrawnByTheForwardLoop)
 {
     MapBuiltinShaders();
@@ -416,4 +466,383 @@ TEST_F(PrePassTest, TheDepthAndNormalsTextureComesFromTheNormalsBuffer)
     // Depth 10 / 20: blue 0.5 less alpha's 1/255 part.
     EXPECT_NEAR(pixel[2], 127, 3) << Describe(pixel);
     PrePassRenderLoop::ResetMaterials();
+}
+
+// --- Shadows through the pre-pass ------------------------------------------------------------------
+
+namespace
+{
+// The lit object again, casting shadows.
+const std::string kLitCaster = "Shader \"Test/PrePassLitCaster\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } " +
+    GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+    GlslPass("PrePassFinal", "", "gl_FragColor = vec4(-log2(t.rgb), 1.0);") + " " + scenetest::ShadowCasterPass() + " } }";
+
+class PrePassShadowTest : public PrePassTest
+{
+protected:
+    void SetUp() override
+    {
+        PrePassTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        SetGlobalShaderTexture(nullptr, FastPropertyName::Intern("_ShadowMapTexture"));
+        scenetest::UseShadowTestQuality(Quality());
+        MapBuiltinShaders();
+        m_Camera = &MakePrePassCamera();
+    }
+    void TearDown() override
+    {
+        for (Cubemap* cube : m_Cubes)
+            DestroySingleObject(cube);
+        PrePassTest::TearDown();
+    }
+    // The receiving plane (60 x 60 at z = 0, casting nothing) and a 2 x 2 caster at the position.
+    void MakeReceiverAndCaster(const Vector3f& casterPosition)
+    {
+        MeshRenderer& plane = MakeQuad(*Material::CreateForShader(NewShader(kLitObject), 0));
+        plane.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 1));
+        MeshRenderer& caster = MakeQuad(*Material::CreateForShader(NewShader(kLitCaster), 0), casterPosition);
+        caster.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.1f, 0.1f, 1));
+    }
+    scenetest::TestLight& AddShadowedLight(int kind, const Vector3f& position, const Vector3f& euler = Vector3f(0, 0, 0))
+    {
+        scenetest::TestLight& light = AddLight(kind, position, euler);
+        light.shadowType = kShadowHard;
+        light.shadowStrength = 0.6f;
+        return light;
+    }
+    // A spot (with a white cookie) or point light at (-3, 0, -8) shining along +z, reaching the plane.
+    scenetest::TestLight& AddLocalShadowedLight(int kind)
+    {
+        scenetest::TestLight& light = AddShadowedLight(kind, Vector3f(-3, 0, -8));
+        light.SetRange(30.0f);
+        light.SetSpotAngle(140.0f);
+        light.SetIntensity(0.8f);
+        if (kind == kLightSpot)
+            light.SetCookie(SolidTexture(255, 255, 255));
+        return light;
+    }
+    // The red channel where the plane's point (x, y, 0) shows.
+    int PlaneAt(float x, float y)
+    {
+        Vector3f screen;
+        EXPECT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(x, y, 0), screen));
+        return Read(int(screen.x), int(screen.y))[0];
+    }
+    // A cube map whose six faces (+x, -x, +y, -y, +z, -z) are white with the given alphas.
+    Cubemap* AlphaCube(const std::uint8_t (&alphas)[6])
+    {
+        Cubemap* cube = NewObjectWithLabel<Cubemap>(kMemTexture);
+        AllocateAndRegisterInstanceID(cube);
+        cube->Reset();
+        cube->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
+        EXPECT_TRUE(cube->InitCubemap(4, 4, kTexFormatRGBA32, 0));
+        for (int face = 0; face < 6; ++face)
+        {
+            std::uint8_t* p = cube->GetImageData(face);
+            for (int i = 0; i < 16; ++i, p += 4)
+            {
+                p[0] = p[1] = p[2] = 255;
+                p[3] = alphas[face];
+            }
+        }
+        cube->UpdateImageDataDontTouchMipmap();
+        m_Cubes.push_back(cube);
+        return cube;
+    }
+
+    Camera* m_Camera = nullptr;
+    std::vector<Cubemap*> m_Cubes;
+};
+
+struct PlanePoint
+{
+    float x, y;
+};
+} // namespace
+
+TEST_F(PrePassShadowTest, SpotAndPointLightsShadowThePlane)
+{
+    // A light at (-3, 0, -8) and the 2 x 2 caster halfway to the plane throw a 4 x 4 shadow
+    // centred at x = 3 on the plane (from 1 to 5). The caster itself hides the plane within
+    // |x| < 1.7 from the camera.
+    MakeReceiverAndCaster(Vector3f(0, 0, -4));
+    const std::uint8_t opaque[6] = { 255, 255, 255, 255, 255, 255 };
+    struct Case
+    {
+        const char* name;
+        int kind;
+        bool cubeCookie;
+    };
+    const Case cases[] = { { "spot", kLightSpot, false }, { "point", kLightPoint, false },
+        { "point with a cube cookie", kLightPoint, true } };
+    const PlanePoint shadowed[] = { { 2.5f, 0 }, { 3.5f, 0.5f }, { 4.4f, -1.2f } };
+    const PlanePoint lit[] = { { -5, 0 }, { -3, 3 }, { 3, 3.5f }, { 6.8f, 0 } };
+    for (const Case& c : cases)
+    {
+        scenetest::TestLight& light = AddLocalShadowedLight(c.kind);
+        if (c.cubeCookie)
+            light.SetCookie(AlphaCube(opaque));
+
+        // The same frame unshadowed is the reference.
+        light.shadowType = kShadowNone;
+        RenderFrame();
+        std::vector<int> reference;
+        for (const PlanePoint& p : shadowed)
+            reference.push_back(PlaneAt(p.x, p.y));
+        for (const PlanePoint& p : lit)
+            reference.push_back(PlaneAt(p.x, p.y));
+
+        light.shadowType = kShadowHard;
+        RenderFrame();
+        ASSERT_EQ(Loop(*m_Camera).GetDrawnLights().size(), 1u) << c.name;
+        std::size_t i = 0;
+        for (const PlanePoint& p : shadowed)
+        {
+            const int expected = reference[i++];
+            EXPECT_GT(expected, 40) << c.name << " lights (" << p.x << ", " << p.y << ")";
+            EXPECT_NEAR(PlaneAt(p.x, p.y), 0.4f * float(expected), 6) << c.name << " shadows (" << p.x << ", " << p.y << ")";
+        }
+        for (const PlanePoint& p : lit)
+        {
+            const int expected = reference[i++];
+            EXPECT_GT(expected, 20) << c.name << " lights (" << p.x << ", " << p.y << ")";
+            EXPECT_NEAR(PlaneAt(p.x, p.y), expected, 4) << c.name << " keeps (" << p.x << ", " << p.y << ") lit";
+        }
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << c.name << ": the map goes back to the pool";
+
+        // A shadow distance nearer than the plane fades its shadow out (the camera is 10 away).
+        Quality().shadowDistance = 8.0f;
+        RenderFrame();
+        EXPECT_NEAR(PlaneAt(shadowed[0].x, shadowed[0].y), reference[0], 4) << c.name << " beyond the shadow distance";
+        Quality().shadowDistance = 50.0f;
+
+        DestroyGameObjectHierarchy(*light.GetGameObjectPtr());
+        m_Objects.pop_back();
+    }
+}
+
+TEST_F(PrePassShadowTest, APointLightsCubeCookieMasksItsLightByDirection)
+{
+    MeshRenderer& plane = MakeQuad(*Material::CreateForShader(NewShader(kLitObject), 0));
+    plane.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 1));
+    // Light space is world space turned by nothing: the +x face covers the plane right of the light
+    // (x > 2 at y = 0), the -x face the plane left of it.
+    scenetest::TestLight& light = AddLight(kLightPoint, Vector3f(0, 0, -2));
+    light.SetRange(30.0f);
+    light.SetIntensity(0.5f);
+    RenderFrame();
+    const int right = PlaneAt(4, 0);
+    const int left = PlaneAt(-4, 0);
+    const int middle = PlaneAt(0, 0);
+    ASSERT_GT(right, 40);
+    ASSERT_LT(middle, 250);
+    EXPECT_NEAR(left, right, 4) << "the light is symmetric without its cookie";
+
+    const std::uint8_t alphas[6] = { 255, 0, 255, 255, 128, 255 };
+    light.SetCookie(AlphaCube(alphas));
+    RenderFrame();
+    EXPECT_NEAR(PlaneAt(4, 0), right, 4) << "+x face, opaque";
+    EXPECT_LT(PlaneAt(-4, 0), 3) << "-x face, transparent";
+    // The +z face lets half the light through (in light terms).
+    EXPECT_NEAR(PlaneAt(0, 0), 0.5f * float(middle), 5) << "+z face, half";
+}
+
+TEST_F(PrePassShadowTest, AShadowedDirectionalFrame)
+{
+    // Rendering path 2 end to end: a directional main light turned 60 degrees about y, a 2 x 2
+    // caster 3 in front of the plane whose shadow falls 3 tan 60 = 5.2 further along x.
+    MakeReceiverAndCaster(Vector3f(0, 0, -3));
+    scenetest::TestLight& light = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 60, 0));
+    light.SetIntensity(0.5f);
+    GetLightManager()->SetMainLight(&light);
+    const PlanePoint shadowed[] = { { 5.2f, 0 }, { 4.7f, 0.6f }, { 5.7f, -0.6f } };
+    const PlanePoint lit[] = { { -4, 0 }, { 2.6f, 0 }, { 5.2f, 3 }, { 7.3f, 0 } };
+
+    light.shadowType = kShadowNone;
+    RenderFrame();
+    // N.L = cos 60: half the light's doubled intensity.
+    const int reference = PlaneAt(-4, 0);
+    EXPECT_NEAR(reference, 0.5f * 255.0f, 5);
+
+    light.shadowType = kShadowHard;
+    RenderFrame();
+    ASSERT_EQ(Loop(*m_Camera).GetDrawnLights().size(), 1u);
+    for (const PlanePoint& p : shadowed)
+        EXPECT_NEAR(PlaneAt(p.x, p.y), 0.4f * float(reference), 6) << "shadowed at (" << p.x << ", " << p.y << ")";
+    for (const PlanePoint& p : lit)
+        EXPECT_NEAR(PlaneAt(p.x, p.y), reference, 4) << "lit at (" << p.x << ", " << p.y << ")";
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_FALSE(g_ShaderKeywords.IsEnabled(kKeywordShadowsScreen));
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "the map, the collected shadows and the buffers went back";
+
+    // Strength 1: a black shadow.
+    light.shadowStrength = 1.0f;
+    RenderFrame();
+    EXPECT_LT(PlaneAt(5.2f, 0), 4);
+    EXPECT_NEAR(PlaneAt(-4, 0), reference, 4);
+
+    // With a cookie (opaque everywhere) the collected shadows still darken the plane.
+    light.shadowStrength = 0.6f;
+    light.SetCookie(SolidTexture(255, 255, 255));
+    RenderFrame();
+    EXPECT_NEAR(PlaneAt(5.2f, 0), 0.4f * float(reference), 6) << "a cookie's light, shadowed";
+    EXPECT_NEAR(PlaneAt(-4, 0), reference, 4) << "a cookie's light, lit";
+
+    // Quality without shadows: the light draws unshadowed.
+    Quality().shadows = 0;
+    RenderFrame();
+    EXPECT_NEAR(PlaneAt(5.2f, 0), reference, 4);
+}
+
+TEST_F(PrePassTest, DepthTexturesOfTheObjectsDrawnAfterThePrePass)
+{
+    MapBuiltinShaders();
+    for (const char* name : { "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture" })
+        NewMappedShader(name, GetBuiltinImageShaderSource(name));
+    Camera& camera = MakePrePassCamera();
+    // Forward-only objects: the left one has a "RenderType" the replacement shaders know, the right
+    // one none, so it is never drawn into either texture.
+    MakeQuad(*Material::CreateForShader(NewShader("Shader \"Test/ForwardOpaque\" { SubShader { "
+                                                  "Tags { \"RenderType\"=\"Opaque\" } Pass { Color (0,0,1,1) } } }"), 0),
+        Vector3f(-10, 0, 0));
+    MakeQuad(*Material::CreateForShader(NewShader(kForwardBlue), 0), Vector3f(10, 0, 0));
+    camera.SetDepthTextureMode(3);
+    // The camera draws into a target with its own depth buffer, which the textures share.
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* target = pool.Acquire(64, 48, 2, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    camera.SetTargetTexture(target);
+    RenderFrame();
+    ASSERT_EQ(camera.GetRenderLoop()->opaqueEntries.size(), 2u);
+    GetCameraRegistry().SetCurrentCamera(&camera);
+
+    const std::uint8_t mark = 64;
+    auto marked = [&] {
+        RenderTexture* texture = pool.Acquire(64, 48, 0, kRTFormatARGB32);
+        EXPECT_NE(texture, nullptr);
+        RenderTexture::SetActiveTexture(texture);
+        const float color[4] = { mark / 255.0f, mark / 255.0f, mark / 255.0f, 1.0f };
+        Device().Clear(kGfxClearColor, color, 1.0f, 0);
+        return texture;
+    };
+    // Blue of the left and right quads in a texture.
+    auto blues = [&](RenderTexture* texture) {
+        RenderTexture::SetActiveTexture(texture);
+        const int left = Read(12, 24)[2];
+        const int right = Read(52, 24)[2];
+        RenderTexture::SetActiveTexture(nullptr);
+        return std::pair<int, int>(left, right);
+    };
+    // The quads lie 10 in front of a camera with near 0.3 and far 20: window depth
+    // (1 + (f + n) / (f - n) - 2 f n / ((f - n) 10)) / 2; linear depth 10 / 20 over blue and alpha.
+    const float n = camera.GetNear(), f = camera.GetFar();
+    const int windowDepth = int(std::lround(255.0f * 0.5f * (1.0f + (f + n) / (f - n) - 2.0f * f * n / ((f - n) * 10.0f))));
+    const int linearDepth = 127;
+
+    struct Case
+    {
+        const char* name;
+        int mode;
+        bool giveDepth;
+        bool noEntries;
+        bool skipDepth;
+        bool depthDrawn;
+        bool normalsDrawn;
+    };
+    const Case cases[] = {
+        { "both asked", 3, true, false, false, true, true },
+        { "depth skipped (the opaque leftovers)", 3, true, false, true, false, true },
+        { "depth only", 1, true, false, false, true, false },
+        { "depth-normals only", 2, true, false, false, false, true },
+        { "no depth texture given", 3, false, false, false, false, false },
+        { "no entries", 3, true, true, false, false, false },
+    };
+    const dynamic_array<RenderQueueEntry> none(kMemTempAlloc);
+    for (const Case& c : cases)
+    {
+        camera.SetDepthTextureMode(c.mode);
+        RenderTexture* depth = marked();
+        RenderTexture* depthNormals = marked();
+        // As in the camera's render: its target and matrices set up, its depth buffer open.
+        camera.PrepareTargetsAndMatrices(Camera::kPrepareSetTarget);
+        const float black[4] = { 0, 0, 0, 1 };
+        Device().Clear(kGfxClearDepth, black, 1.0f, 0);
+        RenderPrePassDepthTextures(camera, c.giveDepth ? depth : nullptr, depthNormals,
+            c.noEntries ? none : camera.GetRenderLoop()->opaqueEntries, false, c.skipDepth, true);
+        EXPECT_EQ(RenderTexture::GetActive(), target) << c.name << ": the camera's target is active again";
+
+        const std::pair<int, int> d = blues(depth);
+        if (c.depthDrawn)
+            EXPECT_NEAR(d.first, windowDepth, 2) << c.name;
+        else
+            EXPECT_NEAR(d.first, mark, 1) << c.name;
+        EXPECT_NEAR(d.second, mark, 1) << c.name << ": no replacement for an object without the tag";
+        const std::pair<int, int> dn = blues(depthNormals);
+        if (c.normalsDrawn)
+            EXPECT_NEAR(dn.first, linearDepth, 3) << c.name;
+        else
+            EXPECT_NEAR(dn.first, mark, 1) << c.name;
+        EXPECT_NEAR(dn.second, mark, 1) << c.name;
+        pool.Release(depth);
+        pool.Release(depthNormals);
+    }
+    GetCameraRegistry().SetCurrentCamera(nullptr);
+    camera.SetTargetTexture(nullptr);
+    pool.Release(target);
+}
+
+TEST_F(PrePassShadowTest, SoftShadowsOfSpotAndPointLightsBlendTheirEdges)
+{
+    // Coarse maps (a quarter of the size) make the edges several pixels wide: hard shadows step
+    // from the shadowed level straight to the lit one, soft shadows pass through levels between.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSoftOff = caps.renderingFlag2;
+    caps.renderingFlag2 = false;
+    Quality().shadows = 2;
+    Quality().shadowResolution = 1;
+    MakeReceiverAndCaster(Vector3f(0, 0, -4));
+    Vector3f left, right;
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(1.8f, 0, 0), left));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(7.5f, 0, 0), right));
+    const int row = int(left.y);
+    struct Case
+    {
+        const char* name;
+        int kind;
+    };
+    for (const Case& c : { Case{ "spot", kLightSpot }, Case{ "point", kLightPoint } })
+    {
+        scenetest::TestLight& light = AddLocalShadowedLight(c.kind);
+        // Light let through along the row, as a fraction of the unshadowed light.
+        auto fractions = [&](int shadowType) {
+            light.shadowType = kShadowNone;
+            RenderFrame();
+            std::vector<int> reference;
+            for (int x = int(left.x); x <= int(right.x); ++x)
+                reference.push_back(Read(x, row)[0]);
+            light.shadowType = shadowType;
+            RenderFrame();
+            std::vector<float> out;
+            for (int x = int(left.x); x <= int(right.x); ++x)
+                out.push_back(float(Read(x, row)[0]) / float(std::max(1, reference[std::size_t(x - int(left.x))])));
+            return out;
+        };
+        auto between = [](const std::vector<float>& values) {
+            return std::count_if(values.begin(), values.end(), [](float f) { return f > 0.5f && f < 0.9f; });
+        };
+        const std::vector<float> hard = fractions(kShadowHard);
+        const std::vector<float> soft = fractions(kShadowSoft);
+        EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff)) << c.name;
+        EXPECT_EQ(between(hard), 0) << c.name << ": hard shadows have no penumbra";
+        EXPECT_GT(between(soft), 0) << c.name << ": soft shadows blend their edge";
+        // Both shadow the middle of the shadow fully and leave the far side lit.
+        EXPECT_NEAR(soft[std::size_t(int((right.x - left.x) * (3.0f - 1.8f) / (7.5f - 1.8f)))], 0.4f, 0.06f) << c.name;
+        EXPECT_NEAR(soft.back(), 1.0f, 0.06f) << c.name;
+        EXPECT_NEAR(hard.back(), 1.0f, 0.06f) << c.name;
+        DestroyGameObjectHierarchy(*light.GetGameObjectPtr());
+        m_Objects.pop_back();
+    }
+    caps.renderingFlag2 = savedSoftOff;
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Camera/CameraSceneFixture.h"
+#include "Tests/Runtime/Camera/ShadowTestSupport.h"
 #include "Tests/Runtime/Camera/TestLight.h"
 
 #include <gtest/gtest.h>
@@ -32,21 +33,13 @@ namespace
 // --- Test shaders --------------------------------------------------------------------------------
 // One receiver-and-caster shader: a grey base pass darkened by the shadow (1 - strength where the
 // map says a caster is nearer to the light), an additive pass doing the same for local lights,
-// and a caster pass writing depth (and, for point lights, the distance to the light over its
-// range into red).
+// and the shared caster pass (depth, and for point lights the distance to the light over its range).
+
+using scenetest::EmptyFragmentPrograms;
 
 std::string Program(const char* keywords, const std::string& vertex, const std::string& fragment)
 {
-    return std::string("SubProgram \"gles \" { Keywords { ") + keywords + " } \"!!GLES\n#ifdef VERTEX\n" + vertex +
-        "\n#endif\n#ifdef FRAGMENT\n" + fragment + "\n#endif\n\" }\n";
-}
-
-std::string EmptyFragmentPrograms(const char* const* keywords, int count)
-{
-    std::string text = "Program \"fp\" {\n";
-    for (int i = 0; i < count; ++i)
-        text += std::string("SubProgram \"gles \" { Keywords { ") + keywords[i] + " } \"!!GLES\" }\n";
-    return text + "}\n";
+    return scenetest::ShadowProgram(keywords, vertex, fragment);
 }
 
 const char kReceiverVertex[] =
@@ -90,28 +83,13 @@ std::string LitPass(const char* lightMode, const char* level, const char* blend)
         Program(keywords[2], kReceiverVertex, CubeFragment(level)) + "}\n" + EmptyFragmentPrograms(keywords, 3) + "}\n";
 }
 
-std::string CasterPass()
-{
-    const char* keywords[2] = { "\"SHADOWS_DEPTH\"", "\"SHADOWS_CUBE\"" };
-    const std::string vertex =
-        "attribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp; uniform mat4 _Object2World;\n"
-        "uniform vec4 _LightPositionRange; varying highp vec3 vToLight;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; vToLight = (_Object2World * _glesVertex).xyz - _LightPositionRange.xyz; }";
-    return std::string("Pass { Tags { \"LightMode\"=\"ShadowCaster\" } Cull Off\nProgram \"vp\" {\n") +
-        Program(keywords[0], vertex, "varying highp vec3 vToLight; void main() { gl_FragColor = vec4(1.0); }") +
-        Program(keywords[1], vertex,
-            "uniform highp vec4 _LightPositionRange; varying highp vec3 vToLight;\n"
-            "void main() { gl_FragColor = vec4(length(vToLight) * _LightPositionRange.w); }") +
-        "}\n" + EmptyFragmentPrograms(keywords, 2) + "}\n";
-}
-
 // Base 200/255 grey under a main light; local lights add 200/255 and the base pass is black.
 std::string ShadowedShader(bool local)
 {
     return std::string("Shader \"Test/Shadowed\" { SubShader { ") +
         (local ? LitPass("ForwardBase", "0.0", "") + LitPass("ForwardAdd", "0.784", "Blend One One")
                : LitPass("ForwardBase", "0.784", "")) +
-        CasterPass() + "} }";
+        scenetest::ShadowCasterPass() + "} }";
 }
 
 const char kNoCasterShader[] = "Shader \"Test/NoCaster\" { SubShader { Pass { Tags { \"LightMode\"=\"ForwardBase\" } Color (1,1,1,1) } } }";
@@ -136,13 +114,8 @@ protected:
         AllocateAndRegisterInstanceID(m_Quality);
         m_Quality->Reset();
         SetManagerInContext(ManagerContext::kQualitySettings, m_Quality);
-        QualitySetting& level = Level();
-        level.shadows = 1;
-        level.shadowDistance = 50.0f;
-        level.shadowProjection = 0;
-        level.shadowResolution = 3;
-        level.shadowCascades = 1;
-        level.pixelLightCount = 4;
+        scenetest::UseShadowTestQuality(Level());
+        Level().pixelLightCount = 4;
         m_SavedCaps = GetGraphicsCaps();
     }
     void TearDown() override
@@ -678,7 +651,7 @@ std::string CollectingShader()
             "void main() { highp float lit = 1.0;\n" + std::string(kDepthTerm) +
                 "\n  gl_FragColor = vec4(lit, 1.0, 1.0, gl_FragCoord.z); }") +
         "}\n" + EmptyFragmentPrograms(none, 1) + "}\n";
-    return "Shader \"Test/Collecting\" { SubShader { " + base + collector + CasterPass() + "} }";
+    return "Shader \"Test/Collecting\" { SubShader { " + base + collector + scenetest::ShadowCasterPass() + "} }";
 }
 } // namespace
 

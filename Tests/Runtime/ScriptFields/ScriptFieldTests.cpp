@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationCurve.h"
+#include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -142,6 +143,8 @@ namespace
         std::memcpy(raw, &value, 4);
         out.insert(out.end(), raw, raw + 4);
     }
+
+    void AppendFloat(std::vector<UInt8>& out, float value);
 
     std::vector<UInt8> Ints(std::initializer_list<SInt32> values)
     {
@@ -344,6 +347,95 @@ TEST_F(ScriptFields, StreamBytesOfSmallFieldsAndArrays)
     EXPECT_EQ(0, mono_string_length(title));
 }
 
+TEST_F(ScriptFields, MatricesAreStoredRowByRowAndColoursAndMasksAsOneWord)
+{
+    MonoObject* source = New("StoredValueTypes");
+    Call(source, "Fill");
+    // Memory holds element (row r, column c) at index c * 4 + r; the stream e00, e01, ..., e33.
+    std::vector<UInt8> expected;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            AppendFloat(expected, float(column * 4 + row));
+    for (int v : { 1, 2, 3, 4, 0x34, 0x12, 0, 0 })
+        expected.push_back(UInt8(v));
+    AppendInt(expected, 1);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+            AppendFloat(expected, float(100 + column * 4 + row));
+    const std::vector<UInt8> bytes = Write(source);
+    EXPECT_EQ(expected, bytes);
+
+    // Read back, memory holds the columns again.
+    MonoObject* target = New("StoredValueTypes");
+    EXPECT_EQ(bytes.size(), Read(bytes, target));
+    for (int i = 0; i < 16; ++i)
+    {
+        void* index[] = { &i };
+        EXPECT_EQ(float(i), *static_cast<float*>(mono_object_unbox(Call(target, "Element", index, 1)))) << i;
+        EXPECT_EQ(float(100 + i), *static_cast<float*>(mono_object_unbox(Call(target, "ArrayElement", index, 1)))) << i;
+    }
+}
+
+TEST_F(ScriptFields, ArraysOfUnsupportedEnumsLeaveNoTraceAndAreReportedOncePerTransfer)
+{
+    LogCapture log;
+    MonoObject* script = New("UnsupportedEnumElements");
+    EXPECT_EQ((std::vector<std::string>{ "after" }), TopFieldNames(script));
+    EXPECT_EQ(1u, log.CountContaining("Unsupported enum type: shortKinds"));
+    EXPECT_EQ(1u, log.CountContaining("Unsupported enum type: shortKindList"));
+    EXPECT_EQ(Ints({ 6 }), Write(script));
+    EXPECT_EQ(2u, log.CountContaining("Unsupported enum type: shortKinds"));
+    MonoObject* target = New("UnsupportedEnumElements");
+    EXPECT_EQ(4u, Read(Ints({ 9 }), target));
+    EXPECT_EQ(9, GetField<SInt32>(target, "after"));
+    EXPECT_EQ(nullptr, GetField<MonoArray*>(target, "shortKinds"));
+    EXPECT_EQ(3u, log.CountContaining("Unsupported enum type: shortKindList"));
+}
+
+namespace
+{
+    struct RecordingRemap : GenerateIDFunctor
+    {
+        std::vector<std::pair<SInt32, UInt32>> seen;
+        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
+        {
+            seen.emplace_back(oldInstanceID, metaFlags);
+            return oldInstanceID;
+        }
+    };
+}
+
+TEST_F(ScriptFields, EveryKindMakesNullListsOfStoredElementsEmpty)
+{
+    const struct
+    {
+        const char* name;
+        void (*walk)(MonoObject* script);
+    } kinds[] = {
+        { "stream write", [](MonoObject* script) { Write(script); } },
+        { "stream read", [](MonoObject* script) { Read(std::vector<UInt8>(16, 0), script); } },
+        { "remap", [](MonoObject* script) {
+              PPtrRemapTransfer transfer(0, true);
+              RecordingRemap functor;
+              transfer.SetGenerateIDFunctor(&functor);
+              RemapScriptFieldReferences(transfer, script, mono_object_get_class(script));
+          } },
+        { "type tree", [](MonoObject* script) { Tree(script, mono_object_get_class(script)); } },
+    };
+    for (const auto& kind : kinds)
+    {
+        SCOPED_TRACE(kind.name);
+        MonoObject* script = New("Arrays");
+        ASSERT_EQ(nullptr, GetField<MonoObject*>(script, "intList"));
+        kind.walk(script);
+        MonoObject* list = GetField<MonoObject*>(script, "intList");
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(0, GetField<SInt32>(list, "_size"));
+        // A list of an element kind that is not stored is left alone.
+        EXPECT_EQ(nullptr, GetField<MonoObject*>(script, "doubles"));
+    }
+}
+
 TEST_F(ScriptFields, ListsStoreTheirCountNotTheirCapacity)
 {
     MonoObject* source = New("AllKinds");
@@ -407,18 +499,6 @@ TEST_F(ScriptFields, NestingEndsTheLevelEightBelowTheScript)
     EXPECT_NE(nullptr, GetField<MonoObject*>(deep, "root"));
 }
 
-namespace
-{
-    struct RecordingRemap : GenerateIDFunctor
-    {
-        std::vector<std::pair<SInt32, UInt32>> seen;
-        SInt32 GenerateInstanceID(SInt32 oldInstanceID, UInt32 metaFlags) override
-        {
-            seen.emplace_back(oldInstanceID, metaFlags);
-            return oldInstanceID;
-        }
-    };
-}
 
 TEST_F(ScriptFields, RemapVisitsEveryReferenceWithTheScriptFieldFlag)
 {
@@ -440,6 +520,82 @@ TEST_F(ScriptFields, RemapVisitsEveryReferenceWithTheScriptFieldFlag)
     }
     EXPECT_NE(nullptr, GetField<MonoObject*>(script, "listed"));
     EXPECT_NE(nullptr, GetField<MonoObject*>(script, "holder"));
+}
+
+namespace
+{
+    // Answers every reference with one instance ID.
+    struct ConstantRemap : GenerateIDFunctor
+    {
+        SInt32 answer = 0;
+        SInt32 GenerateInstanceID(SInt32, UInt32) override { return answer; }
+    };
+
+    MonoBehaviour* NewBehaviour(MonoScript* script);
+    MonoScript* NewScriptAsset(const char* className);
+}
+
+TEST_F(ScriptFields, RemappedReferencesAreStoredOnlyWhenWrittenBackAndOfTheFieldsClass)
+{
+    Transform* transform = NewObjectWithLabel<Transform>(kMemBaseObject);
+    AllocateAndRegisterInstanceID(transform);
+    MonoScript* exampleScript = NewScriptAsset("ExampleScript");
+    MonoScript* linkedScript = NewScriptAsset("Linked");
+    MonoBehaviour* example = NewBehaviour(exampleScript);
+    ASSERT_NE(nullptr, example->GetInstance());
+
+    struct Case
+    {
+        const char* name;
+        SInt32 answer;
+        bool writeBack;
+        bool stored;         // the Transform's wrapper lands in the fields
+        std::size_t logged;  // mismatch messages
+    } cases[] = {
+        { "a Transform, written back", transform->GetInstanceID(), true, true, 0 },
+        { "a Transform, not written back", transform->GetInstanceID(), false, false, 0 },
+        { "a script of another class, written back", example->GetInstanceID(), true, false, 1 },
+    };
+    MonoClass* transformClass = mono_class_from_name(g_Manager->GetEngineImage(), "OrvelEngine", "Transform");
+    ASSERT_NE(nullptr, transformClass);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MonoObject* script = New("WithReferences");
+        SetObjectField(script, "many", mono_array_new(mono_domain_get(), transformClass, 2));
+        ConstantRemap functor;
+        functor.answer = c.answer;
+        PPtrRemapTransfer transfer(0, c.writeBack);
+        transfer.SetGenerateIDFunctor(&functor);
+        LogCapture log;
+        RemapScriptFieldReferences(transfer, script, mono_object_get_class(script));
+        // Single, in an array, in a nested object: stored alike, the mismatch told once.
+        MonoObject* wrapper = c.stored ? GetManagedWrapper(transform) : nullptr;
+        EXPECT_EQ(wrapper, GetField<MonoObject*>(script, "single"));
+        MonoArray* many = GetField<MonoArray*>(script, "many");
+        ASSERT_NE(nullptr, many);
+        EXPECT_EQ(wrapper, mono_array_get(many, MonoObject*, 1));
+        EXPECT_EQ(wrapper, GetField<MonoObject*>(GetField<MonoObject*>(script, "holder"), "inside"));
+        EXPECT_EQ(c.logged, log.CountContaining("is a ExampleScript, not a Transform; the field is left empty"));
+    }
+
+    // The script reference is remapped through SetScript: the instance becomes one of the new class.
+    ConstantRemap toLinked;
+    toLinked.answer = linkedScript->GetInstanceID();
+    for (bool writeBack : { false, true })
+    {
+        PPtrRemapTransfer transfer(0, writeBack);
+        transfer.SetGenerateIDFunctor(&toLinked);
+        example->TransferRemap(transfer);
+        EXPECT_EQ(writeBack ? linkedScript : exampleScript, example->GetScript()) << writeBack;
+    }
+    ASSERT_NE(nullptr, example->GetInstance());
+    EXPECT_EQ(Class("Linked"), mono_object_get_class(example->GetInstance()));
+
+    DestroySingleObject(example);
+    DestroySingleObject(linkedScript);
+    DestroySingleObject(exampleScript);
+    DestroySingleObject(transform);
 }
 
 TEST_F(ScriptFields, LongClassNamesAreCutInsideTheBuffer)

@@ -143,6 +143,28 @@ TEST_F(VertexLitTest, TwoPointLightsReachTheGLLightsAsTheirRecordsSay)
     }
 }
 
+TEST_F(VertexLitTest, TenPointLightsFillTheDevicesEightGLLights)
+{
+    if (GetLightManager() == nullptr)
+        InitializeLightManager();
+    MakeCamera(0);
+    Material* lit = Material::CreateForShader(NewShader("Shader \"Test/VertexLitTen\" { SubShader { Pass { "
+        "Tags { \"LightMode\"=\"Vertex\" } Material { Diffuse (1,1,1,1) } Lighting On } } }"), 0);
+    MakeQuad(*lit);
+    ASSERT_EQ(GetGraphicsCaps().maxLights, 8);
+    for (int i = 0; i < 10; ++i)
+    {
+        scenetest::TestLight& light = scenetest::NewTestLight(kLightPoint, Vector3f(float(i) - 5.0f, 0, -2));
+        m_Objects.push_back(light.GetGameObjectPtr());
+        light.SetIntensity(0.05f);
+        light.SetRange(20.0f);
+    }
+    EXPECT_EQ(RenderFrame(), 1);
+    // The vertex-lit list holds the device's eight lights, not the four of the ES 2.0 device.
+    for (int index = 0; index < 8; ++index)
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + index)) << index;
+}
+
 TEST_F(VertexLitTest, OnlyVertexLitPassesDraw)
 {
     MakeCamera();

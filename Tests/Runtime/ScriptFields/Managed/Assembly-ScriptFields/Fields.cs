@@ -362,3 +362,34 @@ public class StyleFields : MonoBehaviour
     public List<GUIStyle> listed;
     public int after = 4;
 }
+
+// The value types whose stored form differs from their memory: the matrix row by row, the 32-bit
+// colour and the layer mask as one UInt32 each.
+public class StoredValueTypes : MonoBehaviour
+{
+    public Matrix4x4 m;
+    public Color32 c32;
+    public LayerMask mask;
+    public Matrix4x4[] ms;
+
+    public void Fill()
+    {
+        for (int i = 0; i < 16; ++i) m[i] = i;
+        c32 = new Color32(1, 2, 3, 4);
+        mask = 0x1234;
+        ms = new Matrix4x4[1];
+        for (int i = 0; i < 16; ++i) ms[0][i] = 100 + i;
+    }
+
+    // Element i of the matrix field in memory order (column by column).
+    public float Element(int i) { return m[i]; }
+    public float ArrayElement(int i) { return ms[0][i]; }
+}
+
+// Arrays and lists of an enum over short: no node, no bytes, one message per field and transfer.
+public class UnsupportedEnumElements : MonoBehaviour
+{
+    public ShortKind[] shortKinds;
+    public List<ShortKind> shortKindList;
+    public int after = 6;
+}
