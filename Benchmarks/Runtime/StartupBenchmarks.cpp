@@ -3,12 +3,14 @@
 // StartupToFirstFrame: runtime initialisation, engine start-up without and with graphics, the
 // first level ("mainData", 10 000 objects: 5 000 game objects with a Transform each) and the
 // first frame. Start-up happens once per process, so it is measured in one iteration. Counters:
-// the phases in milliseconds; the first level split into its measured parts: the main thread
-// waiting on the loading thread, the loading thread's delay before it starts reading and its
-// read, the handover to the main thread, integrating and waking the objects; the loading waits
-// that ran out of time instead of being woken; and the level's time against a whole-file load of
-// 10 000 plain objects through the persistent manager in the same process (the serialized-file
-// benchmark's measure).
+// the phases in milliseconds; the first level split into its measured parts: waiting (the
+// loading thread's delay before it starts reading, the handover of the read to the main thread
+// and the finish after the main-thread part: the times when neither thread works on the load),
+// the loading thread's read (wall and CPU time), integrating and waking the objects; how long the
+// main thread was blocked in the loading waits (most of it while the thread reads); the loading
+// waits that ran out of time instead of being woken; and the level's time against a whole-file
+// load of 10 000 plain objects through the persistent manager in the same process (the
+// serialized-file benchmark's measure).
 //
 // LevelLoadFrames: a replacing load of level 1 (another 10 000 objects) on the preload thread
 // while frames run. Counters: the largest main-thread frame, the frame that activates the level
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +54,14 @@ namespace
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
 
+    double ThreadCpuMilliseconds()
+    {
+        timespec now{};
+        if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
+            return 0.0;
+        return double(now.tv_sec) * 1000.0 + double(now.tv_nsec) * 1e-6;
+    }
+
     void QuietConsole(int, const char*, va_list) {}
 
     const int kPlainObjectCount = 10000;
@@ -58,9 +69,11 @@ namespace
 
     // The serialized-file benchmark's measure in this process: a file of 10 000 small objects
     // (named preload lists, empty) written, then every object loaded through the persistent manager.
-    // Milliseconds, or a negative value when the file could not be written or read.
-    double WholeFileLoadOfPlainObjectsMs()
+    // Milliseconds, or a negative value when the file could not be written or read; cpuMs gets
+    // the main thread's CPU time in the load.
+    double WholeFileLoadOfPlainObjectsMs(double& cpuMs)
     {
+        cpuMs = 0.0;
         {
             SerializedFileWriter writer(kPlainFile);
             std::vector<Object*> made;
@@ -80,11 +93,13 @@ namespace
                 return -1.0;
         }
         PersistentManager& manager = GetPersistentManager();
+        const double cpuStart = ThreadCpuMilliseconds();
         const auto start = std::chrono::steady_clock::now();
         int loaded = 0;
         for (int i = 1; i <= kPlainObjectCount; ++i)
             loaded += PPtrDereference(manager.GetInstanceIDFromPathAndLocalID(kPlainFile, i)) != nullptr;
         const double ms = MillisecondsSince(start);
+        cpuMs = ThreadCpuMilliseconds() - cpuStart;
         for (int i = 1; i <= kPlainObjectCount; ++i)
             if (Object* object = Object::IDToPointer(manager.GetInstanceIDFromPathAndLocalID(kPlainFile, i)))
                 DestroySingleObject(object);
@@ -131,21 +146,26 @@ namespace
 
             const double integrateMs = integration.integrateSeconds * 1000.0;
             const double readMs = loading.readSeconds * 1000.0;
-            const double plainMs = WholeFileLoadOfPlainObjectsMs();
+            double plainCpuMs = 0.0;
+            const double plainMs = WholeFileLoadOfPlainObjectsMs(plainCpuMs);
             state.SetIterationTime(totalMs / 1000.0);
             state.counters["startup_ms"] = totalMs;
             state.counters["engine_init_ms"] = engineMs;
             state.counters["first_level_ms"] = levelMs;
-            state.counters["level_wait_ms"] = waitMs;
+            const double waitingMs = loading.WaitingSeconds() * 1000.0;
+            state.counters["level_main_blocked_ms"] = waitMs;
+            state.counters["level_wait_ms"] = waitingMs;
             state.counters["level_start_delay_ms"] = loading.startDelaySeconds * 1000.0;
             state.counters["level_read_ms"] = readMs;
             state.counters["level_read_cpu_ms"] = loading.readCpuSeconds * 1000.0;
             state.counters["level_handover_ms"] = loading.handoverSeconds * 1000.0;
+            state.counters["level_finish_ms"] = loading.finishSeconds * 1000.0;
             state.counters["level_integrate_ms"] = integrateMs;
             state.counters["level_awake_ms"] = integration.awakeSeconds * 1000.0;
-            state.counters["level_wait_share"] = waitMs / levelMs;
+            state.counters["level_wait_share"] = waitingMs / levelMs;
             state.counters["level_timed_out_waits"] = double(timedOut);
             state.counters["plain_file_load_ms"] = plainMs;
+            state.counters["plain_file_load_cpu_ms"] = plainCpuMs;
             state.counters["level_vs_plain_file"] = plainMs > 0 ? levelMs / plainMs : 0.0;
             state.counters["first_frame_ms"] = frameMs;
             state.counters["objects"] = integration.objectCount;
@@ -233,6 +253,8 @@ namespace
                 return;
             }
             const double startDelayMs = GetLastPreloadLevelTiming().startDelaySeconds * 1000.0;
+            const double readMs = GetLastPreloadLevelTiming().readSeconds * 1000.0;
+            const double readCpuMs = GetLastPreloadLevelTiming().readCpuSeconds * 1000.0;
 
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             const auto stopStart = std::chrono::steady_clock::now();
@@ -241,6 +263,8 @@ namespace
             state.SetIterationTime((levelMs + stopMs) / 1000.0);
             state.counters["sync_level_ms"] = levelMs;
             state.counters["sync_start_delay_ms"] = startDelayMs;
+            state.counters["sync_read_ms"] = readMs;
+            state.counters["sync_read_cpu_ms"] = readCpuMs;
             state.counters["idle_stop_ms"] = stopMs;
         }
     }

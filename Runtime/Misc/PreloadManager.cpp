@@ -49,6 +49,10 @@ namespace
 
     PreloadManager* gPreloadManager = nullptr;
     PreloadLevelTiming gLastLevelTiming;
+    // The level operation whose main-thread part ran last, until it completes (main thread),
+    // and when that part ended.
+    const PreloadManagerOperation* gLastLevelOperation = nullptr;
+    double gLastLevelMainPartEndedAt = 0.0;
 
     double MonotonicSeconds()
     {
@@ -320,6 +324,9 @@ void PreloadLevelOperation::IntegrateMainThread()
     std::vector<SInt32>().swap(m_PreloadList);
     m_AwakeQueue.ClearAll();
     MarkDone();
+    gLastLevelTiming.finishSeconds = 0.0;
+    gLastLevelOperation = this;
+    gLastLevelMainPartEndedAt = MonotonicSeconds();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -551,6 +558,11 @@ void PreloadManager::CompleteFinishedOperations()
     }
     for (PreloadManagerOperation* operation : finished)
     {
+        if (operation == gLastLevelOperation)
+        {
+            gLastLevelTiming.finishSeconds = MonotonicSeconds() - gLastLevelMainPartEndedAt;
+            gLastLevelOperation = nullptr;
+        }
         // Operations without a main-thread part are done once their thread part is.
         if (!operation->IsDone())
             operation->MarkDone();

@@ -229,14 +229,19 @@ private:
 };
 
 // What the last level operation cost on the loading thread, for diagnostics and benchmarks:
-// from being queued to its read starting, the read itself (Perform), and from the end of the
-// read to its main-thread part starting. Monotonic clock; written on the main thread.
+// from being queued to its read starting, the read itself (Perform), from the end of the read to
+// its main-thread part starting, and from the end of that part to the operation's completion on
+// the main thread (the thread finishing it and the main thread hearing of it). Start delay,
+// handover and finish are the load's waiting: neither thread works on it then. Monotonic clock;
+// written on the main thread.
 struct PreloadLevelTiming
 {
     double startDelaySeconds = 0.0;
     double readSeconds = 0.0;
     double readCpuSeconds = 0.0;   // the loading thread's CPU time in the read
     double handoverSeconds = 0.0;
+    double finishSeconds = 0.0;
+    double WaitingSeconds() const { return startDelaySeconds + handoverSeconds + finishSeconds; }
 };
 const PreloadLevelTiming& GetLastPreloadLevelTiming();
 

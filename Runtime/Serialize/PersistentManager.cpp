@@ -11,6 +11,10 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <chrono>
+#include <deque>
+
+#include <sparsehash/dense_hash_map>
+#include <sparsehash/dense_hash_set>
 
 namespace
 {
@@ -85,7 +89,47 @@ void CleanupPersistentManager()
 // ---------------------------------------------------------------------------------------------
 // Construction
 
-PersistentManager::PersistentManager(int cacheCount) : m_CacheCount(cacheCount)
+// A level adds an entry here for every object it reads, so nothing in these tables allocates per
+// object: the list grows in blocks at its end and shrinks from its front (an entry's address
+// stays the same while other entries come and go, which the reader relies on), an entry taken
+// out of the middle is only marked and dropped when it reaches the front, and the two ID tables
+// are open-addressed, sized once per batch.
+struct PersistentManager::IntegrationTables
+{
+    typedef google::dense_hash_map<SInt32, IntegrationEntry*, InstanceIDHash, std::equal_to<SInt32>,
+        stl_allocator<std::pair<const SInt32, IntegrationEntry*>, kMemSerialization> > EntryMap;
+    typedef google::dense_hash_set<SInt32, InstanceIDHash, std::equal_to<SInt32>,
+        stl_allocator<SInt32, kMemSerialization> > IDSet;
+
+    IntegrationTables()
+    {
+        map.set_empty_key(kInstanceIDMapEmptyKey);
+        map.set_deleted_key(kInstanceIDMapDeletedKey);
+        loading.set_empty_key(kInstanceIDMapEmptyKey);
+        loading.set_deleted_key(kInstanceIDMapDeletedKey);
+    }
+
+    bool Empty() const { return liveCount == 0; }
+    bool IsKnown(SInt32 instanceID) const { return map.find(instanceID) != map.end(); }
+    IntegrationEntry* Find(SInt32 instanceID) const
+    {
+        auto found = map.find(instanceID);
+        return found == map.end() ? nullptr : found->second;
+    }
+    void Clear()
+    {
+        list.clear();
+        map.clear();
+        liveCount = 0;
+    }
+
+    std::deque<IntegrationEntry> list;   // in the order the objects were read
+    std::size_t liveCount = 0;           // entries of the list not marked removed
+    EntryMap map;                        // instance ID -> its (latest) entry in the list
+    IDSet loading;                       // IDs read by the batch under way, integrated or not
+};
+
+PersistentManager::PersistentManager(int cacheCount) : m_CacheCount(cacheCount), m_Integration(new IntegrationTables())
 {
     SerializedFile::RegisterTypeNameConversions();
     if (GetPersistentManagerPtr() != nullptr)
@@ -101,10 +145,10 @@ PersistentManager::~PersistentManager()
             DeleteFileOfSlot(int(i));
         // Objects read on the loading thread that were never integrated belong to nobody else.
         Mutex::AutoLock integration(m_IntegrationMutex);
-        for (IntegrationEntry& entry : m_IntegrationList)
-            DeleteObjectMemory(entry.object);
-        m_IntegrationList.clear();
-        m_IntegrationMap.clear();
+        for (IntegrationEntry& entry : m_Integration->list)
+            if (!entry.removed)
+                DeleteObjectMemory(entry.object);
+        m_Integration->Clear();
     }
     ClearNameConversions();
     if (GetPersistentManagerPtr() == this)
@@ -487,7 +531,7 @@ bool PersistentManager::IsObjectAvailable(SInt32 instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        if (m_IntegrationMap.count(instanceID) != 0 || m_LoadingSet.count(instanceID) != 0)
+        if (m_Integration->IsKnown(instanceID) || m_Integration->loading.count(instanceID) != 0)
             return true;
     }
     FileObjectID id;
@@ -531,10 +575,9 @@ Object* PersistentManager::ReadObject(SInt32 instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        auto found = m_IntegrationMap.find(instanceID);
-        if (found != m_IntegrationMap.end())
+        if (IntegrationEntry* found = m_Integration->Find(instanceID))
         {
-            IntegrationEntry& entry = *found->second;
+            IntegrationEntry& entry = *found;
             if (entry.completed)
             {
                 Object* object = entry.object;
@@ -603,12 +646,13 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     IntegrationEntry* entry;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        m_IntegrationList.emplace_back();
-        IntegrationList::iterator it = std::prev(m_IntegrationList.end());
-        it->instanceID = instanceID;
-        m_IntegrationMap[instanceID] = it;
-        entry = &*it;
-        m_LoadingSet.insert(instanceID);
+        IntegrationTables& tables = *m_Integration;
+        tables.list.emplace_back();
+        entry = &tables.list.back();
+        entry->instanceID = instanceID;
+        ++tables.liveCount;
+        tables.map[instanceID] = entry;
+        tables.loading.insert(instanceID);
     }
 
     // The entry holds the object from its making on, before it is read: a reference that leads
@@ -623,19 +667,17 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     bool didChangeLayout = false;
     if (object != nullptr)
         file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
-    {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        entry->didChangeLayout = didChangeLayout;
-    }
     if (object != nullptr)
         object->ThreadAwake();
     bool ready;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
+        // Only the integration reads the layout flag, and only of a completed entry.
+        entry->didChangeLayout = didChangeLayout;
         entry->completed = true;
         // The main thread integrates from the front only: a wake-up for any other entry would
         // find nothing new to do.
-        ready = m_AllowIntegration && &m_IntegrationList.front() == entry;
+        ready = m_AllowIntegration && FrontEntry() == entry;
     }
     if (ready)
         GetLoadingWakeup().Signal();
@@ -647,9 +689,8 @@ Object* PersistentManager::ReadObjectThreaded(SInt32 instanceID)
     Mutex::AutoLock lock(m_Mutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        auto found = m_IntegrationMap.find(instanceID);
-        if (found != m_IntegrationMap.end())
-            return found->second->object;
+        if (IntegrationEntry* found = m_Integration->Find(instanceID))
+            return found->object;
     }
     FileObjectID id;
     if (!m_Remapper.InstanceIDToFileAndLocalID(instanceID, id))
@@ -673,7 +714,7 @@ void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         for (SInt32& id : ids)
-            if (m_IntegrationMap.count(id) != 0)
+            if (m_Integration->IsKnown(id))
                 id = 0;
     }
     {
@@ -687,7 +728,7 @@ void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count
         bool loading;
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            loading = m_LoadingSet.count(id) != 0;
+            loading = m_Integration->loading.count(id) != 0;
         }
         if (!loading)
         {
@@ -706,7 +747,7 @@ void PersistentManager::LoadObjectsThreaded(const SInt32* instanceIDs, int count
             progress->ItemProcessed();
     }
     Mutex::AutoLock integration(m_IntegrationMutex);
-    m_LoadingSet.clear();
+    m_Integration->loading.clear();
 }
 
 int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* localIDs, SInt32* outInstanceIDs, int count,
@@ -763,7 +804,7 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
             {
                 Mutex::AutoLock integration(m_IntegrationMutex);
                 for (SInt32& id : known)
-                    if (m_IntegrationMap.count(id) != 0)
+                    if (m_Integration->IsKnown(id))
                         id = 0;
             }
             {
@@ -781,8 +822,8 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         // The read adds an entry per object: the tables are sized for the whole file at once
         // instead of rehashing as they fill.
         Mutex::AutoLock integration(m_IntegrationMutex);
-        m_IntegrationMap.reserve(m_IntegrationMap.size() + std::size_t(count));
-        m_LoadingSet.reserve(m_LoadingSet.size() + std::size_t(count));
+        m_Integration->map.resize(m_Integration->map.size() + std::size_t(count));
+        m_Integration->loading.resize(m_Integration->loading.size() + std::size_t(count));
     }
     PushActiveFile(fileIndex);
     for (int i = 0; i < count; ++i)
@@ -792,7 +833,7 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         if (id != 0)
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            loading = m_LoadingSet.count(id) != 0 || m_IntegrationMap.count(id) != 0;
+            loading = m_Integration->loading.count(id) != 0 || m_Integration->IsKnown(id);
         }
         if (id != 0 && !loading)
             ReadAndActivateThreaded(id, *file, localIDs[i], !m_Remapper.IsPreallocated(id));
@@ -802,7 +843,7 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
     PopActiveFile();
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        m_LoadingSet.clear();
+        m_Integration->loading.clear();
     }
     if (usesRange)
         m_Remapper.ClearPreallocatedRange();
@@ -814,11 +855,22 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
 
 void PersistentManager::RemoveEntry(SInt32 instanceID)
 {
-    auto found = m_IntegrationMap.find(instanceID);
-    if (found == m_IntegrationMap.end())
+    IntegrationTables& tables = *m_Integration;
+    auto found = tables.map.find(instanceID);
+    if (found == tables.map.end())
         return;
-    m_IntegrationList.erase(found->second);
-    m_IntegrationMap.erase(found);
+    found->second->removed = true;
+    --tables.liveCount;
+    tables.map.erase(found);
+    FrontEntry();
+}
+
+PersistentManager::IntegrationEntry* PersistentManager::FrontEntry()
+{
+    IntegrationTables& tables = *m_Integration;
+    while (!tables.list.empty() && tables.list.front().removed)
+        tables.list.pop_front();
+    return tables.list.empty() ? nullptr : &tables.list.front();
 }
 
 void PersistentManager::IntegrateObject(SInt32 instanceID, Object* object)
@@ -859,7 +911,7 @@ void PersistentManager::AllowIntegrationAndWait(double pollSeconds)
         bool empty;
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            empty = m_IntegrationList.empty();
+            empty = m_Integration->Empty();
             if (empty)
                 m_AllowIntegration = false;
         }
@@ -872,7 +924,10 @@ void PersistentManager::AllowIntegrationAndWait(double pollSeconds)
 bool PersistentManager::HasIntegrableObjects()
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    return m_AllowIntegration && !m_IntegrationList.empty() && m_IntegrationList.front().completed;
+    if (!m_AllowIntegration)
+        return false;
+    const IntegrationEntry* first = FrontEntry();
+    return first != nullptr && first->completed;
 }
 
 bool PersistentManager::IsIntegrationAllowed()
@@ -891,9 +946,9 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
         return;
     }
     const double start = Now();
-    while (!m_IntegrationList.empty())
+    while (IntegrationEntry* front = FrontEntry())
     {
-        IntegrationEntry& first = m_IntegrationList.front();
+        IntegrationEntry& first = *front;
         if (!first.completed)
         {
             ErrorString("Stalling Integration because ThreadAwake for object is not completed");
@@ -914,7 +969,7 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
         if (!m_AllowIntegration)
             break;
     }
-    const bool emptied = m_IntegrationList.empty();
+    const bool emptied = m_Integration->Empty();
     m_IntegrationMutex.Unlock();
     if (emptied)
         GetLoadingWakeup().Signal();
@@ -923,12 +978,15 @@ void PersistentManager::IntegrateWithinBudget(double seconds)
 void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    queue.Reserve(m_IntegrationList.size());
-    for (IntegrationEntry& entry : m_IntegrationList)
+    IntegrationTables& tables = *m_Integration;
+    queue.Reserve(tables.liveCount);
+    // One hold of the registry for the whole list instead of one per object.
+    ObjectRegistryAutoLock registry;
+    for (IntegrationEntry& entry : tables.list)
     {
-        if (entry.object == nullptr)
+        if (entry.removed || entry.object == nullptr)
             continue;
-        Object* existing = Object::IDToPointer(entry.instanceID);
+        Object* existing = Object::IDToPointerNoLock(entry.instanceID);
         if (existing != nullptr && existing != entry.object)
         {
             ErrorString("An object loaded on the loading thread was discarded because its instance ID is already taken");
@@ -937,8 +995,7 @@ void PersistentManager::MoveIntegrationListToAwakeQueue(AwakeQueue& queue)
         }
         queue.Add(*entry.object);
     }
-    m_IntegrationList.clear();
-    m_IntegrationMap.clear();
+    tables.Clear();
     GetLoadingWakeup().Signal();
 }
 
@@ -958,7 +1015,7 @@ void PersistentManager::IntegrateAllThreaded()
 bool PersistentManager::HasPendingIntegration()
 {
     Mutex::AutoLock integration(m_IntegrationMutex);
-    return !m_IntegrationList.empty();
+    return !m_Integration->Empty();
 }
 
 WakeupEvent& GetLoadingWakeup()

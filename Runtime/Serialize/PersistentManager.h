@@ -22,8 +22,8 @@
 #include "Runtime/Utilities/EngineString.h"
 
 #include <atomic>
-#include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -175,14 +175,19 @@ private:
         Object* object = nullptr;
         bool didChangeLayout = false;
         bool completed = false;
+        bool removed = false;   // taken out of the middle; skipped and dropped when it reaches the front
     };
-    typedef std::list<IntegrationEntry> IntegrationList;
+    // The objects read on the loading thread, in the order they were read (see the .cpp).
+    struct IntegrationTables;
 
     // Creates the integration entry, reads the object with creation mode 1 and marks the entry
     // completed; the caller holds the main lock and has pushed the file.
     Object* ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent);
     // Takes an entry out of the list and the map; the caller holds the integration lock.
     void RemoveEntry(SInt32 instanceID);
+    // The first entry still in the list, or null when it is empty; the caller holds the
+    // integration lock.
+    IntegrationEntry* FrontEntry();
     // Registers the object in the instance-ID map and wakes it with mode 3; a second object for
     // an ID that is already taken is discarded instead.
     static void IntegrateObject(SInt32 instanceID, Object* object);
@@ -195,9 +200,7 @@ private:
     Mutex m_IntegrationMutex;
     Mutex m_StreamMutex;
     bool m_AllowIntegration = false;
-    IntegrationList m_IntegrationList;
-    std::unordered_map<SInt32, IntegrationList::iterator> m_IntegrationMap;
-    std::unordered_set<SInt32> m_LoadingSet;
+    std::unique_ptr<IntegrationTables> m_Integration;   // guarded by m_IntegrationMutex
 };
 
 // The manager that resolves files by path name.

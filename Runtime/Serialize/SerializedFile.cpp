@@ -309,6 +309,24 @@ bool SerializedFile::ParseMetadata(const unsigned char* data, std::size_t size, 
 
 const SerializedObjectRecord* SerializedFile::FindRecord(SInt32 localID) const
 {
+    // Files written by the engine number their objects in runs without gaps (the managers from
+    // the first ID, the level's objects from their own first ID to the end): a record in the
+    // first or the last run is at its distance from that end, found without a search. It must be
+    // the first record of its ID, which is what the search below answers.
+    if (!m_Objects.empty())
+    {
+        const std::int64_t size = std::int64_t(m_Objects.size());
+        const std::int64_t guesses[2] = { std::int64_t(localID) - m_Objects.front().localID,
+            size - 1 - (std::int64_t(m_Objects.back().localID) - localID) };
+        for (std::int64_t index : guesses)
+        {
+            if (index < 0 || index >= size)
+                continue;
+            const SerializedObjectRecord& record = m_Objects[std::size_t(index)];
+            if (record.localID == localID && (index == 0 || m_Objects[std::size_t(index) - 1].localID < localID))
+                return &record;
+        }
+    }
     auto it = std::lower_bound(m_Objects.begin(), m_Objects.end(), localID,
         [](const SerializedObjectRecord& record, SInt32 id) { return record.localID < id; });
     if (it == m_Objects.end() || it->localID != localID)

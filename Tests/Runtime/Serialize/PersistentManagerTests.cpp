@@ -1,6 +1,8 @@
 // Instance IDs of the remapper, paths, reference conversion, loading on the main thread and on
 // a loading thread with integration within a budget, files from memory and unloading.
 
+#include <algorithm>
+
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tests/Runtime/Serialize/PersistentTestFixtures.h"
@@ -297,6 +299,114 @@ TEST_F(PersistentManagerTest, AnIncompleteEntryNeverGetsASecondObject)
     manager->IntegrateAllThreaded();
     EXPECT_EQ(TestAsset::Constructed() - before, 1);
     EXPECT_EQ(Object::IDToPointer(id), loaded);
+}
+
+// The main thread may take any completed object out of the list before its turn (by reading its
+// ID); the others still integrate one at a time in the order they were read, and the list ends
+// empty, whichever place the taken object had.
+TEST_F(PersistentManagerTest, AnObjectTakenBeforeItsTurnLeavesTheOthersInReadOrder)
+{
+    WriteChain(4);
+    std::vector<SInt32> ids;
+    for (SInt32 localID = 1; localID <= 4; ++localID)
+        ids.push_back(manager->GetInstanceIDFromPathAndLocalID("level.assets", localID));
+    for (std::size_t taken : {std::size_t(0), std::size_t(1), std::size_t(3)})
+    {
+        SCOPED_TRACE("taken: object " + std::to_string(taken + 1));
+        struct Job
+        {
+            PersistentManager* manager;
+            std::atomic<bool> read{false};
+            std::atomic<bool> go{false};
+            std::atomic<bool> done{false};
+        } job{manager};
+        Thread thread;
+        thread.Run([](void* data) -> void* {
+            Job& j = *static_cast<Job*>(data);
+            LoadProgress progress;
+            j.manager->LoadFileThreaded("level.assets", nullptr, nullptr, -1, false, &progress);
+            j.read = true;
+            while (!j.go)
+                Thread::Sleep(0.001);
+            j.manager->AllowIntegrationAndWait();
+            j.done = true;
+            return nullptr;
+        }, &job);
+        while (!job.read)
+            Thread::Sleep(0.001);
+        const int before = TestAsset::Constructed();
+        Object* early = PPtrDereference(ids[taken]);
+        ASSERT_NE(early, nullptr);
+        EXPECT_EQ(Object::IDToPointer(ids[taken]), early);
+        EXPECT_TRUE(manager->HasPendingIntegration());
+
+        job.go = true;
+        std::vector<SInt32> order;
+        for (int frames = 0; !job.done && frames < 2000; ++frames)
+        {
+            manager->IntegrateWithinBudget(0);
+            for (SInt32 id : ids)
+                if (id != ids[taken] && Object::IDToPointer(id) != nullptr
+                    && std::find(order.begin(), order.end(), id) == order.end())
+                    order.push_back(id);
+            Thread::Sleep(0.001);
+        }
+        const bool emptied = job.done;
+        if (!emptied)
+            manager->IntegrateAllThreaded();   // ends the thread's wait, so that the failure is reported
+        thread.WaitForExit();
+        EXPECT_TRUE(emptied) << "the list never emptied";
+        std::vector<SInt32> expected = ids;
+        expected.erase(expected.begin() + std::ptrdiff_t(taken));
+        EXPECT_EQ(order, expected);
+        EXPECT_FALSE(manager->HasPendingIntegration());
+        EXPECT_EQ(TestAsset::Constructed(), before) << "nothing is read twice";
+        EXPECT_EQ(Object::IDToPointer(ids[taken]), early);
+        DestroyAll();
+        manager->RemoveFileMappings("level.assets");
+        ids.clear();
+        for (SInt32 localID = 1; localID <= 4; ++localID)
+            ids.push_back(manager->GetInstanceIDFromPathAndLocalID("level.assets", localID));
+    }
+}
+
+// Whatever runs and gaps a file's local IDs have, each stored object is found by its own ID and
+// IDs between, before and after them are not found.
+TEST_F(PersistentManagerTest, StoredObjectsAreFoundByLocalIDWithAnyNumbering)
+{
+    const std::vector<std::vector<SInt32>> layouts = {
+        { 1, 2, 3, 4 },                  // one run from 1
+        { 1, 2, 3, 100, 101, 102 },      // managers, then the level's run to the end
+        { 5, 7, 9, 30 },                 // gaps everywhere
+        { 2, 3, 50, 51, 52, 90 },        // runs in the middle only
+        { 1, 3, 4, 5 },                  // a gap after the first
+    };
+    int file = 0;
+    for (const std::vector<SInt32>& localIDs : layouts)
+    {
+        const std::string path = "numbered" + std::to_string(file++) + ".assets";
+        SCOPED_TRACE(path);
+        std::vector<std::pair<Object*, SInt32>> entries;
+        for (SInt32 localID : localIDs)
+            entries.push_back({ MakeAsset("object" + std::to_string(localID), localID), localID });
+        ASSERT_TRUE(Write(path, entries));
+        DestroyAll();
+        for (SInt32 localID : localIDs)
+        {
+            EXPECT_EQ(manager->GetClassIDFromPathAndLocalID(path, localID), kTestAssetClassID) << localID;
+            TestAsset* loaded = Load(path, localID);
+            ASSERT_NE(loaded, nullptr) << localID;
+            EXPECT_EQ(loaded->text, "object" + std::to_string(localID));
+        }
+        for (SInt32 absent : { 0, 4, 6, 8, 10, 99, 103, -1, localIDs.back() + 1, localIDs.front() - 1 })
+        {
+            if (std::find(localIDs.begin(), localIDs.end(), absent) == localIDs.end())
+            {
+                EXPECT_EQ(manager->GetClassIDFromPathAndLocalID(path, absent), -1) << absent;
+            }
+        }
+        DestroyAll();
+    }
 }
 
 TEST_F(PersistentManagerTest, FilesFromMemoryStayLoadedWhenUnusedFilesUnload)
