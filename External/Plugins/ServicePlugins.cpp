@@ -214,6 +214,10 @@ namespace ServicePlugins
         line += ')';
         std::lock_guard<std::mutex> lock(StateMutex());
         WriteToJournalFile(line);
+        // A player runs for hours with the journal on: only the newest lines are kept, the
+        // oldest half going at once so that the trim is rare.
+        if (g_Journal.size() >= kJournalLimit)
+            g_Journal.erase(g_Journal.begin(), g_Journal.begin() + std::ptrdiff_t(kJournalLimit / 2));
         g_Journal.push_back(std::move(line));
     }
 

@@ -19,6 +19,7 @@
 // frees them after copying. The state and journal are guarded by one mutex: plug-in calls come
 // from the main thread, scripting from tests on any thread.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ namespace ServicePlugins
 {
     // Back to the unreachable state with an empty journal (kept on or off as it was).
     void Reset();
+
+    // The journal keeps at most this many lines: past it, the oldest half is dropped.
+    constexpr std::size_t kJournalLimit = 8192;
 
     void SetJournalEnabled(bool enabled);
     std::vector<std::string> GetJournal();

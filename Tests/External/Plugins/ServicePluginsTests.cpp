@@ -116,6 +116,21 @@ TEST_F(ServicePluginsTest, TheJournalKeepsEveryArgumentAsItCrossed)
     ServicePlugins::SetJournalEnabled(true);
 }
 
+TEST_F(ServicePluginsTest, TheJournalKeepsOnlyItsNewestLinesPastItsLimit)
+{
+    ServicePlugins::ClearJournal();
+    const std::size_t calls = ServicePlugins::kJournalLimit + 10;
+    for (std::size_t i = 0; i < calls; ++i)
+        _gameCenterReportScore(static_cast<long long>(i), 0, "board");
+    const std::vector<std::string> journal = ServicePlugins::GetJournal();
+    ASSERT_LE(journal.size(), ServicePlugins::kJournalLimit);
+    ASSERT_GE(journal.size(), ServicePlugins::kJournalLimit / 2);
+    const std::string last = "_gameCenterReportScore(l" + std::to_string(calls - 1) + ", u0, \"board\")";
+    EXPECT_EQ(journal.back(), last);
+    const std::string first = "_gameCenterReportScore(l" + std::to_string(calls - journal.size()) + ", u0, \"board\")";
+    EXPECT_EQ(journal.front(), first) << "the kept lines are the newest, in order";
+}
+
 TEST_F(ServicePluginsTest, UnreachableServicesAnswerEveryRequestWithItsFailureInALaterFrame)
 {
     EXPECT_EQ(_gameCenterIsGameCenterAvailable(), 0);
