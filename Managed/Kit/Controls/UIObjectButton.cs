@@ -85,6 +85,13 @@ public class UIObjectButton : UIControl3D
         }
     }
 
+    // The editing tool's script selector for the invoke target and method; nothing in play.
+    public override void InspectorStatePicker(int state, object aid)
+    {
+        if (!Application.isPlaying)
+            StateListEdits.PickInvokeTarget(aid, ref invokeTarget, ref invokeMethod);
+    }
+
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
         if (deleted)

@@ -594,6 +594,13 @@ namespace GameTests
             Assert.AreSame(c, target, "anything else picks nothing");
             c.InspectorStatePicker(0, picker);
             Assert.IsNull(c.invokeTarget, "inert in play");
+            UIPushButton push = Make<UIPushButton>("push", 4, 4);
+            push.InspectorStatePicker(0, picker);
+            Assert.IsNull(push.invokeTarget, "the push button's selector is inert in play too");
+            UIObjectButton objectButton = new GameObject("object button").AddComponent<UIObjectButton>();
+            made.Add(objectButton.gameObject);
+            objectButton.InspectorStatePicker(0, picker);
+            Assert.IsNull(objectButton.invokeTarget);
         }
     }
 }
