@@ -95,7 +95,8 @@ public class GameFlow : MonoBehaviour
         string loaded = LoadedScene();
         if (loaded == MenuSceneName)
             SetState(GameState.MainMenu);
-        else if (loaded != StartSceneName)
+        // Without a loaded scene there is no level to play.
+        else if (loaded != StartSceneName && !string.IsNullOrEmpty(loaded))
             SetState(GameState.Playing);
     }
 

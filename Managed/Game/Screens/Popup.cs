@@ -51,8 +51,9 @@ public class Popup : MonoBehaviour
     public PopupCallback firstButtonCallback;
     public PopupCallback secondButtonCallback;
     public PopupData data;
-    public SpriteText[] textSprites;
-    public LocalizedText[] localizedTexts;
+    // Collected by ReplaceInTexts for one showing; never stored with the prefab.
+    [System.NonSerialized] public SpriteText[] textSprites;
+    [System.NonSerialized] public LocalizedText[] localizedTexts;
     public float firstButtonHomeX = -1f;
     public float secondButtonHomeX = -1f;
     // From Close until the end of the withdraw.

@@ -37,6 +37,8 @@ namespace GameTests
                 library.screensPrefab = s_Screens;
                 Object.DestroyImmediate(GameRoot.Instance.gameObject);
                 GameRoot.get_ScreenController().gameObject.SetActive(true);
+                // The new flow's start runs before the test changes any state.
+                Frames(1);
             }
             PopupQueue.Reset();
             ScreenOrientationHelper.ClearHandlers();
@@ -67,6 +69,7 @@ namespace GameTests
         }
 
         protected static GameObject Picture { get { return s_Picture; } }
+        protected static TextAsset BlockDefinition { get { return s_Block; } }
 
         static void ListTemplates()
         {
