@@ -46,7 +46,8 @@ namespace GameTests
             scene = GameFlow.StartSceneName;
             flow.sceneName = () => scene;
             flow.sceneLoader = LoadScene;
-            flow.sceneBreak = null;
+            // No advert break loads a scene of its own unless a test says so.
+            flow.sceneBreak = NoBreak;
             flow.restartRequested = false;
             foreach (GameState state in new[] { GameState.MainMenu, GameState.LevelSelect, GameState.PackSelect, GameState.Settings,
                 GameState.Achievements })
@@ -61,12 +62,20 @@ namespace GameTests
             if (!s_Clips)
             {
                 s_Clips = true;
-                EngineProbe.AddResource("sounds/menu/menu_music", AudioClip.Create(GameFlow.MenuTrack, 4410, 1, 44100, false, false));
-                EngineProbe.AddResource("sounds/menu/menu_intro", AudioClip.Create(GameFlow.MenuIntroClip, 4410, 1, 44100, false, false));
+                foreach (string clipName in new[] { GameFlow.MenuTrack, GameFlow.MenuIntroClip })
+                {
+                    AudioClip clip = AudioClip.Create(clipName, 4410, 1, 44100, false, false);
+                    clip.name = clipName;
+                    EngineProbe.AddResource("sounds/menu/" + clipName, clip);
+                }
             }
+            // The menu group is read again, with the two clips.
+            SoundLibrary.Menu.Unload();
             sounds = GameRoot.get_SoundManager();
             sounds.currentMusicKey = "";
         }
+
+        protected static IEnumerator NoBreak() { yield break; }
 
         [TearDown]
         public void RestoreScenes()

@@ -38,6 +38,9 @@ namespace GameTests
         public void ForgetCatalogue()
         {
             flow.sceneName = null;
+            // Catalogues read after these tests are empty.
+            s_Catalogue.definitions = new PackDefinition[0];
+            s_Catalogue.bonus = null;
             flow.packs = null;
             flow.bonusPack = null;
             GameRoot.get_GameConfig().ClearSavedProgress();

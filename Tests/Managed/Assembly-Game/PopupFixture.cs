@@ -61,6 +61,9 @@ namespace GameTests
             PrefabLibrary library = GameResources.get_Prefabs();
             if (library != null)
                 library.screensPrefab = savedScreens;
+            // The root's controller is this fixture's: other tests run their own, alone.
+            if (screens != null)
+                Object.DestroyImmediate(screens.gameObject);
             PopupQueue.Reset();
             ScreenOrientationHelper.ClearHandlers();
             Popups.ratingPrompt = null;
