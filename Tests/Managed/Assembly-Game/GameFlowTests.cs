@@ -38,7 +38,8 @@ namespace GameTests
         protected SoundManager sounds;
         GameObject savedOverlay;
         static GameObject s_Overlay;
-        static bool s_Clips;
+        // Held here, so that unloading unused assets keeps them.
+        static readonly List<AudioClip> s_Clips = new List<AudioClip>();
 
         [SetUp]
         public void MakeScenes()
@@ -59,13 +60,13 @@ namespace GameTests
             UIPrefabLibrary ui = GameResources.get_UIPrefabs();
             savedOverlay = ui.otherPrefabs[UIPrefabSlots.LoadingOverlay];
             ui.otherPrefabs[UIPrefabSlots.LoadingOverlay] = OverlayTemplate();
-            if (!s_Clips)
+            if (s_Clips.Count == 0)
             {
-                s_Clips = true;
                 foreach (string clipName in new[] { GameFlow.MenuTrack, GameFlow.MenuIntroClip })
                 {
                     AudioClip clip = AudioClip.Create(clipName, 4410, 1, 44100, false, false);
                     clip.name = clipName;
+                    s_Clips.Add(clip);
                     EngineProbe.AddResource("sounds/menu/" + clipName, clip);
                 }
             }
