@@ -136,8 +136,9 @@ namespace GameTests
             QuadProbeSprite quad = s_Picture.AddComponent<QuadProbeSprite>();
             quad.width = 1f;
             quad.height = 1f;
+            // Active, so that the layers wake with their renderers; far from every view.
             GameObject fader = Keep(new GameObject("FaderTemplate"), kept);
-            fader.SetActive(false);
+            fader.transform.position = new Vector3(0f, -1000f, 0f);
             QuadProbeSprite shade = fader.AddComponent<QuadProbeSprite>();
             shade.width = 2f;
             shade.height = 2f;
