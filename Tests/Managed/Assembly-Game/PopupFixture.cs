@@ -74,7 +74,8 @@ namespace GameTests
         protected static GameObject Picture { get { return s_Picture; } }
         protected static TextAsset BlockDefinition { get { return s_Block; } }
 
-        static void ListTemplates()
+        // The popup prefabs in the resources, once per process (the touch tests use them too).
+        public static void ListTemplates()
         {
             if (s_Listed)
                 return;
@@ -190,6 +191,9 @@ namespace GameTests
             button.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
             button.width = 2f;
             button.height = 1f;
+            BoxCollider hit = go.AddComponent<BoxCollider>();
+            hit.size = new Vector3(2f, 1f, 0.001f);
+            hit.isTrigger = true;
             return button;
         }
 
@@ -239,7 +243,7 @@ namespace GameTests
             return d;
         }
 
-        protected static Popup Shown(PopupKind kind)
+        public static Popup Shown(PopupKind kind)
         {
             PopupData d = new PopupData();
             d.kind = kind;
