@@ -71,6 +71,8 @@ namespace GameTests
                 Popup box = Shown(PopupKind.Reward);
                 Settle();
                 Assert.AreEqual(c.levels == 1 ? Popups.PlayKey : Popups.ChooseKey, box.data.secondButtonText, name + ": the play label");
+                screens.SetMenuDimmer(new Color(0f, 0f, 0f, 0.5f));
+                Assert.IsTrue(screens.Layer(ScreenController.MenuLayer).blocking);
                 Tap(box, false);
                 Assert.AreEqual(c.duringDismissal ? c.to : c.from, flow.state, name + ": right after the answer");
                 Assert.IsTrue(box.gameObject.activeSelf, name + ": still being dismissed");
