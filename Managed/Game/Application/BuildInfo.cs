@@ -14,6 +14,8 @@ public static class BuildInfo
     public static readonly int onlineFeatures = 1;
     // 1: the catalogue carries the bonus pack.
     public static readonly int bonusPackEnabled = 1;
+    // Catalogue packs of a lower build level are left out of this build.
+    public const int ContentLevel = 2;
 
     public const string AppIdentifier = "com.orvel.bagtheshopping";
 

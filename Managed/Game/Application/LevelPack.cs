@@ -35,6 +35,17 @@ public class LevelPack
     public int bonusRequired = -1;
     public int thirdRequirement = -1;
     public int currentLevel = -1;
+    // How the menus present the pack (from its catalogue entry).
+    public GameObject listEntryPrefab;
+    public GameObject backdropPrefab;
+    public GameObject iconPrefab;
+    public string textKey = "";
+    public GameObject[] groupIcons = new GameObject[0];
+    public string[] groupTextKeys = new string[0];
+    public Color[] rowColours = new Color[0];
+    public GameObject showcasePrefab;
+    public int packKind;
+    public Color colour = Color.white;
 
     public LevelPack()
     {

@@ -83,6 +83,7 @@ public static class SoundLibrary
         "Sounds/Menu/menu_star_1", "Sounds/Menu/menu_star_2", "Sounds/Menu/menu_star_3",
         "Sounds/Menu/menu_theme_spin", "Sounds/Menu/menu_theme_stop", "Sounds/Menu/menu_buy",
         "Sounds/Menu/menu_badge", "Sounds/Menu/menu_curtain", "Sounds/Menu/menu_whoosh",
+        "Sounds/Menu/menu_intro",
     };
 
     public static readonly string[] LevelPaths =

@@ -335,7 +335,10 @@ namespace GameTests
                 BagWorldFixture.Frames(1);
                 Assert.IsFalse(tracker.started);
                 tracker.SendInstallInfo();
-                Object.DestroyImmediate(tracker.gameObject);
+                // With an analytics session already live (the root's), the tracker's own session
+                // takes its object away at wake-up.
+                if (tracker != null)
+                    Object.DestroyImmediate(tracker.gameObject);
             }
             finally
             {

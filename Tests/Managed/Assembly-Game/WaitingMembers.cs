@@ -20,10 +20,6 @@ namespace GameTests
             "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
             "GameModeBase.BuildResultsScreen", "GameModeBase.LoadLevelSounds", "GameModeBase.RegisterPopupCallbacks",
             "GameModeBase.OnApplicationPause",
-            // The game flow: the level catalogue and the state coroutines with their screens.
-            "GameFlow.LoadProgress", "GameFlow.Start",
-            "GameFlow.EnterMainMenu", "GameFlow.EnterLevelSelect", "GameFlow.EnterPackSelect", "GameFlow.EnterSettings",
-            "GameFlow.EnterAchievements", "GameFlow.EnterPlaying", "GameFlow.LoadMenuScene",
             // The grocery's face, special state and flash (the faces and bagging-mode assets, kit tweens).
             "QOB_Grocery.SetSpecial", "QOB_Grocery.Flash",
             // The dragged grocery's own break preview (the touch controls).
@@ -36,8 +32,6 @@ namespace GameTests
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager",
-            // The popup queue, whose busy flag the root clears when the application is paused.
-            "PopupQueue",
             "BaggingMode", "ThemeRule", "InGameOverlay",
         };
     }

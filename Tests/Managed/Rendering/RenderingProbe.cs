@@ -115,5 +115,8 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void MakeDynamicFont(Font font, int fontSize);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DefineLayer(int layer, string layerName);
     }
 }
