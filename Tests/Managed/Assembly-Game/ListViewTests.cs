@@ -329,6 +329,52 @@ namespace GameTests
                 Assert.AreEqual(kept[k], list.ShownItem(k).Index);
         }
 
+        // Ten entries of 20 x 10 in a 20 x 30 area at the surface's centre, scrolled by 5: the
+        // first and fourth entries are cut in half at the area's edges, the sides end at its
+        // width, and nothing is drawn outside it.
+        [Test]
+        public void ClippedEntriesDrawNothingOutsideTheArea()
+        {
+            Material material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
+            Texture white = GraphicsProbe.NewPaintedTexture(1, 1, new byte[] { 255, 255, 255, 255 });
+            material.mainTexture = white;
+            try
+            {
+                GameObject go = new GameObject("list");
+                made.Add(go);
+                go.SetActive(false);
+                UIListView list = go.AddComponent<UIListView>();
+                list.orientation = UIListView.ORIENTATION.VERTICAL;
+                list.viewableArea = new Vector2(20, 30);
+                list.spacingAtEnds = false;
+                list.renderCamera = cam;
+                go.SetActive(true);
+                UIToggleButton[] e = new UIToggleButton[10];
+                for (int i = 0; i < 10; ++i)
+                {
+                    e[i] = Entry(20, 10);
+                    e[i].GetComponent<Renderer>().sharedMaterial = material;
+                    list.AddItem(e[i]);
+                }
+                Assert.AreEqual(70f, list.ScrollRange, 1e-4f);
+                list.ScrollToPosition(5f / 70f);
+                GraphicsProbe.RenderFrame();
+                foreach (int[] p in new[] { new[] { 32, 24 }, new[] { 32, 24 + 14 }, new[] { 32, 24 - 14 }, new[] { 32 - 9, 24 }, new[] { 32 + 9, 24 } })
+                    SpritePixelTests.AssertPixel(new Color32(255, 255, 255, 255), p[0], p[1]);
+                foreach (int[] p in new[] { new[] { 32, 24 + 16 }, new[] { 32, 24 - 16 }, new[] { 32 - 11, 24 }, new[] { 32 + 11, 24 } })
+                    SpritePixelTests.AssertPixel(SpritePixelTests.kBlack, p[0], p[1]);
+                Assert.AreEqual(4, list.ShownCount);
+                Assert.IsTrue(e[0].Clipped && e[3].Clipped, "the edge entries are cut");
+                for (int i = 4; i < 10; ++i)
+                    Assert.IsFalse(e[i].gameObject.activeSelf, "entry " + i + " is off and costs nothing");
+            }
+            finally
+            {
+                Object.DestroyImmediate(material);
+                Object.DestroyImmediate(white);
+            }
+        }
+
         [Test]
         public void AnItemTallerThanTheAreaIsShownAloneAndClipped()
         {
