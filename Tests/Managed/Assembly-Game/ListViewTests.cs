@@ -481,5 +481,74 @@ namespace GameTests
             Assert.IsFalse(list.IsScrolling);
             Assert.LessOrEqual(list.ScrollPosition, 1.001f);
         }
+
+        UIListEntryGroup Group(string name, Transform parent)
+        {
+            GameObject go = new GameObject(name);
+            made.Add(go);
+            go.transform.parent = parent;
+            go.transform.localPosition = Vector3.zero;
+            return go.AddComponent<UIListEntryGroup>();
+        }
+
+        UIToggleButton ChildEntry(Transform parent, Vector3 at, float w, float h)
+        {
+            UIToggleButton e = Entry(w, h, "child");
+            e.transform.parent = parent;
+            e.transform.localPosition = at;
+            return e;
+        }
+
+        // The extent always holds the group's origin, and a control under a nearer host stays out.
+        [Test]
+        public void AGroupMeasuresItsChildrenAroundItsOrigin()
+        {
+            UIListEntryGroup group = Group("group", null);
+            UIToggleButton near = ChildEntry(group.transform, new Vector3(3, -2, 0), 2, 2);
+            UIListEntryGroup inner = Group("inner", group.transform);
+            UIToggleButton deep = ChildEntry(inner.transform, new Vector3(-20, 20, 0), 2, 2);
+            group.Start();
+            Assert.AreEqual(new[] { (SpriteRoot)near }, group.childSprites.ToArray());
+            Assert.AreSame(group, near.Holder);
+            Assert.AreNotSame(group, deep.Holder);
+            group.ComputeExtents();
+            Assert.AreEqual(new Vector2(0, 0), group.TopLeftEdge(), "left and top at the origin");
+            Assert.AreEqual(4f, group.BottomRightEdge().x, 1e-4f);
+            Assert.AreEqual(-3f, group.BottomRightEdge().y, 1e-4f);
+            group.SetClippingRect(new Rect3D(new Rect(0, -10, 3, 10)));
+            Assert.IsTrue(near.Clipped);
+            group.Clipped = false;
+            Assert.IsFalse(near.Clipped);
+            Assert.AreSame(near, group.FindSprite("child"));
+        }
+
+        // A custom collider 2 wide at x 1: trimming keeps its own centre as the reference.
+        [TestCase(true, 0.5f, 0.5f, 1f)]
+        [TestCase(false, 0.5f, 1.5f, 1f)]
+        [TestCase(true, 1f, 1f, 2f)]
+        public void TrimmingMovesACustomColliderFromItsOwnCentre(bool right, float kept, float centre, float size)
+        {
+            GameObject go = new GameObject("custom");
+            made.Add(go);
+            go.SetActive(false);
+            BoxCollider box = go.AddComponent<BoxCollider>();
+            box.center = new Vector3(1, 0, 0);
+            box.size = new Vector3(2, 2, 0.001f);
+            UIToggleButton e = go.AddComponent<UIToggleButton>();
+            e.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
+            e.width = 2;
+            e.height = 2;
+            go.SetActive(true);
+            e.Start();
+            if (right)
+                e.TrimRight(kept);
+            else
+                e.TrimLeft(kept);
+            Assert.AreEqual(centre, box.center.x, 1e-5f);
+            Assert.AreEqual(size, box.size.x, 1e-5f);
+            e.Untrim();
+            Assert.AreEqual(new Vector3(1, 0, 0), box.center);
+            Assert.AreEqual(new Vector3(2, 2, 0.001f), box.size);
+        }
     }
 }

@@ -221,5 +221,51 @@ namespace OrvelEngineTests
             list.TakePointer(wheel);
             Assert.AreEqual(0.5f - 0.5f * 100f / 700f, list.ScrollPosition, 1e-5f);
         }
+
+        // Entries that are groups of a 200 x 100 button each: a tap on the button fires it and is
+        // reported to the list as a click of that button; a drag on it scrolls the list.
+        [Test]
+        public void AChildButtonInAGroupReportsItsClick()
+        {
+            GameObject go = Keep(new GameObject("list"));
+            go.SetActive(false);
+            list = go.AddComponent<UIListView>();
+            list.orientation = UIListView.ORIENTATION.VERTICAL;
+            list.viewableArea = new Vector2(200, 300);
+            list.spacingAtEnds = false;
+            go.SetActive(true);
+            list.Start();
+            list.AddChangeHandler(c => ++listChanges);
+            List<UIPushButton> buttons = new List<UIPushButton>();
+            for (int i = 0; i < 5; ++i)
+            {
+                GameObject root = Keep(new GameObject("group" + i));
+                UIListEntryGroup group = root.AddComponent<UIListEntryGroup>();
+                GameObject child = Keep(new GameObject("button" + i));
+                child.SetActive(false);
+                child.transform.parent = root.transform;
+                UIPushButton b = child.AddComponent<UIPushButton>();
+                b.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
+                b.width = 200;
+                b.height = 100;
+                child.SetActive(true);
+                b.Start();
+                b.AddChangeHandler(c => ++entryChanges);
+                group.Start();
+                buttons.Add(b);
+                list.AddItem(group);
+            }
+            Step(1);
+            FingerAt(0, Began, Vector3.zero);
+            Step(1);
+            FingerAt(0, Ended, Vector3.zero);
+            Step(1);
+            Assert.AreEqual(1, entryChanges, "the button fired");
+            Assert.AreSame(buttons[1], list.LastClickedControl);
+            Assert.AreEqual(1, listChanges);
+            Drag(Centre, 30, 30);
+            Assert.Greater(MoverY, 0f);
+            Assert.AreEqual(1, entryChanges, "a drag does not fire");
+        }
     }
 }
