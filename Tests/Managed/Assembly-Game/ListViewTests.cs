@@ -550,5 +550,37 @@ namespace GameTests
             Assert.AreEqual(new Vector3(1, 0, 0), box.center);
             Assert.AreEqual(new Vector3(2, 2, 0.001f), box.size);
         }
+
+        [Test]
+        public void ACoupledSliderFollowsTheListAndLeadsIt()
+        {
+            GameObject sliderObject = new GameObject("slider");
+            made.Add(sliderObject);
+            sliderObject.SetActive(false);
+            UIValueSlider slider = sliderObject.AddComponent<UIValueSlider>();
+            slider.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
+            slider.width = 100;
+            slider.height = 10;
+            slider.knobDimensions = new Vector2(4, 4);
+            sliderObject.SetActive(true);
+            slider.Start();
+            GameObject go = new GameObject("list");
+            made.Add(go);
+            go.SetActive(false);
+            UIListView list = go.AddComponent<UIListView>();
+            list.orientation = UIListView.ORIENTATION.VERTICAL;
+            list.viewableArea = new Vector2(4, 2);
+            list.renderCamera = cam;
+            list.slider = slider;
+            go.SetActive(true);
+            list.Start();
+            for (int i = 0; i < 10; ++i)
+                list.AddItem(Entry(2, 1));
+            list.ScrollToPosition(0.25f);
+            Assert.AreEqual(0.25f, slider.Value, 1e-5f);
+            slider.Value = 0.75f;
+            Assert.AreEqual(0.75f, list.ScrollPosition, 1e-5f);
+            Assert.AreEqual(0.75f * list.ScrollRange, list.Mover.transform.localPosition.y, 1e-4f);
+        }
     }
 }
