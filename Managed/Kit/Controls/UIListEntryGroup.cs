@@ -369,33 +369,23 @@ public class UIListEntryGroup : UIControl3D, IUIListObject, IControlHost
     {
         if (deleted)
             return;
-        PointerEventKind kind;
         if (!controlEnabled)
         {
-            kind = (PointerEventKind)pointer.kind;
             if (ownerList != null)
             {
-                if ((kind == PointerEventKind.Unchanged && pointer.down) || (kind == PointerEventKind.Drag && !pointer.stillTap))
-                    ownerList.ScrollByDrag(pointer);
-                else if (kind == PointerEventKind.Release || kind == PointerEventKind.Tap || kind == PointerEventKind.ReleaseAway)
-                    ownerList.OnPointerReleased();
+                ownerList.DisabledEntryInput(pointer);
+                ownerList.EntryWheel(pointer);
             }
-            Wheel(pointer);
             base.ProcessInput(ref pointer);
             return;
         }
-        if (ownerList != null && (pointer.position - pointer.pressPosition).sqrMagnitude
-            > ownerList.dragThreshold * ownerList.dragThreshold)
-        {
-            pointer.stillTap = false;
-            if (pointer.kind == (int)PointerEventKind.Tap)
-                pointer.kind = (int)PointerEventKind.Release;
-        }
+        if (ownerList != null)
+            ownerList.TapTest(ref pointer);
         else
             pointer.stillTap = true;
         if (inputHandler != null)
             inputHandler(ref pointer);
-        kind = (PointerEventKind)pointer.kind;
+        PointerEventKind kind = (PointerEventKind)pointer.kind;
         if (ownerList != null)
         {
             switch (kind)
@@ -419,14 +409,9 @@ public class UIListEntryGroup : UIControl3D, IUIListObject, IControlHost
                     break;
             }
         }
-        Wheel(pointer);
+        if (ownerList != null)
+            ownerList.EntryWheel(pointer);
         base.ProcessInput(ref pointer);
-    }
-
-    void Wheel(POINTER_INFO pointer)
-    {
-        if (ownerList != null && pointer.moveDelta.z != 0f && pointer.source != (int)PointerSource.Ray)
-            ownerList.ScrollWheel(pointer.moveDelta.z);
     }
 
     public static UIListEntryGroup Create(string name, Vector3 position) { return Create(name, position, Quaternion.identity); }

@@ -89,14 +89,7 @@ public partial class UIListView
             PassOn(pointer);
             return;
         }
-        if ((pointer.position - pointer.pressPosition).sqrMagnitude > dragThreshold * dragThreshold)
-        {
-            pointer.stillTap = false;
-            if (pointer.kind == (int)PointerEventKind.Tap)
-                pointer.kind = (int)PointerEventKind.Release;
-        }
-        else
-            pointer.stillTap = true;
+        TapTest(ref pointer);
         if (inputDelegate != null)
             inputDelegate(ref pointer);
         switch ((PointerEventKind)pointer.kind)
@@ -115,9 +108,40 @@ public partial class UIListView
                 OnPointerReleased();
                 break;
         }
-        if (scrollWheelFactor != 0f && pointer.moveDelta.z != 0f && pointer.source != (int)PointerSource.Ray)
-            ScrollWheel(pointer.moveDelta.z);
+        if (scrollWheelFactor != 0f)
+            EntryWheel(pointer);
         PassOn(pointer);
+    }
+
+    // A pointer that moved farther than the list's drag threshold since its press is no tap: its
+    // tap becomes a release. Entries test their records against the list's threshold too.
+    public void TapTest(ref POINTER_INFO pointer)
+    {
+        if ((pointer.position - pointer.pressPosition).sqrMagnitude > dragThreshold * dragThreshold)
+        {
+            pointer.stillTap = false;
+            if (pointer.kind == (int)PointerEventKind.Tap)
+                pointer.kind = (int)PointerEventKind.Release;
+        }
+        else
+            pointer.stillTap = true;
+    }
+
+    // What a disabled entry still does for its list: drags scroll it and releases end the drag.
+    public void DisabledEntryInput(POINTER_INFO pointer)
+    {
+        PointerEventKind kind = (PointerEventKind)pointer.kind;
+        if ((kind == PointerEventKind.Unchanged && pointer.down) || (kind == PointerEventKind.Drag && !pointer.stillTap))
+            ScrollByDrag(pointer);
+        else if (kind == PointerEventKind.Release || kind == PointerEventKind.Tap || kind == PointerEventKind.ReleaseAway)
+            OnPointerReleased();
+    }
+
+    // Wheel input over the list or an entry scrolls it, unless it comes from the ray source.
+    public void EntryWheel(POINTER_INFO pointer)
+    {
+        if (pointer.moveDelta.z != 0f && pointer.source != (int)PointerSource.Ray)
+            ScrollWheel(pointer.moveDelta.z);
     }
 
     void PassOn(POINTER_INFO pointer)

@@ -83,13 +83,8 @@ public class UIToggleButton : UIPushButton, IUIListObject
     // The list's tap test: a pointer that left the list's threshold is no tap.
     protected void ListTapTest(ref POINTER_INFO pointer)
     {
-        if (ownerList != null && (pointer.position - pointer.pressPosition).sqrMagnitude
-            > ownerList.dragThreshold * ownerList.dragThreshold)
-        {
-            pointer.stillTap = false;
-            if (pointer.kind == (int)PointerEventKind.Tap)
-                pointer.kind = (int)PointerEventKind.Release;
-        }
+        if (ownerList != null)
+            ownerList.TapTest(ref pointer);
         else
             pointer.stillTap = true;
     }
@@ -98,20 +93,14 @@ public class UIToggleButton : UIPushButton, IUIListObject
     protected void OnInputDisabled(ref POINTER_INFO pointer)
     {
         if (ownerList != null)
-        {
-            PointerEventKind kind = (PointerEventKind)pointer.kind;
-            if ((kind == PointerEventKind.Unchanged && pointer.down) || (kind == PointerEventKind.Drag && !pointer.stillTap))
-                ownerList.ScrollByDrag(pointer);
-            else if (kind == PointerEventKind.Release || kind == PointerEventKind.Tap || kind == PointerEventKind.ReleaseAway)
-                ownerList.OnPointerReleased();
-        }
+            ownerList.DisabledEntryInput(pointer);
         ForwardWheelAndHost(ref pointer);
     }
 
     protected void ForwardWheelAndHost(ref POINTER_INFO pointer)
     {
-        if (ownerList != null && pointer.moveDelta.z != 0f && pointer.source != (int)PointerSource.Ray)
-            ownerList.ScrollWheel(pointer.moveDelta.z);
+        if (ownerList != null)
+            ownerList.EntryWheel(pointer);
         if (holder != null)
         {
             pointer.viaChild = true;
