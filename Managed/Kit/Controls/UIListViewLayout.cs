@@ -184,15 +184,27 @@ public partial class UIListView
         if (tween != null && tween.Data is Vector2)
         {
             Vector2 span = (Vector2)tween.Data;
-            ScrollToPositionInternal(YqAnimation.PickEasing(positionEasingType)(t, span.x, span.y, d));
+            // Easing curves such as the exponential ones stop just short of their end: the glide
+            // lands on the end itself.
             if (t >= d)
+            {
                 scrollTween = null;
+                ScrollToPositionInternal(span.x + span.y);
+            }
+            else
+                ScrollToPositionInternal(YqAnimation.PickEasing(positionEasingType)(t, span.x, span.y, d));
         }
         return start;
     }
 
     protected void OnItemTweenDone(YqAnimation tween)
     {
+        if (tween == scrollTween && tween.Data is Vector2)
+        {
+            Vector2 span = (Vector2)tween.Data;
+            scrollTween = null;
+            ScrollToPositionInternal(span.x + span.y);
+        }
         itemTweens.Remove(tween);
         if (itemTweens.Count == 0 && blockInputWhileEasing && UIManager.Exists)
             UIManager.instance.UnlockInput();

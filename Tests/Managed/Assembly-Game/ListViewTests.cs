@@ -582,5 +582,25 @@ namespace GameTests
             Assert.AreEqual(0.75f, list.ScrollPosition, 1e-5f);
             Assert.AreEqual(0.75f * list.ScrollRange, list.Mover.transform.localPosition.y, 1e-4f);
         }
+
+        // An animated append glides the list to its last end over the position glide's time.
+        [Test]
+        public void AnAnimatedAppendGlidesToTheEnd()
+        {
+            UIListView list = List(UIListView.ORIENTATION.VERTICAL, new Vector2(4, 2));
+            for (int i = 0; i < 10; ++i)
+                list.AddItem(Entry(2, 1));
+            list.ScrollToPosition(0f);
+            list.InsertItem(Entry(2, 1), list.Count, true);
+            Assert.IsTrue(list.Gliding);
+            EngineProbe.RunFrames(5, 0.05f);
+            Assert.Greater(list.ScrollPosition, 0f);
+            Assert.Less(list.ScrollPosition, 1f);
+            EngineProbe.RunFrames(10, 0.05f);
+            Assert.IsFalse(list.Gliding);
+            Assert.AreEqual(1f, list.ScrollPosition, 1e-4f);
+            Assert.AreEqual(list.ScrollRange, list.Mover.transform.localPosition.y, 1e-3f);
+            Assert.IsFalse(router.InputLocked, "a glide to the end takes no lock");
+        }
     }
 }
