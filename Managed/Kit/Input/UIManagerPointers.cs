@@ -181,6 +181,8 @@ public partial class UIManager
             Start();
         if (pollInput != null)
             pollInput();
+        if (focus != null)
+            ReadKeyboard();
         DispatchPointers();
     }
 
@@ -632,6 +634,7 @@ public partial class UIManager
                     }
                     if (record.target != null && !inputLocked)
                         record.target.TakePointer(record);
+                    FocusAfterPress(ref record);
                 }
                 else
                 {
@@ -640,6 +643,7 @@ public partial class UIManager
                     if (inputLocked && record.target != null)
                         Send(record.target, record, PointerEventKind.ReleaseAway);
                     record.target = null;
+                    FocusAfterPress(ref record);
                 }
                 break;
         }
@@ -761,6 +765,8 @@ public partial class UIManager
                     pointers[r][activePointers[a]].target = replacement;
         if (HasRayPointer && rayPointer.target == old)
             rayPointer.target = replacement;
+        if (old != null && replacement != null && focus == old)
+            focus = replacement;
     }
 
     public void ReleasePointer(int slot)
@@ -862,6 +868,8 @@ public partial class UIManager
         }
         if (rayCamera == null)
             rayCamera = main;
+        if (focus == null)
+            SetFocus(null);
         inputLocked = false;
         lockCount = 0;
         if (allocated)

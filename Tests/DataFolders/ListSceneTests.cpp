@@ -1,0 +1,210 @@
+// The kit's scrolling list and text field as a new user meets them: the data-folder builder writes
+// a scene with the pointer router (its label font and material), a camera of one world unit per
+// pixel of the 480 x 320 screen, a vertical list of ten 128 x 32 entries (blue and green in turn)
+// in a 128 x 96 viewing area, and a text field below it whose caret is made on the device too.
+// orvel-player plays it headless with an input script that flicks the list upward, taps the field
+// and types on the on-screen keyboard: the captures show the list's content moved and still cut
+// at its area, and the typed text in capitals with the caret after it.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    constexpr int kAtlasWidth = 128;
+    constexpr int kAtlasHeight = 32;
+    constexpr int kCell = 32;
+
+    struct Rgb { int r, g, b; };
+    // The atlas cells, left to right: two entry colours, the caret, the field.
+    constexpr Rgb kCells[4] = { { 40, 60, 200 }, { 60, 200, 60 }, { 220, 120, 30 }, { 90, 90, 90 } };
+
+    const char* const kShader =
+        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
+        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
+        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
+    // A block font of capitals only: lower-case text shows only once the label puts it in capitals.
+    const char* const kFont =
+        "info face=\"Block\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=64 scaleH=16 pages=1\n"
+        "page id=0 file=\"block.png\"\nchars count=2\n"
+        "char id=65 x=0 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n"
+        "char id=68 x=8 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n";
+
+    nlohmann::json Texels(int width, int height, bool cells)
+    {
+        nlohmann::json::array_t bytes;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+            {
+                const Rgb c = cells ? kCells[x / kCell] : Rgb{ 255, 255, 255 };
+                bytes.insert(bytes.end(), { c.r, c.g, c.b, 255 });
+            }
+        return bytes;
+    }
+
+    nlohmann::json Texture(const char* path, int width, int height, bool cells)
+    {
+        return { { "path", path }, { "class", "Texture2D" },
+            { "fields", { { "m_Width", width }, { "m_Height", height }, { "m_CompleteImageSize", width * height * 4 },
+                            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+                            { "m_TextureSettings", { { "m_FilterMode", 0 } } }, { "image data", Texels(width, height, cells) } } } };
+    }
+
+    nlohmann::json Material(const char* path, const char* texture)
+    {
+        return { { "path", path }, { "class", "Material" },
+            { "fields",
+                { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
+                    { "m_SavedProperties",
+                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                              { "second", { { "m_Texture", { { "ref", texture } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } };
+    }
+
+    // One state: a single frame showing atlas cell `cell`.
+    nlohmann::json State(const char* name, int cell)
+    {
+        const double w = double(kCell) / kAtlasWidth;
+        return { { "name", name }, { "frameGuids", { std::string("cell") + std::to_string(cell) } },
+            { "frameRecords", { { { "texRect", { { "x", cell * w }, { "y", 0.0 }, { "width", w }, { "height", 1.0 } } } } } } };
+    }
+
+    nlohmann::json Sprite(const std::string& path, float x, float y, nlohmann::json script)
+    {
+        return { { "path", path },
+            { "components",
+                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, 0 } } } } },
+                    { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/Atlas" } } } } } } },
+                    script } } };
+    }
+
+    nlohmann::json ListScene()
+    {
+        nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
+            { "components",
+                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
+                    { { "class", "Camera" },
+                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
+                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
+        nlohmann::json router = { { "path", "UI" },
+            { "components", { { { "script", "UIManager" },
+                { "fields", { { "labelFont", { { "ref", "Fonts/Block" } } }, { "labelFontMaterial", { { "ref", "Materials/Font" } } } } } } } } };
+        nlohmann::json objects = { camera, router };
+        nlohmann::json entries = nlohmann::json::array();
+        for (int i = 0; i < 10; ++i)
+        {
+            const std::string name = "Entry" + std::to_string(i);
+            const int cell = i % 2;
+            objects.push_back(Sprite(name, 0, -1000, { { "script", "UIToggleButton" },
+                { "fields", { { "anchor", 4 }, { "width", 128.0f }, { "height", 32.0f },
+                                { "stateAnimations", { State("Normal", cell), State("Over", cell), State("Active", cell),
+                                                         State("Disabled", cell) } } } } }));
+            entries.push_back({ { "ref", name } });
+        }
+        objects.push_back({ { "path", "List" },
+            { "components",
+                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 40, 0 } } } } },
+                    { { "script", "UIListView" },
+                        { "fields", { { "orientation", 1 }, { "viewableArea", { { "x", 128.0f }, { "y", 96.0f } } },
+                                        { "spacingAtEnds", false }, { "sceneItems", entries } } } } } } });
+        objects.push_back(Sprite("Field", 0, -100, { { "script", "UITextField" },
+            { "fields", { { "anchor", 4 }, { "width", 200.0f }, { "height", 32.0f }, { "caretOnDevice", true },
+                            { "caretExtent", { { "x", 2.0f }, { "y", 12.0f } } },
+                            { "states", { State("Field", 3), State("Caret", 2) } } } } }));
+        nlohmann::json assets = {
+            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kShader } } } },
+            Texture("Textures/Atlas", kAtlasWidth, kAtlasHeight, true), Texture("Textures/Font", 64, 16, false),
+            Material("Materials/Atlas", "Textures/Atlas"), Material("Materials/Font", "Textures/Font"),
+            { { "path", "Fonts/Block" }, { "class", "TextAsset" }, { "name", "Block" }, { "fields", { { "m_Script", kFont } } } } };
+        nlohmann::json scene;
+        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll" };
+        scene["levels"] = { { { "name", "Levels/List.level" }, { "gameObjects", objects }, { "assets", assets } } };
+        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
+            { "idiom", "phone" }, { "languages", { "en" } },
+            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        return scene;
+    }
+
+    bool Near(const unsigned char* p, Rgb c) { return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3; }
+
+    TEST(ListScene, AFlickedListStaysClippedAndTypedTextShowsInCapitalsBeforeTheCaret)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const std::string captures = work / "captures";
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER,
+            { "--managed", ORVEL_ENGINE_MANAGED_DIR, work.Write("list.json", ListScene().dump()), bundle });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        // The list's area is (176, 152)-(304, 248) from the bottom; its middle is 120 from the top.
+        // The flick goes 60 points up in 0.15 s; the field's middle is 260 from the top.
+        const std::string input = work.Write("flick.txt",
+            "0.5 touch a began 240 140\n0.55 touch a moved 240 120\n0.6 touch a moved 240 100\n0.65 touch a moved 240 80\n"
+            "0.7 touch a ended 240 80\n2.0 touch b began 240 260\n2.05 touch b ended 240 260\n2.5 keyboard type ada\n");
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", "100", "--input-script", input, "--capture-dir", captures,
+                "--capture-frames", "10,90" },
+            { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string printed = played.output + played.errors;
+        ASSERT_EQ(played.status, 0) << printed;
+
+        PngCapture before, after;
+        ASSERT_TRUE(DecodePngCapture(captures + "/frame10.png", before)) << printed;
+        ASSERT_TRUE(DecodePngCapture(captures + "/frame90.png", after)) << printed;
+        ASSERT_EQ(after.width, 480);
+        ASSERT_EQ(after.height, 320);
+        const auto at = [](const PngCapture& c, int x, int yFromBottom) { return c.At(x, c.height - 1 - yFromBottom); };
+
+        // Before the flick the first entry (blue) fills the area's top 32 rows, the second (green)
+        // the next; afterwards the content has moved, so a column down the area reads otherwise.
+        EXPECT_TRUE(Near(at(before, 240, 240), kCells[0])) << printed;
+        EXPECT_TRUE(Near(at(before, 240, 200), kCells[1])) << printed;
+        int changed = 0, drawnOutside = 0;
+        for (int y = 152; y < 248; ++y)
+            if (!Near(at(before, 240, y), kCells[0]) != !Near(at(after, 240, y), kCells[0]))
+                ++changed;
+        EXPECT_GT(changed, 8) << "the list moved";
+        for (const PngCapture* c : { &before, &after })
+            for (int x = 150; x < 330; ++x)
+                for (int y : { 100, 140, 150, 251, 260, 300 })
+                {
+                    const unsigned char* p = at(*c, x, y);
+                    if (Near(p, kCells[0]) || Near(p, kCells[1]))
+                        ++drawnOutside;
+                }
+        EXPECT_EQ(drawnOutside, 0) << "entries are cut at the area";
+
+        // The field covers (140, 44)-(340, 76); its text starts at its centre: white capitals, then
+        // the caret's colour just after them.
+        int white = 0, caret = 0, caretLeftOfText = 0;
+        for (int x = 236; x < 275; ++x)
+            for (int y = 44; y < 76; ++y)
+            {
+                const unsigned char* p = at(after, x, y);
+                if (p[0] > 240 && p[1] > 240 && p[2] > 240)
+                    ++white;
+                if (Near(p, kCells[2]))
+                {
+                    ++caret;
+                    if (x < 255)
+                        ++caretLeftOfText;
+                }
+            }
+        EXPECT_GT(white, 60) << "three capitals" << printed;
+        EXPECT_GT(caret, 4) << "the caret is shown";
+        EXPECT_EQ(caretLeftOfText, 0) << "the caret stands after the text";
+    }
+}
