@@ -12,6 +12,14 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardIsDone);
 ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardWasCanceled);
 ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardSetInputHidden);
 
+namespace
+{
+    // The binding whose keyboard is up (or was last shown); main thread only. Freeing an older
+    // binding, as the collector does long after a script dropped it, must not hide the keyboard a
+    // newer one shows.
+    const TouchScreenKeyboardBinding* gShownBy = nullptr;
+}
+
 TouchScreenKeyboardBinding::TouchScreenKeyboardBinding(const std::string& text, std::int32_t keyboardType,
     bool autocorrection, bool multiline, bool secure, bool alert, const std::string& placeholder)
     : m_KeyboardType(keyboardType), m_Autocorrection(autocorrection), m_Multiline(multiline), m_Secure(secure),
@@ -22,12 +30,16 @@ TouchScreenKeyboardBinding::TouchScreenKeyboardBinding(const std::string& text, 
 
 TouchScreenKeyboardBinding::~TouchScreenKeyboardBinding()
 {
+    if (gShownBy != this)
+        return;
+    gShownBy = nullptr;
     if (ORVEL_ENTRY_BOUND(KeyboardHide))
         KeyboardHide();
 }
 
 void TouchScreenKeyboardBinding::Show(const char* text) const
 {
+    gShownBy = this;
     if (ORVEL_ENTRY_BOUND(KeyboardShow))
         KeyboardShow(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
 }

@@ -14,6 +14,7 @@ public:
     // Stores the settings and shows the keyboard with them and `text` (UTF-8).
     TouchScreenKeyboardBinding(const std::string& text, std::int32_t keyboardType, bool autocorrection, bool multiline,
         bool secure, bool alert, const std::string& placeholder);
+    // Hides the keyboard when this binding was the last to show it.
     ~TouchScreenKeyboardBinding();
     TouchScreenKeyboardBinding(const TouchScreenKeyboardBinding&) = delete;
     TouchScreenKeyboardBinding& operator=(const TouchScreenKeyboardBinding&) = delete;

@@ -1,3 +1,4 @@
+#include <memory>
 #include "Classes/EngineInterface.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/KeyboardDelegate.h"
@@ -280,4 +281,19 @@ TEST_F(Keyboard, BindingForwardsAndShowsAgainWithItsSettings)
     EXPECT_TRUE(KeyboardIsDone());
     EXPECT_FALSE(KeyboardIsActive());
     EXPECT_EQ(UIKeyboard::firstResponder(), nullptr);
+}
+
+TEST_F(Keyboard, FreeingAnOlderBindingLeavesTheNewerKeyboardUp)
+{
+    auto older = std::make_unique<TouchScreenKeyboardBinding>("first", 0, false, false, false, false, "");
+    Turn();
+    TouchScreenKeyboardBinding newer("second", 0, false, false, false, false, "");
+    Turn();
+    ASSERT_TRUE(newer.IsActive());
+    // The collector frees a keyboard a script dropped long ago.
+    older.reset();
+    Turn();
+    EXPECT_TRUE(newer.IsActive());
+    EXPECT_FALSE(KeyboardIsDone());
+    EXPECT_EQ(newer.GetText(), "second");
 }
