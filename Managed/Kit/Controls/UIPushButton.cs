@@ -138,27 +138,8 @@ public class UIPushButton : UISpriteControl
         ApplyStateText(state);
         controlEnabled = state != ButtonStates.Disabled;
         FitCollider();
-        ShowLayers(state);
+        RadioStates.ShowColumn(layers, layerStateIndex, state, hidden);
         return previous;
-    }
-
-    void ShowLayers(int state)
-    {
-        if (layerStateIndex == null)
-            return;
-        for (int j = 0; j < layers.Length && j < layerStateIndex.GetLength(0); ++j)
-        {
-            if (layers[j] == null)
-                continue;
-            int index = layerStateIndex[j, state];
-            if (index == -1)
-            {
-                layers[j].Hide(true);
-                continue;
-            }
-            layers[j].Hide(hidden);
-            layers[j].SetState(index);
-        }
     }
 
     protected void StartTransition(int newState, int previous, bool suppress)
@@ -231,29 +212,8 @@ public class UIPushButton : UISpriteControl
         {
             stateLayers = new SpriteRoot[][] { layers };
             RadioStates.SetMainSubject(stateTransitions, gameObject, label);
-            layerStateIndex = new int[layers.Length, ButtonStates.StateNames.Length];
-            for (int j = 0; j < layers.Length; ++j)
-            {
-                if (layers[j] == null)
-                {
-                    Debug.LogError(SpriteKitNames.EmptyLayerError + name, this);
-                    continue;
-                }
-                for (int s = 0; s < ButtonStates.StateNames.Length; ++s)
-                {
-                    layerStateIndex[j, s] = layers[j].GetStateIndex(ButtonStates.LayerStateNames[s]);
-                    if (layerStateIndex[j, s] != -1)
-                        RadioStates.AddSubjectToSet(stateTransitions, s, layers[j].gameObject);
-                }
-                if (buttonState >= 0 && buttonState < ButtonStates.StateNames.Length)
-                {
-                    int index = layerStateIndex[j, buttonState];
-                    if (index == -1)
-                        layers[j].Hide(true);
-                    else
-                        layers[j].SetState(index);
-                }
-            }
+            layerStateIndex = RadioStates.IndexLayers(this, layers, ButtonStates.LayerStateNames,
+                ButtonStates.LayerStateNames.Length, stateTransitions, buttonState);
             if (GetComponent<Collider>() == null)
                 CreateCollider();
             if (animations != null && buttonState >= 0 && buttonState < animations.Length)

@@ -267,26 +267,7 @@ public class UIRadioButton : UISpriteControl, IRadioMember
         if (Application.isPlaying)
         {
             RadioStates.SetMainSubject(stateTransitions, gameObject, label);
-            layerStateIndex = new int[layers.Length, LayerColumnNames.Length];
-            for (int j = 0; j < layers.Length; ++j)
-            {
-                if (layers[j] == null)
-                {
-                    Debug.LogError(SpriteKitNames.EmptyLayerError + name, this);
-                    continue;
-                }
-                for (int c = 0; c < LayerColumnNames.Length; ++c)
-                {
-                    layerStateIndex[j, c] = layers[j].GetStateIndex(LayerColumnNames[c]);
-                    if (c <= Disabled && layerStateIndex[j, c] != -1)
-                        RadioStates.AddSubjectToSet(stateTransitions, c, layers[j].gameObject);
-                }
-                int index = layerStateIndex[j, state];
-                if (index == -1)
-                    layers[j].Hide(true);
-                else
-                    layers[j].SetState(index);
-            }
+            layerStateIndex = RadioStates.IndexLayers(this, layers, LayerColumnNames, Disabled + 1, stateTransitions, state);
             if (GetComponent<Collider>() == null)
                 CreateCollider();
             SetValue(value, true);
@@ -419,6 +400,36 @@ public static class RadioStates
     {
         for (int s = 0; s < table.Length; ++s)
             AddSubjectToSet(table, s, subject);
+    }
+
+    // Per layer, its index of each named column (-1 where it lacks one); the first columns' layers
+    // join those states' transitions as subjects, and each layer shows the column given (hidden
+    // where it lacks it). An empty entry is reported and left at 0.
+    public static int[,] IndexLayers(SpriteRoot owner, SpriteRoot[] layers, string[] columns, int withSubjects,
+        YqTransitionSet[] table, int shown)
+    {
+        int[,] index = new int[layers.Length, columns.Length];
+        for (int j = 0; j < layers.Length; ++j)
+        {
+            if (layers[j] == null)
+            {
+                Debug.LogError(SpriteKitNames.EmptyLayerError + owner.name, owner);
+                continue;
+            }
+            for (int c = 0; c < columns.Length; ++c)
+            {
+                index[j, c] = layers[j].GetStateIndex(columns[c]);
+                if (c < withSubjects && index[j, c] != -1)
+                    AddSubjectToSet(table, c, layers[j].gameObject);
+            }
+            if (shown < 0 || shown >= columns.Length)
+                continue;
+            if (index[j, shown] == -1)
+                layers[j].Hide(true);
+            else
+                layers[j].SetState(index[j, shown]);
+        }
+        return index;
     }
 
     // Each layer hidden where it lacks the column, else shown (or kept hidden with the control)
