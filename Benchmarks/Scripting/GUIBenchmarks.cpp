@@ -335,19 +335,20 @@ namespace
 
     void CountBytesPerPass()
     {
-        std::vector<std::pair<std::string, std::function<bool()>>> runs;
-        runs.emplace_back("ManagedButtons", [] {
-            for (int i = 0; i < kCountedPasses; ++i)
-                if (!ManagedButtons())
-                    return false;
-            return true;
-        });
-        runs.emplace_back("LayoutEvent", [] {
-            for (int i = 0; i < kCountedPasses; ++i)
-                if (!LayoutEvent())
-                    return false;
-            return true;
-        });
+        const std::vector<std::pair<std::string, std::function<bool()>>> runs{
+            { "ManagedButtons", [] {
+                 for (int i = 0; i < kCountedPasses; ++i)
+                     if (!ManagedButtons())
+                         return false;
+                 return true;
+             } },
+            { "LayoutEvent", [] {
+                 for (int i = 0; i < kCountedPasses; ++i)
+                     if (!LayoutEvent())
+                         return false;
+                 return true;
+             } },
+        };
         const auto warm = [] { return Start() && ManagedButtons() && LaidOutFrame(); };
         for (const auto& counted : ManagedBenchmark::CountManagedBytesInChild(warm, runs))
             g_BytesPerPass[counted.first] = counted.second / kCountedPasses;

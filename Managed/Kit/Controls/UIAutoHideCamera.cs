@@ -31,26 +31,18 @@ public class UIAutoHideCamera : MonoBehaviour
             cam.gameObject.SetActive(false);
     }
 
-    public sealed class HideAtEndOfFrame : IEnumerator<object>
+    public sealed class HideAtEndOfFrame : YqCoroutineStep
     {
-        object current;
-        int state;
         readonly UIAutoHideCamera owner;
 
         public HideAtEndOfFrame(UIAutoHideCamera owner) { this.owner = owner; }
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             switch (resumeAt)
             {
                 case 0:
-                    current = new WaitForEndOfFrame();
-                    state = 1;
-                    return true;
+                    return Yield(new WaitForEndOfFrame(), 1);
                 case 1:
                     if (owner.autoHide)
                         owner.HideCamera();
@@ -59,49 +51,29 @@ public class UIAutoHideCamera : MonoBehaviour
                     return false;
             }
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 
     // Marks a hide as pending, waits the owner's hide delay (one frame for none) and the end of
     // that frame, then hides the camera if the hide is still pending. The delay it is given is not
     // read: the owner's is.
-    public sealed class HideAfterDelay : IEnumerator<object>
+    public sealed class HideAfterDelay : YqCoroutineStep
     {
-        object current;
-        int state;
         readonly UIAutoHideCamera owner;
 
         public HideAfterDelay(UIAutoHideCamera owner, float delay) { this.owner = owner; }
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             switch (resumeAt)
             {
                 case 0:
                     owner.hidePending = true;
                     if (owner.hideDelay == 0f)
-                    {
-                        current = null;
-                        state = 1;
-                    }
-                    else
-                    {
-                        current = new WaitForSeconds(owner.hideDelay);
-                        state = 2;
-                    }
-                    return true;
+                        return Yield(null, 1);
+                    return Yield(new WaitForSeconds(owner.hideDelay), 2);
                 case 1:
                 case 2:
-                    current = new WaitForEndOfFrame();
-                    state = 3;
-                    return true;
+                    return Yield(new WaitForEndOfFrame(), 3);
                 case 3:
                     if (owner.hidePending)
                         owner.HideCamera();
@@ -110,9 +82,5 @@ public class UIAutoHideCamera : MonoBehaviour
                     return false;
             }
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 }

@@ -58,21 +58,34 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
     public virtual string Text
     {
         get { return labelText; }
-        set
+        set { SetLabelText(value); }
+    }
+
+    // The label's text, the label made for the first text that needs one.
+    protected void SetLabelText(string value)
+    {
+        labelText = value;
+        if (label == null)
         {
-            labelText = value;
-            if (label == null)
-            {
-                if (string.IsNullOrEmpty(value) || !ControlSupport.CanMakeLabel())
-                    return;
-                label = ControlSupport.MakeLabel(this, labelDepthOffset, labelAnchor, labelAlignment);
-                label.Start();
-            }
-            label.Text = value ?? string.Empty;
-            labelText = label.Text;
-            if (labelInCollider)
-                FitCollider();
+            if (string.IsNullOrEmpty(value) || !ControlSupport.CanMakeLabel())
+                return;
+            label = ControlSupport.MakeLabel(this, labelDepthOffset, labelAnchor, labelAlignment);
+            label.Start();
         }
+        label.Text = value ?? string.Empty;
+        labelText = label.Text;
+        if (labelInCollider)
+            FitCollider();
+    }
+
+    // A control with per-state transitions: a label made for this text joins every transition
+    // as a subject, like the one it started with.
+    protected void SetTextWithTransitions(string value, YqTransitionSet[] transitions)
+    {
+        bool hadLabel = label != null;
+        SetLabelText(value);
+        if (!hadLabel && label != null && Application.isPlaying)
+            RadioStates.AddSubjectToAll(transitions, label.gameObject);
     }
 
     public bool LabelInCollider
@@ -120,12 +133,32 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
 
     // ---- Pointer ----
 
-    public virtual void ProcessInput(ref POINTER_INFO pointer)
+    public virtual void ProcessInput(ref POINTER_INFO pointer) { PassToHolder(ref pointer); }
+
+    protected void PassToHolder(ref POINTER_INFO pointer)
     {
         if (holder == null)
             return;
         pointer.viaChild = true;
         holder.TakePointer(pointer);
+    }
+
+    // A button's first steps with a record: a deleted control drops it; a disabled one, before or
+    // after its input handlers have seen it, only hands it to its host. True where the control
+    // goes on to handle the record itself.
+    protected bool RunInputHandlers(ref POINTER_INFO pointer)
+    {
+        if (deleted)
+            return false;
+        if (controlEnabled)
+        {
+            if (inputHandler != null)
+                inputHandler(ref pointer);
+            if (controlEnabled)
+                return true;
+        }
+        PassToHolder(ref pointer);
+        return false;
     }
 
     public virtual void TakePointer(POINTER_INFO pointer)

@@ -98,11 +98,9 @@ public class UICycleButton : UISpriteControl
 
     void StartEntryTransition(int s)
     {
-        currentTransition = null;
-        if (s < 0 || s >= stateTransitions.Length || stateTransitions[s] == null || stateTransitions[s].transitions.Length == 0)
-            return;
-        currentTransition = stateTransitions[s].transitions[0];
-        currentTransition.Start();
+        currentTransition = StateTables.EntryOf(stateTransitions, s);
+        if (currentTransition != null)
+            currentTransition.Start();
     }
 
     public void ApplyLayerColumn(int column)
@@ -165,10 +163,7 @@ public class UICycleButton : UISpriteControl
         BarParts.FirstFrameOf(this, stateAnimations, HasInitial ? initialState : -1, ref frame, ref activeUVs);
     }
 
-    public override YqTransitionSet GetStateTransitions(int index)
-    {
-        return index >= 0 && index < stateTransitions.Length ? stateTransitions[index] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int index) { return StateTables.SetOf(stateTransitions, index); }
 
     public override YqTransitionSet[] StateTransitionSets
     {
@@ -176,30 +171,18 @@ public class UICycleButton : UISpriteControl
         set { stateTransitions = value; }
     }
 
-    public override string GetStateText(int index)
-    {
-        return index >= 0 && index < labelPerState.Length ? labelPerState[index] : null;
-    }
+    public override string GetStateText(int index) { return StateTables.TextOf(labelPerState, index); }
 
     public override void SetStateText(int index, string text)
     {
-        if (index < 0 || index >= labelPerState.Length)
-            return;
-        labelPerState[index] = text;
-        if (index == state)
+        if (StateTables.StoreText(labelPerState, index, text) && index == state)
             ApplyStateText(index);
     }
 
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                RadioStates.AddSubjectToAll(stateTransitions, label.gameObject);
-        }
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     // ---- Editing-tool rows (outside play only) ----
@@ -244,27 +227,12 @@ public class UICycleButton : UISpriteControl
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
         if (pointer.kind == invokeEvent)
         {
             AdvanceState();
-            if (clickSound != null)
-                clickSound.PlayOneShot(clickSound.clip);
-            if (invokeTarget != null)
-                invokeTarget.Invoke(invokeMethod, invokeDelay);
+            StateTables.ClickAndInvoke(clickSound, invokeTarget, invokeMethod, invokeDelay);
         }
         int column = RadioStates.FeedbackColumn(pointer, state, overColumn, activeColumn, noHoverFeedback, GetComponent<Collider>());
         if (column >= 0)
@@ -304,7 +272,7 @@ public class UICycleButton : UISpriteControl
             int shown = StateListEdits.Wrap(state, Cycling);
             for (int i = 0; i < n; ++i)
             {
-                YqTransition entry = EntryOf(i);
+                YqTransition entry = StateTables.EntryOf(stateTransitions, i);
                 if (entry != null)
                     entry.MainSubject = gameObject;
                 for (int j = 0; j < layers.Length; ++j)
@@ -341,13 +309,6 @@ public class UICycleButton : UISpriteControl
             Hide(true);
     }
 
-    YqTransition EntryOf(int s)
-    {
-        if (s >= stateTransitions.Length || stateTransitions[s] == null || stateTransitions[s].transitions.Length == 0)
-            return null;
-        return stateTransitions[s].transitions[0];
-    }
-
     // ---- Copying ----
 
     public override void CopySelected(SpriteRoot source, ControlCopyFlags flags)
@@ -364,13 +325,8 @@ public class UICycleButton : UISpriteControl
             if (Application.isPlaying)
                 SetCycleState(other.state);
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = other.invokeTarget;
-            invokeMethod = other.invokeMethod;
-            invokeEvent = other.invokeEvent;
-            invokeDelay = other.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            other.invokeTarget, other.invokeMethod, other.invokeEvent, other.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
             clickSound = other.clickSound;
     }

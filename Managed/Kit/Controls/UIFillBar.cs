@@ -53,8 +53,7 @@ public class UIFillBar : UISpriteControl
             if (clippingDisabled)
                 return;
             base.Clipped = value;
-            if (emptyPartSprite != null)
-                emptyPartSprite.Clipped = value;
+            BarParts.Clip(value, emptyPartSprite, null);
         }
     }
 
@@ -63,8 +62,7 @@ public class UIFillBar : UISpriteControl
         if (clippingDisabled)
             return;
         base.SetClippingRect(r);
-        if (emptyPartSprite != null)
-            emptyPartSprite.SetClippingRect(r);
+        BarParts.ClipTo(r, emptyPartSprite, null);
     }
 
     public override void Unclip()
@@ -72,22 +70,19 @@ public class UIFillBar : UISpriteControl
         if (clippingDisabled)
             return;
         base.Unclip();
-        if (emptyPartSprite != null)
-            emptyPartSprite.Unclip();
+        BarParts.Unclip(emptyPartSprite, null);
     }
 
     public override void Hide(bool hide)
     {
         base.Hide(hide);
-        if (emptyPartSprite != null)
-            emptyPartSprite.Hide(hide);
+        BarParts.Hide(hide, emptyPartSprite, null);
     }
 
     public override void SetColor(Color c)
     {
         base.SetColor(c);
-        if (emptyPartSprite != null)
-            emptyPartSprite.SetColor(c);
+        BarParts.SetColor(c, emptyPartSprite, null);
     }
 
     public override void SetSize(float w, float h)
@@ -263,6 +258,48 @@ public static class BarParts
             && states[state].frameRecords.Length > 0)
             frame = states[state].frameRecords[0].ToStruct();
         uvs = frame.texRect;
+    }
+
+    // The bar's child sprites (the empty part, the slider's thumb where there is one) clip, hide
+    // and colour with it.
+    public static void Clip(bool on, SpriteRoot empty, SpriteRoot knob)
+    {
+        if (empty != null)
+            empty.Clipped = on;
+        if (knob != null)
+            knob.Clipped = on;
+    }
+
+    public static void ClipTo(Rect3D r, SpriteRoot empty, SpriteRoot knob)
+    {
+        if (empty != null)
+            empty.SetClippingRect(r);
+        if (knob != null)
+            knob.SetClippingRect(r);
+    }
+
+    public static void Unclip(SpriteRoot empty, SpriteRoot knob)
+    {
+        if (empty != null)
+            empty.Unclip();
+        if (knob != null)
+            knob.Unclip();
+    }
+
+    public static void Hide(bool hide, SpriteRoot empty, SpriteRoot knob)
+    {
+        if (empty != null)
+            empty.Hide(hide);
+        if (knob != null)
+            knob.Hide(hide);
+    }
+
+    public static void SetColor(Color c, SpriteRoot empty, SpriteRoot knob)
+    {
+        if (empty != null)
+            empty.SetColor(c);
+        if (knob != null)
+            knob.SetColor(c);
     }
 
     public static void MoveChild(IUIObject from, IUIObject to, Component child)

@@ -34,10 +34,7 @@ public class UIObjectButton : UIControl3D
         set { stateTransitions = value; }
     }
 
-    public override YqTransitionSet GetStateTransitions(int state)
-    {
-        return state >= 0 && state < stateTransitions.Length ? stateTransitions[state] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int state) { return StateTables.SetOf(stateTransitions, state); }
 
     public override string GetStateText(int state) { return labelPerState[state]; }
 
@@ -51,28 +48,7 @@ public class UIObjectButton : UIControl3D
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                for (int s = 0; s < stateTransitions.Length; ++s)
-                    ForEachTransition(s, label.gameObject, false);
-        }
-    }
-
-    void ForEachTransition(int state, GameObject subject, bool asMain)
-    {
-        if (stateTransitions[state] == null)
-            return;
-        YqTransition[] list = stateTransitions[state].transitions;
-        for (int i = 0; i < list.Length; ++i)
-        {
-            if (asMain)
-                list[i].MainSubject = subject;
-            else
-                list[i].AddExtraSubject(subject);
-        }
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     public override bool ControlEnabled
@@ -94,20 +70,8 @@ public class UIObjectButton : UIControl3D
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        if (!controlEnabled)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
         bool playOver;
         int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
         if (next >= 0)
@@ -178,12 +142,7 @@ public class UIObjectButton : UIControl3D
         base.Start();
         if (Application.isPlaying)
         {
-            for (int s = 0; s < stateTransitions.Length; ++s)
-            {
-                ForEachTransition(s, gameObject, true);
-                if (label != null)
-                    ForEachTransition(s, label.gameObject, false);
-            }
+            RadioStates.SetMainSubject(stateTransitions, gameObject, label);
             if (GetComponent<Collider>() == null)
                 CreateCollider();
         }
@@ -201,15 +160,7 @@ public class UIObjectButton : UIControl3D
     {
         base.OnDisable();
         endHandlerAttached = false;
-        if (YqAnimationRunner.Exists && !deleted)
-        {
-            bool wait = waitForActiveTransition;
-            waitForActiveTransition = false;
-            if (currentTransition != null && currentTransition.IsRunning)
-                currentTransition.End();
-            waitForActiveTransition = wait;
-        }
-        currentTransition = null;
+        ButtonStates.EndOnDisable(ref currentTransition, ref waitForActiveTransition, deleted);
     }
 
     public override void CopySelected(IUIObject source, ControlCopyFlags flags)
@@ -224,13 +175,8 @@ public class UIObjectButton : UIControl3D
             if (Application.isPlaying)
                 ChangeState(button.buttonState);
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = button.invokeTarget;
-            invokeMethod = button.invokeMethod;
-            invokeEvent = button.invokeEvent;
-            invokeDelay = button.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            button.invokeTarget, button.invokeMethod, button.invokeEvent, button.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
         {
             overSound = button.overSound;

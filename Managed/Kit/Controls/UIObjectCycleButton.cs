@@ -56,11 +56,9 @@ public class UIObjectCycleButton : UIControl3D
     {
         if (currentTransition != null)
             currentTransition.Stop();
-        currentTransition = null;
-        if (s < 0 || s >= stateTransitions.Length || stateTransitions[s] == null || stateTransitions[s].transitions.Length == 0)
-            return;
-        currentTransition = stateTransitions[s].transitions[0];
-        currentTransition.Start();
+        currentTransition = StateTables.EntryOf(stateTransitions, s);
+        if (currentTransition != null)
+            currentTransition.Start();
     }
 
     public override bool ControlEnabled
@@ -84,10 +82,7 @@ public class UIObjectCycleButton : UIControl3D
 
     public override string[] StateNameList() { return stateNames; }
 
-    public override YqTransitionSet GetStateTransitions(int index)
-    {
-        return index >= 0 && index < stateTransitions.Length ? stateTransitions[index] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int index) { return StateTables.SetOf(stateTransitions, index); }
 
     public override YqTransitionSet[] StateTransitionSets
     {
@@ -95,30 +90,18 @@ public class UIObjectCycleButton : UIControl3D
         set { stateTransitions = value; }
     }
 
-    public override string GetStateText(int index)
-    {
-        return index >= 0 && index < labelPerState.Length ? labelPerState[index] : null;
-    }
+    public override string GetStateText(int index) { return StateTables.TextOf(labelPerState, index); }
 
     public override void SetStateText(int index, string text)
     {
-        if (index < 0 || index >= labelPerState.Length)
-            return;
-        labelPerState[index] = text;
-        if (index == state)
+        if (StateTables.StoreText(labelPerState, index, text) && index == state)
             ApplyStateText(index);
     }
 
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                RadioStates.AddSubjectToAll(stateTransitions, label.gameObject);
-        }
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     // ---- Editing-tool rows (outside play only) ----
@@ -161,26 +144,16 @@ public class UIObjectCycleButton : UIControl3D
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled)
+        if (pointer.kind == (int)PointerEventKind.Tap)
         {
-            base.ProcessInput(ref pointer);
-            return;
+            AdvanceState();
+            if (clickSound != null)
+                clickSound.PlayOneShot(clickSound.clip);
         }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        if (controlEnabled)
-        {
-            if (pointer.kind == (int)PointerEventKind.Tap)
-            {
-                AdvanceState();
-                if (clickSound != null)
-                    clickSound.PlayOneShot(clickSound.clip);
-            }
-            if (pointer.kind == invokeEvent && invokeTarget != null)
-                invokeTarget.Invoke(invokeMethod, invokeDelay);
-        }
+        if (pointer.kind == invokeEvent && invokeTarget != null)
+            invokeTarget.Invoke(invokeMethod, invokeDelay);
         base.ProcessInput(ref pointer);
     }
 
@@ -199,9 +172,9 @@ public class UIObjectCycleButton : UIControl3D
             return;
         for (int s = 0; s < stateTransitions.Length; ++s)
         {
-            if (stateTransitions[s] == null || stateTransitions[s].transitions.Length == 0)
+            YqTransition entry = StateTables.EntryOf(stateTransitions, s);
+            if (entry == null)
                 continue;
-            YqTransition entry = stateTransitions[s].transitions[0];
             entry.MainSubject = gameObject;
             if (label != null)
                 entry.AddExtraSubject(label.gameObject);
@@ -224,13 +197,8 @@ public class UIObjectCycleButton : UIControl3D
             if (Application.isPlaying)
                 SetCycleState(other.state);
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = other.invokeTarget;
-            invokeMethod = other.invokeMethod;
-            invokeEvent = other.invokeEvent;
-            invokeDelay = other.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            other.invokeTarget, other.invokeMethod, other.invokeEvent, other.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
             clickSound = other.clickSound;
     }

@@ -119,10 +119,7 @@ public class UIObjectRadioButton : UIControl3D, IRadioMember
 
     public override string[] StateNameList() { return stateNames; }
 
-    public override YqTransitionSet GetStateTransitions(int index)
-    {
-        return index >= 0 && index < stateTransitions.Length ? stateTransitions[index] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int index) { return StateTables.SetOf(stateTransitions, index); }
 
     public override YqTransitionSet[] StateTransitionSets
     {
@@ -130,30 +127,18 @@ public class UIObjectRadioButton : UIControl3D, IRadioMember
         set { stateTransitions = value; }
     }
 
-    public override string GetStateText(int index)
-    {
-        return index >= 0 && index < labelPerState.Length ? labelPerState[index] : null;
-    }
+    public override string GetStateText(int index) { return StateTables.TextOf(labelPerState, index); }
 
     public override void SetStateText(int index, string text)
     {
-        if (index < 0 || index >= labelPerState.Length)
-            return;
-        labelPerState[index] = text;
-        if (index == state)
+        if (StateTables.StoreText(labelPerState, index, text) && index == state)
             ApplyStateText(index);
     }
 
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                RadioStates.AddSubjectToAll(stateTransitions, label.gameObject);
-        }
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     public override void InspectorStatePicker(int selected, object aid)
@@ -164,22 +149,12 @@ public class UIObjectRadioButton : UIControl3D, IRadioMember
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        if (controlEnabled && pointer.kind == invokeEvent)
+        if (pointer.kind == invokeEvent)
         {
             Value = true;
-            if (clickSound != null)
-                clickSound.PlayOneShot(clickSound.clip);
-            if (invokeTarget != null)
-                invokeTarget.Invoke(invokeMethod, invokeDelay);
+            StateTables.ClickAndInvoke(clickSound, invokeTarget, invokeMethod, invokeDelay);
         }
         base.ProcessInput(ref pointer);
     }
@@ -231,13 +206,8 @@ public class UIObjectRadioButton : UIControl3D, IRadioMember
             group = other.group;
             initialValue = other.initialValue;
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = other.invokeTarget;
-            invokeMethod = other.invokeMethod;
-            invokeEvent = other.invokeEvent;
-            invokeDelay = other.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            other.invokeTarget, other.invokeMethod, other.invokeEvent, other.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
             clickSound = other.clickSound;
     }

@@ -56,10 +56,7 @@ public class UIPushButton : UISpriteControl
         set { stateTransitions = value; }
     }
 
-    public override YqTransitionSet GetStateTransitions(int state)
-    {
-        return state >= 0 && state < stateTransitions.Length ? stateTransitions[state] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int state) { return StateTables.SetOf(stateTransitions, state); }
 
     public override string GetStateText(int state) { return labelPerState[state]; }
 
@@ -73,28 +70,7 @@ public class UIPushButton : UISpriteControl
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                AddSubjectToAll(label.gameObject);
-        }
-    }
-
-    void AddSubjectToAll(GameObject subject)
-    {
-        for (int s = 0; s < stateTransitions.Length; ++s)
-            AddSubjectToState(s, subject);
-    }
-
-    void AddSubjectToState(int state, GameObject subject)
-    {
-        if (stateTransitions[state] == null)
-            return;
-        YqTransition[] list = stateTransitions[state].transitions;
-        for (int i = 0; i < list.Length; ++i)
-            list[i].AddExtraSubject(subject);
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     public override bool ControlEnabled
@@ -128,21 +104,8 @@ public class UIPushButton : UISpriteControl
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        // The handlers may have disabled or hidden the button.
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
         bool playOver;
         int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
         if (next >= 0)
@@ -182,27 +145,8 @@ public class UIPushButton : UISpriteControl
         ApplyStateText(state);
         controlEnabled = state != ButtonStates.Disabled;
         FitCollider();
-        ShowLayers(state);
+        RadioStates.ShowColumn(layers, layerStateIndex, state, hidden);
         return previous;
-    }
-
-    void ShowLayers(int state)
-    {
-        if (layerStateIndex == null)
-            return;
-        for (int j = 0; j < layers.Length && j < layerStateIndex.GetLength(0); ++j)
-        {
-            if (layers[j] == null)
-                continue;
-            int index = layerStateIndex[j, state];
-            if (index == -1)
-            {
-                layers[j].Hide(true);
-                continue;
-            }
-            layers[j].Hide(hidden);
-            layers[j].SetState(index);
-        }
     }
 
     protected void StartTransition(int newState, int previous, bool suppress)
@@ -274,41 +218,9 @@ public class UIPushButton : UISpriteControl
         if (Application.isPlaying)
         {
             stateLayers = new SpriteRoot[][] { layers };
-            for (int s = 0; s < stateTransitions.Length; ++s)
-            {
-                if (stateTransitions[s] == null)
-                    continue;
-                YqTransition[] list = stateTransitions[s].transitions;
-                for (int i = 0; i < list.Length; ++i)
-                {
-                    list[i].MainSubject = gameObject;
-                    if (label != null)
-                        list[i].AddExtraSubject(label.gameObject);
-                }
-            }
-            layerStateIndex = new int[layers.Length, ButtonStates.StateNames.Length];
-            for (int j = 0; j < layers.Length; ++j)
-            {
-                if (layers[j] == null)
-                {
-                    Debug.LogError(SpriteKitNames.EmptyLayerError + name, this);
-                    continue;
-                }
-                for (int s = 0; s < ButtonStates.StateNames.Length; ++s)
-                {
-                    layerStateIndex[j, s] = layers[j].GetStateIndex(ButtonStates.LayerStateNames[s]);
-                    if (layerStateIndex[j, s] != -1 && s < stateTransitions.Length)
-                        AddSubjectToState(s, layers[j].gameObject);
-                }
-                if (buttonState >= 0 && buttonState < ButtonStates.StateNames.Length)
-                {
-                    int index = layerStateIndex[j, buttonState];
-                    if (index == -1)
-                        layers[j].Hide(true);
-                    else
-                        layers[j].SetState(index);
-                }
-            }
+            RadioStates.SetMainSubject(stateTransitions, gameObject, label);
+            layerStateIndex = RadioStates.IndexLayers(this, layers, ButtonStates.LayerStateNames,
+                ButtonStates.LayerStateNames.Length, stateTransitions, buttonState);
             if (GetComponent<Collider>() == null)
                 CreateCollider();
             if (animations != null && buttonState >= 0 && buttonState < animations.Length)
@@ -333,16 +245,7 @@ public class UIPushButton : UISpriteControl
     {
         base.OnDisable();
         endHandlerAttached = false;
-        if (YqAnimationRunner.Exists && !deleted)
-        {
-            // Ending the press transition applies a change that waits for it.
-            bool wait = waitForActiveTransition;
-            waitForActiveTransition = false;
-            if (currentTransition != null && currentTransition.IsRunning)
-                currentTransition.End();
-            waitForActiveTransition = wait;
-        }
-        currentTransition = null;
+        ButtonStates.EndOnDisable(ref currentTransition, ref waitForActiveTransition, deleted);
     }
 
     public override void CopySelected(SpriteRoot source, ControlCopyFlags flags)
@@ -357,13 +260,8 @@ public class UIPushButton : UISpriteControl
             if (Application.isPlaying)
                 ChangeState(button.buttonState);
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = button.invokeTarget;
-            invokeMethod = button.invokeMethod;
-            invokeEvent = button.invokeEvent;
-            invokeDelay = button.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            button.invokeTarget, button.invokeMethod, button.invokeEvent, button.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
         {
             overSound = button.overSound;

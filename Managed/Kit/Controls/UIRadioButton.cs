@@ -194,10 +194,7 @@ public class UIRadioButton : UISpriteControl, IRadioMember
         BarParts.FirstFrameOf(this, stateAnimations, first, ref frame, ref activeUVs);
     }
 
-    public override YqTransitionSet GetStateTransitions(int index)
-    {
-        return index >= 0 && index < stateTransitions.Length ? stateTransitions[index] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int index) { return StateTables.SetOf(stateTransitions, index); }
 
     public override YqTransitionSet[] StateTransitionSets
     {
@@ -206,30 +203,18 @@ public class UIRadioButton : UISpriteControl, IRadioMember
     }
 
     // Texts of indices outside the table are none, and setting one does nothing.
-    public override string GetStateText(int index)
-    {
-        return index >= 0 && index < labelPerState.Length ? labelPerState[index] : null;
-    }
+    public override string GetStateText(int index) { return StateTables.TextOf(labelPerState, index); }
 
     public override void SetStateText(int index, string text)
     {
-        if (index < 0 || index >= labelPerState.Length)
-            return;
-        labelPerState[index] = text;
-        if (index == state)
+        if (StateTables.StoreText(labelPerState, index, text) && index == state)
             ApplyStateText(index);
     }
 
     public override string Text
     {
         get { return labelText; }
-        set
-        {
-            bool hadLabel = label != null;
-            base.Text = value;
-            if (!hadLabel && label != null && Application.isPlaying)
-                RadioStates.AddSubjectToAll(stateTransitions, label.gameObject);
-        }
+        set { SetTextWithTransitions(value, stateTransitions); }
     }
 
     public override void InspectorStatePicker(int selected, object aid)
@@ -242,27 +227,12 @@ public class UIRadioButton : UISpriteControl, IRadioMember
 
     public override void ProcessInput(ref POINTER_INFO pointer)
     {
-        if (deleted)
+        if (!RunInputHandlers(ref pointer))
             return;
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
-        if (inputHandler != null)
-            inputHandler(ref pointer);
-        if (!controlEnabled || hidden)
-        {
-            base.ProcessInput(ref pointer);
-            return;
-        }
         if (pointer.kind == invokeEvent)
         {
             Value = true;
-            if (clickSound != null)
-                clickSound.PlayOneShot(clickSound.clip);
-            if (invokeTarget != null)
-                invokeTarget.Invoke(invokeMethod, invokeDelay);
+            StateTables.ClickAndInvoke(clickSound, invokeTarget, invokeMethod, invokeDelay);
         }
         int column = RadioStates.FeedbackColumn(pointer, state, OverColumn, ActiveColumn, noHoverFeedback, GetComponent<Collider>());
         if (column >= 0)
@@ -297,26 +267,7 @@ public class UIRadioButton : UISpriteControl, IRadioMember
         if (Application.isPlaying)
         {
             RadioStates.SetMainSubject(stateTransitions, gameObject, label);
-            layerStateIndex = new int[layers.Length, LayerColumnNames.Length];
-            for (int j = 0; j < layers.Length; ++j)
-            {
-                if (layers[j] == null)
-                {
-                    Debug.LogError(SpriteKitNames.EmptyLayerError + name, this);
-                    continue;
-                }
-                for (int c = 0; c < LayerColumnNames.Length; ++c)
-                {
-                    layerStateIndex[j, c] = layers[j].GetStateIndex(LayerColumnNames[c]);
-                    if (c <= Disabled && layerStateIndex[j, c] != -1)
-                        RadioStates.AddSubjectToSet(stateTransitions, c, layers[j].gameObject);
-                }
-                int index = layerStateIndex[j, state];
-                if (index == -1)
-                    layers[j].Hide(true);
-                else
-                    layers[j].SetState(index);
-            }
+            layerStateIndex = RadioStates.IndexLayers(this, layers, LayerColumnNames, Disabled + 1, stateTransitions, state);
             if (GetComponent<Collider>() == null)
                 CreateCollider();
             SetValue(value, true);
@@ -349,13 +300,8 @@ public class UIRadioButton : UISpriteControl, IRadioMember
             group = other.group;
             initialValue = other.initialValue;
         }
-        if ((flags & ControlCopyFlags.Invocation) != 0)
-        {
-            invokeTarget = other.invokeTarget;
-            invokeMethod = other.invokeMethod;
-            invokeEvent = other.invokeEvent;
-            invokeDelay = other.invokeDelay;
-        }
+        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
+            other.invokeTarget, other.invokeMethod, other.invokeEvent, other.invokeDelay);
         if ((flags & ControlCopyFlags.Sound) != 0)
             clickSound = other.clickSound;
     }
@@ -454,6 +400,36 @@ public static class RadioStates
     {
         for (int s = 0; s < table.Length; ++s)
             AddSubjectToSet(table, s, subject);
+    }
+
+    // Per layer, its index of each named column (-1 where it lacks one); the first columns' layers
+    // join those states' transitions as subjects, and each layer shows the column given (hidden
+    // where it lacks it). An empty entry is reported and left at 0.
+    public static int[,] IndexLayers(SpriteRoot owner, SpriteRoot[] layers, string[] columns, int withSubjects,
+        YqTransitionSet[] table, int shown)
+    {
+        int[,] index = new int[layers.Length, columns.Length];
+        for (int j = 0; j < layers.Length; ++j)
+        {
+            if (layers[j] == null)
+            {
+                Debug.LogError(SpriteKitNames.EmptyLayerError + owner.name, owner);
+                continue;
+            }
+            for (int c = 0; c < columns.Length; ++c)
+            {
+                index[j, c] = layers[j].GetStateIndex(columns[c]);
+                if (c < withSubjects && index[j, c] != -1)
+                    AddSubjectToSet(table, c, layers[j].gameObject);
+            }
+            if (shown < 0 || shown >= columns.Length)
+                continue;
+            if (index[j, shown] == -1)
+                layers[j].Hide(true);
+            else
+                layers[j].SetState(index[j, shown]);
+        }
+        return index;
     }
 
     // Each layer hidden where it lacks the column, else shown (or kept hidden with the control)

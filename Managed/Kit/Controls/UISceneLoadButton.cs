@@ -77,26 +77,18 @@ public class UISceneLoadButton : UIPushButton
 
     // Waits one frame, then starts loading the button's scene in the background. The operation is
     // kept by the button only to know when its load is over.
-    public sealed class LoadLevelNextFrame : IEnumerator<object>
+    public sealed class LoadLevelNextFrame : YqCoroutineStep
     {
-        object current;
-        int state;
         readonly UISceneLoadButton owner;
 
         public LoadLevelNextFrame(UISceneLoadButton owner) { this.owner = owner; }
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             switch (resumeAt)
             {
                 case 0:
-                    current = null;
-                    state = 1;
-                    return true;
+                    return Yield(null, 1);
                 case 1:
                     owner.BeginLoad();
                     return false;
@@ -104,9 +96,5 @@ public class UISceneLoadButton : UIPushButton
                     return false;
             }
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 }

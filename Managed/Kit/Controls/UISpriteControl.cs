@@ -97,25 +97,38 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     public virtual string Text
     {
         get { return labelText; }
-        set
+        set { SetLabelText(value); }
+    }
+
+    // The label's text, the label made for the first text that needs one.
+    protected void SetLabelText(string value)
+    {
+        labelText = value;
+        if (label == null)
         {
-            labelText = value;
-            if (label == null)
-            {
-                if (string.IsNullOrEmpty(value) || !ControlSupport.CanMakeLabel())
-                    return;
-                label = ControlSupport.MakeLabel(this, labelDepthOffset, labelAnchor, labelAlignment);
-                label.Persistent = keepAcrossScenes;
-                if (renderCamera != null)
-                    label.renderCamera = renderCamera;
-                label.Start();
-                label.SetCameraTo(renderCamera);
-            }
-            label.Text = value ?? string.Empty;
-            labelText = label.Text;
-            if (labelInCollider)
-                FitCollider();
+            if (string.IsNullOrEmpty(value) || !ControlSupport.CanMakeLabel())
+                return;
+            label = ControlSupport.MakeLabel(this, labelDepthOffset, labelAnchor, labelAlignment);
+            label.Persistent = keepAcrossScenes;
+            if (renderCamera != null)
+                label.renderCamera = renderCamera;
+            label.Start();
+            label.SetCameraTo(renderCamera);
         }
+        label.Text = value ?? string.Empty;
+        labelText = label.Text;
+        if (labelInCollider)
+            FitCollider();
+    }
+
+    // A control with per-state transitions: a label made for this text joins every transition
+    // as a subject, like the one it started with.
+    protected void SetTextWithTransitions(string value, YqTransitionSet[] transitions)
+    {
+        bool hadLabel = label != null;
+        SetLabelText(value);
+        if (!hadLabel && label != null && Application.isPlaying)
+            RadioStates.AddSubjectToAll(transitions, label.gameObject);
     }
 
     public bool LabelInCollider
@@ -203,12 +216,32 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     // ---- Pointer ----
 
     // The base hands the record on to the host, marked as coming from a child.
-    public virtual void ProcessInput(ref POINTER_INFO pointer)
+    public virtual void ProcessInput(ref POINTER_INFO pointer) { PassToHolder(ref pointer); }
+
+    protected void PassToHolder(ref POINTER_INFO pointer)
     {
         if (holder == null)
             return;
         pointer.viaChild = true;
         holder.TakePointer(pointer);
+    }
+
+    // A button's first steps with a record: a deleted control drops it; a disabled or hidden one, before or
+    // after its input handlers have seen it, only hands it to its host. True where the control
+    // goes on to handle the record itself.
+    protected bool RunInputHandlers(ref POINTER_INFO pointer)
+    {
+        if (deleted)
+            return false;
+        if (controlEnabled && !hidden)
+        {
+            if (inputHandler != null)
+                inputHandler(ref pointer);
+            if (controlEnabled && !hidden)
+                return true;
+        }
+        PassToHolder(ref pointer);
+        return false;
     }
 
     public virtual void TakePointer(POINTER_INFO pointer)

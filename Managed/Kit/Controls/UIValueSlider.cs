@@ -121,10 +121,7 @@ public class UIValueSlider : UISpriteControl
         set { stateAnimations = value; }
     }
 
-    public override YqTransitionSet GetStateTransitions(int state)
-    {
-        return state >= 0 && state < stateTransitions.Length ? stateTransitions[state] : null;
-    }
+    public override YqTransitionSet GetStateTransitions(int state) { return StateTables.SetOf(stateTransitions, state); }
 
     public override YqTransitionSet[] StateTransitionSets
     {
@@ -140,10 +137,7 @@ public class UIValueSlider : UISpriteControl
             if (clippingDisabled)
                 return;
             base.Clipped = value;
-            if (emptyPartSprite != null)
-                emptyPartSprite.Clipped = value;
-            if (knob != null)
-                knob.Clipped = value;
+            BarParts.Clip(value, emptyPartSprite, knob);
         }
     }
 
@@ -152,10 +146,7 @@ public class UIValueSlider : UISpriteControl
         if (clippingDisabled)
             return;
         base.SetClippingRect(r);
-        if (emptyPartSprite != null)
-            emptyPartSprite.SetClippingRect(r);
-        if (knob != null)
-            knob.SetClippingRect(r);
+        BarParts.ClipTo(r, emptyPartSprite, knob);
     }
 
     public override void Unclip()
@@ -163,28 +154,19 @@ public class UIValueSlider : UISpriteControl
         if (clippingDisabled)
             return;
         base.Unclip();
-        if (emptyPartSprite != null)
-            emptyPartSprite.Unclip();
-        if (knob != null)
-            knob.Unclip();
+        BarParts.Unclip(emptyPartSprite, knob);
     }
 
     public override void Hide(bool hide)
     {
         base.Hide(hide);
-        if (emptyPartSprite != null)
-            emptyPartSprite.Hide(hide);
-        if (knob != null)
-            knob.Hide(hide);
+        BarParts.Hide(hide, emptyPartSprite, knob);
     }
 
     public override void SetColor(Color c)
     {
         base.SetColor(c);
-        if (emptyPartSprite != null)
-            emptyPartSprite.SetColor(c);
-        if (knob != null)
-            knob.SetColor(c);
+        BarParts.SetColor(c, emptyPartSprite, knob);
     }
 
     // A new size moves the thumb's track; the fill's start and range stay as start made them.

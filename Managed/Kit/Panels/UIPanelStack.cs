@@ -402,21 +402,15 @@ public class UIPanelStack : UIHostBehaviour, IControlHost, IUIObject
     // The one-time set-up: the panels gathered, the first panel made current (without a
     // transition), wrap-around forcing list order for going back, and with the others kept
     // inactive, one frame later every panel but the first and the current one deactivated.
-    public sealed class StartUp : IEnumerator<object>
+    public sealed class StartUp : YqCoroutineStep
     {
-        object current;
-        int state;
         readonly UIPanelStack owner;
         int index;
 
         public StartUp(UIPanelStack owner) { this.owner = owner; }
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             switch (resumeAt)
             {
                 case 0:
@@ -433,9 +427,7 @@ public class UIPanelStack : UIHostBehaviour, IControlHost, IUIObject
                         owner.backInListOrder = true;
                     if (!owner.keepOthersInactive)
                         return false;
-                    current = null;
-                    state = 1;
-                    return true;
+                    return Yield(null, 1);
                 case 1:
                     for (index = 0; index < owner.panels.Count; ++index)
                     {
@@ -448,9 +440,5 @@ public class UIPanelStack : UIHostBehaviour, IControlHost, IUIObject
                     return false;
             }
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 }

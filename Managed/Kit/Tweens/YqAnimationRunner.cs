@@ -437,21 +437,15 @@ public class YqAnimationRunner : MonoBehaviour
     }
 
     // The tween loop: once a frame while the loop is wanted, step every running tween.
-    public sealed class AnimLoop : IEnumerator<object>
+    public sealed class AnimLoop : YqCoroutineStep
     {
-        object current;
-        int state;
         YqListIterator<YqAnimation> iterator;
         YqLinkedList<YqAnimation> walked;
         int generation;
         float timeStep;
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             switch (resumeAt)
             {
                 case 0:
@@ -480,9 +474,7 @@ public class YqAnimationRunner : MonoBehaviour
             }
             StepAll(iterator);
             timeStep = realDelta;
-            current = null;
-            state = 1;
-            return true;
+            return Yield(null, 1);
         }
 
         void Release()
@@ -492,41 +484,23 @@ public class YqAnimationRunner : MonoBehaviour
             iterator = null;
             walked = null;
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 
     // Waits until no older loop is alive, then starts the tween loop on the runner.
-    public sealed class WaitThenStartLoop : IEnumerator<object>
+    public sealed class WaitThenStartLoop : YqCoroutineStep
     {
-        object current;
-        int state;
         readonly YqAnimationRunner owner;
 
         public WaitThenStartLoop(YqAnimationRunner owner) { this.owner = owner; }
 
-        public object Current { get { return current; } }
-
-        public bool MoveNext()
+        protected override bool Step(int resumeAt)
         {
-            int resumeAt = state;
-            state = -1;
             if (resumeAt != 0 && resumeAt != 1)
                 return false;
             if (!loopExited)
-            {
-                current = null;
-                state = 1;
-                return true;
-            }
+                return Yield(null, 1);
             owner.StartCoroutine(new AnimLoop());
             return false;
         }
-
-        public void Dispose() { state = -1; }
-
-        public void Reset() { throw new NotSupportedException(); }
     }
 }
