@@ -156,8 +156,8 @@ public class AchievementManager : MonoBehaviour
     }
 
     // Credits what was played before the save file existed: the rating, then every pack of the
-    // game flow by its number, and saves. Needs a running root; without a pack list no pack is
-    // credited.
+    // game flow by its number (the flow loads its packs first when it holds none yet), and saves.
+    // Needs a running root.
     public void ImportFirstRun()
     {
         if (GameRoot.Instance == null)
@@ -169,6 +169,8 @@ public class AchievementManager : MonoBehaviour
         if (config != null)
             CreditRating(config.GetRatingCount());
         GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null && flow.packs == null)
+            flow.LoadProgress();
         if (flow == null || flow.packs == null)
             GameUtil.Log("The game flow holds no level packs yet: no pack progress is credited");
         else

@@ -197,6 +197,27 @@ public partial class UIListView : MonoBehaviour, IUIObject, IYqDraggable
             Start();
     }
 
+    // Edit time only (the player draws no gizmos): the edges of the viewing area.
+    void OnDrawGizmos()
+    {
+        SetupViewport();
+        Vector3 right = transform.right * (viewableAreaActual.x * 0.5f * transform.lossyScale.x);
+        Vector3 up = transform.up * (viewableAreaActual.y * 0.5f * transform.lossyScale.y);
+        Vector3 at = transform.position;
+        Gizmos.color = new Color(1f, 0f, 0.5f, 1f);
+        Gizmos.DrawLine(at - right + up, at + right + up);
+        Gizmos.DrawLine(at + right + up, at + right - up);
+        Gizmos.DrawLine(at + right - up, at - right - up);
+        Gizmos.DrawLine(at - right - up, at - right + up);
+    }
+
+    // The editing tool's script selector for the invoke target and method; nothing in play.
+    public void SelectInvokeTarget(object aid)
+    {
+        if (!Application.isPlaying)
+            StateListEdits.PickInvokeTarget(aid, ref invokeTarget, ref invokeMethod);
+    }
+
     public void SetupViewport()
     {
         if (renderCamera == null)

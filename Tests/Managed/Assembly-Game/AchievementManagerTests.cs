@@ -205,6 +205,33 @@ namespace GameTests
         }
 
         [Test]
+        public void AFlowWithoutPacksLoadsThemBeforeTheImport()
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            LevelPack[] savedPacks = flow.packs;
+            string savedPath = GameFlow.CataloguePath;
+            try
+            {
+                flow.packs = null;
+                GameFlow.CataloguePath = "NoCatalogueHere";
+                AchievementManager manager;
+                using (GameLogLines log = new GameLogLines())
+                {
+                    manager = Make();
+                    Assert.AreEqual(1, log.Count("no level catalogue at NoCatalogueHere"), log.Joined);
+                }
+                Assert.IsTrue(manager.firstRun);
+                Assert.IsNotNull(flow.packs, "the flow loaded its (here empty) pack list first");
+                Assert.AreEqual(0, manager.pack1Completed.progress);
+            }
+            finally
+            {
+                flow.packs = savedPacks;
+                GameFlow.CataloguePath = savedPath;
+            }
+        }
+
+        [Test]
         public void TitlesAndDescriptionsComeFromTheTextTableWithTheirPlaceholders()
         {
             var sheet = new LanguageSheet { sheetName = "EnglishGB", languageName = "English" };
