@@ -48,6 +48,17 @@ void PhysicMaterial::Reset()
     staticFriction2 = 0;
 }
 
+namespace
+{
+    // A stored combine mode the kit does not have becomes the kit's count marker, which the
+    // descriptor's validity test refuses (an out-of-range number cast to the enumeration is not a
+    // value it can hold).
+    NxCombineMode CombineModeFromStored(int stored)
+    {
+        return stored >= 0 && stored < NX_CM_N_VALUES ? static_cast<NxCombineMode>(stored) : NX_CM_N_VALUES;
+    }
+}
+
 NxMaterialDesc PhysicMaterial::MakeDescriptor() const
 {
     NxMaterialDesc desc;
@@ -58,8 +69,8 @@ NxMaterialDesc PhysicMaterial::MakeDescriptor() const
     desc.staticFrictionV = staticFriction2;
     desc.dirOfAnisotropy.set(1, 0, 0);
     desc.flags = 0;
-    desc.frictionCombineMode = (NxCombineMode)frictionCombine;
-    desc.restitutionCombineMode = (NxCombineMode)bounceCombine;
+    desc.frictionCombineMode = CombineModeFromStored(frictionCombine);
+    desc.restitutionCombineMode = CombineModeFromStored(bounceCombine);
     return desc;
 }
 

@@ -226,6 +226,22 @@ namespace
         RoundTrip(*material);
     }
 
+    TEST_F(ColliderTest, ACombineModeTheKitLacksIsRefusedAndTheMaterialKeepsItsValues)
+    {
+        for (int stored : { 4, -1, 1090519040 })
+        {
+            PhysicMaterial* material = Material();
+            material->SetFrictionCombine(3);
+            ASSERT_NE(nullptr, material->GetKitMaterial());
+            ASSERT_EQ(NX_CM_MAX, material->GetKitMaterial()->getFrictionCombineMode());
+            LogRecorder log;
+            material->SetBounceCombine(stored);
+            EXPECT_EQ(1u, log.CountContaining("illegal parameters")) << stored;
+            EXPECT_FALSE(material->MakeDescriptor().isValid()) << stored;
+            EXPECT_EQ(NX_CM_MAX, material->GetKitMaterial()->getFrictionCombineMode()) << "the previous values stay";
+        }
+    }
+
     TEST_F(ColliderTest, MaterialsApplyTheirFieldsToTheKit)
     {
         const struct { float bounciness; float restitution; } clamps[] = {{1.5f, 1.0f}, {-0.2f, 0.0f}, {0.4f, 0.4f}};
