@@ -379,15 +379,23 @@ int SerializedFile::AddExternalReference(const FileIdentifier& reference)
     return int(m_Externals.size());
 }
 
+namespace
+{
+    Object* ProduceObjectOfRecord(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode)
+    {
+        Object* object = Object::Produce(record.classID, instanceID, kMemBaseObject, ObjectCreationMode(creationMode));
+        if (object == nullptr)
+            ErrorString("Could not produce class with ID " + std::to_string(record.classID));
+        return object;
+    }
+}
+
 Object* SerializedFile::ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode)
 {
     const SerializedObjectRecord* record = FindRecord(localID);
     if (record == nullptr || record->isRemoved != 0 || m_Reader == nullptr)
         return nullptr;
-    Object* object = Object::Produce(record->classID, instanceID, kMemBaseObject, ObjectCreationMode(creationMode));
-    if (object == nullptr)
-        ErrorString("Could not produce class with ID " + std::to_string(record->classID));
-    return object;
+    return ProduceObjectOfRecord(*record, instanceID, creationMode);
 }
 
 void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool isPersistent,
@@ -401,7 +409,7 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
 
     if (object == nullptr)
     {
-        object = ProduceObject(localID, instanceID, creationMode);
+        object = ProduceObjectOfRecord(*record, instanceID, creationMode);
         if (object == nullptr)
             return;
     }
