@@ -41,8 +41,11 @@ public static class Popups
     public const float LevelIconScale = 1.2f;
 
     // The rating prompt: asked after an answer, it returns true when it has queued its prompt and
-    // will run the callback when that prompt has closed. None while the game has no prompt.
-    public static Func<bool, bool, bool, Action, bool> ratingPrompt;
+    // will run the callback when that prompt has closed. Tests replace it to script the answer.
+    public static readonly Func<bool, bool, bool, Action, bool> DefaultRatingPrompt =
+        (goodResult, progressed, deferOnly, then) =>
+            RatingManager.MaybePrompt(goodResult, progressed, deferOnly, then == null ? (PopupCallback)null : p => then());
+    public static Func<bool, bool, bool, Action, bool> ratingPrompt = DefaultRatingPrompt;
 
     static bool MaybeRate(Action afterRating)
     {

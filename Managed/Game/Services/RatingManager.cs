@@ -104,6 +104,33 @@ public static class RatingManager
         return textIndex;
     }
 
+    // The text-table keys of the prompt's two buttons, and the prompt's picture.
+    public const string RateButtonKey = "RATE_BUTTON_RATE";
+    public const string LaterButtonKey = "RATE_BUTTON_LATER";
+    public const string PicturePath = "Popups/RatePicture";
+
+    // Asks for a rating when the decision says so: queues the prompt, with `onClosed` run when it
+    // closes, and answers true; otherwise false (a deferred call that finds it due only marks it).
+    public static bool MaybePrompt(bool goodResult, bool progressed, bool deferOnly, PopupCallback onClosed)
+    {
+        int textIndex = Evaluate(goodResult, progressed, deferOnly);
+        if (textIndex < 0)
+            return false;
+        ShowPrompt(textIndex, onClosed);
+        return true;
+    }
+
+    static void ShowPrompt(int textIndex, PopupCallback onClosed)
+    {
+        GameConfig config = GameRoot.get_GameConfig();
+        int choiceWhenShown = config != null ? config.GetRatingCount() : 0;
+        RatingText text = texts[textIndex];
+        GameObject picture = Resources.Load(PicturePath) as GameObject;
+        PopupQueue.ShowIconChoice("", picture, Vector3.one, Vector3.zero, TextTable.Lookup(text.messageKey),
+            TextTable.Lookup(LaterButtonKey), TextTable.Lookup(RateButtonKey), null, null, onClosed,
+            p => Later(choiceWhenShown), p => Rate());
+    }
+
     static int Reason()
     {
         return sessionsReached ? 0 : timeReached ? 1 : 2;

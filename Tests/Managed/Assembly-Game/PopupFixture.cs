@@ -66,7 +66,7 @@ namespace GameTests
                 Object.DestroyImmediate(screens.gameObject);
             PopupQueue.Reset();
             ScreenOrientationHelper.ClearHandlers();
-            Popups.ratingPrompt = null;
+            Popups.ratingPrompt = Popups.DefaultRatingPrompt;
             flow.StopAllCoroutines();
             flow.currentPack = null;
         }

@@ -92,6 +92,37 @@ namespace GameTests
         }
 
         [Test]
+        public void TheRatingPromptIsAPictureChoiceWhoseRateButtonRecordsTheRating()
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            config.ClearSavedProgress();
+            for (int i = 0; i < 8; ++i)
+                config.AddSession(1000.0f);
+            try
+            {
+                int closed = 0;
+                Popups.ratingPrompt = Popups.DefaultRatingPrompt;
+                Assert.IsFalse(RatingManager.MaybePrompt(false, false, false, p => ++closed), "no good result: nothing shown");
+                Assert.AreEqual(0, PopupQueue.Count);
+                Assert.IsTrue(RatingManager.MaybePrompt(true, false, false, p => ++closed));
+                Assert.AreEqual(1, PopupQueue.Count);
+                Popup prompt = Shown(PopupKind.Picture);
+                Assert.AreEqual("", prompt.data.title);
+                Assert.AreEqual(1, config.GetRatingValueB(), "the prompt is recorded");
+                Settle();
+                Tap(prompt, true);
+                Settle();
+                Assert.AreEqual((int)RatingChoice.Rated, config.GetRatingCount(), "the first button rates");
+                Assert.AreEqual(1, closed, "the caller's close callback ran once");
+                Assert.AreEqual(0, PopupQueue.Count);
+            }
+            finally
+            {
+                config.ClearSavedProgress();
+            }
+        }
+
+        [Test]
         public void TheLevelPopupGoesToItsPackAfterTheDismissalAndLaterKeepsTheState()
         {
             StartIn(GameState.MainMenu, GameFlow.MenuSceneName);
