@@ -1,6 +1,7 @@
 #include "External/Substance/SubstanceKit.h"
 
 #include <algorithm>
+#include <limits>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -282,14 +283,32 @@ struct SubstanceHandle
                 return &output;
         return nullptr;
     }
+    // A stored float as an integer, saturated at the type's range (NaN reads as 0).
+    static std::int32_t SaturatedInt(float value)
+    {
+        if (!(value == value))
+            return 0;
+        if (value >= 2147483647.0f)
+            return std::numeric_limits<std::int32_t>::max();
+        if (value <= -2147483648.0f)
+            return std::numeric_limits<std::int32_t>::min();
+        return std::int32_t(value);
+    }
+    // A stored size exponent, clamped before it becomes an integer: packages carry arbitrary floats.
+    static int SizeExponent(float value)
+    {
+        if (!(value > 0.0f))
+            return 0;
+        return value >= 11.0f ? 11 : int(value);
+    }
     void Size(int& width, int& height) const
     {
         width = height = 256;
         for (const KitInput& input : inputs)
             if (input.name == "$outputsize")
             {
-                width = 1 << std::clamp(int(input.value[0]), 0, 11);
-                height = 1 << std::clamp(int(input.value[1]), 0, 11);
+                width = 1 << SizeExponent(input.value[0]);
+                height = 1 << SizeExponent(input.value[1]);
             }
     }
     // The colour of a base or shuffled output; `depth` stops shuffles that point at each other.
@@ -349,7 +368,7 @@ struct SubstanceHandle
             break;
         default:
         {
-            const std::uint32_t seed = input != nullptr ? std::uint32_t(std::int32_t(input->value[0])) : 0u;
+            const std::uint32_t seed = input != nullptr ? std::uint32_t(SaturatedInt(input->value[0])) : 0u;
             const float grey = float(Hash(std::uint32_t(x) * 73856093u ^ std::uint32_t(y) * 19349663u ^ Hash(seed)) & 0xFF) / 255.0f;
             rgba[0] = rgba[1] = rgba[2] = grey;
             rgba[3] = 1.0f;
