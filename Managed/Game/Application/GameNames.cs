@@ -25,4 +25,9 @@ public static class GameNames
     public const string PushObject = "PushRegistration";
     public const string StartupObject = "Startup";
     public const string TrackerObject = "Tracker";
+
+    // The two scene objects marking the left and right screen edges; screens align their side
+    // buttons with them (x only).
+    public const string LeftEdgeMarker = "ScreenEdgeLeft";
+    public const string RightEdgeMarker = "ScreenEdgeRight";
 }
