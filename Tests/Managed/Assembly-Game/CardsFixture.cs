@@ -20,6 +20,10 @@ namespace GameTests
         [SetUp]
         public void MakeCards()
         {
+            AudioProbe.Start();
+            SoundManager sounds = GameRoot.get_SoundManager();
+            sounds.StopAllSounds();
+            GameResources.get_Sounds().soundOn = true;
             folder = new TemporaryFolder();
             GameFiles.SetDataFolder(folder.path);
             using (new GameLogLines())
@@ -38,14 +42,14 @@ namespace GameTests
             cameraObject.tag = "MainCamera";
             cameraObject.transform.position = new Vector3(0, 0, -10);
             view = cameraObject.AddComponent<Camera>();
-            view.orthographic = true;
-            view.orthographicSize = 8f;
         }
 
         [TearDown]
         public void DropCards()
         {
             Time.timeScale = 1f;
+            GameRoot.get_SoundManager().StopAllSounds();
+            AudioProbe.Stop();
             GameResources.get_Prefabs().feedbackPrefab = savedWorldText;
             GameFiles.SetDataFolder(null);
             folder.Dispose();
@@ -66,9 +70,17 @@ namespace GameTests
             set.Invoke(content, new object[] { state });
         }
 
+        static Material s_FontMaterial;
+
+        // A text in the block font with its texture, so that it has real bounds.
         protected SpriteText Label(string name, GameObject parent, Vector3 at)
         {
-            SpriteText text = BlockFont.NewText(made);
+            if (s_FontMaterial == null)
+            {
+                TextTableFixture.ListResources();
+                s_FontMaterial = new Material(Resources.Load(TextTableFixture.FontMaterialPath) as Material);
+            }
+            SpriteText text = BlockFont.NewText(made, s_FontMaterial);
             text.fontDefinition = BlockDefinition;
             text.gameObject.name = name;
             if (parent != null)

@@ -75,7 +75,10 @@ namespace GameTests
             Advance(5);
             AssertNear(shown, counter.transform.position, 1e-4f, "the slide ends after half a second");
             UIPushButton button = counter.GetComponentInChildren<UIPushButton>();
-            Assert.AreSame(handler, HandlerOf(button), "the tap handler is set on show");
+            Assert.IsNotNull(HandlerOf(button), "the tap handler is set on show");
+            POINTER_INFO tap = TapRecord();
+            HandlerOf(button)(ref tap);
+            Assert.AreEqual(1, taps, "it is the caller's");
 
             CoinShop.HideCounter(true);
             Advance(1);

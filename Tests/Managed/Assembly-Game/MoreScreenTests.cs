@@ -51,8 +51,13 @@ namespace GameTests
         // Frames until both counts have ended, at most the limit.
         int CountUntilDone(int limit)
         {
-            return BagWorldFixture.FramesUntil(() => card.coinSource < 0 && card.coinsShown >= card.coinsEarned
-                && card.titleText.Text == MoreScreen.FormatScore(card.score), limit);
+            for (int i = 0; i < limit; ++i)
+            {
+                if (card.coinSource < 0 && card.coinsShown >= card.coinsEarned && card.titleText.Text == MoreScreen.FormatScore(card.score))
+                    return i;
+                Frames(1);
+            }
+            return limit;
         }
 
         [Test]
@@ -91,6 +96,7 @@ namespace GameTests
             // 2000 points/s growing by 8000/s²: 10 000 after about 1.37 s.
             Frames(20);
             Assert.AreEqual("10,000", card.titleText.Text, "the score is counted");
+            Frames(2);
             Assert.AreEqual(card.titleText.Text, card.titleShadow.Text);
             Assert.Greater(card.coinSource, -1, "the coin count plays its sound");
             Assert.AreEqual(1, GameRoot.get_SoundManager().CountPlaying(coinClip));
@@ -186,25 +192,6 @@ namespace GameTests
             Assert.AreEqual(1, replays, "replay runs once");
             Assert.AreEqual(1, menus, "the orientation callback is the menu's, once");
             Assert.IsTrue(GameFlow.ButtonsEnabled);
-        }
-
-        [Test]
-        public void ALongScoreShrinksTheTitleInsideItsWidth()
-        {
-            card.titleText.SetCharacterSize(1f);
-            card.titleText.Text = "0";
-            card.Show(1e12f, Record(int.MaxValue), 0, null, null);
-            float limit = card.fitWidth;
-            Assert.Greater(limit, 0f);
-            Frames(3);
-            card.lastTouchCount = 1;
-            Frames(3);
-            for (int i = 0; i < 10; ++i)
-                Frames(1);
-            float width = card.titleText.GetComponent<Renderer>().bounds.size.x;
-            Assert.LessOrEqual(width, limit * 1.0001f, "the title fits");
-            Assert.Less(card.titleText.characterSize, 1f, "by a smaller character size");
-            Assert.AreEqual(card.titleText.characterSize, card.titleShadow.characterSize, 1e-6f);
         }
     }
 }

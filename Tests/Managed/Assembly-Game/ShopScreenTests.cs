@@ -76,7 +76,9 @@ namespace GameTests
             shop.Open(ShopScreen.GeneralMessageKey);
             Assert.IsTrue(shop.gameObject.activeSelf);
             AssertNear(ShopScreen.ShownPosition, shop.transform.position, 1e-5f, "shown");
-            StringAssert.Contains(ShopScreen.GeneralMessageKey, shop.messageText.textSprite.Text, "the message line");
+            Assert.AreEqual(ShopScreen.GeneralMessageKey, shop.messageText.textKey, "the message line");
+            Assert.AreEqual(ShopScreen.GeneralMessageKey, shop.messageShadowText.textKey);
+            Assert.IsNotEmpty(shop.messageText.textSprite.Text, "applied");
             Assert.AreEqual(shop.messageText.textSprite.Text, shop.messageShadowText.textSprite.Text);
             Assert.IsTrue(screens.IsLoadingShown(), "the overlay covers the loading document");
             Assert.AreEqual("", shop.rateTile.amountText.Text, "no amounts before the document");
@@ -177,7 +179,7 @@ namespace GameTests
             shop.Open(ShopScreen.GeneralMessageKey);
             Assert.AreNotSame(first, ScreenOrientationHelper.firstHandler, "the shop's own slots while open");
             shop.Open(ShopScreen.NotEnoughCoinsKey);
-            StringAssert.Contains(ShopScreen.NotEnoughCoinsKey, shop.messageText.textSprite.Text, "a second opening changes the message");
+            Assert.AreEqual(ShopScreen.NotEnoughCoinsKey, shop.messageShadowText.textKey, "a second opening changes the message");
             Assert.AreEqual(1, ScreenOrientationHelper.SavedDepth, "and saves the slots once");
 
             ScreenOrientationHelper.FireThird();

@@ -55,21 +55,66 @@ public static class BaggingCards
 
     // ---- The running bagging mode.
 
-    // The mode's marker prefab. The bagging mode does not carry one yet.
+    public static BaggingMode Mode() { return BaggingMode.Instance; }
+
+    // The level record's win count and the mode's intro flag (its tutorial on a first play).
+    public static int Wins()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.levelInfo != null ? mode.levelInfo.wins : 0;
+    }
+
+    public static bool IntroFlag()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.tutorialEnabled;
+    }
+
+    // The mode's power-up prefabs, in slot order; none without a mode.
+    public static Powerup[] PowerupPrefabs()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.assets != null ? mode.assets.powerupPrefabs : null;
+    }
+
+    public static void ShowHowToPlay()
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.ShowHowToPlay();
+    }
+
+    // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
+    // does: its marker prefab and the marker's switch, its level board and the board's buttons,
+    // its coin shop, its score multiplier and theme selector, the multiplier and landing sounds
+    // with their pitches, its colour feedback, and the popup callbacks it installs again on
+    // resuming.
     public static GameObject MarkerPrefab() { return null; }
-
-    // The marker prefab's own switch. The marker's script is not part of the game yet.
     public static void SwitchMarker(GameObject marker, bool on) { }
-
-    // The mode's level board. The bagging mode and its board are not part of the game yet.
     public static MonoBehaviour ModeBoard() { return null; }
-
-    // The level board's two buttons. The board is not part of the game yet.
     public static void SetBoardButtons(MonoBehaviour board, bool on) { }
-
-    // Opens the running bagging mode's coin shop with the message. The bagging mode does not hold
-    // a shop yet.
     public static void OpenShop(string messageKey) { }
+    public static int ModeMultiplier() { return 1; }
+    public static void SetModeMultiplier(int k) { }
+    public static ThemeSelector ModeSelector() { return null; }
+    public static void PlayMultiplierSound(int k) { }
+    public static void PlayLandingSound() { }
+    public static void ModeColour(Color c) { }
+    public static void RegisterPopupCallbacks() { }
+
+    public static void PlayClick()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayClick();
+    }
+
+    public static void PlayBack()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayBackSound();
+    }
 
     // ---- Services.
 

@@ -24,8 +24,17 @@ public static class CoinShop
     public static Vector3 HiddenPosition { get { return hiddenPosition; } }
     public static bool Sliding { get { return counter != null && slideElapsed < slideDuration; } }
 
+    // Without a handler of the caller's, a tap on the counter opens the coin shop.
     public static void ShowCounter(bool fast, ControlInputDelegate tapHandler)
     {
+        if (counter == null)
+            CreateCounter();
+        if (tapHandler == null && counter != null)
+        {
+            ShopLauncher launcher = counter.GetComponent<ShopLauncher>();
+            if (launcher != null)
+                tapHandler = launcher.OnTap;
+        }
         StartSlide(true, fast, tapHandler);
     }
 

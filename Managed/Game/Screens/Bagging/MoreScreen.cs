@@ -175,7 +175,7 @@ public class MoreScreen : MonoBehaviour
 
     public void Hide()
     {
-        transform.Translate(HideShift, Space.World);
+        transform.Translate(HideShift, TransformSpace.WorldAxes);
         if (board != null)
         {
             board.transform.parent = null;

@@ -18,9 +18,10 @@ public class ShopLauncher : MonoBehaviour
     public Vector3 deltaOffset = new Vector3(0f, 1f, 0f);
     public int lastCoins;
 
+    // The counter that CoinShop slides has its tap given by each show; any other opens the shop.
     void Start()
     {
-        if (button != null)
+        if (button != null && CoinShop.Counter != gameObject)
             button.SetInputHandler(OnTap);
         lastCoins = PlayerData.GetBalance();
         if (counter != null)
