@@ -34,7 +34,7 @@ namespace GameTests
             "BaggingMode.hint", "BaggingMode.themeSelector", "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
-            "ThemeScreen", "LeaderboardScreen",
+            "LeaderboardScreen",
             "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
             // What the level's cards need of the bagging mode: its marker prefab, coin shop, score
             // multiplier with its sounds and pitches, and its colour feedback; of the tracker, the
@@ -45,6 +45,7 @@ namespace GameTests
             "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
             "LeaderboardScreen.SetButtonsEnabled", "FacebookControl.IsLoggedIn", "FacebookControl.Login",
             "FacebookControl.PostScore", "FacebookControl.PostAchievement", "FacebookControl.RunWhenLoggedIn",
+            "Powerup.HideVisuals",
             // The score's reports to the game service and the social network.
             "GameCenterReporter", "FacebookControl",
             // The achievements of themes made, made outside goal kind 4, and made while a bag is finished.

@@ -97,6 +97,7 @@ public static class BaggingCards
     public static int ModeMultiplier() { return 1; }
     public static void SetModeMultiplier(int k) { }
     public static ThemeSelector ModeSelector() { return null; }
+    public static FloatingHint ModeBanner() { return null; }
     public static void PlayMultiplierSound(int k) { }
     public static void PlayLandingSound() { }
     public static void ModeColour(Color c) { }
