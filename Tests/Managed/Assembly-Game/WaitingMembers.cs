@@ -29,13 +29,13 @@ namespace GameTests
             "InGameOverlay",
             // The bagging mode's screens and the steps of the mode that drive them: the start card,
             // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
-            // level timer of the overlay, the coins of the level and the finale's world text.
+            // level timer of the overlay and the coins of the level.
             "BaggingMode.hud", "BaggingMode.themeScreen", "BaggingMode.pauseMenu", "BaggingMode.scoreScreen",
             "BaggingMode.hint", "BaggingMode.themeSelector", "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
             "GameHud", "ThemeScreen", "ThemeSelector", "PauseMenu", "MoreScreen", "FloatingHint", "LeaderboardScreen",
-            "CoinPickup", "HintRule", "ScreenController.ShowWorldText", "ConveyorBelt.SlideOut",
+            "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
             // The score's reports to the game service and the social network.
             "GameCenterReporter", "FacebookControl",
             // The achievements of themes made, made outside goal kind 4, and made while a bag is finished.
