@@ -165,6 +165,52 @@ namespace GameTests
             Assert.AreEqual(0, ScreenOrientationHelper.SavedDepth);
         }
 
+        // Times the level was passed, the stored help flag, and the pages the intro shows.
+        static readonly object[] IntroCases =
+        {
+            new object[] { 0, false, new[] { 1, 2, 3 } },
+            new object[] { 1, false, new[] { 4 } },
+            new object[] { 2, false, new[] { 3 } },
+            new object[] { 2, true, new int[0] },
+        };
+
+        [TestCaseSource("IntroCases")]
+        public void TheIntroShowsTheHelpPagesOfThePlay(int wins, bool helpFlag, int[] pages)
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            bool savedFlag = config.GetHelpFlag();
+            config.SetHelpFlag(helpFlag);
+            DragController drag = GameRoot.get_DragController();
+            try
+            {
+                bagging.levelInfo = new LevelInfo();
+                bagging.levelInfo.wins = wins;
+                bagging.StartCoroutine(bagging.IntroRoutine());
+                Frames(16);
+                Assert.AreEqual(pages.Length, PopupQueue.Count, "pages queued");
+                if (pages.Length > 0 && drag != null)
+                    Assert.IsFalse(drag.dragEnabled, "play is held while the help shows");
+                foreach (int page in pages)
+                {
+                    Popup popup = Shown(PopupKind.Slide);
+                    string key = Popups.HelpTitleKeys[page - 1];
+                    Assert.AreEqual(key.Length > 0 ? Popups.Text(key) : "", popup.data.title, "page " + page);
+                    Settle();
+                    ScreenOrientationHelper.FireThird();
+                    Settle();
+                }
+                Assert.AreEqual(0, PopupQueue.Count);
+                if (drag != null)
+                    Assert.IsTrue(drag.dragEnabled, "play goes on when the help has gone");
+            }
+            finally
+            {
+                config.SetHelpFlag(savedFlag);
+                if (drag != null)
+                    drag.EnableDragging();
+            }
+        }
+
         [Test]
         public void TheSummaryWritesItsFourNumbersAndNeedsABaggingMode()
         {
