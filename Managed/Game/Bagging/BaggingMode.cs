@@ -737,6 +737,7 @@ public class BaggingMode : GameModeBase
         if (assets != null)
             PlayEffect(assets.finaleSound);
         yield return new WaitForSeconds(2.0f);
+        BagEventInfo sentOff = bag != null ? bag.info : null;
         if (bag != null)
         {
             if (assets != null)
@@ -752,6 +753,14 @@ public class BaggingMode : GameModeBase
         }
         yield return new WaitForSeconds(0.5f);
         ResumePlay();
+        // The bag left in the finale, so the base's immediate end finds no bag: its record still
+        // finishes the bag and play ends, as the rule asks.
+        if (rule.triggerAction == 2 && bag == null && sentOff != null && !finished && playState == 1)
+        {
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, sentOff));
+            ReleaseDragged();
+            finished = true;
+        }
         StartCoroutine(BaseRunFiredRule(rule));
     }
 

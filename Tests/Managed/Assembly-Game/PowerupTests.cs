@@ -6,6 +6,20 @@ using Object = OrvelEngine.Object;
 
 namespace GameTests
 {
+    // A power-up that notes its last chance and whether the finale had started by then.
+    public class LastChancePowerup : Powerup
+    {
+        public static readonly List<string> heard = new List<string>();
+
+        public override IEnumerator EffectRoutine() { yield break; }
+
+        public override IEnumerator LastChanceRoutine()
+        {
+            heard.Add(name + (BaggingMode.Instance.finaleStarted ? " in the finale" : " before it"));
+            yield break;
+        }
+    }
+
     [TestFixture]
     public class PowerupTests : BaggingWorldFixture
     {
@@ -184,6 +198,37 @@ namespace GameTests
             // not taken again.
             for (int i = 0; i < row.Count; ++i)
                 Assert.AreEqual(i <= 2, row[i].detached, "column " + i);
+        }
+
+        [Test]
+        public void AFiredRuleWithNoTimeLeftRunsTheFinaleThenEndsPlay()
+        {
+            LastChancePowerup.heard.Clear();
+            bagging.activePowerups = new List<Powerup>
+            {
+                MakePowerup<LastChancePowerup>("first", 0), MakePowerup<LastChancePowerup>("second", 0),
+            };
+            FixedRule rule = Keep(new GameObject("Rule")).AddComponent<FixedRule>();
+            rule.fire = true;
+            rule.triggerAction = 2;
+            bagging.rules = new GameRule[] { rule };
+            using (EventJournal journal = new EventJournal())
+            {
+                Frames(1);
+                Assert.IsFalse(rule.armed, "fired");
+                // Each last chance is waited for.
+                Frames(2);
+                Assert.IsTrue(bagging.finaleStarted);
+                Assert.IsFalse(bagging.ShouldSpawnNextBag(), "no new bag in the finale");
+                Assert.IsFalse(drag.dragEnabled, "play is held during the finale");
+                CollectionAssert.AreEqual(new[] { "second before it", "first before it" }, LastChancePowerup.heard,
+                    "last chances from the last power-up to the first");
+                Assert.AreEqual(0, journal.OfKind(12).Count);
+                Frames(155);
+                Assert.AreEqual(1, journal.OfKind(12).Count, "then the bag is finished at once");
+                Assert.IsTrue(bagging.finished, "and play ends");
+                Assert.IsTrue(drag.dragEnabled);
+            }
         }
 
         [Test]
