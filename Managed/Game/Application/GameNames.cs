@@ -33,4 +33,9 @@ public static class GameNames
     public const string BagHolderObject = "BagHolder";
     public const string BagLidObject = "BagLid";
     public const string FlashColorProperty = "_Color";
+
+    // The two scene objects marking the left and right screen edges; screens align their side
+    // buttons with them (x only).
+    public const string LeftEdgeMarker = "ScreenEdgeLeft";
+    public const string RightEdgeMarker = "ScreenEdgeRight";
 }

@@ -234,6 +234,7 @@ public class GameRoot : MonoBehaviour
             Application.Quit();
         else
             ScreenOrientationHelper.Update();
+        CoinShop.Update();
         Tracking.SendNextQueued();
         BannerAds.Tick();
     }
