@@ -166,7 +166,7 @@ public class BaggingMode : GameModeBase
 
     static void Slide(GameObject target, float dy, int easing)
     {
-        YqAnimPosition.Run(target, YqAnimation.VALUE_MODE.Relative, Vector3.zero, new Vector3(0, dy, 0),
+        YqAnimPosition.RunTo(target, YqAnimation.VALUE_MODE.Relative, new Vector3(0, dy, 0),
             YqAnimation.PickEasing(easing), 1.0f, 0, null, null);
     }
 
@@ -333,12 +333,14 @@ public class BaggingMode : GameModeBase
                 made.button.SetColor(Color.white);
         }
         activePowerups.RemoveAll(p => p == null);
-        while (powerupSlots.Count < ColumnSlots)
+        GameObject empty = assets != null ? assets.emptySlotPrefab : null;
+        if (empty == null && powerupSlots.Count < ColumnSlots)
+            Debug.LogError(name + ": the bagging assets have no empty power-up slot; the column stays short");
+        while (empty != null && powerupSlots.Count < ColumnSlots)
         {
-            GameObject slot = assets != null && assets.emptySlotPrefab != null
-                ? Instantiate(assets.emptySlotPrefab, point, assets.emptySlotPrefab.transform.rotation) as GameObject : null;
+            GameObject slot = Instantiate(empty, point, empty.transform.rotation) as GameObject;
             if (slot == null)
-                slot = new GameObject("EmptyPowerupSlot");
+                break;
             slot.transform.position = point;
             slot.SetActive(true);
             powerupSlots.Add(slot);
@@ -675,7 +677,7 @@ public class BaggingMode : GameModeBase
         GameObject o = used.gameObject;
         o.transform.position += new Vector3(0, 0, 1);
         YqInterpolator linear = YqAnimation.PickEasing(0);
-        YqAnimPosition.Run(o, YqAnimation.VALUE_MODE.Relative, Vector3.zero, new Vector3(1, 0, 0), linear, 0.5f, 0, null, null);
+        YqAnimPosition.RunTo(o, YqAnimation.VALUE_MODE.Relative, new Vector3(1, 0, 0), linear, 0.5f, 0, null, null);
         Vector3 grown = o.transform.lossyScale * 1.8f;
         YqAnimScale.RunTo(o, YqAnimation.VALUE_MODE.Absolute, grown, YqAnimation.PickEasing((int)YqAnimation.EASE_KIND.CircIn), 0.5f, 0,
             null, done =>
@@ -731,10 +733,11 @@ public class BaggingMode : GameModeBase
                 yield return StartCoroutine(p.LastChanceRoutine());
         }
         SuspendPlay();
-        // The finale text is a floating world text of the screen controller (not built yet).
+        ShowFinaleText();
         if (assets != null)
             PlayEffect(assets.finaleSound);
         yield return new WaitForSeconds(2.0f);
+        BagEventInfo sentOff = bag != null ? bag.info : null;
         if (bag != null)
         {
             if (assets != null)
@@ -750,7 +753,32 @@ public class BaggingMode : GameModeBase
         }
         yield return new WaitForSeconds(0.5f);
         ResumePlay();
+        // The bag left in the finale, so the base's immediate end finds no bag: its record still
+        // finishes the bag and play ends, as the rule asks.
+        if (rule.triggerAction == 2 && bag == null && sentOff != null && !finished && playState == 1)
+        {
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, sentOff));
+            ReleaseDragged();
+            finished = true;
+        }
         StartCoroutine(BaseRunFiredRule(rule));
+    }
+
+    // The finale's text with its shadow, both turned a little.
+    void ShowFinaleText()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens == null)
+            return;
+        string text = TextTable.GetText(FinaleTextKey);
+        Vector3 at = new Vector3(0, 2, 0);
+        ScreenTransition shown = screens.ShowWorldText(ScreenTransitionKind.PopShake, new Color(1.0f, 0.5f, 0.0f, 1.0f), text, at,
+            Vector3.zero, 0.0f, 1.5f, 1.0f, 4);
+        ScreenTransition shadow = screens.ShowWorldText(ScreenTransitionKind.PopShake, new Color(0, 0, 0, 0.6f), text,
+            at + new Vector3(-0.1f, -0.2f, 0.1f), Vector3.zero, 0.0f, 1.5f, 1.0f, 4);
+        foreach (ScreenTransition t in new[] { shown, shadow })
+            if (t != null)
+                t.transform.Rotate(new Vector3(0, 0, 8), TransformSpace.LocalAxes);
     }
 
     IEnumerator BaseRunFiredRule(GameRule rule) { return base.RunFiredRule(rule); }

@@ -64,7 +64,7 @@ public class ComboDisplay : MonoBehaviour
     static void MoveBy(GameObject o, Vector3 by, float duration, float delay, YqAnimCompletionDelegate done)
     {
         if (o != null)
-            YqAnimPosition.Run(o, YqAnimation.VALUE_MODE.Relative, Vector3.zero, by, Linear(), duration, delay, null, done);
+            YqAnimPosition.RunTo(o, YqAnimation.VALUE_MODE.Relative, by, Linear(), duration, delay, null, done);
     }
 
     void SampleFirstPose()
