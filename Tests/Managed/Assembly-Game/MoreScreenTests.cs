@@ -132,16 +132,16 @@ namespace GameTests
         [Test]
         public void TheBestIsTheOneFromBeforeThisPlay()
         {
-            LevelInfo live = Record(9000);
-            GameObject modeObject = Make("Mode");
-            TestMode mode = modeObject.AddComponent<TestMode>();
-            mode.levelInfo = live;
+            StartMode(1, false, new Powerup[0]);
+            LevelInfo live = mode.levelInfo;
+            live.bestScore = 9000;
             mode.levelSnapshot = live.Clone();
             // The mode stores this play's result before the card shows.
             live.bestScore = 12000;
             card.Show(12000f, live, 0, null, null);
             Assert.IsTrue(card.isNewBest, "12 000 beats the 9 000 the level began with");
-            GameRoot.get_GameFlow().gameMode = null;
+            card.Show(12000f, Record(12000), 0, null, null);
+            Assert.IsFalse(card.isNewBest, "another record is read as it is");
         }
 
         [Test]

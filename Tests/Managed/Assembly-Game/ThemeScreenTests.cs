@@ -12,7 +12,6 @@ namespace GameTests
     [TestFixture]
     public class ThemeScreenTests : CardsFixture
     {
-        BaggingMode mode;
         ThemeScreen screen;
         Powerup[] prefabs;
         int plays, backs;
@@ -32,11 +31,8 @@ namespace GameTests
         }
 
         [TearDown]
-        public void DropMode()
+        public void DropPowerups()
         {
-            GameFlow gameFlow = GameRoot.get_GameFlow();
-            if (gameFlow != null)
-                gameFlow.gameMode = null;
             foreach (Object o in Object.FindObjectsOfType(typeof(Powerup)))
                 Object.DestroyImmediate(((Component)o).gameObject);
         }
@@ -48,22 +44,6 @@ namespace GameTests
             T powerup = go.AddComponent<T>();
             powerup.labelKey = "POWERUP_" + name;
             return powerup;
-        }
-
-        // The running mode: its level record with the win count, its intro flag and powerups.
-        void StartMode(int wins, bool intro, Powerup[] modePrefabs)
-        {
-            GameObject go = Make("BaggingMode");
-            go.SetActive(false);
-            BaggingAssets assets = go.AddComponent<BaggingAssets>();
-            assets.powerupPrefabs = modePrefabs;
-            mode = go.AddComponent<BaggingMode>();
-            mode.assets = assets;
-            mode.tutorialEnabled = intro;
-            go.SetActive(true);
-            mode.levelInfo = new LevelInfo();
-            mode.levelInfo.wins = wins;
-            Assert.AreSame(mode, BaggingMode.Instance);
         }
 
         void MakeScreen(int slots, int rows)
