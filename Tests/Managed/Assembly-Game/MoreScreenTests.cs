@@ -176,6 +176,49 @@ namespace GameTests
             Assert.AreEqual(0, GameRoot.get_SoundManager().CountPlaying(coinClip), "and when the card is destroyed");
         }
 
+        // The level group's count sound, listed where the group loads it from.
+        static AudioClip s_CountClip;
+
+        static AudioClip CountClip()
+        {
+            if (s_CountClip == null)
+            {
+                s_CountClip = AudioClip.Create(MoreScreen.CountClipName, 44100, 1, 44100, false, false);
+                Object.DontDestroyOnLoad(s_CountClip);
+                foreach (string path in SoundLibrary.LevelPaths)
+                    if (path.EndsWith("/" + MoreScreen.CountClipName))
+                        EngineProbe.AddResource(path.ToLowerInvariant(), s_CountClip);
+            }
+            SoundLibrary.Level.LoadAll();
+            return s_CountClip;
+        }
+
+        [Test]
+        public void TheScoreCountSoundRisesAndStopsWhenTheCountEndsForAnyReason()
+        {
+            AudioClip count = CountClip();
+            SoundManager sounds = GameRoot.get_SoundManager();
+            card.Show(0f, Record(int.MaxValue), 0, null, null);
+            Frames(1);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "a score of 0 starts and stops it in one step");
+            card.Hide();
+
+            card.Show(3000000f, Record(int.MaxValue), 0, null, null);
+            Frames(10);
+            Assert.AreEqual(1, sounds.CountPlaying(count), "it plays while the score counts");
+            float pitch = System.Array.Find(sounds.effectSlots, slot => slot.handle == card.scoreSource).source.pitch;
+            Assert.Greater(pitch, 1f, "its pitch rises with the count");
+            Assert.LessOrEqual(pitch, 1.6f);
+            card.Hide();
+            Frames(1);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "hiding the card stops it");
+            card.Show(3000000f, Record(int.MaxValue), 0, null, null);
+            Frames(3);
+            card.lastTouchCount = 1;
+            Frames(2);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "so does a lifted finger");
+        }
+
         [Test]
         public void TheButtonsLineUpWithTheEdgesAndEachCallbackRunsOnce()
         {
