@@ -262,6 +262,8 @@ public class ThemeScreen : MonoBehaviour
                     poolC.RemoveAt(r);
                     ShowTipObject(prefab, delay);
                 }
+                else
+                    tipTimer = 0f;
                 break;
         }
         nextPool = (nextPool + 1) % 3;
