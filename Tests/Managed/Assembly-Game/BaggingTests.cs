@@ -49,6 +49,7 @@ namespace GameTests
             levels.themesEnabled = true;
             levels.kindBonusEnabled = false;
             levels.ResetStagger();
+            ThemeSelector.SetCurrent(null);
             GameObject o = Keep(new GameObject("Bagging"));
             assets = o.AddComponent<BaggingAssets>();
             bagging = o.AddComponent<TestBagging>();
@@ -67,6 +68,7 @@ namespace GameTests
         [TearDown]
         public void DropBagging()
         {
+            ThemeSelector.SetCurrent(null);
             if (levels != null)
             {
                 levels.themes = new GroceryTheme[0];
@@ -362,6 +364,26 @@ namespace GameTests
                 }
             Frames(30);
             Assert.AreEqual(3, goal.merged.Count, "every other member reached the keeper");
+        }
+
+        [Test]
+        public void MakingTheCurrentThemeDoublesTheMultiplierAndDrawsAnother()
+        {
+            GroceryTheme pair = Theme("pair", 2, 3), other = Theme("other", 7, 8);
+            pair.active = other.active = true;
+            levels.themes = new[] { pair, other };
+            ThemeSelector selector = bagging.gameObject.AddComponent<ThemeSelector>();
+            bagging.FindGoal();
+            Assert.AreSame(selector, bagging.themeSelector);
+            Frames(1);
+            ThemeSelector.SetCurrent(pair);
+            Place(2, 0, 0);
+            Place(3, 1, 0);
+            Settle();
+            Assert.AreEqual(2, goal.GetScoreMultiplier());
+            Assert.AreEqual(1, pair.totalCount);
+            Assert.AreSame(other, ThemeSelector.GetCurrent(), "the made theme gives way to the next");
+            Assert.IsFalse(selector.candidates.Contains(pair));
         }
 
         [Test]
