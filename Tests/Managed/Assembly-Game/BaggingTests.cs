@@ -398,6 +398,68 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { 1, 2, 4, 8, 8 }, seen);
         }
 
+        static int Children(Component c, string childName)
+        {
+            int n = 0;
+            for (int i = 0; i < c.transform.childCount; ++i)
+                if (c.transform.GetChild(i).name == childName)
+                    ++n;
+            return n;
+        }
+
+        static int Named(string objectName)
+        {
+            int n = 0;
+            foreach (Object o in Object.FindObjectsOfType(typeof(Transform)))
+                if (o.name == objectName)
+                    ++n;
+            return n;
+        }
+
+        [Test]
+        public void ASpecialGroceryCarriesTheAuraAndTheLoopUntilItIsPlainAgain()
+        {
+            GameObject aura = Keep(new GameObject("Aura"));
+            aura.transform.position = new Vector3(0, -300, 0);
+            assets.specialAuraPrefab = aura;
+            GameObject loss = Keep(new GameObject("LossEffect"));
+            loss.transform.position = new Vector3(0, -300, 0);
+            assets.specialLossEffectPrefab = loss;
+            QOB_Grocery g = MakeGrocery(4, 3, 0);
+            g.SetSpecial(1, null);
+            Assert.AreEqual(1, g.specialState);
+            Assert.AreEqual(1, Children(g, "Aura(Clone)"), "the aura rides on the grocery");
+            g.SetSpecial(1, null);
+            Assert.AreEqual(1, Children(g, "Aura(Clone)"), "the same state again adds nothing");
+            g.SetSpecial(0, null);
+            Assert.AreEqual(0, g.specialState);
+            Assert.AreEqual(-1, g.soundHandle);
+
+            g.SetSpecial(1, null);
+            int before = Named("LossEffect(Clone)");
+            EventDispatcher.Raise(new GroceryCrushedEvent(g.record));
+            int after = Named("LossEffect(Clone)");
+            Assert.AreEqual(before + 1, after, "a crushed special grocery leaves the loss effect");
+            foreach (Object o in Object.FindObjectsOfType(typeof(Transform)))
+                if (o.name == "LossEffect(Clone)")
+                    Object.DestroyImmediate(((Transform)o).gameObject);
+        }
+
+        [Test]
+        public void TheShortFlashIsIgnoredWhileAFlashRuns()
+        {
+            QOB_Grocery g = MakeGrocery(4, 3, 0);
+            int ended = 0;
+            g.Flash(1, 0.5f, 0, x => ++ended);
+            Assert.IsTrue(g.flashing);
+            g.Flash(0);
+            Frames(40);
+            Assert.IsFalse(g.flashing);
+            Assert.AreEqual(1, ended);
+            g.Flash(0);
+            Assert.IsTrue(g.flashing, "a new flash once the first has ended");
+        }
+
         [Test]
         public void CombinationsNeedARunningBaggingMode()
         {
