@@ -73,6 +73,11 @@ public class BaggingMode : GameModeBase
 
     public BaggingAssets assets;
     public ComboDisplay comboDisplay;
+    public GameHud hud;
+    public PauseMenu pauseMenu;
+    public MoreScreen scoreScreen;
+    public FloatingHint hint;
+    public ThemeSelector themeSelector;
     public List<GameObject> pendingGroceries = new List<GameObject>();
     public List<Powerup> activePowerups = new List<Powerup>();
     public List<GameObject> powerupSlots = new List<GameObject>();
@@ -86,6 +91,7 @@ public class BaggingMode : GameModeBase
     public int ambienceHandle = -1;
 
     static BaggingMode s_Instance;
+    static OverlayCallback s_BackToMenu;
     GameEventHandler m_OnGroceryCrushed;
     PowerupCallback m_OnPowerupUsed;
 
@@ -108,6 +114,7 @@ public class BaggingMode : GameModeBase
         goal = GetComponent<LevelGoal>();
         if (goal == null)
             goal = GetComponentInChildren<LevelGoal>();
+        themeSelector = GetComponent<ThemeSelector>();
     }
 
     public override void SpawnLevelObjects()
@@ -185,8 +192,19 @@ public class BaggingMode : GameModeBase
         }
         if (comboDisplay != null)
             comboDisplay.SetPhase(1);
-        // The level start card attaches here: its continue answer is StartLevelSequence on a
-        // first play with the tutorial, ProceedToThemes otherwise.
+        if (hud == null)
+            return;
+        if (s_BackToMenu == null)
+            s_BackToMenu = BackToLevels;
+        bool firstTutorial = tutorialEnabled && TimesPassed() == 0;
+        hud.AttachToMode(firstTutorial ? (OverlayCallback)StartLevelSequence : ProceedToThemes, s_BackToMenu);
+    }
+
+    static void BackToLevels()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.SetState(GameState.MainMenu);
     }
 
     public void ProceedToThemes()
@@ -202,6 +220,11 @@ public class BaggingMode : GameModeBase
         if (levels != null)
             levels.SetKindBonusEnabled(true);
         coinsAtStart = PlayerData.GetBalance();
+        if (hint != null)
+        {
+            hint.SetText(CurrentThemeName());
+            hint.MoveIn(1.0f);
+        }
         LayOutPowerups();
         if (bag != null)
             Slide(bag.gameObject, -OutOfView, (int)YqAnimation.EASE_KIND.BounceOut);
@@ -228,13 +251,38 @@ public class BaggingMode : GameModeBase
             if (passes == 1)
             {
                 SuspendPlay();
+                if (themeSelector != null && levels != null)
+                {
+                    List<GroceryTheme> fixedThemes = new List<GroceryTheme>();
+                    foreach (GroceryType[] set in SecondPlayThemes)
+                    {
+                        GroceryTheme theme = levels.FindThemeBySet(set);
+                        if (theme != null)
+                            fixedThemes.Add(theme);
+                    }
+                    themeSelector.SetThemeQueue(fixedThemes);
+                    themeSelector.ChooseNext();
+                }
+                if (hint != null)
+                    hint.SetText(CurrentThemeName());
                 yield return new WaitForSeconds(1.0f);
                 Tracking.LogModeEventB();
+                int hintLayer = hint != null ? hint.gameObject.layer : 0;
+                if (hint != null)
+                {
+                    hint.transform.position += new Vector3(0, 0.5f, -30);
+                    GameUtil.SetLayerRecursively(hint.gameObject, GameNames.TutorialLayer);
+                }
                 PopupQueue.Clear();
                 Popups.ShowHowToPlayPage4();
                 PopupQueue.WhenDrained(() =>
                 {
                     ResumePlay();
+                    if (hint != null)
+                    {
+                        hint.transform.position += new Vector3(0, -0.5f, 30);
+                        GameUtil.SetLayerRecursivelyTo(hint.gameObject, hintLayer);
+                    }
                     StartCoroutine(PowerupIntroRoutine());
                 });
                 yield break;
@@ -254,6 +302,29 @@ public class BaggingMode : GameModeBase
         }
         yield return new WaitForSeconds(1.2f);
         yield return StartCoroutine(PowerupIntroRoutine());
+    }
+
+    // The themes of the second play, by their type sets.
+    static readonly GroceryType[][] SecondPlayThemes =
+    {
+        new[] { GroceryType.Type1, GroceryType.Type5 },
+        new[] { GroceryType.Type7, GroceryType.Type7 },
+        new[] { GroceryType.Type5, GroceryType.Type5, GroceryType.Type5 },
+    };
+
+    static string CurrentThemeName()
+    {
+        GroceryTheme theme = ThemeSelector.GetCurrent();
+        return theme != null ? theme.GetName() : "";
+    }
+
+    // The selector gives up the made theme and draws the next.
+    public void PickNextTheme()
+    {
+        if (themeSelector == null)
+            return;
+        themeSelector.Consume();
+        themeSelector.ChooseNext();
     }
 
     public IEnumerator PowerupIntroRoutine()
@@ -653,11 +724,21 @@ public class BaggingMode : GameModeBase
         BaggingMode mode = s_Instance;
         if (mode == null || mode.goal == null)
             return;
-        // The theme selector (a screen of the mode) picks the next theme here, and the floating
-        // hint shows the new value; both wait for their screens.
+        mode.PickNextTheme();
         int v = mode.goal.GetScoreMultiplier() * 2;
         if (v <= MaxMultiplier)
             mode.goal.SetScoreMultiplier(v);
+        if (mode.hint == null)
+            return;
+        if (v < MaxMultiplier)
+        {
+            mode.hint.ShowCentered(mode.themeSelector, v);
+        }
+        else
+        {
+            mode.hint.Pulse(0.5f);
+            mode.hint.ShowAt(v);
+        }
     }
 
     void OnGroceryCrushed(EventBase e)
@@ -787,6 +868,8 @@ public class BaggingMode : GameModeBase
 
     public override IEnumerator OutroRoutine()
     {
+        if (hint != null)
+            hint.Hide(0.5f);
         coinsAtEnd = PlayerData.GetBalance();
         SlidePowerupsOut();
         Dictionary<string, int> counts = new Dictionary<string, int>();

@@ -350,8 +350,16 @@ public class LevelManager : MonoBehaviour
         }
         if (!kindBonusEnabled)
             return;
-        // The current theme is the theme selector's (a screen of the bagging mode); while the
-        // selector is not built there is no current theme and only the of-a-kind groups score.
+        GroceryTheme current = ThemeSelector.GetCurrent();
+        if (current != null)
+        {
+            foreach (List<QOB_Grocery> group in FindGroups(adjacency, current.groceryTypes))
+            {
+                GroceryTheme still = ThemeSelector.GetCurrent();
+                if (scoring && still != null && still.TryScore(group, staggerDelay))
+                    BaggingMode.CompleteTheme();
+            }
+        }
         List<GroceryType> kind = new List<GroceryType>(5);
         for (int t = 1; t <= 10; ++t)
         {

@@ -516,8 +516,14 @@ public class PowerupG : Powerup
         {
             int doubled = Mathf.Min(mode.goal.GetScoreMultiplier() * 2, BaggingMode.MaxMultiplier);
             mode.goal.SetScoreMultiplier(doubled);
-            // The floating hint shows the new value and, at the cap, pulses while the theme
-            // selector picks a new theme: both are screens of the mode (not built yet).
+            if (mode.hint != null)
+                mode.hint.ShowAt(doubled);
+            if (doubled >= BaggingMode.MaxMultiplier)
+            {
+                if (mode.hint != null)
+                    mode.hint.Pulse(0.5f);
+                mode.PickNextTheme();
+            }
         }
         yield return new WaitForSeconds(1.0f);
     }

@@ -49,6 +49,7 @@ namespace GameTests
             levels.themesEnabled = true;
             levels.kindBonusEnabled = false;
             levels.ResetStagger();
+            ThemeSelector.SetCurrent(null);
             GameObject o = Keep(new GameObject("Bagging"));
             assets = o.AddComponent<BaggingAssets>();
             bagging = o.AddComponent<TestBagging>();
@@ -67,6 +68,7 @@ namespace GameTests
         [TearDown]
         public void DropBagging()
         {
+            ThemeSelector.SetCurrent(null);
             if (levels != null)
             {
                 levels.themes = new GroceryTheme[0];
@@ -365,6 +367,26 @@ namespace GameTests
         }
 
         [Test]
+        public void MakingTheCurrentThemeDoublesTheMultiplierAndDrawsAnother()
+        {
+            GroceryTheme pair = Theme("pair", 2, 3), other = Theme("other", 7, 8);
+            pair.active = other.active = true;
+            levels.themes = new[] { pair, other };
+            ThemeSelector selector = bagging.gameObject.AddComponent<ThemeSelector>();
+            bagging.FindGoal();
+            Assert.AreSame(selector, bagging.themeSelector);
+            Frames(1);
+            ThemeSelector.SetCurrent(pair);
+            Place(2, 0, 0);
+            Place(3, 1, 0);
+            Settle();
+            Assert.AreEqual(2, goal.GetScoreMultiplier());
+            Assert.AreEqual(1, pair.totalCount);
+            Assert.AreSame(other, ThemeSelector.GetCurrent(), "the made theme gives way to the next");
+            Assert.IsFalse(selector.candidates.Contains(pair));
+        }
+
+        [Test]
         public void CompletingTheThemeDoublesTheMultiplierUpToEight()
         {
             List<int> seen = new List<int> { goal.GetScoreMultiplier() };
@@ -374,6 +396,68 @@ namespace GameTests
                 seen.Add(goal.GetScoreMultiplier());
             }
             CollectionAssert.AreEqual(new[] { 1, 2, 4, 8, 8 }, seen);
+        }
+
+        static int Children(Component c, string childName)
+        {
+            int n = 0;
+            for (int i = 0; i < c.transform.childCount; ++i)
+                if (c.transform.GetChild(i).name == childName)
+                    ++n;
+            return n;
+        }
+
+        static int Named(string objectName)
+        {
+            int n = 0;
+            foreach (Object o in Object.FindObjectsOfType(typeof(Transform)))
+                if (o.name == objectName)
+                    ++n;
+            return n;
+        }
+
+        [Test]
+        public void ASpecialGroceryCarriesTheAuraAndTheLoopUntilItIsPlainAgain()
+        {
+            GameObject aura = Keep(new GameObject("Aura"));
+            aura.transform.position = new Vector3(0, -300, 0);
+            assets.specialAuraPrefab = aura;
+            GameObject loss = Keep(new GameObject("LossEffect"));
+            loss.transform.position = new Vector3(0, -300, 0);
+            assets.specialLossEffectPrefab = loss;
+            QOB_Grocery g = MakeGrocery(4, 3, 0);
+            g.SetSpecial(1, null);
+            Assert.AreEqual(1, g.specialState);
+            Assert.AreEqual(1, Children(g, "Aura(Clone)"), "the aura rides on the grocery");
+            g.SetSpecial(1, null);
+            Assert.AreEqual(1, Children(g, "Aura(Clone)"), "the same state again adds nothing");
+            g.SetSpecial(0, null);
+            Assert.AreEqual(0, g.specialState);
+            Assert.AreEqual(-1, g.soundHandle);
+
+            g.SetSpecial(1, null);
+            int before = Named("LossEffect(Clone)");
+            EventDispatcher.Raise(new GroceryCrushedEvent(g.record));
+            int after = Named("LossEffect(Clone)");
+            Assert.AreEqual(before + 1, after, "a crushed special grocery leaves the loss effect");
+            foreach (Object o in Object.FindObjectsOfType(typeof(Transform)))
+                if (o.name == "LossEffect(Clone)")
+                    Object.DestroyImmediate(((Transform)o).gameObject);
+        }
+
+        [Test]
+        public void TheShortFlashIsIgnoredWhileAFlashRuns()
+        {
+            QOB_Grocery g = MakeGrocery(4, 3, 0);
+            int ended = 0;
+            g.Flash(1, 0.5f, 0, x => ++ended);
+            Assert.IsTrue(g.flashing);
+            g.Flash(0);
+            Frames(40);
+            Assert.IsFalse(g.flashing);
+            Assert.AreEqual(1, ended);
+            g.Flash(0);
+            Assert.IsTrue(g.flashing, "a new flash once the first has ended");
         }
 
         [Test]

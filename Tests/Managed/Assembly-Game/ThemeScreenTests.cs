@@ -184,6 +184,34 @@ namespace GameTests
         }
 
         [Test]
+        public void ABoughtThemeIsPaidOnlyWhenTheBalanceCoversIt()
+        {
+            StartMode(3, false, prefabs);
+            GameObject holder = Make("Selector");
+            holder.SetActive(false);
+            ThemeSelector selector = holder.AddComponent<ThemeSelector>();
+            GroceryTheme first = new GroceryTheme("first") { nameKey = "THEME_FIRST" };
+            GroceryTheme second = new GroceryTheme("second") { nameKey = "THEME_SECOND" };
+            selector.candidates = new List<GroceryTheme> { first, second };
+            mode.themeSelector = selector;
+            ThemeSelector.ThemesActive = true;
+            ThemeSelector.SetCurrent(first);
+            MakeScreen(3, 3);
+            Open();
+            Assert.AreEqual(50, screen.themePrice);
+            PlayerData.SetCoins(49);
+            screen.BuyTheme();
+            Assert.AreEqual(49, PlayerData.GetBalance(), "a balance below the price buys nothing");
+            Assert.AreSame(first, ThemeSelector.GetCurrent());
+            PlayerData.SetCoins(120);
+            screen.BuyTheme();
+            Assert.AreEqual(70, PlayerData.GetBalance(), "the price is spent");
+            Assert.AreSame(second, ThemeSelector.GetCurrent(), "another theme is drawn");
+            ThemeSelector.SetCurrent(null);
+            ThemeSelector.ThemesActive = false;
+        }
+
+        [Test]
         public void ASlotCountOtherThanTheModesPowerupsLeavesTheSlotsEmpty()
         {
             StartMode(3, false, prefabs);

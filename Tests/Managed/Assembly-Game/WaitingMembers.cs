@@ -30,17 +30,16 @@ namespace GameTests
             // The bagging mode's screens and the steps of the mode that drive them: the start card,
             // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
             // level timer of the overlay and the coins of the level.
-            "BaggingMode.hud", "BaggingMode.themeScreen", "BaggingMode.pauseMenu", "BaggingMode.scoreScreen",
-            "BaggingMode.hint", "BaggingMode.themeSelector", "BaggingMode.leaderboardScreen",
+            "BaggingMode.themeScreen", "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
             "LeaderboardScreen",
             "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
-            // What the level's cards need of the bagging mode: its marker prefab, coin shop, score
-            // multiplier with its sounds and pitches, and its colour feedback; of the tracker, the
+            // What the level's cards need of the bagging mode: its marker prefab, coin shop, the
+            // multiplier's sounds and pitches, and its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
             // of the level board, its buttons; of the social network, the login and the stories.
-            "BaggingMode.markerPrefab", "BaggingMode.shopScreen", "BaggingMode.scoreMultiplier", "BaggingMode.multiplierSound",
+            "BaggingMode.markerPrefab", "BaggingMode.shopScreen", "BaggingMode.multiplierSound",
             "BaggingMode.multiplierPitches", "BaggingMode.landingSound", "BaggingMode.SetFeedbackColour",
             "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
             "LeaderboardScreen.SetButtonsEnabled", "FacebookControl.IsLoggedIn", "FacebookControl.Login",

@@ -84,20 +84,41 @@ public static class BaggingCards
             mode.ShowHowToPlay();
     }
 
+    // The score multiplier lives on the level's goal; 1 without one.
+    public static int ModeMultiplier()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.goal != null ? mode.goal.GetScoreMultiplier() : 1;
+    }
+
+    public static void SetModeMultiplier(int k)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null && mode.goal != null)
+            mode.goal.SetScoreMultiplier(k);
+    }
+
+    public static ThemeSelector ModeSelector()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.themeSelector : null;
+    }
+
+    public static FloatingHint ModeBanner()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.hint : null;
+    }
+
     // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
     // does: its marker prefab and the marker's switch, its level board and the board's buttons,
-    // its coin shop, its score multiplier and theme selector, the multiplier and landing sounds
-    // with their pitches, its colour feedback, and the popup callbacks it installs again on
-    // resuming.
+    // its coin shop, the multiplier and landing sounds with their pitches, its colour feedback,
+    // and the popup callbacks it installs again on resuming.
     public static GameObject MarkerPrefab() { return null; }
     public static void SwitchMarker(GameObject marker, bool on) { }
     public static MonoBehaviour ModeBoard() { return null; }
     public static void SetBoardButtons(MonoBehaviour board, bool on) { }
     public static void OpenShop(string messageKey) { }
-    public static int ModeMultiplier() { return 1; }
-    public static void SetModeMultiplier(int k) { }
-    public static ThemeSelector ModeSelector() { return null; }
-    public static FloatingHint ModeBanner() { return null; }
     public static void PlayMultiplierSound(int k) { }
     public static void PlayLandingSound() { }
     public static void ModeColour(Color c) { }
