@@ -130,14 +130,41 @@ namespace GameTests
             Assert.IsNotNull(Clone(2), "the badge of 8 flies meanwhile");
         }
 
-        [Test]
-        public void PressingMStartsACelebration()
+        static void PressM()
         {
             EngineProbe.SetKeyState(FloatingHint.DeveloperKey, true);
             Steps(1);
             EngineProbe.EndInputFrame();
             EngineProbe.SetKeyState(FloatingHint.DeveloperKey, false);
             Steps(1);
+        }
+
+        [Test]
+        public void PressingMCyclesTheModesMultiplierThroughTwoFourAndEight()
+        {
+            GameObject go = Make("BaggingMode");
+            go.SetActive(false);
+            go.AddComponent<BaggingAssets>();
+            go.AddComponent<LevelGoalA>();
+            BaggingMode mode = go.AddComponent<BaggingMode>();
+            go.SetActive(true);
+            Assert.IsNotNull(mode.goal);
+            List<int> seen = new List<int>();
+            for (int i = 0; i < 4; ++i)
+            {
+                PressM();
+                seen.Add(mode.goal.GetScoreMultiplier());
+            }
+            CollectionAssert.AreEqual(new[] { 2, 4, 8, 2 }, seen, "16 is never stored");
+            GameFlow flow = GameRoot.get_GameFlow();
+            if (flow != null && flow.gameMode == mode)
+                flow.gameMode = null;
+        }
+
+        [Test]
+        public void PressingMStartsACelebration()
+        {
+            PressM();
             Assert.IsNotNull(Clone(0), "the multiplier doubles to 2 and its badge shows");
         }
     }
