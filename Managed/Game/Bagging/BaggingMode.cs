@@ -34,6 +34,12 @@ public class BaggingAssets : MonoBehaviour
     public GroceryType[] groceryTypeKeys = new GroceryType[0];
     public Material[] specialMaterials = new Material[0];
     public AudioClip[] typeSounds = new AudioClip[0];
+    // What the level's cards take of the configuration: the marker they place, the theme banner's
+    // multiplier sound with its three pitches (for 2, 4 and 8) and its landing sound.
+    public GameObject markerPrefab;
+    public AudioClip multiplierSound;
+    public float[] multiplierPitches = { 1.0f, 1.12f, 1.25f };
+    public AudioClip landingSound;
     // The popups' pictures: the four how-to-play pages, the progress bonus and the summary.
     public GameObject[] helpPagePictures = new GameObject[4];
     public GameObject bonusPicture;
@@ -78,6 +84,7 @@ public class BaggingMode : GameModeBase
     public MoreScreen scoreScreen;
     public FloatingHint hint;
     public ThemeSelector themeSelector;
+    public ShopScreen shopScreen;
     public List<GameObject> pendingGroceries = new List<GameObject>();
     public List<Powerup> activePowerups = new List<Powerup>();
     public List<GameObject> powerupSlots = new List<GameObject>();
@@ -96,6 +103,19 @@ public class BaggingMode : GameModeBase
     PowerupCallback m_OnPowerupUsed;
 
     public static BaggingMode Instance { get { return s_Instance; } }
+
+    // The configuration's entries the level's cards read through the mode.
+    public GameObject markerPrefab { get { return assets != null ? assets.markerPrefab : null; } }
+    public AudioClip multiplierSound { get { return assets != null ? assets.multiplierSound : null; } }
+    public float[] multiplierPitches { get { return assets != null ? assets.multiplierPitches : new float[0]; } }
+    public AudioClip landingSound { get { return assets != null ? assets.landingSound : null; } }
+
+    // The score multiplier is the goal's; 1 without a goal.
+    public int scoreMultiplier
+    {
+        get { return goal != null ? goal.GetScoreMultiplier() : 1; }
+        set { if (goal != null) goal.SetScoreMultiplier(value); }
+    }
 
     protected override void Awake()
     {

@@ -75,6 +75,22 @@ namespace GameTests
             Assert.AreSame(mode, BaggingMode.Instance);
         }
 
+        // A coin shop for the running mode: its message line and a close button, closed.
+        protected ShopScreen MakeModeShop()
+        {
+            GameObject card = Make("ModeShop");
+            card.SetActive(false);
+            ShopScreen shop = card.AddComponent<ShopScreen>();
+            shop.messageObject = Label("message", card, Vector3.zero).gameObject;
+            shop.messageObject.AddComponent<LocalizedText>();
+            shop.closeButton = Button(card, "close", Vector3.zero);
+            card.SetActive(true);
+            shop.Close();
+            if (mode != null)
+                mode.shopScreen = shop;
+            return shop;
+        }
+
         // The document's resource layer, as the game's own content would give it.
         protected void SetContent(string json)
         {

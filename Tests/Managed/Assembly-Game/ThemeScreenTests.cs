@@ -98,10 +98,18 @@ namespace GameTests
         public void ChoosingReservesTheFirstPricesAndGivingBackReleasesTheLast()
         {
             StartMode(3, false, prefabs);
+            mode.assets.markerPrefab = Make("MarkerTemplate");
             MakeScreen(3, 3);
             PlayerData.SetCoins(100);
             PlayerData.Save();
             Open();
+            Assert.IsNotNull(screen.marker, "the mode's marker is placed under the card");
+            Assert.AreSame(screen.transform, screen.marker.transform.parent);
+            GameObject placed = screen.marker;
+            screen.Back();
+            Open();
+            Assert.AreSame(placed, screen.marker, "once");
+            backs = 0;
             Assert.IsFalse(screen.powerupsFree);
             Assert.AreEqual(new[] { "10", "20", "30" }, System.Array.ConvertAll(screen.slotPriceTexts, t => t.Text));
             for (int i = 0; i < 3; ++i)
@@ -147,7 +155,11 @@ namespace GameTests
             TapSlot(1);
             TapSlot(2);
             Assert.AreEqual(-10, PlayerData.GetBalance());
+            ShopScreen shop = MakeModeShop();
             screen.Play();
+            Assert.IsTrue(shop.IsOpen, "the coin shop opens");
+            Assert.AreEqual(ShopScreen.NotEnoughCoinsKey, shop.messageText.textKey, "with the not-enough-coins message");
+            shop.CloseFromCallback();
             Assert.IsTrue(screen.gameObject.activeSelf, "the card stays");
             Assert.AreEqual(0, plays);
             Assert.AreEqual(-30, PlayerData.GetPending(), "nothing committed");
@@ -199,9 +211,12 @@ namespace GameTests
             MakeScreen(3, 3);
             Open();
             Assert.AreEqual(50, screen.themePrice);
+            ShopScreen shop = MakeModeShop();
             PlayerData.SetCoins(49);
             screen.BuyTheme();
             Assert.AreEqual(49, PlayerData.GetBalance(), "a balance below the price buys nothing");
+            Assert.IsTrue(shop.IsOpen, "and opens the shop instead");
+            shop.CloseFromCallback();
             Assert.AreSame(first, ThemeSelector.GetCurrent());
             PlayerData.SetCoins(120);
             screen.BuyTheme();

@@ -35,12 +35,10 @@ namespace GameTests
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
             "LeaderboardScreen",
             "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
-            // What the level's cards need of the bagging mode: its marker prefab, coin shop, the
-            // multiplier's sounds and pitches, and its colour feedback; of the tracker, the
+            // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
             // of the level board, its buttons; of the social network, the login and the stories.
-            "BaggingMode.markerPrefab", "BaggingMode.shopScreen", "BaggingMode.multiplierSound",
-            "BaggingMode.multiplierPitches", "BaggingMode.landingSound", "BaggingMode.SetFeedbackColour",
+            "BaggingMode.SetFeedbackColour",
             "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
             "LeaderboardScreen.SetButtonsEnabled", "FacebookControl.IsLoggedIn", "FacebookControl.Login",
             "FacebookControl.PostScore", "FacebookControl.PostAchievement", "FacebookControl.RunWhenLoggedIn",
