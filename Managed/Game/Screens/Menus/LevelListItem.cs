@@ -204,7 +204,8 @@ public class LevelListItem : MonoBehaviour, ILocalizable
     public static void ShowRequirement(Transform badge, int stars, int score)
     {
         string keep = "";
-        SpriteText label = badge.GetComponentInChildren<SpriteText>();
+        SpriteText[] labels = badge.GetComponentsInChildren<SpriteText>(true);
+        SpriteText label = labels.Length > 0 ? labels[0] : null;
         if (stars >= 1)
         {
             keep = MenuNames.StarIconChild;

@@ -269,7 +269,8 @@ public class PackSelectScreen : FlowScreen
                 missing = stars - (config != null ? config.GetTotalStars() : 0);
                 keep = MenuNames.StarIconChild;
             }
-            SpriteText label = banner.GetComponentInChildren<SpriteText>();
+            SpriteText[] labels = banner.GetComponentsInChildren<SpriteText>(true);
+            SpriteText label = labels.Length > 0 ? labels[0] : null;
             if (label != null)
                 label.Text = shown.ToString(System.Globalization.CultureInfo.InvariantCulture);
             RowBanner amount = banner.GetComponent<RowBanner>();
