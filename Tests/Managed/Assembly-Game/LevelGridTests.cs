@@ -120,6 +120,7 @@ namespace GameTests
             Assert.AreEqual(1, grid.banners.Count, "row 1 is marked from level 4");
             Assert.AreEqual(10 - GameRoot.get_GameConfig().GetTotalStars(), grid.banners[0].GetComponent<RowBanner>().missing);
             Assert.AreEqual("20" + MenuNames.PercentSuffix, grid.progressText.Text, "(3 + 2) / 25");
+            Frames(1);
             Assert.IsNull(grid.models[0].GetComponent<Rigidbody>() ?? (Object)grid.models[0].transform.Find(MenuNames.ModelShadowChild),
                 "the model is inert");
             Assert.AreEqual(0, grid.tiles[0].GetComponent<PackTile>().stars[2].CurAnimIndex, "three stars earned");
