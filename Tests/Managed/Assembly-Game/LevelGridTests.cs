@@ -17,14 +17,19 @@ namespace GameTests
 
         GameObject Tile(string tileName)
         {
+            // Active, so that copies wake with their stars; far from every view.
             GameObject go = Make(tileName);
-            go.SetActive(false);
+            go.transform.position = new Vector3(0f, -1000f, 0f);
             go.AddComponent<BoxCollider>();
             go.AddComponent<UIObjectButton>();
             PackTile tile = go.AddComponent<PackTile>();
             tile.stars = new StateSprite[3];
             for (int i = 0; i < 3; ++i)
+            {
+                // Tiles are filled as they are made: their stars play no animation of their own at start.
                 tile.stars[i] = Flags(Child(go, "star " + i, Vector3.zero));
+                tile.stars[i].playAnimOnStart = false;
+            }
             return go;
         }
 
