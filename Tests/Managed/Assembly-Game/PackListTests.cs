@@ -268,10 +268,19 @@ namespace GameTests
         {
             flow.packs = null;
             screen.listView.ClearList(true);
-            using (GameLogLines log = new GameLogLines())
+            string saved = GameFlow.CataloguePath;
+            GameFlow.CataloguePath = "Tests/NoCatalogueHere";
+            try
             {
-                screen.BuildList();
-                Assert.AreEqual(1, log.Count("no level catalogue"), log.Joined);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    screen.BuildList();
+                    Assert.AreEqual(1, log.Count("no level catalogue"), log.Joined);
+                }
+            }
+            finally
+            {
+                GameFlow.CataloguePath = saved;
             }
             Assert.IsNotNull(flow.packs, "the flow loaded its packs");
             Assert.AreEqual(1, screen.items.Count);
