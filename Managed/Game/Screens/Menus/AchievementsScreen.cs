@@ -110,14 +110,8 @@ public class AchievementsScreen : FlowScreen
 
     public void OnBackTap(ref POINTER_INFO pointer)
     {
-        if (pointer.kind != (int)PointerEventKind.Tap)
-            return;
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayBackSound();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.MainMenu);
+        if (MenuFlow.IsTap(ref pointer))
+            MenuFlow.Back(GameState.MainMenu);
     }
 
     public void OnServiceTap(ref POINTER_INFO pointer)

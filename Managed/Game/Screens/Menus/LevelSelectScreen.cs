@@ -164,9 +164,7 @@ public class LevelSelectScreen : FlowScreen
 
     public void OpenPack(LevelPack pack)
     {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
+        MenuFlow.Click();
         GameFlow flow = GameRoot.get_GameFlow();
         if (flow == null)
             return;
@@ -248,23 +246,9 @@ public class LevelSelectScreen : FlowScreen
         MenuServices.ShowChallenges(board);
     }
 
-    static void GoBack()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayBackSound();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.MainMenu);
-    }
+    static void GoBack() { MenuFlow.Back(GameState.MainMenu); }
 
-    public void OnBackTap(ref POINTER_INFO pointer)
-    {
-        if (pointer.kind != (int)PointerEventKind.Tap || !GameFlow.ButtonsEnabled)
-            return;
-        GameFlow.ButtonsEnabled = false;
-        GoBack();
-    }
+    public void OnBackTap(ref POINTER_INFO pointer) { MenuFlow.GatedBack(ref pointer, GameState.MainMenu); }
 
     public override IEnumerator Enter(GameState previous)
     {

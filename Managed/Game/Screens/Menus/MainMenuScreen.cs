@@ -140,14 +140,9 @@ public class MainMenuScreen : FlowScreen
         ScreenOrientationHelper.SetHandlers(Popups.ShowMenuPrompt, null, null);
     }
 
-    static bool IsTap(ref POINTER_INFO p) { return p.kind == (int)PointerEventKind.Tap; }
+    static bool IsTap(ref POINTER_INFO p) { return MenuFlow.IsTap(ref p); }
 
-    static void Click()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
-    }
+    static void Click() { MenuFlow.Click(); }
 
     public void OnPlayTap(ref POINTER_INFO pointer)
     {
@@ -160,13 +155,7 @@ public class MainMenuScreen : FlowScreen
 
     // The mode buttons start a state change each, so they take the gate: a second tap before the
     // change has run does nothing.
-    static bool TakeGate()
-    {
-        if (!GameFlow.ButtonsEnabled)
-            return false;
-        GameFlow.ButtonsEnabled = false;
-        return true;
-    }
+    static bool TakeGate() { return MenuFlow.TakeGate(); }
 
     public void OnLevelsTap(ref POINTER_INFO pointer)
     {
@@ -177,9 +166,7 @@ public class MainMenuScreen : FlowScreen
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds != null && start != null)
             sounds.PlaySound(start);
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.LevelSelect);
+        MenuFlow.SetState(GameState.LevelSelect);
     }
 
     public void OnQuickPlayTap(ref POINTER_INFO pointer)
@@ -200,9 +187,7 @@ public class MainMenuScreen : FlowScreen
         if (!IsTap(ref pointer))
             return;
         Click();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.Settings);
+        MenuFlow.SetState(GameState.Settings);
     }
 
     UIPanelStack Stack() { return menuFrame != null ? menuFrame.panelStack : null; }

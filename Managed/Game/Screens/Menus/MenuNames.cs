@@ -89,6 +89,51 @@ public static class MenuNames
     public static void ForgetReported() { s_Reported.Clear(); }
 }
 
+// The menus' steps on the game flow: the interface sounds, state changes and the button gate.
+public static class MenuFlow
+{
+    public static bool IsTap(ref POINTER_INFO p) { return p.kind == (int)PointerEventKind.Tap; }
+
+    public static void Click()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayClick();
+    }
+
+    public static void SetState(GameState next)
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.SetState(next);
+    }
+
+    // The back sound, then the state.
+    public static void Back(GameState to)
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayBackSound();
+        SetState(to);
+    }
+
+    // A gated button acts once while the gate is open and closes it.
+    public static bool TakeGate()
+    {
+        if (!GameFlow.ButtonsEnabled)
+            return false;
+        GameFlow.ButtonsEnabled = false;
+        return true;
+    }
+
+    // A Back button: a tap while the gate is open goes back once.
+    public static void GatedBack(ref POINTER_INFO pointer, GameState to)
+    {
+        if (IsTap(ref pointer) && TakeGate())
+            Back(to);
+    }
+}
+
 // The menus' calls on services built elsewhere in the game assembly, bound by name: the game
 // service reporter, the local-position mover and the two composed mails of the external links. While an owner is not in the assembly its calls
 // are skipped (the service reads as absent: kind 0, not ready, no leaderboard) and that is logged

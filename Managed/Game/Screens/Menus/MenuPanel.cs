@@ -77,7 +77,7 @@ public class MenuPanel : MonoBehaviour
         return made.GetComponent<UISpriteControl>();
     }
 
-    static bool IsTap(ref POINTER_INFO p) { return p.kind == (int)PointerEventKind.Tap; }
+    static bool IsTap(ref POINTER_INFO p) { return MenuFlow.IsTap(ref p); }
 
     public void Toggle(ref POINTER_INFO pointer)
     {
@@ -100,9 +100,7 @@ public class MenuPanel : MonoBehaviour
     {
         if (isOpen)
             return;
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
+        MenuFlow.Click();
         if (soundIcon != null)
             soundIcon.PlayState(SoundOn() ? 0 : 1);
         foreach (SpriteRoot s in childSprites)
@@ -240,11 +238,7 @@ public class MenuPanel : MonoBehaviour
     {
         if (!IsTap(ref pointer))
             return;
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.Achievements);
+        MenuFlow.Click();
+        MenuFlow.SetState(GameState.Achievements);
     }
 }

@@ -290,37 +290,18 @@ public class PackSelectScreen : FlowScreen
 
     public void OnTileTap(ref POINTER_INFO pointer)
     {
-        if (pointer.kind != (int)PointerEventKind.Tap || !GameFlow.ButtonsEnabled)
-            return;
         UIControl3D tile = pointer.target as UIControl3D;
-        if (tile == null || !(tile.Data is int))
+        if (!MenuFlow.IsTap(ref pointer) || tile == null || !(tile.Data is int) || !MenuFlow.TakeGate())
             return;
-        GameFlow.ButtonsEnabled = false;
         GameFlow flow = Flow();
         if (flow != null)
             flow.PlayLevel((int)tile.Data);
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
+        MenuFlow.Click();
     }
 
-    static void GoBack()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayBackSound();
-        GameFlow flow = Flow();
-        if (flow != null)
-            flow.SetState(GameState.LevelSelect);
-    }
+    static void GoBack() { MenuFlow.Back(GameState.LevelSelect); }
 
-    public void OnBackTap(ref POINTER_INFO pointer)
-    {
-        if (pointer.kind != (int)PointerEventKind.Tap || !GameFlow.ButtonsEnabled)
-            return;
-        GameFlow.ButtonsEnabled = false;
-        GoBack();
-    }
+    public void OnBackTap(ref POINTER_INFO pointer) { MenuFlow.GatedBack(ref pointer, GameState.LevelSelect); }
 
     public override IEnumerator Enter(GameState previous)
     {

@@ -53,23 +53,14 @@ public class SettingsScreen : FlowScreen
         MenuNames.SetLocalX(decoration, right + 1f);
     }
 
-    static bool IsTap(ref POINTER_INFO p) { return p.kind == (int)PointerEventKind.Tap; }
+    static bool IsTap(ref POINTER_INFO p) { return MenuFlow.IsTap(ref p); }
 
-    public static void ReturnToMenu()
-    {
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow != null)
-            flow.SetState(GameState.MainMenu);
-    }
+    public static void ReturnToMenu() { MenuFlow.SetState(GameState.MainMenu); }
 
     public void OnBackTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer))
-            return;
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayBackSound();
-        ReturnToMenu();
+        if (IsTap(ref pointer))
+            MenuFlow.Back(GameState.MainMenu);
     }
 
     public void OnLinkBTap(ref POINTER_INFO pointer) { if (IsTap(ref pointer)) { Tracking.LogScreenAction(6); ExternalLinks.OpenLinkB(); } }
