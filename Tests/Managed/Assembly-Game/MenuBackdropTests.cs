@@ -73,6 +73,28 @@ namespace GameTests
             Assert.IsFalse(bar.rowCovers[1].IsHidden);
         }
 
+        public const string ColouredShader = "Shader \"Test/Coloured\" { Properties { _Color (\"Main\", Color) = (1, 1, 1, 1)\n" +
+            "_MainTex (\"Base\", 2D) = \"white\" {} }\n" +
+            "SubShader { Pass { Cull Off SetTexture [_MainTex] { constantColor [_Color] combine texture * constant } } } }";
+
+        [Test]
+        public void ARowColourIsHalvedInEveryChannelAndARowPastTheTableIsIgnored()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            GameObject go = Make("row");
+            go.AddComponent<SkinnedMeshRenderer>().sharedMaterial = GraphicsProbe.NewShaderMaterial(ColouredShader);
+            ProgressBar bar = Backdrop(new PixelSprite[0], new float[0], 0);
+            bar.rowRenderers = new[] { go.GetComponent<Renderer>() };
+            bar.SetRowColour(0, Color.white);
+            Color c = bar.rowRenderers[0].material.color;
+            Assert.AreEqual(new[] { 0.5f, 0.5f, 0.5f, 0.5f }, new[] { c.r, c.g, c.b, c.a }, c.ToString());
+            bar.SetRowColour(0, new Color(1f, 0.5f, 0f, 1f));
+            c = bar.rowRenderers[0].material.color;
+            Assert.AreEqual(new[] { 0.5f, 0.25f, 0f, 0.5f }, new[] { c.r, c.g, c.b, c.a });
+            Assert.DoesNotThrow(() => bar.SetRowColour(1, Color.red));
+        }
+
         AnimatedIcon Curtain(GameState state)
         {
             flow.state = state;
