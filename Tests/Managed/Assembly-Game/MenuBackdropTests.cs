@@ -274,6 +274,61 @@ namespace GameTests
             made.Add(flyer.gameObject);
         }
 
+        [Test]
+        public void ADelayedPanelComesInAfterItsDelayWithAnExtraMoveAndThenGoes()
+        {
+            GameObject go = Make("delayed");
+            go.SetActive(false);
+            go.AddComponent<BasicPanel>();
+            DelayedPanelShow show = go.AddComponent<DelayedPanelShow>();
+            show.delay = 0.2f;
+            show.target = new Vector3(4f, 0f, 0f);
+            go.SetActive(true);
+            Frames(2);
+            Assert.AreEqual(0, go.GetComponent<BasicPanel>().TransitionNamed(MenuNames.PanelShowTransition).settings.Length,
+                "nothing before the delay");
+            Frames(2);
+            YqTransition present = go.GetComponent<BasicPanel>().TransitionNamed(MenuNames.PanelShowTransition);
+            Assert.AreEqual(1, present.settings.Length, "the move is added to the present transition");
+            Assert.AreEqual(YqAnimation.ANIM_TYPE.Position, present.animTypes[0]);
+            Assert.AreEqual(new[] { 0.6f, 0.5f }, new[] { present.settings[0].delay, present.settings[0].duration });
+            Frames(6);
+            Assert.AreEqual(0f, go.transform.localPosition.x, 1e-4f, "the move waits 0.6 s");
+            Frames(14);
+            Assert.IsTrue(go == null, "the panel's object goes when its transition has ended");
+        }
+
+        [Test]
+        public void ATextureLoaderPutsItsTextureOnItsSpriteAndRefusesOtherAssets()
+        {
+            bool device = GraphicsProbe.StartHeadlessDevice();
+            Texture2D texture = new Texture2D(2, 2, TextureFormat.RGBA32, false);
+            EngineProbe.AddResource("tests/menus/picture", texture);
+            EngineProbe.AddResource("tests/menus/notapicture", EngineProbe.MakeTextAsset(new byte[] { 65 }));
+            foreach (string path in new[] { "Tests/Menus/Picture", "Tests/Menus/NotAPicture", "Tests/Menus/Nothing" })
+            {
+                GameObject go = Make("loader " + path);
+                go.SetActive(false);
+                TextureLoader loader = go.AddComponent<TextureLoader>();
+                loader.path = path;
+                loader.target = Child(go, "target", Vector3.zero).AddComponent<QuadProbeSprite>();
+                // Awake gives the sprite its renderer; the loader starts in the next frame.
+                go.SetActive(true);
+                if (device)
+                    loader.target.GetComponent<Renderer>().sharedMaterial = GraphicsProbe.NewShaderMaterial(ColouredShader);
+                using (GameLogLines log = new GameLogLines())
+                {
+                    Frames(1);
+                    Assert.AreEqual(path.EndsWith("NotAPicture") ? 1 : 0, log.CountOfType(LogType.Error), path + ": " + log.Joined);
+                }
+                if (!device)
+                    continue;
+                Renderer r = loader.target.GetComponent<Renderer>();
+                bool loaded = r.sharedMaterial != null && r.sharedMaterial.mainTexture == texture;
+                Assert.AreEqual(path.EndsWith("Picture") && !path.EndsWith("NotAPicture"), loaded, path);
+            }
+        }
+
         [TestCase(0f, 0f, 1f, 15f)]
         [TestCase(0f, 0f, 0f, 0f)]
         public void AnAxisRotatorTurnsAboutItsAxisAndAZeroAxisStaysStill(float x, float y, float z, float degrees)

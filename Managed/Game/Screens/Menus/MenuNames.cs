@@ -35,7 +35,8 @@ public static class MenuNames
     public const string EntryLabelKey = "pack_label";
     public const string ListAnchorA = "PackListAnchorA";
     public const string ListAnchorB = "PackListAnchorB";
-    public const string PanelShowTransition = "Show";
+    // The transition a delayed panel extends: the one its Present runs.
+    public const string PanelShowTransition = SpriteKitNames.BringInForward;
     public const float TapTravel = 50f;
 
     // Names already reported missing, so each is logged once.
