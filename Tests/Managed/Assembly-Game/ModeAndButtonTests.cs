@@ -267,6 +267,50 @@ namespace GameTests
             Assert.AreEqual("a%C2%A0b%25c", ExternalLinks.EncodeText("a\u00A0b%c"));
         }
 
+        [Test]
+        public void TheShareMessageTakesItsLinksFromTheBuildFlavour()
+        {
+            string[] links = ExternalLinks.ShareLinks;
+            const string a = "A [link] / [link2]", b = "B [link] / [link2]";
+            // storeKind, variant, edition -> the expected message.
+            object[][] cases =
+            {
+                new object[] { 1, 6, 2, "A " + links[4] + " / " + links[11] },
+                new object[] { 1, 1, 2, "A " + links[1] + " / " + links[11] },
+                new object[] { 0, 6, 2, "A " + links[3] + " / " + links[11] },
+                new object[] { 0, 6, 3, "A " + links[2] + " / " + links[11] },
+                new object[] { 2, 6, 2, "B " + links[4] + " / " + links[6] },
+                new object[] { 5, 6, 3, "B " + links[2] + " / " + links[7] },
+                new object[] { 5, 6, 2, "B " + links[4] + " / " + links[8] },
+                new object[] { 7, 6, 3, "B " + links[2] + " / " + links[9] },
+                new object[] { 15, 6, 2, "B " + links[4] + " / " + links[10] },
+                new object[] { 4, 6, 2, "B " + links[4] + " / " + links[6] + ExternalLinks.ShareAppendixA1 + ExternalLinks.ShareAppendixA2 },
+                new object[] { 10, 6, 3, "B " + links[2] + " / " + links[5] + ExternalLinks.ShareAppendixB },
+            };
+            foreach (object[] c in cases)
+                Assert.AreEqual(c[3], ExternalLinks.ShareBody((int)c[0], (int)c[1], (int)c[2], a, b), "flavour " + c[0] + "/" + c[1] + "/" + c[2]);
+        }
+
+        [Test]
+        public void FeedbackProblemAndShareMailsGoThroughTheMailLink()
+        {
+            ExternalLinks.SendFeedback();
+            ExternalLinks.ReportProblem("Crash_In_MENU");
+            ExternalLinks.ReportProblem(null);
+            ExternalLinks.ShareByMail();
+            Assert.AreEqual(4, opened.Count);
+            string support = "mailto:" + ExternalLinks.SupportAddress + "?subject=";
+            StringAssert.StartsWith(support, opened[0]);
+            StringAssert.Contains(ExternalLinks.EscapeForMail(BuildInfo.Describe()), opened[0], "the build description is in the body");
+            StringAssert.StartsWith(support, opened[1]);
+            string problem = TextTable.GetText(ExternalLinks.ProblemTextKey);
+            StringAssert.Contains("&body=" + ExternalLinks.EscapeForMail(problem.Replace(ExternalLinks.DetailPlaceholder, "crashinmenu")), opened[1]);
+            StringAssert.Contains("&body=" + ExternalLinks.EscapeForMail(problem.Replace(ExternalLinks.DetailPlaceholder, "")), opened[2]);
+            StringAssert.StartsWith("mailto:?subject=", opened[3], "a share leaves the recipient open");
+            foreach (string url in opened)
+                StringAssert.DoesNotContain("+", url, "spaces are percent codes");
+        }
+
         static void RealSeconds(float seconds)
         {
             float until = Time.realtimeSinceStartup + seconds;

@@ -162,15 +162,8 @@ public static class MenuServices
     }
 
     // The two mail messages of the side panel, owned by the external links.
-    public static void ComposeShareMail() { CallStatic("ExternalLinks", "SendFeedback"); }
-    public static void ComposeStoreLinkMail() { CallStatic("ExternalLinks", "ShareByMail"); }
-
-    static void CallStatic(string type, string name)
-    {
-        MethodInfo m = Method(type, name, Type.EmptyTypes);
-        if (m != null && m.IsStatic)
-            m.Invoke(null, null);
-    }
+    public static void ComposeShareMail() { ExternalLinks.SendFeedback(); }
+    public static void ComposeStoreLinkMail() { ExternalLinks.ShareByMail(); }
 
     public static int GetServiceKind()
     {
