@@ -232,6 +232,39 @@ namespace GameTests
         }
 
         [Test]
+        public void TheTimeBonusEffectComesAndGoesInFourSteps()
+        {
+            PowerupA bonus = MakePowerup<PowerupA>("Time", 0);
+            GameObject effect = Keep(new GameObject("TimeEffect"));
+            effect.transform.position = new Vector3(0, -200, 0);
+            bonus.effectPrefab = effect;
+            Tap(bonus);
+            GameObject shown = GameObject.Find("TimeEffect(Clone)");
+            Assert.IsNotNull(shown, "made at once");
+            Assert.AreEqual(new Vector3(0, 7.5f, 0), shown.transform.position);
+            Frames(30);
+            Assert.AreEqual(1.0f, shown.transform.localScale.x, 0.05f, "grown over a quarter of the duration");
+            Frames(95);
+            Assert.IsTrue(shown == null, "gone after growing, shaking and shrinking");
+        }
+
+        [Test]
+        public void AUsedUpPowerupLeavesTheColumn()
+        {
+            PowerupG twice = MakePowerup<PowerupG>("Twice", 0);
+            twice.transform.position = new Vector3(2, 3, -8);
+            twice.transform.localScale = Vector3.one * 0.55f;
+            twice.SetUsedCallback(bagging.OnPowerupUsed);
+            Tap(twice);
+            Assert.AreEqual(-7.0f, twice.transform.position.z, 1e-5f, "one unit back at once");
+            Frames(31);
+            Assert.AreEqual(3.0f, twice.transform.position.x, 1e-3f, "one unit right over half a second");
+            Assert.AreEqual(0.55f * 1.8f, twice.transform.localScale.x, 1e-3f, "grown to 1.8 times");
+            Frames(45);
+            Assert.AreEqual(0.0f, twice.transform.localScale.x, 1e-3f, "then shrunk away");
+        }
+
+        [Test]
         public void PowerupsSortByOrderWithEqualOrdersReversed()
         {
             Powerup a = MakePowerup<PowerupA>("A", 1), b = MakePowerup<PowerupC>("B", 3), c = MakePowerup<PowerupD>("C", 1),
