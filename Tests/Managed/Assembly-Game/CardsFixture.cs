@@ -15,6 +15,7 @@ namespace GameTests
         protected TemporaryFolder folder;
         protected JsonNetFile content;
         protected Camera view;
+        protected BaggingMode mode;
         GameObject savedWorldText;
 
         [SetUp]
@@ -47,12 +48,47 @@ namespace GameTests
         [TearDown]
         public void DropCards()
         {
+            GameFlow gameFlow = GameRoot.get_GameFlow();
+            if (gameFlow != null)
+                gameFlow.gameMode = null;
             Time.timeScale = 1f;
             GameRoot.get_SoundManager().StopAllSounds();
             AudioProbe.Stop();
             GameResources.get_Prefabs().feedbackPrefab = savedWorldText;
             GameFiles.SetDataFolder(null);
             folder.Dispose();
+        }
+
+        // The running mode: its level record with the win count, its intro flag and powerups.
+        protected void StartMode(int wins, bool intro, Powerup[] modePrefabs)
+        {
+            GameObject go = Make("BaggingMode");
+            go.SetActive(false);
+            BaggingAssets assets = go.AddComponent<BaggingAssets>();
+            assets.powerupPrefabs = modePrefabs;
+            mode = go.AddComponent<BaggingMode>();
+            mode.assets = assets;
+            mode.tutorialEnabled = intro;
+            go.SetActive(true);
+            mode.levelInfo = new LevelInfo();
+            mode.levelInfo.wins = wins;
+            Assert.AreSame(mode, BaggingMode.Instance);
+        }
+
+        // A coin shop for the running mode: its message line and a close button, closed.
+        protected ShopScreen MakeModeShop()
+        {
+            GameObject card = Make("ModeShop");
+            card.SetActive(false);
+            ShopScreen shop = card.AddComponent<ShopScreen>();
+            shop.messageObject = Label("message", card, Vector3.zero).gameObject;
+            shop.messageObject.AddComponent<LocalizedText>();
+            shop.closeButton = Button(card, "close", Vector3.zero);
+            card.SetActive(true);
+            shop.Close();
+            if (mode != null)
+                mode.shopScreen = shop;
+            return shop;
         }
 
         // The document's resource layer, as the game's own content would give it.

@@ -88,6 +88,19 @@ namespace GameTests
         }
 
         [Test]
+        public void ATapOnTheCounterOpensTheModesShop()
+        {
+            StartMode(1, false, new Powerup[0]);
+            ShopScreen shop = MakeModeShop();
+            CoinShop.ShowCounter(true, null);
+            Advance(2);
+            POINTER_INFO tap = TapRecord();
+            HandlerOf(CoinShop.Counter.GetComponentInChildren<UIPushButton>())(ref tap);
+            Assert.IsTrue(shop.IsOpen);
+            Assert.AreEqual(ShopScreen.GeneralMessageKey, shop.messageText.textKey, "with the general message");
+        }
+
+        [Test]
         public void HidingBeforeAnyShowMakesTheCounterWhereItHides()
         {
             CoinShop.HideCounter(false);

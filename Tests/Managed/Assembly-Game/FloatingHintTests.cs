@@ -130,15 +130,90 @@ namespace GameTests
             Assert.IsNotNull(Clone(2), "the badge of 8 flies meanwhile");
         }
 
-        [Test]
-        public void PressingMStartsACelebration()
+        static void PressM()
         {
             EngineProbe.SetKeyState(FloatingHint.DeveloperKey, true);
             Steps(1);
             EngineProbe.EndInputFrame();
             EngineProbe.SetKeyState(FloatingHint.DeveloperKey, false);
             Steps(1);
+        }
+
+        BaggingMode StartMode()
+        {
+            GameObject go = Make("BaggingMode");
+            go.SetActive(false);
+            go.AddComponent<BaggingAssets>();
+            go.AddComponent<LevelGoalA>();
+            BaggingMode mode = go.AddComponent<BaggingMode>();
+            go.SetActive(true);
+            return mode;
+        }
+
+        static void DropMode(BaggingMode mode)
+        {
+            GameFlow flow = GameRoot.get_GameFlow();
+            if (flow != null && flow.gameMode == mode)
+                flow.gameMode = null;
+        }
+
+        [Test]
+        public void PressingMCyclesTheModesMultiplierThroughTwoFourAndEight()
+        {
+            BaggingMode mode = StartMode();
+            Assert.IsNotNull(mode.goal);
+            List<int> seen = new List<int>();
+            for (int i = 0; i < 4; ++i)
+            {
+                PressM();
+                seen.Add(mode.goal.GetScoreMultiplier());
+            }
+            CollectionAssert.AreEqual(new[] { 2, 4, 8, 2 }, seen, "16 is never stored");
+            DropMode(mode);
+        }
+
+        [Test]
+        public void PressingMStartsACelebration()
+        {
+            PressM();
             Assert.IsNotNull(Clone(0), "the multiplier doubles to 2 and its badge shows");
+        }
+    }
+
+    // The banner's sounds through the running mode, with the root's sound service.
+    [TestFixture]
+    public class BannerSoundTests : CardsFixture
+    {
+        [Test]
+        public void TheGrownBadgePlaysTheMultiplierSoundAtItsPitch()
+        {
+            StartMode(1, false, new Powerup[0]);
+            GameObject go = Make("Banner");
+            FloatingHint hint = go.AddComponent<FloatingHint>();
+            GameObject badge = Make("SoundBadge");
+            badge.transform.position = new Vector3(0f, -1000f, 0f);
+            hint.badgePrefabs = new[] { badge, badge, badge };
+            SoundManager sounds = GameRoot.get_SoundManager();
+            AudioClip clip = AudioClip.Create("multiplier", 44100, 1, 44100, false, false);
+            mode.assets.multiplierSound = clip;
+            // The pool's first handle, 0, is also what its unused slots hold, so a pitch set on it may
+            // reach another slot; the sounds here start after it.
+            sounds.PlaySound(clip);
+            sounds.StopAllSounds();
+            var cases = new[] { new { k = 4, pitch = mode.multiplierPitches[1] }, new { k = 3, pitch = 1f } };
+            foreach (var c in cases)
+            {
+                hint.ShowAt(c.k);
+                EngineProbe.RunFrames(9, 0.05f);
+                Assert.AreEqual(0, sounds.CountPlaying(clip), "silent while the badge grows");
+                EngineProbe.RunFrames(2, 0.05f);
+                SoundSlot slot = System.Array.Find(sounds.effectSlots, s => s.source != null && s.source.clip == clip && s.source.isPlaying);
+                Assert.IsNotNull(slot, c.k + " plays once grown");
+                Assert.AreEqual(c.pitch, slot.source.pitch, 1e-5f, c.k + " pitch");
+                sounds.StopAllSounds();
+                EngineProbe.RunFrames(40, 0.05f);
+            }
+            Object.DestroyImmediate(clip);
         }
     }
 }

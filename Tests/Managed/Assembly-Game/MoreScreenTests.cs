@@ -132,16 +132,16 @@ namespace GameTests
         [Test]
         public void TheBestIsTheOneFromBeforeThisPlay()
         {
-            LevelInfo live = Record(9000);
-            GameObject modeObject = Make("Mode");
-            TestMode mode = modeObject.AddComponent<TestMode>();
-            mode.levelInfo = live;
+            StartMode(1, false, new Powerup[0]);
+            LevelInfo live = mode.levelInfo;
+            live.bestScore = 9000;
             mode.levelSnapshot = live.Clone();
             // The mode stores this play's result before the card shows.
             live.bestScore = 12000;
             card.Show(12000f, live, 0, null, null);
             Assert.IsTrue(card.isNewBest, "12 000 beats the 9 000 the level began with");
-            GameRoot.get_GameFlow().gameMode = null;
+            card.Show(12000f, Record(12000), 0, null, null);
+            Assert.IsFalse(card.isNewBest, "another record is read as it is");
         }
 
         [Test]
@@ -174,6 +174,49 @@ namespace GameTests
             Object.DestroyImmediate(card.gameObject);
             Frames(1);
             Assert.AreEqual(0, GameRoot.get_SoundManager().CountPlaying(coinClip), "and when the card is destroyed");
+        }
+
+        // The level group's count sound, listed where the group loads it from.
+        static AudioClip s_CountClip;
+
+        static AudioClip CountClip()
+        {
+            if (s_CountClip == null)
+            {
+                s_CountClip = AudioClip.Create(MoreScreen.CountClipName, 44100, 1, 44100, false, false);
+                Object.DontDestroyOnLoad(s_CountClip);
+                foreach (string path in SoundLibrary.LevelPaths)
+                    if (path.EndsWith("/" + MoreScreen.CountClipName))
+                        EngineProbe.AddResource(path.ToLowerInvariant(), s_CountClip);
+            }
+            SoundLibrary.Level.LoadAll();
+            return s_CountClip;
+        }
+
+        [Test]
+        public void TheScoreCountSoundRisesAndStopsWhenTheCountEndsForAnyReason()
+        {
+            AudioClip count = CountClip();
+            SoundManager sounds = GameRoot.get_SoundManager();
+            card.Show(0f, Record(int.MaxValue), 0, null, null);
+            Frames(1);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "a score of 0 starts and stops it in one step");
+            card.Hide();
+
+            card.Show(3000000f, Record(int.MaxValue), 0, null, null);
+            Frames(10);
+            Assert.AreEqual(1, sounds.CountPlaying(count), "it plays while the score counts");
+            float pitch = System.Array.Find(sounds.effectSlots, slot => slot.handle == card.scoreSource).source.pitch;
+            Assert.Greater(pitch, 1f, "its pitch rises with the count");
+            Assert.LessOrEqual(pitch, 1.6f);
+            card.Hide();
+            Frames(1);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "hiding the card stops it");
+            card.Show(3000000f, Record(int.MaxValue), 0, null, null);
+            Frames(3);
+            card.lastTouchCount = 1;
+            Frames(2);
+            Assert.AreEqual(0, sounds.CountPlaying(count), "so does a lifted finger");
         }
 
         [Test]

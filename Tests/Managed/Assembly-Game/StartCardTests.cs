@@ -64,6 +64,19 @@ namespace GameTests
         }
 
         [Test]
+        public void HelpQueuesTheFourHowToPlayPages()
+        {
+            StartMode(0, true, new Powerup[0]);
+            hud.AttachToMode(null, null);
+            POINTER_INFO tap = TapRecord();
+            hud.OnHelpTap(ref tap);
+            Assert.AreEqual(4, PopupQueue.Count, "the mode's four pages");
+            PopupQueue.Reset();
+            pause.OnHelpTap(ref tap);
+            Assert.AreEqual(4, PopupQueue.Count, "the same from the pause menu");
+        }
+
+        [Test]
         public void TheRecordLineNeedsABestOfTwo()
         {
             var cases = new[]

@@ -33,7 +33,7 @@ namespace GameTests
             "BaggingMode.themeScreen", "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
-            "ThemeScreen", "LeaderboardScreen",
+            "LeaderboardScreen",
             "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
             // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
@@ -42,6 +42,7 @@ namespace GameTests
             "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
             "LeaderboardScreen.SetButtonsEnabled", "FacebookControl.IsLoggedIn", "FacebookControl.Login",
             "FacebookControl.PostScore", "FacebookControl.PostAchievement", "FacebookControl.RunWhenLoggedIn",
+            "Powerup.HideVisuals",
             // The score's reports to the game service and the social network.
             "GameCenterReporter", "FacebookControl",
             // The achievements of themes made, made outside goal kind 4, and made while a bag is finished.

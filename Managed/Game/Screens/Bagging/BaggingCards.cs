@@ -84,21 +84,74 @@ public static class BaggingCards
             mode.ShowHowToPlay();
     }
 
+    public static int ModeMultiplier()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.scoreMultiplier : 1;
+    }
+
+    public static void SetModeMultiplier(int k)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.scoreMultiplier = k;
+    }
+
+    public static ThemeSelector ModeSelector()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.themeSelector : null;
+    }
+
+    public static FloatingHint ModeBanner()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.hint : null;
+    }
+
+    public static GameObject MarkerPrefab()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.markerPrefab : null;
+    }
+
+    // Opens the running mode's coin shop with the message.
+    public static void OpenShop(string messageKey)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null && mode.shopScreen != null)
+            mode.shopScreen.Open(messageKey);
+    }
+
+    // The multiplier sound at the pitch of k's entry (2, 4, 8 take entries 0, 1, 2 when the list
+    // has them; other values keep the clip's pitch).
+    public static void PlayMultiplierSound(int k)
+    {
+        BaggingMode mode = Mode();
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (mode == null || sounds == null || mode.multiplierSound == null)
+            return;
+        int source = sounds.PlaySound(mode.multiplierSound);
+        int entry = k == 2 ? 0 : k == 4 ? 1 : k == 8 ? 2 : -1;
+        float[] pitches = mode.multiplierPitches;
+        if (entry >= 0 && pitches != null && entry < pitches.Length)
+            sounds.SetPitch(source, pitches[entry]);
+    }
+
+    public static void PlayLandingSound()
+    {
+        BaggingMode mode = Mode();
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (mode != null && sounds != null && mode.landingSound != null)
+            sounds.PlaySound(mode.landingSound);
+    }
+
     // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
-    // does: its marker prefab and the marker's switch, its level board and the board's buttons,
-    // its coin shop, its score multiplier and theme selector, the multiplier and landing sounds
-    // with their pitches, its colour feedback, and the popup callbacks it installs again on
-    // resuming.
-    public static GameObject MarkerPrefab() { return null; }
+    // does: the marker's switch, its level board and the board's buttons, its colour feedback, and
+    // the popup callbacks it installs again on resuming.
     public static void SwitchMarker(GameObject marker, bool on) { }
     public static MonoBehaviour ModeBoard() { return null; }
     public static void SetBoardButtons(MonoBehaviour board, bool on) { }
-    public static void OpenShop(string messageKey) { }
-    public static int ModeMultiplier() { return 1; }
-    public static void SetModeMultiplier(int k) { }
-    public static ThemeSelector ModeSelector() { return null; }
-    public static void PlayMultiplierSound(int k) { }
-    public static void PlayLandingSound() { }
     public static void ModeColour(Color c) { }
     public static void RegisterPopupCallbacks() { }
 

@@ -20,7 +20,7 @@ public class MoreScreen : MonoBehaviour
     public const string CoinsStyleKey = "END_COINS_STYLE";
     public const string CountClipName = "score_count";
     public const string BigScoreClipName = "score_big";
-    public const string NewBestClipName = "score_best";
+    public const string NewBestClipName = "star_3";
     public const string NewBestBonusKey = "NEW_BEST_BONUS";
     public const float BigScore = 50000f;
     public const float MaxTitleSize = 1.7f;
