@@ -295,6 +295,23 @@ namespace GameTests
             foreach (GameObject slot in bagging.powerupSlots)
                 Keep(slot);
 
+            // A later play takes the theme screen's choice, sorted.
+            bagging.powerupSlots.Clear();
+            GameObject screenObject = Keep(new GameObject("ThemeScreen"));
+            screenObject.SetActive(false);
+            bagging.themeScreen = screenObject.AddComponent<ThemeScreen>();
+            bagging.themeScreen.chosen = new List<Powerup> { first, other };
+            bagging.levelInfo.wins = 1;
+            bagging.LayOutPowerups();
+            Assert.AreEqual(2, bagging.activePowerups.Count);
+            Assert.AreEqual(typeof(PowerupC), bagging.activePowerups[0].GetType(), "the greater order first");
+            Assert.AreEqual(typeof(PowerupB), bagging.activePowerups[1].GetType());
+            Assert.AreEqual(3, bagging.powerupSlots.Count, "and one empty slot");
+            foreach (GameObject slot in bagging.powerupSlots)
+                Keep(slot);
+            bagging.levelInfo.wins = 0;
+            bagging.themeScreen = null;
+
             assets.powerupPrefabs = new Powerup[] { other };
             bagging.powerupSlots.Clear();
             bagging.LayOutPowerups();
