@@ -264,6 +264,51 @@ namespace GameTests
             Assert.AreEqual(0.0f, twice.transform.localScale.x, 1e-3f, "then shrunk away");
         }
 
+        // One scripted play: a three-of-a-kind and a delivery tap, then a second of frames; the
+        // journal, the goal's reports, the delivery and where the tossed groceries went.
+        List<string> Play(GameObject[] items)
+        {
+            OrvelEngine.Random.seed = 11;
+            levels.kindBonusEnabled = true;
+            List<string> transcript = new List<string>();
+            using (EventJournal journal = new EventJournal())
+            {
+                MakeTrigger(items);
+                List<QOB_Grocery> three = Row(5, 2, 0, 3);
+                Settle();
+                Tap(MakePowerup<PowerupC>("Delivery", 0));
+                Frames(60);
+                transcript.AddRange(journal.lines);
+                transcript.AddRange(goal.calls);
+                foreach (GameObject p in bagging.pendingGroceries)
+                    transcript.Add("pending " + p.name);
+                foreach (QOB_Grocery g in three)
+                {
+                    Vector3 at = g.transform.position;
+                    transcript.Add(string.Format(System.Globalization.CultureInfo.InvariantCulture, "tossed to {0:0.00} {1:0.00} {2:0.00}",
+                        at.x, at.y, at.z));
+                }
+                foreach (QOB_Grocery g in three)
+                    Object.DestroyImmediate(g.gameObject);
+            }
+            bag.info.records.Clear();
+            grid.MarkDirty();
+            goal.calls.Clear();
+            bagging.pendingGroceries.Clear();
+            Frames(2);
+            return transcript;
+        }
+
+        [Test]
+        public void TheSameSeedAndScriptPlayTheSame()
+        {
+            GameObject[] items = { Prefab(1), Prefab(2), Prefab(3), Prefab(4) };
+            List<string> first = Play(items);
+            List<string> second = Play(items);
+            Assert.Contains("three 3 x1", first);
+            CollectionAssert.AreEqual(first, second);
+        }
+
         [Test]
         public void PowerupsSortByOrderWithEqualOrdersReversed()
         {
