@@ -86,6 +86,9 @@ public abstract class GameModeBase : MonoBehaviour
         for (int i = 0; i < rules.Length; ++i)
             if (ruleObjects[i] != null)
                 rules[i] = ruleObjects[i].GetComponent<GameRule>();
+        LevelManager levels = GameRoot.get_LevelManager();
+        if (levels != null)
+            levels.SetThemesEnabled(themesEnabled);
         FindGoal();
         ClassifyGoal();
         Tracking.LogProgress(8);

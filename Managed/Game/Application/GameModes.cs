@@ -160,6 +160,9 @@ public class GameModeB : SimpleGameMode
     public override void OnLevelEvent(EventBase e)
     {
         base.OnLevelEvent(e);
+        LevelManager levels = goalKind == 3 || goalKind == 5 ? GameRoot.get_LevelManager() : null;
+        if (levels != null)
+            levels.ResetThemes();
         if (waitingForBagEnd)
             finished = true;
         if (!IsPlayOver())

@@ -79,10 +79,12 @@ public class GameRoot : MonoBehaviour
         return dragController;
     }
 
-    // The level's themes and group search; null when the library has no level-manager prefab.
+    // The level's themes and group search; null when the library has no level-manager prefab
+    // (then only a missing root is made, as for the other optional services: the bag grid asks
+    // on every evaluation).
     public static LevelManager get_LevelManager()
     {
-        if (levelManager == null)
+        if (instance == null)
             CreateRoot();
         return levelManager;
     }

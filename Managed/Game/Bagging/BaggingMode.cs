@@ -80,6 +80,7 @@ public class BaggingMode : GameModeBase
     public BaggingAssets assets;
     public ComboDisplay comboDisplay;
     public GameHud hud;
+    public ThemeScreen themeScreen;
     public PauseMenu pauseMenu;
     public MoreScreen scoreScreen;
     public FloatingHint hint;
@@ -231,7 +232,8 @@ public class BaggingMode : GameModeBase
     {
         if (comboDisplay != null)
             comboDisplay.SetPhase(2);
-        // The theme screen opens here with StartLevelSequence as its start answer.
+        if (themeScreen != null)
+            themeScreen.Open(StartLevelSequence, ShowIntro);
     }
 
     public override IEnumerator IntroRoutine()
@@ -391,9 +393,8 @@ public class BaggingMode : GameModeBase
         Vector3 point = cam != null ? cam.ViewportToWorldPoint(new Vector3(0, 0.15f, 0)) : Vector3.zero;
         point.z = -8;
         point.x += 1.0f;
-        // Later plays take the theme screen's chosen power-ups; that screen is not built yet, so
-        // only a first play fills the column.
-        List<Powerup> chosen = TimesPassed() == 0 ? FirstPlayPowerups() : new List<Powerup>();
+        List<Powerup> chosen = TimesPassed() == 0 ? FirstPlayPowerups()
+            : themeScreen != null ? new List<Powerup>(themeScreen.SelectedPowerups()) : new List<Powerup>();
         activePowerups = SortPowerups(chosen);
         if (m_OnPowerupUsed == null)
             m_OnPowerupUsed = OnPowerupUsed;

@@ -206,6 +206,11 @@ public class LevelManager : MonoBehaviour
     public float staggerDelay = FirstStagger;
 
     GameEventHandler m_OnBagFinished;
+    readonly List<QOB_Grocery> m_Keys = new List<QOB_Grocery>();
+    readonly List<GroceryType> m_Remaining = new List<GroceryType>();
+    readonly Queue<QOB_Grocery> m_Queue = new Queue<QOB_Grocery>();
+    readonly List<GroceryType> m_Kind = new List<GroceryType>(5);
+    readonly List<QOB_Grocery> m_Group = new List<QOB_Grocery>();
 
     void OnEnable()
     {
@@ -360,7 +365,7 @@ public class LevelManager : MonoBehaviour
                     BaggingMode.CompleteTheme();
             }
         }
-        List<GroceryType> kind = new List<GroceryType>(5);
+        List<GroceryType> kind = m_Kind;
         for (int t = 1; t <= 10; ++t)
         {
             kind.Clear();
@@ -443,16 +448,22 @@ public class LevelManager : MonoBehaviour
         }
         if (counted < types.Count)
             return result;
-        List<QOB_Grocery> keys = new List<QOB_Grocery>(adjacency.Keys);
+        // The search's work lists are kept between calls: an evaluation runs some thirty searches.
+        List<QOB_Grocery> keys = m_Keys;
+        keys.Clear();
+        keys.AddRange(adjacency.Keys);
         foreach (QOB_Grocery key in keys)
         {
             if (key == null || !key.searchCandidate || InAnyGroup(result, key))
                 continue;
-            CollectGroup(key, adjacency, new List<GroceryType>(types), result);
+            m_Remaining.Clear();
+            m_Remaining.AddRange(types);
+            CollectGroup(key, adjacency, m_Remaining, m_Queue, m_Group, result);
             foreach (QOB_Grocery g in keys)
                 if (g != null && g.searchCandidate)
                     g.searchVisited = false;
         }
+        keys.Clear();
         return result;
     }
 
@@ -465,10 +476,10 @@ public class LevelManager : MonoBehaviour
     }
 
     static void CollectGroup(QOB_Grocery start, Dictionary<QOB_Grocery, List<QOB_Grocery>> adjacency,
-        List<GroceryType> remaining, List<List<QOB_Grocery>> result)
+        List<GroceryType> remaining, Queue<QOB_Grocery> queue, List<QOB_Grocery> group, List<List<QOB_Grocery>> result)
     {
-        Queue<QOB_Grocery> queue = new Queue<QOB_Grocery>();
-        List<QOB_Grocery> group = new List<QOB_Grocery>(remaining.Count);
+        queue.Clear();
+        group.Clear();
         queue.Enqueue(start);
         start.searchVisited = true;
         while (queue.Count > 0)
@@ -481,7 +492,7 @@ public class LevelManager : MonoBehaviour
             group.Add(g);
             if (remaining.Count == 0)
             {
-                result.Add(group);
+                result.Add(new List<QOB_Grocery>(group));
                 return;
             }
             List<QOB_Grocery> around;

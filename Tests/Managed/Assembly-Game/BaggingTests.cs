@@ -177,6 +177,27 @@ namespace GameTests
         }
 
         [Test]
+        public void AWakingModeHandsItsThemeSettingToTheLevelManager()
+        {
+            GameObject o = Keep(new GameObject("Quiet"));
+            o.SetActive(false);
+            TestBagging quiet = o.AddComponent<TestBagging>();
+            quiet.themesEnabled = false;
+            o.SetActive(true);
+            Assert.IsFalse(levels.themesEnabled);
+            levels.themes = new[] { Theme("pair", 2, 3) };
+            quiet.bag = bag;
+            quiet.bagGrid = grid;
+            quiet.goal = goal;
+            quiet.playState = 1;
+            Place(2, 0, 0);
+            Place(3, 1, 0);
+            Settle();
+            Assert.AreEqual(0, levels.themes[0].totalCount, "no theme scores while themes are off");
+            levels.themesEnabled = true;
+        }
+
+        [Test]
         public void MaxPerBagRefusesASecondMatchUntilTheBagIsFinished()
         {
             GroceryTheme theme = Theme("pair", 2, 3);

@@ -232,6 +232,84 @@ namespace GameTests
         }
 
         [Test]
+        public void TheTimeBonusEffectComesAndGoesInFourSteps()
+        {
+            PowerupA bonus = MakePowerup<PowerupA>("Time", 0);
+            GameObject effect = Keep(new GameObject("TimeEffect"));
+            effect.transform.position = new Vector3(0, -200, 0);
+            bonus.effectPrefab = effect;
+            Tap(bonus);
+            GameObject shown = GameObject.Find("TimeEffect(Clone)");
+            Assert.IsNotNull(shown, "made at once");
+            Assert.AreEqual(new Vector3(0, 7.5f, 0), shown.transform.position);
+            Frames(30);
+            Assert.AreEqual(1.0f, shown.transform.localScale.x, 0.05f, "grown over a quarter of the duration");
+            Frames(95);
+            Assert.IsTrue(shown == null, "gone after growing, shaking and shrinking");
+        }
+
+        [Test]
+        public void AUsedUpPowerupLeavesTheColumn()
+        {
+            PowerupG twice = MakePowerup<PowerupG>("Twice", 0);
+            twice.transform.position = new Vector3(2, 3, -8);
+            twice.transform.localScale = Vector3.one * 0.55f;
+            twice.SetUsedCallback(bagging.OnPowerupUsed);
+            Tap(twice);
+            Assert.AreEqual(-7.0f, twice.transform.position.z, 1e-5f, "one unit back at once");
+            Frames(31);
+            Assert.AreEqual(3.0f, twice.transform.position.x, 1e-3f, "one unit right over half a second");
+            Assert.AreEqual(0.55f * 1.8f, twice.transform.localScale.x, 1e-3f, "grown to 1.8 times");
+            Frames(45);
+            Assert.AreEqual(0.0f, twice.transform.localScale.x, 1e-3f, "then shrunk away");
+        }
+
+        // One scripted play: a three-of-a-kind and a delivery tap, then a second of frames; the
+        // journal, the goal's reports, the delivery and where the tossed groceries went.
+        List<string> Play(GameObject[] items)
+        {
+            OrvelEngine.Random.seed = 11;
+            levels.kindBonusEnabled = true;
+            List<string> transcript = new List<string>();
+            using (EventJournal journal = new EventJournal())
+            {
+                MakeTrigger(items);
+                List<QOB_Grocery> three = Row(5, 2, 0, 3);
+                Settle();
+                Tap(MakePowerup<PowerupC>("Delivery", 0));
+                Frames(60);
+                transcript.AddRange(journal.lines);
+                transcript.AddRange(goal.calls);
+                foreach (GameObject p in bagging.pendingGroceries)
+                    transcript.Add("pending " + p.name);
+                foreach (QOB_Grocery g in three)
+                {
+                    Vector3 at = g.transform.position;
+                    transcript.Add(string.Format(System.Globalization.CultureInfo.InvariantCulture, "tossed to {0:0.00} {1:0.00} {2:0.00}",
+                        at.x, at.y, at.z));
+                }
+                foreach (QOB_Grocery g in three)
+                    Object.DestroyImmediate(g.gameObject);
+            }
+            bag.info.records.Clear();
+            grid.MarkDirty();
+            goal.calls.Clear();
+            bagging.pendingGroceries.Clear();
+            Frames(2);
+            return transcript;
+        }
+
+        [Test]
+        public void TheSameSeedAndScriptPlayTheSame()
+        {
+            GameObject[] items = { Prefab(1), Prefab(2), Prefab(3), Prefab(4) };
+            List<string> first = Play(items);
+            List<string> second = Play(items);
+            Assert.Contains("three 3 x1", first);
+            CollectionAssert.AreEqual(first, second);
+        }
+
+        [Test]
         public void PowerupsSortByOrderWithEqualOrdersReversed()
         {
             Powerup a = MakePowerup<PowerupA>("A", 1), b = MakePowerup<PowerupC>("B", 3), c = MakePowerup<PowerupD>("C", 1),
@@ -261,6 +339,23 @@ namespace GameTests
             Assert.AreEqual("FreshBag", made.name);
             foreach (GameObject slot in bagging.powerupSlots)
                 Keep(slot);
+
+            // A later play takes the theme screen's choice, sorted.
+            bagging.powerupSlots.Clear();
+            GameObject screenObject = Keep(new GameObject("ThemeScreen"));
+            screenObject.SetActive(false);
+            bagging.themeScreen = screenObject.AddComponent<ThemeScreen>();
+            bagging.themeScreen.chosen = new List<Powerup> { first, other };
+            bagging.levelInfo.wins = 1;
+            bagging.LayOutPowerups();
+            Assert.AreEqual(2, bagging.activePowerups.Count);
+            Assert.AreEqual(typeof(PowerupC), bagging.activePowerups[0].GetType(), "the greater order first");
+            Assert.AreEqual(typeof(PowerupB), bagging.activePowerups[1].GetType());
+            Assert.AreEqual(3, bagging.powerupSlots.Count, "and one empty slot");
+            foreach (GameObject slot in bagging.powerupSlots)
+                Keep(slot);
+            bagging.levelInfo.wins = 0;
+            bagging.themeScreen = null;
 
             assets.powerupPrefabs = new Powerup[] { other };
             bagging.powerupSlots.Clear();

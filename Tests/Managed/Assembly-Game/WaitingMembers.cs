@@ -30,7 +30,7 @@ namespace GameTests
             // The bagging mode's screens and the steps of the mode that drive them: the start card,
             // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
             // level timer of the overlay and the coins of the level.
-            "BaggingMode.themeScreen", "BaggingMode.leaderboardScreen",
+            "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
             "LeaderboardScreen",
