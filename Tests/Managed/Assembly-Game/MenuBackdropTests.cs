@@ -95,7 +95,7 @@ namespace GameTests
             Assert.DoesNotThrow(() => bar.SetRowColour(1, Color.red));
         }
 
-        AnimatedIcon Curtain(GameState state)
+        AnimatedIcon Curtain(GameState state, bool withMovers = true)
         {
             flow.state = state;
             GameObject go = Make("curtain");
@@ -103,11 +103,10 @@ namespace GameTests
             AnimatedIcon curtain = go.AddComponent<AnimatedIcon>();
             curtain.leftHalf = Child(go, "left", Vector3.zero).AddComponent<QuadProbeSprite>();
             curtain.rightHalf = Child(go, "right", Vector3.zero).AddComponent<QuadProbeSprite>();
-            System.Type mover = typeof(AnimatedIcon).Assembly.GetType("MoveAnim");
-            if (mover != null)
+            if (withMovers)
             {
-                curtain.leftHalf.gameObject.AddComponent(mover);
-                curtain.rightHalf.gameObject.AddComponent(mover);
+                curtain.leftHalf.gameObject.AddComponent<MoveAnim>();
+                curtain.rightHalf.gameObject.AddComponent<MoveAnim>();
             }
             go.SetActive(true);
             return curtain;
@@ -127,8 +126,6 @@ namespace GameTests
         [Test]
         public void CloseAtOnceBringsTheOpenHalvesBackToTheMiddle()
         {
-            if (typeof(AnimatedIcon).Assembly.GetType("MoveAnim") == null)
-                Assert.Ignore("the mover of the gameplay is not in the game assembly yet");
             AnimatedIcon curtain = Curtain(GameState.PackSelect);
             Frames(1);
             curtain.Close(0f);
@@ -142,11 +139,9 @@ namespace GameTests
         }
 
         [Test]
-        public void WithoutTheMoverTheCurtainLogsOnceAndLeavesTheHalves()
+        public void HalvesWithoutAMoverStayWhereTheyAre()
         {
-            if (typeof(AnimatedIcon).Assembly.GetType("MoveAnim") != null)
-                Assert.Ignore("the mover is built; the curtain moves");
-            AnimatedIcon curtain = Curtain(GameState.LevelSelect);
+            AnimatedIcon curtain = Curtain(GameState.LevelSelect, false);
             Assert.DoesNotThrow(() => { curtain.Close(0f); curtain.Open(1f); });
             Assert.AreEqual(-10f, curtain.leftHalf.transform.position.x, 1e-5f);
         }

@@ -13,8 +13,8 @@ public class AnimatedIcon : MonoBehaviour
     public SpriteRoot rightHalf;
     public UIPanelStack panelStack;
     public Texture texture;
-    public Component leftMover;
-    public Component rightMover;
+    public MoveAnim leftMover;
+    public MoveAnim rightMover;
 
     void Awake()
     {
@@ -26,8 +26,8 @@ public class AnimatedIcon : MonoBehaviour
             MenuNames.Translate(leftHalf, new Vector3(-OpenX, 0f, 0f));
             MenuNames.Translate(rightHalf, new Vector3(OpenX, 0f, 0f));
         }
-        leftMover = MenuServices.Mover(leftHalf);
-        rightMover = MenuServices.Mover(rightHalf);
+        leftMover = leftHalf != null ? leftHalf.GetComponent<MoveAnim>() : null;
+        rightMover = rightHalf != null ? rightHalf.GetComponent<MoveAnim>() : null;
         SoundLibrary.Menu.LoadAll();
     }
 
@@ -60,14 +60,20 @@ public class AnimatedIcon : MonoBehaviour
 
     public void Open(float duration)
     {
-        MenuServices.MoveTo(leftMover, new Vector3(-OpenX, 0f, 0f), duration);
-        MenuServices.MoveTo(rightMover, new Vector3(OpenX, 0f, 0f), duration);
+        MoveHalf(leftMover, new Vector3(-OpenX, 0f, 0f), duration);
+        MoveHalf(rightMover, new Vector3(OpenX, 0f, 0f), duration);
     }
 
     public void Close(float duration)
     {
-        MenuServices.MoveTo(leftMover, Vector3.zero, duration);
-        MenuServices.MoveTo(rightMover, Vector3.zero, duration);
+        MoveHalf(leftMover, Vector3.zero, duration);
+        MoveHalf(rightMover, Vector3.zero, duration);
+    }
+
+    static void MoveHalf(MoveAnim mover, Vector3 to, float duration)
+    {
+        if (mover != null)
+            mover.MoveTo(to, duration);
     }
 }
 

@@ -136,7 +136,7 @@ public static class MenuFlow
 }
 
 // The menus' calls on services built elsewhere in the game assembly, bound by name: the game
-// service reporter, the local-position mover and the two composed mails of the external links. While an owner is not in the assembly its calls
+// service reporter. While an owner is not in the assembly its calls
 // are skipped (the service reads as absent: kind 0, not ready, no leaderboard) and that is logged
 // once per call.
 public static class MenuServices
@@ -144,7 +144,6 @@ public static class MenuServices
     static readonly Assembly Game = typeof(MenuServices).Assembly;
     static readonly HashSet<string> s_Absent = new HashSet<string>();
     const string ReporterClass = "GameCenterReporter";
-    const string MoverClass = "MoveAnim";
 
     static MethodInfo Method(string type, string name, Type[] args)
     {
@@ -197,27 +196,5 @@ public static class MenuServices
         }
         object v = f.GetValue(null);
         return v is int ? (int)v : 0;
-    }
-
-    // The mover of an object, or null.
-    public static Component Mover(Component on)
-    {
-        Type mover = Game.GetType(MoverClass);
-        if (mover == null)
-        {
-            if (s_Absent.Add(MoverClass))
-                Debug.LogWarning("Menus: " + MoverClass + " is not built; the curtain halves do not move");
-            return null;
-        }
-        return on != null ? on.GetComponent(mover) : null;
-    }
-
-    public static void MoveTo(Component mover, Vector3 to, float duration)
-    {
-        if (mover == null)
-            return;
-        MethodInfo m = Method(MoverClass, "MoveTo", new[] { typeof(Vector3), typeof(float) });
-        if (m != null)
-            m.Invoke(mover, new object[] { to, duration });
     }
 }
