@@ -219,6 +219,84 @@ public class LevelGoal : MonoBehaviour
         return added;
     }
 
+    // ---- World texts: skipped once the level is over.
+
+    public const string ValuePrefix = "";
+    public const string ValueKey = "goal_value";
+    public const string SignPrefix = "+";
+
+    static bool LevelOver()
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        return mode == null || mode.playState == 3;
+    }
+
+    // A message at a viewport point of the main camera, drifting up.
+    public virtual ScreenTransition ShowMessage(float x, float y, string text, int kind, Color colour, float a, float b, float c)
+    {
+        return ShowMessageAt(x, y, text, kind, colour, a, b, c, Vector3.up, 4);
+    }
+
+    public ScreenTransition ShowMessageAt(float x, float y, string text, int kind, Color colour, float a, float b, float c,
+        Vector3 direction, int style)
+    {
+        if (LevelOver())
+            return null;
+        ScreenController screens = GameRoot.get_ScreenController();
+        Camera view = Camera.main;
+        if (screens == null || view == null)
+            return null;
+        Vector3 at = view.ViewportToWorldPoint(new Vector3(x, y, 0f));
+        at.z = -4.0f;
+        return screens.ShowWorldText((ScreenTransitionKind)kind, colour, text, at, direction, c, b, a, style);
+    }
+
+    // A value pointed at the timer's bonus label; the time limit takes the value as seconds first.
+    public void PointAt(float value, bool show)
+    {
+        if (displayObject == null)
+            displayObject = GameObject.Find(HintRule.BonusLabelName);
+        if (displayObject == null)
+            return;
+        Renderer r = displayObject.GetComponent<Renderer>();
+        Bounds b = r != null ? r.bounds : new Bounds(displayObject.transform.position, Vector3.zero);
+        ShowValueNear(new Vector3(b.max.x, b.min.y, b.min.z), value, show, 5);
+    }
+
+    public void ShowValueNear(Vector3 point, float value, bool show, int style)
+    {
+        HintRule timer = FindObjectOfType(typeof(HintRule)) as HintRule;
+        if (timer != null)
+            timer.AddTime(value);
+        if (LevelOver() || !show)
+            return;
+        string text;
+        try
+        {
+            text = string.Format(System.Globalization.CultureInfo.InvariantCulture, ValuePrefix + TextTable.GetText(ValueKey), value);
+        }
+        catch (System.FormatException)
+        {
+            text = ValuePrefix + value.ToString(System.Globalization.CultureInfo.InvariantCulture);
+        }
+        Color colour = Color.red;
+        if (value > 0f)
+        {
+            text = SignPrefix + text;
+            colour = Color.green;
+        }
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.ShowWorldText(ScreenTransitionKind.MoveFade, colour, text, point + new Vector3(0f, 0f, -1f) * 2f, Vector3.up, 0f, 0.8f,
+                1.0f, style);
+    }
+
+    // Seconds given to the time limit (a pickup's), shown beside the timer.
+    public void ApplyTimeBonus(float seconds)
+    {
+        PointAt(seconds, true);
+    }
+
     public void AddScoreLater(float amount, float delay)
     {
         StartCoroutine(AddScoreAfter(amount, delay));

@@ -15,11 +15,8 @@ namespace GameTests
             // The game root: services of the screens, kits, touch controls, levels, ads, analytics
             // and back end, and the life-cycle hooks that drive them.
             "GameRoot.get_LevelManager",
-            // The game mode: the level's screens, overlay, sounds, score reports and popup callbacks.
-            "GameModeBase.introScreen", "GameModeBase.pauseScreen", "GameModeBase.resultsScreen", "GameModeBase.ReportResults",
-            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
-            "GameModeBase.BuildResultsScreen", "GameModeBase.LoadLevelSounds", "GameModeBase.RegisterPopupCallbacks",
-            "GameModeBase.OnApplicationPause",
+            // The game mode's score report to the game service (its reporter).
+            "GameModeBase.ReportResults",
             // The grocery's face, special state and flash (the faces and bagging-mode assets, kit tweens).
             "QOB_Grocery.SetSpecial", "QOB_Grocery.Flash",
             // The dragged grocery's own break preview (the touch controls).
@@ -32,7 +29,7 @@ namespace GameTests
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // Classes the gameplay calls whose owners are not built.
             "LevelManager",
-            "BaggingMode", "ThemeRule", "InGameOverlay",
+            "BaggingMode", "ThemeRule",
         };
     }
 
