@@ -352,13 +352,19 @@ public class HudStars : HudWidget
         ascending = threshold1 < threshold2 && threshold2 < threshold3;
     }
 
+    // The whole second last written: the text changes only with it.
+    int m_ShownSeconds = -1;
+
     void Update()
     {
         GameModeBase mode = GameRoot.CurrentMode();
         if (mode != null && mode.playState == 1)
             SetValue(value + Time.deltaTime);
-        if (texts.Count > 0)
+        if (texts.Count > 0 && (int)value != m_ShownSeconds)
+        {
+            m_ShownSeconds = (int)value;
             WriteAll(texts, GameUtil.FormatTime(value));
+        }
     }
 
     public override void SkipCountUp() { starDelay = 0.0f; }
@@ -371,6 +377,7 @@ public class HudStars : HudWidget
     {
         BuildView(Library() != null ? Library().clockViewPrefab : null, ViewPosition, texts);
         WriteAll(texts, GameUtil.FormatTime(value));
+        m_ShownSeconds = (int)value;
     }
 
     public override int GetStars()
