@@ -251,6 +251,8 @@ public abstract class GameModeBase : MonoBehaviour
         UIPrefabLibrary library = GameResources.get_UIPrefabs();
         GameObject made = library != null && library.overlayPrefab != null
             ? Instantiate(library.overlayPrefab, OverlayPosition, Quaternion.identity) as GameObject : null;
+        if (made != null)
+            made.SetActive(true);
         InGameOverlay overlay = made != null ? made.GetComponent<InGameOverlay>() : null;
         if (overlay == null)
         {

@@ -119,10 +119,21 @@ public static class LevelScreens
         return string.Format(c, NumberFormat, record.bestScore);
     }
 
-    public static bool ModeUsesClock(GameModeBase mode)
+    // The widget kind the goal recorded (0 meter, 1 timer, 2 counter, 3 clock); without a goal,
+    // the kind of the mode's widget itself; -1 without either.
+    public static int WidgetKind(GameModeBase mode)
     {
-        return mode != null && mode.goal != null ? mode.goal.objectiveKind == 3 : mode != null && mode.objective is HudStars;
+        if (mode == null)
+            return -1;
+        if (mode.goal != null)
+            return mode.goal.objectiveKind;
+        HudWidget w = mode.objective;
+        if (w == null) return -1;
+        System.Type t = w.GetType();
+        return t == typeof(HudMeter) ? 0 : t == typeof(HudTimer) ? 1 : t == typeof(HudCounter) ? 2 : t == typeof(HudStars) ? 3 : -1;
     }
+
+    public static bool ModeUsesClock(GameModeBase mode) { return WidgetKind(mode) == 3; }
 
     // The first n stars lit (state 1).
     public static void LightStars(IList<StateSpriteBase> stars, int n)

@@ -195,7 +195,7 @@ public class ResultsScreen : MonoBehaviour
         if (won && mode != null)
         {
             LevelScreens.ApplyLabel(titleText, SuccessTitleKey);
-            int kind = mode.goal != null ? mode.goal.objectiveKind : -1;
+            int kind = LevelScreens.WidgetKind(mode);
             GameObject result = resultAnchor != null ? PlaceUnder(ResultPrefab(kind), resultAnchor.position) : null;
             List<SpriteText> found = new List<SpriteText>();
             if (result != null)
