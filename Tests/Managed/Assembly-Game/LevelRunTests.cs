@@ -208,6 +208,47 @@ namespace GameTests
             }
         }
 
+        // One won run: its event journal and the results' texts.
+        List<string> WonRun()
+        {
+            List<string> trace = new List<string>();
+            using (EventJournal journal = new EventJournal())
+            {
+                GameModeD d = StartLevel();
+                POINTER_INFO tap = Tap();
+                d.introScreen.OnPlayTap(ref tap);
+                Frames(30);
+                objective.SetValue(25f);
+                EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, bag.info));
+                ResultsScreen results = d.resultsScreen;
+                int frames = FramesUntil(() => results.countUpActive && results.ButtonsEnabled, 400);
+                trace.AddRange(journal.lines);
+                trace.Add("frames " + frames);
+                trace.Add("score " + results.scoreTexts[0].Text);
+                trace.Add("stars " + string.Join(",", System.Array.ConvertAll(results.starLit, b => b ? "1" : "0")));
+                Object.DestroyImmediate(d.gameObject);
+            }
+            foreach (Object o in Object.FindObjectsOfType(typeof(InGameOverlay)))
+                Object.DestroyImmediate(((Component)o).gameObject);
+            foreach (System.Type t in new[] { typeof(LevelIntroScreen), typeof(ResultsScreen), typeof(GameOverScreen) })
+                foreach (Object o in Object.FindObjectsOfType(t))
+                    Object.DestroyImmediate(((Component)o).gameObject);
+            return trace;
+        }
+
+        [Test]
+        public void TwoRunsOfTheLevelGiveTheSameTrace()
+        {
+            List<string> first = WonRun();
+            pack.levels[0].bestScore = 0;
+            pack.levels[0].stars = 0;
+            pack.levels[0].wins = 0;
+            objective.SetValue(0f);
+            List<string> second = WonRun();
+            Assert.Greater(first.Count, 5);
+            CollectionAssert.AreEqual(first, second);
+        }
+
         [Test]
         public void ALevelLostByTimeShowsTheLimitAndRetryPlaysItAgainWithoutTheIntro()
         {

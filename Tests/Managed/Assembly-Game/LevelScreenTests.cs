@@ -155,6 +155,21 @@ namespace GameTests
         }
 
         [Test]
+        public void WithoutAScoreWidgetTheBarsStayEmptyAndNothingIsLogged()
+        {
+            mode.objective = null;
+            using (LogRecorder log = new LogRecorder())
+            {
+                overlay = MakeOverlay();
+                overlay.gameObject.SetActive(true);
+                Frames(3);
+                Assert.AreEqual(0, log.Count(LogType.Error) + log.Count(LogType.Exception), string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.AreEqual(0f, overlay.starBars[0].width);
+            Assert.AreEqual(0, overlay.StarFlights);
+        }
+
+        [Test]
         public void AfterTheLevelEndsThePauseButtonStaysOff()
         {
             overlay = MakeOverlay();
