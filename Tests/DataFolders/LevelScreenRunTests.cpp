@@ -1,8 +1,8 @@
 // A level of the rule-based modes in the real player over a builder-made bundle: the resources
 // hold the game's two library prefabs, whose UI library names the intro, results and pause screens,
 // the in-game overlay and the score widget's view, and whose prefab library names the bag (prefabs
-// of the resources); the aisle level holds a mode D with its level set-up (a counter of 10/20/30)
-// and its delivery. A probe script plays it: from the menu into level 1, the intro's play, 25
+// of the resources); the aisle level holds a mode (D, or B) with its level set-up (a counter of
+// 10/20/30) and its delivery. A probe script plays it: from the menu into level 1, the intro's play, 25
 // points and the bag's end, the results, next, and level 2's intro. A second bundle adds a failing
 // five-second time limit: the results explain the loss, retry plays the level again without its
 // intro, and the pause screen's back returns to the level grid. The log must show each step in
@@ -72,12 +72,13 @@ namespace
 
     // With `timeLimit`, the aisle's mode checks a failing five-second time limit that ends play,
     // and the probe lets it run out.
-    std::string LevelScreensScene(bool timeLimit = false)
+    std::string LevelScreensScene(bool timeLimit = false, const char* modeScript = "GameModeD")
     {
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
             "Assembly-GameProbes.dll" };
         scene["levels"] = nlohmann::json::parse(kLevels);
+        scene["levels"][1]["gameObjects"][0]["components"][0]["script"] = modeScript;
         if (timeLimit)
         {
             scene["levels"][0]["gameObjects"][0]["components"][0]["fields"] = { { "loseByTime", true } };
@@ -114,25 +115,29 @@ namespace
     }
 }
 
-TEST(LevelScreenRuns, AModeDLevelGoesFromItsIntroToItsResultsAndNextOpensTheSecondLevel)
+// Modes D and B (whose play waits for the bag's end once nothing is left to deliver) alike.
+TEST(LevelScreenRuns, ALevelGoesFromItsIntroToItsResultsAndNextOpensTheSecondLevel)
 {
-    TemporaryFolder folder;
-    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
-        ORVEL_SCENE_SCRIPTS_DIR, folder.Write("level.json", LevelScreensScene()), folder / "Bundle" });
-    ASSERT_EQ(built.status, 0) << built.output << built.errors;
-    std::string context;
-    const std::vector<std::string> lines = PlayOnce(folder, folder / "Bundle", "First", context);
-    const std::vector<std::string> expected = {
-        "play level 1",
-        "intro of level 1 up, buttons on",
-        "playing: state 1, overlay on",
-        "results: passed True, stars 110, new best True, record wins 1 stars 2 best 25",
-        "intro of level 2 up, buttons on",
-        "done",
-    };
-    EXPECT_EQ(lines, expected) << context;
-    std::string again;
-    EXPECT_EQ(PlayOnce(folder, folder / "Bundle", "Second", again), lines) << again;
+    for (const char* modeScript : { "GameModeD", "GameModeB" })
+    {
+        TemporaryFolder folder;
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_SCENE_SCRIPTS_DIR, folder.Write("level.json", LevelScreensScene(false, modeScript)), folder / "Bundle" });
+        ASSERT_EQ(built.status, 0) << modeScript << built.output << built.errors;
+        std::string context;
+        const std::vector<std::string> lines = PlayOnce(folder, folder / "Bundle", "First", context);
+        const std::vector<std::string> expected = {
+            "play level 1",
+            "intro of level 1 up, buttons on",
+            "playing: state 1, overlay on",
+            "results: passed True, stars 110, new best True, record wins 1 stars 2 best 25",
+            "intro of level 2 up, buttons on",
+            "done",
+        };
+        EXPECT_EQ(lines, expected) << modeScript << "\n" << context;
+        std::string again;
+        EXPECT_EQ(PlayOnce(folder, folder / "Bundle", "Second", again), lines) << modeScript << "\n" << again;
+    }
 }
 
 TEST(LevelScreenRuns, ALevelLostByItsTimeLimitRetriesWithoutTheIntroAndGoesBackToTheGrid)

@@ -104,6 +104,34 @@ namespace GameTests
             Assert.AreEqual(10f, rule.remaining);
         }
 
+        [Test]
+        public void TheTimeBonusOfModeBNeedsTimeLeftAndArmsTheLimitAgain()
+        {
+            HintRule rule = Limit(30f, 0f);
+            rule.armed = false;
+            MessageGoal goal = Keep(new GameObject("Goal")).AddComponent<MessageGoal>();
+            GameObject o = Keep(new GameObject("ModeB"));
+            o.SetActive(false);
+            GameModeB b = o.AddComponent<GameModeB>();
+            b.timeBonusEnabled = true;
+            b.timeBonus = 6f;
+            o.SetActive(true);
+            b.goal = goal;
+            b.goalKind = 5;
+            rule.remaining = 10f;
+            Assert.IsTrue(b.TryTimeBonus());
+            Assert.IsTrue(rule.armed, "the limit is armed again");
+            Assert.AreEqual(1, goal.messages.Count, "the bonus is announced");
+            rule.armed = false;
+            rule.remaining = 0f;
+            Assert.IsFalse(b.TryTimeBonus(), "no time left, no bonus");
+            Assert.IsFalse(rule.armed);
+            b.goalKind = 4;
+            rule.remaining = 10f;
+            Assert.IsFalse(b.TryTimeBonus(), "only for goal kind 5");
+            GameRoot.get_GameFlow().gameMode = mode;
+        }
+
         static IEnumerator Then(IEnumerator inner, System.Action then)
         {
             while (inner.MoveNext())
