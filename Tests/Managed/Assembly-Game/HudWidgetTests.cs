@@ -238,18 +238,11 @@ namespace GameTests
             w.value = v;
             mode.objective = w;
             bool done = false;
-            screen.StartCoroutine(Run(w.AnimateResults(screen), () => done = true));
+            screen.StartCoroutine(Then(w.AnimateResults(screen), () => done = true));
             int frames = FramesUntil(() => done, 400);
             CollectionAssert.AreEqual(stars, screen.lit);
             Assert.AreEqual(0.5f * (waits + 1), frames * Frame, 0.05f, "one wait for the time, then the waits between stars");
             Assert.AreEqual(GameUtil.FormatTime(v), screen.scores[0]);
-        }
-
-        static IEnumerator Run(IEnumerator inner, System.Action then)
-        {
-            while (inner.MoveNext())
-                yield return inner.Current;
-            then();
         }
 
         [Test]

@@ -84,6 +84,14 @@ namespace GameTests
             return star;
         }
 
+        // Runs the inner task, then the action.
+        protected static System.Collections.IEnumerator Then(System.Collections.IEnumerator inner, System.Action then)
+        {
+            while (inner.MoveNext())
+                yield return inner.Current;
+            then();
+        }
+
         protected static POINTER_INFO Tap()
         {
             POINTER_INFO p = new POINTER_INFO();

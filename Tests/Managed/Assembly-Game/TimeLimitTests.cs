@@ -131,13 +131,6 @@ namespace GameTests
             Assert.IsFalse(b.TryTimeBonus(), "only for goal kind 5");
             GameRoot.get_GameFlow().gameMode = mode;
         }
-
-        static IEnumerator Then(IEnumerator inner, System.Action then)
-        {
-            while (inner.MoveNext())
-                yield return inner.Current;
-            then();
-        }
     }
 
     [TestFixture]

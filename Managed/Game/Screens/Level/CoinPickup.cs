@@ -34,15 +34,7 @@ public class CoinPickup : MonoBehaviour
 
     void Start()
     {
-        foreach (Component c in gameObject.GetComponents(typeof(Component)))
-        {
-            IUIObject control = c as IUIObject;
-            if (control != null)
-            {
-                button = control;
-                break;
-            }
-        }
+        button = LevelScreens.FindControl(gameObject);
         if (button == null)
         {
             Debug.LogError(name + NoButtonError);

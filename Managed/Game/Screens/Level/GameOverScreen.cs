@@ -40,10 +40,7 @@ public class GameOverScreen : MonoBehaviour
             goalIcon = LevelScreens.PlaceGoalIcon(transform, goalIconAnchor, mode.goalKind);
         if (record != null)
         {
-            LevelScreens.LightStars(stars, record.stars);
-            if (bestText != null)
-                bestText.Text = LevelScreens.BestText(record, LevelScreens.ModeUsesClock(mode));
-            GameObject line = LevelScreens.GroupBestLine(bestText, stars);
+            GameObject line = LevelScreens.ShowBestLine(record, mode, stars, bestText);
             if (line != null)
             {
                 Bounds b = GameUtil.GetRendererBounds(line);
@@ -109,17 +106,7 @@ public class GameOverScreen : MonoBehaviour
         Close();
     }
 
-    public void Restart()
-    {
-        GameFlow.ButtonsEnabled = false;
-        LevelScreens.PlayClick();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow == null)
-            return;
-        flow.Resume();
-        BannerAds.Hide();
-        flow.RestartLevel();
-    }
+    public void Restart() { LevelScreens.RestartLevel(true); }
 
     public void Back()
     {

@@ -83,16 +83,7 @@ public class InGameOverlay : MonoBehaviour
         Restart();
     }
 
-    public void Restart()
-    {
-        GameFlow.ButtonsEnabled = false;
-        LevelScreens.PlayClick();
-        GameFlow flow = GameRoot.get_GameFlow();
-        if (flow == null)
-            return;
-        flow.Resume();
-        flow.RestartLevel();
-    }
+    public void Restart() { LevelScreens.RestartLevel(false); }
 
     void Awake()
     {

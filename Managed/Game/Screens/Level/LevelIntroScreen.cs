@@ -59,10 +59,7 @@ public class LevelIntroScreen : MonoBehaviour
         goalIcon = mode != null ? LevelScreens.PlaceGoalIcon(transform, goalIconAnchor, mode.goalKind) : null;
         if (record != null)
         {
-            LevelScreens.LightStars(stars, record.stars);
-            if (bestText != null)
-                bestText.Text = LevelScreens.BestText(record, LevelScreens.ModeUsesClock(mode));
-            GameObject line = LevelScreens.GroupBestLine(bestText, stars);
+            GameObject line = LevelScreens.ShowBestLine(record, mode, stars, bestText);
             if (line != null)
                 LevelScreens.SetLocalX(line.transform, 0f);
         }

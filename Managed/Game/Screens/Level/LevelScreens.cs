@@ -145,6 +145,43 @@ public static class LevelScreens
                 stars[i].PlayState(1);
     }
 
+    // The stars and best text of a record: the record's stars lit, the best result written, both
+    // grouped under a new object centred on their joint bounds; the group, or null.
+    public static GameObject ShowBestLine(LevelInfo record, GameModeBase mode, IList<StateSpriteBase> stars, SpriteText bestText)
+    {
+        LightStars(stars, record.stars);
+        if (bestText != null)
+            bestText.Text = BestText(record, ModeUsesClock(mode));
+        return GroupBestLine(bestText, stars);
+    }
+
+    // Leaves the level for a fresh start of it, without its intro: the gate closes, the game
+    // runs again and the flow plays the level again.
+    public static void RestartLevel(bool hideBanner)
+    {
+        GameFlow.ButtonsEnabled = false;
+        PlayClick();
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow == null)
+            return;
+        flow.Resume();
+        if (hideBanner)
+            BannerAds.Hide();
+        flow.RestartLevel();
+    }
+
+    // The first kit control on the object, or null.
+    public static IUIObject FindControl(GameObject target)
+    {
+        foreach (Component c in target.GetComponents(typeof(Component)))
+        {
+            IUIObject control = c as IUIObject;
+            if (control != null)
+                return control;
+        }
+        return null;
+    }
+
     // Groups the stars and the best text under a new object centred on their joint bounds.
     public static GameObject GroupBestLine(SpriteText bestText, IList<StateSpriteBase> stars)
     {
