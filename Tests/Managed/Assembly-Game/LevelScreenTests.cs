@@ -380,6 +380,8 @@ namespace GameTests
         public void ALostLevelExplainsItselfAndEnablesTheButtonsAtOnce()
         {
             widget.SetValue(3);
+            foreach (UIPushButton b in new[] { results.backButton, results.retryButton, results.nextButton })
+                b.ControlEnabled = false;
             Assert.IsTrue(Opened(false, new LevelInfo(), new LevelInfo()), "in the same frame");
             Assert.AreEqual(widget.GetLabel().ToUpperInvariant(), results.captionText.Text.ToUpperInvariant(), "the widget's caption");
             Assert.IsTrue(results.thresholdTexts[1].IsHidden && results.thresholdTexts[2].IsHidden, "only the missed first target");
