@@ -542,3 +542,36 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    // Next on the results of a level whose next level is still locked.
+    [TestFixture]
+    public class LockedNextTests : GameFlowFixture
+    {
+        [Test]
+        public void NextToALockedLevelSaysWhatIsMissingAndItsButtonLeavesForThePackList()
+        {
+            LevelPack pack = new LevelPack { packNumber = 1 };
+            for (int i = 0; i < 9; ++i)
+                pack.levels.Add(new LevelInfo { pack = pack, stars = i < 7 ? 3 : 2 });
+            LevelInfo locked = new LevelInfo { pack = pack, starsRequired = 30 };
+            pack.levels.Add(locked);
+            pack.currentLevel = 8;
+            flow.packs = new[] { pack };
+            flow.currentPack = pack;
+            flow.state = GameState.Playing;
+            ResultsScreen results = Make("Results").AddComponent<ResultsScreen>();
+            results.Next();
+            Assert.AreEqual(8, pack.currentLevel, "the screen stays");
+            Popup shown = Shown(PopupKind.Picture);
+            Assert.AreEqual(GameConfig.ComposeSummaryMessage(TextTable.GetText(GameConfig.SummaryMessageKey), 5,
+                TextTable.GetText(GameConfig.SummaryStarsKey)), shown.data.body, "25 of 30 stars");
+            Settle();
+            Tap(shown, true);
+            Settle();
+            Assert.AreEqual(GameState.LevelSelect, flow.state);
+            flow.packs = null;
+        }
+    }
+}

@@ -545,10 +545,19 @@ public class ResultsScreen : MonoBehaviour
         if (pack == null)
             return;
         int n = pack.currentLevel + 1;
-        // A locked next level keeps the screen; the summary of what it requires is the game
-        // configuration's progress popup, which is not built yet.
+        // A locked next level keeps the screen and says what it requires.
         if (n >= 0 && n < pack.levels.Count && !pack.levels[n].IsUnlocked())
+        {
+            LevelInfo level = pack.levels[n];
+            GameConfig config = GameRoot.get_GameConfig();
+            if (config == null)
+                return;
+            if (level.starsRequired > 0)
+                config.ShowProgressSummary(true, level.starsRequired);
+            else if (level.bonusRequired > 0)
+                config.ShowProgressSummary(false, level.bonusRequired);
             return;
+        }
         pack.OpenLevel();
     }
 
