@@ -197,6 +197,12 @@ public class HintRule : GameRule
         }
     }
 
+    void GlowFaded(YqAnimation anim)
+    {
+        if (bonusGlow != null)
+            bonusGlow.SetActive(false);
+    }
+
     void ShowBarFrame(int frame)
     {
         if (timerBar == null)
@@ -246,7 +252,9 @@ public class HintRule : GameRule
         SpriteRoot glow = bonusGlow != null ? bonusGlow.GetComponent<SpriteRoot>() : null;
         if (glow != null)
             YqAnimSpriteColor.RunTo(glow, YqAnimation.VALUE_MODE.Absolute, new Color(1f, 1f, 1f, 0f), YqAnimation.Linear, 0.4f, 0f,
-                null, null);
+                null, GlowFaded);
+        else if (bonusGlow != null)
+            bonusGlow.SetActive(false);
         ReleaseBonusHold();
     }
 }

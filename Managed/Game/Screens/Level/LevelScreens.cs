@@ -54,14 +54,6 @@ public static class LevelScreens
             sounds.PlaySound(clip);
     }
 
-    public static void PlayLevelSoundDelayed(string clipName, float delay)
-    {
-        SoundManager sounds = GameRoot.get_SoundManager();
-        AudioClip clip = LevelClip(clipName);
-        if (sounds != null && clip != null)
-            sounds.PlaySoundDelayed(clip, delay);
-    }
-
     public static void PlayClick()
     {
         ScreenController screens = GameRoot.get_ScreenController();

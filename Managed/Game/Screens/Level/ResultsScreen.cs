@@ -391,7 +391,11 @@ public class ResultsScreen : MonoBehaviour
         YqAnimScale.Run(newBestBadge.gameObject, YqAnimation.VALUE_MODE.Explicit, Vector3.one * 2.0f, Vector3.one * 1.2f, YqAnimation.QuintIn,
             0.4f, 0f, null, null);
         YqAnimJitterPosition.Run(newBestBadge.gameObject, Vector3.one * 0.2f, 0.2f, 0.4f, null, null);
-        LevelScreens.PlayLevelSoundDelayed(NewBestSound, 0.4f);
+        // The music fades over to the new-best jingle.
+        SoundManager sounds = GameRoot.get_SoundManager();
+        AudioClip jingle = LevelScreens.LevelClip(NewBestSound);
+        if (sounds != null && jingle != null)
+            sounds.PlayMusicClip(jingle, false, 0.4f);
     }
 
     // Runs to its end in one step: the reason of the failure, then the buttons.
