@@ -291,6 +291,67 @@ public class LevelGoal : MonoBehaviour
                 1.0f, style);
     }
 
+    public const string NumberFormat = "{0:#,0}";
+    public const string LabelSeparator = " ";
+    public const string CentreSeparator = " ";
+
+    static string Number(float value)
+    {
+        return string.Format(System.Globalization.CultureInfo.InvariantCulture, NumberFormat, value);
+    }
+
+    // A value at a grocery (its bounds' centre, else the record's stored point): green with its
+    // sign unless negative, after the label unless it is 0.
+    public ScreenTransition ShowValueAtGrocery(GroceryRecord record, float value, string label, float size, float scale = 1.0f)
+    {
+        if (LevelOver() || record == null)
+            return null;
+        Vector3 at = record.owner != null ? GameUtil.GetRendererBounds(record.owner.gameObject).center : record.storedPoint;
+        string number = Number(value);
+        Color colour = Color.red;
+        if (value >= 0f)
+        {
+            number = SignPrefix + number;
+            colour = Color.green;
+        }
+        string text = value == 0f ? label : label + LabelSeparator + number;
+        ScreenController screens = GameRoot.get_ScreenController();
+        return screens != null ? screens.ShowWorldText(ScreenTransitionKind.MoveFade, colour, text, at, Vector3.up, size, scale, 1.0f, 4)
+            : null;
+    }
+
+    // A value in the middle of the view, always green.
+    public ScreenTransition ShowCentreValue(float value, string label, float size)
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        Camera view = Camera.main;
+        if (LevelOver() || screens == null || view == null)
+            return null;
+        Vector3 at = view.ViewportToWorldPoint(new Vector3(0.5f, 0.5f, 0f));
+        at.z = -8.0f;
+        string text = value == 0f ? label : label + CentreSeparator + Number(value);
+        return screens.ShowWorldText(ScreenTransitionKind.Spin, Color.green, text, at, Vector3.zero, size, 1.1f, 1.0f, 4);
+    }
+
+    public void PointAtGrocery(GroceryRecord record, float value, int style)
+    {
+        if (record == null)
+            return;
+        Vector3 at = record.owner != null ? GameUtil.GetRendererBounds(record.owner.gameObject).center : record.storedPoint;
+        ShowValueNear(at, value, true, style);
+    }
+
+    public void PointAtLater(float delay, float value, bool show)
+    {
+        StartCoroutine(PointAfter(delay, value, show));
+    }
+
+    IEnumerator PointAfter(float delay, float value, bool show)
+    {
+        yield return new WaitForSeconds(delay);
+        PointAt(value, show);
+    }
+
     // Seconds given to the time limit (a pickup's), shown beside the timer.
     public void ApplyTimeBonus(float seconds)
     {

@@ -105,6 +105,25 @@ namespace GameTests
         }
 
         [Test]
+        public void AValuePointedAtTheTimerLaterGivesItsSecondsAndNothingShowsOnceTheLevelIsOver()
+        {
+            HintRule rule = Limit(30f, 0f);
+            rule.remaining = 10f;
+            mode.playState = 0;
+            Keep(new GameObject(HintRule.BonusLabelName));
+            LevelGoal goal = Keep(new GameObject("Goal")).AddComponent<LevelGoal>();
+            goal.PointAtLater(0.5f, 4f, false);
+            Frames(20);
+            Assert.AreEqual(10f, rule.remaining, "not before the delay");
+            Frames(20);
+            Assert.AreEqual(14f, rule.remaining);
+            mode.playState = 3;
+            Assert.IsNull(goal.ShowValueAtGrocery(MakeGrocery(1, 0, 0).record, 5f, "label", 1f));
+            Assert.IsNull(goal.ShowCentreValue(5f, "label", 1f));
+            Assert.IsNull(goal.ShowMessage(0.5f, 0.5f, "text", 4, Color.white, 0f, 0f, 0f));
+        }
+
+        [Test]
         public void TheTimeBonusOfModeBNeedsTimeLeftAndArmsTheLimitAgain()
         {
             HintRule rule = Limit(30f, 0f);
