@@ -35,6 +35,11 @@ namespace GameBenchmarks
             dragging.AddComponent<DragController>();
             dragging.transform.parent = s_Libraries.transform;
             prefabs.draggingPrefab = dragging;
+            // The level manager's prefab, with no themes of its own.
+            GameObject levels = new GameObject("LevelManagerTemplate");
+            levels.AddComponent<LevelManager>();
+            levels.transform.parent = s_Libraries.transform;
+            prefabs.levelManagerPrefab = levels;
             return s_Libraries;
         }
 

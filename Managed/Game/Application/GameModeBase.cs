@@ -303,7 +303,24 @@ public abstract class GameModeBase : MonoBehaviour
     {
         int group = SoundGroupFor(goalKind);
         ResourceHandle chosen = group == 0 ? SoundLibrary.ModeA : group == 1 ? SoundLibrary.ModeB : group == 2 ? SoundLibrary.ModeC : null;
+        // The groups a replayed level already holds stay: loading them again would only release
+        // and read the same sounds (and free whatever else nothing holds on to).
+        if (OnlyLoaded(SoundLibrary.Level, chosen))
+            return;
         SoundLibrary.Load(new ResourceHandle[] { SoundLibrary.Level, chosen });
+    }
+
+    static bool OnlyLoaded(ResourceHandle common, ResourceHandle chosen)
+    {
+        foreach (ResourceHandle handle in SoundLibrary.Handles)
+        {
+            if (handle.kind == ResourceHandle.Permanent)
+                continue;
+            bool wanted = handle == common || handle == chosen;
+            if (handle.IsLoaded != wanted)
+                return false;
+        }
+        return true;
     }
 
     // The mode's music from clips of the loaded groups, looping at half volume.

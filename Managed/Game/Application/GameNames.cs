@@ -25,4 +25,17 @@ public static class GameNames
     public const string PushObject = "PushRegistration";
     public const string StartupObject = "Startup";
     public const string TrackerObject = "Tracker";
+    public const string LevelManagerObject = "LevelManager";
+
+    // The bagging mode's names: the tutorial layer the hint visits, the two objects the
+    // bag-replacing power-up turns away, and the flash materials' colour property.
+    public const string TutorialLayer = "Tutorial";
+    public const string BagHolderObject = "BagHolder";
+    public const string BagLidObject = "BagLid";
+    public const string FlashColorProperty = "_Color";
+
+    // The two scene objects marking the left and right screen edges; screens align their side
+    // buttons with them (x only).
+    public const string LeftEdgeMarker = "ScreenEdgeLeft";
+    public const string RightEdgeMarker = "ScreenEdgeRight";
 }

@@ -15,6 +15,7 @@ public class GameRoot : MonoBehaviour
     static UIManager uiManager;
     static ScreenController screenController;
     static DragController dragController;
+    static LevelManager levelManager;
     static InterstitialAds interstitialAds;
     static VanturaTracker vanturaTracker;
     static PlayerIOSession onlineClient;
@@ -76,6 +77,14 @@ public class GameRoot : MonoBehaviour
         if (instance == null)
             CreateRoot();
         return dragController;
+    }
+
+    // The level's themes and group search; null when the library has no level-manager prefab.
+    public static LevelManager get_LevelManager()
+    {
+        if (levelManager == null)
+            CreateRoot();
+        return levelManager;
     }
 
     // The back end's client component.
@@ -181,6 +190,10 @@ public class GameRoot : MonoBehaviour
         if (dragController == null)
             Debug.LogError("The prefab library's dragging prefab is missing or has no drag controller; touches move no grocery");
 
+        GameObject levels = InstantiateChild(library != null ? library.levelManagerPrefab : null, GameNames.LevelManagerObject);
+        if (levels != null)
+            levelManager = levels.GetComponent<LevelManager>();
+
         gameFlow = MakeChild(GameNames.FlowObject).AddComponent<GameFlow>();
         onlineClient = MakeChild(GameNames.OnlineClientObject).AddComponent<PlayerIOSession>();
         MakeChild(GameNames.PushObject).AddComponent<PushRegistration>();
@@ -221,6 +234,7 @@ public class GameRoot : MonoBehaviour
             Application.Quit();
         else
             ScreenOrientationHelper.Update();
+        CoinShop.Update();
         Tracking.SendNextQueued();
         BannerAds.Tick();
     }

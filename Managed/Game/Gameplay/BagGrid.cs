@@ -580,6 +580,32 @@ public class BagGrid : MonoBehaviour
         }
         neighbourTable = table;
         ++evaluationCount;
+        ScoreThemes(mode, table);
+    }
+
+    // The theme rules of the set-up, then those of play (the first made one wins), then, when no
+    // rule theme was made and the level has not failed, the level's themes and groups.
+    static void ScoreThemes(GameModeBase mode, Dictionary<QOB_Grocery, List<QOB_Grocery>> table)
+    {
+        LevelManager levels = GameRoot.get_LevelManager();
+        if (levels == null)
+            return;
+        bool themeMade = false;
+        if (mode != null)
+        {
+            foreach (GameRule rule in mode.setupRules)
+                if (rule != null && rule.GetType() == typeof(ThemeRule))
+                    levels.EvaluateThemeRule(table, (ThemeRule)rule);
+            foreach (GameRule rule in mode.rules)
+            {
+                if (rule == null || rule.GetType() != typeof(ThemeRule))
+                    continue;
+                bool made = levels.EvaluateThemeRule(table, (ThemeRule)rule);
+                themeMade = themeMade || made;
+            }
+        }
+        if (!themeMade && (mode == null || mode.passed))
+            levels.EvaluateBag(table);
     }
 
     public Bounds GetGridBounds()

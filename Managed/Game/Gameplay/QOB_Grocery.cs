@@ -47,6 +47,9 @@ public class QOB_Grocery : MonoBehaviour
     public int originOrientation;
     public Bounds originBounds;
     public bool comboAvailable = true;
+    // Scratch flags of the level manager's group search, meaningful only during one search.
+    public bool searchVisited;
+    public bool searchCandidate;
     public float idleTimer;
     public float idleInterval;
 
@@ -493,6 +496,83 @@ public class QOB_Grocery : MonoBehaviour
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds != null)
             sounds.ResumeSource(soundHandle);
+    }
+
+    // 1 makes the grocery special: the given material, the bagging mode's aura and its looping
+    // sound; 0 greys it and stops that sound.
+    public void SetSpecial(int s, Material material)
+    {
+        if (s == specialState)
+            return;
+        specialState = s;
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (s == 0)
+        {
+            SetTint(Grey);
+            if (sounds != null)
+                sounds.StopSource(soundHandle);
+            soundHandle = -1;
+            return;
+        }
+        if (s != 1)
+            return;
+        if (material != null && mainRenderer != null)
+            mainRenderer.material = material;
+        BaggingMode bagging = BaggingMode.Instance;
+        BaggingAssets assets = bagging != null ? bagging.assets : null;
+        if (assets != null && assets.specialAuraPrefab != null)
+        {
+            GameObject aura = Instantiate(assets.specialAuraPrefab, GetBounds().center, Quaternion.identity) as GameObject;
+            if (aura != null)
+                aura.transform.parent = transform;
+        }
+        if (sounds != null && assets != null)
+            soundHandle = sounds.PlayClip(assets.specialLoopSound, true, true);
+    }
+
+    // Two flashes of half a second after the delay; ignored while a flash runs.
+    public void Flash(float delay)
+    {
+        if (flashing)
+            return;
+        Flash(2, 0.5f, delay, null);
+    }
+
+    public void Flash(int count, float duration, float delay, GroceryCallback callback)
+    {
+        flashing = true;
+        StartCoroutine(FlashRoutine(count, duration, delay, callback));
+    }
+
+    IEnumerator FlashRoutine(int count, float duration, float delay, GroceryCallback callback)
+    {
+        yield return new WaitForSeconds(delay);
+        Material saved = mainRenderer != null ? mainRenderer.sharedMaterial : null;
+        PrefabLibrary prefabs = GameResources.get_Prefabs();
+        if (mainRenderer != null && prefabs != null && prefabs.flashMaterial != null)
+        {
+            Texture texture = saved != null ? saved.mainTexture : null;
+            Material flash = new Material(prefabs.flashMaterial);
+            flash.mainTexture = texture;
+            flash.SetColor(GameNames.FlashColorProperty, Grey);
+            mainRenderer.material = flash;
+            float half = duration * 0.5f;
+            float t = 0;
+            YqInterpolator linear = YqAnimation.PickEasing(0);
+            for (int i = 0; i < count; ++i)
+            {
+                YqAnimMaterialColor.Run(flash, YqAnimation.VALUE_MODE.Explicit, Grey, Color.white, linear, half, t, null, null);
+                t += half;
+                YqAnimMaterialColor.Run(flash, YqAnimation.VALUE_MODE.Explicit, Color.white, Grey, linear, half, t, null, null);
+                t += half;
+            }
+        }
+        yield return new WaitForSeconds(count * duration);
+        if (mainRenderer != null && saved != null)
+            mainRenderer.sharedMaterial = saved;
+        flashing = false;
+        if (callback != null)
+            callback(this);
     }
 
     public void SetTint(Color c)

@@ -192,6 +192,71 @@ public static class Popups
             Vector3.one * LevelIconScale, Text(key), Text(PlayKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
     }
 
+    // The bagging mode's dialogs --------------------------------------------------------------
+
+    public static readonly string[] HelpTitleKeys = { "POPUP_HELP_TITLE_1", "POPUP_HELP_TITLE_2", "POPUP_HELP_TITLE_3", "" };
+    public const string HelpButtonKey = "POPUP_HELP_NEXT";
+    public const string SummaryTitleKey = "POPUP_SUMMARY_TITLE";
+
+    static BaggingAssets BaggingConfiguration()
+    {
+        BaggingMode mode = BaggingMode.Instance;
+        return mode != null ? mode.assets : null;
+    }
+
+    // One how-to-play page (0 to 3) on the picture popup, its picture from the running bagging
+    // mode; the key actions are saved while it shows and put back when it has gone.
+    static void ShowHowToPlayPage(int page)
+    {
+        BaggingAssets assets = BaggingConfiguration();
+        if (assets == null)
+        {
+            Debug.LogError("Popups: the how-to-play pages need a running bagging mode");
+            return;
+        }
+        GameObject picture = assets.helpPagePictures != null && page < assets.helpPagePictures.Length ? assets.helpPagePictures[page] : null;
+        string titleKey = HelpTitleKeys[page];
+        PopupQueue.ShowPicture(titleKey.Length > 0 ? Text(titleKey) : "", Text(HelpButtonKey), picture, Vector3.one, Vector3.zero,
+            PushKeys(), restoreKeys, null);
+    }
+
+    public static void ShowHowToPlayPage1() { ShowHowToPlayPage(0); }
+    public static void ShowHowToPlayPage2() { ShowHowToPlayPage(1); }
+    public static void ShowHowToPlayPage3() { ShowHowToPlayPage(2); }
+    public static void ShowHowToPlayPage4() { ShowHowToPlayPage(3); }
+
+    public static void ShowProgressBonus(int stars, int score, int coinsForStars, int coinsForScore)
+    {
+        BaggingAssets assets = BaggingConfiguration();
+        if (assets == null)
+            return;
+        PopupCallback opened = p =>
+        {
+            BonusCard card = p.Icon != null ? p.Icon.GetComponent<BonusCard>() : null;
+            if (card != null)
+                card.SetValues(stars, score, coinsForStars, coinsForScore);
+            InstallKeys(p, false);
+        };
+        PopupQueue.ShowIconNotice(Text(CoinsTitleKey), "", Text(OkKey), assets.bonusPicture, Vector3.one, Vector3.zero, opened,
+            restoreKeys, null);
+    }
+
+    public static void ShowRewardSummary(int stars, int score, int starCoins, int scoreCoins)
+    {
+        BaggingAssets assets = BaggingConfiguration();
+        if (assets == null)
+            return;
+        PopupCallback opened = p =>
+        {
+            CountLabels counts = p.Icon != null ? p.Icon.GetComponent<CountLabels>() : null;
+            if (counts != null)
+                counts.SetCounts(stars, score, starCoins, scoreCoins);
+            InstallKeys(p, false);
+        };
+        PopupQueue.ShowIconNotice(Text(SummaryTitleKey), "", Text(OkKey), assets.summaryPicture, Vector3.one, Vector3.zero, opened,
+            restoreKeys, null);
+    }
+
     // Coins --------------------------------------------------------------------------------------
 
     public static void ShowCoinsReceived(int amount)

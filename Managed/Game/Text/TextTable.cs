@@ -45,6 +45,7 @@ public static class TextTable
     public static TextConfig Config { get { return config; } }
     public static int LoadedSheetCount { get { return loadedSheets.Count; } }
     public static int RegisteredCount { get { return registry.Count; } }
+    public static TextEntry[] Descriptors { get { return descriptors.ToArray(); } }
     public static string CurrentLanguage { get { return currentSheet != null ? currentSheet.languageName : ""; } }
 
     // Start-up --------------------------------------------------------------------------------

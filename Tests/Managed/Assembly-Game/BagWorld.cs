@@ -205,6 +205,11 @@ namespace GameTests
             dragging.AddComponent<DragController>();
             dragging.transform.parent = s_Libraries.transform;
             library.draggingPrefab = dragging;
+            // The level manager's prefab, with no themes: the bag worlds that score set their own.
+            GameObject levels = new GameObject("LevelManagerTemplate");
+            levels.AddComponent<LevelManager>();
+            levels.transform.parent = s_Libraries.transform;
+            library.levelManagerPrefab = levels;
             EngineProbe.AddResource(GameResources.LibraryPath.ToLowerInvariant(), s_Libraries);
             s_Settings = new GameObject("Settings");
             s_Settings.AddComponent<SettingsLibrary>();
@@ -223,7 +228,7 @@ namespace GameTests
             OrvelEngine.Random.seed = 67;
             // A root built before the libraries were listed (by a fixture that needs none) has no
             // drag controller; it is built again with them.
-            if (GameRoot.Instance != null && GameRoot.get_DragController() == null)
+            if (GameRoot.Instance != null && (GameRoot.get_DragController() == null || GameRoot.get_LevelManager() == null))
                 Object.DestroyImmediate(GameRoot.Instance.gameObject);
             prefabs = GameResources.get_Prefabs();
             settings = GameResources.get_Settings();

@@ -1,0 +1,190 @@
+using System;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+// What the bagging level's cards share: the screen-edge layout, the marker each card places once,
+// and the cards' way to the running bagging mode (its coin shop, level board and marker prefab)
+// and to the services they report to. Where an owner is not part of the game yet its step is
+// skipped here, in one place.
+public static class BaggingCards
+{
+    public static readonly Vector3 MarkerViewport = new Vector3(0.5f, 0f, 0f);
+    public const float MarkerRise = 1.6f;
+    public const float MarkerDepth = -2f;
+
+    // World x of the left and right screen-edge markers; false (logged) when the scene lacks one.
+    public static bool EdgeMarkers(out float left, out float right)
+    {
+        GameObject a = GameObject.Find(GameNames.LeftEdgeMarker);
+        GameObject b = GameObject.Find(GameNames.RightEdgeMarker);
+        left = a != null ? a.transform.position.x : 0f;
+        right = b != null ? b.transform.position.x : 0f;
+        if (a != null && b != null)
+            return true;
+        Debug.LogError("The scene has no screen-edge marker \"" + (a == null ? GameNames.LeftEdgeMarker : GameNames.RightEdgeMarker)
+            + "\"; the card's buttons stay where they are");
+        return false;
+    }
+
+    public static void SetLocalX(Component c, float x)
+    {
+        if (c == null)
+            return;
+        Vector3 p = c.transform.localPosition;
+        p.x = x;
+        c.transform.localPosition = p;
+    }
+
+    // The marker under a card, made once from the mode's marker prefab; null without a prefab or
+    // when the copy is not a game object.
+    public static GameObject PlaceMarker(Transform card)
+    {
+        GameObject prefab = MarkerPrefab();
+        if (prefab == null)
+            return null;
+        Camera view = Camera.main;
+        Vector3 p = view != null ? view.ViewportToWorldPoint(MarkerViewport) : Vector3.zero;
+        Vector3 at = new Vector3(p.x, p.y + MarkerRise, MarkerDepth);
+        GameObject made = Object.Instantiate(prefab, at, Quaternion.identity) as GameObject;
+        if (made == null)
+            return null;
+        made.transform.parent = card;
+        made.transform.localPosition = at;
+        return made;
+    }
+
+    // ---- The running bagging mode.
+
+    public static BaggingMode Mode() { return BaggingMode.Instance; }
+
+    // The level record's win count and the mode's intro flag (its tutorial on a first play).
+    public static int Wins()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.levelInfo != null ? mode.levelInfo.wins : 0;
+    }
+
+    public static bool IntroFlag()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.tutorialEnabled;
+    }
+
+    // The mode's power-up prefabs, in slot order; none without a mode.
+    public static Powerup[] PowerupPrefabs()
+    {
+        BaggingMode mode = Mode();
+        return mode != null && mode.assets != null ? mode.assets.powerupPrefabs : null;
+    }
+
+    public static void ShowHowToPlay()
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.ShowHowToPlay();
+    }
+
+    public static int ModeMultiplier()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.scoreMultiplier : 1;
+    }
+
+    public static void SetModeMultiplier(int k)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.scoreMultiplier = k;
+    }
+
+    public static ThemeSelector ModeSelector()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.themeSelector : null;
+    }
+
+    public static FloatingHint ModeBanner()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.hint : null;
+    }
+
+    public static GameObject MarkerPrefab()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.markerPrefab : null;
+    }
+
+    // Opens the running mode's coin shop with the message.
+    public static void OpenShop(string messageKey)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null && mode.shopScreen != null)
+            mode.shopScreen.Open(messageKey);
+    }
+
+    // The multiplier sound at the pitch of k's entry (2, 4, 8 take entries 0, 1, 2 when the list
+    // has them; other values keep the clip's pitch).
+    public static void PlayMultiplierSound(int k)
+    {
+        BaggingMode mode = Mode();
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (mode == null || sounds == null || mode.multiplierSound == null)
+            return;
+        int source = sounds.PlaySound(mode.multiplierSound);
+        int entry = k == 2 ? 0 : k == 4 ? 1 : k == 8 ? 2 : -1;
+        float[] pitches = mode.multiplierPitches;
+        if (entry >= 0 && pitches != null && entry < pitches.Length)
+            sounds.SetPitch(source, pitches[entry]);
+    }
+
+    public static void PlayLandingSound()
+    {
+        BaggingMode mode = Mode();
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (mode != null && sounds != null && mode.landingSound != null)
+            sounds.PlaySound(mode.landingSound);
+    }
+
+    // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
+    // does: the marker's switch, its level board and the board's buttons, its colour feedback, and
+    // the popup callbacks it installs again on resuming.
+    public static void SwitchMarker(GameObject marker, bool on) { }
+    public static MonoBehaviour ModeBoard() { return null; }
+    public static void SetBoardButtons(MonoBehaviour board, bool on) { }
+    public static void ModeColour(Color c) { }
+    public static void RegisterPopupCallbacks() { }
+
+    public static void PlayClick()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayClick();
+    }
+
+    public static void PlayBack()
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null)
+            screens.PlayBackSound();
+    }
+
+    // ---- Services.
+
+    // A fresh load of the remote-content document; the document has no such request yet.
+    public static void ReloadContent() { }
+
+    // The shop's analytics reports are not part of the tracker yet.
+    public static void LogShopOpened(int balance) { }
+    public static void LogShopItem(string key) { }
+
+    // The social network's control is not part of the game yet: nobody is logged in, and nothing
+    // is published.
+    public static bool SocialLoggedIn() { return false; }
+    public static void SocialLogin() { }
+    public static void PostScore(Action<bool> done) { }
+    public static void PostAchievement(Action<bool> done) { }
+
+    // The support link of the current level; the link service has no support link yet.
+    public static void OpenSupportLink() { }
+}

@@ -1,0 +1,274 @@
+using System.Collections;
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+namespace GameTests
+{
+    // A power-up that notes its last chance and whether the finale had started by then.
+    public class LastChancePowerup : Powerup
+    {
+        public static readonly List<string> heard = new List<string>();
+
+        public override IEnumerator EffectRoutine() { yield break; }
+
+        public override IEnumerator LastChanceRoutine()
+        {
+            heard.Add(name + (BaggingMode.Instance.finaleStarted ? " in the finale" : " before it"));
+            yield break;
+        }
+    }
+
+    [TestFixture]
+    public class PowerupTests : BaggingWorldFixture
+    {
+        static readonly POINTER_INFO TapRecord = new POINTER_INFO { kind = (int)PointerEventKind.Tap };
+
+        // A power-up button: a kit push button with the power-up beside it.
+        T MakePowerup<T>(string powerupName, int order) where T : Powerup
+        {
+            GameObject o = Keep(new GameObject(powerupName));
+            UIPushButton button = o.AddComponent<UIPushButton>();
+            button.width = 2;
+            button.height = 2;
+            T p = o.AddComponent<T>();
+            p.order = order;
+            p.trackingName = powerupName;
+            return p;
+        }
+
+        static void Tap(Powerup p)
+        {
+            p.button.TakePointer(TapRecord);
+        }
+
+        RandomEventTrigger MakeTrigger(params GameObject[] items)
+        {
+            GameObject o = Keep(new GameObject("Delivery"));
+            RandomEventTrigger trigger = o.AddComponent<RandomEventTrigger>();
+            trigger.items = new List<GameObject>(items);
+            trigger.queue = new List<GameObject>(items);
+            trigger.enabled = false;
+            bagging.eventTriggers = new[] { trigger };
+            bagging.eventInfos = new RuleEventInfo[1];
+            return trigger;
+        }
+
+        [Test]
+        public void TheDeliveryQueuesCopiesOfOneGroceryThatReachTheBeltFirst()
+        {
+            GameObject apple = Prefab(1), pear = Prefab(2), plum = Prefab(3);
+            // Spawned copies of an inactive template would stay inactive on the belt.
+            foreach (GameObject p in new[] { apple, pear, plum })
+                p.SetActive(true);
+            MakeTrigger(apple, pear);
+            PowerupC delivery = MakePowerup<PowerupC>("Delivery", 0);
+            OrvelEngine.Random.seed = 5;
+            Tap(delivery);
+            Assert.AreEqual(5, bagging.pendingGroceries.Count);
+            GameObject chosen = bagging.pendingGroceries[0];
+            Assert.IsTrue(chosen == apple || chosen == pear, "a grocery of the first delivery");
+            Assert.IsTrue(bagging.pendingGroceries.TrueForAll(g => g == chosen), "five copies of one");
+            Assert.AreEqual(0, delivery.charges);
+
+            // The belt takes the queued groceries before the delivery's own.
+            bagging.eventTriggers[0].items = new List<GameObject> { plum };
+            bagging.eventTriggers[0].queue = new List<GameObject> { plum };
+            bagging.pendingGroceries.RemoveRange(2, 3);
+            StartBelt();
+            bagging.StartCoroutine(bagging.PlayRoutine());
+            List<string> order = new List<string>();
+            FramesUntil(() =>
+            {
+                foreach (QOB_Grocery g in belt.groceries)
+                    if (!order.Contains(g.GetInstanceID().ToString()))
+                    {
+                        order.Add(g.GetInstanceID().ToString());
+                        order.Add("type" + (int)g.record.groceryType);
+                    }
+                return order.Count >= 6;
+            }, 1500);
+            bagging.finished = true;
+            Frames(1);
+            int chosenType = (int)chosen.GetComponent<QOB_Grocery>().record.groceryType;
+            CollectionAssert.AreEqual(new[] { "type" + chosenType, "type" + chosenType, "type3" },
+                new[] { order[1], order[3], order[5] });
+        }
+
+        [Test]
+        public void ADeliveryWithoutGroceriesQueuesNothingAndSaysSo()
+        {
+            MakeTrigger();
+            PowerupC delivery = MakePowerup<PowerupC>("Delivery", 0);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Tap(delivery);
+                Assert.AreEqual(1, log.Count(LogType.Error));
+            }
+            Assert.AreEqual(0, bagging.pendingGroceries.Count);
+        }
+
+        [Test]
+        public void AOneChargePowerupIgnoresTheSecondTap()
+        {
+            GameObject apple = Prefab(1);
+            MakeTrigger(apple);
+            PowerupC delivery = MakePowerup<PowerupC>("Delivery", 0);
+            List<Powerup> used = new List<Powerup>();
+            delivery.SetUsedCallback(p => used.Add(p));
+            Tap(delivery);
+            Tap(delivery);
+            Assert.AreEqual(5, bagging.pendingGroceries.Count);
+            Assert.AreEqual(1, used.Count, "the used callback runs with the last charge");
+            Assert.AreSame(delivery, used[0]);
+        }
+
+        [Test]
+        public void TheFreshBagIsRefusedOnAnEmptyBagAndKeepsItsCharge()
+        {
+            PowerupB fresh = MakePowerup<PowerupB>("FreshBag", 0);
+            Tap(fresh);
+            Assert.AreEqual(1, fresh.charges);
+            Assert.IsTrue(drag.dragEnabled, "play was not suspended");
+
+            List<QOB_Grocery> inBag = Row(7, 0, 0, 2);
+            Settle();
+            Tap(fresh);
+            Assert.AreEqual(0, fresh.charges);
+            Assert.IsFalse(drag.dragEnabled, "play is suspended while the bag is replaced");
+            Assert.AreEqual(1, goal.bagEvents.Count, "the goal hears of the thrown bag");
+            foreach (QOB_Grocery g in inBag)
+                Assert.IsFalse(g.comboAvailable);
+            Frames(70);
+            foreach (QOB_Grocery g in inBag)
+                Assert.IsTrue(g.detached, "thrown out with the bag");
+            Frames(200);
+            Assert.IsTrue(drag.dragEnabled, "play resumes");
+        }
+
+        [Test]
+        public void TheSlowDownCountsDownOnlyWhileArmed()
+        {
+            PowerupD slow = MakePowerup<PowerupD>("SlowDown", 0);
+            slow.Arm();
+            slow.duration = 1.0f;
+            Tap(slow);
+            Assert.AreEqual(0.25f, belt.speedFactor, 1e-6f);
+            Frames(31);
+            Assert.IsTrue(slow.running);
+            Assert.AreEqual(1.0f, slow.remaining, 0.04f, "the countdown starts after half a second");
+            Frames(30);
+            Assert.AreEqual(0.5f, slow.remaining, 0.04f);
+            slow.Disarm();
+            Frames(60);
+            Assert.AreEqual(0.5f, slow.remaining, 0.04f, "held while disarmed");
+            slow.Arm();
+            Frames(31);
+            Assert.IsFalse(slow.running);
+            Assert.AreEqual(1.0f, belt.speedFactor, 1e-6f);
+        }
+
+        [Test]
+        public void TheDoubleMultiplierKeepsTheThemesCap()
+        {
+            PowerupG twice = MakePowerup<PowerupG>("Twice", 0);
+            twice.charges = 3;
+            List<int> seen = new List<int>();
+            for (int i = 0; i < 3; ++i)
+            {
+                goal.SetScoreMultiplier(i == 0 ? 2 : i == 1 ? 4 : 8);
+                Tap(twice);
+                seen.Add(goal.GetScoreMultiplier());
+            }
+            CollectionAssert.AreEqual(new[] { 4, 8, 8 }, seen);
+        }
+
+        [Test]
+        public void TheClearingTakesTheSpecialGroceriesAndTheirSurroundings()
+        {
+            List<QOB_Grocery> row = Row(8, 0, 0, 6);
+            Settle();
+            row[1].SetSpecial(1, null);
+            row[3].fragility.removeNow = true;
+            PowerupE clearing = MakePowerup<PowerupE>("Clearing", 0);
+            clearing.radius = 2;
+            Tap(clearing);
+            // Within two cells of column 1: columns 0 to 3, of which the one already leaving play is
+            // not taken again.
+            for (int i = 0; i < row.Count; ++i)
+                Assert.AreEqual(i <= 2, row[i].detached, "column " + i);
+        }
+
+        [Test]
+        public void AFiredRuleWithNoTimeLeftRunsTheFinaleThenEndsPlay()
+        {
+            LastChancePowerup.heard.Clear();
+            bagging.activePowerups = new List<Powerup>
+            {
+                MakePowerup<LastChancePowerup>("first", 0), MakePowerup<LastChancePowerup>("second", 0),
+            };
+            FixedRule rule = Keep(new GameObject("Rule")).AddComponent<FixedRule>();
+            rule.fire = true;
+            rule.triggerAction = 2;
+            bagging.rules = new GameRule[] { rule };
+            using (EventJournal journal = new EventJournal())
+            {
+                Frames(1);
+                Assert.IsFalse(rule.armed, "fired");
+                // Each last chance is waited for.
+                Frames(2);
+                Assert.IsTrue(bagging.finaleStarted);
+                Assert.IsFalse(bagging.ShouldSpawnNextBag(), "no new bag in the finale");
+                Assert.IsFalse(drag.dragEnabled, "play is held during the finale");
+                CollectionAssert.AreEqual(new[] { "second before it", "first before it" }, LastChancePowerup.heard,
+                    "last chances from the last power-up to the first");
+                Assert.AreEqual(0, journal.OfKind(12).Count);
+                Frames(155);
+                Assert.AreEqual(1, journal.OfKind(12).Count, "then the bag is finished at once");
+                Assert.IsTrue(bagging.finished, "and play ends");
+                Assert.IsTrue(drag.dragEnabled);
+            }
+        }
+
+        [Test]
+        public void PowerupsSortByOrderWithEqualOrdersReversed()
+        {
+            Powerup a = MakePowerup<PowerupA>("A", 1), b = MakePowerup<PowerupC>("B", 3), c = MakePowerup<PowerupD>("C", 1),
+                d = MakePowerup<PowerupE>("D", 2), e = MakePowerup<PowerupF>("E", 1);
+            List<Powerup> sorted = BaggingMode.SortPowerups(new List<Powerup> { a, b, c, d, e });
+            CollectionAssert.AreEqual(new[] { b, d, e, c, a }, sorted);
+        }
+
+        [Test]
+        public void TheFirstPlayColumnHoldsOnlyFreshBagsAndEmptySlots()
+        {
+            PowerupB first = MakePowerup<PowerupB>("FreshBag", 0);
+            PowerupC other = MakePowerup<PowerupC>("Delivery", 5);
+            first.gameObject.SetActive(false);
+            other.gameObject.SetActive(false);
+            assets.powerupPrefabs = new Powerup[] { other, first };
+            assets.emptySlotPrefab = Keep(new GameObject("EmptySlot"));
+            bagging.levelInfo = new LevelInfo();
+            bagging.LayOutPowerups();
+            Assert.AreEqual(3, bagging.powerupSlots.Count);
+            Assert.AreEqual(1, bagging.activePowerups.Count);
+            Powerup made = bagging.activePowerups[0];
+            Assert.AreEqual(typeof(PowerupB), made.GetType());
+            Assert.AreNotSame(first, made, "an instance of the prefab");
+            Assert.IsTrue(made.armed);
+            Assert.IsTrue(made.button.ControlEnabled);
+            Assert.AreEqual("FreshBag", made.name);
+            foreach (GameObject slot in bagging.powerupSlots)
+                Keep(slot);
+
+            assets.powerupPrefabs = new Powerup[] { other };
+            bagging.powerupSlots.Clear();
+            bagging.LayOutPowerups();
+            Assert.AreEqual(0, bagging.activePowerups.Count);
+            Assert.AreEqual(3, bagging.powerupSlots.Count, "three empty slots without fresh bags");
+            foreach (GameObject slot in bagging.powerupSlots)
+                Keep(slot);
+        }
+    }
+}
