@@ -328,6 +328,68 @@ public class GameConfig : ILanguageSetting
             .Replace(CurrencyPlaceholder, currency);
     }
 
+    public const string SummaryStarsKey = "summary_stars";
+    public const string SummaryBonusKey = "summary_bonus";
+    public const string SummaryMessageKey = "summary_message";
+    public const string SummaryHeadingKey = "summary_heading";
+    public const string SummaryButtonKey = "summary_button";
+    public const string SummaryPicturePath = "Popups/ProgressSummary";
+    // The icon hidden in the summary's picture: the other requirement's.
+    public const string SummaryStarsHidden = "BonusIcon";
+    public const string SummaryBonusHidden = "StarIcon";
+
+    static PopupCallback s_SummaryConfirmed, s_SummaryClosed;
+
+    // Tells the player how much of a requirement is still missing: a picture popup with the
+    // requirement in its picture; its button leaves for the pack list.
+    public void ShowProgressSummary(bool byStars, int required)
+    {
+        int remaining = RemainingFor(byStars, required);
+        string currency = TextTable.GetText(byStars ? SummaryStarsKey : SummaryBonusKey);
+        string message = ComposeSummaryMessage(TextTable.GetText(SummaryMessageKey), remaining, currency);
+        string heading = TextTable.GetText(SummaryHeadingKey).Replace(CurrencyPlaceholder, currency);
+        string button = TextTable.GetText(SummaryButtonKey);
+        GameObject picture = Resources.Load(SummaryPicturePath) as GameObject;
+        if (s_SummaryConfirmed == null)
+        {
+            s_SummaryConfirmed = OnSummaryConfirmed;
+            s_SummaryClosed = OnSummaryClosed;
+        }
+        string hidden = byStars ? SummaryStarsHidden : SummaryBonusHidden;
+        PopupQueue.ShowIconChoice(heading, picture, Vector3.one, Vector3.zero, message, "", button, null,
+            popup => SummaryPopupLayout(popup, required, hidden), s_SummaryClosed, null, s_SummaryConfirmed);
+    }
+
+    static void SummaryPopupLayout(Popup popup, int required, string hiddenIcon)
+    {
+        GameObject picture = popup != null ? popup.Icon : null;
+        if (picture == null)
+            return;
+        SpriteText text = picture.GetComponentInChildren<SpriteText>();
+        if (text != null)
+            text.Text = required.ToString(CultureInfo.InvariantCulture);
+        foreach (SpriteRoot sprite in picture.GetComponentsInChildren<SpriteRoot>(true))
+            if (sprite.name == hiddenIcon)
+                sprite.Hide(true);
+    }
+
+    public static void OnSummaryConfirmed(Popup popup)
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (screens != null && popup != null)
+            popup.StartCoroutine(screens.ClearMenuDimmer(0.5f));
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.SetState(GameState.LevelSelect);
+    }
+
+    public static void OnSummaryClosed(Popup popup)
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        if (mode != null && mode.resultsScreen != null)
+            mode.resultsScreen.RegisterOrientationCallbacks();
+    }
+
     // ---- Settings and counters.
 
     public bool GetSoundSetting() { return ReadBool(SoundKey, true, false); }

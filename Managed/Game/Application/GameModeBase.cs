@@ -57,6 +57,9 @@ public abstract class GameModeBase : MonoBehaviour
     public RandomEventTrigger[] eventTriggers = new RandomEventTrigger[0];
     public RuleEventInfo[] eventInfos = new RuleEventInfo[0];
     public GameRule[] rules = new GameRule[0];
+    public LevelIntroScreen introScreen;
+    public GameOverScreen pauseScreen;
+    public ResultsScreen resultsScreen;
     public bool altStyle;
     public bool themesEnabled = true;
     public float bagFinishDelay = 5.0f;
@@ -91,6 +94,7 @@ public abstract class GameModeBase : MonoBehaviour
             levels.SetThemesEnabled(themesEnabled);
         FindGoal();
         ClassifyGoal();
+        LoadLevelSounds();
         Tracking.LogProgress(8);
         if (levelInfo != null)
             Tracking.LogLevelStart(levelInfo, PackIndex(levelInfo.pack));
@@ -103,6 +107,8 @@ public abstract class GameModeBase : MonoBehaviour
         SpawnLevelObjects();
         yield return null;
         SetupScene();
+        BuildResultsScreen();
+        ShowOverlay();
         SetupRandomEvents();
         eventInfos = new RuleEventInfo[eventTriggers.Length];
         SetupLevelRules();
@@ -163,7 +169,7 @@ public abstract class GameModeBase : MonoBehaviour
         {
             if (rule is GoalTrackerRule)
                 endReason = 2;
-            else if (rule.GetType().Name == TimerRuleClassName)
+            else if (rule is HintRule)
                 endReason = 1;
         }
         if (!finished)
@@ -190,9 +196,6 @@ public abstract class GameModeBase : MonoBehaviour
         yield return null;
     }
 
-    // The level timer rule belongs to the screens; it is recognised by its class name.
-    public const string TimerRuleClassName = "HintRule";
-
     public abstract IEnumerator OutroRoutine();
     public abstract IEnumerator PlayRoutine();
     public abstract IEnumerator IntroRoutine();
@@ -205,7 +208,140 @@ public abstract class GameModeBase : MonoBehaviour
         {
             flow.restartRequested = false;
             StartLevelSequence();
+            return;
         }
+        if (introScreen != null)
+            introScreen.Open(objective, setupRules, levelSnapshot, StartLevelSequence);
+    }
+
+    // ---- The level's screens.
+
+    public static readonly Vector3 OverlayPosition = new Vector3(0f, 0f, -8f);
+
+    // The intro, results and pause screens, once per level, each parked out of view.
+    public virtual void BuildResultsScreen()
+    {
+        UIPrefabLibrary library = GameResources.get_UIPrefabs();
+        if (library == null)
+            return;
+        GameObject intro = MakeScreen(library.introScreenPrefab, Vector3.zero);
+        introScreen = intro != null ? intro.GetComponent<LevelIntroScreen>() : null;
+        if (introScreen != null)
+            introScreen.transform.position = LevelScreens.ParkedResults;
+        GameObject results = MakeScreen(library.resultsScreenPrefab, Vector3.zero);
+        resultsScreen = results != null ? results.GetComponent<ResultsScreen>() : null;
+        if (resultsScreen != null)
+            resultsScreen.PlaceAt();
+        GameObject pause = MakeScreen(library.pauseScreenPrefab, Vector3.zero);
+        pauseScreen = pause != null ? pause.GetComponent<GameOverScreen>() : null;
+        if (pauseScreen != null)
+            pauseScreen.Close();
+    }
+
+    static GameObject MakeScreen(GameObject prefab, Vector3 at)
+    {
+        if (prefab == null)
+            return null;
+        GameObject made = Instantiate(prefab, at, Quaternion.identity) as GameObject;
+        if (made != null)
+            made.SetActive(true);
+        return made;
+    }
+
+    // The in-game overlay, inactive until the mode's intro; its pause button pauses the level.
+    public virtual void ShowOverlay()
+    {
+        UIPrefabLibrary library = GameResources.get_UIPrefabs();
+        GameObject made = library != null && library.overlayPrefab != null
+            ? Instantiate(library.overlayPrefab, OverlayPosition, Quaternion.identity) as GameObject : null;
+        if (made != null)
+            made.SetActive(true);
+        InGameOverlay overlay = made != null ? made.GetComponent<InGameOverlay>() : null;
+        if (overlay == null)
+        {
+            Debug.LogError(name + ": the UI prefab library has no in-game overlay");
+            return;
+        }
+        overlay.RefreshAnchors();
+        overlay.Deactivate();
+        overlay.closeCallback = OpenPauseScreen;
+    }
+
+    protected static InGameOverlay Overlay() { return InGameOverlay.Instance; }
+
+    public virtual void OpenPauseScreen()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.Pause();
+        if (pauseScreen != null)
+            pauseScreen.Open();
+    }
+
+    // Interruptions during play open the pause screen.
+    public void RegisterPopupCallbacks()
+    {
+        ScreenOrientationHelper.firstHandler = OpenPauseScreen;
+        ScreenOrientationHelper.secondHandler = null;
+        ScreenOrientationHelper.thirdHandler = OpenPauseScreen;
+    }
+
+    protected virtual void OnApplicationPause(bool pausedNow)
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (pausedNow && flow != null && flow.state == GameState.Playing && (playState == 1 || playState == 2) && !flow.restartRequested)
+            OpenPauseScreen();
+    }
+
+    // The results screen after the popups have gone.
+    public virtual IEnumerator ResultsRoutine()
+    {
+        PopupQueue.Clear();
+        if (resultsScreen != null)
+            yield return StartCoroutine(resultsScreen.Show(passed, levelSnapshot, levelInfo));
+    }
+
+    // The level group and the mode's group of the goal kind, together.
+    public void LoadLevelSounds()
+    {
+        int group = SoundGroupFor(goalKind);
+        ResourceHandle chosen = group == 0 ? SoundLibrary.ModeA : group == 1 ? SoundLibrary.ModeB : group == 2 ? SoundLibrary.ModeC : null;
+        // The groups a replayed level already holds stay: loading them again would only release
+        // and read the same sounds (and free whatever else nothing holds on to).
+        if (OnlyLoaded(SoundLibrary.Level, chosen))
+            return;
+        SoundLibrary.Load(new ResourceHandle[] { SoundLibrary.Level, chosen });
+    }
+
+    static bool OnlyLoaded(ResourceHandle common, ResourceHandle chosen)
+    {
+        foreach (ResourceHandle handle in SoundLibrary.Handles)
+        {
+            if (handle.kind == ResourceHandle.Permanent)
+                continue;
+            bool wanted = handle == common || handle == chosen;
+            if (handle.IsLoaded != wanted)
+                return false;
+        }
+        return true;
+    }
+
+    // The mode's music from clips of the loaded groups, looping at half volume.
+    protected void PlayModeMusic(string key, ResourceHandle group, params string[] clipNames)
+    {
+        SoundManager sounds = GameRoot.get_SoundManager();
+        if (sounds == null || group == null || !group.IsLoaded)
+            return;
+        List<AudioClip> clips = new List<AudioClip>();
+        foreach (string clipName in clipNames)
+        {
+            AudioClip clip = group.Get(clipName) as AudioClip;
+            if (clip != null)
+                clips.Add(clip);
+        }
+        if (clips.Count == 0)
+            return;
+        sounds.PlayMusic(key, null, clips.ToArray(), true, 0.5f, false);
     }
 
     // Finds the bag (by tag) and hands it every grocery already in the scene; spawns one when
@@ -413,6 +549,9 @@ public abstract class GameModeBase : MonoBehaviour
 
     IEnumerator LevelSequence()
     {
+        RegisterPopupCallbacks();
+        if (Overlay() != null)
+            Overlay().EnablePauseButton();
         EventDispatcher.Raise(new EventBase((int)GameEventKind.LevelStarted));
         foreach (GameRule rule in rules)
             if (rule != null)
@@ -423,6 +562,10 @@ public abstract class GameModeBase : MonoBehaviour
 
         yield return StartCoroutine(PlayRoutine());
 
+        if (pauseScreen != null)
+            pauseScreen.Close();
+        if (Overlay() != null)
+            Overlay().DisablePauseButton();
         foreach (GameRule rule in rules)
             if (rule != null)
                 rule.Deactivate();
@@ -462,6 +605,31 @@ public abstract class GameModeBase : MonoBehaviour
             if (ads != null)
                 ads.ArmNextRequest();
         }
+        yield return StartCoroutine(ResultsRoutine());
+        if (passed)
+            OfferFollowUp();
+    }
+
+    List<LevelPack> m_OpenedPacks;
+    List<LevelInfo> m_OpenedLevels;
+
+    // After a passed level: the first pack or level the pass opened, else the rating prompt.
+    void OfferFollowUp()
+    {
+        if (m_OpenedPacks != null && m_OpenedPacks.Count > 0)
+        {
+            LevelPack first = m_OpenedPacks[0];
+            Popups.ShowPackUnlocked(first, first.starsRequired > 0 ? 1 : first.bonusRequired > 0 ? 2 : 0);
+        }
+        else if (m_OpenedLevels != null && m_OpenedLevels.Count > 0)
+        {
+            Popups.ShowLevelUnlocked(m_OpenedLevels[0]);
+        }
+        else if (Popups.ratingPrompt != null)
+        {
+            bool bonusChanged = levelInfo != null && levelSnapshot != null && levelInfo.bonus2 != levelSnapshot.bonus2;
+            Popups.ratingPrompt(CountStars() > 1, bonusChanged, false, null);
+        }
     }
 
     void LogLevelEnd(LevelPack pack)
@@ -486,8 +654,8 @@ public abstract class GameModeBase : MonoBehaviour
             return;
         int stars = config.GetTotalStars();
         int bonus = config.GetTotalBonus();
-        flow.UnlockPacks(stars, bonus);
-        flow.UnlockLevels(stars, bonus);
+        m_OpenedPacks = flow.UnlockPacks(stars, bonus);
+        m_OpenedLevels = flow.UnlockLevels(stars, bonus);
         if (flow.currentPack != null)
             flow.currentPack.UnlockNextIfUnconditional();
         if (BuildInfo.Target == 0)

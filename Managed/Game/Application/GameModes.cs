@@ -46,11 +46,53 @@ public abstract class SimpleGameMode : GameModeBase
         return eventTrigger != null && !eventTrigger.HasPending() && BeltEmpty();
     }
 
-    // The bonus needs the level timer with time left. The level timer is a screens' rule that
-    // this build does not carry yet, so no level has time left to give.
-    protected bool TimeBonusGiven(bool showMessage)
+    public const string TimeBonusKey = "mode_time_bonus";
+    public const string TimeBonusSeparator = " ";
+    public const string SecondsKey = "coin_seconds";
+    public const string TimeBonusClose = "!";
+    public const string DefaultMusicKey = "level";
+    public const string AltMusicKey = "level_alt";
+    public const string ModeCMusicKey = "level_c";
+
+    // The bonus needs the level timer with time left: the seconds are pointed at the timer, the
+    // message is shown when asked for, and the timer is armed again.
+    protected bool TimeBonusGiven(bool showMessage, float seconds)
     {
-        return false;
+        HintRule timer = FindObjectOfType(typeof(HintRule)) as HintRule;
+        if (timer == null || timer.remaining <= 0f)
+            return false;
+        string text = TextTable.GetText(TimeBonusKey);
+        if (seconds > 0f)
+        {
+            if (goal != null)
+                goal.PointAt(seconds, false);
+            text = text + TimeBonusSeparator + seconds.ToString("0.##", System.Globalization.CultureInfo.InvariantCulture)
+                + TextTable.GetText(SecondsKey) + TimeBonusClose;
+        }
+        if (showMessage && goal != null)
+            goal.ShowMessage(0.5f, 0.5f, text, 3, Color.white, 0.0f, 0.4f, 1.0f);
+        timer.armed = true;
+        return true;
+    }
+
+    protected void ActivateOverlay(bool active)
+    {
+        InGameOverlay overlay = Overlay();
+        if (overlay == null)
+            return;
+        if (active)
+            overlay.Activate();
+        else
+            overlay.Deactivate();
+    }
+
+    // Modes B and D: the alternative music with the alternative presentation, else the default.
+    protected void PlayBagMusic()
+    {
+        if (altStyle)
+            PlayModeMusic(AltMusicKey, SoundLibrary.ModeC, "mode_c_music");
+        else
+            PlayModeMusic(DefaultMusicKey, SoundLibrary.ModeA, "mode_a_music", "mode_a_event");
     }
 }
 
@@ -95,8 +137,38 @@ public class GameModeB : SimpleGameMode
             bag.info.fillThreshold = bagFillThreshold;
     }
 
+    public override void SpawnLevelObjects()
+    {
+        PlayBagMusic();
+        base.SpawnLevelObjects();
+    }
+
+    // The overlay with the done button: labelled with the bag limit of the last bag-count rule.
+    public override void ShowOverlay()
+    {
+        base.ShowOverlay();
+        LevelEventRule limit = null;
+        foreach (GameRule rule in rules)
+            if (rule != null && rule.GetType() == typeof(LevelEventRule))
+                limit = (LevelEventRule)rule;
+        UIPrefabLibrary library = GameResources.get_UIPrefabs();
+        GameObject prefab = library == null ? null : limit != null ? library.labelledDoneButtonPrefab : library.doneButtonPrefab;
+        GameObject made = prefab != null ? Instantiate(prefab) as GameObject : null;
+        if (made == null)
+            return;
+        doneButton = made.GetComponent<TapTarget>();
+        if (doneButton != null && limit != null)
+            doneButton.SetBagLimit(limit.maxBags);
+        if (Overlay() != null)
+            made.transform.parent = Overlay().transform;
+        Vector3 p = made.transform.localPosition;
+        made.transform.localPosition = new Vector3(p.x, p.y, 0.5f);
+        made.SetActive(false);
+    }
+
     public override IEnumerator IntroRoutine()
     {
+        ActivateOverlay(true);
         if (doneButton != null)
             doneButton.gameObject.SetActive(true);
         if (bag != null)
@@ -106,6 +178,7 @@ public class GameModeB : SimpleGameMode
 
     public override IEnumerator OutroRoutine()
     {
+        ActivateOverlay(false);
         if (doneButton != null)
             doneButton.gameObject.SetActive(false);
         if (belt != null)
@@ -199,7 +272,7 @@ public class GameModeB : SimpleGameMode
     // A timed level whose timer still runs goes on after the bag; the rules are armed again.
     public bool TryTimeBonus()
     {
-        return goalKind == 5 && timeBonusEnabled && TimeBonusGiven(true);
+        return goalKind == 5 && timeBonusEnabled && TimeBonusGiven(true, timeBonus);
     }
 }
 
@@ -210,11 +283,13 @@ public class GameModeC : SimpleGameMode
 
     public override IEnumerator IntroRoutine()
     {
+        ActivateOverlay(true);
         yield return null;
     }
 
     public override IEnumerator OutroRoutine()
     {
+        ActivateOverlay(false);
         yield return null;
     }
 
@@ -222,6 +297,7 @@ public class GameModeC : SimpleGameMode
     {
         base.SpawnLevelObjects();
         TintLevelObjects(Color.red);
+        PlayModeMusic(ModeCMusicKey, SoundLibrary.ModeB, "mode_b_music");
     }
 
     public override IEnumerator PlayRoutine()
@@ -261,7 +337,7 @@ public class GameModeC : SimpleGameMode
 
     public bool TryTimeBonus(bool showMessage)
     {
-        return goalKind == 4 && timeBonusEnabled && TimeBonusGiven(showMessage);
+        return goalKind == 4 && timeBonusEnabled && TimeBonusGiven(showMessage, timeBonus);
     }
 
     // Invoked by message name.
@@ -276,6 +352,12 @@ public class GameModeD : SimpleGameMode
     public bool finishOnSignal = true;
 
     GameEventHandler m_FinishSignal;
+
+    public override void SpawnLevelObjects()
+    {
+        PlayBagMusic();
+        base.SpawnLevelObjects();
+    }
 
     public override void AddListeners()
     {
@@ -294,11 +376,13 @@ public class GameModeD : SimpleGameMode
 
     public override IEnumerator IntroRoutine()
     {
+        ActivateOverlay(true);
         yield return null;
     }
 
     public override IEnumerator OutroRoutine()
     {
+        ActivateOverlay(false);
         yield return null;
     }
 

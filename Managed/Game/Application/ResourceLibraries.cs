@@ -57,6 +57,16 @@ public class UIPrefabLibrary : MonoBehaviour
     public GameObject labelledDoneButtonPrefab;
     // The remaining entries are screens' prefabs, named where those are built.
     public GameObject[] otherPrefabs = new GameObject[20];
+    // The level screens' parts: the score widgets' views by kind, the goal icons by goal kind
+    // (0, 1, 2, then 3 to 5), the flying star, the time limit's view and its rule icon.
+    public GameObject counterViewPrefab;
+    public GameObject timerViewPrefab;
+    public GameObject meterViewPrefab;
+    public GameObject clockViewPrefab;
+    public GameObject[] goalIcons = new GameObject[4];
+    public GameObject starPrefab;
+    public GameObject timeLimitViewPrefab;
+    public GameObject timeLimitRuleIcon;
 }
 
 public class SettingsLibrary : MonoBehaviour

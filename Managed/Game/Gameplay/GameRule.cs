@@ -13,6 +13,19 @@ public abstract class GameRule : MonoBehaviour
     public int kind = 2;
     public bool armed = true;
 
+    public const string DefaultLabelKey = "rule_label";
+
+    readonly CachedLabel m_Label = new CachedLabel();
+
+    protected virtual string DefaultLabel { get { return DefaultLabelKey; } }
+
+    // The caption in the current language. The key stays as it is (a translation looked up as a
+    // key would show the missing-key marker); the text is looked up once per key and language.
+    public virtual string GetLabel()
+    {
+        return m_Label.Get(string.IsNullOrEmpty(labelKey) ? DefaultLabel : labelKey);
+    }
+
     public abstract GameObject GetHudPrefab();
 
     public virtual bool ShouldFire() { return IsSatisfied(); }
@@ -69,4 +82,48 @@ public class GroceryLabel
     public GameObject iconPrefab;
     public SpriteText text;
     public GameObject instance;
+
+    public const string TextObjectName = "GroceryLabel";
+    public const string LabelLayerName = "Screens";
+    public const string FormatKey = "label_format";
+
+    // The caption of the grocery beside the target: its icon when it has one, else a text.
+    public GameObject Attach(GameObject target, Vector3 scale)
+    {
+        if (target == null)
+            return null;
+        Vector3 start = target.transform.position + new Vector3(1.5f * scale.x, 0f, 0f);
+        if (iconPrefab != null)
+        {
+            instance = OrvelEngine.Object.Instantiate(iconPrefab, start, Quaternion.identity) as GameObject;
+            if (instance == null)
+                return null;
+            GameUtil.SetLayerRecursively(instance, LabelLayerName);
+            instance.transform.parent = target.transform;
+            return instance;
+        }
+        GameObject made = new GameObject(TextObjectName);
+        text = made.AddComponent<SpriteText>();
+        GameUtil.SetLayerRecursively(made, LabelLayerName);
+        text.SetCharacterSize(0.8f);
+        text.SetCharacterSpacing(1.0f);
+        text.SetMaxWidth(8.0f);
+        text.multiline = true;
+        LocalizedText format = made.AddComponent<LocalizedText>();
+        format.textKey = FormatKey;
+        format.textSprite = text;
+        LocalizedLabel label = made.AddComponent<LocalizedLabel>();
+        label.key = textKey ?? "";
+        label.Apply();
+        text.SetAnchor(SpriteText.Anchor.MiddleLeft);
+        text.SetAlignment(SpriteText.Alignment.Center);
+        made.transform.position = start;
+        made.transform.localScale = scale;
+        made.transform.parent = target.transform;
+        Renderer r = made.GetComponent<Renderer>();
+        Vector3 offset = r != null ? r.bounds.center - made.transform.position : Vector3.zero;
+        text.SetAnchor(SpriteText.Anchor.MiddleCenter);
+        made.transform.position += offset;
+        return made;
+    }
 }

@@ -125,6 +125,7 @@ public class LevelEventRule : ListeningRule
     }
 
     public override GameObject GetHudPrefab() { return Icon(l => l.bagRuleIcon); }
+    protected override string DefaultLabel { get { return "rule_label_bags"; } }
 }
 
 public class CrushTypeCountRule : ListeningRule
@@ -149,6 +150,7 @@ public class CrushTypeCountRule : ListeningRule
     public override bool IsSatisfied() { return count >= target; }
     public override bool ShouldFire() { return count < target; }
     public override GameObject GetHudPrefab() { return Icon(l => l.countRuleIcon); }
+    protected override string DefaultLabel { get { return "rule_label_crush"; } }
 }
 
 public class ClearBeltRule : GameRule
@@ -365,6 +367,15 @@ public class FullBagRule : ListeningRule
 
     public override bool IsSatisfied() { return reached; }
     public override GameObject GetHudPrefab() { return Icon(l => l.fillRuleIcon); }
+
+    public const string ThresholdPlaceholder = "{0}";
+    protected override string DefaultLabel { get { return "rule_label_full"; } }
+
+    public override string GetLabel()
+    {
+        return base.GetLabel().Replace(ThresholdPlaceholder,
+            threshold.ToString("0.##", System.Globalization.CultureInfo.InvariantCulture));
+    }
 }
 
 public class QuickCrushRule : ListeningRule
@@ -403,4 +414,5 @@ public class QuickCrushRule : ListeningRule
 
     public override bool IsSatisfied() { return done; }
     public override GameObject GetHudPrefab() { return Icon(l => l.countRuleIcon); }
+    protected override string DefaultLabel { get { return "rule_label_quick"; } }
 }

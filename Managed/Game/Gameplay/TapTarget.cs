@@ -21,15 +21,7 @@ public class TapTarget : MonoBehaviour
 
     void Start()
     {
-        foreach (Component c in gameObject.GetComponents(typeof(Component)))
-        {
-            IUIObject control = c as IUIObject;
-            if (control != null)
-            {
-                button = control;
-                break;
-            }
-        }
+        button = LevelScreens.FindControl(gameObject);
         if (m_OnTap == null)
             m_OnTap = OnTap;
         if (button != null)

@@ -12,11 +12,8 @@ namespace GameTests
     {
         public static readonly string[] Lines =
         {
-            // The game mode: the level's screens, overlay, sounds, score reports and popup callbacks.
-            "GameModeBase.introScreen", "GameModeBase.pauseScreen", "GameModeBase.resultsScreen", "GameModeBase.ReportResults",
-            "GameModeBase.OpenPauseScreen", "GameModeBase.ResultsRoutine", "GameModeBase.ShowOverlay",
-            "GameModeBase.BuildResultsScreen", "GameModeBase.LoadLevelSounds", "GameModeBase.RegisterPopupCallbacks",
-            "GameModeBase.OnApplicationPause",
+            // The game mode's score report to the game service (its reporter).
+            "GameModeBase.ReportResults",
             // The dragged grocery's own break preview (the touch controls).
             "QOB_Fragility.PreviewSelfBreak",
             // Kit sprites, texts and panels of the bag, the countdown and the load label.
@@ -25,8 +22,6 @@ namespace GameTests
             "GroceryBadge.text",
             // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
             "GroceryRecord.GetDisplayName", "SoundManager.Start",
-            // Classes the gameplay calls whose owners are not built.
-            "InGameOverlay",
             // The bagging mode's screens and the steps of the mode that drive them: the start card,
             // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
             // level timer of the overlay and the coins of the level.
@@ -34,7 +29,7 @@ namespace GameTests
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
             "LeaderboardScreen",
-            "CoinPickup", "HintRule", "ConveyorBelt.SlideOut",
+            "ConveyorBelt.SlideOut",
             // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
             // of the level board, its buttons; of the social network, the login and the stories.
