@@ -199,6 +199,11 @@ public class GameRoot : MonoBehaviour
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
 
+        if (BuildInfo.onlineFeatures == 1)
+            FacebookControl.Init();
+        GameCenterControl.Init();
+        GameCenterReporter.Init();
+
         TextTable.Init(gameConfig);
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
@@ -269,6 +274,9 @@ public class GameRoot : MonoBehaviour
         PlayerData.Flush();
         Tracking.OnQuit();
         BannerAds.Suspend();
+        GameCenterReporter.Shutdown();
+        FacebookControl.Shutdown();
+        GameCenterControl.Shutdown();
         if (gameConfig != null)
             gameConfig.Save();
     }
@@ -302,6 +310,7 @@ public class GameRoot : MonoBehaviour
         }
         Tracking.OnResume();
         BannerAds.OnResume();
+        FacebookControl.OnPause();
         PlayerData.OnResume();
         if (resumeAction != null)
         {
