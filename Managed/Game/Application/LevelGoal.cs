@@ -265,11 +265,14 @@ public class LevelGoal : MonoBehaviour
         return record.storedPoint;
     }
 
-    static ScreenTransition WorldText(int kind, Color colour, string text, Vector3 position, Vector3 direction, float a, float b,
+    // The screen controller that shows the goal's texts: the root's unless the scene gives one.
+    public ScreenController screens;
+
+    ScreenTransition WorldText(int kind, Color colour, string text, Vector3 position, Vector3 direction, float a, float b,
         float c, int style)
     {
-        ScreenController screens = GameRoot.get_ScreenController();
-        return screens != null ? screens.ShowWorldText((ScreenTransitionKind)kind, colour, text, position, direction, a, b, c, style) : null;
+        ScreenController shownBy = screens != null ? screens : GameRoot.get_ScreenController();
+        return shownBy != null ? shownBy.ShowWorldText((ScreenTransitionKind)kind, colour, text, position, direction, a, b, c, style) : null;
     }
 
     public ScreenTransition ShowValueAtGrocery(GroceryRecord record, float value, string label, float size)
