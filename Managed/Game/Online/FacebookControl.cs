@@ -142,6 +142,20 @@ public static class FacebookControl
         Unsubscribe();
     }
 
+    // Back to the state of a fresh launch, unsubscribed (settings are read again on next use).
+    public static void Reset()
+    {
+        Unsubscribe();
+        ClearCache();
+        friendsReceived = null;
+        pendingDialogCallback = null;
+        publishPending = false;
+        state = FacebookState.LoggedOut;
+        connectPromptArmed = true;
+        s_AppId = null;
+        s_AppSecret = null;
+    }
+
     public static void OnPause()
     {
         FacebookBinding.setSessionLoginBehavior(FacebookSessionLoginBehavior.UseSystemAccountIfPresent);
