@@ -66,6 +66,12 @@ namespace GameTests
             GameCenterControl.osMajorVersion = () => 6;
             GameCenterReporter.Reset();
             logged.Clear();
+            Listen();
+        }
+
+        // Log recorders of the helpers unregister every callback: a fixture listens again after them.
+        protected void Listen()
+        {
             Application.RegisterLogCallback((condition, stack, type) => logged.Add(condition));
         }
 
