@@ -35,7 +35,8 @@ public class LeaderboardList : MonoBehaviour
     public Color[] rankColours = new Color[0];
     public GameObject ownActionPrefab;
     public GameObject challengePrefab;
-    public Friend friend;
+    // The shown entry is the screen's to set at run time, never part of the row prefab.
+    [System.NonSerialized] public Friend friend;
     public Color ownColour = Color.yellow;
     public GameObject ownAction;
     public GameObject challengeMark;

@@ -266,3 +266,371 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    using OrvelPluginTests;
+
+    // The friends screen with its 60 rows in a list view, made in code as the scene holds it, over
+    // the social session of the stand-in and the loopback graph server.
+    [TestFixture]
+    public class LeaderboardScreenTests : LeaderboardFixture
+    {
+        LeaderboardScreen screen;
+
+        [TearDown]
+        public void ForgetTheTab()
+        {
+            BuildInfo.ClearOverride();
+            GameRoot.get_GameConfig().SetMenuPage(0);
+        }
+
+        GameObject Bar(string name, params string[] buttons)
+        {
+            GameObject bar = Make(name);
+            foreach (string button in buttons)
+            {
+                GameObject b = Make(button);
+                b.transform.parent = bar.transform;
+                b.AddComponent<UIObjectButton>();
+            }
+            return bar;
+        }
+
+        LeaderboardScreen MakeScreen()
+        {
+            GameObject host = Make("Leaderboard");
+            host.SetActive(false);
+            LeaderboardScreen made = host.AddComponent<LeaderboardScreen>();
+            GameObject cameraObject = Make("ListCamera");
+            Camera view = cameraObject.AddComponent<Camera>();
+            GameObject listObject = Make("List");
+            listObject.SetActive(false);
+            UIListView list = listObject.AddComponent<UIListView>();
+            list.viewableArea = new Vector2(100, 200);
+            list.itemSpacing = 0.1f;
+            list.renderCamera = view;
+            listObject.SetActive(true);
+            list.Start();
+            made.list = list;
+            made.rowPrefab = rowTemplate;
+            made.spinner = Make("Spinner");
+            made.spinnerBackdrop = Make("Backdrop");
+            made.tabBar = Make("TabBar");
+            made.headerPanel = Make("Header");
+            made.facebookTabButton = Make("TabFB").AddComponent<UIObjectButton>();
+            made.gameCenterTabButton = Make("TabGC").AddComponent<UIObjectButton>();
+            made.dualLoginBarPrefab = Bar("DualBar", "LoginFB", "LoginGC");
+            made.facebookLoginBarPrefab = Bar("SocialBar", "Login");
+            made.gameCenterLoginBarPrefab = Bar("ServiceBar", "Login");
+            made.fixedEntries = Enumerable.Range(0, 5).Select(i => F("FIXED_" + i, 0, true, 100 * (5 - i), placeholder: true)).ToArray();
+            host.SetActive(true);
+            screen = made;
+            foreach (LeaderboardList row in made.rows)
+                this.made.Add(row.gameObject);
+            if (made.loginBar != null)
+                this.made.Add(made.loginBar);
+            return made;
+        }
+
+        string[] Names() { return screen.rows.Where(r => r.friend != null).Select(r => r.friend.name).ToArray(); }
+
+        void SignInSocial(string friendsJson, string me = Me)
+        {
+            Graph("me", me);
+            Graph("me/friends", friendsJson);
+            FacebookControl.SetState(FacebookControl.FacebookState.LoggedIn);
+        }
+
+        void ShowTab(int tab)
+        {
+            GameRoot.get_GameConfig().SetMenuPage(tab);
+            MakeScreen();
+        }
+
+        [Test]
+        public void SixtyRowsRankedInOrderAndTheLoginBarOfTheOfferedServices()
+        {
+            MakeScreen();
+            Assert.AreEqual(60, screen.rows.Length);
+            CollectionAssert.AreEqual(Enumerable.Range(1, 60).ToArray(), screen.rows.Select(r => r.rank).ToArray());
+            Assert.IsNotNull(screen.facebookLoginButton, "the social bar alone");
+            Assert.IsNull(screen.gameCenterLoginButton);
+            Assert.AreEqual("OnFacebookLoginTap", HandlerOf(screen.facebookLoginButton));
+            Assert.AreEqual(0, Names().Length, "filled one frame later");
+            Frames(2);
+            CollectionAssert.AreEqual(Enumerable.Range(0, 5).Select(i => "FIXED_" + i).ToArray(), Names(), "the local entries");
+            Assert.IsTrue(screen.fixedEntries.All(e => e.nameIsTextKey));
+            Assert.IsTrue(screen.loginBar.activeSelf);
+
+            ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            MakeScreen();
+            Assert.AreEqual("LoginFB", screen.facebookLoginButton.name);
+            Assert.AreEqual("LoginGC", screen.gameCenterLoginButton.name);
+            Assert.AreEqual("OnGameCenterLoginTap", HandlerOf(screen.gameCenterLoginButton));
+
+            ServicePluginProbe.Reset();
+            BuildInfo.OverrideForTests(1, 1, 2, 2, 2);
+            MakeScreen();
+            Assert.IsNull(screen.loginBar, "no service, no bar");
+            Assert.DoesNotThrow(() => screen.SetLoginButtonsEnabled(false));
+        }
+
+        [Test]
+        public void AStoredTabIsShownOnlyWhileItsServiceIsSignedIn()
+        {
+            ShowTab(1);
+            Frames(2);
+            Assert.AreEqual(5, Names().Length, "no session: the local entries");
+            Assert.AreEqual(1, LeaderboardScreen.GetSelectedTab(), "and the stored tab stays");
+        }
+
+        [Test]
+        public void FriendsAreRankedWithThePlayerBeforeEqualScores()
+        {
+            SignInSocial(Friends(new[] { FriendJson(1, true, 120), FriendJson(2, true, 500), FriendJson(3, true, 300) }));
+            ShowTab(1);
+            Frames(2);
+            Assert.IsTrue(screen.spinning);
+            Pump(() => Names().Length == 4);
+            CollectionAssert.AreEqual(new[] { "F2", "Me", "F3", "F1" }, Names());
+            Assert.IsFalse(screen.spinning);
+            Assert.IsFalse(screen.refreshOnShow);
+        }
+
+        [Test]
+        public void SeventyPlayersFillAllRowsAndNoOtherIsDrawn()
+        {
+            SignInSocial(Friends(Enumerable.Range(0, 80).Select(i => FriendJson(i, i < 70, 1000 - i))));
+            ShowTab(1);
+            Pump(() => Names().Length == 60);
+            Assert.IsTrue(screen.rows.All(r => r.friend.installed));
+        }
+
+        [Test]
+        public void TwoPlayersAndThreeOthersFillSixRowsTheOthersDrawnBySeed()
+        {
+            OrvelEngine.Random.seed = 5;
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900), FriendJson(2, true, 100), FriendJson(3, false, 0),
+                FriendJson(4, false, 0), FriendJson(5, false, 0) }));
+            ShowTab(1);
+            Pump(() => Names().Length == 6);
+            string[] names = Names();
+            CollectionAssert.AreEqual(new[] { "F1", "Me", "F2" }, names.Take(3).ToArray());
+            CollectionAssert.AreEquivalent(new[] { "F3", "F4", "F5" }, names.Skip(3).ToArray());
+            Assert.IsTrue(screen.rows.Skip(3).Take(3).All(r => r.scoreLabelA.Text == LeaderboardList.InviteKey));
+            Assert.IsNull(screen.rows[6].friend);
+        }
+
+        [Test]
+        public void AHostileListIsCutAtSixtyRows()
+        {
+            string nameless = "{\"id\":\"x\",\"installed\":true}";
+            SignInSocial(Friends(Enumerable.Range(0, 10000).Select(i => i % 3 == 0 ? nameless : FriendJson(i, i % 2 == 0, i))));
+            ShowTab(1);
+            Pump(() => Names().Length > 5);
+            Assert.AreEqual(60, Names().Length);
+            Assert.IsFalse(screen.spinning);
+        }
+
+        static void Content(string json)
+        {
+            PlayerData.GetContentDocument().remoteLayer = (Dictionary<string, object>)PlainJson.Decode(json);
+        }
+
+        static void Stored(int score, int rank, int count)
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            config.SetSocialValue(1, score);
+            config.SetSocialValue(2, rank);
+            config.SetSocialValue(3, count);
+        }
+
+        static int[] StoredValues()
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            return new[] { config.GetSocialValue(1), config.GetSocialValue(2), config.GetSocialValue(3) };
+        }
+
+        [TestCase(true, true, 2, 4, 60, TestName = "a returning player at rank 2 with 4 friends is capped at 30, credited twice")]
+        [TestCase(true, true, 5, 4, 56, TestName = "rank 5 pays the lower-rank amount per friend")]
+        [TestCase(true, true, 0, 4, 0, TestName = "rank 0 pays nothing")]
+        [TestCase(true, false, 2, 4, 50, TestName = "a player not returning gets the connection reward twice")]
+        [TestCase(false, true, 2, 4, 0, TestName = "a failed post pays nothing and keeps the stored values")]
+        public void TheRewardTable(bool posted, bool returning, int rank, int count, int credited)
+        {
+            Content("{\"facebook_reward_rank_01\":20,\"facebook_reward_rank_02\":10,\"facebook_reward_rank_03\":8," +
+                "\"facebook_reward_rank_others\":7,\"facebook_reward_friends_cap_max\":30,\"facebook_reward_first_connect\":25}");
+            if (rank == 5)
+                Content("{\"facebook_reward_rank_others\":7,\"facebook_reward_friends_cap_max\":100}");
+            Stored(2000, rank, count);
+            int before = PlayerData.GetBalance();
+            LeaderboardScreen.GrantReward(posted, returning, 2000);
+            Assert.AreEqual(credited, PlayerData.GetBalance() - before);
+            CollectionAssert.AreEqual(posted ? new[] { 1, 0, 0 } : new[] { 2000, rank, count }, StoredValues());
+            Assert.AreEqual(posted ? 1 : 0, PopupQueue.Count);
+        }
+
+        [Test]
+        public void NegativeAmountsCountAsNothing()
+        {
+            Content("{\"facebook_reward_rank_02\":-10,\"facebook_reward_friends_cap_max\":-5,\"facebook_reward_first_connect\":-99}");
+            Stored(2000, 2, 4);
+            int before = PlayerData.GetBalance();
+            LeaderboardScreen.GrantReward(true, true, 2000);
+            LeaderboardScreen.GrantReward(true, false, 2000);
+            Assert.AreEqual(before, PlayerData.GetBalance());
+        }
+
+        [Test]
+        public void AReturningPlayerFoundAtZeroPostsOneAndIsRewarded()
+        {
+            Content("{\"facebook_reward_rank_01\":20,\"facebook_reward_friends_cap_max\":100}");
+            Stored(800, 1, 3);
+            GameRoot.get_GameConfig().SetSocialFlag(false);
+            FacebookGraphClient.instance.appAccessToken = "APPTOKEN";
+            Graph("42/scores", "true");
+            int before = PlayerData.GetBalance();
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900) }), "{\"id\":\"42\",\"name\":\"Me\"}");
+            ShowTab(1);
+            Pump(() => PlayerData.GetBalance() != before);
+            Assert.AreEqual(120, PlayerData.GetBalance() - before, "3 friends x 20, twice");
+            StringAssert.Contains("score=1", RequestBody(Enumerable.Range(0, HttpProbe.HttpRequestCount())
+                .First(i => RequestLine(i).StartsWith("POST /gph/42/scores", StringComparison.Ordinal))));
+            CollectionAssert.AreEqual(new[] { 1, 0, 0 }, StoredValues());
+        }
+
+        [Test]
+        public void TheRankRecordCountsRealScoresAndThePlayer()
+        {
+            SignInSocial(Friends(new Friend[0].Select(f => "")));
+            FacebookControl.WithCurrentUser(false, null);
+            Pump(() => FacebookControl.CurrentUser != null);
+            Friend[] players = { F("A", 0, true, 500), F("B", 0, true, 300), F("C", 0, true, 1), F("D", 0, true, 120) };
+            LeaderboardScreen.OnFacebookScoresForRank(players, new Friend[0]);
+            CollectionAssert.AreEqual(new[] { 300, 2, 4 }, StoredValues(), "the player before the equal 300; 1 is no real score");
+        }
+
+        void SignInService()
+        {
+            ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            GameCenterControl.Init();
+        }
+
+        [TestCase(6, 400, 2, TestName = "the beaten friends below the player get a mark on system 6")]
+        [TestCase(5, 400, 0, TestName = "none on system 5")]
+        [TestCase(6, 0, 0, TestName = "none while the player has no score")]
+        public void ServiceFriendsWithFixedEntriesAndChallengeMarks(int os, int myScore, int marks)
+        {
+            SignInService();
+            GameCenterControl.osMajorVersion = () => os;
+            GameCenterControl.GetLocalPlayer().score = myScore;
+            MakeScreen();
+            Frames(2);
+            screen.SetSelectedTab(2);
+            Friend[] friends = { F("G500", 1, true, 500), F("G350", 1, true, 350), F("G0", 1, false, -1) };
+            screen.OnGameCenterScores(friends);
+            string[] names = Names();
+            Assert.AreEqual(3 + 1 + 4, names.Length, "fixed entries 1 to 4 are appended");
+            CollectionAssert.DoesNotContain(names, "FIXED_0");
+            Assert.AreEqual(marks, screen.rows.Count(r => r.ChallengeShown));
+            if (marks > 0)
+                CollectionAssert.AreEqual(new[] { "G350", "G0" }, screen.rows.Where(r => r.ChallengeShown).Select(r => r.friend.name).ToArray(),
+                    "not the fixed entries, not the friend above");
+        }
+
+        [Test]
+        public void AScoresReplyAfterSigningOutShowsTheListWithoutThePlayer()
+        {
+            MakeScreen();
+            screen.SetSelectedTab(2);
+            Assert.DoesNotThrow(() => screen.OnGameCenterScores(new[] { F("G500", 1, true, 500), null }));
+            Assert.AreEqual(1 + 4, Names().Length);
+            Assert.AreEqual(0, screen.rows.Count(r => r.ChallengeShown));
+        }
+
+        [Test]
+        public void MovingTheOwnRowUpShiftsTheBeatenServiceFriendsDownWithMarks()
+        {
+            SignInService();
+            MakeScreen();
+            Frames(2);
+            screen.ClearRows();
+            Friend me = F("Me", 1, true, 450, me: true);
+            foreach (int score in new[] { 900, 800, 700, 600, 500 })
+                screen.AddRow(F("G" + score, 1, true, score));
+            screen.AddRow(me);
+            Assert.AreEqual(0, screen.MoveRow(null), "no entry: nothing changes");
+            Assert.AreEqual(5, screen.MoveRow(me), "an unchanged score stays");
+            me.score = 750;
+            Assert.AreEqual(2, screen.MoveRow(me));
+            CollectionAssert.AreEqual(new[] { "G900", "G800", "Me", "G700", "G600", "G500" }, Names());
+            LeaderboardList r3 = screen.rows[3];
+            Assert.IsNotNull(r3.challengeMark, "mark made at start; active " + r3.gameObject.activeInHierarchy);
+            CollectionAssert.AreEqual(new[] { false, false, false, true, true, true }, screen.rows.Take(6).Select(r => r.ChallengeShown).ToArray(),
+                "at " + r3.challengeMark.transform.localPosition + " shown " + r3.shownPosition + " hidden " + r3.hiddenPosition);
+            Assert.AreEqual(-1, screen.MoveRow(F("Stranger", 1, true, 5000)), "an entry no row holds");
+            CollectionAssert.AreEqual(new[] { "G900", "G800", "Me", "G700", "G600", "G500" }, Names(), "and nothing changed");
+        }
+
+        [Test]
+        public void TheSpinnerTurnsAHundredDegreesASecond()
+        {
+            MakeScreen();
+            Frames(2);
+            screen.ShowSpinner();
+            Frames(15);
+            Assert.AreEqual(260f, screen.spinner.transform.eulerAngles.z, 1.0f);
+            screen.HideSpinner();
+            Assert.IsFalse(screen.spinner.activeSelf);
+        }
+
+        [Test]
+        public void ARepliesForADeselectedTabIsDroppedAndTheSpinnerStays()
+        {
+            MakeScreen();
+            Frames(2);
+            screen.SetSelectedTab(2);
+            screen.ShowSpinner();
+            string[] before = Names();
+            screen.OnFacebookScores(new[] { F("A", 0, true, 5) }, new Friend[0]);
+            CollectionAssert.AreEqual(before, Names());
+            Assert.IsTrue(screen.spinning);
+        }
+
+        [Test]
+        public void ADisabledScreenDropsOnlyItsOwnCallbacks()
+        {
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900) }));
+            ShowTab(1);
+            Frames(2);
+            Assert.AreEqual(1, FacebookControl.PendingFriendsCallbacks, "the screen's request is in flight");
+            FriendsHeard other = new FriendsHeard();
+            FacebookControl.RequestFriends(false, other.Take);
+            screen.enabled = false;
+            Assert.AreEqual(1, FacebookControl.PendingFriendsCallbacks, "the other holder's stays");
+            Pump(() => other.calls > 0);
+            Pump(3);
+            Assert.AreEqual(0, Names().Length, "nothing reaches the disabled screen");
+        }
+
+        [Test]
+        public void StateChangesAndTabTapsChooseTheDisplay()
+        {
+            SignInService();
+            MakeScreen();
+            Frames(2);
+            screen.OnGameCenterStateChanged(1);
+            Assert.AreEqual(2, LeaderboardScreen.GetSelectedTab());
+            Assert.IsTrue(screen.spinning);
+            Press(screen.gameCenterTabButton);
+            Assert.AreEqual(2, LeaderboardScreen.GetSelectedTab(), "the selected tab's own tap does nothing");
+            screen.OnFacebookStateChanged(0);
+            Assert.AreEqual(2, LeaderboardScreen.GetSelectedTab(), "the service is still signed in");
+            ServicePluginProbe.Reset();
+            screen.OnGameCenterStateChanged(0);
+            Assert.AreEqual(5, Names().Length, "no service left: the local entries");
+            Assert.IsFalse(screen.spinning);
+        }
+    }
+}
