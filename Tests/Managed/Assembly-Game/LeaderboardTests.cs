@@ -574,6 +574,23 @@ namespace GameTests
         }
 
         [Test]
+        public void AfterALevelTheOwnRowMovesAndTheRankIsRecorded()
+        {
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900), FriendJson(2, true, 500), FriendJson(3, true, 100) }));
+            ShowTab(1);
+            Pump(() => Names().Length == 4);
+            CollectionAssert.AreEqual(new[] { "F1", "F2", "Me", "F3" }, Names());
+            FacebookControl.CurrentUser.score = 600;
+            screen.LoginFacebook();
+            CollectionAssert.AreEqual(new[] { "F1", "Me", "F2", "F3" }, Names(), "the own row moved up at once");
+            Pump(() => StoredValues()[1] == 2);
+            CollectionAssert.AreEqual(new[] { 600, 2, 4 }, StoredValues());
+            GameRoot.get_GameConfig().SetMenuPage(0);
+            screen.RefreshOwnRow();
+            Assert.AreEqual(5, Names().Length, "no tab: the local entries again");
+        }
+
+        [Test]
         public void TheSpinnerTurnsAHundredDegreesASecond()
         {
             MakeScreen();

@@ -367,6 +367,24 @@ namespace GameTests
         }
 
         [Test]
+        public void APictureAddressThatIsNoImageGivesNoPicture()
+        {
+            HttpProbe.SetHttpPathAnswer("/pictures/p1.png", 200, "<html>not an image</html>");
+            Friend friend = new Friend { name = "F", pictureUrl = server + "/pictures/p1.png" };
+            List<Texture2D> arrived = new List<Texture2D>();
+            friend.AddPictureLoaded(arrived.Add);
+            friend.LoadPicture();
+            Pump(() => arrived.Count > 0);
+            Assert.IsNull(arrived[0]);
+            Assert.IsNull(friend.picture);
+            Friend none = new Friend { name = "N" };
+            none.AddPictureLoaded(arrived.Add);
+            none.LoadPicture();
+            Pump(() => arrived.Count > 1);
+            Assert.AreEqual(1, HttpProbe.HttpRequestCount(), "an empty address is not requested");
+        }
+
+        [Test]
         public void InvitingAFriendAddressesTheRequestDialogToIt()
         {
             FacebookControl.InviteFriend(new Friend { id = "f7", name = "Seven" });
