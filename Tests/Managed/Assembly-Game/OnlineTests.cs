@@ -30,6 +30,8 @@ namespace OrvelPluginTests
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptAuthenticatedGameService(string alias, string playerId);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialSession(string token, string permissions);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InjectMessage(string objectName, string method, string text);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialLogin(string token, string permissions);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ScriptSocialReauthorization(bool grants);
     }
 }
 
@@ -385,6 +387,44 @@ namespace GameTests
         }
 
         [Test]
+        public void AFreshLoginIsSignedInOnlyOnceThePublishPermissionIsGranted()
+        {
+            ServicePluginProbe.Reset();
+            ServicePluginProbe.SetJournalEnabled(true);
+            ServicePluginProbe.ScriptSocialLogin("T2", "[\"basic_info\"]");
+            ServicePluginProbe.ScriptSocialReauthorization(true);
+            Graph("me", Me);
+            FacebookControl.Init();
+            Assert.AreEqual(FacebookControl.FacebookState.LoggedOut, FacebookControl.State);
+            List<FacebookControl.FacebookState> states = new List<FacebookControl.FacebookState>();
+            Action<FacebookControl.FacebookState> heard = states.Add;
+            FacebookControl.StateChanged += heard;
+            try
+            {
+                FacebookControl.Login();
+                Pump(() => FacebookControl.State == FacebookControl.FacebookState.LoggedIn);
+            }
+            finally
+            {
+                FacebookControl.StateChanged -= heard;
+            }
+            CollectionAssert.AreEqual(new[] { FacebookControl.FacebookState.LoggedIn }, states);
+            Assert.AreEqual(1, JournalCount("_facebookReauthorizeWithPublishPermissions(\"publish_actions\", i20)"));
+            Pump(() => FacebookControl.CurrentUser != null);
+            Assert.AreEqual("42", FacebookControl.CurrentUser.id, "the own record is asked for when the session opens");
+        }
+
+        [Test]
+        public void TheRootResetsTheLoginBehaviourOnResume()
+        {
+            GameRoot.get_GameFlow();
+            ServicePluginProbe.Reset();
+            ServicePluginProbe.SetJournalEnabled(true);
+            GameRoot.Instance.SendMessage("OnApplicationPause", false);
+            CollectionAssert.Contains(Journal(), "_facebookSetSessionLoginBehavior(i3)");
+        }
+
+        [Test]
         public void InvitingAFriendAddressesTheRequestDialogToIt()
         {
             FacebookControl.InviteFriend(new Friend { id = "f7", name = "Seven" });
@@ -508,6 +548,24 @@ namespace GameTests
             Assert.AreEqual("", ids[3], "kind 7 has none");
             Assert.AreEqual(GameCenterReporter.Type8Leaderboard, ids[4]);
             Assert.AreEqual("", GameCenterReporter.GetLeaderboardId(null));
+        }
+
+        [Test]
+        public void AfterThreeAttemptsTheReporterShowsThePromptWithOneMoreSignIn()
+        {
+            GameRoot.get_GameConfig().SetGameServiceValue(3);
+            GameCenterReporter.Init();
+            Assert.AreEqual(3, GameCenterReporter.SignInAttempts);
+            GameCenterReporter.PromptSignIn();
+            Assert.AreEqual(0, JournalCount("_gameCenterAuthenticateLocalPlayer"), "no automatic sign-in without the service");
+            Pump(2);
+            Assert.AreEqual(1, PopupQueue.Count, "the prompt");
+            GameRoot.get_GameConfig().SetGameServiceValue(1);
+            GameCenterReporter.Reset();
+            GameCenterReporter.Init();
+            GameCenterReporter.PromptSignIn();
+            Assert.AreEqual(1, JournalCount("_gameCenterAuthenticateLocalPlayer"), "under three, a sign-in is asked for");
+            GameRoot.get_GameConfig().SetGameServiceValue(0);
         }
 
         [Test]
