@@ -501,6 +501,23 @@ namespace GameTests
         }
 
         [Test]
+        public void AFirstViewAtZeroPostsOneWithoutAReward()
+        {
+            Content("{\"facebook_reward_first_connect\":25}");
+            Stored(0, 0, 0);
+            GameRoot.get_GameConfig().SetSocialFlag(true);
+            FacebookGraphClient.instance.appAccessToken = "APPTOKEN";
+            Graph("42/scores", "true");
+            int before = PlayerData.GetBalance();
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900) }), "{\"id\":\"42\",\"name\":\"Me\"}");
+            ShowTab(1);
+            Pump(() => Requests("POST /gph/42/scores") > 0);
+            Pump(10);
+            Assert.IsFalse(GameRoot.get_GameConfig().GetSocialFlag(), "the first view is over");
+            Assert.AreEqual(before, PlayerData.GetBalance(), "the first post of 1 pays nothing");
+        }
+
+        [Test]
         public void TheRankRecordCountsRealScoresAndThePlayer()
         {
             SignInSocial(Friends(new Friend[0].Select(f => "")));
