@@ -36,7 +36,8 @@ namespace GameTests
 
         SpriteText Label(GameObject parent, string name, float x)
         {
-            SpriteText label = BlockFont.NewText(made);
+            SpriteText label = BlockFont.NewText(made, Resources.Load(TextTableFixture.FontMaterialPath) as Material);
+            label.SetTextureSize(BlockFont.TextureWidth, BlockFont.TextureHeight);
             label.fontDefinition = PopupFixture.BlockDefinition;
             label.name = name;
             label.transform.parent = parent.transform;
@@ -181,6 +182,15 @@ namespace GameTests
             row.SetScoreText("1");
             Assert.AreEqual(1.0f, row.scoreLabelA.characterSize, 1e-4f, "text that fits keeps its size");
             Assert.AreEqual(1.0f, row.scoreLabelB.characterSize, 1e-4f);
+            row.SetScoreText("AAAAAAAA");
+            row.scoreLabelA.SetCharacterSize(1.0f);
+            Frames(1);
+            float w = GameUtil.GetRendererBounds(row.scoreLabelA.gameObject).size.x;
+            Assert.Greater(w, 0f, "the label's rendered width");
+            row.textWidth = w / 2f;
+            row.FitScoreText();
+            Assert.AreEqual(0.45f, row.scoreLabelA.characterSize, 1e-3f, "twice the room: 1 x 1/2 x 0.9");
+            Assert.AreEqual(0.45f, row.scoreLabelB.characterSize, 1e-3f);
         }
 
         [Test]
@@ -297,11 +307,12 @@ namespace GameTests
             return bar;
         }
 
-        LeaderboardScreen MakeScreen()
+        LeaderboardScreen MakeScreen(int capacity = 60)
         {
             GameObject host = Make("Leaderboard");
             host.SetActive(false);
             LeaderboardScreen made = host.AddComponent<LeaderboardScreen>();
+            made.maxRows = capacity;
             GameObject cameraObject = Make("ListCamera");
             Camera view = cameraObject.AddComponent<Camera>();
             GameObject listObject = Make("List");
@@ -342,10 +353,10 @@ namespace GameTests
             FacebookControl.SetState(FacebookControl.FacebookState.LoggedIn);
         }
 
-        void ShowTab(int tab)
+        void ShowTab(int tab, int capacity = 60)
         {
             GameRoot.get_GameConfig().SetMenuPage(tab);
-            MakeScreen();
+            MakeScreen(capacity);
         }
 
         [Test]
@@ -396,6 +407,19 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { "F2", "Me", "F3", "F1" }, Names());
             Assert.IsFalse(screen.spinning);
             Assert.IsFalse(screen.refreshOnShow);
+        }
+
+        [Test]
+        public void TenRowsHoldThePlayersThePlayerAndSixDrawnOthers()
+        {
+            OrvelEngine.Random.seed = 11;
+            string me = "{\"id\":\"42\",\"name\":\"Me\",\"scores\":{\"data\":[{\"score\":500,\"application\":{\"id\":\"APP\"}}]}}";
+            SignInSocial(Friends(new[] { FriendJson(1, true, 900), FriendJson(2, true, 500), FriendJson(3, true, 100) }
+                .Concat(Enumerable.Range(10, 20).Select(i => FriendJson(i, false, 0)))), me);
+            ShowTab(1, 10);
+            Pump(() => Names().Length == 10);
+            CollectionAssert.AreEqual(new[] { "F1", "Me", "F2", "F3" }, Names().Take(4).ToArray(), "the player above the equal 500");
+            Assert.AreEqual(6, Names().Skip(4).Distinct().Count(n => n.StartsWith("F1") || n.StartsWith("F2")));
         }
 
         [Test]
