@@ -118,7 +118,9 @@ TEST(AnalyticsRuns, ALevelBetweenStartUpAndAShellPauseAsTheServicesJournalShowsI
     std::vector<std::string> pause = { "Leave_00_COR_00", "StateTime_Playing", "Enter_Background", "Session" };
     for (const char* pack : { "00_COR", "01_MAR", "02_BAK", "03_DEL", "04_GRE", "05_BUT", "06_FIS", "07_DAI", "08_SUP", "09_BON" })
         pause.push_back(std::string("PackTime_") + pack);
-    for (const char* name : { "LastLevel_None", "Build", "StateTime_Background", "Enter_Playing" })
+    // The resume resets the social network's login behaviour at once; the new session's events
+    // are sent from the queue in the following frames.
+    for (const char* name : { "LastLevel_None", "Build", "_facebookSetSessionLoginBehavior(i3)", "StateTime_Background", "Enter_Playing" })
         pause.push_back(name);
     const std::size_t leave = first("Leave_00_COR_00");
     ASSERT_LE(leave + pause.size(), names.size()) << context;

@@ -214,6 +214,11 @@ public class GameRoot : MonoBehaviour
             DontDestroyOnLoad(sceneAnchor);
         DontDestroyOnLoad(gameObject);
 
+        if (BuildInfo.onlineFeatures == 1)
+            FacebookControl.Init();
+        GameCenterControl.Init();
+        GameCenterReporter.Init();
+
         TextTable.Init(gameConfig);
         if (BuildInfo.onlineFeatures == 1)
             PlayerData.Load();
@@ -285,6 +290,9 @@ public class GameRoot : MonoBehaviour
         PlayerData.Flush();
         Tracking.OnQuit();
         BannerAds.Suspend();
+        GameCenterReporter.Shutdown();
+        FacebookControl.Shutdown();
+        GameCenterControl.Shutdown();
         if (gameConfig != null)
             gameConfig.Save();
     }
@@ -318,6 +326,7 @@ public class GameRoot : MonoBehaviour
         }
         Tracking.OnResume();
         BannerAds.OnResume();
+        FacebookControl.OnPause();
         PlayerData.OnResume();
         if (resumeAction != null)
         {

@@ -85,6 +85,14 @@ public static class GameUtil
         return value.ToString(NumberFormat, CultureInfo.InvariantCulture);
     }
 
+    // The value in the game's short number format, with group separators.
+    public const string SplitFormat = "N0";
+
+    public static string SplitA(int value)
+    {
+        return value.ToString(SplitFormat, CultureInfo.InvariantCulture);
+    }
+
     public static Bounds GetRendererBounds(GameObject target)
     {
         Renderer[] renderers = target.GetComponentsInChildren<Renderer>();

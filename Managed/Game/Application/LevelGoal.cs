@@ -369,6 +369,175 @@ public class LevelGoal : MonoBehaviour
         AddScore(amount);
     }
 
+    // ---- World texts: signed values and messages through the screen controller; none once the
+    // level is over.
+
+    public const string DisplayObjectName = "GoalDisplay";
+    public const string NumberFormat = "0";
+    public const string SignPrefix = "+";
+    public const string ValueSeparator = " ";
+    public const string CentreSeparator = " ";
+    public const string NearPrefix = "";
+    public const string ValueKey = "GOAL_SECONDS";
+    public const int ValueTextKind = 3;
+    public const int CentreTextKind = 4;
+    public const int TextStyle = 4;
+    public const int PointStyle = 5;
+
+    static bool LevelOver()
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        return mode != null && mode.playState == 3;
+    }
+
+    static string Number(float value)
+    {
+        return value.ToString(NumberFormat, System.Globalization.CultureInfo.InvariantCulture);
+    }
+
+    static Vector3 GroceryPoint(GroceryRecord record)
+    {
+        if (record == null)
+            return Vector3.zero;
+        if (record.owner != null)
+            return record.owner.GetBounds().center;
+        return record.storedPoint;
+    }
+
+    // The screen controller that shows the goal's texts: the root's unless the scene gives one.
+    public ScreenController screens;
+
+    ScreenTransition WorldText(int kind, Color colour, string text, Vector3 position, Vector3 direction, float a, float b,
+        float c, int style)
+    {
+        ScreenController shownBy = screens != null ? screens : GameRoot.get_ScreenController();
+        return shownBy != null ? shownBy.ShowWorldText((ScreenTransitionKind)kind, colour, text, position, direction, a, b, c, style) : null;
+    }
+
+    public ScreenTransition ShowValueAtGrocery(GroceryRecord record, float value, string label, float size)
+    {
+        return ShowValueAtGrocery(record, value, label, size, 1.0f);
+    }
+
+    public ScreenTransition ShowValueAtGrocery(GroceryRecord record, float value, string label, float size, float scale)
+    {
+        if (LevelOver())
+            return null;
+        string number = Number(value);
+        Color colour = Color.red;
+        if (value >= 0)
+        {
+            number = SignPrefix + number;
+            colour = Color.green;
+        }
+        string text = value == 0 ? (label ?? "") : (string.IsNullOrEmpty(label) ? number : label + ValueSeparator + number);
+        return WorldText(ValueTextKind, colour, text, GroceryPoint(record), Vector3.up, size, scale, 1.0f, TextStyle);
+    }
+
+    public ScreenTransition ShowCentreValue(float value, string label, float size)
+    {
+        if (LevelOver())
+            return null;
+        Vector3 centre = ViewportPoint(0.5f, 0.5f, -8.0f);
+        string text = value == 0 ? (label ?? "") : (string.IsNullOrEmpty(label) ? Number(value) : label + CentreSeparator + Number(value));
+        return WorldText(CentreTextKind, Color.green, text, centre, Vector3.zero, size, 1.1f, 1.0f, TextStyle);
+    }
+
+    static Vector3 ViewportPoint(float x, float y, float z)
+    {
+        Camera view = Camera.main;
+        Vector3 point = view != null ? view.ViewportToWorldPoint(new Vector3(x, y, 0f)) : new Vector3(x, y, 0f);
+        point.z = z;
+        return point;
+    }
+
+    public ScreenTransition ShowMessage(float x, float y, string text, int kind, Color colour, float a, float b, float c)
+    {
+        return ShowMessageAt(x, y, text, kind, colour, a, b, c, Vector3.up, TextStyle, null);
+    }
+
+    public ScreenTransition ShowMessageAt(float x, float y, string text, int kind, Color colour, float a, float b, float c,
+        Vector3 direction)
+    {
+        return ShowMessageAt(x, y, text, kind, colour, a, b, c, direction, TextStyle, null);
+    }
+
+    // The previous text object, when given, is removed first (one text that is replaced).
+    public ScreenTransition ShowMessageAt(float x, float y, string text, int kind, Color colour, float a, float b, float c,
+        Vector3 direction, int style, ScreenTransition previous)
+    {
+        if (previous != null)
+            Destroy(previous.gameObject);
+        if (GameRoot.CurrentMode() == null || LevelOver())
+            return null;
+        return WorldText(kind, colour, text, ViewportPoint(x, y, -4.0f), direction, c, b, a, style);
+    }
+
+    public void PointAt(float value) { PointAt(value, true); }
+
+    public void PointAt(float value, bool show)
+    {
+        if (displayObject == null)
+            displayObject = GameObject.Find(DisplayObjectName);
+        if (displayObject == null)
+            return;
+        Renderer shown = displayObject.GetComponent<Renderer>();
+        Bounds bounds = shown != null ? shown.bounds : new Bounds(displayObject.transform.position, Vector3.zero);
+        ShowValueNear(new Vector3(bounds.max.x, bounds.min.y, bounds.min.z), value, show, PointStyle);
+    }
+
+    public void PointAtGrocery(GroceryRecord record, float value, int style)
+    {
+        ShowValueNear(GroceryPoint(record), value, true, style);
+    }
+
+    public void PointAtLater(float delay, float value, bool show)
+    {
+        StartCoroutine(PointAtAfter(delay, value, show));
+    }
+
+    IEnumerator PointAtAfter(float delay, float value, bool show)
+    {
+        yield return new WaitForSeconds(delay);
+        PointAt(value, show);
+    }
+
+    // The level timer (the rule of the timer class, when the scene has one) gets the seconds
+    // first; then the signed text near the point.
+    public void ShowValueNear(Vector3 point, float value, bool show, int style)
+    {
+        foreach (Object found in FindObjectsOfType(typeof(GameRule)))
+        {
+            GameRule rule = found as GameRule;
+            if (rule != null && rule.GetType().Name == GameModeBase.TimerRuleClassName)
+            {
+                rule.SendMessage("ShowHint", value, SendMessageOptions.ReceiverOptional);
+                break;
+            }
+        }
+        if (LevelOver())
+            return;
+        string format = TextTable.GetText(ValueKey);
+        string text;
+        try
+        {
+            text = NearPrefix + string.Format(System.Globalization.CultureInfo.InvariantCulture, format, Number(value));
+        }
+        catch (System.FormatException)
+        {
+            text = NearPrefix + format + Number(value);
+        }
+        Color colour = Color.red;
+        if (value > 0)
+        {
+            text = SignPrefix + text;
+            colour = Color.green;
+        }
+        if (!show)
+            return;
+        WorldText(ValueTextKind, colour, text, point + new Vector3(0f, 0f, -1f) * 2f, Vector3.up, 0f, 0.8f, 1.0f, style);
+    }
+
     public void ResetTrackers(int n)
     {
         GameModeBase mode = GameRoot.CurrentMode();

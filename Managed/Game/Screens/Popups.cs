@@ -30,6 +30,14 @@ public static class Popups
     public const string StayKey = "POPUP_STAY";
     public const string QuitKey = "POPUP_QUIT";
     public const string SharedPicturePath = "Popups/Pictures/shared_picture";
+    public const string FriendScoreKeyA = "POPUP_FRIEND_SCORE_A";
+    public const string FriendScoreKeyB = "POPUP_FRIEND_SCORE_B";
+    public const string FriendScoreStyleKey = "POPUP_FRIEND_SCORE_STYLE";
+    public const string FriendScoreSeparatorA = " ";
+    public const string FriendScoreSeparatorB = ", ";
+    public const string FriendScoreToken = "{SCORE!}";
+    public const string FriendPromptTitleKey = "POPUP_FRIEND_PROMPT_TITLE";
+    public const string FriendPromptBodyKey = "POPUP_FRIEND_PROMPT_BODY";
     // The invitation's placeholders and the interface library's entries of its two pictures.
     public const string FirstCountToken = "{COUNT}";
     public const string SecondCountToken = "{SENT}";
@@ -296,6 +304,23 @@ public static class Popups
         };
         PopupQueue.ShowPicture("", Text(OkKey), LibraryPicture(MessagePictureSlot), Vector3.one, Vector3.zero, shown,
             restoreKeys, null);
+    }
+
+    // The beaten friend's name and the player's score, already formatted.
+    public static void ShowFriendScore(string friendName, string score)
+    {
+        string body = Text(FriendScoreKeyA) + FriendScoreSeparatorA + (friendName ?? "") + FriendScoreSeparatorB
+            + (Text(FriendScoreKeyB) ?? "").Replace(FriendScoreToken, Highlight(score ?? ""));
+        PopupQueue.ShowIconChoice("", SharedPicture(), Vector3.one, new Vector3(0f, 1f, 0f), body, Text(OkKey), "", null,
+            StyledKeys(FriendScoreStyleKey, false), restoreKeys, null, null);
+    }
+
+    // A prompt whose confirm button runs the action (the social log-out of the player's own row).
+    public static void ShowFriendPrompt(PopupCallback confirm)
+    {
+        PopupQueue.ShowIconChoice(Text(FriendPromptTitleKey), SharedPicture(), Vector3.one, Vector3.zero, Text(FriendPromptBodyKey),
+            Text(OkKey), Text(CancelKey), null, p => InstallKeys(p, true), restoreKeys,
+            confirm, null);
     }
 
     static GameObject LibraryPicture(int slot)

@@ -8,7 +8,7 @@ using Object = OrvelEngine.Object;
 namespace OrvelPluginTests
 {
     // The native service stand-in's probes, under the names the runner binds them by.
-    static class ServicePluginProbe
+    static partial class ServicePluginProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Reset();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetJournalEnabled(bool enabled);

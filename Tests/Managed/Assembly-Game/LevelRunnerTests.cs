@@ -15,16 +15,6 @@ namespace GameTests
         public override void OnStreakReport(GroceryRecord last, int length) { calls.Add("report " + length + (last != null ? " type" + (int)last.groceryType : "")); }
     }
 
-    // Stand-ins for the concrete goal classes, which the modes classify by class name.
-    public class LevelGoalA : LevelGoal { }
-    public class LevelGoalB : LevelGoal { }
-    public class LevelGoalC : LevelGoal { }
-    public class LevelGoalD : LevelGoal { }
-    public class LevelGoalE : LevelGoal { }
-    public class LevelGoalF : LevelGoal { }
-    public class LevelGoalG : LevelGoal { }
-    public class LevelGoalH : LevelGoal { }
-
     // A rule whose answers the test sets.
     public class FixedRule : GameRule
     {

@@ -13,7 +13,7 @@ using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
-    static class HttpProbe
+    static partial class HttpProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int StartHttpServer();
