@@ -219,139 +219,6 @@ public class LevelGoal : MonoBehaviour
         return added;
     }
 
-    // ---- World texts: skipped once the level is over.
-
-    public const string ValuePrefix = "";
-    public const string ValueKey = "goal_value";
-    public const string SignPrefix = "+";
-
-    static bool LevelOver()
-    {
-        GameModeBase mode = GameRoot.CurrentMode();
-        return mode == null || mode.playState == 3;
-    }
-
-    // A message at a viewport point of the main camera, drifting up.
-    public virtual ScreenTransition ShowMessage(float x, float y, string text, int kind, Color colour, float a, float b, float c)
-    {
-        return ShowMessageAt(x, y, text, kind, colour, a, b, c, Vector3.up, 4);
-    }
-
-    public ScreenTransition ShowMessageAt(float x, float y, string text, int kind, Color colour, float a, float b, float c,
-        Vector3 direction, int style)
-    {
-        if (LevelOver())
-            return null;
-        ScreenController screens = GameRoot.get_ScreenController();
-        Camera view = Camera.main;
-        if (screens == null || view == null)
-            return null;
-        Vector3 at = view.ViewportToWorldPoint(new Vector3(x, y, 0f));
-        at.z = -4.0f;
-        return screens.ShowWorldText((ScreenTransitionKind)kind, colour, text, at, direction, c, b, a, style);
-    }
-
-    // A value pointed at the timer's bonus label; the time limit takes the value as seconds first.
-    public void PointAt(float value, bool show)
-    {
-        if (displayObject == null)
-            displayObject = GameObject.Find(HintRule.BonusLabelName);
-        if (displayObject == null)
-            return;
-        Renderer r = displayObject.GetComponent<Renderer>();
-        Bounds b = r != null ? r.bounds : new Bounds(displayObject.transform.position, Vector3.zero);
-        ShowValueNear(new Vector3(b.max.x, b.min.y, b.min.z), value, show, 5);
-    }
-
-    public void ShowValueNear(Vector3 point, float value, bool show, int style)
-    {
-        HintRule timer = FindObjectOfType(typeof(HintRule)) as HintRule;
-        if (timer != null)
-            timer.AddTime(value);
-        if (LevelOver() || !show)
-            return;
-        string text;
-        try
-        {
-            text = string.Format(System.Globalization.CultureInfo.InvariantCulture, ValuePrefix + TextTable.GetText(ValueKey), value);
-        }
-        catch (System.FormatException)
-        {
-            text = ValuePrefix + value.ToString(System.Globalization.CultureInfo.InvariantCulture);
-        }
-        Color colour = Color.red;
-        if (value > 0f)
-        {
-            text = SignPrefix + text;
-            colour = Color.green;
-        }
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.ShowWorldText(ScreenTransitionKind.MoveFade, colour, text, point + new Vector3(0f, 0f, -1f) * 2f, Vector3.up, 0f, 0.8f,
-                1.0f, style);
-    }
-
-    public const string NumberFormat = "{0:#,0}";
-    public const string LabelSeparator = " ";
-    public const string CentreSeparator = " ";
-
-    static string Number(float value)
-    {
-        return string.Format(System.Globalization.CultureInfo.InvariantCulture, NumberFormat, value);
-    }
-
-    // A value at a grocery (its bounds' centre, else the record's stored point): green with its
-    // sign unless negative, after the label unless it is 0.
-    public ScreenTransition ShowValueAtGrocery(GroceryRecord record, float value, string label, float size, float scale = 1.0f)
-    {
-        if (LevelOver() || record == null)
-            return null;
-        Vector3 at = record.owner != null ? GameUtil.GetRendererBounds(record.owner.gameObject).center : record.storedPoint;
-        string number = Number(value);
-        Color colour = Color.red;
-        if (value >= 0f)
-        {
-            number = SignPrefix + number;
-            colour = Color.green;
-        }
-        string text = value == 0f ? label : label + LabelSeparator + number;
-        ScreenController screens = GameRoot.get_ScreenController();
-        return screens != null ? screens.ShowWorldText(ScreenTransitionKind.MoveFade, colour, text, at, Vector3.up, size, scale, 1.0f, 4)
-            : null;
-    }
-
-    // A value in the middle of the view, always green.
-    public ScreenTransition ShowCentreValue(float value, string label, float size)
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        Camera view = Camera.main;
-        if (LevelOver() || screens == null || view == null)
-            return null;
-        Vector3 at = view.ViewportToWorldPoint(new Vector3(0.5f, 0.5f, 0f));
-        at.z = -8.0f;
-        string text = value == 0f ? label : label + CentreSeparator + Number(value);
-        return screens.ShowWorldText(ScreenTransitionKind.Spin, Color.green, text, at, Vector3.zero, size, 1.1f, 1.0f, 4);
-    }
-
-    public void PointAtGrocery(GroceryRecord record, float value, int style)
-    {
-        if (record == null)
-            return;
-        Vector3 at = record.owner != null ? GameUtil.GetRendererBounds(record.owner.gameObject).center : record.storedPoint;
-        ShowValueNear(at, value, true, style);
-    }
-
-    public void PointAtLater(float delay, float value, bool show)
-    {
-        StartCoroutine(PointAfter(delay, value, show));
-    }
-
-    IEnumerator PointAfter(float delay, float value, bool show)
-    {
-        yield return new WaitForSeconds(delay);
-        PointAt(value, show);
-    }
-
     // Seconds given to the time limit (a pickup's), shown beside the timer.
     public void ApplyTimeBonus(float seconds)
     {
@@ -372,7 +239,8 @@ public class LevelGoal : MonoBehaviour
     // ---- World texts: signed values and messages through the screen controller; none once the
     // level is over.
 
-    public const string DisplayObjectName = "GoalDisplay";
+    // The timer's bonus label, which values pointed at the timer appear beside.
+    public const string DisplayObjectName = HintRule.BonusLabelName;
     public const string NumberFormat = "0";
     public const string SignPrefix = "+";
     public const string ValueSeparator = " ";
@@ -451,7 +319,7 @@ public class LevelGoal : MonoBehaviour
         return point;
     }
 
-    public ScreenTransition ShowMessage(float x, float y, string text, int kind, Color colour, float a, float b, float c)
+    public virtual ScreenTransition ShowMessage(float x, float y, string text, int kind, Color colour, float a, float b, float c)
     {
         return ShowMessageAt(x, y, text, kind, colour, a, b, c, Vector3.up, TextStyle, null);
     }
@@ -506,15 +374,9 @@ public class LevelGoal : MonoBehaviour
     // first; then the signed text near the point.
     public void ShowValueNear(Vector3 point, float value, bool show, int style)
     {
-        foreach (Object found in FindObjectsOfType(typeof(GameRule)))
-        {
-            GameRule rule = found as GameRule;
-            if (rule != null && rule.GetType().Name == GameModeBase.TimerRuleClassName)
-            {
-                rule.SendMessage("ShowHint", value, SendMessageOptions.ReceiverOptional);
-                break;
-            }
-        }
+        HintRule timer = FindObjectOfType(typeof(HintRule)) as HintRule;
+        if (timer != null)
+            timer.AddTime(value);
         if (LevelOver())
             return;
         string format = TextTable.GetText(ValueKey);

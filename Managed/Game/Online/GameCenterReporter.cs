@@ -251,6 +251,15 @@ public static class GameCenterReporter
 
     // ---- Achievements --------------------------------------------------------------------------
 
+    // Every achievement's progress sent again (the achievements screen's report button).
+    public static void ReportAll()
+    {
+        if (!IsReady())
+            return;
+        foreach (KeyValuePair<string, float> entry in GetProgressMap(AchievementManager.instance))
+            ReportAchievementProgress(entry.Key, entry.Value);
+    }
+
     static bool OnAchievementCompleted(Achievement a)
     {
         if (IsReady())

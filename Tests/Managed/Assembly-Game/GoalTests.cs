@@ -9,13 +9,11 @@ using Object = OrvelEngine.Object;
 
 namespace GameTests
 {
-    // The level timer as the goals see it: a rule of the timer's class name that takes the seconds.
-    public class HintRule : GameRule
+    // The level timer, recording the seconds the goals give it.
+    public class RecordingTimer : HintRule
     {
         public readonly List<float> hints = new List<float>();
-        public void ShowHint(float step) { hints.Add(step); }
-        public override bool IsSatisfied() { return true; }
-        public override GameObject GetHudPrefab() { return null; }
+        public override void AddTime(float seconds) { hints.Add(seconds); base.AddTime(seconds); }
     }
 
     // The concrete goals in a bag world: the objective counter starts at 1000, the goal's texts go
@@ -24,7 +22,7 @@ namespace GameTests
     public abstract class GoalFixture : BagWorldFixture
     {
         protected HudCounter counter;
-        protected HintRule timer;
+        protected RecordingTimer timer;
         protected GoalTrackerRule tracker;
         protected ScreenController screens;
         GameObject savedWorldText;
@@ -37,7 +35,7 @@ namespace GameTests
             System.Threading.Thread.CurrentThread.CurrentCulture = CultureInfo.InvariantCulture;
             counter = Keep(new GameObject("Objective")).AddComponent<HudCounter>();
             mode.objective = counter;
-            timer = Keep(new GameObject("Timer")).AddComponent<HintRule>();
+            timer = Keep(new GameObject("Timer")).AddComponent<RecordingTimer>();
             Keep(new GameObject(LevelGoal.DisplayObjectName));
             GameObject trackerObject = Keep(new GameObject("Tracker"));
             tracker = trackerObject.AddComponent<GoalTrackerRule>();

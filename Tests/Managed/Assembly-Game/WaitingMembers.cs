@@ -28,18 +28,16 @@ namespace GameTests
             "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
-            "LeaderboardScreen",
             "ConveyorBelt.SlideOut",
             // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
             // of the level board, its buttons; of the social network, the login and the stories.
             "BaggingMode.SetFeedbackColour",
             "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
-            "LeaderboardScreen.SetButtonsEnabled", "FacebookControl.IsLoggedIn", "FacebookControl.Login",
+            "LeaderboardScreen.SetButtonsEnabled",
             "FacebookControl.PostScore", "FacebookControl.PostAchievement", "FacebookControl.RunWhenLoggedIn",
             "Powerup.HideVisuals",
             // The score's reports to the game service and the social network.
-            "GameCenterReporter", "FacebookControl",
             // The achievements of themes made, made outside goal kind 4, and made while a bag is finished.
             "AchievementManager.themesMade", "AchievementManager.themesMadeOutsideGoal", "AchievementManager.themesWhileFinishing",
         };

@@ -73,7 +73,7 @@ public class HintRule : GameRule
             active = true;
     }
 
-    public void AddTime(float seconds)
+    public virtual void AddTime(float seconds)
     {
         remaining = Mathf.Clamp(remaining + seconds, 0f, timeLimit);
         RefreshBar();

@@ -1,6 +1,5 @@
 using System;
 using System.Collections.Generic;
-using System.Reflection;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
 
@@ -135,66 +134,21 @@ public static class MenuFlow
     }
 }
 
-// The menus' calls on services built elsewhere in the game assembly, bound by name: the game
-// service reporter. While an owner is not in the assembly its calls
-// are skipped (the service reads as absent: kind 0, not ready, no leaderboard) and that is logged
-// once per call.
+// The menus' calls on the game-service reporter, under the names the menu screens use.
 public static class MenuServices
 {
-    static readonly Assembly Game = typeof(MenuServices).Assembly;
-    static readonly HashSet<string> s_Absent = new HashSet<string>();
-    const string ReporterClass = "GameCenterReporter";
-
-    static MethodInfo Method(string type, string name, Type[] args)
-    {
-        Type owner = Game.GetType(type);
-        MethodInfo m = owner != null ? owner.GetMethod(name, BindingFlags.Public | BindingFlags.Static | BindingFlags.Instance, null, args, null) : null;
-        if (m == null && s_Absent.Add(type + "." + name))
-            Debug.LogWarning("Menus: " + type + "." + name + " is not built; the call is skipped");
-        return m;
-    }
-
-    static object CallReporter(string name, Type[] args, object[] values)
-    {
-        MethodInfo m = Method(ReporterClass, name, args);
-        return m != null && m.IsStatic ? m.Invoke(null, values) : null;
-    }
-
-    // The two mail messages of the side panel, owned by the external links.
     public static void ComposeShareMail() { ExternalLinks.SendFeedback(); }
     public static void ComposeStoreLinkMail() { ExternalLinks.ShareByMail(); }
 
-    public static int GetServiceKind()
-    {
-        object kind = CallReporter("GetServiceKind", Type.EmptyTypes, null);
-        return kind is int ? (int)kind : 0;
-    }
-
-    public static bool Authenticate() { object r = CallReporter("Authenticate", Type.EmptyTypes, null); return r is bool && (bool)r; }
-    public static bool IsAvailable() { object r = CallReporter("IsAvailable", Type.EmptyTypes, null); return r is bool && (bool)r; }
-    public static void AuthenticateOnce() { CallReporter("AuthenticateOnce", Type.EmptyTypes, null); }
-    public static void ShowAchievements() { CallReporter("ShowAchievements", Type.EmptyTypes, null); }
-    public static void ReportAll() { CallReporter("ReportAll", Type.EmptyTypes, null); }
-    public static void ShowChallenges(string board) { CallReporter("ShowChallenges", new[] { typeof(string) }, new object[] { board }); }
-
-    public static string LeaderboardOf(LevelPack pack)
-    {
-        object r = CallReporter("ReportAchievement", new[] { typeof(LevelPack) }, new object[] { pack });
-        return r as string ?? "";
-    }
-
-    // The reporter's state integer (1 lets the achievements screen show its service button).
-    public static int ReporterState()
-    {
-        Type owner = Game.GetType(ReporterClass);
-        FieldInfo f = owner != null ? owner.GetField("state", BindingFlags.Public | BindingFlags.Static) : null;
-        if (f == null)
-        {
-            if (s_Absent.Add(ReporterClass + ".state"))
-                Debug.LogWarning("Menus: " + ReporterClass + ".state is not built; the reporter reads as state 0");
-            return 0;
-        }
-        object v = f.GetValue(null);
-        return v is int ? (int)v : 0;
-    }
+    public static int GetServiceKind() { return GameCenterReporter.GetProvider(); }
+    // The service is ready: enabled, available and the player signed in.
+    public static bool Authenticate() { return GameCenterReporter.IsReady(); }
+    public static bool IsAvailable() { return GameCenterReporter.IsReady(); }
+    public static void AuthenticateOnce() { GameCenterReporter.RequestSignInOnce(); }
+    public static void ShowAchievements() { GameCenterReporter.ShowAchievements(); }
+    public static void ReportAll() { GameCenterReporter.ReportAll(); }
+    public static void ShowChallenges(string board) { GameCenterReporter.ShowLeaderboard(board); }
+    public static string LeaderboardOf(LevelPack pack) { return GameCenterReporter.GetLeaderboardId(pack); }
+    // The reporter's state: 1 while the device's game service is the one reported to.
+    public static int ReporterState() { return GameCenterReporter.GetProvider(); }
 }
