@@ -975,8 +975,10 @@ void DataFolderBuilder::State::PlanPrefabs(const nlohmann::json& list, const Jso
         entries[0].where = at;
         entries[0].parentWhere = at.Key("path");
         entries[0].description = &item;
+        // The root's path is passed as a copy: planning appends to `entries`, which moves them.
+        const std::string root = entries[0].path;
         if (const nlohmann::json* children = Member(item, "gameObjects", nlohmann::json::value_t::array, "an array", at, errors))
-            PlanGameObjects(*children, at.Key("gameObjects"), entries, paths, errors, entries[0].path);
+            PlanGameObjects(*children, at.Key("gameObjects"), entries, paths, errors, root);
         planned.prefabs.push_back(std::move(entries));
     });
 }

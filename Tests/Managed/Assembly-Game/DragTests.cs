@@ -97,6 +97,48 @@ namespace GameTests
             Assert.IsFalse(g.placed);
         }
 
+        // A clip of the level's sound group under a sound's name, listed in the resources.
+        static AudioClip LevelClip(string soundName)
+        {
+            AudioClip clip = AudioClip.Create(soundName, 44100, 1, 44100, false, false);
+            OrvelEngineTests.EngineProbe.AddResource(("Sounds/Level/" + soundName).ToLowerInvariant(), clip);
+            return clip;
+        }
+
+        [Test]
+        public void APickATurnAndADropPlayTheirSoundsByName()
+        {
+            OrvelEngineTests.AudioProbe.Start();
+            AudioClip pick = LevelClip(GameplaySounds.Pick), turn = LevelClip(GameplaySounds.Rotate), drop = LevelClip(GameplaySounds.Drop);
+            SoundManager sounds = GameRoot.get_SoundManager();
+            sounds.StopAllSounds();
+            // Loaded afresh with the clips listed above.
+            SoundLibrary.Level.Unload();
+            SoundLibrary.Level.LoadAll();
+            try
+            {
+                Assert.AreSame(pick, GameplaySounds.Clip(GameplaySounds.Pick));
+                QOB_Grocery g = BeginFromBelt();
+                Assert.AreEqual(1, sounds.CountPlaying(pick), "the pick");
+                Steer(new Vector3(0, 26, 0), 20);
+                Assert.AreEqual(0, sounds.CountPlaying(turn));
+                drag.Rotate(true);
+                Assert.AreEqual(1, sounds.CountPlaying(turn), "an accepted turn");
+                Assert.AreEqual(0, sounds.CountPlaying(drop));
+                drag.Release();
+                Assert.AreEqual(1, sounds.CountPlaying(drop), "the release, back to the belt here");
+                Assert.AreEqual(QOB_Grocery.StateOnBelt, g.state);
+            }
+            finally
+            {
+                SoundLibrary.Level.Unload();
+                sounds.StopAllSounds();
+                foreach (AudioClip clip in new[] { pick, turn, drop })
+                    Object.DestroyImmediate(clip);
+                OrvelEngineTests.AudioProbe.Stop();
+            }
+        }
+
         [Test]
         public void PickingFromTheBeltClearsItsPause()
         {
