@@ -2,14 +2,14 @@ using OrvelEngine;
 
 // The sounds of play, taken by name from the level's sound group. Outside a level (the group not
 // loaded) there is nothing to play and nothing is logged; a name missing from a loaded group is
-// logged by the group.
+// logged by the group. A quarter turn clicks like the pick; the stress loop is the crack.
 public static class GameplaySounds
 {
     public const string Lost = "grocery_lost";
     public const string Pick = "grocery_pick";
     public const string Drop = "grocery_drop";
-    public const string Rotate = "grocery_rotate";
-    public const string StressLoop = "grocery_stress";
+    public const string Rotate = "grocery_pick";
+    public const string StressLoop = "grocery_crack";
     public const string CountdownTick = "countdown_tick";
     public const string BagClosing = "bag_full";
     public const string BagDone = "bag_depart";

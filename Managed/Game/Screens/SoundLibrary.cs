@@ -94,7 +94,7 @@ public static class SoundLibrary
         "Sounds/Level/belt_start", "Sounds/Level/belt_stop", "Sounds/Level/countdown_tick",
         "Sounds/Level/countdown_end", "Sounds/Level/powerup_pick", "Sounds/Level/powerup_use",
         "Sounds/Level/score_count", "Sounds/Level/score_big", "Sounds/Level/star_1",
-        "Sounds/Level/star_2", "Sounds/Level/star_3", "Sounds/Level/grocery_rotate", "Sounds/Level/grocery_stress",
+        "Sounds/Level/star_2", "Sounds/Level/star_3",
     };
 
     public static readonly string[] ModeAPaths = { "Sounds/Modes/mode_a_music", "Sounds/Modes/mode_a_event" };

@@ -109,7 +109,9 @@ namespace GameTests
         public void APickATurnAndADropPlayTheirSoundsByName()
         {
             OrvelEngineTests.AudioProbe.Start();
-            AudioClip pick = LevelClip(GameplaySounds.Pick), turn = LevelClip(GameplaySounds.Rotate), drop = LevelClip(GameplaySounds.Drop);
+            // A turn clicks like the pick.
+            AudioClip pick = LevelClip(GameplaySounds.Pick), drop = LevelClip(GameplaySounds.Drop);
+            Assert.AreEqual(GameplaySounds.Pick, GameplaySounds.Rotate);
             SoundManager sounds = GameRoot.get_SoundManager();
             sounds.StopAllSounds();
             // Loaded afresh with the clips listed above.
@@ -117,13 +119,11 @@ namespace GameTests
             SoundLibrary.Level.LoadAll();
             try
             {
-                Assert.AreSame(pick, GameplaySounds.Clip(GameplaySounds.Pick));
                 QOB_Grocery g = BeginFromBelt();
                 Assert.AreEqual(1, sounds.CountPlaying(pick), "the pick");
                 Steer(new Vector3(0, 26, 0), 20);
-                Assert.AreEqual(0, sounds.CountPlaying(turn));
                 drag.Rotate(true);
-                Assert.AreEqual(1, sounds.CountPlaying(turn), "an accepted turn");
+                Assert.AreEqual(2, sounds.CountPlaying(pick), "an accepted turn");
                 Assert.AreEqual(0, sounds.CountPlaying(drop));
                 drag.Release();
                 Assert.AreEqual(1, sounds.CountPlaying(drop), "the release, back to the belt here");
@@ -133,7 +133,7 @@ namespace GameTests
             {
                 SoundLibrary.Level.Unload();
                 sounds.StopAllSounds();
-                foreach (AudioClip clip in new[] { pick, turn, drop })
+                foreach (AudioClip clip in new[] { pick, drop })
                     Object.DestroyImmediate(clip);
                 OrvelEngineTests.AudioProbe.Stop();
             }
