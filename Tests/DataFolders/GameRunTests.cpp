@@ -11,6 +11,11 @@
 // dropped onto the first), drags the fourth over the bag and back above the belt, where it is
 // returned to its slot, and leaves it to ride off the belt's end once the belt starts.
 
+//
+// The flow run: a start scene brings the game root up and moves to the main menu; the menu scene's
+// main-menu screen queues a dialog, an input script taps its first button, and the answer moves
+// the flow to the pack list, whose screen shows its marker.
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -299,6 +304,66 @@ namespace
         return picked;
     }
 
+    // The flow run's data folder: the start scene, the menu scene with its two screens and their
+    // markers, and the message dialog's prefab in the resources (its panel grows it in and shrinks
+    // it out in 0.2 s; its first button is a 3 × 1.5 push button under the dialog's red card).
+    std::string FlowScenes()
+    {
+        nlohmann::json camera = MainCamera();
+        camera["components"][0] = Transform(4, 8, -30);
+        nlohmann::json start = { { "name", "Levels/Start.level" },
+            { "gameObjects", { camera, { { "path", "Flow" }, { "components", { { { "script", "FlowRun" } } } } } } } };
+        auto screen = [](const std::string& path, int state, const std::string& marker, bool dialog) {
+            return nlohmann::json{ { "path", path },
+                { "components", { { { "script", "ProbeScreen" },
+                    { "fields", { { "shows", state }, { "marker", Ref(marker) }, { "queueDialog", dialog } } } } } } };
+        };
+        nlohmann::json mainMarker = Cube("Markers/Main", "Type3", -4, 8, 0, { 3, 3, 1 });
+        mainMarker["active"] = false;
+        nlohmann::json packMarker = Cube("Markers/Packs", "Type2", 12, 8, 0, { 3, 3, 1 });
+        packMarker["active"] = false;
+        nlohmann::json menu = { { "name", "Levels/Menu.level" },
+            { "gameObjects", { camera, { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } },
+                { { "path", "Screens" } }, screen("Screens/Main", 1, "Markers/Main", true), screen("Screens/Packs", 3, "Markers/Packs", false),
+                { { "path", "Markers" } }, mainMarker, packMarker } } };
+        auto scale = [](const char* name, double from, double to) {
+            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
+                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
+        };
+        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
+        const std::string at = "Popups/PopupMessage";
+        nlohmann::json dialog = { { "path", at }, { "active", false },
+            { "components",
+                { Transform(4, 8, 0),
+                    { { "script", "BasicPanel" },
+                        { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
+                                                                              scale("DismissForward", 1, 0), named("DismissBack") } } } } } } },
+                    { { "script", "PopupC" },
+                        { "fields", { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
+                                        { "firstButton", { { "ref", at + "/First" }, { "script", "UIPushButton" } } },
+                                        { "secondButton", { { "ref", at + "/Second" }, { "script", "UIPushButton" } } },
+                                        { "titleText", { { "ref", at + "/Title" }, { "script", "SpriteText" } } },
+                                        { "bodyText", { { "ref", at + "/Body" }, { "script", "SpriteText" } } } } } } } },
+            { "gameObjects",
+                { Cube("Card", "Type1", 0, 0, 1, { 8, 5, 0.5 }),
+                    { { "path", "First" },
+                        { "components", { Transform(0, -1.5, -0.5), Box(3, 1.5, 0.2, true),
+                            { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/Type4") } } } } },
+                            { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 3.0 }, { "height", 1.5 } } } } } } },
+                    { { "path", "Second" },
+                        { "components", { Transform(2, -1.5, -0.5), Box(3, 1.5, 0.2, true),
+                            { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 3.0 }, { "height", 1.5 } } } } } } },
+                    { { "path", "Title" }, { "components", { Transform(0, 2, -0.5), { { "script", "SpriteText" } } } } },
+                    { { "path", "Body" }, { "components", { Transform(0, 0.5, -0.5), { { "script", "SpriteText" } } } } } } } };
+        nlohmann::json scene = RunScene(start, Materials(4));
+        scene["managers"]["TagManager"]["User Layer 13"] = "Popup";
+        menu["assets"] = Materials(4);
+        scene["levels"].push_back(std::move(menu));
+        scene["resources"]["prefabs"].push_back(std::move(dialog));
+        scene["resources"]["assets"] = Materials(4);
+        return scene.dump();
+    }
+
     bool SamePixels(const PngCapture& a, const PngCapture& b)
     {
         return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
@@ -425,5 +490,25 @@ TEST(BeltRun, ThreeGroceriesDraggedIntoTheBagAndAFourthReturnedToTheBeltRidesOff
     EXPECT_EQ(first.records, second.records);
     for (std::size_t i = 0; i < first.captures.size(); ++i)
         EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+}
+TEST(FlowRun, FromTheStartToTheMenuAndAScriptedTapOnAQueuedDialogReachesThePackList)
+{
+    TemporaryFolder work;
+    const std::string input = "3.0 touch a began " + Point(4, 6.5) + "\n3.1 touch a ended " + Point(4, 6.5) + "\n";
+    const PlayerRun run = PlayLevel(work, "flow", FlowScenes(), input, 150, { 80, 145 });
+    ASSERT_TRUE(run.ok) << run.printed;
+    // The answer runs before the dialog's withdraw, and the pack list needs no scene load, so the
+    // pack list is entered before the dismissal ends.
+    const std::vector<std::string> expected = { "run: event 21 false", "run: event 22 MainMenu", "run: enter MainMenu from None",
+        "run: event 21 false", "run: event 22 PackSelect", "run: enter PackSelect from MainMenu", "run: dialog dismissed" };
+    EXPECT_EQ(expected, Lines(run.printed, "run: ")) << run.printed;
+    // The dialog's card over the main menu's marker, then the pack list's marker alone.
+    const PngCapture& dialog = run.captures[0];
+    const PngCapture& packs = run.captures[1];
+    EXPECT_TRUE(Shows(dialog, 4, 9, kTypeColours[1])) << "the dialog's card";
+    EXPECT_TRUE(Shows(dialog, 4, 6.5, kTypeColours[4])) << "its first button";
+    EXPECT_TRUE(Shows(dialog, -4, 8, kTypeColours[3])) << "the main menu's marker";
+    EXPECT_FALSE(Shows(packs, 4, 9, kTypeColours[1])) << "the dialog has gone";
+    EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
 }
 #endif
