@@ -9,7 +9,8 @@
 // carried off upwards. The belt run: four groceries are laid on the still belt; an input script
 // drags three of them into the bag (the second turned by a tap of a second finger, the third
 // dropped onto the first), drags the fourth over the bag and back above the belt, where it is
-// returned to its slot, and leaves it to ride off the belt's end once the belt starts.
+// returned to its slot, and leaves it to ride off the belt's end once the belt starts. A second
+// belt run tells a second finger held past the tap time from a tap, and turns by a twist.
 
 //
 // The flow run: a start scene brings the game root up and moves to the main menu; the menu scene's
@@ -491,6 +492,30 @@ TEST(BeltRun, ThreeGroceriesDraggedIntoTheBagAndAFourthReturnedToTheBeltRidesOff
     for (std::size_t i = 0; i < first.captures.size(); ++i)
         EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
 }
+TEST(BeltRun, ASecondFingerHeldPastTheTapTimeTurnsNothingAndATwistTurnsAQuarterItsWay)
+{
+    TemporaryFolder work;
+    // The front grocery (type 1) is dragged to column 1 while finger b stays 0.8 s beside it (the
+    // touch table counts a finger's time on its moves, so it creeps a little); the
+    // second (type 2) to column 5 while finger b twists about it, counterclockwise by some 45
+    // degrees in one move, and is held past the tap time before it lifts. The other two ride off.
+    std::ostringstream input;
+    input << "1.0 touch a began " << Point(15, 15.5) << "\n1.1 touch a moved " << Point(8, 8) << "\n1.2 touch a moved "
+          << Point(1.5, 3) << "\n1.4 touch b began " << Point(4.5, 3) << "\n1.7 touch b moved " << Point(4.5, 3.05)
+          << "\n2.0 touch b moved " << Point(4.5, 3.1) << "\n2.2 touch b ended " << Point(4.5, 3.1)
+          << "\n2.4 touch a ended " << Point(1.5, 3) << "\n";
+    input << "3.0 touch a began " << Point(12.5, 15.5) << "\n3.1 touch a moved " << Point(8, 8) << "\n3.2 touch a moved "
+          << Point(5.5, 3) << "\n3.5 touch b began " << Point(8.5, 3.5) << "\n3.6 touch b moved " << Point(7.62, 5.62)
+          << "\n4.3 touch b ended " << Point(7.62, 5.62) << "\n4.5 touch a ended " << Point(5.5, 3) << "\n";
+    const PlayerRun run = PlayLevel(work, "turns", BeltLevel(), input.str(), 480, { 120 });
+    ASSERT_TRUE(run.ok) << run.printed;
+    const std::vector<std::string> records = { "record: type1 column 1 row 0 orientation 0 crushed False",
+        "record: type2 column 5 row 0 orientation 3 crushed False" };
+    EXPECT_EQ(records, run.records) << run.printed;
+    const std::vector<std::string> expected = { "journal: 1 type1", "journal: 1 type2", "journal: 3 type3", "journal: 3 type4" };
+    EXPECT_EQ(expected, Kinds(run.journal, { "1", "3" })) << run.printed;
+}
+
 TEST(FlowRun, FromTheStartToTheMenuAndAScriptedTapOnAQueuedDialogReachesThePackList)
 {
     TemporaryFolder work;
