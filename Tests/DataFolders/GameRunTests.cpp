@@ -40,6 +40,17 @@ namespace
     constexpr Rgb kBagBack = { 90, 90, 90 };
     constexpr Rgb kBelt = { 120, 70, 30 };
 
+    // Texture times vertex colour, alpha blended, in the transparent queue.
+    const char* const kSpriteShader =
+        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
+        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
+        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
     // The view: 480 × 320 points over world x -9.5 .. 17.5 and y -1 .. 17.
     constexpr double kLeft = -9.5, kTop = 17.0, kPointsPerUnit = 320.0 / 18.0;
 
@@ -360,8 +371,33 @@ namespace
         scene["managers"]["TagManager"]["User Layer 13"] = "Popup";
         menu["assets"] = Materials(4);
         scene["levels"].push_back(std::move(menu));
-        scene["resources"]["prefabs"].push_back(std::move(dialog));
-        scene["resources"]["assets"] = Materials(4);
+        nlohmann::json& resources = scene["resources"];
+        resources["prefabs"].push_back(std::move(dialog));
+        // The screen controller's faders: a white sprite of 200 × 200 units tinted by its vertex
+        // colours and blended over the scene, the scene's fader in front of the menu's objects.
+        resources["prefabs"][0]["components"][1]["fields"]["screensPrefab"] = Ref("GameLibraries/Screens");
+        resources["prefabs"].push_back({ { "path", "GameLibraries/Screens" },
+            { "components", { { { "script", "ScreenController" },
+                { "fields", { { "faderPrefab", Ref("GameLibraries/Fader") }, { "faderMaterial", Ref("Materials/Sprite") } } } } } } });
+        resources["prefabs"].push_back({ { "path", "GameLibraries/Fader" },
+            { "components",
+                { Transform(0, 0, -5), { { "class", "MeshRenderer" } }, Box(200, 200, 0.1),
+                    { { "script", "StaticSprite" },
+                        { "fields", { { "width", 200.0 }, { "height", 200.0 }, { "anchor", 4 }, { "framePixelOrigin", { 0, 7 } },
+                                        { "framePixelSize", { 8, 8 } } } } } } } });
+        resources["assets"] = Materials(4);
+        nlohmann::json::array_t white(8 * 8 * 4, 255);
+        resources["assets"].push_back({ { "path", "Textures/White" }, { "class", "Texture2D" },
+            { "fields", { { "m_Width", 8 }, { "m_Height", 8 }, { "m_CompleteImageSize", 256 }, { "m_TextureFormat", 4 }, { "m_MipMap", false },
+                            { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "m_TextureSettings", { { "m_FilterMode", 0 } } },
+                            { "image data", white } } } });
+        resources["assets"].push_back({ { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShader } } } });
+        resources["assets"].push_back({ { "path", "Materials/Sprite" }, { "class", "Material" },
+            { "fields",
+                { { "m_Shader", Ref("Shaders/Sprite") },
+                    { "m_SavedProperties",
+                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                              { "second", { { "m_Texture", Ref("Textures/White") }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
         return scene.dump();
     }
 
@@ -532,7 +568,10 @@ TEST(FlowRun, FromTheStartToTheMenuAndAScriptedTapOnAQueuedDialogReachesThePackL
     const PngCapture& packs = run.captures[1];
     EXPECT_TRUE(Shows(dialog, 4, 9, kTypeColours[1])) << "the dialog's card";
     EXPECT_TRUE(Shows(dialog, 4, 6.5, kTypeColours[4])) << "its first button";
-    EXPECT_TRUE(Shows(dialog, -4, 8, kTypeColours[3])) << "the main menu's marker";
+    // The main menu's marker under the dialog's dimmer: a fifth of its colour.
+    const Rgb dimmed = { kTypeColours[3].r / 5, kTypeColours[3].g / 5, kTypeColours[3].b / 5 };
+    EXPECT_TRUE(Shows(dialog, -4, 8, dimmed)) << "the main menu's marker behind the dimmer";
+    EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the dialog";
     EXPECT_FALSE(Shows(packs, 4, 9, kTypeColours[1])) << "the dialog has gone";
     EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
 }
