@@ -13,6 +13,7 @@ public static class GameNames
     public const string PlayLayer = "Play";
     public const string TossedLayer = "Tossed";
     public const string BadgeLayer = "Badge";
+    public const string ShowcaseLayer = "Showcase";
 
     public const string RootObject = "GameRoot";
     public const string SoundObject = "SoundManager";

@@ -238,6 +238,7 @@ public class BagController : MonoBehaviour
             info.closeTime = Time.timeSinceLevelLoad;
             if (sounds != null)
                 sounds.SetMusicVolume(0.2f);
+            soundHandle = GameplaySounds.Play(GameplaySounds.BagClosing);
             if (grid != null)
                 grid.EvaluateNeighbours();
             EventDispatcher.Raise(new EventBase((int)GameEventKind.BagClosing, info));
@@ -270,6 +271,8 @@ public class BagController : MonoBehaviour
     public IEnumerator SendOff()
     {
         GameModeBase mode = Mode();
+        if (mode != null && mode.IsPlayOver() && mode.passed)
+            GameplaySounds.Play(GameplaySounds.BagDone);
         foreach (GroceryRecord r in info.records)
         {
             QOB_Grocery g = r.owner;
@@ -283,6 +286,10 @@ public class BagController : MonoBehaviour
                 Destroy(body);
             g.SetState(QOB_Grocery.StateSentOff);
         }
+        // The bag rises 50 units in a second, wobbling as it goes.
+        YqAnimPosition.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, new Vector3(0, 50, 0), YqAnimation.ExpoIn, 1.0f, 0.0f,
+            null, null);
+        YqAnimSpinRotation.Run(gameObject, new Vector3(1, 1, 1), 4.0f, 1.0f, 0.0f, null, null);
         if (departEffectPrefab != null)
         {
             GameObject effect = Instantiate(departEffectPrefab, transform.position, Quaternion.identity) as GameObject;

@@ -1,3 +1,4 @@
+using System.Collections;
 using System.Collections.Generic;
 using OrvelEngine;
 
@@ -12,7 +13,9 @@ public class ConveyorBelt : MonoBehaviour
     public const float Gap = 1.5f;
 
     public GameObject killArea;
+    public UIPanelBase panel;
     public Collider endTrigger;
+    public UIFillBar progressBar;
     public GameObject progressEffect;
     public GrocerySpawner spawner;
     public List<QOB_Grocery> groceries = new List<QOB_Grocery>();
@@ -85,6 +88,9 @@ public class ConveyorBelt : MonoBehaviour
                 Debug.LogError(name + ": the kill area has no collider; it takes no grocery");
                 killAreaEnabled = false;
             }
+            if (panel != null)
+                panel.Present();
+            lostSound = GameplaySounds.Clip(GameplaySounds.Lost);
         }
     }
 
@@ -314,4 +320,30 @@ public class ConveyorBelt : MonoBehaviour
     public void StopBelt() { running = false; }
     public void ClearPause() { pauseTimer = 0; }
     public bool HasGroceries() { return groceries.Count > 0; }
+
+    // At the level's end: the groceries still on the belt ride out with it, 40 units to the left
+    // in half a second.
+    public void SlideOut()
+    {
+        foreach (QOB_Grocery g in groceries)
+            if (g != null)
+                g.transform.parent = transform;
+        YqAnimPosition.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, new Vector3(-40, 0, 0), YqAnimation.Linear, 0.5f, 0.0f,
+            null, null);
+    }
+
+    // Fills the progress bar over the given seconds, then shows the progress effect at the belt.
+    public IEnumerator ProgressRoutine(float seconds)
+    {
+        float t = 0;
+        while (t < seconds)
+        {
+            if (progressBar != null)
+                progressBar.Value = t / seconds;
+            t += Time.deltaTime;
+            yield return null;
+        }
+        if (progressEffect != null)
+            Instantiate(progressEffect, transform.position, Quaternion.identity);
+    }
 }

@@ -26,6 +26,7 @@ public class CrushCountdown : MonoBehaviour
 
     void Awake()
     {
+        tickSound = GameplaySounds.Clip(GameplaySounds.CountdownTick);
         if (allPaused)
             Pause();
     }

@@ -328,6 +328,7 @@ public class DragController : MonoBehaviour
         p.z = 0;
         t.position = p;
         target = p - g.pivotFromCenter;
+        GameplaySounds.Play(GameplaySounds.Pick);
     }
 
     public IEnumerator DragRoutine()
@@ -420,6 +421,7 @@ public class DragController : MonoBehaviour
                 ReturnGrocery();
             else
                 DropGrocery();
+            GameplaySounds.Play(GameplaySounds.Drop);
         }
         pickedGrocery = null;
         draggedGrocery = null;
@@ -502,7 +504,10 @@ public class DragController : MonoBehaviour
                 return;
             }
             if (overBelt)
+            {
+                GameplaySounds.Play(GameplaySounds.Rotate);
                 return;
+            }
             Vector3 p;
             if (grid == null || !grid.FindNearestFreePosition(dragWorldPos + g.pivotFromCenter, g, g.record.orientation, out p))
                 continue;
@@ -511,7 +516,10 @@ public class DragController : MonoBehaviour
             Vector3 centre = g.GetBounds().center;
             float keep = rotateKeepDistance * rotateKeepDistance;
             if ((centre - dragWorldPos).sqrMagnitude < keep || (centre - before.center).sqrMagnitude < keep)
+            {
+                GameplaySounds.Play(GameplaySounds.Rotate);
                 return;
+            }
             g.transform.position = previous;
         }
     }

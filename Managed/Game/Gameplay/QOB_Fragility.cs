@@ -70,6 +70,9 @@ public class QOB_Fragility : MonoBehaviour
     void Start()
     {
         grocery = GetComponent<QOB_Grocery>();
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null && flow.state == GameState.Playing)
+            stressLoopClip = GameplaySounds.Clip(GameplaySounds.StressLoop);
     }
 
     void OnEnable()

@@ -200,6 +200,10 @@ public static class PopupQueue
             onDrained = null;
             drained();
         }
+        // A drained callback that queued a dialog has faded the dimmer in for it already; the
+        // dialog keeps it until the queue runs empty again.
+        if (entries.Count > 0)
+            return;
         RunOnScreens(screens => screens.ClearPopupDimmer(DimmerFadeTime));
     }
 

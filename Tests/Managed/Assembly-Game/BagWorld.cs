@@ -182,7 +182,8 @@ namespace GameTests
                 GameNames.ShadowTag, GameNames.SceneAnchorTag };
             for (int i = 0; i < tags.Length; ++i)
                 EngineProbe.DefineTag(20000 + i, tags[i]);
-            string[] layers = { GameNames.BeltLayer, GameNames.PlayLayer, GameNames.TossedLayer, GameNames.BadgeLayer };
+            string[] layers = { GameNames.BeltLayer, GameNames.PlayLayer, GameNames.TossedLayer, GameNames.BadgeLayer,
+                GameNames.ShowcaseLayer };
             for (int i = 0; i < layers.Length; ++i)
                 EngineProbe.DefineLayer(8 + i, layers[i]);
         }

@@ -283,3 +283,90 @@ namespace GameTests
         }
     }
 }
+
+namespace GameTests
+{
+    // The belt's level-end pieces and its panels: the progress bar and effect, the slide-out, the
+    // panel presented with the kill area, and the presenter of a scene's panel.
+    [TestFixture]
+    public class BeltPanelTests : BeltWorldFixture
+    {
+        [Test]
+        public void TheProgressRoutineFillsTheBarOverItsSecondsThenShowsTheEffect()
+        {
+            GameObject barObject = Keep(new GameObject("Progress"));
+            UIFillBar bar = barObject.AddComponent<UIFillBar>();
+            belt.progressBar = bar;
+            GameObject effect = Keep(new GameObject("ProgressEffect"));
+            effect.transform.position = new Vector3(0, -300, 0);
+            belt.progressEffect = effect;
+            StartBelt();
+            belt.StartCoroutine(belt.ProgressRoutine(1.0f));
+            Frames(30);
+            Assert.AreEqual(0.5f, bar.Value, 0.04f, "half way after half the time");
+            Assert.IsNull(GameObject.Find("ProgressEffect(Clone)"), "no effect before the end");
+            Frames(40);
+            GameObject made = GameObject.Find("ProgressEffect(Clone)");
+            Assert.IsNotNull(made, "the effect at the end");
+            Keep(made);
+            Assert.AreEqual(belt.transform.position, made.transform.position, "at the belt");
+            Assert.Greater(bar.Value, 0.95f);
+        }
+
+        [Test]
+        public void SlideOutCarriesTheBeltAndItsGroceriesFortyToTheLeftInHalfASecond()
+        {
+            StartBelt();
+            QOB_Grocery g = Spawn();
+            Frames(2);
+            mode.playState = 3;
+            Vector3 beltAt = belt.transform.position;
+            Vector3 groceryAt = g.transform.position;
+            belt.SlideOut();
+            Assert.AreSame(belt.transform, g.transform.parent, "the grocery rides with the belt");
+            Frames(15);
+            Assert.Greater(belt.transform.position.x, beltAt.x - 40, "still under way after a quarter second");
+            Frames(25);
+            Assert.AreEqual(beltAt.x - 40, belt.transform.position.x, 1e-3f);
+            Assert.AreEqual(groceryAt.x - 40, g.transform.position.x, 1e-3f);
+        }
+
+        [TestCase(true, 1)]
+        [TestCase(false, 0)]
+        public void TheBeltPresentsItsPanelOnlyWithTheKillArea(bool killAreaOn, int presentations)
+        {
+            BasicPanel panel = Keep(new GameObject("BeltPanel")).AddComponent<BasicPanel>();
+            int ended = 0;
+            panel.AddTransitionEndDelegate((p, t) => ++ended);
+            tuning.killAreaOn = killAreaOn;
+            belt.panel = panel;
+            StartBelt();
+            Frames(2);
+            Assert.AreEqual(presentations, ended, "kill area " + killAreaOn);
+            Assert.AreEqual(killAreaOn, killArea.activeSelf, "the kill area is off without it");
+        }
+
+        [Test]
+        public void APresenterPresentsItsPanelWhenItStartsAndLogsWithoutOne()
+        {
+            BasicPanel panel = Keep(new GameObject("ScenePanel")).AddComponent<BasicPanel>();
+            int ended = 0;
+            panel.AddTransitionEndDelegate((p, t) => ++ended);
+            GameObject holder = Keep(new GameObject("Presenter"));
+            holder.SetActive(false);
+            holder.AddComponent<PanelPresenter>().panel = panel;
+            Frames(1);
+            Assert.AreEqual(0, ended);
+            holder.SetActive(true);
+            Frames(2);
+            Assert.AreEqual(1, ended, "presented once at start");
+            Assert.AreEqual((int)UIPanelBase.TransitionKind.InForward, panel.LastTransitionIndex);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Keep(new GameObject("Empty Presenter")).AddComponent<PanelPresenter>();
+                Frames(1);
+                Assert.IsTrue(log.Contains("no panel"));
+            }
+        }
+    }
+}

@@ -97,6 +97,48 @@ namespace GameTests
             Assert.IsFalse(g.placed);
         }
 
+        // A clip of the level's sound group under a sound's name, listed in the resources.
+        static AudioClip LevelClip(string soundName)
+        {
+            AudioClip clip = AudioClip.Create(soundName, 44100, 1, 44100, false, false);
+            OrvelEngineTests.EngineProbe.AddResource(("Sounds/Level/" + soundName).ToLowerInvariant(), clip);
+            return clip;
+        }
+
+        [Test]
+        public void APickATurnAndADropPlayTheirSoundsByName()
+        {
+            OrvelEngineTests.AudioProbe.Start();
+            // A turn clicks like the pick.
+            AudioClip pick = LevelClip(GameplaySounds.Pick), drop = LevelClip(GameplaySounds.Drop);
+            Assert.AreEqual(GameplaySounds.Pick, GameplaySounds.Rotate);
+            SoundManager sounds = GameRoot.get_SoundManager();
+            sounds.StopAllSounds();
+            // Loaded afresh with the clips listed above.
+            SoundLibrary.Level.Unload();
+            SoundLibrary.Level.LoadAll();
+            try
+            {
+                QOB_Grocery g = BeginFromBelt();
+                Assert.AreEqual(1, sounds.CountPlaying(pick), "the pick");
+                Steer(new Vector3(0, 26, 0), 20);
+                drag.Rotate(true);
+                Assert.AreEqual(2, sounds.CountPlaying(pick), "an accepted turn");
+                Assert.AreEqual(0, sounds.CountPlaying(drop));
+                drag.Release();
+                Assert.AreEqual(1, sounds.CountPlaying(drop), "the release, back to the belt here");
+                Assert.AreEqual(QOB_Grocery.StateOnBelt, g.state);
+            }
+            finally
+            {
+                SoundLibrary.Level.Unload();
+                sounds.StopAllSounds();
+                foreach (AudioClip clip in new[] { pick, drop })
+                    Object.DestroyImmediate(clip);
+                OrvelEngineTests.AudioProbe.Stop();
+            }
+        }
+
         [Test]
         public void PickingFromTheBeltClearsItsPause()
         {

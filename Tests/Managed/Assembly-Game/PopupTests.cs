@@ -222,6 +222,14 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { "a open", "a dismissed gate=False active=True", "late open", "dimmer dim" }, trace);
             Assert.AreEqual(1, PopupQueue.Count);
             Assert.IsTrue(Shown(PopupKind.Notice).gameObject.activeSelf);
+            // The closing step's fade-out does not follow: the late dialog stays dimmed and the
+            // dimmer keeps taking the taps behind it until that dialog closes.
+            Assert.AreEqual(PopupQueue.dimColour, dimmer.to, "the late dialog's dimmer");
+            Assert.IsTrue(dimmer.blocking, "the dimmer still blocks");
+            Shown(PopupKind.Notice).Close();
+            Settle();
+            Assert.AreEqual(0, PopupQueue.Count);
+            Assert.AreEqual(Color.clear, dimmer.to, "faded out once the late dialog closed");
         }
 
         [Test]

@@ -273,6 +273,18 @@ namespace
         EXPECT_EQ(FolderEntries(folder.Path()), (std::set<std::string>{ "Bundle", "bad.json", "good.json" }));
     }
 
+    // A prefab's descendants are planned into the list that holds its root: a list that grows
+    // while the root's path is still in use must not lose it.
+    TEST(DataBuilderErrors, APrefabWithManyDescendantsBelowDescendantsIsBuilt)
+    {
+        TemporaryFolder folder;
+        const BuilderRun run = RunBuilder(folder, folder.Write("crate.json", R"({ "levels": [ { "name": "A", "prefabs": [
+            { "path": "Prefabs/Wooden/Crate", "gameObjects": [ { "path": "Lid" }, { "path": "Lid/Handle" }, { "path": "Lid/Handle/Knob" },
+              { "path": "Base" }, { "path": "Base/Foot" }, { "path": "Base/Foot/Pad" }, { "path": "Base/Foot/Pad/Felt" } ] } ] } ] })"),
+            folder / "Bundle");
+        EXPECT_EQ(run.status, 0) << run.errors;
+    }
+
     TEST(DataBuilderErrors, NeverReplacesAFolderThatIsNoBundle)
     {
         TemporaryFolder folder;

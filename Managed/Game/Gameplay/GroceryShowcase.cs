@@ -1,0 +1,204 @@
+using System.Collections;
+using OrvelEngine;
+
+// A menu piece that plays, round after round, a grocery rising into view, a critter rising beside
+// it and staring at it, working itself up until it bursts; then a pause and a fresh critter. Show
+// starts the rounds, Hide slides both out. Main thread only; the two routines are coroutines of
+// the showcase, each stopped by name before the other starts.
+public class GroceryShowcase : MonoBehaviour
+{
+    public const string ShowRoutineName = "ShowRoutine";
+    public const string HideRoutineName = "HideRoutine";
+    public const string StareExpression = "stare";
+    public const float StressedFaceAt = 60.0f;
+    public const float LetGoAt = 92.0f;
+    public const float BurstAt = 100.0f;
+    public const float RiseRate = 15.0f;
+
+    public GameObject critterPrefab;
+    public GameObject groceryPrefab;
+    public QOB_Critter critter;
+    public QOB_Grocery grocery;
+    public YqAnimation groceryTween;
+    public YqAnimation critterTween;
+    public Vector3 basePosition = new Vector3(0, 0, 5.0f);
+    public bool shown;
+    public Vector3 groceryHidden;
+    public Vector3 groceryShown;
+    public Vector3 critterHidden;
+    public Vector3 critterShown;
+
+    void Start() { Build(); }
+
+    // Makes what is missing: the critter 2.8 to the left and the grocery 2.5 to the right of the
+    // base position, both 18 below it, out of view.
+    public void Build()
+    {
+        if (critter == null)
+        {
+            GameObject made = Place(critterPrefab, -2.8f);
+            critter = made != null ? made.GetComponent<QOB_Critter>() : null;
+            if (made != null)
+            {
+                made.transform.localScale = new Vector3(1.3f, 1.3f, 1.3f);
+                critterHidden = made.transform.localPosition;
+                critterShown = critterHidden + new Vector3(0, 8.2f, 0);
+            }
+        }
+        if (grocery == null)
+        {
+            GameObject made = Place(groceryPrefab, 2.5f);
+            grocery = made != null ? made.GetComponent<QOB_Grocery>() : null;
+            if (made != null)
+            {
+                groceryHidden = made.transform.localPosition;
+                groceryShown = groceryHidden + new Vector3(0, 7.7f, 0);
+            }
+        }
+    }
+
+    GameObject Place(GameObject prefab, float right)
+    {
+        GameObject made = prefab != null ? Instantiate(prefab) as GameObject : null;
+        if (made == null)
+            return null;
+        GameUtil.SetLayerRecursively(made, GameNames.ShowcaseLayer);
+        Transform t = made.transform;
+        t.parent = transform;
+        t.localPosition = basePosition;
+        t.Translate(right, 0, 0, TransformSpace.LocalAxes);
+        t.Translate(0, -18.0f, 0, TransformSpace.LocalAxes);
+        return made;
+    }
+
+    public void Show()
+    {
+        if (shown)
+            return;
+        StopCoroutine(HideRoutineName);
+        ResetActors();
+        StartCoroutine(ShowRoutineName);
+    }
+
+    public void Hide()
+    {
+        if (!shown)
+            return;
+        StopCoroutine(ShowRoutineName);
+        StartCoroutine(HideRoutineName);
+    }
+
+    public void ResetActors()
+    {
+        QOB_GroceryAnim face = Face();
+        if (face != null)
+            face.ClearExpressions();
+        if (critter != null)
+        {
+            Destroy(critter.gameObject);
+            critter = null;
+        }
+    }
+
+    QOB_GroceryAnim Face() { return grocery != null ? grocery.anim : null; }
+
+    YqAnimation MoveTo(QOB_Grocery actor, Vector3 to, YqInterpolator easing, float seconds)
+    {
+        return YqAnimPosition.RunTo(actor.gameObject, YqAnimation.VALUE_MODE.Absolute, to, easing, seconds, 0.0f, null, null);
+    }
+
+    void RunCritter()
+    {
+        critter.UpdateLevel();
+        critter.UpdateVisuals();
+        critter.UpdateSounds();
+    }
+
+    public IEnumerator ShowRoutine()
+    {
+        shown = true;
+        bool first = true;
+        while (shown)
+        {
+            if (first)
+            {
+                yield return new WaitForSeconds(Random.Range(1.0f, 6.0f));
+                first = false;
+            }
+            Build();
+            if (grocery == null || critter == null)
+            {
+                Debug.LogError(name + ": the showcase has no grocery or no critter to show");
+                yield break;
+            }
+            QOB_GroceryAnim face = Face();
+            if (face != null)
+                face.ClearExpressions();
+            groceryTween = MoveTo(grocery, groceryShown, YqAnimation.BounceIn, 2.5f);
+            yield return new WaitForSeconds(3.0f);
+            if (face != null)
+                face.ShowFaceByName(StareExpression);
+            yield return new WaitForSeconds(0.5f);
+            EyeController eyes = critter.GetComponent<EyeController>();
+            if (eyes != null)
+            {
+                eyes.lookAtFixedTarget = true;
+                eyes.fixedTarget = grocery;
+            }
+            RunCritter();
+            critterTween = MoveTo(critter, critterShown, YqAnimation.CircOut, 4.5f);
+            yield return new WaitForSeconds(4.5f);
+            if (face != null)
+                face.ClearExpressions();
+            float rate = RiseRate;
+            bool stressed = false, letGo = false;
+            while (critter != null && critter.excitement < BurstAt)
+            {
+                critter.excitement += rate * Time.deltaTime;
+                RunCritter();
+                if (!stressed && critter.excitement > StressedFaceAt)
+                {
+                    stressed = true;
+                    if (face != null)
+                        face.ShowExpression(6, true);
+                }
+                if (!letGo && critter.excitement > LetGoAt)
+                {
+                    letGo = true;
+                    if (eyes != null)
+                        eyes.fixedTarget = null;
+                    rate /= 3;
+                    groceryTween = MoveTo(grocery, groceryHidden, YqAnimation.CircOut, 1.5f);
+                }
+                yield return null;
+            }
+            if (critter != null)
+            {
+                critter.Crush();
+                Destroy(critter.gameObject);
+                critter = null;
+            }
+            yield return new WaitForSeconds(Random.Range(3.0f, 6.0f));
+        }
+    }
+
+    public IEnumerator HideRoutine()
+    {
+        shown = false;
+        if (grocery != null)
+        {
+            if (groceryTween != null)
+                yield return null;
+            groceryTween = MoveTo(grocery, groceryHidden, YqAnimation.CircOut, 1.0f);
+        }
+        if (critter != null)
+        {
+            if (critterTween != null)
+            {
+                critterTween.End();
+                yield return null;
+            }
+            critterTween = MoveTo(critter, critterHidden, YqAnimation.CircOut, 1.0f);
+        }
+    }
+}

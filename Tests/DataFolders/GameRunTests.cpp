@@ -1,0 +1,578 @@
+// The bag world and the belt in the real player over builder-written levels. Each level has a
+// camera over the bag (a grid of 8 × 12 cells and 2 rows above its rim, its floor at the world's
+// origin, one cell a world unit), a game mode that sets the level up as every mode does and closes
+// the bag when play is done, and a journal script printing every gameplay event and, when the bag
+// closes, the cell of every grocery in it. Groceries are unit boxes of one colour per type.
+//
+// The bag run: three groceries stand in the bag when the level starts (two stacked in one column);
+// after a second of play the bag is closed under a device tilt from the input script, scored, and
+// carried off upwards. The belt run: four groceries are laid on the still belt; an input script
+// drags three of them into the bag (the second turned by a tap of a second finger, the third
+// dropped onto the first), drags the fourth over the bag and back above the belt, where it is
+// returned to its slot, and leaves it to ride off the belt's end once the belt starts. A second
+// belt run tells a second finger held past the tap time from a tap, and turns by a twist.
+
+//
+// The flow run: a start scene brings the game root up and moves to the main menu; the menu scene's
+// main-menu screen queues a dialog, an input script taps its first button, and the answer moves
+// the flow to the pack list, whose screen shows its marker.
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+#if defined(ORVEL_GAME_PROBES)
+namespace
+{
+    struct Rgb { int r, g, b; };
+    // Grocery types 1 to 4, the bag's back, the belt.
+    constexpr Rgb kTypeColours[5] = { { 0, 0, 0 }, { 230, 40, 40 }, { 40, 200, 60 }, { 40, 80, 230 }, { 230, 210, 40 } };
+    constexpr Rgb kBagBack = { 90, 90, 90 };
+    constexpr Rgb kBelt = { 120, 70, 30 };
+
+    // Texture times vertex colour, alpha blended, in the transparent queue.
+    const char* const kSpriteShader =
+        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
+        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
+        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
+        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
+        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
+        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
+        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
+
+    // The view: 480 × 320 points over world x -9.5 .. 17.5 and y -1 .. 17.
+    constexpr double kLeft = -9.5, kTop = 17.0, kPointsPerUnit = 320.0 / 18.0;
+
+    std::string Point(double x, double y)
+    {
+        std::ostringstream out;
+        out.precision(6);
+        out << (x - kLeft) * kPointsPerUnit << " " << (kTop - y) * kPointsPerUnit;
+        return out.str();
+    }
+
+    std::string ColourShader(const Rgb& c)
+    {
+        std::ostringstream out;
+        out << "Shader \"Test/Flat\" { SubShader { Pass { Color (" << c.r / 255.0 << "," << c.g / 255.0 << "," << c.b / 255.0
+            << ",1) } } }";
+        return out.str();
+    }
+
+    nlohmann::json Ref(const std::string& path) { return { { "ref", path } }; }
+
+    nlohmann::json Transform(double x, double y, double z, nlohmann::json scale = { 1, 1, 1 })
+    {
+        return { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, z } }, { "m_LocalScale", scale } } } };
+    }
+
+    nlohmann::json Box(double sx, double sy, double sz, bool trigger = false)
+    {
+        return { { "class", "BoxCollider" }, { "fields", { { "m_Size", { sx, sy, sz } }, { "m_IsTrigger", trigger } } } };
+    }
+
+    // A visible cube of a colour's material.
+    nlohmann::json Cube(const std::string& path, const std::string& colour, double x, double y, double z, nlohmann::json scale)
+    {
+        return { { "path", path },
+            { "components",
+                { Transform(x, y, z, std::move(scale)),
+                    { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref("Meshes/Cube") } } } },
+                    { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + colour) } } } } } } } };
+    }
+
+    // The parts of a unit-box grocery below its root: its bounds box, its model, and its grid and
+    // physics colliders on tagged children.
+    nlohmann::json GroceryParts(const std::string& root, int type)
+    {
+        const std::string at = root.empty() ? "" : root + "/";
+        return { { { "path", at + "Box" }, { "components", { { { "script", "BoundsGizmo" } } } } },
+            Cube(at + "Model", "Type" + std::to_string(type), 0, 0, 0, { 0.9, 0.9, 0.9 }),
+            { { "path", at + "GridCollider" }, { "tag", "GridChild" } },
+            { { "path", at + "GridCollider/Cell" }, { "components", { Transform(0, 0, 0), Box(0.98, 0.98, 1) } } },
+            { { "path", at + "PhysicsCollider" }, { "tag", "PhysicsChild" }, { "active", false } },
+            { { "path", at + "PhysicsCollider/Cell" }, { "components", { Transform(0, 0, 0), Box(0.98, 0.98, 1) } } } };
+    }
+
+    nlohmann::json GroceryComponents(int type, double x, double y)
+    {
+        return { Transform(x, y, 0), { { "script", "QOB_Fragility" } },
+            { { "script", "QOB_Grocery" }, { "fields", { { "record", { { "groceryType", type } } } } } } };
+    }
+
+    // A grocery standing in the scene with its pivot cell at (column, row) of the bag.
+    void AddGrocery(nlohmann::json& objects, const std::string& path, int type, int column, int row)
+    {
+        objects.push_back({ { "path", path }, { "tag", "Grocery" }, { "components", GroceryComponents(type, column + 0.5, row + 0.5) } });
+        for (nlohmann::json& part : GroceryParts(path, type))
+            objects.push_back(std::move(part));
+    }
+
+    nlohmann::json GroceryPrefab(int type)
+    {
+        return { { "path", "Prefabs/Type" + std::to_string(type) }, { "tag", "Grocery" }, { "components", GroceryComponents(type, 0, 0) },
+            { "gameObjects", GroceryParts("", type) } };
+    }
+
+    nlohmann::json MainCamera()
+    {
+        return { { "path", "Main Camera" }, { "tag", "MainCamera" },
+            { "components",
+                { Transform(4, 8, -10),
+                    { { "class", "Camera" },
+                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
+                                        { "orthographic", true }, { "orthographic size", 9.0 }, { "far clip plane", 100.0 } } } } } } };
+    }
+
+    // The bag: its grid, tilt, walls and floor, and its grey back.
+    void AddBag(nlohmann::json& objects)
+    {
+        objects.push_back({ { "path", "Bag" }, { "tag", "Bag" },
+            { "components", { Transform(0, 0, 0), { { "script", "BagController" } }, { { "script", "TiltGravity" } } } } });
+        objects.push_back({ { "path", "Bag/Interior" },
+            { "components", { Transform(0, 0, 0), { { "script", "BagGrid" }, { "fields", { { "width", 8 }, { "height", 12 }, { "extraRows", 2 } } } } } } });
+        objects.push_back({ { "path", "Bag/Floor" }, { "components", { Transform(4, -0.5, 0), Box(10, 1, 4) } } });
+        objects.push_back({ { "path", "Bag/LeftWall" }, { "components", { Transform(-0.5, 6, 0), Box(1, 16, 4) } } });
+        objects.push_back({ { "path", "Bag/RightWall" }, { "components", { Transform(8.5, 6, 0), Box(1, 16, 4) } } });
+        objects.push_back(Cube("Bag/Back", "BagBack", 4, 6, 1.5, { 8, 12, 0.2 }));
+    }
+
+    // Tags, layers, the engine API and the game with its probes, and the game root's two
+    // library prefabs (with the touch dragging's prefab) in the resources.
+    nlohmann::json RunScene(nlohmann::json level, nlohmann::json assets)
+    {
+        nlohmann::json scene;
+        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
+            "Assembly-GameProbes.dll" };
+        scene["managers"]["TagManager"] = { { "tags", { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor", "Belt",
+                                                          "LevelSetup", "RandomEvents" } },
+            { "User Layer 8", "Belt" }, { "User Layer 9", "Play" }, { "User Layer 10", "Tossed" }, { "User Layer 11", "Badge" },
+            { "User Layer 12", "Pickable" } };
+        scene["managers"]["TimeManager"] = { { "Fixed Timestep", 1.0 / 60.0 } };
+        level["assets"] = std::move(assets);
+        scene["levels"] = nlohmann::json::array({ std::move(level) });
+        scene["resources"]["prefabs"] = {
+            { { "path", "GameLibraries/Libraries" }, { "active", false },
+                { "components",
+                    { { { "script", "SoundLibraryData" } },
+                        { { "script", "PrefabLibrary" }, { "fields", { { "draggingPrefab", Ref("GameLibraries/Dragging") } } } },
+                        { { "script", "UIPrefabLibrary" } } } } },
+            { { "path", "GameLibraries/Dragging" }, { "components", { { { "script", "DragController" } } } } },
+            { { "path", "GameLibraries/Settings" }, { "active", false }, { "components", { { { "script", "SettingsLibrary" } } } } } };
+        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
+            { "idiom", "phone" }, { "languages", { "en" } },
+            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        return scene;
+    }
+
+    nlohmann::json Materials(int types)
+    {
+        nlohmann::json assets = { { { "path", "Meshes/Cube" }, { "class", "Mesh" }, { "primitive", "Cube.fbx" } } };
+        auto colour = [&](const std::string& name, const Rgb& c) {
+            assets.push_back({ { "path", "Shaders/" + name }, { "class", "Shader" }, { "fields", { { "m_Script", ColourShader(c) } } } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" }, { "fields", { { "m_Shader", Ref("Shaders/" + name) } } } });
+        };
+        for (int type = 1; type <= types; ++type)
+            colour("Type" + std::to_string(type), kTypeColours[type]);
+        colour("BagBack", kBagBack);
+        colour("Belt", kBelt);
+        return assets;
+    }
+
+    nlohmann::json Mode(double playSeconds, nlohmann::json tuning)
+    {
+        return { { "path", "Mode" },
+            { "components",
+                { Transform(0, 0, 0), { { "script", "TuningData" }, { "fields", std::move(tuning) } },
+                    { { "script", "BagRunMode" }, { "fields", { { "playSeconds", playSeconds }, { "bagFinishDelay", 1.5 } } } } } } };
+    }
+
+    // The bag run's level: a stack of two in column 2, one in column 5, no belt.
+    std::string BagLevel()
+    {
+        nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } }, MainCamera() };
+        AddBag(objects);
+        AddGrocery(objects, "Bottom", 1, 2, 0);
+        AddGrocery(objects, "Top", 2, 2, 1);
+        AddGrocery(objects, "Single", 3, 5, 0);
+        objects.push_back(Mode(1.0, nlohmann::json::object()));
+        return RunScene({ { "name", "Levels/Bag.level" }, { "gameObjects", objects } }, Materials(3)).dump();
+    }
+
+    // The belt run's level: the belt along the top of the view (its end at x 17, an end trigger
+    // from x 15.75), its spawner at x -8, and a delivery of types 1 to 4 in order, laid on the belt
+    // at the start. The belt stands still for its first 5.5 s of play, then speeds up to 4 units
+    // a second.
+    std::string BeltLevel()
+    {
+        nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } }, MainCamera() };
+        AddBag(objects);
+        objects.push_back({ { "path", "Belt" }, { "tag", "Belt" },
+            { "components",
+                { Transform(4, 15, 0), Box(26, 1, 2),
+                    { { "script", "ConveyorBelt" },
+                        { "fields", { { "endTrigger", { { "ref", "Belt/End" }, { "component", "BoxCollider" } } } } } },
+                    { { "script", "GrocerySpawner" } } } } });
+        objects.push_back(Cube("Belt/Surface", "Belt", 0, -0.5, 0.6, { 26, 1, 0.2 }));
+        objects.push_back({ { "path", "Belt/End" }, { "components", { Transform(12.5, 0.5, 0), Box(1.5, 1, 2, true) } } });
+        objects.push_back({ { "path", "RandomEvents" }, { "tag", "RandomEvents" },
+            { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { Ref("Delivery") } } } } } } } });
+        objects.push_back({ { "path", "Delivery" },
+            { "components",
+                { { { "script", "RandomEventTrigger" },
+                    { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3"), Ref("Prefabs/Type4") } } } } } } } });
+        objects.push_back(Mode(1.0,
+            { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 5.5 }, { "speedUpRate", 8.0 }, { "beltMaxSpeed", 4.0 } }));
+        nlohmann::json level = { { "name", "Levels/Belt.level" }, { "gameObjects", objects },
+            { "prefabs", { GroceryPrefab(1), GroceryPrefab(2), GroceryPrefab(3), GroceryPrefab(4) } } };
+        return RunScene(level, Materials(4)).dump();
+    }
+
+    // The lines of the output that start with a prefix (after the log's own decoration).
+    std::vector<std::string> Lines(const std::string& output, const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        std::istringstream in(output);
+        for (std::string line; std::getline(in, line);)
+        {
+            const std::size_t at = line.find(prefix);
+            if (at != std::string::npos)
+                lines.push_back(line.substr(at));
+        }
+        return lines;
+    }
+
+    struct PlayerRun
+    {
+        std::string printed;
+        std::vector<std::string> journal, records, finals;
+        std::vector<PngCapture> captures;
+        bool ok = false;
+    };
+
+    PlayerRun PlayLevel(TemporaryFolder& work, const std::string& name, const std::string& level, const std::string& input, int frames,
+        const std::vector<int>& captureFrames)
+    {
+        PlayerRun run;
+        const std::string bundle = work / (name + "Bundle");
+        const std::string captures = work / (name + "Captures");
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_SCENE_SCRIPTS_DIR, work.Write(name + ".json", level), bundle });
+        if (built.status != 0)
+        {
+            run.printed = built.output + built.errors;
+            return run;
+        }
+        mkdir(captures.c_str(), 0755);
+        std::string frameList;
+        for (int frame : captureFrames)
+            frameList += (frameList.empty() ? "" : ",") + std::to_string(frame);
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", std::to_string(frames), "--input-script", work.Write(name + ".txt", input),
+                "--capture-dir", captures, "--capture-frames", frameList },
+            { { "XDG_DATA_HOME", work / (name + "Home") } });
+        run.printed = played.output + played.errors;
+        run.journal = Lines(run.printed, "journal: ");
+        run.records = Lines(run.printed, "record: ");
+        run.finals = Lines(run.printed, "final: ");
+        run.ok = played.status == 0;
+        for (int frame : captureFrames)
+        {
+            PngCapture capture;
+            if (!DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", capture))
+                run.ok = false;
+            run.captures.push_back(std::move(capture));
+        }
+        return run;
+    }
+
+    // Whether a capture shows a colour at a world point.
+    bool Shows(const PngCapture& capture, double x, double y, const Rgb& c)
+    {
+        const int px = int((x - kLeft) * kPointsPerUnit);
+        const int py = int((kTop - y) * kPointsPerUnit);
+        const unsigned char* p = capture.At(px, py);
+        return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3;
+    }
+
+    std::vector<std::string> Kinds(const std::vector<std::string>& journal, const std::vector<std::string>& kinds)
+    {
+        std::vector<std::string> picked;
+        for (const std::string& line : journal)
+            for (const std::string& kind : kinds)
+                if (line.rfind("journal: " + kind + " ", 0) == 0 || line == "journal: " + kind)
+                    picked.push_back(line);
+        return picked;
+    }
+
+    // The flow run's data folder: the start scene, the menu scene with its two screens and their
+    // markers, and the message dialog's prefab in the resources (its panel grows it in and shrinks
+    // it out in 0.2 s; its first button is a 3 × 1.5 push button under the dialog's red card).
+    std::string FlowScenes()
+    {
+        nlohmann::json camera = MainCamera();
+        camera["components"][0] = Transform(4, 8, -30);
+        nlohmann::json start = { { "name", "Levels/Start.level" },
+            { "gameObjects", { camera, { { "path", "Flow" }, { "components", { { { "script", "FlowRun" } } } } } } } };
+        auto screen = [](const std::string& path, int state, const std::string& marker, bool dialog) {
+            return nlohmann::json{ { "path", path },
+                { "components", { { { "script", "ProbeScreen" },
+                    { "fields", { { "shows", state }, { "marker", Ref(marker) }, { "queueDialog", dialog } } } } } } };
+        };
+        nlohmann::json mainMarker = Cube("Markers/Main", "Type3", -4, 8, 0, { 3, 3, 1 });
+        mainMarker["active"] = false;
+        nlohmann::json packMarker = Cube("Markers/Packs", "Type2", 12, 8, 0, { 3, 3, 1 });
+        packMarker["active"] = false;
+        nlohmann::json menu = { { "name", "Levels/Menu.level" },
+            { "gameObjects", { camera, { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } },
+                { { "path", "Screens" } }, screen("Screens/Main", 1, "Markers/Main", true), screen("Screens/Packs", 3, "Markers/Packs", false),
+                { { "path", "Markers" } }, mainMarker, packMarker } } };
+        auto scale = [](const char* name, double from, double to) {
+            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
+                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
+        };
+        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
+        const std::string at = "Popups/PopupMessage";
+        nlohmann::json dialog = { { "path", at }, { "active", false },
+            { "components",
+                { Transform(4, 8, 0),
+                    { { "script", "BasicPanel" },
+                        { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
+                                                                              scale("DismissForward", 1, 0), named("DismissBack") } } } } } } },
+                    { { "script", "PopupC" },
+                        { "fields", { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
+                                        { "firstButton", { { "ref", at + "/First" }, { "script", "UIPushButton" } } },
+                                        { "secondButton", { { "ref", at + "/Second" }, { "script", "UIPushButton" } } },
+                                        { "titleText", { { "ref", at + "/Title" }, { "script", "SpriteText" } } },
+                                        { "bodyText", { { "ref", at + "/Body" }, { "script", "SpriteText" } } } } } } } },
+            { "gameObjects",
+                { Cube("Card", "Type1", 0, 0, 1, { 8, 5, 0.5 }),
+                    { { "path", "First" },
+                        { "components", { Transform(0, -1.5, -0.5), Box(3, 1.5, 0.2, true),
+                            { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/Type4") } } } } },
+                            { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 3.0 }, { "height", 1.5 } } } } } } },
+                    { { "path", "Second" },
+                        { "components", { Transform(2, -1.5, -0.5), Box(3, 1.5, 0.2, true),
+                            { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 3.0 }, { "height", 1.5 } } } } } } },
+                    { { "path", "Title" }, { "components", { Transform(0, 2, -0.5), { { "script", "SpriteText" } } } } },
+                    { { "path", "Body" }, { "components", { Transform(0, 0.5, -0.5), { { "script", "SpriteText" } } } } } } } };
+        nlohmann::json scene = RunScene(start, Materials(4));
+        scene["managers"]["TagManager"]["User Layer 13"] = "Popup";
+        menu["assets"] = Materials(4);
+        scene["levels"].push_back(std::move(menu));
+        nlohmann::json& resources = scene["resources"];
+        resources["prefabs"].push_back(std::move(dialog));
+        // The screen controller's faders: a white sprite of 200 × 200 units tinted by its vertex
+        // colours and blended over the scene, the scene's fader in front of the menu's objects.
+        resources["prefabs"][0]["components"][1]["fields"]["screensPrefab"] = Ref("GameLibraries/Screens");
+        resources["prefabs"].push_back({ { "path", "GameLibraries/Screens" },
+            { "components", { { { "script", "ScreenController" },
+                { "fields", { { "faderPrefab", Ref("GameLibraries/Fader") }, { "faderMaterial", Ref("Materials/Sprite") } } } } } } });
+        resources["prefabs"].push_back({ { "path", "GameLibraries/Fader" },
+            { "components",
+                { Transform(0, 0, -5), { { "class", "MeshRenderer" } }, Box(200, 200, 0.1),
+                    { { "script", "StaticSprite" },
+                        { "fields", { { "width", 200.0 }, { "height", 200.0 }, { "anchor", 4 }, { "framePixelOrigin", { 0, 7 } },
+                                        { "framePixelSize", { 8, 8 } } } } } } } });
+        resources["assets"] = Materials(4);
+        nlohmann::json::array_t white(8 * 8 * 4, 255);
+        resources["assets"].push_back({ { "path", "Textures/White" }, { "class", "Texture2D" },
+            { "fields", { { "m_Width", 8 }, { "m_Height", 8 }, { "m_CompleteImageSize", 256 }, { "m_TextureFormat", 4 }, { "m_MipMap", false },
+                            { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "m_TextureSettings", { { "m_FilterMode", 0 } } },
+                            { "image data", white } } } });
+        resources["assets"].push_back({ { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShader } } } });
+        resources["assets"].push_back({ { "path", "Materials/Sprite" }, { "class", "Material" },
+            { "fields",
+                { { "m_Shader", Ref("Shaders/Sprite") },
+                    { "m_SavedProperties",
+                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                              { "second", { { "m_Texture", Ref("Textures/White") }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+        return scene.dump();
+    }
+
+    bool SamePixels(const PngCapture& a, const PngCapture& b)
+    {
+        return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+    }
+}
+
+TEST(BagRun, ATiltedBagIsClosedScoredAndCarriedOffTheSameWayTwice)
+{
+    TemporaryFolder work;
+    // The device is held upright, then tilted 45 degrees to the right as the bag closes.
+    const std::string input = "0.0 accel 0 -1 0\n1.2 accel-ramp 0 -1 0 0.71 -0.71 0 0.3 60\n";
+    std::vector<int> frames = { 20 };
+    for (int frame = 60; frame <= 140; ++frame)
+        frames.push_back(frame);
+    frames.push_back(175);
+    const PlayerRun first = PlayLevel(work, "first", BagLevel(), input, 180, frames);
+    ASSERT_TRUE(first.ok) << first.printed;
+    const std::vector<std::string> bagEvents = Kinds(first.journal, { "10", "11", "12" });
+    // Three of 96 cells: 3.125 %, measured after the closing.
+    const std::vector<std::string> expected = { "journal: 10 records=3 crushed=0 fill=0",
+        "journal: 11 records=3 crushed=0 fill=3.125", "journal: 12 records=3 crushed=0 fill=3.125" };
+    EXPECT_EQ(expected, bagEvents) << first.printed;
+    const std::vector<std::string> records = { "record: type1 column 2 row 0 orientation 0 crushed False",
+        "record: type2 column 2 row 1 orientation 0 crushed False", "record: type3 column 5 row 0 orientation 0 crushed False" };
+    EXPECT_EQ(records, first.records) << first.printed;
+    ASSERT_EQ(3u, first.finals.size()) << first.printed;
+    // Tilted right just as the closing gives the groceries their bodies: each slid to the right,
+    // and stays inside the bag's walls.
+    const double startX[3] = { 2.5, 2.5, 5.5 };
+    for (std::size_t i = 0; i < first.finals.size(); ++i)
+    {
+        std::istringstream fields(first.finals[i]);
+        std::string label, type;
+        double x = 0, y = 0;
+        fields >> label >> type >> x >> y;
+        EXPECT_GT(x, startX[i] + 0.9) << first.finals[i];
+        EXPECT_LT(x, 8.0) << first.finals[i];
+        EXPECT_GT(y, 0.0) << first.finals[i];
+    }
+    EXPECT_EQ(std::vector<std::string>({ "sent off: 3 of 3 out of play" }), Lines(first.printed, "sent off: ")) << first.printed;
+
+    // Before: the groceries in their cells over the bag's back. During the send-off a capture
+    // shows the back risen above its own rectangle's top, and at the end nothing of the bag is
+    // left inside its rectangle.
+    const PngCapture& before = first.captures.front();
+    EXPECT_TRUE(Shows(before, 2.5, 0.5, kTypeColours[1]));
+    EXPECT_TRUE(Shows(before, 2.5, 1.5, kTypeColours[2]));
+    EXPECT_TRUE(Shows(before, 5.5, 0.5, kTypeColours[3]));
+    EXPECT_TRUE(Shows(before, 4.0, 8.0, kBagBack));
+    EXPECT_FALSE(Shows(before, 4.0, 13.0, kBagBack));
+    bool rose = false;
+    for (std::size_t i = 1; i + 1 < first.captures.size(); ++i)
+        rose = rose || (Shows(first.captures[i], 4.0, 13.0, kBagBack) && !Shows(first.captures[i], 4.0, 0.5, kBagBack));
+    EXPECT_TRUE(rose) << "no capture shows the bag risen above its rectangle";
+    const PngCapture& after = first.captures.back();
+    for (double x : { 0.5, 2.5, 4.0, 5.5, 7.5 })
+        for (double y : { 0.5, 1.5, 6.0, 11.5 })
+        {
+            const unsigned char* p = after.At(int((x - kLeft) * kPointsPerUnit), int((kTop - y) * kPointsPerUnit));
+            EXPECT_LE(p[0] + p[1] + p[2], 6) << "nothing left at " << x << "," << y;
+        }
+
+    const PlayerRun second = PlayLevel(work, "second", BagLevel(), input, 180, frames);
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.finals, second.finals) << "where the tilted groceries came to rest, to the bit";
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+}
+
+TEST(BeltRun, ThreeGroceriesDraggedIntoTheBagAndAFourthReturnedToTheBeltRidesOff)
+{
+    TemporaryFolder work;
+    // Finger a drags the front grocery (type 1) to column 1, the second (type 2) to column 5 with
+    // a tap of finger b while it is held (a clockwise quarter turn), the third (type 3) onto the
+    // first; the fourth (type 4) is dragged over the bag and back above the belt. The belt stands
+    // still until the drags are done, then carries the fourth off.
+    std::ostringstream input;
+    input << "1.0 touch a began " << Point(15, 15.5) << "\n1.1 touch a moved " << Point(11, 11) << "\n1.2 touch a moved "
+          << Point(6, 7) << "\n1.3 touch a moved " << Point(3, 4) << "\n1.4 touch a moved " << Point(1.5, 3)
+          << "\n1.6 touch a ended " << Point(1.5, 3) << "\n";
+    input << "2.0 touch a began " << Point(12.5, 15.5) << "\n2.1 touch a moved " << Point(9, 10) << "\n2.2 touch a moved "
+          << Point(6, 5) << "\n2.3 touch a moved " << Point(5.5, 3) << "\n2.4 touch b began " << Point(9, 3)
+          << "\n2.5 touch b ended " << Point(9, 3) << "\n2.8 touch a ended " << Point(5.5, 3) << "\n";
+    input << "3.2 touch a began " << Point(10, 15.5) << "\n3.3 touch a moved " << Point(7, 11) << "\n3.4 touch a moved "
+          << Point(4, 8) << "\n3.5 touch a moved " << Point(1.5, 6) << "\n3.8 touch a ended " << Point(1.5, 6) << "\n";
+    input << "4.4 touch a began " << Point(7.5, 15.5) << "\n4.6 touch a moved " << Point(7.5, 10) << "\n4.8 touch a moved "
+          << Point(5, 13) << "\n5.0 touch a moved " << Point(3, 16.5) << "\n5.2 touch a ended " << Point(3, 16.5) << "\n";
+    const PlayerRun first = PlayLevel(work, "first", BeltLevel(), input.str(), 540, { 12, 170, 530 });
+    ASSERT_TRUE(first.ok) << first.printed;
+
+    const std::vector<std::string> groceryEvents = Kinds(first.journal, { "0", "1", "3" });
+    const std::vector<std::string> expected = { "journal: 0 type1", "journal: 0 type2", "journal: 0 type3", "journal: 0 type4",
+        "journal: 1 type1", "journal: 1 type2", "journal: 1 type3", "journal: 3 type4" };
+    EXPECT_EQ(expected, groceryEvents) << first.printed;
+    const std::vector<std::string> records = { "record: type1 column 1 row 0 orientation 0 crushed False",
+        "record: type2 column 5 row 0 orientation 1 crushed False", "record: type3 column 1 row 1 orientation 0 crushed False" };
+    EXPECT_EQ(records, first.records) << first.printed;
+    EXPECT_EQ(std::vector<std::string>({ "journal: 10 records=3 crushed=0 fill=0", "journal: 11 records=3 crushed=0 fill=3.125",
+                  "journal: 12 records=3 crushed=0 fill=3.125" }),
+        Kinds(first.journal, { "10", "11", "12" }))
+        << first.printed;
+
+    // On the still belt: four slots. After the drags: each dropped grocery's colour in its cell
+    // and gone from its slot; the fourth back on the belt where it was let go.
+    const PngCapture& laid = first.captures[0];
+    const PngCapture& dropped = first.captures[1];
+    const double slots[4] = { 15, 12.5, 10, 7.5 };
+    for (int type = 1; type <= 4; ++type)
+        EXPECT_TRUE(Shows(laid, slots[type - 1], 15.5, kTypeColours[type])) << "slot of type " << type;
+    EXPECT_TRUE(Shows(dropped, 1.5, 0.5, kTypeColours[1]));
+    EXPECT_TRUE(Shows(dropped, 5.5, 0.5, kTypeColours[2]));
+    EXPECT_TRUE(Shows(dropped, 1.5, 1.5, kTypeColours[3]));
+    for (int type = 1; type <= 3; ++type)
+        EXPECT_FALSE(Shows(dropped, slots[type - 1], 15.5, kTypeColours[type])) << "slot of type " << type << " is empty";
+    EXPECT_TRUE(Shows(dropped, 3, 15.5, kTypeColours[4])) << "the fourth back on the belt";
+    const PngCapture& end = first.captures[2];
+    for (double x : { 3.0, 15.0, 16.5 })
+        EXPECT_FALSE(Shows(end, x, 15.5, kTypeColours[4])) << "the fourth has ridden off, at " << x;
+
+    const PlayerRun second = PlayLevel(work, "second", BeltLevel(), input.str(), 540, { 12, 170, 530 });
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.records, second.records);
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+}
+TEST(BeltRun, ASecondFingerHeldPastTheTapTimeTurnsNothingAndATwistTurnsAQuarterItsWay)
+{
+    TemporaryFolder work;
+    // The front grocery (type 1) is dragged to column 1 while finger b stays 0.8 s beside it (the
+    // touch table counts a finger's time on its moves, so it creeps a little); the
+    // second (type 2) to column 5 while finger b twists about it, counterclockwise by some 45
+    // degrees in one move, and is held past the tap time before it lifts. The other two ride off.
+    std::ostringstream input;
+    input << "1.0 touch a began " << Point(15, 15.5) << "\n1.1 touch a moved " << Point(8, 8) << "\n1.2 touch a moved "
+          << Point(1.5, 3) << "\n1.4 touch b began " << Point(4.5, 3) << "\n1.7 touch b moved " << Point(4.5, 3.05)
+          << "\n2.0 touch b moved " << Point(4.5, 3.1) << "\n2.2 touch b ended " << Point(4.5, 3.1)
+          << "\n2.4 touch a ended " << Point(1.5, 3) << "\n";
+    input << "3.0 touch a began " << Point(12.5, 15.5) << "\n3.1 touch a moved " << Point(8, 8) << "\n3.2 touch a moved "
+          << Point(5.5, 3) << "\n3.5 touch b began " << Point(8.5, 3.5) << "\n3.6 touch b moved " << Point(7.62, 5.62)
+          << "\n4.3 touch b ended " << Point(7.62, 5.62) << "\n4.5 touch a ended " << Point(5.5, 3) << "\n";
+    const PlayerRun run = PlayLevel(work, "turns", BeltLevel(), input.str(), 480, { 120 });
+    ASSERT_TRUE(run.ok) << run.printed;
+    const std::vector<std::string> records = { "record: type1 column 1 row 0 orientation 0 crushed False",
+        "record: type2 column 5 row 0 orientation 3 crushed False" };
+    EXPECT_EQ(records, run.records) << run.printed;
+    const std::vector<std::string> expected = { "journal: 1 type1", "journal: 1 type2", "journal: 3 type3", "journal: 3 type4" };
+    EXPECT_EQ(expected, Kinds(run.journal, { "1", "3" })) << run.printed;
+}
+
+TEST(FlowRun, FromTheStartToTheMenuAndAScriptedTapOnAQueuedDialogReachesThePackList)
+{
+    TemporaryFolder work;
+    const std::string input = "3.0 touch a began " + Point(4, 6.5) + "\n3.1 touch a ended " + Point(4, 6.5) + "\n";
+    const PlayerRun run = PlayLevel(work, "flow", FlowScenes(), input, 150, { 80, 145 });
+    ASSERT_TRUE(run.ok) << run.printed;
+    // The answer runs before the dialog's withdraw, and the pack list needs no scene load, so the
+    // pack list is entered before the dismissal ends.
+    const std::vector<std::string> expected = { "run: event 21 false", "run: event 22 MainMenu", "run: enter MainMenu from None",
+        "run: event 21 false", "run: event 22 PackSelect", "run: enter PackSelect from MainMenu", "run: dialog dismissed" };
+    EXPECT_EQ(expected, Lines(run.printed, "run: ")) << run.printed;
+    // The dialog's card over the main menu's marker, then the pack list's marker alone.
+    const PngCapture& dialog = run.captures[0];
+    const PngCapture& packs = run.captures[1];
+    EXPECT_TRUE(Shows(dialog, 4, 9, kTypeColours[1])) << "the dialog's card";
+    EXPECT_TRUE(Shows(dialog, 4, 6.5, kTypeColours[4])) << "its first button";
+    // The main menu's marker under the dialog's dimmer: a fifth of its colour.
+    const Rgb dimmed = { kTypeColours[3].r / 5, kTypeColours[3].g / 5, kTypeColours[3].b / 5 };
+    EXPECT_TRUE(Shows(dialog, -4, 8, dimmed)) << "the main menu's marker behind the dimmer";
+    EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the dialog";
+    EXPECT_FALSE(Shows(packs, 4, 9, kTypeColours[1])) << "the dialog has gone";
+    EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
+}
+#endif

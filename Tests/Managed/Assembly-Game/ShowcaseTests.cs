@@ -1,0 +1,106 @@
+using System.Collections.Generic;
+using NUnit.Framework;
+using OrvelEngine;
+
+namespace GameTests
+{
+    // The menu's showcase on real frames: a grocery rises, a critter rises beside it, works itself
+    // up to its burst, and a fresh critter follows in the next round.
+    [TestFixture]
+    public class ShowcaseTests : BagWorldFixture
+    {
+        GroceryShowcase MakeShowcase()
+        {
+            QOB_Critter critter = MakeGroceryOf<QOB_Critter>(4, 0, 0);
+            critter.calmRate = 0;
+            critter.level1Threshold = 30;
+            critter.level2Threshold = 70;
+            QOB_Grocery grocery = MakeGrocery(2, 0, 0);
+            foreach (QOB_Grocery template in new[] { critter, grocery })
+            {
+                Keep(template.gameObject);
+                template.transform.position = new Vector3(-200, 0, 0);
+            }
+            GameObject holder = Keep(new GameObject("Showcase"));
+            holder.transform.position = new Vector3(100, 0, 0);
+            GroceryShowcase showcase = holder.AddComponent<GroceryShowcase>();
+            showcase.critterPrefab = critter.gameObject;
+            showcase.groceryPrefab = grocery.gameObject;
+            Frames(1);
+            return showcase;
+        }
+
+        [Test]
+        public void ExcitementRisesFifteenASecondToNinetyTwoThenFiveUntilTheBurst()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            Assert.IsNotNull(showcase.critter, "built at start");
+            Assert.AreEqual(LayerMask.NameToLayer(GameNames.ShowcaseLayer), showcase.critter.gameObject.layer);
+            Assert.AreEqual(showcase.critterHidden + new Vector3(0, 8.2f, 0), showcase.critterShown);
+            Assert.AreEqual(showcase.groceryHidden + new Vector3(0, 7.7f, 0), showcase.groceryShown);
+            showcase.Show();
+            Assert.IsNull(showcase.critter, "the critter of the start is dropped");
+            // The first round waits 1 to 6 s, then builds a critter again.
+            int before = FramesUntil(() => showcase.critter != null, 60 * 7);
+            Assert.GreaterOrEqual(before, 60 - 2);
+            QOB_Critter first = showcase.critter;
+            List<float> rising = new List<float>();
+            float groceryYAtRise = float.NaN;
+            FramesUntil(() =>
+            {
+                // The routine lets go of its critter at the burst.
+                if (showcase.critter == null)
+                    return true;
+                float e = first.excitement;
+                if (e > 0)
+                {
+                    if (rising.Count == 0)
+                        groceryYAtRise = showcase.grocery.transform.localPosition.y;
+                    rising.Add(e);
+                }
+                return false;
+            }, 60 * 25);
+            Assert.IsTrue(first == null, "the burst critter is destroyed");
+            Assert.AreEqual(showcase.groceryShown.y, groceryYAtRise, 1e-3f, "the grocery stood in view when the critter began");
+            Assert.Greater(rising.Count, 10);
+            for (int i = 1; i < rising.Count; ++i)
+            {
+                float step = rising[i] - rising[i - 1];
+                if (rising[i - 1] >= 100)
+                    break;
+                // The rate drops in the frame that first passes 92, after that frame's rise.
+                float expected = rising[i - 1] <= 92 ? 15 * Frame : 5 * Frame;
+                Assert.AreEqual(expected, step, 1e-3f, "at excitement " + rising[i - 1]);
+            }
+            Assert.GreaterOrEqual(rising[rising.Count - 1], 99.9f, "risen to the burst");
+
+            // The next round builds a fresh critter after the pause of 3 to 6 s.
+            int waited = FramesUntil(() => showcase.critter != null, 60 * 7);
+            Assert.GreaterOrEqual(waited, 3 * 60 - 2);
+            Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "a fresh critter out of view");
+        }
+
+        [Test]
+        public void HideSlidesBothOutAndShowAndHideTwiceDoNothingMore()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            showcase.Hide();
+            Assert.IsFalse(showcase.shown, "hiding a hidden showcase does nothing");
+            showcase.Show();
+            Assert.IsTrue(showcase.shown);
+            FramesUntil(() => showcase.critter != null, 60 * 7);
+            QOB_Critter critter = showcase.critter;
+            showcase.Show();
+            Frames(1);
+            Assert.AreSame(critter, showcase.critter, "a second Show resets nothing and starts no second round");
+            // Well into the round: the grocery has risen.
+            FramesUntil(() => showcase.grocery.transform.localPosition.y > showcase.groceryHidden.y + 7.0f, 60 * 12);
+            showcase.Hide();
+            Frames(75);
+            Assert.IsFalse(showcase.shown);
+            Assert.AreEqual(showcase.groceryHidden.y, showcase.grocery.transform.localPosition.y, 1e-3f, "the grocery slid out");
+            if (showcase.critter != null)
+                Assert.AreEqual(showcase.critterHidden.y, showcase.critter.transform.localPosition.y, 1e-3f, "the critter slid out");
+        }
+    }
+}
