@@ -679,7 +679,9 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     // one) then finds this object, as a main-thread read finds a registered one, instead of
     // nothing. The object is made first and listed with its entry under one lock (nothing reads
     // it in between: the caller holds the main lock, which every other read takes).
-    Object* object = file.ProduceObject(localID, instanceID, kCreateObjectFromNonMainThread);
+    // The record is found once for both steps: the caller's main lock keeps the table as it is.
+    const SerializedObjectRecord* record = file.FindObjectRecord(localID);
+    Object* object = record != nullptr ? file.ProduceObject(*record, instanceID, kCreateObjectFromNonMainThread) : nullptr;
     IntegrationEntry* entry = nullptr;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
@@ -703,7 +705,7 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     }
     bool didChangeLayout = false;
     if (object != nullptr)
-        file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
+        file.ReadObject(*record, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
     if (object != nullptr)
         object->ThreadAwake();
     bool ready;
