@@ -1,7 +1,8 @@
 // The analytics reporter's queue inside the engine's runtime, in one run:
 //   - flushing 10 000 queued events of 8 parameters against 10 000 direct binding calls with the
 //     same map, both crossing to the native service stand-in with its journal off: the ratio
-//     (target at most 1.5; a queue that shifts its list at every send turns the flush quadratic);
+//     (target at most 1.5; a queue that shifts its list at every send turns the flush quadratic),
+//     best of 9 rounds on a shared machine, with the collections each side ran;
 //   - one report: ns, and its managed bytes against one copy of the same map.
 // The loops are GameBenchmarks.dll (Benchmarks/Game/Managed) over the build's game assembly.
 
@@ -56,11 +57,11 @@ namespace
 
     void BM_FlushAgainstDirectCalls(benchmark::State& state)
     {
-        double figures[2] = {};
+        double figures[4] = {};
         for (auto _ : state)
         {
             int count = kEvents;
-            int rounds = 3;
+            int rounds = 9;
             void* arguments[2] = { &count, &rounds };
             MonoObject* result = nullptr;
             if (!Start() || !ManagedBenchmark::Invoke(Method("FlushAgainstDirect", 2), arguments, &result) || result == nullptr)
@@ -70,13 +71,17 @@ namespace
             }
             MonoArray* values = reinterpret_cast<MonoArray*>(result);
             figures[0] = mono_array_get(values, double, 0);
-            figures[1] = mono_array_get(values, double, 1);
+            for (int i = 1; i < 4; ++i)
+                figures[i] = mono_array_get(values, double, i);
         }
         state.counters["flush_ms"] = figures[0];
         state.counters["direct_ms"] = figures[1];
         state.counters["ratio"] = figures[0] / figures[1];
+        state.counters["flush_collections"] = figures[2];
+        state.counters["direct_collections"] = figures[3];
         std::printf("Flushing %d queued events of 8 parameters: %.2f ms; %d direct binding calls: %.2f ms; ratio %.2fx "
-            "(target at most 1.5)\n", kEvents, figures[0], kEvents, figures[1], figures[0] / figures[1]);
+            "(target at most 1.5); collections %.0f against %.0f\n", kEvents, figures[0], kEvents, figures[1],
+            figures[0] / figures[1], figures[2], figures[3]);
     }
     BENCHMARK(BM_FlushAgainstDirectCalls)->Unit(benchmark::kMillisecond)->Iterations(1);
 

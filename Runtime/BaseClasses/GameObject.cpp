@@ -1,6 +1,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -571,6 +572,24 @@ void GameObject::CheckConsistency()
 
 // --- Serialization ---
 
+namespace
+{
+    // Names longer than this are not kept in the buffer after their read.
+    const std::size_t kKeptNameCapacity = 1024;
+
+    std::string& NameReadBuffer()
+    {
+        static thread_local std::string buffer;
+        return buffer;
+    }
+
+    void ReleaseNameReadBuffer(std::string& buffer)
+    {
+        if (buffer.capacity() > kKeptNameCapacity)
+            std::string().swap(buffer);
+    }
+}
+
 template<class TransferFunction>
 void GameObject::Transfer(TransferFunction& transfer)
 {
@@ -581,14 +600,27 @@ void GameObject::Transfer(TransferFunction& transfer)
     if constexpr (!TransferFunction::IsRemapPPtrTransfer())
     {
         transfer.Transfer(m_Layer, "m_Layer");
-        std::string name(m_Name.c_str());
-        transfer.Transfer(name, "m_Name");
+        if constexpr (TransferFunction::IsReading())
+        {
+            // A level reads thousands of names: they pass through one buffer per thread that
+            // keeps its capacity, instead of a string made and freed for each game object.
+            // It starts as the current name, which a read that finds no stored name keeps.
+            std::string& name = NameReadBuffer();
+            name.assign(m_Name.c_str());
+            transfer.Transfer(name, "m_Name");
+            m_Name.Assign(std::string_view(name.data(), std::strlen(name.c_str())), GetMemoryLabel());
+            ReleaseNameReadBuffer(name);
+        }
+        else
+        {
+            std::string name(m_Name.c_str());
+            transfer.Transfer(name, "m_Name");
+        }
         transfer.Transfer(m_Tag, "m_Tag");
         bool isActive = (m_IsActive & 1) != 0;
         transfer.Transfer(isActive, "m_IsActive");
         if constexpr (TransferFunction::IsReading())
         {
-            m_Name.Assign(name.c_str(), GetMemoryLabel());
             m_IsActive = isActive ? 1 : 0;
             m_IsActiveCached = kActiveCacheDirty;
         }

@@ -432,11 +432,41 @@ bool PersistentManager::InstanceIDToFileAndLocalID(SInt32 instanceID, FileObject
     return m_Remapper.InstanceIDToFileAndLocalID(instanceID, out);
 }
 
+namespace
+{
+    // The manager whose whole-file read runs on this thread, holding its main lock: the
+    // references its objects read are converted without taking that lock once more per
+    // reference.
+    thread_local const PersistentManager* t_ReadingWholeFile = nullptr;
+
+    class WholeFileReadScope
+    {
+    public:
+        explicit WholeFileReadScope(const PersistentManager& manager) : m_Outer(t_ReadingWholeFile)
+        {
+            t_ReadingWholeFile = &manager;
+        }
+        ~WholeFileReadScope() { t_ReadingWholeFile = m_Outer; }
+        WholeFileReadScope(const WholeFileReadScope&) = delete;
+        WholeFileReadScope& operator=(const WholeFileReadScope&) = delete;
+
+    private:
+        const PersistentManager* m_Outer;
+    };
+}
+
 SInt32 PersistentManager::FileReferenceToInstanceID(const FileReference& reference)
 {
     if (reference.pathID == 0)
         return 0;
+    if (t_ReadingWholeFile == this)
+        return FileReferenceToInstanceIDLocked(reference);
     Mutex::AutoLock lock(m_Mutex);
+    return FileReferenceToInstanceIDLocked(reference);
+}
+
+SInt32 PersistentManager::FileReferenceToInstanceIDLocked(const FileReference& reference)
+{
     const int active = GetActiveFile();
     if (active < 0)
         return 0;
@@ -641,32 +671,41 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 // ---------------------------------------------------------------------------------------------
 // Loading-thread reads
 
-Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent)
+Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent,
+    bool skipKnown)
 {
-    IntegrationEntry* entry;
-    {
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        IntegrationTables& tables = *m_Integration;
-        tables.list.emplace_back();
-        entry = &tables.list.back();
-        entry->instanceID = instanceID;
-        ++tables.liveCount;
-        tables.map[instanceID] = entry;
-        tables.loading.insert(instanceID);
-    }
-
     // The entry holds the object from its making on, before it is read: a reference that leads
     // back to it while it reads (a script field naming a behaviour whose own fields name this
     // one) then finds this object, as a main-thread read finds a registered one, instead of
-    // nothing.
-    Object* object = file.ProduceObject(localID, instanceID, kCreateObjectFromNonMainThread);
+    // nothing. The object is made first and listed with its entry under one lock (nothing reads
+    // it in between: the caller holds the main lock, which every other read takes).
+    // The record is found once for both steps: the caller's main lock keeps the table as it is.
+    const SerializedObjectRecord* record = file.FindObjectRecord(localID);
+    Object* object = record != nullptr ? file.ProduceObject(*record, instanceID, kCreateObjectFromNonMainThread) : nullptr;
+    IntegrationEntry* entry = nullptr;
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
-        entry->object = object;
+        IntegrationTables& tables = *m_Integration;
+        if (!skipKnown || (tables.loading.count(instanceID) == 0 && !tables.IsKnown(instanceID)))
+        {
+            tables.list.emplace_back();
+            entry = &tables.list.back();
+            entry->instanceID = instanceID;
+            entry->object = object;
+            ++tables.liveCount;
+            tables.map[instanceID] = entry;
+            tables.loading.insert(instanceID);
+        }
+    }
+    if (entry == nullptr)
+    {
+        // Listed already (the same object asked for twice): the copy made here was never seen.
+        DeleteObjectMemory(object);
+        return nullptr;
     }
     bool didChangeLayout = false;
     if (object != nullptr)
-        file.ReadObject(localID, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
+        file.ReadObject(*record, instanceID, kCreateObjectFromNonMainThread, persistent, &didChangeLayout, object);
     if (object != nullptr)
         object->ThreadAwake();
     bool ready;
@@ -826,17 +865,13 @@ int PersistentManager::LoadFileThreaded(const std::string& path, const SInt32* l
         m_Integration->loading.resize(m_Integration->loading.size() + std::size_t(count));
     }
     PushActiveFile(fileIndex);
+    const WholeFileReadScope reading(*this);
     for (int i = 0; i < count; ++i)
     {
+        // An object already loading or listed is skipped under the lock that lists the others.
         const SInt32 id = toRead[std::size_t(i)];
-        bool loading = false;
         if (id != 0)
-        {
-            Mutex::AutoLock integration(m_IntegrationMutex);
-            loading = m_Integration->loading.count(id) != 0 || m_Integration->IsKnown(id);
-        }
-        if (id != 0 && !loading)
-            ReadAndActivateThreaded(id, *file, localIDs[i], !m_Remapper.IsPreallocated(id));
+            ReadAndActivateThreaded(id, *file, localIDs[i], !m_Remapper.IsPreallocated(id), true);
         if (progress != nullptr)
             progress->ItemProcessed();
     }

@@ -181,8 +181,10 @@ private:
     struct IntegrationTables;
 
     // Creates the integration entry, reads the object with creation mode 1 and marks the entry
-    // completed; the caller holds the main lock and has pushed the file.
-    Object* ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent);
+    // completed; the caller holds the main lock and has pushed the file. With skipKnown, an ID
+    // that is loading or listed already is left alone (null).
+    Object* ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent,
+        bool skipKnown = false);
     // Takes an entry out of the list and the map; the caller holds the integration lock.
     void RemoveEntry(SInt32 instanceID);
     // The first entry still in the list, or null when it is empty; the caller holds the
@@ -191,6 +193,9 @@ private:
     // Registers the object in the instance-ID map and wakes it with mode 3; a second object for
     // an ID that is already taken is discarded instead.
     static void IntegrateObject(SInt32 instanceID, Object* object);
+
+    // FileReferenceToInstanceID for a caller that holds the main lock.
+    SInt32 FileReferenceToInstanceIDLocked(const FileReference& reference);
 
     Remapper m_Remapper;
     std::map<std::string, std::string> m_PathRemap;   // lower-cased path -> replacement

@@ -2,8 +2,10 @@
 
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <iterator>
 
 SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
 {
@@ -11,26 +13,41 @@ SInt32 Remapper::GetOrCreateInstanceID(const FileObjectID& id)
         return 0;
     // A pair that already has an ID keeps it, also inside a whole-file range: an object has one
     // identity. The range serves the pairs that were never mentioned.
+    const bool inRangeFile = m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile;
+    // Only the requested local IDs lie in the range: first + 2n for any other n would be an ID
+    // below the range or one handed out after it, so those pairs get a map entry.
+    const std::int64_t rangeID = std::int64_t(m_RangeFirst) + 2 * std::int64_t(id.localIdentifierInFile);
+    const bool inRange = inRangeFile && rangeID >= m_RangeFirst && rangeID <= m_RangeLast;
+    // Most of a whole-file load asks for pairs of the range that were never mentioned: those
+    // outside the mapped bounds are answered without searching the map.
+    if (inRange && (id.localIdentifierInFile < m_RangeMappedLow || id.localIdentifierInFile > m_RangeMappedHigh))
+        return SInt32(rangeID);
     auto found = m_SerializedObjectToInstanceID.find(id);
     if (found != m_SerializedObjectToInstanceID.end())
         return found->second;
-    if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
-    {
-        // Only the requested local IDs lie in the range: first + 2n for any other n would be an
-        // ID below the range or one handed out after it, so those pairs get a map entry.
-        const std::int64_t rangeID = std::int64_t(m_RangeFirst) + 2 * std::int64_t(id.localIdentifierInFile);
-        if (rangeID >= m_RangeFirst && rangeID <= m_RangeLast)
-            return SInt32(rangeID);
-    }
+    if (inRange)
+        return SInt32(rangeID);
     if (m_HighestInstanceID > INT_MAX - 2)
     {
         ErrorString("The persistent manager ran out of instance IDs");
         return 0;
     }
     m_HighestInstanceID += 2;
-    m_SerializedObjectToInstanceID.emplace(id, m_HighestInstanceID);
-    m_InstanceIDToSerializedObject.emplace(m_HighestInstanceID, id);
+    AddPair(id, m_HighestInstanceID);
     return m_HighestInstanceID;
+}
+
+void Remapper::AddPair(const FileObjectID& id, SInt32 instanceID)
+{
+    m_SerializedObjectToInstanceID.emplace(id, instanceID);
+    m_InstanceIDToSerializedObject.emplace(instanceID, id);
+    if (m_RangeFile != -1 && id.serializedFileIndex == m_RangeFile)
+    {
+        if (m_RangeMappedLow > m_RangeMappedHigh)
+            m_RangeMappedLow = m_RangeMappedHigh = id.localIdentifierInFile;
+        m_RangeMappedLow = std::min(m_RangeMappedLow, id.localIdentifierInFile);
+        m_RangeMappedHigh = std::max(m_RangeMappedHigh, id.localIdentifierInFile);
+    }
 }
 
 bool Remapper::InstanceIDToFileAndLocalID(SInt32 instanceID, FileObjectID& out) const
@@ -61,8 +78,7 @@ void Remapper::SetupRemapping(SInt32 instanceID, const FileObjectID& id)
         m_InstanceIDToSerializedObject.erase(previous->second);
         m_SerializedObjectToInstanceID.erase(previous);
     }
-    m_SerializedObjectToInstanceID.emplace(id, instanceID);
-    m_InstanceIDToSerializedObject.emplace(instanceID, id);
+    AddPair(id, instanceID);
 }
 
 std::vector<SInt32> Remapper::RemoveFile(SInt32 fileIndex)
@@ -114,6 +130,21 @@ void Remapper::PreallocateRange(SInt32 fileIndex, SInt32 highestLocalID)
     m_RangeLast = m_RangeFirst + 2 * highestLocalID;
     m_HighestInstanceID = m_RangeLast;
     m_RangeFile = fileIndex;
+    // The file's pairs are neighbours in the map, ordered by local ID.
+    m_RangeMappedLow = 1;
+    m_RangeMappedHigh = 0;
+    FileObjectID first;
+    first.serializedFileIndex = fileIndex;
+    first.localIdentifierInFile = INT_MIN;
+    auto it = m_SerializedObjectToInstanceID.lower_bound(first);
+    if (it != m_SerializedObjectToInstanceID.end() && it->first.serializedFileIndex == fileIndex && fileIndex < INT_MAX)
+    {
+        m_RangeMappedLow = it->first.localIdentifierInFile;
+        FileObjectID next;
+        next.serializedFileIndex = fileIndex + 1;
+        next.localIdentifierInFile = INT_MIN;
+        m_RangeMappedHigh = std::prev(m_SerializedObjectToInstanceID.lower_bound(next))->first.localIdentifierInFile;
+    }
 }
 
 void Remapper::ClearPreallocatedRange()
@@ -121,4 +152,6 @@ void Remapper::ClearPreallocatedRange()
     m_RangeFirst = 0;
     m_RangeLast = 0;
     m_RangeFile = -1;
+    m_RangeMappedLow = 1;
+    m_RangeMappedHigh = 0;
 }

@@ -63,10 +63,18 @@ public:
     std::size_t GetPairCount() const { return m_SerializedObjectToInstanceID.size(); }
 
 private:
+    // Records a new pair in both maps (and in the range's mapped bounds).
+    void AddPair(const FileObjectID& id, SInt32 instanceID);
+
     std::map<FileObjectID, SInt32> m_SerializedObjectToInstanceID;
     std::map<SInt32, FileObjectID> m_InstanceIDToSerializedObject;
     SInt32 m_HighestInstanceID = 0;
     SInt32 m_RangeFirst = 0;
     SInt32 m_RangeLast = 0;
     SInt32 m_RangeFile = -1;
+    // The lowest and highest local IDs of the range's file that have a map entry (none when low
+    // is above high): a local ID outside them has none, so its range ID needs no map search.
+    // Bounds only widen while the range stands; a removed pair just costs a search.
+    SInt32 m_RangeMappedLow = 1;
+    SInt32 m_RangeMappedHigh = 0;
 };

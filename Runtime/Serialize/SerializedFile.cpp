@@ -393,9 +393,14 @@ namespace
 Object* SerializedFile::ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode)
 {
     const SerializedObjectRecord* record = FindRecord(localID);
-    if (record == nullptr || record->isRemoved != 0 || m_Reader == nullptr)
+    return record != nullptr ? ProduceObject(*record, instanceID, creationMode) : nullptr;
+}
+
+Object* SerializedFile::ProduceObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode)
+{
+    if (record.isRemoved != 0 || m_Reader == nullptr)
         return nullptr;
-    return ProduceObjectOfRecord(*record, instanceID, creationMode);
+    return ProduceObjectOfRecord(record, instanceID, creationMode);
 }
 
 void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool isPersistent,
@@ -403,8 +408,17 @@ void SerializedFile::ReadObject(SInt32 localID, SInt32 instanceID, int creationM
 {
     if (didChangeLayout != nullptr)
         *didChangeLayout = false;
-    const SerializedObjectRecord* record = FindRecord(localID);
-    if (record == nullptr || record->isRemoved != 0 || m_Reader == nullptr)
+    if (const SerializedObjectRecord* record = FindRecord(localID))
+        ReadObject(*record, instanceID, creationMode, isPersistent, didChangeLayout, object);
+}
+
+void SerializedFile::ReadObject(const SerializedObjectRecord& found, SInt32 instanceID, int creationMode,
+    bool isPersistent, bool* didChangeLayout, Object*& object)
+{
+    if (didChangeLayout != nullptr)
+        *didChangeLayout = false;
+    const SerializedObjectRecord* record = &found;
+    if (record->isRemoved != 0 || m_Reader == nullptr)
         return;
 
     if (object == nullptr)

@@ -88,6 +88,14 @@ public:
     void ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool isPersistent,
         bool* didChangeLayout, Object*& object);
 
+    // The two steps above for a record found once: the record of a local ID (null for an unknown
+    // one), valid while the table is unchanged (MarkRemoved may move it); then its object made
+    // and read as above. Both do nothing for a removed record.
+    const SerializedObjectRecord* FindObjectRecord(SInt32 localID) const { return FindRecord(localID); }
+    Object* ProduceObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode);
+    void ReadObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode, bool isPersistent,
+        bool* didChangeLayout, Object*& object);
+
     bool IsAvailable(SInt32 localID) const;
     // The class ID of an available object (-1 for one that is not in the table).
     int GetClassID(SInt32 localID) const;

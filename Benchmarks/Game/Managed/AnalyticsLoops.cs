@@ -34,11 +34,14 @@ namespace GameBenchmarks
                 Tracking.LogEvent("Benchmark", map);
         }
 
-        // Best of the rounds, in milliseconds: [flush of count queued events, count direct calls].
+        // Best of the rounds, in milliseconds: [flush of count queued events, count direct calls],
+        // then the collections the last round's flush and direct calls ran (the collector marks
+        // every event still queued, so a flush pays for each collection more than the calls do).
         public static double[] FlushAgainstDirect(int count, int rounds)
         {
             Setup();
             double flush = double.MaxValue, direct = double.MaxValue;
+            int flushCollections = 0, directCollections = 0;
             Stopwatch watch = new Stopwatch();
             for (int r = 0; r < rounds; ++r)
             {
@@ -46,20 +49,24 @@ namespace GameBenchmarks
                 Queue(count);
                 System.GC.Collect();
                 watch.Reset();
+                int before = System.GC.CollectionCount(0);
                 watch.Start();
                 Tracking.FlushQueue();
                 watch.Stop();
+                flushCollections = System.GC.CollectionCount(0) - before;
                 flush = System.Math.Min(flush, watch.Elapsed.TotalMilliseconds);
 
                 System.GC.Collect();
                 watch.Reset();
+                before = System.GC.CollectionCount(0);
                 watch.Start();
                 for (int i = 0; i < count; ++i)
                     FlurryBinding.logEventWithParameters("Benchmark", map, false);
                 watch.Stop();
+                directCollections = System.GC.CollectionCount(0) - before;
                 direct = System.Math.Min(direct, watch.Elapsed.TotalMilliseconds);
             }
-            return new[] { flush, direct };
+            return new[] { flush, direct, flushCollections, directCollections };
         }
 
         // Best of the rounds, in nanoseconds per report (the queue dropped between rounds).

@@ -112,6 +112,46 @@ TEST_F(PersistentManagerTest, LocalIDsOutsideARangeGetIDsOfTheirOwn)
     EXPECT_EQ(id.localIdentifierInFile, -4);
 }
 
+// Inside a range, a pair that has a map entry keeps its ID wherever its local ID lies: mentioned
+// before the range (first, middle or last of the file's pairs), tied to an ID while the range
+// stands, or made for a local ID outside the range; every other pair of the file gets its range ID.
+TEST_F(PersistentManagerTest, MappedPairsKeepTheirIDsInsideARange)
+{
+    Remapper remapper;
+    remapper.RaiseHighestInstanceID(8);
+    const SInt32 low = remapper.GetOrCreateInstanceID({3, 2});
+    const SInt32 middle = remapper.GetOrCreateInstanceID({3, 5});
+    const SInt32 high = remapper.GetOrCreateInstanceID({3, 7});
+    const SInt32 other = remapper.GetOrCreateInstanceID({4, 1});
+    remapper.PreallocateRange(3, 20);
+    const SInt32 first = remapper.GetPreallocatedFirstID();
+    remapper.SetupRemapping(5000, {3, 15});
+    const SInt32 beyond = remapper.GetOrCreateInstanceID({3, 30});
+    const struct
+    {
+        FileObjectID pair;
+        SInt32 expected;
+        const char* what;
+    } cases[] = {
+        {{3, 2}, low, "the lowest pair mentioned before"},
+        {{3, 5}, middle, "a pair mentioned before between the others"},
+        {{3, 7}, high, "the highest pair mentioned before"},
+        {{3, 15}, 5000, "a pair tied while the range stands"},
+        {{3, 30}, beyond, "a pair outside the range"},
+        {{3, 0}, first, "below every mapped pair"},
+        {{3, 4}, first + 8, "between mapped pairs"},
+        {{3, 10}, first + 20, "between a pair mentioned before and a tied one"},
+        {{3, 20}, first + 40, "the highest requested local ID"},
+        {{4, 1}, other, "another file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(remapper.GetOrCreateInstanceID(c.pair), c.expected) << c.what;
+    EXPECT_EQ(remapper.GetPairCount(), 6u) << "range IDs add no entries";
+    remapper.ClearPreallocatedRange();
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 15}), 5000);
+    EXPECT_EQ(remapper.GetOrCreateInstanceID({3, 2}), low);
+}
+
 TEST_F(PersistentManagerTest, ReferencesConvertRelativeToTheActiveFile)
 {
     const SInt32 own = manager->GetInstanceIDFromPathAndLocalID("writer.assets", 4);
