@@ -28,7 +28,7 @@ namespace GameTests
             "BaggingMode.leaderboardScreen",
             "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
             "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
-            "ConveyorBelt.SlideOut",
+            
             // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
             // shop's reports; of the content document, a fresh load; of the links, the support link;
             // of the level board, its buttons; of the social network, the login and the stories.
