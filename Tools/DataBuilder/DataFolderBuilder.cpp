@@ -561,57 +561,84 @@ namespace
         return paths;
     }
 
-    bool IsKitText(const nlohmann::json& value)
+    // The named constants a description may use in place of a text: the key that names one, the
+    // class of the script assemblies that defines it and how a problem calls it.
+    struct NamedConstantKind
     {
-        return value.is_object() && value.size() == 1 && value.contains("kitText");
+        const char* key;
+        const char* className;
+        const char* what;
+    };
+    const NamedConstantKind kNamedConstantKinds[] = {
+        { "kitText", kKitTextsClassName, "kit text" },
+        { "gameName", kGameNamesClassName, "game name" },
+    };
+
+    const NamedConstantKind* NamedConstantOf(const nlohmann::json& value)
+    {
+        if (value.is_object() && value.size() == 1)
+            for (const NamedConstantKind& kind : kNamedConstantKinds)
+                if (value.contains(kind.key))
+                    return &kind;
+        return nullptr;
     }
 
-    bool NamesKitTexts(const nlohmann::json& value)
+    bool NamesConstants(const nlohmann::json& value)
     {
-        if (IsKitText(value))
+        if (NamedConstantOf(value) != nullptr)
             return true;
         if (value.is_structured())
             for (const nlohmann::json& item : value)
-                if (NamesKitTexts(item))
+                if (NamesConstants(item))
                     return true;
         return false;
     }
 
-    void ReplaceKitTexts(nlohmann::json& value, const std::map<std::string, std::string>& texts, const JsonPath& at,
-        BuildErrors& errors)
+    // The constants of each kind, by constant name.
+    using NamedConstants = std::map<std::string, std::map<std::string, std::string>>;
+
+    void ReplaceNamedConstants(nlohmann::json& value, const NamedConstants& constants, const JsonPath& at, BuildErrors& errors)
     {
-        if (IsKitText(value))
+        if (const NamedConstantKind* kind = NamedConstantOf(value))
         {
-            const nlohmann::json& name = value["kitText"];
+            const nlohmann::json& name = value[kind->key];
+            const auto& texts = constants.at(kind->key);
             const auto text = name.is_string() ? texts.find(name.get<std::string>()) : texts.end();
             if (!name.is_string())
-                errors.Add(at.Key("kitText"), std::string("wrong kind of value: a kit text is named by a string, not ") + name.type_name());
+                errors.Add(at.Key(kind->key), std::string("wrong kind of value: a ") + kind->what + " is named by a string, not "
+                    + name.type_name());
             else if (text == texts.end())
-                errors.Add(at.Key("kitText"), "no kit text " + name.get<std::string>() + " in the script assemblies' "
-                    + kKitTextsClassName);
+                errors.Add(at.Key(kind->key), std::string("no ") + kind->what + " " + name.get<std::string>()
+                    + " in the script assemblies' " + kind->className);
             else
                 value = text->second;
             return;
         }
         if (value.is_object())
             for (auto item = value.begin(); item != value.end(); ++item)
-                ReplaceKitTexts(item.value(), texts, at.Key(item.key()), errors);
+                ReplaceNamedConstants(item.value(), constants, at.Key(item.key()), errors);
         else if (value.is_array())
             for (std::size_t i = 0; i < value.size(); ++i)
-                ReplaceKitTexts(value[i], texts, at.Index(i), errors);
+                ReplaceNamedConstants(value[i], constants, at.Index(i), errors);
     }
 }
 
-// Every {"kitText": "<constant>"} of the description replaced by that constant of the kit's names
-// class in the build's script assemblies. False after reporting a name no assembly defines.
-static bool ResolveKitTexts(nlohmann::json& description, BuildErrors& errors)
+// Every {"kitText": "<constant>"} and {"gameName": "<constant>"} of the description replaced by
+// that constant of the kit's or the game's names class in the build's script assemblies. False
+// after reporting a name no assembly defines.
+static bool ResolveNamedConstants(nlohmann::json& description, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
-    std::map<std::string, std::string> texts;
+    NamedConstants constants;
+    for (const NamedConstantKind& kind : kNamedConstantKinds)
+        constants[kind.key];
     for (const auto& [path, at] : BuildScriptAssemblies(description))
     {
         std::string error;
-        if (!AssemblyKitTexts(path, texts, error))
+        bool read = true;
+        for (const NamedConstantKind& kind : kNamedConstantKinds)
+            read = read && AssemblyConstantStrings(path, kind.className, constants[kind.key], error);
+        if (!read)
         {
             if (at.has_value())
                 errors.Add(*at, error);
@@ -619,7 +646,7 @@ static bool ResolveKitTexts(nlohmann::json& description, BuildErrors& errors)
                 errors.AddGeneral(error);
         }
     }
-    ReplaceKitTexts(description, texts, JsonPath(), errors);
+    ReplaceNamedConstants(description, constants, JsonPath(), errors);
     return errors.Count() == problems;
 }
 
@@ -1477,11 +1504,12 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
         errors.Add(root, std::string("wrong kind of value: a scene description is an object, not ") + description.type_name());
         return false;
     }
-    // Kit texts are replaced first; the description with them resolved is then checked and built.
-    if (NamesKitTexts(description))
+    // Named constants are replaced first; the description with them resolved is then checked and
+    // built.
+    if (NamesConstants(description))
     {
         nlohmann::json resolved = description;
-        if (!ResolveKitTexts(resolved, errors))
+        if (!ResolveNamedConstants(resolved, errors))
             return false;
         return Build(resolved, errors);
     }
@@ -1718,6 +1746,18 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
     nlohmann::json description;
     if (!ParseDescription(text, description, found))
         return report(false);
+    return BuildBundleFromDescription(description, descriptionPath, bundleFolder, errors, managedFolders);
+}
+
+bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
+    BuildErrors& errors, const std::vector<std::string>& managedFolders)
+{
+    BuildErrors found;
+    const auto report = [&](bool ok) {
+        for (const std::string& line : found.Lines())
+            errors.AddGeneral(label + ": " + line);
+        return ok;
+    };
 
     // Relative to the working folder (the engine's own resolution is against the data folder).
     std::string bundle = bundleFolder;

@@ -1,0 +1,288 @@
+// The game's bundle as the build writes it (orvel-game-content over Tools/GameContent/Game.json):
+// started through the engine's own start-up path (in child processes: the engine starts once per
+// process), its global managers read back by their accessors, its tags and layers named as the
+// game's names class names them, every sound of the game's names found by its resource path; and
+// the program's determinism and refusals.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/Utilities/Word.h"
+#include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+namespace
+{
+    const std::string kBundle = ORVEL_GAME_BUNDLE;
+
+    // The game's names, as the built game assembly defines them.
+    std::map<std::string, std::string> GameNameTable()
+    {
+        std::map<std::string, std::string> names;
+        std::string error;
+        if (!AssemblyGameNames(kBundle + "/Data/Managed/Assembly-Game.dll", names, error))
+            ADD_FAILURE() << error;
+        return names;
+    }
+
+    std::vector<std::string> NamesEndingIn(const std::map<std::string, std::string>& names, const std::string& suffix)
+    {
+        std::vector<std::string> found;
+        for (const auto& [constant, text] : names)
+            if (constant.size() > suffix.size() && constant.compare(constant.size() - suffix.size(), suffix.size(), suffix) == 0)
+                found.push_back(text);
+        return found;
+    }
+
+    bool Near(float a, float b) { return std::fabs(a - b) < 1e-5f; }
+
+    void CheckManagers(std::vector<std::string>& problems)
+    {
+        PlayerSettings* settings = GetPlayerSettings();
+        CHECK_THAT(settings != nullptr);
+        if (settings != nullptr)
+        {
+            CHECK_THAT(settings->targetGlesGraphics == 1);   // OpenGL ES 2.0
+            CHECK_THAT(settings->defaultScreenOrientation == PlayerSettings::kPortrait);
+            CHECK_THAT(settings->allowedAutorotateToPortrait && !settings->allowedAutorotateToLandscapeLeft
+                && !settings->allowedAutorotateToLandscapeRight);
+            CHECK_THAT(settings->overrideIPodMusic && !settings->prepareIOSForRecording);
+        }
+        TimeManager* time = GetTimeManager();
+        CHECK_THAT(time != nullptr && Near(time->GetFixedDeltaTime(), 0.02f));
+        PhysicsManager* physics = GetPhysicsManager();
+        CHECK_THAT(physics != nullptr && physics->GetRaycastsHitTriggers());
+        CHECK_THAT(physics != nullptr && Near(physics->GetGravity().y, -9.81f));
+        AudioManager* audio = GetAudioManager();
+        CHECK_THAT(audio != nullptr && Near(audio->GetVolume(), 1) && Near(audio->GetSpeedOfSound(), 347)
+            && Near(audio->GetDopplerFactor(), 1) && Near(audio->GetRolloffScale(), 1) && !audio->GetDisableAudio());
+        MonoManager* mono = GetMonoManager();
+        CHECK_THAT(mono != nullptr);
+        if (mono != nullptr)
+        {
+            const std::vector<std::string>& assemblies = mono->GetAssemblyNames();
+            CHECK_THAT(assemblies.size() == 8 && assemblies[0] == "OrvelEngine.dll" && assemblies.back() == "Assembly-Game.dll");
+            // Every assembly the player loads is in the bundle.
+            for (std::size_t i = 2; i < assemblies.size(); ++i)
+                if (!IsFileCreated(kBundle + "/Data/Managed/" + assemblies[i]))
+                    problems.push_back("no Data/Managed/" + assemblies[i]);
+        }
+        BuildSettings* build = GetBuildSettings();
+        CHECK_THAT(build != nullptr && build->GetLevelCount() >= 1);
+        // Every slot whose class is registered has its manager; the network slot has none.
+        CHECK_THAT(GetManagerFromContext(ManagerContext::kNetworkManager) == nullptr);
+        for (int slot : { ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kTagManager,
+                 ManagerContext::kAudioManager, ManagerContext::kScriptMapper, ManagerContext::kMonoManager,
+                 ManagerContext::kTimeManager, ManagerContext::kPhysicsManager, ManagerContext::kBuildSettings,
+                 ManagerContext::kResourceManager, ManagerContext::kNavMeshLayers })
+            if (GetManagerFromContext(slot) == nullptr)
+                problems.push_back("no manager in slot " + std::to_string(slot));
+    }
+
+    void CheckTagsAndLayers(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        const std::vector<std::string> layers = NamesEndingIn(names, "Layer");
+        const std::vector<std::string> tags = NamesEndingIn(names, "Tag");
+        CHECK_THAT(layers.size() == 11);
+        CHECK_THAT(tags.size() == 10);
+        std::set<int> indices;
+        for (const std::string& layer : layers)
+        {
+            const int index = LayerIndexFromName(layer);
+            if (index < kFirstUserLayer)
+                problems.push_back("layer \"" + layer + "\" is not a user layer of the tag manager");
+            indices.insert(index);
+        }
+        CHECK_THAT(indices.size() == layers.size());
+        for (const std::string& tag : tags)
+            if (TagNumberFromName(tag) < 0)
+                problems.push_back("tag \"" + tag + "\" is not defined");
+        // The touch dragging's pick mask: three distinct layers.
+        const int pick = (1 << LayerIndexFromName(names.at("BeltLayer"))) | (1 << LayerIndexFromName(names.at("PlayLayer")))
+            | (1 << LayerIndexFromName(names.at("PickLayer")));
+        CHECK_THAT(__builtin_popcount(unsigned(pick)) == 3);
+        // The level's camera carries the built-in main camera tag by the game's name for it.
+        GameObject* camera = LifecycleTest::FindGameObject("Main Camera");
+        CHECK_THAT(camera != nullptr && camera->GetTag() == kMainCameraTag);
+        CHECK_THAT(TagNumberFromName(names.at("MainCameraTag")) == kMainCameraTag);
+    }
+
+    // The game's content description, with its generated content expanded.
+    nlohmann::json ExpandedContent()
+    {
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandGeneratedContent(description, errors));
+        return description;
+    }
+
+    // What the description asks of each sound: its length in samples and its load mode, by the
+    // resource path its game name stands for.
+    struct SoundAsked
+    {
+        unsigned samples;
+        int stream;
+    };
+
+    std::map<std::string, SoundAsked> SoundsOfTheDescription(const std::map<std::string, std::string>& names)
+    {
+        const nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        std::map<std::string, SoundAsked> sounds;
+        for (const nlohmann::json& asset : description["resources"]["assets"])
+            if (asset.contains("sound"))
+            {
+                const nlohmann::json& recipe = asset["sound"];
+                const std::string path = names.at(asset["path"]["gameName"].get<std::string>());
+                sounds[path] = { unsigned(std::lround(recipe["seconds"].get<double>() * 44100)), recipe.value("stream", 0) };
+            }
+        return sounds;
+    }
+
+    // Every sound of the game's names is an AudioClip under its resource path, named after the
+    // path's last part (the sound groups find clips by that name), a WAV of 16-bit PCM at 44.1 kHz
+    // of exactly its length, loaded as its description says.
+    void CheckSounds(const std::map<std::string, std::string>& names, const std::map<std::string, SoundAsked>& asked,
+        std::vector<std::string>& problems)
+    {
+        ResourceManager* resources = GetResourceManager();
+        CHECK_THAT(resources != nullptr);
+        if (resources == nullptr)
+            return;
+        const std::vector<std::string> paths = NamesEndingIn(names, "SoundPath");
+        CHECK_THAT(paths.size() == 48);
+        for (const std::string& path : paths)
+        {
+            AudioClip* clip = dynamic_cast<AudioClip*>(resources->FindResource(ToLowerCopy(path).c_str(), ClassID(AudioClip)));
+            const auto wanted = asked.find(path);
+            if (clip == nullptr || wanted == asked.end())
+            {
+                problems.push_back("no AudioClip at " + path + (wanted == asked.end() ? " in the description" : ""));
+                continue;
+            }
+            const std::string name = path.substr(path.rfind('/') + 1);
+            if (std::string(clip->GetName()) != name)
+                problems.push_back(path + ": the clip is named " + clip->GetName());
+            if (clip->GetType() != 20 || clip->GetStreamMode() != wanted->second.stream)
+                problems.push_back(path + ": type " + std::to_string(clip->GetType()) + ", load mode " + std::to_string(clip->GetStreamMode()));
+            if (clip->GetFrequency() != 44100 || clip->GetChannelCount() != 1 || clip->GetBitsPerSample() != 16
+                || clip->GetSampleCount() != wanted->second.samples)
+                problems.push_back(path + ": " + std::to_string(clip->GetFrequency()) + " Hz, " + std::to_string(clip->GetChannelCount())
+                    + " channels, " + std::to_string(clip->GetSampleCount()) + " samples");
+        }
+    }
+
+    TEST(GameBundle, ManagersTagsLayersAndSoundsReadBackThroughTheEngine)
+    {
+        ASSERT_TRUE(IsFileCreated(kBundle + "/Data/mainData"));
+        const std::map<std::string, std::string> names = GameNameTable();
+        ASSERT_FALSE(names.empty());
+        const std::map<std::string, SoundAsked> asked = SoundsOfTheDescription(names);
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) {
+            CheckManagers(problems);
+            CheckTagsAndLayers(names, problems);
+            CheckSounds(names, asked, problems);
+        }), ::testing::ExitedWithCode(0), "");
+    }
+
+    TEST(GameBundle, EverySoundOfTheGameIsItsOwn)
+    {
+        const nlohmann::json description = ExpandedContent();
+        std::set<nlohmann::json> data;
+        std::size_t sounds = 0;
+        for (const nlohmann::json& asset : description["resources"]["assets"])
+            if (asset.value("class", "") == "AudioClip")
+            {
+                ++sounds;
+                data.insert(asset["fields"]["m_AudioData"]);
+            }
+        EXPECT_EQ(sounds, 48u);
+        EXPECT_EQ(data.size(), sounds);
+    }
+
+    ChildRun RunContentProgram(const std::string& description, const std::string& bundle)
+    {
+        return RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, description, bundle });
+    }
+
+    // Relative path to bytes, for every file below the folder.
+    void ReadTree(const std::string& root, const std::string& relative, std::map<std::string, std::string>& files)
+    {
+        std::set<EngineString> entries;
+        GetFolderContentsAtPath(root + relative, entries);
+        for (const EngineString& entry : entries)
+        {
+            const std::string path(entry.c_str());
+            const std::string below = relative + path.substr(path.rfind('/'));
+            if (IsDirectoryCreated(path))
+                ReadTree(root, below, files);
+            else
+                files[below] = ReadWholeFile(path);
+        }
+    }
+
+    TEST(GameBundle, TwoBuildsWriteTheSameBytes)
+    {
+        TemporaryFolder folder;
+        ASSERT_EQ(RunContentProgram(ORVEL_GAME_CONTENT, folder / "First").status, 0);
+        ASSERT_EQ(RunContentProgram(ORVEL_GAME_CONTENT, folder / "Second").status, 0);
+        std::map<std::string, std::string> first, second;
+        ReadTree(folder / "First", "", first);
+        ReadTree(folder / "Second", "", second);
+        EXPECT_TRUE(first.count("/Data/mainData") == 1 && first.count("/Data/resources.assets") == 1);
+        ASSERT_EQ(first.size(), second.size());
+        for (const auto& [path, bytes] : first)
+        {
+            EXPECT_TRUE(second.count(path) == 1 && second.at(path) == bytes) << path;
+        }
+    }
+
+    TEST(GameBundle, UnknownGameNamesAndRefusedRecipesWriteNothing)
+    {
+        TemporaryFolder folder;
+        const std::string description = folder.Write("content.json", R"({ "levels": [ { "name": "Levels/A.level",
+            "gameObjects": [ { "path": { "gameName": "NoSuchName" } }, { "path": "B", "layer": { "gameName": 7 } } ] } ],
+            "resources": { "assets": [ { "path": "s", "sound": { "voice": "click", "seconds": 0.1 } } ] } })");
+        const ChildRun refused = RunContentProgram(description, folder / "Refused");
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_NE(refused.errors.find("/levels/0/gameObjects/0/path/gameName: no game name NoSuchName in the script assemblies' GameNames"),
+            std::string::npos) << refused.errors;
+        EXPECT_NE(refused.errors.find("/levels/0/gameObjects/1/layer/gameName: wrong kind of value: a game name is named by a string"),
+            std::string::npos) << refused.errors;
+        EXPECT_FALSE(IsFileCreated(folder / "Refused"));
+
+        const std::string recipe = folder.Write("recipe.json", R"({ "levels": [ { "name": "Levels/A.level" } ],
+            "resources": { "assets": [ { "path": "s", "sound": { "voice": "whistle", "seconds": 0.1 } } ] } })");
+        const ChildRun refusedRecipe = RunContentProgram(recipe, folder / "Refused");
+        EXPECT_EQ(refusedRecipe.status, 1);
+        EXPECT_NE(refusedRecipe.errors.find(recipe + ": /resources/assets/0/sound/voice: unknown voice \"whistle\""), std::string::npos)
+            << refusedRecipe.errors;
+        EXPECT_FALSE(IsFileCreated(folder / "Refused"));
+
+        const ChildRun usage = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM, { description });
+        EXPECT_EQ(usage.status, 1);
+        EXPECT_NE(usage.errors.find("usage:"), std::string::npos);
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The game's content that is made by code rather than written out in its description: a
+// description's asset may carry a generator key in place of the fields the generator fills, and
+// ExpandGeneratedContent turns it into a plain asset of the data-folder builder (DataFolderBuilder.h)
+// before the build.
+//
+//   { "path": "Sounds/Interface/ui_click", "sound": { "voice": "click", "seconds": 0.06,
+//                                                     "stream": 0 } }
+//       an AudioClip: a WAV file (mono, 16-bit PCM, 44.1 kHz) synthesised by the voice
+//       (SoundSynthesis.h) for that length, seeded by the asset's path so every path sounds
+//       different; "stream" is the clip's load mode (0 decompressed on load, the default; 1 kept
+//       compressed in memory, for music; 2 streamed); "3D" (default false) its positional flag.
+//
+// The assets of the resources, of every level and of every asset bundle are expanded. A recipe
+// with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
+// names another class or sets the clip's data itself is reported at its JSON path.
+
+#include <nlohmann/json.hpp>
+
+#include "Tools/DataBuilder/BuildErrors.h"
+
+// The longest generated sound, in seconds.
+constexpr double kLongestGeneratedSound = 60.0;
+
+// Expands every generator key of the description in place. False (with the problems in
+// `errors`) when a recipe is refused; the description is then partly expanded.
+bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors);
