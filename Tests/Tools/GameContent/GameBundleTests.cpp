@@ -22,13 +22,16 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
@@ -220,6 +223,106 @@ namespace
             }
         EXPECT_EQ(sounds, 48u);
         EXPECT_EQ(data.size(), sounds);
+    }
+
+    bool StartManagedRuntime(const std::string& managedFolder)
+    {
+        return InitializeMonoRuntime({ managedFolder }, managedFolder);
+    }
+
+    MonoObject* InvokeManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
+    {
+        if (method == nullptr)
+        {
+            problems.push_back("a managed method is missing");
+            return nullptr;
+        }
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(method, self, arguments, &exception);
+        if (exception != nullptr)
+            problems.push_back(std::string("managed exception in ") + mono_method_get_name(method));
+        return result;
+    }
+
+    std::string ManagedText(MonoString* text)
+    {
+        if (text == nullptr)
+            return "";
+        char* utf8 = mono_string_to_utf8(text);
+        std::string copy(utf8);
+        mono_free(utf8);
+        return copy;
+    }
+
+    // The game's own loaders over the bundle: every sound group of the sound library loads its
+    // paths through Resources.Load and finds each clip by its name, with no line logged; and every
+    // sound path of the game's names loads through Resources.Load as an AudioClip.
+    void CheckSoundLibrary(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        MonoManager* mono = GetMonoManager();
+        MonoImage* game = mono != nullptr ? mono->GetAssemblyImage(mono->GetAssemblyIndexFromAssemblyName("Assembly-Game.dll")) : nullptr;
+        CHECK_THAT(game != nullptr && mono->GetEngineImage() != nullptr);
+        if (game == nullptr || mono->GetEngineImage() == nullptr)
+            return;
+        MonoClass* library = mono_class_from_name(game, "", "SoundLibrary");
+        MonoClass* handleClass = mono_class_from_name(game, "", "ResourceHandle");
+        CHECK_THAT(library != nullptr && handleClass != nullptr);
+        if (library == nullptr || handleClass == nullptr)
+            return;
+        MonoClassField* pathsField = mono_class_get_field_from_name(handleClass, "paths");
+        MonoMethod* loadAll = mono_class_get_method_from_name(handleClass, "LoadAll", 0);
+        MonoMethod* get = mono_class_get_method_from_name(handleClass, "Get", 1);
+
+        LogCapture log;
+        InvokeManaged(mono_class_get_method_from_name(library, "Init", 0), nullptr, nullptr, problems);
+        MonoArray* handles = reinterpret_cast<MonoArray*>(InvokeManaged(mono_class_get_method_from_name(library, "get_Handles", 0),
+            nullptr, nullptr, problems));
+        CHECK_THAT(handles != nullptr && mono_array_length(handles) == 6);
+        std::size_t found = 0;
+        for (std::size_t h = 0; handles != nullptr && h < mono_array_length(handles); ++h)
+        {
+            MonoObject* handle = mono_array_get(handles, MonoObject*, h);
+            InvokeManaged(loadAll, handle, nullptr, problems);
+            MonoArray* paths = nullptr;
+            mono_field_get_value(handle, pathsField, &paths);
+            for (std::size_t i = 0; paths != nullptr && i < mono_array_length(paths); ++i)
+            {
+                const std::string path = ManagedText(mono_array_get(paths, MonoString*, i));
+                void* arguments[] = { mono_string_new(mono_domain_get(), path.substr(path.rfind('/') + 1).c_str()) };
+                MonoObject* clip = InvokeManaged(get, handle, arguments, problems);
+                if (dynamic_cast<AudioClip*>(WrapperNativePointer(clip)) == nullptr)
+                    problems.push_back("the sound group does not give a clip for " + path);
+                else
+                    ++found;
+            }
+        }
+        CHECK_THAT(found == 47);
+        for (const std::string& line : log.GetMessages())
+            problems.push_back("logged while the sound groups loaded: " + line);
+
+        // Resources.Load(path, typeof(AudioClip)) as scripts call it, for every sound path.
+        MonoClass* resources = mono_class_from_name(mono->GetEngineImage(), "OrvelEngine", "Resources");
+        MonoClass* clipClass = mono_class_from_name(mono->GetEngineImage(), "OrvelEngine", "AudioClip");
+        MonoMethod* load = resources != nullptr ? mono_class_get_method_from_name(resources, "Load", 2) : nullptr;
+        CHECK_THAT(clipClass != nullptr && load != nullptr);
+        if (clipClass == nullptr || load == nullptr)
+            return;
+        for (const std::string& path : NamesEndingIn(names, "SoundPath"))
+        {
+            void* arguments[] = { mono_string_new(mono_domain_get(), path.c_str()),
+                mono_type_get_object(mono_domain_get(), mono_class_get_type(clipClass)) };
+            MonoObject* loaded = InvokeManaged(load, nullptr, arguments, problems);
+            if (dynamic_cast<AudioClip*>(WrapperNativePointer(loaded)) == nullptr)
+                problems.push_back("Resources.Load does not find the clip " + path);
+        }
+    }
+
+    TEST(GameBundle, TheGamesSoundLibraryFindsEveryClipThroughResourcesLoad)
+    {
+        const std::map<std::string, std::string> names = GameNameTable();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckSoundLibrary(names, problems); },
+            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
     ChildRun RunContentProgram(const std::string& description, const std::string& bundle)
