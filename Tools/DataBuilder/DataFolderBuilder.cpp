@@ -626,13 +626,16 @@ namespace
 // Every {"kitText": "<constant>"} and {"gameName": "<constant>"} of the description replaced by
 // that constant of the kit's or the game's names class in the build's script assemblies. False
 // after reporting a name no assembly defines.
-static bool ResolveNamedConstants(nlohmann::json& description, BuildErrors& errors)
+bool ResolveNamedConstantsWith(nlohmann::json& description, const std::vector<std::string>& assemblies, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
     NamedConstants constants;
     for (const NamedConstantKind& kind : kNamedConstantKinds)
         constants[kind.key];
-    for (const auto& [path, at] : BuildScriptAssemblies(description))
+    std::vector<std::pair<std::string, std::optional<JsonPath>>> paths = BuildScriptAssemblies(description);
+    for (const std::string& assembly : assemblies)
+        paths.emplace_back(assembly, std::nullopt);
+    for (const auto& [path, at] : paths)
     {
         std::string error;
         bool read = true;
@@ -648,6 +651,11 @@ static bool ResolveNamedConstants(nlohmann::json& description, BuildErrors& erro
     }
     ReplaceNamedConstants(description, constants, JsonPath(), errors);
     return errors.Count() == problems;
+}
+
+static bool ResolveNamedConstants(nlohmann::json& description, BuildErrors& errors)
+{
+    return ResolveNamedConstantsWith(description, {}, errors);
 }
 
 // Whether a class of the build's script assemblies defines one of the mouse messages: those the

@@ -180,5 +180,11 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
 bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
     BuildErrors& errors, const std::vector<std::string>& managedFolders = {});
 
+// Replaces every {"kitText"} and {"gameName"} of the description by its constant, read from the
+// description's script assemblies, the game assemblies given to the builder and `assemblies`
+// (paths). False after reporting a name none defines. Build does this itself; programs that
+// expand descriptions before building (by path, for instance) call it first.
+bool ResolveNamedConstantsWith(nlohmann::json& description, const std::vector<std::string>& assemblies, BuildErrors& errors);
+
 // Parses a description text; a malformed one is reported with its line and column.
 bool ParseDescription(const std::string& text, nlohmann::json& description, BuildErrors& errors);

@@ -1,7 +1,13 @@
 #include "Tools/GameContent/GeneratedContent.h"
 
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string>
 
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 
 namespace
@@ -88,39 +94,234 @@ namespace
         return true;
     }
 
-    void ExpandAssets(nlohmann::json& owner, const JsonPath& at, BuildErrors& errors)
+    bool ExpandTextFile(nlohmann::json& asset, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
+    {
+        const nlohmann::json& file = asset["textFile"];
+        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
+        {
+            errors.Add(at.Key("textFile"), "a text file is named by a path relative to the description's folder, not " + file.dump());
+            return false;
+        }
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset")
+        {
+            errors.Add(at.Key("class"), "an asset with a text file is a TextAsset, not " + cls->dump());
+            return false;
+        }
+        std::string text;
+        if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
+        {
+            errors.Add(at.Key("textFile"), "cannot read " + file.get<std::string>());
+            return false;
+        }
+        asset["class"] = "TextAsset";
+        asset["fields"]["m_Script"] = text;
+        asset.erase("textFile");
+        return true;
+    }
+
+    std::string Utf8Of(char32_t c)
+    {
+        std::string out;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        return out;
+    }
+
+    // The asset's font and its page texture, to be appended after the list.
+    bool ExpandBitmapFont(nlohmann::json& asset, const JsonPath& at, const std::map<std::string, std::string>& texts,
+        std::vector<nlohmann::json>& extra, BuildErrors& errors)
+    {
+        const std::size_t problems = errors.Count();
+        const nlohmann::json& recipe = asset["bitmapFont"];
+        const JsonPath where = at.Key("bitmapFont");
+        if (!recipe.is_object())
+        {
+            errors.Add(where, std::string("wrong kind of value: a bitmap font recipe is an object, not ") + recipe.type_name());
+            return false;
+        }
+        for (auto item = recipe.begin(); item != recipe.end(); ++item)
+            if (item.key() != "face" && item.key() != "size" && item.key() != "characters" && item.key() != "charactersOf")
+                errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
+        BitmapFontRecipe made;
+        if (!recipe.contains("face") || !recipe["face"].is_string())
+            errors.Add(where.Key("face"), "a bitmap font needs its face (a font file name)");
+        else
+            made.face = recipe["face"].get<std::string>();
+        if (!recipe.contains("size") || !recipe["size"].is_number_integer())
+            errors.Add(where.Key("size"), "a bitmap font needs its size in pixels (an integer)");
+        else
+            made.size = recipe["size"].get<int>();
+        if (recipe.contains("characters"))
+        {
+            if (!recipe["characters"].is_string())
+                errors.Add(where.Key("characters"), "a bitmap font's characters are a string");
+            else
+                made.characters = CodePointsOfUtf8(recipe["characters"].get<std::string>());
+        }
+        // Which sheet text needs which character, for the problem of a missing glyph.
+        std::map<char32_t, std::string> neededBy;
+        if (recipe.contains("charactersOf"))
+        {
+            const nlohmann::json& sources = recipe["charactersOf"];
+            for (std::size_t i = 0; sources.is_array() && i < sources.size(); ++i)
+            {
+                const auto found = sources[i].is_string() ? texts.find(sources[i].get<std::string>()) : texts.end();
+                if (found == texts.end())
+                {
+                    errors.Add(where.Key("charactersOf").Index(i), "no text-file asset " + sources[i].dump() + " in this list");
+                    continue;
+                }
+                for (const std::string& value : SheetValueTexts(found->second))
+                    for (char32_t c : CodePointsOfUtf8(value))
+                        for (char32_t shown : { c, UpperCaseOf(c) })
+                            if (shown != U'\n' && shown != U'\r' && shown != U'\t')
+                            {
+                                made.characters.push_back(shown);
+                                neededBy.emplace(shown, found->first + ": \"" + value + "\"");
+                            }
+            }
+            if (!sources.is_array())
+                errors.Add(where.Key("charactersOf"), "a bitmap font's text sources are an array of asset paths");
+        }
+        if (!asset.contains("path") || !asset["path"].is_string())
+            errors.Add(at, "an asset with a bitmap font needs its path");
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset")
+            errors.Add(at.Key("class"), "an asset with a bitmap font is a TextAsset, not " + cls->dump());
+        if (errors.Count() != problems)
+            return false;
+
+        const std::string path = asset["path"].get<std::string>();
+        const std::string name = asset.value("name", path.substr(path.rfind('/') + 1));
+        BitmapFontPage page;
+        std::string problem;
+        if (!RenderBitmapFont(made, name, page, problem))
+        {
+            errors.Add(where, problem);
+            return false;
+        }
+        for (char32_t c : page.missing)
+        {
+            const auto need = neededBy.find(c);
+            errors.Add(where, "the face " + made.face + " has no glyph for \"" + Utf8Of(c) + "\" (U+" + [&] {
+                char code[16];
+                std::snprintf(code, sizeof(code), "%04X", unsigned(c));
+                return std::string(code);
+            }() + ")" + (need != neededBy.end() ? ", which " + need->second + " needs" : ""));
+        }
+        if (!page.missing.empty())
+            return false;
+
+        asset["class"] = "TextAsset";
+        asset["name"] = name;
+        asset["fields"]["m_Script"] = page.definition;
+        asset.erase("bitmapFont");
+        extra.push_back({ { "path", path + " Texture" }, { "class", "Texture2D" }, { "name", name + " Texture" },
+            { "fields",
+                { { "m_Width", page.width }, { "m_Height", page.height }, { "m_CompleteImageSize", page.width * page.height * 4 },
+                    { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+                    { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", page.rgba } } } });
+        return true;
+    }
+
+    void ExpandAssets(nlohmann::json& owner, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
     {
         if (!owner.is_object())
             return;
         const auto assets = owner.find("assets");
         if (assets == owner.end() || !assets->is_array())
             return;
+        // Text files first: the fonts read the texts they hold.
+        std::map<std::string, std::string> texts;
         for (std::size_t i = 0; i < assets->size(); ++i)
         {
             nlohmann::json& asset = (*assets)[i];
             if (asset.is_object() && asset.contains("sound"))
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("textFile") && ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors)
+                && asset.contains("path") && asset["path"].is_string())
+                texts[asset["path"].get<std::string>()] = asset["fields"]["m_Script"].get<std::string>();
         }
+        std::vector<nlohmann::json> extra;
+        for (std::size_t i = 0; i < assets->size(); ++i)
+        {
+            nlohmann::json& asset = (*assets)[i];
+            if (asset.is_object() && asset.contains("bitmapFont"))
+                ExpandBitmapFont(asset, at.Key("assets").Index(i), texts, extra, errors);
+        }
+        for (nlohmann::json& added : extra)
+            assets->push_back(std::move(added));
     }
 
-    void ExpandEach(nlohmann::json& description, const char* key, BuildErrors& errors)
+    void ExpandEach(nlohmann::json& description, const char* key, const std::string& baseFolder, BuildErrors& errors)
     {
         const auto list = description.find(key);
         if (list == description.end() || !list->is_array())
             return;
         for (std::size_t i = 0; i < list->size(); ++i)
-            ExpandAssets((*list)[i], JsonPath().Key(key).Index(i), errors);
+            ExpandAssets((*list)[i], JsonPath().Key(key).Index(i), baseFolder, errors);
     }
 }
 
-bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors)
+bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object())
         return true;   // the builder reports a description of the wrong kind
     if (const auto resources = description.find("resources"); resources != description.end())
-        ExpandAssets(*resources, JsonPath().Key("resources"), errors);
-    ExpandEach(description, "levels", errors);
-    ExpandEach(description, "assetBundles", errors);
+        ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
+    ExpandEach(description, "levels", baseFolder, errors);
+    ExpandEach(description, "assetBundles", baseFolder, errors);
     return errors.Count() == problems;
+}
+
+std::vector<std::string> SheetValueTexts(const std::string& document)
+{
+    static const std::pair<const char*, const char*> kEntities[] = {
+        { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&apos;", "'" }, { "&amp;", "&" } };
+    std::vector<std::string> values;
+    const std::string open = "<value>", close = "</value>";
+    for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at))
+    {
+        const std::size_t start = at + open.size();
+        const std::size_t end = document.find(close, start);
+        if (end == std::string::npos)
+            break;
+        std::string value = document.substr(start, end - start);
+        std::string decoded;
+        for (std::size_t i = 0; i < value.size();)
+        {
+            bool replaced = false;
+            for (const auto& [entity, text] : kEntities)
+                if (value.compare(i, std::strlen(entity), entity) == 0)
+                {
+                    decoded += text;
+                    i += std::strlen(entity);
+                    replaced = true;
+                    break;
+                }
+            if (!replaced)
+                decoded += value[i++];
+        }
+        values.push_back(decoded);
+        at = end + close.size();
+    }
+    return values;
 }

@@ -11,11 +11,27 @@
 //       different; "stream" is the clip's load mode (0 decompressed on load, the default; 1 kept
 //       compressed in memory, for music; 2 streamed); "3D" (default false) its positional flag.
 //
+//   { "path": "Text/Sheets/english", "textFile": "Text/English.xml" }
+//       a TextAsset holding that file of the repository (relative to the description's folder)
+//       as it stands.
+//
+//   { "path": "Fonts/Title", "bitmapFont": { "face": "DejaVuSans-Bold.ttf", "size": 32,
+//                                            "charactersOf": ["Text/Sheets/english"],
+//                                            "characters": "0123456789" } }
+//       a TextAsset holding the font text of the face at that size (BitmapFonts.h), and beside it
+//       a Texture2D "<path> Texture" (RGBA32, no mipmaps, bilinear) with its glyph page. Its
+//       characters: those given, and every character of the texts (the <value> elements) of the
+//       text-file assets named, in both the sheet's and the upper-case form the kit shows. A
+//       character the face has no glyph for is a problem.
+//
 // The assets of the resources, of every level and of every asset bundle are expanded. A recipe
 // with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
 // names another class or sets the clip's data itself is reported at its JSON path.
 
 #include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
 
 #include "Tools/DataBuilder/BuildErrors.h"
 
@@ -24,4 +40,9 @@ constexpr double kLongestGeneratedSound = 60.0;
 
 // Expands every generator key of the description in place. False (with the problems in
 // `errors`) when a recipe is refused; the description is then partly expanded.
-bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors);
+// `baseFolder` is the folder text files are read from.
+bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+
+// The texts of a language sheet document: the contents of its <value> elements, with the XML
+// character entities decoded.
+std::vector<std::string> SheetValueTexts(const std::string& document);

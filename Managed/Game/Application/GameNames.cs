@@ -159,4 +159,52 @@ public static class GameNames
     // The achievements' unlock sound, loaded by its own resource path.
     public const string AchievementUnlockedSound = "achievement_unlocked";
     public const string AchievementUnlockedSoundPath = AchievementUnlockedSound;
+
+    // Text: the language list ("sheet;language;marker" lines), the sheets' folder and the sheets,
+    // each named by the text table's resource name; the languages by the system language names.
+    public const string LanguageListPath = "Text/LanguageList";
+    public const string SheetFolder = "Text/Sheets/";
+    public const string EnglishSheet = "english";
+    public const string EnglishSheetPath = SheetFolder + EnglishSheet;
+    public const string EnglishLanguage = "English";
+    public const string FrenchSheet = "french";
+    public const string FrenchSheetPath = SheetFolder + FrenchSheet;
+    public const string FrenchLanguage = "French";
+
+    // The bitmap fonts of the sheets and their page textures ("<font path> Texture").
+    public const string TitleFont = "Title";
+    public const string TitleFontPath = "Fonts/" + TitleFont;
+    public const string BodyFont = "Body";
+    public const string BodyFontPath = "Fonts/" + BodyFont;
+
+    // Text keys: every language sheet holds each of them.
+    public const string PopupPackTitleTextKey = "POPUP_UNLOCKED_TITLE";
+    public const string PopupPlayTextKey = "POPUP_PLAY";
+    public const string PopupChooseTextKey = "POPUP_CHOOSE";
+    public const string PopupLaterTextKey = "POPUP_LATER";
+    public const string PopupLevelTextTextKey = "POPUP_LEVEL_UNLOCKED";
+    public const string PopupOkTextKey = "POPUP_OK";
+    public const string PopupCancelTextKey = "POPUP_CANCEL";
+    public const string PopupCoinsTitleTextKey = "POPUP_COINS_TITLE";
+    public const string PopupCoinsBodyTextKey = "POPUP_COINS_BODY";
+    public const string PopupFreeCoinsTextKey = "POPUP_FREE_COINS";
+    public const string PopupInviteTextKey = "POPUP_INVITE";
+    public const string PopupConnectionTextKey = "POPUP_CONNECTION";
+    public const string PopupRetryTextKey = "POPUP_RETRY";
+    public const string PopupGameServiceTitleTextKey = "POPUP_SERVICE_TITLE";
+    public const string PopupGameServiceBodyTextKey = "POPUP_SERVICE_BODY";
+    public const string PopupQuitTitleTextKey = "POPUP_QUIT_TITLE";
+    public const string PopupQuitBodyTextKey = "POPUP_QUIT_BODY";
+    public const string PopupStayTextKey = "POPUP_STAY";
+    public const string PopupQuitTextKey = "POPUP_QUIT";
+    public const string RatingRateButtonTextKey = "RATE_BUTTON_RATE";
+    public const string RatingLaterButtonTextKey = "RATE_BUTTON_LATER";
+
+    // Placeholders the invitation's text holds in every language.
+    public const string InviteCountPlaceholder = "{COUNT}";
+    public const string InviteSentPlaceholder = "{SENT}";
+    public const string InviteJoinPlaceholder = "{FRIENDS_JOIN}";
+    public const string InviteCoinsPlaceholder = "{COINS_WON!}";
+    // The format item of the texts formatted with one number.
+    public const string NumberPlaceholder = "{0}";
 }

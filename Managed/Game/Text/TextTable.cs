@@ -19,7 +19,7 @@ using Random = OrvelEngine.Random;
 public static class TextTable
 {
     public const string ConfigPath = "Text/TextConfiguration";
-    public const string SheetFolder = "Text/Sheets/";
+    public const string SheetFolder = GameNames.SheetFolder;
     public const string DevelopmentPrefix = "Assets/Text/";
     public const string DevelopmentSuffix = ".xml";
     public const string NoLanguagesError = "No language is described: texts show their keys";

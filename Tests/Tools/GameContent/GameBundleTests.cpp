@@ -35,6 +35,7 @@
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 namespace
@@ -322,6 +323,157 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckSoundLibrary(names, problems); },
+            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    MonoClass* GameClass(const char* name)
+    {
+        MonoManager* mono = GetMonoManager();
+        MonoImage* game = mono != nullptr ? mono->GetAssemblyImage(mono->GetAssemblyIndexFromAssemblyName("Assembly-Game.dll")) : nullptr;
+        return game != nullptr ? mono_class_from_name(game, "", name) : nullptr;
+    }
+
+    MonoObject* CallStatic(const char* className, const char* method, int count, void** arguments, std::vector<std::string>& problems)
+    {
+        MonoClass* klass = GameClass(className);
+        return InvokeManaged(klass != nullptr ? mono_class_get_method_from_name(klass, method, count) : nullptr, nullptr, arguments, problems);
+    }
+
+    MonoString* ManagedString(const std::string& text) { return mono_string_new(mono_domain_get(), text.c_str()); }
+
+    // Resources.Load(path, typeof(OrvelEngine.<type>)).
+    MonoObject* LoadThroughResources(const std::string& path, const char* type, std::vector<std::string>& problems)
+    {
+        MonoImage* engine = GetMonoManager()->GetEngineImage();
+        MonoClass* resources = mono_class_from_name(engine, "OrvelEngine", "Resources");
+        MonoClass* wanted = mono_class_from_name(engine, "OrvelEngine", type);
+        if (resources == nullptr || wanted == nullptr)
+        {
+            problems.push_back(std::string("no engine class for ") + type);
+            return nullptr;
+        }
+        void* arguments[] = { ManagedString(path), mono_type_get_object(mono_domain_get(), mono_class_get_type(wanted)) };
+        return InvokeManaged(mono_class_get_method_from_name(resources, "Load", 2), nullptr, arguments, problems);
+    }
+
+    // new BitmapFont(TextAsset), the kit's font parser over a stored font.
+    MonoObject* ParseFont(MonoObject* definition, std::vector<std::string>& problems)
+    {
+        MonoClass* font = GameClass("BitmapFont");
+        if (font == nullptr)
+            return nullptr;
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(font, &iterator))
+        {
+            MonoMethodSignature* signature = mono_method_signature(method);
+            void* parameters = nullptr;
+            MonoType* first = mono_signature_get_param_count(signature) == 1 ? mono_signature_get_params(signature, &parameters) : nullptr;
+            if (std::string(mono_method_get_name(method)) != ".ctor" || first == nullptr
+                || std::string(mono_type_get_name(first)) != "OrvelEngine.TextAsset")
+                continue;
+            MonoObject* made = mono_object_new(mono_domain_get(), font);
+            void* arguments[] = { definition };
+            InvokeManaged(method, made, arguments, problems);
+            return made;
+        }
+        problems.push_back("BitmapFont has no constructor of a TextAsset");
+        return nullptr;
+    }
+
+    // The text table over the game's bundle: the language list names both languages with English
+    // the default; each sheet loads without a logged line and holds every text key of the game's
+    // names, with the placeholders its popup fills; each font parses without a logged line, has
+    // its page texture and a glyph for every character of every text in either form the kit shows.
+    void CheckTexts(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        CHECK_THAT(GameClass("TextTable") != nullptr && GameClass("BitmapFont") != nullptr);
+        if (GameClass("TextTable") == nullptr || GameClass("BitmapFont") == nullptr)
+            return;
+        LogCapture log;
+        CallStatic("TextConfigLoader", "ParseLanguages", 0, nullptr, problems);
+        for (const char* language : { "EnglishLanguage", "FrenchLanguage" })
+        {
+            void* arguments[] = { ManagedString(names.at(language)) };
+            MonoObject* known = CallStatic("TextTable", "IsKnownLanguage", 1, arguments, problems);
+            if (known == nullptr || !*static_cast<bool*>(mono_object_unbox(known)))
+                problems.push_back("the language list does not describe " + names.at(language));
+        }
+        CHECK_THAT(ManagedText(reinterpret_cast<MonoString*>(CallStatic("TextTable", "DefaultLanguage", 0, nullptr, problems)))
+            == names.at("EnglishLanguage"));
+
+        // Held by handles: the collector does not see this vector.
+        std::vector<std::uint32_t> fonts;
+        for (const char* font : { "TitleFontPath", "BodyFontPath" })
+        {
+            MonoObject* definition = LoadThroughResources(names.at(font), "TextAsset", problems);
+            MonoObject* texture = LoadThroughResources(names.at(font) + " Texture", "Texture2D", problems);
+            MonoObject* parsed = definition != nullptr ? ParseFont(definition, problems) : nullptr;
+            if (parsed == nullptr || texture == nullptr)
+                problems.push_back("the font " + names.at(font) + " or its texture does not load");
+            else
+                fonts.push_back(mono_gchandle_new(parsed, false));
+        }
+        MonoClass* fontClass = GameClass("BitmapFont");
+        MonoMethod* containsChar = mono_class_get_method_from_name(fontClass, "ContainsChar", 1);
+
+        const std::vector<std::string> keys = NamesEndingIn(names, "TextKey");
+        CHECK_THAT(keys.size() == 21);
+        for (const char* sheetName : { "EnglishSheet", "FrenchSheet" })
+        {
+            void* load[] = { ManagedString(names.at(sheetName)) };
+            MonoObject* sheet = CallStatic("TextTable", "LoadSheet", 1, load, problems);
+            if (sheet == nullptr)
+            {
+                problems.push_back("the sheet " + names.at(sheetName) + " does not load");
+                continue;
+            }
+            void* add[] = { sheet, nullptr };
+            bool current = true;
+            add[1] = &current;
+            CallStatic("TextTable", "AddSheet", 2, add, problems);
+            for (const std::string& key : keys)
+            {
+                void* lookup[] = { ManagedString(key) };
+                MonoString* found = reinterpret_cast<MonoString*>(CallStatic("TextTable", "Lookup", 1, lookup, problems));
+                if (found == nullptr || mono_string_length(found) == 0)
+                {
+                    problems.push_back(names.at(sheetName) + " has no text for " + key);
+                    continue;
+                }
+                const mono_unichar2* units = mono_string_chars(found);
+                for (int i = 0; i < mono_string_length(found); ++i)
+                    for (mono_unichar2 shown : { units[i], mono_unichar2(UpperCaseOf(units[i])) })
+                        for (std::uint32_t handle : fonts)
+                        {
+                            MonoObject* font = mono_gchandle_get_target(handle);
+                            void* argument[] = { &shown };
+                            MonoObject* has = InvokeManaged(containsChar, font, argument, problems);
+                            if (shown != '\n' && (has == nullptr || !*static_cast<bool*>(mono_object_unbox(has))))
+                                problems.push_back("a font has no glyph for U+" + std::to_string(unsigned(shown)) + " of " + key);
+                        }
+            }
+            const auto textOf = [&](const char* keyName) {
+                void* lookup[] = { ManagedString(names.at(keyName)) };
+                return ManagedText(reinterpret_cast<MonoString*>(CallStatic("TextTable", "Lookup", 1, lookup, problems)));
+            };
+            for (const char* placeholder : { "InviteCountPlaceholder", "InviteSentPlaceholder", "InviteJoinPlaceholder", "InviteCoinsPlaceholder" })
+                if (textOf("PopupInviteTextKey").find(names.at(placeholder)) == std::string::npos)
+                    problems.push_back(names.at(sheetName) + ": the invitation lacks " + names.at(placeholder));
+            for (const char* formatted : { "PopupCoinsBodyTextKey", "PopupFreeCoinsTextKey", "PopupLevelTextTextKey" })
+                if (textOf(formatted).find(names.at("NumberPlaceholder")) == std::string::npos)
+                    problems.push_back(names.at(sheetName) + ": " + formatted + " lacks its number");
+        }
+        for (std::uint32_t handle : fonts)
+            mono_gchandle_free(handle);
+        for (const std::string& line : log.GetMessages())
+            problems.push_back("logged while the texts loaded: " + line);
+    }
+
+    TEST(GameBundle, TheTextTableReadsEverySheetAndTheKitEveryFont)
+    {
+        const std::map<std::string, std::string> names = GameNameTable();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckTexts(names, problems); },
             &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -11,6 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GeneratedContent.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 
@@ -147,5 +151,134 @@ namespace
             EXPECT_EQ(errors.Lines()[0], c.expected);
             EXPECT_EQ(description, before) << c.asset;   // a refused recipe is left as it was
         }
+    }
+}
+
+namespace
+{
+    // The value of key=value on the font text's first line starting with `line`.
+    int FontValue(const std::string& definition, const std::string& line, const std::string& key)
+    {
+        const std::size_t at = definition.find(line + " ");
+        const std::size_t end = definition.find('\n', at);
+        const std::size_t value = definition.find(" " + key + "=", at);
+        if (at == std::string::npos || value == std::string::npos || value > end)
+            return -1;
+        return std::atoi(definition.c_str() + value + key.size() + 2);
+    }
+
+    TEST(BitmapFonts, EveryGlyphIsOnAPowerOfTwoPageWhereItsLineSaysWithItsCoverage)
+    {
+        BitmapFontPage page;
+        std::string problem;
+        ASSERT_TRUE(RenderBitmapFont({ "DejaVuSans-Bold.ttf", 24, CodePointsOfUtf8("AAB é…") }, "Probe", page, problem)) << problem;
+        EXPECT_TRUE(page.missing.empty());
+        EXPECT_EQ(page.width & (page.width - 1), 0);
+        EXPECT_EQ(page.height & (page.height - 1), 0);
+        EXPECT_LE(page.width, 2048);
+        ASSERT_EQ(page.rgba.size(), std::size_t(page.width) * page.height * 4);
+        EXPECT_EQ(page.definition.find("info face=\"Probe\" size=24"), 0u);
+        EXPECT_EQ(FontValue(page.definition, "common", "pages"), 1);
+        EXPECT_EQ(FontValue(page.definition, "common", "scaleW"), page.width);
+        EXPECT_EQ(FontValue(page.definition, "chars", "count"), 5);   // A, B, space, é, the ellipsis
+        // The 'A' glyph's rectangle (y from the page's top) holds opaque coverage; the gap around
+        // it is clear.
+        const std::size_t line = page.definition.find("char id=65 ");
+        ASSERT_NE(line, std::string::npos);
+        const std::string glyph = page.definition.substr(line, page.definition.find('\n', line) - line);
+        const int x = FontValue(glyph, "char", "x"), y = FontValue(glyph, "char", "y");
+        const int w = FontValue(glyph, "char", "width"), h = FontValue(glyph, "char", "height");
+        ASSERT_GT(w, 0);
+        ASSERT_GT(h, 0);
+        const auto alpha = [&](int px, int py) { return page.rgba[(std::size_t(page.height - 1 - py) * page.width + px) * 4 + 3]; };
+        int covered = 0;
+        for (int row = y; row < y + h; ++row)
+            for (int column = x; column < x + w; ++column)
+                covered += alpha(column, row) > 200;
+        EXPECT_GT(covered, w * h / 5);
+        EXPECT_EQ(alpha(x - 1, y), 0);
+        EXPECT_EQ(alpha(x, y - 1), 0);
+        EXPECT_EQ(page.rgba[0], 255);   // white where it is clear
+    }
+
+    TEST(BitmapFonts, RefusesWhatItCannotDrawAndListsMissingGlyphs)
+    {
+        BitmapFontPage page;
+        std::string problem;
+        EXPECT_FALSE(RenderBitmapFont({ "NoSuchFace.ttf", 24, { U'A' } }, "X", page, problem));
+        EXPECT_NE(problem.find("no installed face \"NoSuchFace.ttf\""), std::string::npos);
+        EXPECT_FALSE(RenderBitmapFont({ "/etc/passwd", 24, { U'A' } }, "X", page, problem));
+        EXPECT_FALSE(RenderBitmapFont({ "DejaVuSans.ttf", 2, { U'A' } }, "X", page, problem));
+        EXPECT_NE(problem.find("size is 4 to 256 pixels, not 2"), std::string::npos);
+        ASSERT_TRUE(RenderBitmapFont({ "DejaVuSans.ttf", 12, { U'A', U'\u4E00' } }, "X", page, problem)) << problem;
+        EXPECT_EQ(page.missing, std::vector<char32_t>{ U'\u4E00' });
+        EXPECT_EQ(UpperCaseOf(U'é'), U'É');
+        EXPECT_EQ(UpperCaseOf(U'\u00F7'), U'\u00F7');
+        EXPECT_EQ(CodePointsOfUtf8("a\xC3\xA9\xE2\x80\xA6\xFF"), (std::vector<char32_t>{ U'a', U'é', U'…', U'\uFFFD' }));
+    }
+
+    TEST(GeneratedContent, TextFilesAndFontsFromThemBecomeTextAssetsAndAPageTexture)
+    {
+        TemporaryFolder folder;
+        folder.Write("sheet.xml", "<sheet><texts><text><key>A</key><value>caf&amp;é</value></text></texts></sheet>");
+        nlohmann::json description = nlohmann::json::parse(R"({ "resources": { "assets": [
+            { "path": "Fonts/Body", "bitmapFont": { "face": "LiberationSans-Regular.ttf", "size": 16, "charactersOf": ["Text/Sheet"],
+                                                     "characters": "0" } },
+            { "path": "Text/Sheet", "textFile": "sheet.xml" } ] } })");
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandGeneratedContent(description, errors, folder.Path())) << (errors.Empty() ? "" : errors.Lines()[0]);
+        const nlohmann::json& assets = description["resources"]["assets"];
+        ASSERT_EQ(assets.size(), 3u);
+        EXPECT_EQ(assets[1]["class"], "TextAsset");
+        EXPECT_EQ(assets[1]["fields"]["m_Script"], ReadWholeFile(folder / "sheet.xml"));
+        EXPECT_EQ(assets[0]["class"], "TextAsset");
+        const std::string font = assets[0]["fields"]["m_Script"];
+        // c, a, f, &, é and their upper-case forms, and 0.
+        EXPECT_EQ(FontValue(font, "chars", "count"), 10);
+        for (const char* glyph : { "char id=233 ", "char id=201 ", "char id=38 ", "char id=67 ", "char id=48 " })
+            EXPECT_NE(font.find(glyph), std::string::npos) << glyph;
+        EXPECT_EQ(assets[2]["path"], "Fonts/Body Texture");
+        EXPECT_EQ(assets[2]["class"], "Texture2D");
+        EXPECT_EQ(assets[2]["fields"]["m_Width"], FontValue(font, "common", "scaleW"));
+        EXPECT_EQ(SheetValueTexts("<value>a &lt;b&gt; &quot;c&quot;</value><value></value>"),
+            (std::vector<std::string>{ "a <b> \"c\"", "" }));
+    }
+
+    TEST(GeneratedContent, RefusedTextFilesAndFontsAreReportedAtTheirPlace)
+    {
+        TemporaryFolder folder;
+        folder.Write("wide.xml", "<value>\xE4\xB8\x80</value>");
+        const RefusedRecipe cases[] = {
+            { R"({ "path": "t", "textFile": "/etc/hostname" })",
+              "/resources/assets/0/textFile: a text file is named by a path relative to the description's folder, not \"/etc/hostname\"" },
+            { R"({ "path": "t", "textFile": "missing.xml" })", "/resources/assets/0/textFile: cannot read missing.xml" },
+            { R"({ "path": "t", "class": "Shader", "textFile": "wide.xml" })",
+              "/resources/assets/0/class: an asset with a text file is a TextAsset, not \"Shader\"" },
+            { R"({ "path": "f", "bitmapFont": { "face": "DejaVuSans.ttf", "size": 12, "charactersOf": ["nowhere"] } })",
+              "/resources/assets/0/bitmapFont/charactersOf/0: no text-file asset \"nowhere\" in this list" },
+            { R"({ "path": "f", "bitmapFont": { "size": 12 } })", "/resources/assets/0/bitmapFont/face: a bitmap font needs its face (a font file name)" },
+            { R"({ "path": "f", "bitmapFont": { "face": "DejaVuSans.ttf", "size": 12, "weight": 3 } })",
+              "/resources/assets/0/bitmapFont/weight: unknown key \"weight\"" },
+            { R"({ "path": "f", "bitmapFont": { "face": "NoFace.ttf", "size": 12 } })",
+              "/resources/assets/0/bitmapFont: no installed face \"NoFace.ttf\" (searched the DejaVu and Liberation folders)" },
+        };
+        for (const RefusedRecipe& c : cases)
+        {
+            nlohmann::json description = { { "resources", { { "assets", nlohmann::json::array({ nlohmann::json::parse(c.asset) }) } } } };
+            BuildErrors errors;
+            EXPECT_FALSE(ExpandGeneratedContent(description, errors, folder.Path())) << c.asset;
+            ASSERT_EQ(errors.Count(), 1u) << c.asset;
+            EXPECT_EQ(errors.Lines()[0], c.expected);
+        }
+
+        // A sheet text whose character the face lacks is refused, naming the text.
+        nlohmann::json description = nlohmann::json::parse(R"({ "resources": { "assets": [
+            { "path": "Text/Wide", "textFile": "wide.xml" },
+            { "path": "Fonts/F", "bitmapFont": { "face": "DejaVuSans.ttf", "size": 12, "charactersOf": ["Text/Wide"] } } ] } })");
+        BuildErrors errors;
+        EXPECT_FALSE(ExpandGeneratedContent(description, errors, folder.Path()));
+        ASSERT_EQ(errors.Count(), 1u);
+        EXPECT_EQ(errors.Lines()[0], "/resources/assets/1/bitmapFont: the face DejaVuSans.ttf has no glyph for \"\xE4\xB8\x80\" (U+4E00), "
+                                     "which Text/Wide: \"\xE4\xB8\x80\" needs");
     }
 }

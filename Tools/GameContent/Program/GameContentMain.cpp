@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,24 @@ int main(int argc, char** argv)
     if (!ReadFileToString(path, text))
         found.AddGeneral("cannot be read");
     else if (ParseDescription(text, description, found))
-        ExpandGeneratedContent(description, found);
+    {
+        // The game's names are resolved first: generators read paths (seeds, the texts a font
+        // draws, the names of the textures they add).
+        std::vector<std::string> assemblies;
+        for (const std::string& folder : managedFolders)
+        {
+            std::set<EngineString> entries;
+            GetFolderContentsAtPath(folder, entries);
+            for (const EngineString& entry : entries)
+            {
+                const std::string file(entry.c_str());
+                if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0)
+                    assemblies.push_back(file);
+            }
+        }
+        if (ResolveNamedConstantsWith(description, assemblies, found))
+            ExpandGeneratedContent(description, found, path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/')));
+    }
 
     BuildErrors errors;
     for (const std::string& line : found.Lines())
