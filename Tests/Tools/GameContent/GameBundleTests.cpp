@@ -34,6 +34,7 @@
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -139,7 +140,10 @@ namespace
     {
         nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
         BuildErrors errors;
-        EXPECT_TRUE(ExpandGeneratedContent(description, errors));
+        const std::string content = ORVEL_GAME_CONTENT;
+        EXPECT_TRUE(ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
+            && ExpandGeneratedContent(description, errors, content.substr(0, content.rfind('/'))))
+            << (errors.Empty() ? "" : errors.Lines()[0]);
         return description;
     }
 
