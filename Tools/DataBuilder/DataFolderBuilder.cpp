@@ -45,6 +45,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(WriteStreamedWebFile);
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -437,6 +438,8 @@ struct DataFolderBuilder::State
 {
     // A deque: files are appended while earlier ones are being filled.
     std::deque<OutputFile> files;
+    // The described shaders by the names their sources declare (for the shader name table).
+    std::map<Object*, std::string> declaredShaderNames;
     std::vector<GameObject*> gameObjects;
     std::vector<Object*> otherObjects;
     nlohmann::json deviceProfile;
@@ -515,6 +518,34 @@ Object* DataFolderBuilder::State::DescribedScript(const nlohmann::json& item, co
         return nullptr;
     return scripts.Find(script->get<std::string>(), assembly != nullptr ? assembly->get<std::string>() : std::string(), use,
         at.Key("script"), errors);
+}
+
+namespace
+{
+    // The name a shader source declares: its first token "Shader" and the quoted name after it,
+    // past white space and comments; "" when the source does not start so.
+    std::string DeclaredShaderName(const std::string& source)
+    {
+        std::size_t at = 0;
+        for (;;)
+        {
+            while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
+                ++at;
+            if (source.compare(at, 2, "//") == 0)
+                at = source.find('\n', at) == std::string::npos ? source.size() : source.find('\n', at);
+            else if (source.compare(at, 2, "/*") == 0)
+                at = source.find("*/", at) == std::string::npos ? source.size() : source.find("*/", at) + 2;
+            else
+                break;
+        }
+        if (source.compare(at, 6, "Shader") != 0)
+            return "";
+        const std::size_t open = source.find_first_not_of(" \t\r\n", at + 6);
+        if (open == std::string::npos || source[open] != '"')
+            return "";
+        const std::size_t close = source.find('"', open + 1);
+        return close == std::string::npos ? "" : source.substr(open + 1, close - open - 1);
+    }
 }
 
 void DataFolderBuilder::State::PlaceScripts()
@@ -1074,6 +1105,8 @@ std::vector<MadeAsset> DataFolderBuilder::State::MakeContents(PlannedContents& p
             fields["m_Name"] = *name;
         else if (!fields.contains("m_Name") && HasStoredField(*asset, "m_Name"))
             fields["m_Name"] = LastPart(entry.path);
+        if (entry.classID == StringToClassID("Shader") && fields.contains("m_Script") && fields["m_Script"].is_string())
+            declaredShaderNames[asset] = DeclaredShaderName(fields["m_Script"].get<std::string>());
         pending.push_back({ asset, Keep(std::move(fields)), entry.where.Key("fields") });
         references.assets[entry.path] = asset;
         file.objects.push_back({ asset, localID++ });
@@ -1498,6 +1531,20 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                 SetFieldsFromJson(*placed.object, { { "m_Script", code.source } }, where, nullptr, errors);
             if (code.shaderName != nullptr && nameTable != nullptr && ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
                 ScriptMapperAddShader(*nameTable, *placed.object, code.shaderName);
+        }
+    }
+
+    // The described shaders of the levels and the resources are found by the names they declare
+    // too (an asset bundle's are not: the table must not point into a bundle loaded later).
+    for (const OutputFile& output : files)
+    {
+        if (&output == &file || output.packed || nameTable == nullptr || !ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
+            continue;
+        for (const PlacedObject& placed : output.objects)
+        {
+            const auto declared = declaredShaderNames.find(placed.object);
+            if (declared != declaredShaderNames.end() && !declared->second.empty())
+                ScriptMapperAddShader(*nameTable, *placed.object, declared->second.c_str());
         }
     }
 }

@@ -102,9 +102,9 @@ namespace
             errors.Add(at.Key("textFile"), "a text file is named by a path relative to the description's folder, not " + file.dump());
             return false;
         }
-        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset")
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset" && *cls != "Shader")
         {
-            errors.Add(at.Key("class"), "an asset with a text file is a TextAsset, not " + cls->dump());
+            errors.Add(at.Key("class"), "an asset with a text file is a TextAsset or a Shader, not " + cls->dump());
             return false;
         }
         std::string text;
@@ -113,7 +113,8 @@ namespace
             errors.Add(at.Key("textFile"), "cannot read " + file.get<std::string>());
             return false;
         }
-        asset["class"] = "TextAsset";
+        if (!asset.contains("class"))
+            asset["class"] = "TextAsset";
         asset["fields"]["m_Script"] = text;
         asset.erase("textFile");
         return true;

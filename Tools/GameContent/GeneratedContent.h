@@ -13,7 +13,7 @@
 //
 //   { "path": "Text/Sheets/english", "textFile": "Text/English.xml" }
 //       a TextAsset holding that file of the repository (relative to the description's folder)
-//       as it stands.
+//       as it stands; with "class": "Shader", a shader whose source is that file.
 //
 //   { "path": "Fonts/Title", "bitmapFont": { "face": "DejaVuSans-Bold.ttf", "size": 32,
 //                                            "charactersOf": ["Text/Sheets/english"],

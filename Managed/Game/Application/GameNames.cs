@@ -207,4 +207,20 @@ public static class GameNames
     public const string InviteCoinsPlaceholder = "{COINS_WON!}";
     // The format item of the texts formatted with one number.
     public const string NumberPlaceholder = "{0}";
+
+    // The game's shaders, by the names they declare (Shader.Find) and by resource path.
+    public const string SpriteShader = "Game/Sprite";
+    public const string SpriteShaderPath = "Shaders/Sprite";
+    public const string BitmapTextShader = "Game/Bitmap Text";
+    public const string BitmapTextShaderPath = "Shaders/Bitmap Text";
+    public const string ParticleBlendedShader = "Game/Particle Blended";
+    public const string ParticleBlendedShaderPath = "Shaders/Particle Blended";
+    public const string ParticleAdditiveShader = "Game/Particle Additive";
+    public const string ParticleAdditiveShaderPath = "Shaders/Particle Additive";
+    public const string UnlitShader = "Game/Unlit";
+    public const string UnlitShaderPath = "Shaders/Unlit";
+    public const string FlashShader = "Game/Flash";
+    public const string FlashShaderPath = "Shaders/Flash";
+    public const string FaderShader = "Game/Fader";
+    public const string FaderShaderPath = "Shaders/Fader";
 }

@@ -27,6 +27,8 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"
 #include "Tests/Common/BundleLoadCheck.h"
@@ -202,7 +204,31 @@ namespace
         }
     }
 
-    TEST(GameBundle, ManagersTagsLayersAndSoundsReadBackThroughTheEngine)
+    // The shader name table finds each of the game's shaders by the name it declares: the shader
+    // stored under its resource path. (They are parsed once a device draws: the pixel test.)
+    void CheckShaders(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        ScriptMapper* mapper = GetScriptMapper();
+        ResourceManager* resources = GetResourceManager();
+        CHECK_THAT(mapper != nullptr && resources != nullptr);
+        if (mapper == nullptr || resources == nullptr)
+            return;
+        std::size_t found = 0;
+        for (const auto& [constant, name] : names)
+        {
+            if (constant.size() < 7 || constant.compare(constant.size() - 6, 6, "Shader") != 0)
+                continue;
+            ++found;
+            Shader* byName = mapper->LookupShader(name);
+            const auto path = names.find(constant + "Path");
+            Object* byPath = path != names.end() ? resources->FindResource(ToLowerCopy(path->second).c_str(), ClassID(Shader)) : nullptr;
+            if (byName == nullptr || byName != byPath)
+                problems.push_back("the shader \"" + name + "\" is not the one its name finds");
+        }
+        CHECK_THAT(found == 7);
+    }
+
+    TEST(GameBundle, ManagersTagsLayersSoundsAndShadersReadBackThroughTheEngine)
     {
         ASSERT_TRUE(IsFileCreated(kBundle + "/Data/mainData"));
         const std::map<std::string, std::string> names = GameNameTable();
@@ -212,6 +238,7 @@ namespace
             CheckManagers(problems);
             CheckTagsAndLayers(names, problems);
             CheckSounds(names, asked, problems);
+            CheckShaders(names, problems);
         }), ::testing::ExitedWithCode(0), "");
     }
 
