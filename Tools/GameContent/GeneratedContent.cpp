@@ -159,7 +159,8 @@ namespace
             return false;
         }
         for (auto item = recipe.begin(); item != recipe.end(); ++item)
-            if (item.key() != "face" && item.key() != "size" && item.key() != "characters" && item.key() != "charactersOf")
+            if (item.key() != "face" && item.key() != "size" && item.key() != "characters" && item.key() != "charactersOf"
+                && item.key() != "shader")
                 errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
         BitmapFontRecipe made;
         if (!recipe.contains("face") || !recipe["face"].is_string())
@@ -202,6 +203,8 @@ namespace
             if (!sources.is_array())
                 errors.Add(where.Key("charactersOf"), "a bitmap font's text sources are an array of asset paths");
         }
+        if (recipe.contains("shader") && !recipe["shader"].is_string())
+            errors.Add(where.Key("shader"), "a bitmap font's material names its shader by the shader asset's path");
         if (!asset.contains("path") || !asset["path"].is_string())
             errors.Add(at, "an asset with a bitmap font needs its path");
         if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset")
@@ -230,15 +233,23 @@ namespace
         if (!page.missing.empty())
             return false;
 
+        const nlohmann::json shader = recipe.value("shader", nlohmann::json());
         asset["class"] = "TextAsset";
         asset["name"] = name;
         asset["fields"]["m_Script"] = page.definition;
-        asset.erase("bitmapFont");
+        asset.erase("bitmapFont");   // `recipe` is gone from here on
         extra.push_back({ { "path", path + " Texture" }, { "class", "Texture2D" }, { "name", name + " Texture" },
             { "fields",
                 { { "m_Width", page.width }, { "m_Height", page.height }, { "m_CompleteImageSize", page.width * page.height * 4 },
                     { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
                     { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", page.rgba } } } });
+        if (!shader.is_null())
+            extra.push_back({ { "path", path + " Material" }, { "class", "Material" }, { "name", name + " Material" },
+                { "fields",
+                    { { "m_Shader", { { "ref", shader } } },
+                        { "m_SavedProperties",
+                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                  { "second", { { "m_Texture", { { "ref", path + " Texture" } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
         return true;
     }
 

@@ -19,7 +19,8 @@
 //                                            "charactersOf": ["Text/Sheets/english"],
 //                                            "characters": "0123456789" } }
 //       a TextAsset holding the font text of the face at that size (BitmapFonts.h), and beside it
-//       a Texture2D "<path> Texture" (RGBA32, no mipmaps, bilinear) with its glyph page. Its
+//       a Texture2D "<path> Texture" (RGBA32, no mipmaps, bilinear) with its glyph page and, with
+//       "shader": "<shader asset path>", a Material "<path> Material" drawing the page. Its
 //       characters: those given, and every character of the texts (the <value> elements) of the
 //       text-file assets named, in both the sheet's and the upper-case form the kit shows. A
 //       character the face has no glyph for is a problem.

@@ -176,6 +176,13 @@ public static class GameNames
     public const string TitleFontPath = "Fonts/" + TitleFont;
     public const string BodyFont = "Body";
     public const string BodyFontPath = "Fonts/" + BodyFont;
+    public const string TitleFontTexturePath = TitleFontPath + " Texture";
+    public const string TitleFontMaterialPath = TitleFontPath + " Material";
+    public const string BodyFontTexturePath = BodyFontPath + " Texture";
+    public const string BodyFontMaterialPath = BodyFontPath + " Material";
+    // The text table's configuration: a prefab whose TextConfig lists the fonts, materials and
+    // textures the sheets name.
+    public const string TextConfigPath = "Text/TextConfiguration";
 
     // Text keys: every language sheet holds each of them.
     public const string PopupPackTitleTextKey = "POPUP_UNLOCKED_TITLE";

@@ -18,7 +18,7 @@ using Random = OrvelEngine.Random;
 // and where the reader stopped, and the table goes on without it (lookups then give their keys).
 public static class TextTable
 {
-    public const string ConfigPath = "Text/TextConfiguration";
+    public const string ConfigPath = GameNames.TextConfigPath;
     public const string SheetFolder = GameNames.SheetFolder;
     public const string DevelopmentPrefix = "Assets/Text/";
     public const string DevelopmentSuffix = ".xml";

@@ -27,7 +27,9 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/Word.h"
@@ -421,7 +423,30 @@ namespace
         if (GameClass("TextTable") == nullptr || GameClass("BitmapFont") == nullptr)
             return;
         LogCapture log;
-        CallStatic("TextConfigLoader", "ParseLanguages", 0, nullptr, problems);
+        // The configuration (its fonts built from their definitions) and the language list.
+        CallStatic("TextConfigLoader", "Load", 0, nullptr, problems);
+        CHECK_THAT(CallStatic("TextTable", "get_Config", 0, nullptr, problems) != nullptr);
+        ResourceManager* resources = GetResourceManager();
+        for (const char* font : { "TitleFont", "BodyFont" })
+        {
+            const std::string name = names.at(font);
+            void* argument[] = { ManagedString(name) };
+            MonoObject* record = CallStatic("TextTable", "FindFont", 1, argument, problems);
+            MonoObject* bitmapFont = nullptr;
+            if (record != nullptr)
+                mono_field_get_value(record, mono_class_get_field_from_name(mono_object_get_class(record), "bitmapFont"), &bitmapFont);
+            MonoObject* material = record != nullptr
+                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(record), "GetMaterial", 0), record, nullptr, problems) : nullptr;
+            MonoObject* texture = CallStatic("TextTable", "FindTexture", 1, argument, problems);
+            MonoObject* textureObject = nullptr;
+            if (texture != nullptr)
+                mono_field_get_value(texture, mono_class_get_field_from_name(mono_object_get_class(texture), "texture"), &textureObject);
+            const std::string path = names.at(std::string(font) + "Path");
+            if (bitmapFont == nullptr || material == nullptr || textureObject == nullptr
+                || WrapperNativePointer(material) != resources->FindResource(ToLowerCopy(path + " Material").c_str(), ClassID(Material))
+                || WrapperNativePointer(textureObject) != resources->FindResource(ToLowerCopy(path + " Texture").c_str(), ClassID(Texture2D)))
+                problems.push_back("the text configuration's font " + name + " lacks its bitmap font, material or texture");
+        }
         for (const char* language : { "EnglishLanguage", "FrenchLanguage" })
         {
             void* arguments[] = { ManagedString(names.at(language)) };
