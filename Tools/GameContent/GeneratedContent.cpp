@@ -120,6 +120,66 @@ namespace
         return true;
     }
 
+    bool AllDigits(const std::string& text)
+    {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    }
+
+    // A level pack's text as the game's pack parser reads it: the pack's name, then "[scene]"
+    // lines opening levels and "key=value" lines. What the parser would stop at or skip is a
+    // problem here: a pack number or requirement that is not a plain whole number (spaces
+    // included), a key it does not know, a level text before the first level, an empty scene.
+    void CheckPackText(const std::string& text, const JsonPath& where, BuildErrors& errors)
+    {
+        static const char* const kKeys[] = { "label", "info", "pack", "stars", "bonus", "third" };
+        std::size_t start = 0;
+        bool inLevel = false;
+        for (int number = 1; start <= text.size(); ++number)
+        {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string at = "line " + std::to_string(number) + ": ";
+            if (number == 1)
+            {
+                if (line.empty())
+                    errors.Add(where, at + "a pack text starts with the pack's name");
+                continue;
+            }
+            if (line.empty())
+                continue;
+            if (line.front() == '[')
+            {
+                if (line.back() != ']' || line.size() < 3)
+                    errors.Add(where, at + "a level line is \"[<scene>]\", not \"" + line + "\"");
+                inLevel = true;
+                continue;
+            }
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos || line.find('=', equals + 1) != std::string::npos)
+            {
+                errors.Add(where, at + "not a \"key=value\" line: \"" + line + "\"");
+                continue;
+            }
+            const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+            bool known = false;
+            for (const char* name : kKeys)
+                known = known || key == name;
+            if (!known)
+                errors.Add(where, at + "unknown key \"" + key + "\"");
+            else if ((key == "label" || key == "info") && !inLevel)
+                errors.Add(where, at + "\"" + key + "\" comes before the first level");
+            else if (key != "label" && key != "info" && !AllDigits(value))
+                errors.Add(where, at + "\"" + key + "\" takes a whole number without spaces, not \"" + value + "\"");
+            if (key == "pack" && inLevel)
+                errors.Add(where, at + "the pack number comes before the first level");
+        }
+    }
+
     std::string Utf8Of(char32_t c)
     {
         std::string out;
@@ -267,6 +327,16 @@ namespace
             nlohmann::json& asset = (*assets)[i];
             if (asset.is_object() && asset.contains("sound"))
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("packFile"))
+            {
+                asset["textFile"] = asset["packFile"];
+                asset.erase("packFile");
+                const std::size_t problems = errors.Count();
+                if (ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors))
+                    CheckPackText(asset["fields"]["m_Script"].get<std::string>(), at.Key("assets").Index(i).Key("packFile"), errors);
+                if (errors.Count() != problems)
+                    continue;
+            }
             if (asset.is_object() && asset.contains("textFile") && ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors)
                 && asset.contains("path") && asset["path"].is_string())
                 texts[asset["path"].get<std::string>()] = asset["fields"]["m_Script"].get<std::string>();

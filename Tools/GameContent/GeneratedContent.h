@@ -15,6 +15,10 @@
 //       a TextAsset holding that file of the repository (relative to the description's folder)
 //       as it stands; with "class": "Shader", a shader whose source is that file.
 //
+//   { "path": "Levels/Pack01", "packFile": "Levels/Pack01.txt" }
+//       a TextAsset holding a level pack's text, checked line by line as the game's pack parser
+//       reads it (GeneratedContent.cpp, CheckPackText): a problem names the line.
+//
 //   { "path": "Fonts/Title", "bitmapFont": { "face": "DejaVuSans-Bold.ttf", "size": 32,
 //                                            "charactersOf": ["Text/Sheets/english"],
 //                                            "characters": "0123456789" } }

@@ -230,4 +230,33 @@ public static class GameNames
     public const string FlashShaderPath = "Shaders/Flash";
     public const string FaderShader = "Game/Fader";
     public const string FaderShaderPath = "Shaders/Fader";
+
+    // Level data: the catalogue prefab and the packs' texts it lists, in the menus' order, then the
+    // online extra (the catalogue's bonus pack).
+    public const string CataloguePath = "LevelCatalogue";
+    public const string PackFolder = "Levels/Packs/";
+    public const string Pack01Path = PackFolder + "Pack01";
+    public const string Pack02Path = PackFolder + "Pack02";
+    public const string Pack03Path = PackFolder + "Pack03";
+    public const string Pack04Path = PackFolder + "Pack04";
+    public const string Pack05Path = PackFolder + "Pack05";
+    public const string Pack06Path = PackFolder + "Pack06";
+    public const string Pack07Path = PackFolder + "Pack07";
+    public const string Pack08Path = PackFolder + "Pack08";
+    public const string Pack09Path = PackFolder + "Pack09";
+    public const string Pack10Path = PackFolder + "Pack10";
+    public const string OnlineExtraPackPath = PackFolder + "OnlineExtra";
+
+    // The packs' names in the sheets.
+    public const string Pack01TextKey = "PACK_01";
+    public const string Pack02TextKey = "PACK_02";
+    public const string Pack03TextKey = "PACK_03";
+    public const string Pack04TextKey = "PACK_04";
+    public const string Pack05TextKey = "PACK_05";
+    public const string Pack06TextKey = "PACK_06";
+    public const string Pack07TextKey = "PACK_07";
+    public const string Pack08TextKey = "PACK_08";
+    public const string Pack09TextKey = "PACK_09";
+    public const string Pack10TextKey = "PACK_10";
+    public const string OnlineExtraPackTextKey = "PACK_ONLINE";
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -473,7 +474,7 @@ namespace
         MonoMethod* containsChar = mono_class_get_method_from_name(fontClass, "ContainsChar", 1);
 
         const std::vector<std::string> keys = NamesEndingIn(names, "TextKey");
-        CHECK_THAT(keys.size() == 21);
+        CHECK_THAT(keys.size() == 32);
         for (const char* sheetName : { "EnglishSheet", "FrenchSheet" })
         {
             void* load[] = { ManagedString(names.at(sheetName)) };
@@ -530,6 +531,72 @@ namespace
         const std::map<std::string, std::string> names = GameNameTable();
         ASSERT_FALSE(names.empty());
         EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckTexts(names, problems); },
+            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
+    int IntField(MonoObject* object, const char* name)
+    {
+        int value = -1;
+        if (object != nullptr)
+            mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
+        return value;
+    }
+
+    MonoObject* ObjectField(MonoObject* object, const char* name)
+    {
+        MonoObject* value = nullptr;
+        if (object != nullptr)
+            mono_field_get_value(object, mono_class_get_field_from_name(mono_object_get_class(object), name), &value);
+        return value;
+    }
+
+    // The catalogue prefab builds the expected packs through the game's pack parser, without a
+    // logged line: packs 1 to 10 in order with their level counts, each for build level 2, and the
+    // online extra as the bonus.
+    void CheckCatalogue(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        ResourceManager* resources = GetResourceManager();
+        MonoBehaviour* catalogue = dynamic_cast<MonoBehaviour*>(
+            resources->FindResource(ToLowerCopy(names.at("CataloguePath")).c_str(), ClassID(MonoBehaviour)));
+        CHECK_THAT(catalogue != nullptr && catalogue->GetInstance() != nullptr);
+        if (catalogue == nullptr || catalogue->GetInstance() == nullptr)
+            return;
+        LogCapture log;
+        const auto build = [&](MonoObject* definition) -> MonoObject* {
+            return definition == nullptr ? nullptr
+                : InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(definition), "Build", 0), definition, nullptr, problems);
+        };
+        const auto levelCount = [&](MonoObject* pack) {
+            MonoObject* levels = ObjectField(pack, "levels");
+            MonoObject* count = levels != nullptr
+                ? InvokeManaged(mono_class_get_method_from_name(mono_object_get_class(levels), "get_Count", 0), levels, nullptr, problems) : nullptr;
+            return count != nullptr ? *static_cast<int*>(mono_object_unbox(count)) : -1;
+        };
+        MonoArray* definitions = reinterpret_cast<MonoArray*>(ObjectField(catalogue->GetInstance(), "definitions"));
+        const int expected[] = { 16, 16, 16, 1, 1, 1, 16, 16, 16, 16 };
+        CHECK_THAT(definitions != nullptr && mono_array_length(definitions) == 10);
+        for (std::size_t i = 0; definitions != nullptr && i < mono_array_length(definitions) && i < 10; ++i)
+        {
+            MonoObject* definition = mono_array_get(definitions, MonoObject*, i);
+            MonoObject* pack = build(definition);
+            if (IntField(pack, "packNumber") != int(i) + 1 || levelCount(pack) != expected[i] || IntField(definition, "buildLevel") < 2)
+                problems.push_back("pack " + std::to_string(i + 1) + ": number " + std::to_string(IntField(pack, "packNumber")) + ", "
+                    + std::to_string(levelCount(pack)) + " levels");
+        }
+        MonoObject* bonus = build(ObjectField(catalogue->GetInstance(), "bonus"));
+        CHECK_THAT(IntField(bonus, "packNumber") == 11 && levelCount(bonus) == 1);
+        // The pack parser's own lines (a level's record also starts the game's root, whose
+        // libraries are not in this bundle yet).
+        for (const std::string& line : log.GetMessages())
+            if (line.find("Level pack") != std::string::npos)
+                problems.push_back("logged while the packs were read: " + line);
+    }
+
+    TEST(GameBundle, TheCatalogueBuildsEveryPackThroughThePackParser)
+    {
+        const std::map<std::string, std::string> names = GameNameTable();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckCatalogue(names, problems); },
             &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 

@@ -282,3 +282,45 @@ namespace
                                      "which Text/Wide: \"\xE4\xB8\x80\" needs");
     }
 }
+
+namespace
+{
+    struct PackCase
+    {
+        const char* text;
+        const char* expected;   // null: accepted
+    };
+
+    TEST(GeneratedContent, PackTextsAreCheckedAsThePackParserReadsThem)
+    {
+        const PackCase cases[] = {
+            { "Shop\r\npack=3\r\nstars=12\r\n[Level_A]\r\nlabel=1-1\r\nthird=250\r\n", nullptr },
+            { "Shop\npack=3 \n[A]\n", "/resources/assets/0/packFile: line 2: \"pack\" takes a whole number without spaces, not \"3 \"" },
+            { "Shop\npack=three\n[A]\n", "/resources/assets/0/packFile: line 2: \"pack\" takes a whole number without spaces, not \"three\"" },
+            { "Shop\npack=1\n[A]\nstar=2\n", "/resources/assets/0/packFile: line 4: unknown key \"star\"" },
+            { "Shop\nlabel=x\n[A]\n", "/resources/assets/0/packFile: line 2: \"label\" comes before the first level" },
+            { "Shop\npack=1\n[A\n", "/resources/assets/0/packFile: line 3: a level line is \"[<scene>]\", not \"[A\"" },
+            { "Shop\npack=1\nlabel\n", "/resources/assets/0/packFile: line 3: not a \"key=value\" line: \"label\"" },
+            { "\npack=1\n", "/resources/assets/0/packFile: line 1: a pack text starts with the pack's name" },
+            { "Shop\n[A]\npack=2\n", "/resources/assets/0/packFile: line 3: the pack number comes before the first level" },
+        };
+        for (const PackCase& c : cases)
+        {
+            TemporaryFolder folder;
+            folder.Write("pack.txt", c.text);
+            nlohmann::json description = nlohmann::json::parse(R"({ "resources": { "assets": [ { "path": "Levels/P", "packFile": "pack.txt" } ] } })");
+            BuildErrors errors;
+            const bool expanded = ExpandGeneratedContent(description, errors, folder.Path());
+            if (c.expected == nullptr)
+            {
+                EXPECT_TRUE(expanded) << (errors.Empty() ? "" : errors.Lines()[0]);
+                EXPECT_EQ(description["resources"]["assets"][0]["fields"]["m_Script"], c.text);
+                EXPECT_EQ(description["resources"]["assets"][0]["class"], "TextAsset");
+                continue;
+            }
+            EXPECT_FALSE(expanded) << c.text;
+            ASSERT_EQ(errors.Count(), 1u) << c.text;
+            EXPECT_EQ(errors.Lines()[0], c.expected);
+        }
+    }
+}
