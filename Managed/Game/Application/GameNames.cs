@@ -259,4 +259,9 @@ public static class GameNames
     public const string Pack09TextKey = "PACK_09";
     public const string Pack10TextKey = "PACK_10";
     public const string OnlineExtraPackTextKey = "PACK_ONLINE";
+
+    // The resource libraries: the sound settings, prefab and interface prefab libraries on one
+    // prefab, the settings library on another.
+    public const string LibraryPath = "GameLibraries/Libraries";
+    public const string SettingsLibraryPath = "GameLibraries/Settings";
 }

@@ -600,6 +600,51 @@ namespace
             &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
     }
 
+    // The resource libraries load as GameResources loads them: each prefab by its path as a game
+    // object with its data components, without a logged line, and the settings read back.
+    void CheckLibraries(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
+    {
+        LogCapture log;
+        for (const auto& [path, components] : std::vector<std::pair<std::string, std::vector<const char*>>>{
+                 { names.at("LibraryPath"), { "SoundLibraryData", "PrefabLibrary", "UIPrefabLibrary" } },
+                 { names.at("SettingsLibraryPath"), { "SettingsLibrary" } } })
+        {
+            void* argument[] = { ManagedString(path) };
+            MonoObject* library = CallStatic("GameResources", "LoadLibrary", 1, argument, problems);
+            GameObject* prefab = dynamic_cast<GameObject*>(WrapperNativePointer(library));
+            if (prefab == nullptr)
+            {
+                problems.push_back("no library prefab at " + path);
+                continue;
+            }
+            for (const char* component : components)
+            {
+                bool found = false;
+                for (int i = 0; i < prefab->GetComponentCount(); ++i)
+                    if (MonoBehaviour* behaviour = dynamic_cast<MonoBehaviour*>(prefab->GetComponentPtrAtIndex(i)))
+                        if (behaviour->GetInstance() != nullptr
+                            && std::string(mono_class_get_name(mono_object_get_class(behaviour->GetInstance()))) == component)
+                        {
+                            found = true;
+                            if (std::string(component) == "SettingsLibrary")
+                                CHECK_THAT(IntField(behaviour->GetInstance(), "buildNumber") == 422);
+                        }
+                if (!found)
+                    problems.push_back(path + " has no " + component);
+            }
+        }
+        for (const std::string& line : log.GetMessages())
+            problems.push_back("logged while the libraries loaded: " + line);
+    }
+
+    TEST(GameBundle, TheResourceLibrariesLoadAsTheGameLoadsThem)
+    {
+        const std::map<std::string, std::string> names = GameNameTable();
+        ASSERT_FALSE(names.empty());
+        EXPECT_EXIT(StartLoadAndCheck(kBundle, [&](std::vector<std::string>& problems) { CheckLibraries(names, problems); },
+            &StartManagedRuntime), ::testing::ExitedWithCode(0), "");
+    }
+
     ChildRun RunContentProgram(const std::string& description, const std::string& bundle)
     {
         return RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, description, bundle });
