@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/SoundSynthesis.h"
+#include "Tools/GameContent/SpriteAtlases.h"
 
 namespace
 {
@@ -313,6 +314,60 @@ namespace
         return true;
     }
 
+    // An atlas recipe's cells read into a table; false after reporting a cell of the wrong form.
+    bool ExpandAtlas(nlohmann::json& asset, const JsonPath& at, BuildErrors& errors)
+    {
+        const std::size_t problems = errors.Count();
+        const nlohmann::json& recipe = asset["atlas"];
+        const JsonPath where = at.Key("atlas");
+        AtlasTable table;
+        if (!recipe.is_object() || !recipe.contains("width") || !recipe.contains("height") || !recipe["width"].is_number_integer()
+            || !recipe["height"].is_number_integer() || !recipe.contains("cells") || !recipe["cells"].is_array())
+        {
+            errors.Add(where, "an atlas recipe is { \"width\", \"height\", \"cells\": [ ... ] }");
+            return false;
+        }
+        table.width = recipe["width"].get<int>();
+        table.height = recipe["height"].get<int>();
+        for (std::size_t i = 0; i < recipe["cells"].size(); ++i)
+        {
+            const nlohmann::json& item = recipe["cells"][i];
+            const nlohmann::json rect = item.value("rect", nlohmann::json());
+            const nlohmann::json colour = item.value("colour", nlohmann::json::array({ 1, 1, 1, 1 }));
+            bool wellFormed = item.is_object() && item.contains("name") && item["name"].is_string() && rect.is_array() && rect.size() == 4
+                && colour.is_array() && colour.size() == 4 && item.contains("draw") && item["draw"].is_string();
+            for (std::size_t k = 0; wellFormed && k < 4; ++k)
+                wellFormed = rect[k].is_number_integer() && colour[k].is_number();
+            if (!wellFormed)
+            {
+                errors.Add(where.Key("cells").Index(i), "a cell is { \"name\", \"rect\": [x, y, width, height], \"draw\", \"colour\": [r, g, b, a] }");
+                continue;
+            }
+            AtlasCell cell;
+            cell.name = item["name"].get<std::string>();
+            cell.x = rect[0].get<int>();
+            cell.y = rect[1].get<int>();
+            cell.width = rect[2].get<int>();
+            cell.height = rect[3].get<int>();
+            cell.recipe = item["draw"].get<std::string>();
+            for (int k = 0; k < 4; ++k)
+                cell.colour[k] = colour[k].get<float>();
+            table.cells.push_back(cell);
+        }
+        for (const std::string& problem : AtlasTableProblems(table))
+            errors.Add(where, problem);
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "Texture2D")
+            errors.Add(at.Key("class"), "an asset with an atlas recipe is a Texture2D, not " + cls->dump());
+        if (errors.Count() != problems)
+            return false;
+        asset["class"] = "Texture2D";
+        asset["fields"] = { { "m_Width", table.width }, { "m_Height", table.height }, { "m_CompleteImageSize", table.width * table.height * 4 },
+            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+            { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", DrawAtlas(table) } };
+        asset.erase("atlas");
+        return true;
+    }
+
     void ExpandAssets(nlohmann::json& owner, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
     {
         if (!owner.is_object())
@@ -327,6 +382,8 @@ namespace
             nlohmann::json& asset = (*assets)[i];
             if (asset.is_object() && asset.contains("sound"))
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("atlas"))
+                ExpandAtlas(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("packFile"))
             {
                 asset["textFile"] = asset["packFile"];

@@ -29,6 +29,11 @@
 //       text-file assets named, in both the sheet's and the upper-case form the kit shows. A
 //       character the face has no glyph for is a problem.
 //
+//   { "path": "Atlases/HUD", "atlas": { "width": 256, "height": 128, "cells": [
+//       { "name": "coin", "rect": [0, 0, 32, 32], "draw": "disc", "colour": [1, 0.8, 0.2, 1] } ] } }
+//       a Texture2D (RGBA32, no mipmaps, bilinear) drawn from the cell table (SpriteAtlases.h); a
+//       table that breaks its rules is refused with one problem per broken rule.
+//
 // The assets of the resources, of every level and of every asset bundle are expanded. A recipe
 // with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
 // names another class or sets the clip's data itself is reported at its JSON path.

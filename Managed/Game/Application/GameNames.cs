@@ -264,4 +264,8 @@ public static class GameNames
     // prefab, the settings library on another.
     public const string LibraryPath = "GameLibraries/Libraries";
     public const string SettingsLibraryPath = "GameLibraries/Settings";
+
+    // Sprite atlases (drawn from their cell tables).
+    public const string HudAtlasPath = "Atlases/HUD";
+    public const string IconsAtlasPath = "Atlases/Icons";
 }

@@ -242,6 +242,15 @@ namespace
             CheckTagsAndLayers(names, problems);
             CheckSounds(names, asked, problems);
             CheckShaders(names, problems);
+            // The atlases, by their resource paths, at their tables' sizes.
+            for (const auto& [path, size] : { std::pair<const char*, std::pair<int, int>>("HudAtlasPath", { 256, 128 }),
+                     { "IconsAtlasPath", { 128, 128 } } })
+            {
+                Texture2D* atlas = dynamic_cast<Texture2D*>(
+                    GetResourceManager()->FindResource(ToLowerCopy(names.at(path)).c_str(), ClassID(Texture2D)));
+                if (atlas == nullptr || atlas->GetDataWidth() != size.first || atlas->GetDataHeight() != size.second)
+                    problems.push_back(std::string("no atlas of its size at ") + names.at(path));
+            }
         }), ::testing::ExitedWithCode(0), "");
     }
 

@@ -98,6 +98,68 @@ namespace
         return scene;
     }
 
+    // The atlases of the game's content, drawn 1:1 by the game's sprite shader: each cell's centre
+    // shows its colour (a frame's centre is clear), over the same grey.
+    TEST(GameAtlases, EachAtlasCellShowsItsColourOnTheDevice)
+    {
+        const nlohmann::json content = nlohmann::json::parse(ContentFile("Game.json"));
+        nlohmann::json scene = Scene();
+        nlohmann::json& assets = scene["levels"][0]["assets"];
+        nlohmann::json& objects = scene["levels"][0]["gameObjects"];
+        objects = nlohmann::json::array({ objects[0] });   // only the camera
+        std::vector<nlohmann::json> atlases;
+        for (const nlohmann::json& asset : content["resources"]["assets"])
+            if (asset.contains("atlas"))
+                atlases.push_back(asset["atlas"]);
+        ASSERT_EQ(atlases.size(), 2u);
+        // Side by side from the capture's left edge, their tops 16 pixels below its top.
+        int left = 0;
+        for (std::size_t i = 0; i < atlases.size(); ++i)
+        {
+            const std::string name = "Atlas" + std::to_string(i);
+            const int width = atlases[i]["width"], height = atlases[i]["height"];
+            assets.push_back({ { "path", "Atlases/" + name }, { "atlas", atlases[i] } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" },
+                { "fields",
+                    { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
+                        { "m_SavedProperties",
+                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                  { "second", { { "m_Texture", { { "ref", "Atlases/" + name } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+            objects.push_back({ { "path", "Quad " + name },
+                { "components",
+                    { { { "class", "Transform" },
+                          { "fields", { { "m_LocalPosition", { -240 + left + width / 2.0, 160 - 16 - height / 2.0, 0 } },
+                                          { "m_LocalScale", { width, height, 1 } } } } },
+                        { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
+                        { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
+            atlases[i]["left"] = left;
+            left += width + 16;
+        }
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const std::string captures = work / "captures";
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, work.Write("atlases.json", scene.dump()), bundle });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", "4", "--capture-dir", captures, "--capture-frames", "3" });
+        ASSERT_EQ(played.status, 0) << played.output << played.errors;
+        PngCapture capture;
+        ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture));
+        for (const nlohmann::json& atlas : atlases)
+            for (const nlohmann::json& cell : atlas["cells"])
+            {
+                SCOPED_TRACE(cell["name"].get<std::string>());
+                const int x = atlas["left"].get<int>() + cell["rect"][0].get<int>() + cell["rect"][2].get<int>() / 2;
+                const int y = 16 + cell["rect"][1].get<int>() + cell["rect"][3].get<int>() / 2;
+                const unsigned char* p = capture.At(x, y);
+                const bool clear = cell["draw"] == "frame";
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(p[c], clear ? 128 : std::lround(cell["colour"][c].get<double>() * 255), 4) << "channel " << c;
+            }
+    }
+
     TEST(GameShaders, EachShaderDrawsItsQuadOnTheDevice)
     {
         TemporaryFolder work;

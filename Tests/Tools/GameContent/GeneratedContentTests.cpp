@@ -16,6 +16,7 @@
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/SpriteAtlases.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 
 namespace
@@ -322,5 +323,87 @@ namespace
             ASSERT_EQ(errors.Count(), 1u) << c.text;
             EXPECT_EQ(errors.Lines()[0], c.expected);
         }
+    }
+}
+
+namespace
+{
+    const unsigned char* Texel(const std::vector<unsigned char>& texels, int height, int width, int x, int yFromTop)
+    {
+        return &texels[(std::size_t(height - 1 - yFromTop) * width + x) * 4];
+    }
+
+    TEST(SpriteAtlases, EachCellIsDrawnInsideItsRectangleByItsRecipe)
+    {
+        AtlasTable table{ 64, 32, {} };
+        table.cells.push_back({ "panel", 0, 0, 16, 8, "fill", { 1, 0, 0, 1 } });
+        table.cells.push_back({ "coin", 32, 0, 16, 16, "disc", { 0, 0, 1, 1 } });
+        table.cells.push_back({ "box", 0, 16, 16, 16, "frame", { 0, 1, 0, 1 } });
+        table.cells.push_back({ "button", 32, 16, 32, 16, "rounded", { 1, 1, 0, 0.5f } });
+        ASSERT_TRUE(AtlasTableProblems(table).empty());
+        const std::vector<unsigned char> texels = DrawAtlas(table);
+        ASSERT_EQ(texels.size(), 64u * 32u * 4u);
+        const auto at = [&](int x, int y) { return Texel(texels, 32, 64, x, y); };
+        EXPECT_EQ(at(8, 4)[0], 255);          // inside the fill
+        EXPECT_EQ(at(8, 4)[3], 255);
+        EXPECT_EQ(at(8, 10)[3], 0);           // below it, outside every cell
+        EXPECT_EQ(at(40, 8)[2], 255);         // the disc's centre
+        EXPECT_EQ(at(40, 8)[3], 255);
+        EXPECT_EQ(at(32, 0)[3], 0);           // its corner stays clear
+        EXPECT_EQ(at(0, 16)[3], 255);         // the frame's edge
+        EXPECT_EQ(at(8, 24)[3], 0);           // and its inside
+        EXPECT_EQ(at(48, 24)[3], 128);        // the rounded cell's half-opaque middle
+        EXPECT_EQ(at(32, 16)[3], 0);          // its rounded-off corner
+    }
+
+    TEST(SpriteAtlases, TablesThatBreakARuleAreRefusedCellByCell)
+    {
+        struct Case
+        {
+            AtlasTable table;
+            const char* expected;
+        };
+        const Case cases[] = {
+            { { 100, 64, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 } } } }, "the atlas width is a power of two up to 2048, not 100" },
+            { { 64, 4096, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 } } } }, "the atlas height is a power of two up to 2048, not 4096" },
+            { { 64, 64, { { "a", 60, 0, 8, 4, "fill", { 1, 1, 1, 1 } } } }, "cell \"a\": its rectangle 60, 0, 8 x 4 is not inside the 64 x 64 page" },
+            { { 64, 64, { { "a", 0, 0, 0, 4, "fill", { 1, 1, 1, 1 } } } }, "cell \"a\": its rectangle 0, 0, 0 x 4 is not inside the 64 x 64 page" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "b", 4, 4, 8, 8, "fill", { 1, 1, 1, 1 } } } },
+              "cell \"b\": it overlaps cell \"a\"" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "a", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 } } } },
+              "cell \"a\": a cell's name is given once and not empty" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "star", { 1, 1, 1, 1 } } } }, "cell \"a\": unknown recipe \"star\"" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 2, 1, 1 } } } }, "cell \"a\": colour components are 0 to 1" },
+        };
+        for (const Case& c : cases)
+        {
+            const std::vector<std::string> problems = AtlasTableProblems(c.table);
+            ASSERT_EQ(problems.size(), 1u) << c.expected;
+            EXPECT_EQ(problems[0], c.expected);
+        }
+        // Cells that only touch do not overlap.
+        EXPECT_TRUE(AtlasTableProblems({ 16, 16, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "b", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 } } } }).empty());
+    }
+
+    TEST(GeneratedContent, AnAtlasRecipeBecomesATextureOrIsRefusedAtItsPlace)
+    {
+        nlohmann::json description = nlohmann::json::parse(R"({ "resources": { "assets": [
+            { "path": "Atlases/A", "atlas": { "width": 32, "height": 16, "cells": [
+                { "name": "dot", "rect": [0, 0, 16, 16], "draw": "disc", "colour": [1, 0, 0, 1] } ] } } ] } })");
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandGeneratedContent(description, errors)) << (errors.Empty() ? "" : errors.Lines()[0]);
+        const nlohmann::json& atlas = description["resources"]["assets"][0];
+        EXPECT_EQ(atlas["class"], "Texture2D");
+        EXPECT_EQ(atlas["fields"]["m_Width"], 32);
+        EXPECT_EQ(atlas["fields"]["image data"].size(), 32u * 16u * 4u);
+
+        nlohmann::json refused = nlohmann::json::parse(R"({ "resources": { "assets": [
+            { "path": "Atlases/B", "atlas": { "width": 48, "height": 16, "cells": [
+                { "name": "dot", "rect": [0, 0, 16], "draw": "disc" } ] } } ] } })");
+        BuildErrors problems;
+        EXPECT_FALSE(ExpandGeneratedContent(refused, problems));
+        ASSERT_EQ(problems.Count(), 2u);
+        EXPECT_EQ(problems.Lines()[0], "/resources/assets/0/atlas/cells/0: a cell is { \"name\", \"rect\": [x, y, width, height], \"draw\", \"colour\": [r, g, b, a] }");
+        EXPECT_EQ(problems.Lines()[1], "/resources/assets/0/atlas: the atlas width is a power of two up to 2048, not 48");
     }
 }
