@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 #include "Tools/DataBuilder/BuiltinFonts.h"
+#include "Tools/DataBuilder/BuiltinImages.h"
 #include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
@@ -1443,10 +1444,13 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             if (shape.is_object())
                 fields = std::move(shape);
         }
-        // So are the built-in skin's images (where the program has the textures' code).
+        // So are the built-in skin's images (where the program has the textures' code) and the
+        // other images drawn by code (BuiltinImages.h).
         if (row.classID == StringToClassID("Texture2D") && HasStoredField(*resource, "image data"))
         {
             nlohmann::json image = BuiltinSkinImageFields(row.name);
+            if (!image.is_object())
+                image = BuiltinImageFields(row.name);
             if (image.is_object())
                 fields = std::move(image);
         }

@@ -20,6 +20,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -242,6 +243,18 @@ namespace
             CheckTagsAndLayers(names, problems);
             CheckSounds(names, asked, problems);
             CheckShaders(names, problems);
+            // The built-in images drawn by code, at their sizes; the soft spot opaque at its centre
+            // and clear at its corner.
+            for (const auto& [image, size] : { std::pair<const char*, std::pair<int, int>>("Soft.psd", { 64, 64 }),
+                     { "WarningSign.psd", { 64, 64 } }, { "EscToExit_back.png", { 256, 32 } } })
+            {
+                Texture2D* texture = dynamic_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(ClassID(Texture2D), image));
+                if (texture == nullptr || texture->GetDataWidth() != size.first || texture->GetDataHeight() != size.second
+                    || texture->GetRawImageData() == nullptr)
+                    problems.push_back(std::string("the built-in image ") + image + " is not drawn");
+                else if (std::string(image) == "Soft.psd")
+                    CHECK_THAT(texture->GetRawImageData()[(32 * 64 + 32) * 4 + 3] > 240 && texture->GetRawImageData()[3] == 0);
+            }
             // The atlases, by their resource paths, at their tables' sizes.
             for (const auto& [path, size] : { std::pair<const char*, std::pair<int, int>>("HudAtlasPath", { 256, 128 }),
                      { "IconsAtlasPath", { 128, 128 } } })
