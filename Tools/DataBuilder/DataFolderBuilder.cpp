@@ -1193,6 +1193,15 @@ void DataFolderBuilder::State::BuildResources(const nlohmann::json& resources, c
         PlanAssets(*list, where.Key("assets"), paths, planned, errors);
     if (const nlohmann::json* list = Member(resources, "prefabs", nlohmann::json::value_t::array, "an array", where, errors))
         PlanPrefabs(*list, where.Key("prefabs"), paths, planned, errors);
+    // Loading looks paths up in lower case: two that differ only in case would hide one another.
+    std::map<std::string, std::string> lowered;
+    for (const auto& [path, at] : paths)
+    {
+        const auto [first, added] = lowered.emplace(LowerCase(path), path);
+        if (!added)
+            errors.Add(at, "the resource path \"" + path + "\" differs from \"" + first->second
+                + "\" only in case; resources are loaded by the lower-cased path, so one would hide the other");
+    }
     Object* table = nullptr;
     for (const PlacedObject& placed : files.front().objects)
         if (placed.object != nullptr && placed.object->GetClassID() == ClassID(ResourceManager))
