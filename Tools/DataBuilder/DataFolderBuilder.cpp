@@ -23,6 +23,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 #include "Tools/DataBuilder/BuiltinFonts.h"
+#include "Tools/DataBuilder/BuiltinImages.h"
 #include "Tools/DataBuilder/BuiltinSkin.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
@@ -45,6 +46,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(WriteStreamedWebFile);
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
@@ -437,6 +439,8 @@ struct DataFolderBuilder::State
 {
     // A deque: files are appended while earlier ones are being filled.
     std::deque<OutputFile> files;
+    // The described shaders by the names their sources declare (for the shader name table).
+    std::map<Object*, std::string> declaredShaderNames;
     std::vector<GameObject*> gameObjects;
     std::vector<Object*> otherObjects;
     nlohmann::json deviceProfile;
@@ -517,6 +521,34 @@ Object* DataFolderBuilder::State::DescribedScript(const nlohmann::json& item, co
         at.Key("script"), errors);
 }
 
+namespace
+{
+    // The name a shader source declares: its first token "Shader" and the quoted name after it,
+    // past white space and comments; "" when the source does not start so.
+    std::string DeclaredShaderName(const std::string& source)
+    {
+        std::size_t at = 0;
+        for (;;)
+        {
+            while (at < source.size() && std::isspace(static_cast<unsigned char>(source[at])))
+                ++at;
+            if (source.compare(at, 2, "//") == 0)
+                at = source.find('\n', at) == std::string::npos ? source.size() : source.find('\n', at);
+            else if (source.compare(at, 2, "/*") == 0)
+                at = source.find("*/", at) == std::string::npos ? source.size() : source.find("*/", at) + 2;
+            else
+                break;
+        }
+        if (source.compare(at, 6, "Shader") != 0)
+            return "";
+        const std::size_t open = source.find_first_not_of(" \t\r\n", at + 6);
+        if (open == std::string::npos || source[open] != '"')
+            return "";
+        const std::size_t close = source.find('"', open + 1);
+        return close == std::string::npos ? "" : source.substr(open + 1, close - open - 1);
+    }
+}
+
 void DataFolderBuilder::State::PlaceScripts()
 {
     // Before level 0's objects: a level read on the loading thread binds each script component
@@ -561,57 +593,87 @@ namespace
         return paths;
     }
 
-    bool IsKitText(const nlohmann::json& value)
+    // The named constants a description may use in place of a text: the key that names one, the
+    // class of the script assemblies that defines it and how a problem calls it.
+    struct NamedConstantKind
     {
-        return value.is_object() && value.size() == 1 && value.contains("kitText");
+        const char* key;
+        const char* className;
+        const char* what;
+    };
+    const NamedConstantKind kNamedConstantKinds[] = {
+        { "kitText", kKitTextsClassName, "kit text" },
+        { "gameName", kGameNamesClassName, "game name" },
+    };
+
+    const NamedConstantKind* NamedConstantOf(const nlohmann::json& value)
+    {
+        if (value.is_object() && value.size() == 1)
+            for (const NamedConstantKind& kind : kNamedConstantKinds)
+                if (value.contains(kind.key))
+                    return &kind;
+        return nullptr;
     }
 
-    bool NamesKitTexts(const nlohmann::json& value)
+    bool NamesConstants(const nlohmann::json& value)
     {
-        if (IsKitText(value))
+        if (NamedConstantOf(value) != nullptr)
             return true;
         if (value.is_structured())
             for (const nlohmann::json& item : value)
-                if (NamesKitTexts(item))
+                if (NamesConstants(item))
                     return true;
         return false;
     }
 
-    void ReplaceKitTexts(nlohmann::json& value, const std::map<std::string, std::string>& texts, const JsonPath& at,
-        BuildErrors& errors)
+    // The constants of each kind, by constant name.
+    using NamedConstants = std::map<std::string, std::map<std::string, std::string>>;
+
+    void ReplaceNamedConstants(nlohmann::json& value, const NamedConstants& constants, const JsonPath& at, BuildErrors& errors)
     {
-        if (IsKitText(value))
+        if (const NamedConstantKind* kind = NamedConstantOf(value))
         {
-            const nlohmann::json& name = value["kitText"];
+            const nlohmann::json& name = value[kind->key];
+            const auto& texts = constants.at(kind->key);
             const auto text = name.is_string() ? texts.find(name.get<std::string>()) : texts.end();
             if (!name.is_string())
-                errors.Add(at.Key("kitText"), std::string("wrong kind of value: a kit text is named by a string, not ") + name.type_name());
+                errors.Add(at.Key(kind->key), std::string("wrong kind of value: a ") + kind->what + " is named by a string, not "
+                    + name.type_name());
             else if (text == texts.end())
-                errors.Add(at.Key("kitText"), "no kit text " + name.get<std::string>() + " in the script assemblies' "
-                    + kKitTextsClassName);
+                errors.Add(at.Key(kind->key), std::string("no ") + kind->what + " " + name.get<std::string>()
+                    + " in the script assemblies' " + kind->className);
             else
                 value = text->second;
             return;
         }
         if (value.is_object())
             for (auto item = value.begin(); item != value.end(); ++item)
-                ReplaceKitTexts(item.value(), texts, at.Key(item.key()), errors);
+                ReplaceNamedConstants(item.value(), constants, at.Key(item.key()), errors);
         else if (value.is_array())
             for (std::size_t i = 0; i < value.size(); ++i)
-                ReplaceKitTexts(value[i], texts, at.Index(i), errors);
+                ReplaceNamedConstants(value[i], constants, at.Index(i), errors);
     }
 }
 
-// Every {"kitText": "<constant>"} of the description replaced by that constant of the kit's names
-// class in the build's script assemblies. False after reporting a name no assembly defines.
-static bool ResolveKitTexts(nlohmann::json& description, BuildErrors& errors)
+// Every {"kitText": "<constant>"} and {"gameName": "<constant>"} of the description replaced by
+// that constant of the kit's or the game's names class in the build's script assemblies. False
+// after reporting a name no assembly defines.
+bool ResolveNamedConstantsWith(nlohmann::json& description, const std::vector<std::string>& assemblies, BuildErrors& errors)
 {
     const std::size_t problems = errors.Count();
-    std::map<std::string, std::string> texts;
-    for (const auto& [path, at] : BuildScriptAssemblies(description))
+    NamedConstants constants;
+    for (const NamedConstantKind& kind : kNamedConstantKinds)
+        constants[kind.key];
+    std::vector<std::pair<std::string, std::optional<JsonPath>>> paths = BuildScriptAssemblies(description);
+    for (const std::string& assembly : assemblies)
+        paths.emplace_back(assembly, std::nullopt);
+    for (const auto& [path, at] : paths)
     {
         std::string error;
-        if (!AssemblyKitTexts(path, texts, error))
+        bool read = true;
+        for (const NamedConstantKind& kind : kNamedConstantKinds)
+            read = read && AssemblyConstantStrings(path, kind.className, constants[kind.key], error);
+        if (!read)
         {
             if (at.has_value())
                 errors.Add(*at, error);
@@ -619,8 +681,13 @@ static bool ResolveKitTexts(nlohmann::json& description, BuildErrors& errors)
                 errors.AddGeneral(error);
         }
     }
-    ReplaceKitTexts(description, texts, JsonPath(), errors);
+    ReplaceNamedConstants(description, constants, JsonPath(), errors);
     return errors.Count() == problems;
+}
+
+static bool ResolveNamedConstants(nlohmann::json& description, BuildErrors& errors)
+{
+    return ResolveNamedConstantsWith(description, {}, errors);
 }
 
 // Whether a class of the build's script assemblies defines one of the mouse messages: those the
@@ -1041,6 +1108,8 @@ std::vector<MadeAsset> DataFolderBuilder::State::MakeContents(PlannedContents& p
             fields["m_Name"] = *name;
         else if (!fields.contains("m_Name") && HasStoredField(*asset, "m_Name"))
             fields["m_Name"] = LastPart(entry.path);
+        if (entry.classID == StringToClassID("Shader") && fields.contains("m_Script") && fields["m_Script"].is_string())
+            declaredShaderNames[asset] = DeclaredShaderName(fields["m_Script"].get<std::string>());
         pending.push_back({ asset, Keep(std::move(fields)), entry.where.Key("fields") });
         references.assets[entry.path] = asset;
         file.objects.push_back({ asset, localID++ });
@@ -1126,6 +1195,15 @@ void DataFolderBuilder::State::BuildResources(const nlohmann::json& resources, c
         PlanAssets(*list, where.Key("assets"), paths, planned, errors);
     if (const nlohmann::json* list = Member(resources, "prefabs", nlohmann::json::value_t::array, "an array", where, errors))
         PlanPrefabs(*list, where.Key("prefabs"), paths, planned, errors);
+    // Loading looks paths up in lower case: two that differ only in case would hide one another.
+    std::map<std::string, std::string> lowered;
+    for (const auto& [path, at] : paths)
+    {
+        const auto [first, added] = lowered.emplace(LowerCase(path), path);
+        if (!added)
+            errors.Add(at, "the resource path \"" + path + "\" differs from \"" + first->second
+                + "\" only in case; resources are loaded by the lower-cased path, so one would hide the other");
+    }
     Object* table = nullptr;
     for (const PlacedObject& placed : files.front().objects)
         if (placed.object != nullptr && placed.object->GetClassID() == ClassID(ResourceManager))
@@ -1377,10 +1455,13 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             if (shape.is_object())
                 fields = std::move(shape);
         }
-        // So are the built-in skin's images (where the program has the textures' code).
+        // So are the built-in skin's images (where the program has the textures' code) and the
+        // other images drawn by code (BuiltinImages.h).
         if (row.classID == StringToClassID("Texture2D") && HasStoredField(*resource, "image data"))
         {
             nlohmann::json image = BuiltinSkinImageFields(row.name);
+            if (!image.is_object())
+                image = BuiltinImageFields(row.name);
             if (image.is_object())
                 fields = std::move(image);
         }
@@ -1467,6 +1548,20 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                 ScriptMapperAddShader(*nameTable, *placed.object, code.shaderName);
         }
     }
+
+    // The described shaders of the levels and the resources are found by the names they declare
+    // too (an asset bundle's are not: the table must not point into a bundle loaded later).
+    for (const OutputFile& output : files)
+    {
+        if (&output == &file || output.packed || nameTable == nullptr || !ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
+            continue;
+        for (const PlacedObject& placed : output.objects)
+        {
+            const auto declared = declaredShaderNames.find(placed.object);
+            if (declared != declaredShaderNames.end() && !declared->second.empty())
+                ScriptMapperAddShader(*nameTable, *placed.object, declared->second.c_str());
+        }
+    }
 }
 
 bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& errors)
@@ -1479,11 +1574,12 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
         errors.Add(root, std::string("wrong kind of value: a scene description is an object, not ") + description.type_name());
         return false;
     }
-    // Kit texts are replaced first; the description with them resolved is then checked and built.
-    if (NamesKitTexts(description))
+    // Named constants are replaced first; the description with them resolved is then checked and
+    // built.
+    if (NamesConstants(description))
     {
         nlohmann::json resolved = description;
-        if (!ResolveKitTexts(resolved, errors))
+        if (!ResolveNamedConstants(resolved, errors))
             return false;
         return Build(resolved, errors);
     }
@@ -1720,6 +1816,18 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
     nlohmann::json description;
     if (!ParseDescription(text, description, found))
         return report(false);
+    return BuildBundleFromDescription(description, descriptionPath, bundleFolder, errors, managedFolders);
+}
+
+bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
+    BuildErrors& errors, const std::vector<std::string>& managedFolders)
+{
+    BuildErrors found;
+    const auto report = [&](bool ok) {
+        for (const std::string& line : found.Lines())
+            errors.AddGeneral(label + ": " + line);
+        return ok;
+    };
 
     // Relative to the working folder (the engine's own resolution is against the data folder).
     std::string bundle = bundleFolder;

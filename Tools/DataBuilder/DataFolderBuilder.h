@@ -95,7 +95,8 @@
 // Fields a description leaves out keep the values the class's constructor gives them.
 // Anywhere in a description, {"kitText": "<constant>"} stands for that constant string of the
 // sprite kit's names class (ScriptMessages.h) in the build's script assemblies, so scenes name the
-// kit's fixed texts (state names, suffixes, marker texts) as the kit's scripts do.
+// kit's fixed texts (state names, suffixes, marker texts) as the kit's scripts do; likewise
+// {"gameName": "<constant>"} for the game's names class (tags, layers, resource paths).
 //
 // Problems are reported at their JSON path (BuildErrors.h); a build with any problem writes
 // nothing. Main thread, once the engine's object model is up (StartEngineForBuilding).
@@ -173,6 +174,17 @@ private:
 // loaded in this process first, so the description may hold scripts (ScriptComponents.h).
 bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& bundleFolder, BuildErrors& errors,
     const std::vector<std::string>& managedFolders = {});
+
+// The same for a description already in memory; `label` stands before each problem in place of
+// the file name.
+bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
+    BuildErrors& errors, const std::vector<std::string>& managedFolders = {});
+
+// Replaces every {"kitText"} and {"gameName"} of the description by its constant, read from the
+// description's script assemblies, the game assemblies given to the builder and `assemblies`
+// (paths). False after reporting a name none defines. Build does this itself; programs that
+// expand descriptions before building (by path, for instance) call it first.
+bool ResolveNamedConstantsWith(nlohmann::json& description, const std::vector<std::string>& assemblies, BuildErrors& errors);
 
 // Parses a description text; a malformed one is reported with its line and column.
 bool ParseDescription(const std::string& text, nlohmann::json& description, BuildErrors& errors);

@@ -71,6 +71,7 @@ bool AssemblyDefinesMouseMessages(const std::string& path, bool& defines, std::s
 }
 
 const char* const kKitTextsClassName = "SpriteKitNames";
+const char* const kGameNamesClassName = "GameNames";
 
 namespace
 {
@@ -119,6 +120,17 @@ namespace
 
 bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string>& texts, std::string& error)
 {
+    return AssemblyConstantStrings(path, kKitTextsClassName, texts, error);
+}
+
+bool AssemblyGameNames(const std::string& path, std::map<std::string, std::string>& names, std::string& error)
+{
+    return AssemblyConstantStrings(path, kGameNamesClassName, names, error);
+}
+
+bool AssemblyConstantStrings(const std::string& path, const char* className, std::map<std::string, std::string>& texts,
+    std::string& error)
+{
     MonoImage* image = OpenAssemblyImage(path, error);
     if (image == nullptr)
         return false;
@@ -132,7 +144,7 @@ bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string
     {
         uint32_t columns[MONO_TYPEDEF_SIZE];
         mono_metadata_decode_row(types, row, columns, MONO_TYPEDEF_SIZE);
-        if (std::strcmp(mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]), kKitTextsClassName) != 0
+        if (std::strcmp(mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAME]), className) != 0
             || *mono_metadata_string_heap(image, columns[MONO_TYPEDEF_NAMESPACE]) != '\0')
             continue;
         firstField = columns[MONO_TYPEDEF_FIELD_LIST];

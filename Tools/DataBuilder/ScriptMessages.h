@@ -2,7 +2,8 @@
 // What the build's script assemblies define that the player must know before it runs: whether any
 // of their classes has a method named after one of the mouse messages (the build settings'
 // "usesOnMouseEvents", which has the player loop send them each frame); and the constant texts of
-// the sprite kit's names class, which descriptions may name instead of repeating them.
+// the sprite kit's names class and of the game's names class, which descriptions may name instead
+// of repeating them.
 //
 // Assemblies are read as metadata only (their method table), without starting the managed
 // runtime or loading anything they reference, so a build needs no runtime of its own.
@@ -25,3 +26,15 @@ extern const char* const kKitTextsClassName;
 // assembly at `path`, by field name; an assembly without that class adds nothing. False with
 // `error` set when the file is no readable assembly.
 bool AssemblyKitTexts(const std::string& path, std::map<std::string, std::string>& texts, std::string& error);
+
+// The game's shared names (tags, layers, resource paths, object names), which descriptions may
+// name ({"gameName": "<constant>"}) so that the game's scripts and its content share one text.
+extern const char* const kGameNamesClassName;
+
+// The same for kGameNamesClassName.
+bool AssemblyGameNames(const std::string& path, std::map<std::string, std::string>& names, std::string& error);
+
+// Adds to `texts` every constant string field of the class `className` (no namespace) in the
+// assembly at `path`, by field name. False with `error` set when the file is no readable assembly.
+bool AssemblyConstantStrings(const std::string& path, const char* className, std::map<std::string, std::string>& texts,
+    std::string& error);

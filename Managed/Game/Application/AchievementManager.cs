@@ -11,7 +11,7 @@ using OrvelEngine;
 public class AchievementManager : MonoBehaviour
 {
     public const string SaveFileName = "achievements.data";
-    public const string UnlockSoundName = "achievement_unlocked";
+    public const string UnlockSoundName = GameNames.AchievementUnlockedSoundPath;
     // Service ids that already carry the game's group name keep it as they are.
     public const string OwnIdStartA = "com.orvel.bagtheshopping.gc";
     public const string OwnIdStartB = "grp.orvel.bagtheshopping.a";

@@ -28,11 +28,11 @@ public class RandomEventSet : MonoBehaviour
 // routines. Main thread only.
 public abstract class GameModeBase : MonoBehaviour
 {
-    public const string LevelSetupTag = "LevelSetup";
+    public const string LevelSetupTag = GameNames.LevelSetupTag;
     public const string LevelSetupName = "LevelSetup";
-    public const string RandomEventTag = "RandomEvents";
+    public const string RandomEventTag = GameNames.RandomEventTag;
     public const string RandomEventName = "RandomEvents";
-    public const string BeltTag = "Belt";
+    public const string BeltTag = GameNames.BeltTag;
     public const string LevelObjectsResource = "LevelObjects";
     public const string CrushedOpen = "[";
     public const string CrushedClose = "]";

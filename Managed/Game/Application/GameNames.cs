@@ -1,19 +1,36 @@
-// The literal names the game's code and content share: tags, layers and object names. One role,
-// one text, wherever it is used.
+// The literal names the game's code and content share: tags, layers, object names and resource
+// paths. One role, one text, wherever it is used: the game's scripts take them from here, and the
+// data-folder builder reads these constants from the compiled assembly (a description names one as
+// {"gameName": "<constant>"}), so the content is written with the same texts. Only constant
+// strings are read by the builder.
 public static class GameNames
 {
+    // Tags, each defined by the tag manager of the game's data (the main camera's is built in).
     public const string GroceryTag = "Grocery";
+    public const string SceneAnchorTag = "SceneAnchor";
+    public const string BagTag = "Bag";
+    public const string BeltTag = "Belt";
+    public const string RandomEventTag = "RandomEvents";
+    public const string LevelSetupTag = "LevelSetup";
+    public const string ShadowTag = "Shadow";
     public const string PhysicsChildTag = "PhysicsChild";
     public const string GridChildTag = "GridChild";
-    public const string BagTag = "Bag";
-    public const string ShadowTag = "Shadow";
-    public const string SceneAnchorTag = "SceneAnchor";
+    public const string MainCameraTag = "MainCamera";
 
+    // Layers, named by the tag manager from the first user layer on, in this order.
     public const string BeltLayer = "Belt";
     public const string PlayLayer = "Play";
     public const string TossedLayer = "Tossed";
-    public const string BadgeLayer = "Badge";
+    // The third layer of the touch dragging's pick mask (with the belt and play layers).
+    public const string PickLayer = "Pickable";
     public const string ShowcaseLayer = "Showcase";
+    public const string TutorialLayer = "Tutorial";
+    // The interface's layer: the kit's controls and the screens' GUI cameras draw it.
+    public const string GuiLayer = "GUI";
+    public const string PopupLayer = "Popup";
+    public const string ScreensLayer = "Screens";
+    public const string SpawnerLayer = "Spawner";
+    public const string BadgeLayer = "Badge";
 
     public const string RootObject = "GameRoot";
     public const string SoundObject = "SoundManager";
@@ -30,7 +47,6 @@ public static class GameNames
 
     // The bagging mode's names: the tutorial layer the hint visits, the two objects the
     // bag-replacing power-up turns away, and the flash materials' colour property.
-    public const string TutorialLayer = "Tutorial";
     public const string BagHolderObject = "BagHolder";
     public const string BagLidObject = "BagLid";
     public const string FlashColorProperty = "_Color";
@@ -39,4 +55,229 @@ public static class GameNames
     // buttons with them (x only).
     public const string LeftEdgeMarker = "ScreenEdgeLeft";
     public const string RightEdgeMarker = "ScreenEdgeRight";
+
+    // Sound folders of the resources; a clip's object name is the last part of its path.
+    public const string InterfaceSoundFolder = "Sounds/Interface/";
+    public const string MenuSoundFolder = "Sounds/Menu/";
+    public const string LevelSoundFolder = "Sounds/Level/";
+    public const string ModeSoundFolder = "Sounds/Modes/";
+
+    // The Interface sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string UiClickSound = "ui_click";
+    public const string UiClickSoundPath = InterfaceSoundFolder + UiClickSound;
+    public const string UiBackSound = "ui_back";
+    public const string UiBackSoundPath = InterfaceSoundFolder + UiBackSound;
+    public const string UiPopupOpenSound = "ui_popup_open";
+    public const string UiPopupOpenSoundPath = InterfaceSoundFolder + UiPopupOpenSound;
+    public const string UiPopupCloseSound = "ui_popup_close";
+    public const string UiPopupCloseSoundPath = InterfaceSoundFolder + UiPopupCloseSound;
+    public const string UiCoinSound = "ui_coin";
+    public const string UiCoinSoundPath = InterfaceSoundFolder + UiCoinSound;
+    public const string UiErrorSound = "ui_error";
+    public const string UiErrorSoundPath = InterfaceSoundFolder + UiErrorSound;
+    public const string UiUnlockSound = "ui_unlock";
+    public const string UiUnlockSoundPath = InterfaceSoundFolder + UiUnlockSound;
+
+    // The Menu sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string MenuMusicSound = "menu_music";
+    public const string MenuMusicSoundPath = MenuSoundFolder + MenuMusicSound;
+    public const string MenuDoorsOpenSound = "menu_doors_open";
+    public const string MenuDoorsOpenSoundPath = MenuSoundFolder + MenuDoorsOpenSound;
+    public const string MenuDoorsCloseSound = "menu_doors_close";
+    public const string MenuDoorsCloseSoundPath = MenuSoundFolder + MenuDoorsCloseSound;
+    public const string MenuPackSlideSound = "menu_pack_slide";
+    public const string MenuPackSlideSoundPath = MenuSoundFolder + MenuPackSlideSound;
+    public const string MenuLevelPopSound = "menu_level_pop";
+    public const string MenuLevelPopSoundPath = MenuSoundFolder + MenuLevelPopSound;
+    public const string MenuLevelLockedSound = "menu_level_locked";
+    public const string MenuLevelLockedSoundPath = MenuSoundFolder + MenuLevelLockedSound;
+    public const string MenuStar1Sound = "menu_star_1";
+    public const string MenuStar1SoundPath = MenuSoundFolder + MenuStar1Sound;
+    public const string MenuStar2Sound = "menu_star_2";
+    public const string MenuStar2SoundPath = MenuSoundFolder + MenuStar2Sound;
+    public const string MenuStar3Sound = "menu_star_3";
+    public const string MenuStar3SoundPath = MenuSoundFolder + MenuStar3Sound;
+    public const string MenuThemeSpinSound = "menu_theme_spin";
+    public const string MenuThemeSpinSoundPath = MenuSoundFolder + MenuThemeSpinSound;
+    public const string MenuThemeStopSound = "menu_theme_stop";
+    public const string MenuThemeStopSoundPath = MenuSoundFolder + MenuThemeStopSound;
+    public const string MenuBuySound = "menu_buy";
+    public const string MenuBuySoundPath = MenuSoundFolder + MenuBuySound;
+    public const string MenuBadgeSound = "menu_badge";
+    public const string MenuBadgeSoundPath = MenuSoundFolder + MenuBadgeSound;
+    public const string MenuCurtainSound = "menu_curtain";
+    public const string MenuCurtainSoundPath = MenuSoundFolder + MenuCurtainSound;
+    public const string MenuWhooshSound = "menu_whoosh";
+    public const string MenuWhooshSoundPath = MenuSoundFolder + MenuWhooshSound;
+    public const string MenuIntroSound = "menu_intro";
+    public const string MenuIntroSoundPath = MenuSoundFolder + MenuIntroSound;
+
+    // The Level sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string LevelMusicSound = "level_music";
+    public const string LevelMusicSoundPath = LevelSoundFolder + LevelMusicSound;
+    public const string GroceryPickSound = "grocery_pick";
+    public const string GroceryPickSoundPath = LevelSoundFolder + GroceryPickSound;
+    public const string GroceryDropSound = "grocery_drop";
+    public const string GroceryDropSoundPath = LevelSoundFolder + GroceryDropSound;
+    public const string GroceryBaggedSound = "grocery_bagged";
+    public const string GroceryBaggedSoundPath = LevelSoundFolder + GroceryBaggedSound;
+    public const string GroceryLostSound = "grocery_lost";
+    public const string GroceryLostSoundPath = LevelSoundFolder + GroceryLostSound;
+    public const string GroceryCrushSound = "grocery_crush";
+    public const string GroceryCrushSoundPath = LevelSoundFolder + GroceryCrushSound;
+    public const string GroceryCrackSound = "grocery_crack";
+    public const string GroceryCrackSoundPath = LevelSoundFolder + GroceryCrackSound;
+    public const string BagFullSound = "bag_full";
+    public const string BagFullSoundPath = LevelSoundFolder + BagFullSound;
+    public const string BagDepartSound = "bag_depart";
+    public const string BagDepartSoundPath = LevelSoundFolder + BagDepartSound;
+    public const string BeltStartSound = "belt_start";
+    public const string BeltStartSoundPath = LevelSoundFolder + BeltStartSound;
+    public const string BeltStopSound = "belt_stop";
+    public const string BeltStopSoundPath = LevelSoundFolder + BeltStopSound;
+    public const string CountdownTickSound = "countdown_tick";
+    public const string CountdownTickSoundPath = LevelSoundFolder + CountdownTickSound;
+    public const string CountdownEndSound = "countdown_end";
+    public const string CountdownEndSoundPath = LevelSoundFolder + CountdownEndSound;
+    public const string PowerupPickSound = "powerup_pick";
+    public const string PowerupPickSoundPath = LevelSoundFolder + PowerupPickSound;
+    public const string PowerupUseSound = "powerup_use";
+    public const string PowerupUseSoundPath = LevelSoundFolder + PowerupUseSound;
+    public const string ScoreCountSound = "score_count";
+    public const string ScoreCountSoundPath = LevelSoundFolder + ScoreCountSound;
+    public const string ScoreBigSound = "score_big";
+    public const string ScoreBigSoundPath = LevelSoundFolder + ScoreBigSound;
+    public const string Star1Sound = "star_1";
+    public const string Star1SoundPath = LevelSoundFolder + Star1Sound;
+    public const string Star2Sound = "star_2";
+    public const string Star2SoundPath = LevelSoundFolder + Star2Sound;
+    public const string Star3Sound = "star_3";
+    public const string Star3SoundPath = LevelSoundFolder + Star3Sound;
+
+    // The ModeA sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string ModeAMusicSound = "mode_a_music";
+    public const string ModeAMusicSoundPath = ModeSoundFolder + ModeAMusicSound;
+    public const string ModeAEventSound = "mode_a_event";
+    public const string ModeAEventSoundPath = ModeSoundFolder + ModeAEventSound;
+
+    // The ModeB sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string ModeBMusicSound = "mode_b_music";
+    public const string ModeBMusicSoundPath = ModeSoundFolder + ModeBMusicSound;
+
+    // The ModeC sound group, in the group's order (SoundLibrary), by clip name and by path.
+    public const string ModeCMusicSound = "mode_c_music";
+    public const string ModeCMusicSoundPath = ModeSoundFolder + ModeCMusicSound;
+
+    // The achievements' unlock sound, loaded by its own resource path.
+    public const string AchievementUnlockedSound = "achievement_unlocked";
+    public const string AchievementUnlockedSoundPath = AchievementUnlockedSound;
+
+    // Text: the language list ("sheet;language;marker" lines), the sheets' folder and the sheets,
+    // each named by the text table's resource name; the languages by the system language names.
+    public const string LanguageListPath = "Text/LanguageList";
+    public const string SheetFolder = "Text/Sheets/";
+    public const string EnglishSheet = "english";
+    public const string EnglishSheetPath = SheetFolder + EnglishSheet;
+    public const string EnglishLanguage = "English";
+    public const string FrenchSheet = "french";
+    public const string FrenchSheetPath = SheetFolder + FrenchSheet;
+    public const string FrenchLanguage = "French";
+
+    // The bitmap fonts of the sheets and their page textures ("<font path> Texture").
+    public const string TitleFont = "Title";
+    public const string TitleFontPath = "Fonts/" + TitleFont;
+    public const string BodyFont = "Body";
+    public const string BodyFontPath = "Fonts/" + BodyFont;
+    public const string TitleFontTexturePath = TitleFontPath + " Texture";
+    public const string TitleFontMaterialPath = TitleFontPath + " Material";
+    public const string BodyFontTexturePath = BodyFontPath + " Texture";
+    public const string BodyFontMaterialPath = BodyFontPath + " Material";
+    // The text table's configuration: a prefab whose TextConfig lists the fonts, materials and
+    // textures the sheets name.
+    public const string TextConfigPath = "Text/TextConfiguration";
+
+    // Text keys: every language sheet holds each of them.
+    public const string PopupPackTitleTextKey = "POPUP_UNLOCKED_TITLE";
+    public const string PopupPlayTextKey = "POPUP_PLAY";
+    public const string PopupChooseTextKey = "POPUP_CHOOSE";
+    public const string PopupLaterTextKey = "POPUP_LATER";
+    public const string PopupLevelTextTextKey = "POPUP_LEVEL_UNLOCKED";
+    public const string PopupOkTextKey = "POPUP_OK";
+    public const string PopupCancelTextKey = "POPUP_CANCEL";
+    public const string PopupCoinsTitleTextKey = "POPUP_COINS_TITLE";
+    public const string PopupCoinsBodyTextKey = "POPUP_COINS_BODY";
+    public const string PopupFreeCoinsTextKey = "POPUP_FREE_COINS";
+    public const string PopupInviteTextKey = "POPUP_INVITE";
+    public const string PopupConnectionTextKey = "POPUP_CONNECTION";
+    public const string PopupRetryTextKey = "POPUP_RETRY";
+    public const string PopupGameServiceTitleTextKey = "POPUP_SERVICE_TITLE";
+    public const string PopupGameServiceBodyTextKey = "POPUP_SERVICE_BODY";
+    public const string PopupQuitTitleTextKey = "POPUP_QUIT_TITLE";
+    public const string PopupQuitBodyTextKey = "POPUP_QUIT_BODY";
+    public const string PopupStayTextKey = "POPUP_STAY";
+    public const string PopupQuitTextKey = "POPUP_QUIT";
+    public const string RatingRateButtonTextKey = "RATE_BUTTON_RATE";
+    public const string RatingLaterButtonTextKey = "RATE_BUTTON_LATER";
+
+    // Placeholders the invitation's text holds in every language.
+    public const string InviteCountPlaceholder = "{COUNT}";
+    public const string InviteSentPlaceholder = "{SENT}";
+    public const string InviteJoinPlaceholder = "{FRIENDS_JOIN}";
+    public const string InviteCoinsPlaceholder = "{COINS_WON!}";
+    // The format item of the texts formatted with one number.
+    public const string NumberPlaceholder = "{0}";
+
+    // The game's shaders, by the names they declare (Shader.Find) and by resource path.
+    public const string SpriteShader = "Game/Sprite";
+    public const string SpriteShaderPath = "Shaders/Sprite";
+    public const string BitmapTextShader = "Game/Bitmap Text";
+    public const string BitmapTextShaderPath = "Shaders/Bitmap Text";
+    public const string ParticleBlendedShader = "Game/Particle Blended";
+    public const string ParticleBlendedShaderPath = "Shaders/Particle Blended";
+    public const string ParticleAdditiveShader = "Game/Particle Additive";
+    public const string ParticleAdditiveShaderPath = "Shaders/Particle Additive";
+    public const string UnlitShader = "Game/Unlit";
+    public const string UnlitShaderPath = "Shaders/Unlit";
+    public const string FlashShader = "Game/Flash";
+    public const string FlashShaderPath = "Shaders/Flash";
+    public const string FaderShader = "Game/Fader";
+    public const string FaderShaderPath = "Shaders/Fader";
+
+    // Level data: the catalogue prefab and the packs' texts it lists, in the menus' order, then the
+    // online extra (the catalogue's bonus pack).
+    public const string CataloguePath = "LevelCatalogue";
+    public const string PackFolder = "Levels/Packs/";
+    public const string Pack01Path = PackFolder + "Pack01";
+    public const string Pack02Path = PackFolder + "Pack02";
+    public const string Pack03Path = PackFolder + "Pack03";
+    public const string Pack04Path = PackFolder + "Pack04";
+    public const string Pack05Path = PackFolder + "Pack05";
+    public const string Pack06Path = PackFolder + "Pack06";
+    public const string Pack07Path = PackFolder + "Pack07";
+    public const string Pack08Path = PackFolder + "Pack08";
+    public const string Pack09Path = PackFolder + "Pack09";
+    public const string Pack10Path = PackFolder + "Pack10";
+    public const string OnlineExtraPackPath = PackFolder + "OnlineExtra";
+
+    // The packs' names in the sheets.
+    public const string Pack01TextKey = "PACK_01";
+    public const string Pack02TextKey = "PACK_02";
+    public const string Pack03TextKey = "PACK_03";
+    public const string Pack04TextKey = "PACK_04";
+    public const string Pack05TextKey = "PACK_05";
+    public const string Pack06TextKey = "PACK_06";
+    public const string Pack07TextKey = "PACK_07";
+    public const string Pack08TextKey = "PACK_08";
+    public const string Pack09TextKey = "PACK_09";
+    public const string Pack10TextKey = "PACK_10";
+    public const string OnlineExtraPackTextKey = "PACK_ONLINE";
+
+    // The resource libraries: the sound settings, prefab and interface prefab libraries on one
+    // prefab, the settings library on another.
+    public const string LibraryPath = "GameLibraries/Libraries";
+    public const string SettingsLibraryPath = "GameLibraries/Settings";
+
+    // Sprite atlases (drawn from their cell tables).
+    public const string HudAtlasPath = "Atlases/HUD";
+    public const string IconsAtlasPath = "Atlases/Icons";
 }

@@ -4,8 +4,8 @@ using OrvelEngine;
 // accessors build the game root when a library is missing, which loads them.
 public class GameResources : MonoBehaviour
 {
-    public const string LibraryPath = "GameLibraries/Libraries";
-    public const string SettingsPath = "GameLibraries/Settings";
+    public const string LibraryPath = GameNames.LibraryPath;
+    public const string SettingsPath = GameNames.SettingsLibraryPath;
 
     static SoundLibraryData s_Sounds;
     static PrefabLibrary s_Prefabs;

@@ -10,7 +10,7 @@ using OrvelEngine;
 // its slot on the belt. A service on a child of the game root; main thread only.
 public class DragController : MonoBehaviour
 {
-    public const string PickLayerName = "Pickable";
+    public const string PickLayerName = GameNames.PickLayer;
     public const string ExcludedSceneName = "MainMenu";
     public const string DragRoutineName = "DragRoutine";
     public const float ReturnDepth = 4.0f;

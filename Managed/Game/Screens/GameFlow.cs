@@ -51,10 +51,10 @@ public class GameFlow : MonoBehaviour
     public const string AchievementsSceneName = "Achievements";
     public const string FirstStartMusic = "menu_first";
     public const string MenuMusic = "menu";
-    public const string MenuIntroClip = "menu_intro";
-    public const string MenuTrack = "menu_music";
+    public const string MenuIntroClip = GameNames.MenuIntroSound;
+    public const string MenuTrack = GameNames.MenuMusicSound;
     // The resource name of the catalogue prefab.
-    public static string CataloguePath = "LevelCatalogue";
+    public static string CataloguePath = GameNames.CataloguePath;
     public static readonly Color Black = new Color(0f, 0f, 0f, 1f);
 
     // The scene loading and the loaded scene's name; the engine's unless replaced.

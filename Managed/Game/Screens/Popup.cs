@@ -263,8 +263,8 @@ public class Popup : MonoBehaviour
         return made;
     }
 
-    public const string PopupLayerName = "Popup";
-    public const string PopupSoundName = "ui_popup_open";
+    public const string PopupLayerName = GameNames.PopupLayer;
+    public const string PopupSoundName = GameNames.UiPopupOpenSound;
 
     public static void PlayPopupSound(AudioClip clip)
     {

@@ -42,11 +42,11 @@ public class PopupWide : Popup
     public float pulled;
     public bool opened;
 
-    public const string LidSoundName = "ui_unlock";
-    public const string ShineSoundName = "ui_coin";
-    public const string RewardSoundName = "ui_popup_close";
+    public const string LidSoundName = GameNames.UiUnlockSound;
+    public const string ShineSoundName = GameNames.UiCoinSound;
+    public const string RewardSoundName = GameNames.UiPopupCloseSound;
     public const string RewardMusicName = "reward";
-    public const string RewardClipName = "menu_badge";
+    public const string RewardClipName = GameNames.MenuBadgeSound;
     public const float OpenProgress = 0.9f;
     public const float HitDistance = 100f;
     public static readonly Color Grey = new Color(0.5f, 0.5f, 0.5f, 1f);

@@ -17,8 +17,8 @@ public class ScreenController : MonoBehaviour
     public const string SceneFaderName = "SceneFader";
     public const string MenuDimmerName = "MenuDimmer";
     public const string PopupDimmerName = "PopupDimmer";
-    public const string ClickSoundName = "ui_click";
-    public const string BackSoundName = "ui_back";
+    public const string ClickSoundName = GameNames.UiClickSound;
+    public const string BackSoundName = GameNames.UiBackSound;
     // HideLoadingAfter schedules HideLoading by this name.
     public const string HideLoadingMethod = nameof(HideLoading);
     public static readonly Vector3 MenuDimmerPosition = new Vector3(0f, 0f, -14f);

@@ -69,38 +69,77 @@ public class ResourceHandle
 // swapped with the scene (the menu's, every level's and three chosen by the level's mode).
 public static class SoundLibrary
 {
+    // The groups' paths (GameNames), in group order.
     public static readonly string[] InterfacePaths =
     {
-        "Sounds/Interface/ui_click", "Sounds/Interface/ui_back", "Sounds/Interface/ui_popup_open",
-        "Sounds/Interface/ui_popup_close", "Sounds/Interface/ui_coin", "Sounds/Interface/ui_error",
-        "Sounds/Interface/ui_unlock",
+        GameNames.UiClickSoundPath,
+        GameNames.UiBackSoundPath,
+        GameNames.UiPopupOpenSoundPath,
+        GameNames.UiPopupCloseSoundPath,
+        GameNames.UiCoinSoundPath,
+        GameNames.UiErrorSoundPath,
+        GameNames.UiUnlockSoundPath,
     };
 
     public static readonly string[] MenuPaths =
     {
-        "Sounds/Menu/menu_music", "Sounds/Menu/menu_doors_open", "Sounds/Menu/menu_doors_close",
-        "Sounds/Menu/menu_pack_slide", "Sounds/Menu/menu_level_pop", "Sounds/Menu/menu_level_locked",
-        "Sounds/Menu/menu_star_1", "Sounds/Menu/menu_star_2", "Sounds/Menu/menu_star_3",
-        "Sounds/Menu/menu_theme_spin", "Sounds/Menu/menu_theme_stop", "Sounds/Menu/menu_buy",
-        "Sounds/Menu/menu_badge", "Sounds/Menu/menu_curtain", "Sounds/Menu/menu_whoosh",
-        "Sounds/Menu/menu_intro",
+        GameNames.MenuMusicSoundPath,
+        GameNames.MenuDoorsOpenSoundPath,
+        GameNames.MenuDoorsCloseSoundPath,
+        GameNames.MenuPackSlideSoundPath,
+        GameNames.MenuLevelPopSoundPath,
+        GameNames.MenuLevelLockedSoundPath,
+        GameNames.MenuStar1SoundPath,
+        GameNames.MenuStar2SoundPath,
+        GameNames.MenuStar3SoundPath,
+        GameNames.MenuThemeSpinSoundPath,
+        GameNames.MenuThemeStopSoundPath,
+        GameNames.MenuBuySoundPath,
+        GameNames.MenuBadgeSoundPath,
+        GameNames.MenuCurtainSoundPath,
+        GameNames.MenuWhooshSoundPath,
+        GameNames.MenuIntroSoundPath,
     };
 
     public static readonly string[] LevelPaths =
     {
-        "Sounds/Level/level_music", "Sounds/Level/grocery_pick", "Sounds/Level/grocery_drop",
-        "Sounds/Level/grocery_bagged", "Sounds/Level/grocery_lost", "Sounds/Level/grocery_crush",
-        "Sounds/Level/grocery_crack", "Sounds/Level/bag_full", "Sounds/Level/bag_depart",
-        "Sounds/Level/belt_start", "Sounds/Level/belt_stop", "Sounds/Level/countdown_tick",
-        "Sounds/Level/countdown_end", "Sounds/Level/powerup_pick", "Sounds/Level/powerup_use",
-        "Sounds/Level/score_count", "Sounds/Level/score_big", "Sounds/Level/star_1",
-        "Sounds/Level/star_2", "Sounds/Level/star_3",
+        GameNames.LevelMusicSoundPath,
+        GameNames.GroceryPickSoundPath,
+        GameNames.GroceryDropSoundPath,
+        GameNames.GroceryBaggedSoundPath,
+        GameNames.GroceryLostSoundPath,
+        GameNames.GroceryCrushSoundPath,
+        GameNames.GroceryCrackSoundPath,
+        GameNames.BagFullSoundPath,
+        GameNames.BagDepartSoundPath,
+        GameNames.BeltStartSoundPath,
+        GameNames.BeltStopSoundPath,
+        GameNames.CountdownTickSoundPath,
+        GameNames.CountdownEndSoundPath,
+        GameNames.PowerupPickSoundPath,
+        GameNames.PowerupUseSoundPath,
+        GameNames.ScoreCountSoundPath,
+        GameNames.ScoreBigSoundPath,
+        GameNames.Star1SoundPath,
+        GameNames.Star2SoundPath,
+        GameNames.Star3SoundPath,
     };
 
-    public static readonly string[] ModeAPaths = { "Sounds/Modes/mode_a_music", "Sounds/Modes/mode_a_event" };
-    public static readonly string[] ModeBPaths = { "Sounds/Modes/mode_b_music" };
-    public static readonly string[] ModeCPaths = { "Sounds/Modes/mode_c_music" };
+    public static readonly string[] ModeAPaths =
+    {
+        GameNames.ModeAMusicSoundPath,
+        GameNames.ModeAEventSoundPath,
+    };
 
+    public static readonly string[] ModeBPaths =
+    {
+        GameNames.ModeBMusicSoundPath,
+    };
+
+    public static readonly string[] ModeCPaths =
+    {
+        GameNames.ModeCMusicSoundPath,
+    };
     static ResourceHandle[] s_Handles;
 
     public static ResourceHandle Permanent { get { return Handle(0); } }

@@ -105,8 +105,8 @@ public static class RatingManager
     }
 
     // The text-table keys of the prompt's two buttons, and the prompt's picture.
-    public const string RateButtonKey = "RATE_BUTTON_RATE";
-    public const string LaterButtonKey = "RATE_BUTTON_LATER";
+    public const string RateButtonKey = GameNames.RatingRateButtonTextKey;
+    public const string LaterButtonKey = GameNames.RatingLaterButtonTextKey;
     public const string PicturePath = "Popups/RatePicture";
 
     // Asks for a rating when the decision says so: queues the prompt, with `onClosed` run when it

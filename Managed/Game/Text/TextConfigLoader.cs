@@ -7,7 +7,7 @@ using OrvelEngine;
 // fields is skipped with a warning naming it.
 public static class TextConfigLoader
 {
-    public const string LanguageListPath = "Text/LanguageList";
+    public const string LanguageListPath = GameNames.LanguageListPath;
     public const char LineSeparator = '\n';
     public const char FieldSeparator = ';';
     public const string DefaultMarker = "main";

@@ -18,8 +18,8 @@ using Random = OrvelEngine.Random;
 // and where the reader stopped, and the table goes on without it (lookups then give their keys).
 public static class TextTable
 {
-    public const string ConfigPath = "Text/TextConfiguration";
-    public const string SheetFolder = "Text/Sheets/";
+    public const string ConfigPath = GameNames.TextConfigPath;
+    public const string SheetFolder = GameNames.SheetFolder;
     public const string DevelopmentPrefix = "Assets/Text/";
     public const string DevelopmentSuffix = ".xml";
     public const string NoLanguagesError = "No language is described: texts show their keys";

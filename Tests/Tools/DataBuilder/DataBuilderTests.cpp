@@ -128,6 +128,10 @@ namespace
         { "game object key of the wrong kind", R"({ "levels": [ { "name": "A", "gameObjects": [
               { "path": "Root", "active": "yes" } ] } ] })",
             "/levels/0/gameObjects/0/active: wrong kind of value: \"active\" takes true or false, not string" },
+        { "resource paths that differ only in case", R"({ "levels": [ { "name": "A" } ], "resources": { "assets": [
+              { "path": "Sounds/Click", "class": "TextAsset" }, { "path": "sounds/click", "class": "TextAsset" } ] } })",
+            "/resources/assets/1/path: the resource path \"sounds/click\" differs from \"Sounds/Click\" only in case; resources are "
+            "loaded by the lower-cased path, so one would hide the other" },
         { "unknown tag", R"({ "levels": [ { "name": "A", "gameObjects": [ { "path": "Root", "tag": "Hero" } ] } ] })",
             "/levels/0/gameObjects/0/tag: unknown tag \"Hero\"" },
         { "layer out of range", R"({ "levels": [ { "name": "A", "gameObjects": [ { "path": "Root", "layer": 32 } ] } ] })",

@@ -1,0 +1,194 @@
+// The game's shaders drawn by the player on Mesa's OpenGL ES 2.0: a scene of one quad per shader
+// (the shaders' sources as the game's content holds them), played headless with a frame capture,
+// and each quad's colour read back from the capture.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+namespace
+{
+    std::string ContentFile(const std::string& relative)
+    {
+        const std::string content = ORVEL_GAME_CONTENT;
+        return ReadWholeFile(content.substr(0, content.rfind('/')) + "/" + relative);
+    }
+
+    struct ShaderQuad
+    {
+        const char* file;
+        const char* texture;          // the material's main texture
+        const char* colourProperty;   // null: none
+        float r, g, b, a;
+        int expected[3];              // the quad's colour on the capture
+    };
+
+    // Over a mid-grey background (128). The primitive quad has no vertex colours, which the device
+    // gives as opaque white; "Half" is white at half opacity.
+    const ShaderQuad kQuads[] = {
+        { "Unlit", "White", "_Color", 1, 0, 0, 1, { 255, 0, 0 } },
+        { "Flash", "White", "_FlashColor", 0, 0, 1, 1, { 0, 0, 255 } },
+        { "Fader", "White", "_Color", 0, 1, 0, 1, { 0, 255, 0 } },
+        { "Sprite", "White", nullptr, 0, 0, 0, 0, { 255, 255, 255 } },
+        { "BitmapText", "Half", nullptr, 0, 0, 0, 0, { 191, 191, 191 } },        // half the glyph's white over the grey
+        { "ParticleBlended", "Half", nullptr, 0, 0, 0, 0, { 191, 191, 191 } },
+        { "ParticleAdditive", "Half", nullptr, 0, 0, 0, 0, { 255, 255, 255 } },  // half of white added to the grey
+    };
+
+    nlohmann::json Scene()
+    {
+        nlohmann::json assets = {
+            { { "path", "Meshes/Quad" }, { "class", "Mesh" }, { "primitive", "Quad.fbx" } },
+            { { "path", "Textures/White" }, { "class", "Texture2D" },
+                { "fields", { { "m_Width", 2 }, { "m_Height", 2 }, { "m_CompleteImageSize", 16 }, { "m_TextureFormat", 4 },
+                                { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+                                { "image data", std::vector<int>(16, 255) } } } },
+            { { "path", "Textures/Half" }, { "class", "Texture2D" },
+                { "fields", { { "m_Width", 2 }, { "m_Height", 2 }, { "m_CompleteImageSize", 16 }, { "m_TextureFormat", 4 },
+                                { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+                                { "image data", { 255, 255, 255, 128, 255, 255, 255, 128, 255, 255, 255, 128, 255, 255, 255, 128 } } } } } };
+        nlohmann::json objects = { { { "path", "Main Camera" }, { "tag", "MainCamera" },
+            { "components",
+                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
+                    { { "class", "Camera" },
+                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0.5 }, { "g", 0.5 }, { "b", 0.5 }, { "a", 1 } } },
+                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } } };
+        int index = 0;
+        for (const ShaderQuad& quad : kQuads)
+        {
+            const std::string name = quad.file;
+            nlohmann::json colours = nlohmann::json::array();
+            if (quad.colourProperty != nullptr)
+                colours.push_back({ { "first", { { "name", quad.colourProperty } } },
+                    { "second", { { "r", quad.r }, { "g", quad.g }, { "b", quad.b }, { "a", quad.a } } } });
+            assets.push_back({ { "path", "Shaders/" + name }, { "class", "Shader" },
+                { "fields", { { "m_Script", ContentFile("Shaders/" + name + ".shader") } } } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" },
+                { "fields",
+                    { { "m_Shader", { { "ref", "Shaders/" + name } } },
+                        { "m_SavedProperties",
+                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                  { "second", { { "m_Texture", { { "ref", std::string("Textures/") + quad.texture } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) },
+                                { "m_Colors", colours } } } } } });
+            objects.push_back({ { "path", "Quad " + name },
+                { "components",
+                    { { { "class", "Transform" },
+                          { "fields", { { "m_LocalPosition", { -210 + 70 * index, 0, 0 } }, { "m_LocalScale", { 60, 60, 1 } } } } },
+                        { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
+                        { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
+            ++index;
+        }
+        nlohmann::json scene;
+        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll" };
+        scene["levels"] = { { { "name", "Levels/Shaders.level" }, { "gameObjects", objects }, { "assets", assets } } };
+        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
+            { "idiom", "phone" }, { "languages", { "en" } },
+            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        return scene;
+    }
+
+    // The atlases of the game's content, drawn 1:1 by the game's sprite shader: each cell's centre
+    // shows its colour (a frame's centre is clear), over the same grey.
+    TEST(GameAtlases, EachAtlasCellShowsItsColourOnTheDevice)
+    {
+        const nlohmann::json content = nlohmann::json::parse(ContentFile("Game.json"));
+        nlohmann::json scene = Scene();
+        nlohmann::json& assets = scene["levels"][0]["assets"];
+        nlohmann::json& objects = scene["levels"][0]["gameObjects"];
+        objects = nlohmann::json::array({ objects[0] });   // only the camera
+        std::vector<nlohmann::json> atlases;
+        for (const nlohmann::json& asset : content["resources"]["assets"])
+            if (asset.contains("atlas"))
+                atlases.push_back(asset["atlas"]);
+        ASSERT_EQ(atlases.size(), 2u);
+        // Side by side from the capture's left edge, their tops 16 pixels below its top.
+        int left = 0;
+        for (std::size_t i = 0; i < atlases.size(); ++i)
+        {
+            const std::string name = "Atlas" + std::to_string(i);
+            const int width = atlases[i]["width"], height = atlases[i]["height"];
+            assets.push_back({ { "path", "Atlases/" + name }, { "atlas", atlases[i] } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" },
+                { "fields",
+                    { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
+                        { "m_SavedProperties",
+                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                  { "second", { { "m_Texture", { { "ref", "Atlases/" + name } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+            objects.push_back({ { "path", "Quad " + name },
+                { "components",
+                    { { { "class", "Transform" },
+                          { "fields", { { "m_LocalPosition", { -240 + left + width / 2.0, 160 - 16 - height / 2.0, 0 } },
+                                          { "m_LocalScale", { width, height, 1 } } } } },
+                        { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
+                        { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
+            atlases[i]["left"] = left;
+            left += width + 16;
+        }
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const std::string captures = work / "captures";
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, work.Write("atlases.json", scene.dump()), bundle });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", "4", "--capture-dir", captures, "--capture-frames", "3" });
+        ASSERT_EQ(played.status, 0) << played.output << played.errors;
+        PngCapture capture;
+        ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture));
+        for (const nlohmann::json& atlas : atlases)
+            for (const nlohmann::json& cell : atlas["cells"])
+            {
+                SCOPED_TRACE(cell["name"].get<std::string>());
+                const int x = atlas["left"].get<int>() + cell["rect"][0].get<int>() + cell["rect"][2].get<int>() / 2;
+                const int y = 16 + cell["rect"][1].get<int>() + cell["rect"][3].get<int>() / 2;
+                const unsigned char* p = capture.At(x, y);
+                const bool clear = cell["draw"] == "frame";
+                for (int c = 0; c < 3; ++c)
+                    EXPECT_NEAR(p[c], clear ? 128 : std::lround(cell["colour"][c].get<double>() * 255), 4) << "channel " << c;
+            }
+    }
+
+    TEST(GameShaders, EachShaderDrawsItsQuadOnTheDevice)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const std::string captures = work / "captures";
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, work.Write("shaders.json", Scene().dump()), bundle });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", "4", "--capture-dir", captures, "--capture-frames", "3" });
+        ASSERT_EQ(played.status, 0) << played.output << played.errors;
+        EXPECT_EQ(played.output.find("could not be loaded"), std::string::npos);
+        EXPECT_EQ(played.output.find("Unsupported:"), std::string::npos) << played.output;
+        PngCapture capture;
+        ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture)) << played.output << played.errors;
+        ASSERT_EQ(capture.width, 480);
+        ASSERT_EQ(capture.height, 320);
+        // World (x, y) is capture pixel (240 + x, 160 - y) from the top.
+        const unsigned char* background = capture.At(5, 5);
+        EXPECT_NEAR(background[0], 128, 2);
+        int index = 0;
+        for (const ShaderQuad& quad : kQuads)
+        {
+            SCOPED_TRACE(quad.file);
+            const unsigned char* p = capture.At(240 - 210 + 70 * index, 160);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(p[channel], quad.expected[channel], 3) << "channel " << channel;
+            ++index;
+        }
+    }
+}

@@ -1,0 +1,466 @@
+#include "Tools/GameContent/GeneratedContent.h"
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/GameContent/BitmapFonts.h"
+#include "Tools/GameContent/SoundSynthesis.h"
+#include "Tools/GameContent/SpriteAtlases.h"
+
+namespace
+{
+    // FMOD's file type and sample format numbers, as an AudioClip stores them.
+    constexpr int kWavFileType = 20;
+    constexpr int kPcm16Format = 2;
+
+    bool ExpandSound(nlohmann::json& asset, const JsonPath& at, BuildErrors& errors)
+    {
+        const std::size_t problems = errors.Count();
+        const nlohmann::json& recipe = asset["sound"];
+        const JsonPath where = at.Key("sound");
+        if (!recipe.is_object())
+        {
+            errors.Add(where, std::string("wrong kind of value: a sound recipe is an object, not ") + recipe.type_name());
+            return false;
+        }
+        for (auto item = recipe.begin(); item != recipe.end(); ++item)
+            if (item.key() != "voice" && item.key() != "seconds" && item.key() != "stream" && item.key() != "3D")
+                errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
+
+        SoundRecipe made;
+        const auto voice = recipe.find("voice");
+        if (voice == recipe.end() || !voice->is_string())
+            errors.Add(where.Key("voice"), "a sound recipe needs a voice (a string)");
+        else if (!IsSoundVoice(voice->get<std::string>()))
+        {
+            std::string known;
+            for (const std::string& name : SoundVoiceNames())
+                known += (known.empty() ? "" : ", ") + name;
+            errors.Add(where.Key("voice"), "unknown voice \"" + voice->get<std::string>() + "\" (voices: " + known + ")");
+        }
+        else
+            made.voice = voice->get<std::string>();
+
+        const auto seconds = recipe.find("seconds");
+        if (seconds == recipe.end() || !seconds->is_number())
+            errors.Add(where.Key("seconds"), "a sound recipe needs its length in seconds (a number)");
+        else if (!(seconds->get<double>() > 0 && seconds->get<double>() <= kLongestGeneratedSound))
+            errors.Add(where.Key("seconds"), "a sound lasts more than 0 and at most 60 seconds, not " + seconds->dump());
+        else
+            made.seconds = seconds->get<double>();
+
+        int stream = 0;
+        if (const auto found = recipe.find("stream"); found != recipe.end())
+        {
+            if (!found->is_number_integer() || found->get<int>() < 0 || found->get<int>() > 2)
+                errors.Add(where.Key("stream"), "a clip's load mode is 0, 1 or 2, not " + found->dump());
+            else
+                stream = found->get<int>();
+        }
+        bool positional = false;
+        if (const auto found = recipe.find("3D"); found != recipe.end())
+        {
+            if (!found->is_boolean())
+                errors.Add(where.Key("3D"), std::string("wrong kind of value: \"3D\" takes true or false, not ") + found->type_name());
+            else
+                positional = found->get<bool>();
+        }
+
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "AudioClip")
+            errors.Add(at.Key("class"), "an asset with a sound recipe is an AudioClip, not " + cls->dump());
+        if (const auto fields = asset.find("fields"); fields != asset.end() && fields->is_object() && fields->contains("m_AudioData"))
+            errors.Add(at.Key("fields").Key("m_AudioData"), "the clip's data is made by its sound recipe");
+        if (!asset.contains("path"))
+            errors.Add(at, "an asset with a sound recipe needs its path (the seed of its sound)");
+        if (errors.Count() != problems)
+            return false;
+
+        made.seed = SoundSeedFromText(asset["path"].dump());
+        const std::vector<unsigned char> wav = EncodeWavPcm16(SynthesiseSamples(made));
+        nlohmann::json& fields = asset["fields"];
+        if (fields.is_null())
+            fields = nlohmann::json::object();
+        fields["m_Type"] = kWavFileType;
+        fields["m_Format"] = kPcm16Format;
+        fields["m_Stream"] = stream;
+        fields["m_3D"] = positional;
+        fields["m_UseHardware"] = false;
+        fields["m_AudioData"] = wav;
+        asset["class"] = "AudioClip";
+        asset.erase("sound");
+        return true;
+    }
+
+    bool ExpandTextFile(nlohmann::json& asset, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
+    {
+        const nlohmann::json& file = asset["textFile"];
+        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
+        {
+            errors.Add(at.Key("textFile"), "a text file is named by a path relative to the description's folder, not " + file.dump());
+            return false;
+        }
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset" && *cls != "Shader")
+        {
+            errors.Add(at.Key("class"), "an asset with a text file is a TextAsset or a Shader, not " + cls->dump());
+            return false;
+        }
+        std::string text;
+        if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
+        {
+            errors.Add(at.Key("textFile"), "cannot read " + file.get<std::string>());
+            return false;
+        }
+        if (!asset.contains("class"))
+            asset["class"] = "TextAsset";
+        asset["fields"]["m_Script"] = text;
+        asset.erase("textFile");
+        return true;
+    }
+
+    bool AllDigits(const std::string& text)
+    {
+        return !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+    }
+
+    // A level pack's text as the game's pack parser reads it: the pack's name, then "[scene]"
+    // lines opening levels and "key=value" lines. What the parser would stop at or skip is a
+    // problem here: a pack number or requirement that is not a plain whole number (spaces
+    // included), a key it does not know, a level text before the first level, an empty scene.
+    void CheckPackText(const std::string& text, const JsonPath& where, BuildErrors& errors)
+    {
+        static const char* const kKeys[] = { "label", "info", "pack", "stars", "bonus", "third" };
+        std::size_t start = 0;
+        bool inLevel = false;
+        for (int number = 1; start <= text.size(); ++number)
+        {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string::npos)
+                end = text.size();
+            std::string line = text.substr(start, end - start);
+            start = end + 1;
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            const std::string at = "line " + std::to_string(number) + ": ";
+            if (number == 1)
+            {
+                if (line.empty())
+                    errors.Add(where, at + "a pack text starts with the pack's name");
+                continue;
+            }
+            if (line.empty())
+                continue;
+            if (line.front() == '[')
+            {
+                if (line.back() != ']' || line.size() < 3)
+                    errors.Add(where, at + "a level line is \"[<scene>]\", not \"" + line + "\"");
+                inLevel = true;
+                continue;
+            }
+            const std::size_t equals = line.find('=');
+            if (equals == std::string::npos || line.find('=', equals + 1) != std::string::npos)
+            {
+                errors.Add(where, at + "not a \"key=value\" line: \"" + line + "\"");
+                continue;
+            }
+            const std::string key = line.substr(0, equals), value = line.substr(equals + 1);
+            bool known = false;
+            for (const char* name : kKeys)
+                known = known || key == name;
+            if (!known)
+                errors.Add(where, at + "unknown key \"" + key + "\"");
+            else if ((key == "label" || key == "info") && !inLevel)
+                errors.Add(where, at + "\"" + key + "\" comes before the first level");
+            else if (key != "label" && key != "info" && !AllDigits(value))
+                errors.Add(where, at + "\"" + key + "\" takes a whole number without spaces, not \"" + value + "\"");
+            if (key == "pack" && inLevel)
+                errors.Add(where, at + "the pack number comes before the first level");
+        }
+    }
+
+    std::string Utf8Of(char32_t c)
+    {
+        std::string out;
+        if (c < 0x80)
+            out += char(c);
+        else if (c < 0x800)
+        {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else if (c < 0x10000)
+        {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        else
+        {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+        return out;
+    }
+
+    // The asset's font and its page texture, to be appended after the list.
+    bool ExpandBitmapFont(nlohmann::json& asset, const JsonPath& at, const std::map<std::string, std::string>& texts,
+        std::vector<nlohmann::json>& extra, BuildErrors& errors)
+    {
+        const std::size_t problems = errors.Count();
+        const nlohmann::json& recipe = asset["bitmapFont"];
+        const JsonPath where = at.Key("bitmapFont");
+        if (!recipe.is_object())
+        {
+            errors.Add(where, std::string("wrong kind of value: a bitmap font recipe is an object, not ") + recipe.type_name());
+            return false;
+        }
+        for (auto item = recipe.begin(); item != recipe.end(); ++item)
+            if (item.key() != "face" && item.key() != "size" && item.key() != "characters" && item.key() != "charactersOf"
+                && item.key() != "shader")
+                errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
+        BitmapFontRecipe made;
+        if (!recipe.contains("face") || !recipe["face"].is_string())
+            errors.Add(where.Key("face"), "a bitmap font needs its face (a font file name)");
+        else
+            made.face = recipe["face"].get<std::string>();
+        if (!recipe.contains("size") || !recipe["size"].is_number_integer())
+            errors.Add(where.Key("size"), "a bitmap font needs its size in pixels (an integer)");
+        else
+            made.size = recipe["size"].get<int>();
+        if (recipe.contains("characters"))
+        {
+            if (!recipe["characters"].is_string())
+                errors.Add(where.Key("characters"), "a bitmap font's characters are a string");
+            else
+                made.characters = CodePointsOfUtf8(recipe["characters"].get<std::string>());
+        }
+        // Which sheet text needs which character, for the problem of a missing glyph.
+        std::map<char32_t, std::string> neededBy;
+        if (recipe.contains("charactersOf"))
+        {
+            const nlohmann::json& sources = recipe["charactersOf"];
+            for (std::size_t i = 0; sources.is_array() && i < sources.size(); ++i)
+            {
+                const auto found = sources[i].is_string() ? texts.find(sources[i].get<std::string>()) : texts.end();
+                if (found == texts.end())
+                {
+                    errors.Add(where.Key("charactersOf").Index(i), "no text-file asset " + sources[i].dump() + " in this list");
+                    continue;
+                }
+                for (const std::string& value : SheetValueTexts(found->second))
+                    for (char32_t c : CodePointsOfUtf8(value))
+                        for (char32_t shown : { c, UpperCaseOf(c) })
+                            if (shown != U'\n' && shown != U'\r' && shown != U'\t')
+                            {
+                                made.characters.push_back(shown);
+                                neededBy.emplace(shown, found->first + ": \"" + value + "\"");
+                            }
+            }
+            if (!sources.is_array())
+                errors.Add(where.Key("charactersOf"), "a bitmap font's text sources are an array of asset paths");
+        }
+        if (recipe.contains("shader") && !recipe["shader"].is_string())
+            errors.Add(where.Key("shader"), "a bitmap font's material names its shader by the shader asset's path");
+        if (!asset.contains("path") || !asset["path"].is_string())
+            errors.Add(at, "an asset with a bitmap font needs its path");
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "TextAsset")
+            errors.Add(at.Key("class"), "an asset with a bitmap font is a TextAsset, not " + cls->dump());
+        if (errors.Count() != problems)
+            return false;
+
+        const std::string path = asset["path"].get<std::string>();
+        const std::string name = asset.value("name", path.substr(path.rfind('/') + 1));
+        BitmapFontPage page;
+        std::string problem;
+        if (!RenderBitmapFont(made, name, page, problem))
+        {
+            errors.Add(where, problem);
+            return false;
+        }
+        for (char32_t c : page.missing)
+        {
+            const auto need = neededBy.find(c);
+            errors.Add(where, "the face " + made.face + " has no glyph for \"" + Utf8Of(c) + "\" (U+" + [&] {
+                char code[16];
+                std::snprintf(code, sizeof(code), "%04X", unsigned(c));
+                return std::string(code);
+            }() + ")" + (need != neededBy.end() ? ", which " + need->second + " needs" : ""));
+        }
+        if (!page.missing.empty())
+            return false;
+
+        const nlohmann::json shader = recipe.value("shader", nlohmann::json());
+        asset["class"] = "TextAsset";
+        asset["name"] = name;
+        asset["fields"]["m_Script"] = page.definition;
+        asset.erase("bitmapFont");   // `recipe` is gone from here on
+        extra.push_back({ { "path", path + " Texture" }, { "class", "Texture2D" }, { "name", name + " Texture" },
+            { "fields",
+                { { "m_Width", page.width }, { "m_Height", page.height }, { "m_CompleteImageSize", page.width * page.height * 4 },
+                    { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+                    { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", page.rgba } } } });
+        if (!shader.is_null())
+            extra.push_back({ { "path", path + " Material" }, { "class", "Material" }, { "name", name + " Material" },
+                { "fields",
+                    { { "m_Shader", { { "ref", shader } } },
+                        { "m_SavedProperties",
+                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                  { "second", { { "m_Texture", { { "ref", path + " Texture" } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+        return true;
+    }
+
+    // An atlas recipe's cells read into a table; false after reporting a cell of the wrong form.
+    bool ExpandAtlas(nlohmann::json& asset, const JsonPath& at, BuildErrors& errors)
+    {
+        const std::size_t problems = errors.Count();
+        const nlohmann::json& recipe = asset["atlas"];
+        const JsonPath where = at.Key("atlas");
+        AtlasTable table;
+        if (!recipe.is_object() || !recipe.contains("width") || !recipe.contains("height") || !recipe["width"].is_number_integer()
+            || !recipe["height"].is_number_integer() || !recipe.contains("cells") || !recipe["cells"].is_array())
+        {
+            errors.Add(where, "an atlas recipe is { \"width\", \"height\", \"cells\": [ ... ] }");
+            return false;
+        }
+        table.width = recipe["width"].get<int>();
+        table.height = recipe["height"].get<int>();
+        for (std::size_t i = 0; i < recipe["cells"].size(); ++i)
+        {
+            const nlohmann::json& item = recipe["cells"][i];
+            const nlohmann::json rect = item.value("rect", nlohmann::json());
+            const nlohmann::json colour = item.value("colour", nlohmann::json::array({ 1, 1, 1, 1 }));
+            bool wellFormed = item.is_object() && item.contains("name") && item["name"].is_string() && rect.is_array() && rect.size() == 4
+                && colour.is_array() && colour.size() == 4 && item.contains("draw") && item["draw"].is_string();
+            for (std::size_t k = 0; wellFormed && k < 4; ++k)
+                wellFormed = rect[k].is_number_integer() && colour[k].is_number();
+            if (!wellFormed)
+            {
+                errors.Add(where.Key("cells").Index(i), "a cell is { \"name\", \"rect\": [x, y, width, height], \"draw\", \"colour\": [r, g, b, a] }");
+                continue;
+            }
+            AtlasCell cell;
+            cell.name = item["name"].get<std::string>();
+            cell.x = rect[0].get<int>();
+            cell.y = rect[1].get<int>();
+            cell.width = rect[2].get<int>();
+            cell.height = rect[3].get<int>();
+            cell.recipe = item["draw"].get<std::string>();
+            for (int k = 0; k < 4; ++k)
+                cell.colour[k] = colour[k].get<float>();
+            table.cells.push_back(cell);
+        }
+        for (const std::string& problem : AtlasTableProblems(table))
+            errors.Add(where, problem);
+        if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "Texture2D")
+            errors.Add(at.Key("class"), "an asset with an atlas recipe is a Texture2D, not " + cls->dump());
+        if (errors.Count() != problems)
+            return false;
+        asset["class"] = "Texture2D";
+        asset["fields"] = { { "m_Width", table.width }, { "m_Height", table.height }, { "m_CompleteImageSize", table.width * table.height * 4 },
+            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
+            { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", DrawAtlas(table) } };
+        asset.erase("atlas");
+        return true;
+    }
+
+    void ExpandAssets(nlohmann::json& owner, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
+    {
+        if (!owner.is_object())
+            return;
+        const auto assets = owner.find("assets");
+        if (assets == owner.end() || !assets->is_array())
+            return;
+        // Text files first: the fonts read the texts they hold.
+        std::map<std::string, std::string> texts;
+        for (std::size_t i = 0; i < assets->size(); ++i)
+        {
+            nlohmann::json& asset = (*assets)[i];
+            if (asset.is_object() && asset.contains("sound"))
+                ExpandSound(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("atlas"))
+                ExpandAtlas(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("packFile"))
+            {
+                asset["textFile"] = asset["packFile"];
+                asset.erase("packFile");
+                const std::size_t problems = errors.Count();
+                if (ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors))
+                    CheckPackText(asset["fields"]["m_Script"].get<std::string>(), at.Key("assets").Index(i).Key("packFile"), errors);
+                if (errors.Count() != problems)
+                    continue;
+            }
+            if (asset.is_object() && asset.contains("textFile") && ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors)
+                && asset.contains("path") && asset["path"].is_string())
+                texts[asset["path"].get<std::string>()] = asset["fields"]["m_Script"].get<std::string>();
+        }
+        std::vector<nlohmann::json> extra;
+        for (std::size_t i = 0; i < assets->size(); ++i)
+        {
+            nlohmann::json& asset = (*assets)[i];
+            if (asset.is_object() && asset.contains("bitmapFont"))
+                ExpandBitmapFont(asset, at.Key("assets").Index(i), texts, extra, errors);
+        }
+        for (nlohmann::json& added : extra)
+            assets->push_back(std::move(added));
+    }
+
+    void ExpandEach(nlohmann::json& description, const char* key, const std::string& baseFolder, BuildErrors& errors)
+    {
+        const auto list = description.find(key);
+        if (list == description.end() || !list->is_array())
+            return;
+        for (std::size_t i = 0; i < list->size(); ++i)
+            ExpandAssets((*list)[i], JsonPath().Key(key).Index(i), baseFolder, errors);
+    }
+}
+
+bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+{
+    const std::size_t problems = errors.Count();
+    if (!description.is_object())
+        return true;   // the builder reports a description of the wrong kind
+    if (const auto resources = description.find("resources"); resources != description.end())
+        ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
+    ExpandEach(description, "levels", baseFolder, errors);
+    ExpandEach(description, "assetBundles", baseFolder, errors);
+    return errors.Count() == problems;
+}
+
+std::vector<std::string> SheetValueTexts(const std::string& document)
+{
+    static const std::pair<const char*, const char*> kEntities[] = {
+        { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&apos;", "'" }, { "&amp;", "&" } };
+    std::vector<std::string> values;
+    const std::string open = "<value>", close = "</value>";
+    for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at))
+    {
+        const std::size_t start = at + open.size();
+        const std::size_t end = document.find(close, start);
+        if (end == std::string::npos)
+            break;
+        std::string value = document.substr(start, end - start);
+        std::string decoded;
+        for (std::size_t i = 0; i < value.size();)
+        {
+            bool replaced = false;
+            for (const auto& [entity, text] : kEntities)
+                if (value.compare(i, std::strlen(entity), entity) == 0)
+                {
+                    decoded += text;
+                    i += std::strlen(entity);
+                    replaced = true;
+                    break;
+                }
+            if (!replaced)
+                decoded += value[i++];
+        }
+        values.push_back(decoded);
+        at = end + close.size();
+    }
+    return values;
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The game's content that is made by code rather than written out in its description: a
+// description's asset may carry a generator key in place of the fields the generator fills, and
+// ExpandGeneratedContent turns it into a plain asset of the data-folder builder (DataFolderBuilder.h)
+// before the build.
+//
+//   { "path": "Sounds/Interface/ui_click", "sound": { "voice": "click", "seconds": 0.06,
+//                                                     "stream": 0 } }
+//       an AudioClip: a WAV file (mono, 16-bit PCM, 44.1 kHz) synthesised by the voice
+//       (SoundSynthesis.h) for that length, seeded by the asset's path so every path sounds
+//       different; "stream" is the clip's load mode (0 decompressed on load, the default; 1 kept
+//       compressed in memory, for music; 2 streamed); "3D" (default false) its positional flag.
+//
+//   { "path": "Text/Sheets/english", "textFile": "Text/English.xml" }
+//       a TextAsset holding that file of the repository (relative to the description's folder)
+//       as it stands; with "class": "Shader", a shader whose source is that file.
+//
+//   { "path": "Levels/Pack01", "packFile": "Levels/Pack01.txt" }
+//       a TextAsset holding a level pack's text, checked line by line as the game's pack parser
+//       reads it (GeneratedContent.cpp, CheckPackText): a problem names the line.
+//
+//   { "path": "Fonts/Title", "bitmapFont": { "face": "DejaVuSans-Bold.ttf", "size": 32,
+//                                            "charactersOf": ["Text/Sheets/english"],
+//                                            "characters": "0123456789" } }
+//       a TextAsset holding the font text of the face at that size (BitmapFonts.h), and beside it
+//       a Texture2D "<path> Texture" (RGBA32, no mipmaps, bilinear) with its glyph page and, with
+//       "shader": "<shader asset path>", a Material "<path> Material" drawing the page. Its
+//       characters: those given, and every character of the texts (the <value> elements) of the
+//       text-file assets named, in both the sheet's and the upper-case form the kit shows. A
+//       character the face has no glyph for is a problem.
+//
+//   { "path": "Atlases/HUD", "atlas": { "width": 256, "height": 128, "cells": [
+//       { "name": "coin", "rect": [0, 0, 32, 32], "draw": "disc", "colour": [1, 0.8, 0.2, 1] } ] } }
+//       a Texture2D (RGBA32, no mipmaps, bilinear) drawn from the cell table (SpriteAtlases.h); a
+//       table that breaks its rules is refused with one problem per broken rule.
+//
+// The assets of the resources, of every level and of every asset bundle are expanded. A recipe
+// with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
+// names another class or sets the clip's data itself is reported at its JSON path.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "Tools/DataBuilder/BuildErrors.h"
+
+// The longest generated sound, in seconds.
+constexpr double kLongestGeneratedSound = 60.0;
+
+// Expands every generator key of the description in place. False (with the problems in
+// `errors`) when a recipe is refused; the description is then partly expanded.
+// `baseFolder` is the folder text files are read from.
+bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+
+// The texts of a language sheet document: the contents of its <value> elements, with the XML
+// character entities decoded.
+std::vector<std::string> SheetValueTexts(const std::string& document);

@@ -1,0 +1,87 @@
+// orvel-game-content: writes the game's bundle from its content description.
+//
+//     orvel-game-content [--managed <folder>]... <content description .json> <bundle folder>
+//
+// The description is a data-folder builder description (DataFolderBuilder.h) whose assets may
+// carry generator keys (GeneratedContent.h): they are expanded, then the bundle is written as
+// orvel-data-builder writes it, with the game's assemblies of the --managed folders copied to
+// Data/Managed and read for the game's names. Every problem is printed on standard error as
+// "<description>: <JSON path>: <problem>"; then the program exits with status 1 and the bundle
+// folder is left as it was.
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+int main(int argc, char** argv)
+{
+    const char* program = argc > 0 ? argv[0] : "orvel-game-content";
+    std::vector<std::string> managedFolders;
+    std::vector<std::string> positional;
+    bool refused = false;
+    for (int i = 1; i < argc && !refused; ++i)
+    {
+        if (std::strcmp(argv[i], "--managed") == 0)
+        {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                refused = true;
+            else
+                managedFolders.push_back(argv[++i]);
+        }
+        else if (argv[i][0] == '-' && argv[i][1] == '-')
+            refused = true;
+        else
+            positional.push_back(argv[i]);
+    }
+    if (refused || positional.size() != 2)
+    {
+        std::fprintf(stderr, "usage: %s [--managed <assembly folder>]... <content description .json> <bundle folder>\n", program);
+        return 1;
+    }
+
+    const std::string& path = positional[0];
+    BuildErrors found;
+    std::string text;
+    nlohmann::json description;
+    if (!ReadFileToString(path, text))
+        found.AddGeneral("cannot be read");
+    else if (ParseDescription(text, description, found))
+    {
+        // The game's names are resolved first: generators read paths (seeds, the texts a font
+        // draws, the names of the textures they add).
+        std::vector<std::string> assemblies;
+        for (const std::string& folder : managedFolders)
+        {
+            std::set<EngineString> entries;
+            GetFolderContentsAtPath(folder, entries);
+            for (const EngineString& entry : entries)
+            {
+                const std::string file(entry.c_str());
+                if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0)
+                    assemblies.push_back(file);
+            }
+        }
+        if (ResolveNamedConstantsWith(description, assemblies, found))
+            ExpandGeneratedContent(description, found, path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/')));
+    }
+
+    BuildErrors errors;
+    for (const std::string& line : found.Lines())
+        errors.AddGeneral(path + ": " + line);
+    const bool built = found.Empty() && BuildBundleFromDescription(description, path, positional[1], errors, managedFolders);
+    for (const std::string& line : errors.Lines())
+        std::fprintf(stderr, "%s\n", line.c_str());
+    if (!built)
+    {
+        std::fprintf(stderr, "%s: %zu problem%s, nothing written\n", path.c_str(), errors.Count(), errors.Count() == 1 ? "" : "s");
+        return 1;
+    }
+    std::printf("%s: wrote %s\n", path.c_str(), positional[1].c_str());
+    return 0;
+}

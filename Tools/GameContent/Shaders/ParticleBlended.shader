@@ -1,0 +1,19 @@
+// Particles over the scene: texture times vertex colour, alpha blended.
+Shader "Game/Particle Blended" {
+Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
+Program "vp" { SubProgram "gles " { "!!GLES
+varying vec4 c; varying vec2 t;
+#ifdef VERTEX
+attribute vec4 _glesVertex; attribute vec4 _glesColor; attribute vec4 _glesMultiTexCoord0;
+uniform mat4 glstate_matrix_mvp;
+void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _MainTex;
+void main() { gl_FragColor = texture2D(_MainTex, t) * c; }
+#endif
+" } }
+Program "fp" { SubProgram "gles " { "!!GLES" } }
+} }
+}

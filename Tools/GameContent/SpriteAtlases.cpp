@@ -1,0 +1,95 @@
+#include "Tools/GameContent/SpriteAtlases.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace
+{
+    bool PowerOfTwo(int side) { return side > 0 && (side & (side - 1)) == 0; }
+
+    // The recipe's coverage (0 to 1) of the pixel whose centre is (px, py) inside the cell, both
+    // from the cell's top left.
+    float Coverage(const AtlasCell& cell, float px, float py)
+    {
+        const float w = float(cell.width), h = float(cell.height);
+        if (cell.recipe == "fill")
+            return 1;
+        if (cell.recipe == "frame")
+            return (px < 2 || py < 2 || px > w - 2 || py > h - 2) ? 1.0f : 0.0f;
+        if (cell.recipe == "disc")
+        {
+            const float radius = std::min(w, h) / 2;
+            const float distance = std::hypot(px - w / 2, py - h / 2);
+            return std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
+        }
+        if (cell.recipe == "rounded")
+        {
+            const float r = std::min(w, h) / 4;
+            const float cx = std::clamp(px, r, w - r), cy = std::clamp(py, r, h - r);
+            return std::clamp(r - std::hypot(px - cx, py - cy) + 0.5f, 0.0f, 1.0f);
+        }
+        return 0;
+    }
+}
+
+const std::vector<std::string>& AtlasRecipeNames()
+{
+    static const std::vector<std::string> names = { "fill", "disc", "frame", "rounded" };
+    return names;
+}
+
+std::vector<std::string> AtlasTableProblems(const AtlasTable& table)
+{
+    std::vector<std::string> problems;
+    for (const auto& [side, what] : { std::pair<int, const char*>(table.width, "width"), { table.height, "height" } })
+        if (!PowerOfTwo(side) || side > kLargestAtlasSide)
+            problems.push_back(std::string("the atlas ") + what + " is a power of two up to 2048, not " + std::to_string(side));
+    std::set<std::string> names;
+    const auto& recipes = AtlasRecipeNames();
+    for (std::size_t i = 0; i < table.cells.size(); ++i)
+    {
+        const AtlasCell& cell = table.cells[i];
+        const std::string label = "cell \"" + cell.name + "\"";
+        if (cell.name.empty() || !names.insert(cell.name).second)
+            problems.push_back(label + ": a cell's name is given once and not empty");
+        if (cell.width <= 0 || cell.height <= 0 || cell.x < 0 || cell.y < 0 || cell.x + cell.width > table.width
+            || cell.y + cell.height > table.height)
+            problems.push_back(label + ": its rectangle " + std::to_string(cell.x) + ", " + std::to_string(cell.y) + ", "
+                + std::to_string(cell.width) + " x " + std::to_string(cell.height) + " is not inside the "
+                + std::to_string(table.width) + " x " + std::to_string(table.height) + " page");
+        if (std::find(recipes.begin(), recipes.end(), cell.recipe) == recipes.end())
+            problems.push_back(label + ": unknown recipe \"" + cell.recipe + "\"");
+        for (float c : cell.colour)
+            if (!(c >= 0 && c <= 1))
+            {
+                problems.push_back(label + ": colour components are 0 to 1");
+                break;
+            }
+        for (std::size_t j = 0; j < i; ++j)
+        {
+            const AtlasCell& other = table.cells[j];
+            if (cell.x < other.x + other.width && other.x < cell.x + cell.width && cell.y < other.y + other.height
+                && other.y < cell.y + cell.height)
+                problems.push_back(label + ": it overlaps cell \"" + other.name + "\"");
+        }
+    }
+    return problems;
+}
+
+std::vector<unsigned char> DrawAtlas(const AtlasTable& table)
+{
+    std::vector<unsigned char> texels(std::size_t(table.width) * table.height * 4, 0);
+    for (const AtlasCell& cell : table.cells)
+        for (int row = 0; row < cell.height; ++row)
+            for (int column = 0; column < cell.width; ++column)
+            {
+                const float coverage = Coverage(cell, column + 0.5f, row + 0.5f);
+                const int bottomRow = table.height - 1 - (cell.y + row);
+                unsigned char* texel = &texels[(std::size_t(bottomRow) * table.width + cell.x + column) * 4];
+                for (int c = 0; c < 3; ++c)
+                    texel[c] = static_cast<unsigned char>(std::lround(cell.colour[c] * 255));
+                texel[3] = static_cast<unsigned char>(std::lround(cell.colour[3] * coverage * 255));
+            }
+    return texels;
+}
