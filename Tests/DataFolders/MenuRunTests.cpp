@@ -102,7 +102,7 @@ namespace
 
     nlohmann::json MenuLevel()
     {
-        nlohmann::json objects = { Camera({ 0, 0, 0 }), Marker("EdgeLeft", -240), Marker("EdgeRight", 240),
+        nlohmann::json objects = { Camera({ 0, 0, 0 }), Marker("ScreenEdgeLeft", -240), Marker("ScreenEdgeRight", 240),
             Marker("PackListAnchorA", 0), Marker("PackListAnchorB", 0),
             { { "path", "Trace" }, { "components", { { { "script", "MenuStateTrace" } } } } },
             { { "path", "Curtain" }, { "components", { { { "script", "AnimatedIcon" }, { "fields", { { "panelStack", Ref("Stack", "UIPanelStack") } } } } } } },

@@ -6,8 +6,8 @@ using Object = OrvelEngine.Object;
 // The literals of the menu screens: scene object names, child names, resource names, formats.
 public static class MenuNames
 {
-    public const string LeftEdgeMarker = "EdgeLeft";
-    public const string RightEdgeMarker = "EdgeRight";
+    public const string LeftEdgeMarker = GameNames.LeftEdgeMarker;
+    public const string RightEdgeMarker = GameNames.RightEdgeMarker;
     public const string MenuStartSound = "menu_whoosh";
     public const string PackSelectSound = "menu_pack_slide";
     public const string BackdropSlideSound = "menu_curtain";
