@@ -216,10 +216,15 @@ public abstract partial class YqAnimation : IYqListNode
         startDelegate = null;
     }
 
+    // The starters leave the timing flags as the tween has them, so the pool puts every flag a
+    // caller may have changed back to its default: the next user of the tween, unrelated to the last,
+    // would otherwise step on game time or re-wait its delay without having asked for it.
     public void ResetForPool()
     {
         pingPong = true;
         repeatFromStart = false;
+        restartOnRepeat = false;
+        useRealTime = true;
         ClearRefs();
     }
 

@@ -146,6 +146,24 @@ namespace GameTests
         }
 
         [Test]
+        public void APooledTweenComesBackOnRealTimeWithoutRewaiting()
+        {
+            // A game-time, re-waiting tween finished by one caller must not leak its flags to the
+            // next caller that takes the same tween from the pool.
+            GameObject go = Make("reused");
+            YqAnimPosition used = Move(go, 10f, -10f, 0f, null);
+            used.UseRealTime = false;
+            used.RestartOnRepeat = true;
+            used.End();
+            YqAnimPosition again = Move(go, 10f, 10f, 0f, null);
+            Assert.AreSame(used, again, "the pool hands out the tween just returned");
+            Assert.IsTrue(again.UseRealTime, "real time again");
+            Assert.IsFalse(again.RestartOnRepeat, "no re-wait again");
+            EngineProbe.RunFrames(1, 0.5f);
+            Assert.AreEqual(YqAnimationRunner.MaxRealStep, go.transform.localPosition.x, 1e-5f, "stepped by the capped real step");
+        }
+
+        [Test]
         public void EndingOrStoppingAnIdleTweenDoesNothing()
         {
             GameObject go = Make("idle");
