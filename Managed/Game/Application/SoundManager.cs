@@ -68,6 +68,15 @@ public class SoundManager : MonoBehaviour
         DontDestroyOnLoad(gameObject);
     }
 
+    // The player's stored sound switch (on when never stored) applies from the first frame; without
+    // a configuration the audio settings keep their prefab values.
+    void Start()
+    {
+        GameConfig config = GameRoot.get_GameConfig();
+        if (config != null)
+            ApplySettings(!config.GetSoundSetting());
+    }
+
     static bool SoundOn()
     {
         SoundLibraryData sounds = GameResources.get_Sounds();

@@ -46,12 +46,19 @@ public class BagEventInfo
 // the interior, counts their types for the every-type achievement, and runs the end of a bag:
 // closing (event 10), measuring (11), the send-off that carries the groceries away, and the end
 // (12). Only groceries whose record is in this bag are ever taken out of it, so a grocery crushed
-// elsewhere (on the belt, in another bag) leaves this bag's counts alone. Main thread only.
+// elsewhere (on the belt, in another bag) leaves this bag's counts alone. While the bag closes its
+// finishing panels are presented and the level's decoration rocks and darkens; both are undone
+// before the bag is measured. Main thread only.
 public class BagController : MonoBehaviour
 {
     public BagEventInfo info = new BagEventInfo();
+    public SpriteRoot departSprite;
     public GameObject departEffectPrefab;
+    public GameObject finishPanelPrefab;
+    public GameObject altFinishPanelPrefab;
     public BagGrid grid;
+    public UIPanelBase finishPanel;
+    public UIPanelBase altFinishPanel;
     public TiltGravity tilt;
     public List<GameObject> marks = new List<GameObject>();
     public int[] typeCounts;
@@ -76,9 +83,39 @@ public class BagController : MonoBehaviour
 
     void Start()
     {
+        finishPanel = MakeFinishPanel(finishPanelPrefab, new Vector3(0, 7.6f, 0), true);
+        GameModeBase mode = Mode();
+        if (mode != null && mode.altStyle)
+            altFinishPanel = MakeFinishPanel(altFinishPanelPrefab, new Vector3(0, 6.5f, 2.5f), false);
+        if (departSprite != null)
+            departSprite.Hide(true);
         colliders = GetComponentsInChildren<Collider>(true);
         foreach (Collider c in colliders)
             c.enabled = false;
+    }
+
+    // An inactive copy of a panel prefab under the bag; null (logged) when the prefab is set but
+    // carries no panel.
+    UIPanelBase MakeFinishPanel(GameObject prefab, Vector3 localPosition, bool shrink)
+    {
+        if (prefab == null)
+            return null;
+        GameObject made = Instantiate(prefab) as GameObject;
+        if (made == null)
+            return null;
+        UIPanelBase panel = made.GetComponent<UIPanelBase>();
+        if (panel == null)
+        {
+            Debug.LogError("Bag " + name + ": the finishing panel prefab '" + prefab.name + "' has no panel; it is not shown");
+            Destroy(made);
+            return null;
+        }
+        made.SetActive(false);
+        if (shrink)
+            made.transform.localScale = Vector3.zero;
+        made.transform.parent = transform;
+        made.transform.localPosition = localPosition;
+        return panel;
     }
 
     void OnEnable()
@@ -262,10 +299,62 @@ public class BagController : MonoBehaviour
         EventDispatcher.Raise(new EventBase((int)GameEventKind.BagFinished, info));
     }
 
+    static void PresentPanel(UIPanelBase panel)
+    {
+        if (panel == null)
+            return;
+        panel.gameObject.SetActive(true);
+        panel.Present();
+    }
+
+    static void WithdrawPanel(UIPanelBase panel)
+    {
+        if (panel != null)
+            panel.Withdraw();
+    }
+
+    // Every direct child of the decoration with a kit sprite shifts its colour by the amount.
+    static void TintDecoration(GameObject decoration, Color amount)
+    {
+        foreach (Transform child in decoration.transform)
+        {
+            SpriteRoot sprite = child.GetComponent<SpriteRoot>();
+            if (sprite != null)
+                YqAnimSpriteColor.RunTo(sprite, YqAnimation.VALUE_MODE.Relative, amount, YqAnimation.Linear, 0.2f, 0.0f, null, null);
+        }
+    }
+
     public IEnumerator ShowFinishing(float duration)
     {
+        GameModeBase mode = Mode();
+        bool alt = mode != null && mode.altStyle;
+        PresentPanel(finishPanel);
+        if (alt)
+            PresentPanel(altFinishPanel);
+        // The decoration waves once and rocks back and forth until the bag has settled.
+        GameObject decoration = mode != null ? mode.levelObjects : null;
+        YqAnimRotationEuler rocking = null;
+        if (decoration != null)
+        {
+            YqAnimWavePosition.Run(decoration, new Vector3(0.3f, 0.5f, 0), new Vector3(2, 1, 0), 4.0f, 0.2f, null, null);
+            rocking = YqAnimRotationEuler.Run(decoration, YqAnimation.VALUE_MODE.Explicit, new Vector3(0, 0, -0.6f),
+                new Vector3(0, 0, 0.6f), YqAnimation.SineInOut, -0.6f, 0.0f, null, null);
+            TintDecoration(decoration, new Color(-0.5f, -0.5f, -0.5f, 0));
+        }
         ReleaseToPhysics(false);
         yield return new WaitForSeconds(duration);
+        WithdrawPanel(finishPanel);
+        if (alt)
+            WithdrawPanel(altFinishPanel);
+        if (decoration != null)
+        {
+            // Tweens are pooled: the kept one is ended only while it still rocks this decoration.
+            if (rocking != null && rocking.Running && rocking.Subject == decoration)
+                rocking.End();
+            YqAnimRotationEuler.RunTo(decoration, YqAnimation.VALUE_MODE.Absolute, Vector3.zero, YqAnimation.Linear, 0.5f, 0.0f,
+                null, null);
+            TintDecoration(decoration, new Color(0.5f, 0.5f, 0.5f, 0));
+        }
     }
 
     public IEnumerator SendOff()
@@ -290,16 +379,29 @@ public class BagController : MonoBehaviour
         YqAnimPosition.RunTo(gameObject, YqAnimation.VALUE_MODE.Relative, new Vector3(0, 50, 0), YqAnimation.ExpoIn, 1.0f, 0.0f,
             null, null);
         YqAnimSpinRotation.Run(gameObject, new Vector3(1, 1, 1), 4.0f, 1.0f, 0.0f, null, null);
+        if (departSprite != null)
+        {
+            departSprite.Hide(false);
+            YqAnimSpriteColor.Run(departSprite, YqAnimation.VALUE_MODE.Explicit, Color.clear, Color.white, YqAnimation.Linear, 0.2f,
+                0.0f, null, null);
+        }
+        SpriteRoot ownSprite = GetComponent<SpriteRoot>();
         if (departEffectPrefab != null)
         {
-            GameObject effect = Instantiate(departEffectPrefab, transform.position, Quaternion.identity) as GameObject;
+            Vector3 at = ownSprite != null ? ownSprite.transform.position : transform.position;
+            GameObject effect = Instantiate(departEffectPrefab, at, Quaternion.identity) as GameObject;
             if (effect != null)
                 effect.transform.parent = transform;
         }
         if (mode != null)
         {
             if (mode.ShouldSpawnNextBag())
+            {
                 mode.SpawnProp();
+                BagController next = mode.bag;
+                if (next != null && next != this)
+                    SlideIn(next);
+            }
             else
             {
                 mode.bag = null;
@@ -315,5 +417,17 @@ public class BagController : MonoBehaviour
             r.owner = null;
         }
         Destroy(gameObject);
+    }
+
+    // The next bag comes forward two units into place and fades in.
+    static void SlideIn(BagController next)
+    {
+        Vector3 p = next.transform.position;
+        YqAnimPosition.Run(next.gameObject, YqAnimation.VALUE_MODE.Explicit, p + new Vector3(0, 0, 2), p, YqAnimation.Linear, 1.0f,
+            0.0f, null, null);
+        SpriteRoot sprite = next.GetComponent<SpriteRoot>();
+        if (sprite != null)
+            YqAnimSpriteColor.Run(sprite, YqAnimation.VALUE_MODE.Explicit, new Color(1, 1, 1, 0.2f), Color.white, YqAnimation.Linear,
+                1.5f, 0.0f, null, null);
     }
 }

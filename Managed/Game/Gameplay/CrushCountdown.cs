@@ -5,9 +5,11 @@ using OrvelEngine;
 // The countdown over a grocery carrying too much load: it counts whole seconds down while
 // following the grocery, pauses with the game, and when the time runs out crushes the grocery if
 // the load is still at the warning level. It is begun once; later Begin calls only renew its
-// owner. Main thread only.
+// owner. Its panel comes in when it begins; its label shows the seconds. Main thread only.
 public class CrushCountdown : MonoBehaviour
 {
+    public UIPanelBase panel;
+    public SpriteText label;
     public QOB_Fragility owner;
     public AudioClip tickSound;
     public int soundId = -1;
@@ -17,6 +19,13 @@ public class CrushCountdown : MonoBehaviour
     public bool paused;
     // The text the badge shows: the whole seconds left, rounded up.
     public string shownText = "";
+
+    void Show(string value)
+    {
+        shownText = value;
+        if (label != null)
+            label.Text = value;
+    }
 
     static bool allPaused;
 
@@ -76,6 +85,8 @@ public class CrushCountdown : MonoBehaviour
             return;
         remaining = seconds;
         started = true;
+        if (panel != null)
+            panel.Present();
         StartCoroutine(Count());
     }
 
@@ -165,7 +176,7 @@ public class CrushCountdown : MonoBehaviour
 
     IEnumerator Count()
     {
-        shownText = remaining.ToString(CultureInfo.InvariantCulture);
+        Show(remaining.ToString(CultureInfo.InvariantCulture));
         while (remaining > 0 && !done && owner != null && PlayState() != 3)
         {
             if (!paused)
@@ -173,7 +184,7 @@ public class CrushCountdown : MonoBehaviour
                 remaining -= Time.deltaTime;
                 int shown = Mathf.CeilToInt(remaining);
                 if (shown > 0)
-                    shownText = shown.ToString(CultureInfo.InvariantCulture);
+                    Show(shown.ToString(CultureInfo.InvariantCulture));
             }
             Place();
             yield return null;
@@ -187,6 +198,8 @@ public class CrushCountdown : MonoBehaviour
             else
                 ReportToAchievement(remaining);
         }
+        if (owner != null && owner.grocery != null && owner.grocery.anim != null)
+            owner.grocery.anim.HideExpression(3);
         StopTick();
         Destroy(gameObject);
     }

@@ -11,7 +11,11 @@ public class GroceryBadge : MonoBehaviour
     public const string LoadFormat = "{0}: {1:0.0}\n";
     public const string TotalFormat = "= {0:0.0}";
 
+    public const string InitialText = "-";
+    public const float CharacterSize = 0.6f;
+
     public GameObject label;
+    public SpriteText text;
     public QOB_Grocery grocery;
     public string labelText = "";
     public Color colour = Color.green;
@@ -23,6 +27,13 @@ public class GroceryBadge : MonoBehaviour
         Vector3 centre = grocery != null ? grocery.GetBounds().center : transform.position;
         label.transform.position = centre;
         label.transform.Translate(new Vector3(0, 0, -5));
+        // The text takes the UI manager's label font when it wakes.
+        text = label.AddComponent<SpriteText>();
+        text.SetAlignment(SpriteText.Alignment.Center);
+        text.SetAnchor(SpriteText.Anchor.MiddleCenter);
+        text.SetCharacterSize(CharacterSize);
+        SetText(labelText.Length > 0 ? labelText : InitialText);
+        text.SetColor(colour);
         GameUtil.SetLayerRecursively(label, GameNames.BadgeLayer);
     }
 
@@ -43,6 +54,8 @@ public class GroceryBadge : MonoBehaviour
     public void SetText(string value)
     {
         labelText = value;
+        if (text != null)
+            text.Text = value;
     }
 
     public void ShowLoad(Dictionary<QOB_Fragility, float> loads, float total)
@@ -62,5 +75,7 @@ public class GroceryBadge : MonoBehaviour
             colour = Color.yellow;
         else
             colour = Color.green;
+        if (text != null)
+            text.SetColor(colour);
     }
 }

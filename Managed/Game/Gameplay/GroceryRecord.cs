@@ -181,6 +181,15 @@ public class GroceryRecord
         }
     }
 
+    // Text-table key of a type's name: the prefix and the type's number.
+    public const string DisplayNameKeyPrefix = "grocery_name_";
+
+    // The grocery type's name in the current language; the key itself when the table has none.
+    public string GetDisplayName()
+    {
+        return TextTable.GetText(DisplayNameKeyPrefix + ((int)groceryType).ToString(System.Globalization.CultureInfo.InvariantCulture));
+    }
+
     public void LogShape()
     {
         GameUtil.Log("Shape of " + OwnerName + " turned " + (int)orientation);

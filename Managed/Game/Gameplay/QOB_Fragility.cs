@@ -165,7 +165,9 @@ public class QOB_Fragility : MonoBehaviour
             if (grocery.state == QOB_Grocery.StateDragged || grocery.state == QOB_Grocery.StateReleased)
             {
                 PushStackLoad();
-                PushPreviewLoad();
+                // A grocery held over its belt slot is going back, not into the bag.
+                if (!IsDraggedOverBelt())
+                    PushPreviewLoad();
             }
         }
         else if (mode.playState == 2 && impactPending)
@@ -252,6 +254,29 @@ public class QOB_Fragility : MonoBehaviour
             f.ReceiveStack(this, passedLoad / below.Count);
         }
         s_OnPath.Remove(this);
+    }
+
+    // Whether this grocery is the one being dragged, with its belt slot as the drop target.
+    bool IsDraggedOverBelt()
+    {
+        DragController drag = GameRoot.get_DragController();
+        return drag != null && drag.draggedGrocery == grocery && drag.overBelt;
+    }
+
+    // The dragged grocery warns and shows its stress when dropping it where it is now would
+    // break it under its own landing weight.
+    public void PreviewSelfBreak()
+    {
+        if (grocery.state != QOB_Grocery.StateDragged || selfBreakWeight <= 0)
+            return;
+        DragController drag = GameRoot.get_DragController();
+        if (drag == null || drag.draggedGrocery != grocery || drag.overBelt)
+            return;
+        BagGrid grid = Grid();
+        if (grid == null)
+            return;
+        if (WeightForDrop(grid.GetFallDistance(grocery)) >= selfBreakWeight)
+            willBreak = warn = true;
     }
 
     public void PushPreviewLoad()
@@ -391,6 +416,7 @@ public class QOB_Fragility : MonoBehaviour
         }
         if (mode.playState == 1)
         {
+            PreviewSelfBreak();
             if (grocery.isLastFromBelt && grocery.state != QOB_Grocery.StateDragged && !grocery.falling)
             {
                 BagGrid grid = Grid();

@@ -41,6 +41,55 @@ namespace GameTests
             Assert.AreEqual(1, achievements.countdown.progress, "the escape is reported");
         }
 
+        // A countdown prefab with its badge panel and its label (the block font) under it.
+        GameObject LabelledTemplate()
+        {
+            GameObject template = Keep(new GameObject("LabelledCountdown"));
+            template.transform.position = new Vector3(0, -150, 0);
+            GameObject panelObject = new GameObject("Badge");
+            panelObject.transform.parent = template.transform;
+            GameObject labelObject = new GameObject("Seconds");
+            labelObject.transform.parent = panelObject.transform;
+            CrushCountdown c = template.AddComponent<CrushCountdown>();
+            c.panel = panelObject.AddComponent<BasicPanel>();
+            using (new LogRecorder())
+            {
+                c.label = labelObject.AddComponent<SpriteText>();
+                c.label.fontDefinition = BitmapFontTests.StoredDefinition();
+            }
+            template.SetActive(false);
+            return template;
+        }
+
+        [Test]
+        public void ItsPanelComesInOnceAndItsLabelShowsTheCeilingOfTheTimeLeft()
+        {
+            owner = Place(2, 4, 0);
+            Frames(1);
+            owner.fragility.enabled = false;
+            GameObject made = Keep((GameObject)Object.Instantiate(LabelledTemplate()));
+            made.SetActive(true);
+            CrushCountdown c = made.GetComponent<CrushCountdown>();
+            Assert.AreSame(made.transform, c.panel.transform.parent, "the copy's own panel");
+            Assert.AreSame(c.panel.transform, c.label.transform.parent, "and label");
+            List<int> presented = new List<int>();
+            c.panel.SetChangeHandler(p => presented.Add(c.panel.LastTransitionIndex));
+            c.Begin(2.5f, owner.fragility, false);
+            Assert.AreEqual(new[] { 0 }, presented.ToArray(), "brought in when it begins");
+            Assert.AreEqual("3", c.label.Text, "rounded up at once");
+            c.Begin(2.5f, owner.fragility, false);
+            Assert.AreEqual(1, presented.Count, "a second begin renews only the owner");
+            List<string> shown = new List<string> { c.label.Text };
+            for (int i = 0; i < 200 && c != null; ++i)
+            {
+                if (shown[shown.Count - 1] != c.label.Text)
+                    shown.Add(c.label.Text);
+                Frames(1);
+            }
+            Assert.AreEqual(new[] { "3", "2", "1" }, shown.ToArray(), "rounded up, never 0");
+            Assert.IsTrue(c == null, "gone when the time is up");
+        }
+
         [Test]
         public void RunningOutWithTheLoadStillThereCrushes()
         {

@@ -240,5 +240,39 @@ namespace GameTests
             Assert.AreEqual(sounds.musicVolume, SoundingVolume(second), "the second clip plays on at full volume");
             Assert.AreEqual(0.0f, SoundingVolume(first));
         }
+
+        // A manager started with the stored switch off is silent; with it on (or never stored) the
+        // effects play at the configured volume and the music is heard.
+        [TestCase(false, false)]
+        [TestCase(true, true)]
+        public void TheStoredSoundSwitchAppliesAtStart(bool stored, bool heard)
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            SoundLibraryData settings = GameResources.get_Sounds();
+            bool saved = config.GetSoundSetting();
+            float savedVolume = settings.soundVolume;
+            GameObject other = new GameObject("StartedSounds");
+            try
+            {
+                settings.soundVolume = 0.7f;
+                settings.soundOn = !heard;
+                settings.musicOn = !heard;
+                config.SetSoundSetting(stored);
+                SoundManager started = other.AddComponent<SoundManager>();
+                Assert.AreEqual(1.0f, started.effectsVolume, "nothing applied before the start");
+                EngineProbe.RunFrames(1, 1f / 60f);
+                Assert.AreEqual(heard, settings.soundOn);
+                Assert.AreEqual(heard, settings.musicOn);
+                Assert.AreEqual(heard ? 0.7f : 0.0f, started.effectsVolume);
+                Assert.AreEqual(heard ? 0.7f : 0.0f, started.ambienceSource.volume);
+            }
+            finally
+            {
+                Object.DestroyImmediate(other);
+                config.SetSoundSetting(saved);
+                settings.soundVolume = savedVolume;
+                settings.musicOn = true;
+            }
+        }
     }
 }

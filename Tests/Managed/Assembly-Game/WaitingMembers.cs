@@ -14,14 +14,6 @@ namespace GameTests
         {
             // The game mode's score report to the game service (its reporter).
             "GameModeBase.ReportResults",
-            // The dragged grocery's own break preview (the touch controls).
-            "QOB_Fragility.PreviewSelfBreak",
-            // Kit sprites, texts and panels of the bag, the countdown and the load label.
-            "BagController.departSprite", "BagController.finishPanelPrefab", "BagController.altFinishPanelPrefab",
-            "BagController.finishPanel", "BagController.altFinishPanel", "CrushCountdown.panel", "CrushCountdown.label",
-            "GroceryBadge.text",
-            // The text table's grocery names; the stored sound switch; the achievements' save file and notices.
-            "GroceryRecord.GetDisplayName", "SoundManager.Start",
             // The bagging mode's screens and the steps of the mode that drive them: the start card,
             // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
             // level timer of the overlay and the coins of the level.
