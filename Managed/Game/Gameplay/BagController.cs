@@ -393,6 +393,8 @@ public class BagController : MonoBehaviour
             if (effect != null)
                 effect.transform.parent = transform;
         }
+        if (grid != null && info.GetFillPercent(grid.width, grid.height) > 89f)
+            GameplaySounds.Play(GameplaySounds.FullBag);
         if (mode != null)
         {
             if (mode.ShouldSpawnNextBag())

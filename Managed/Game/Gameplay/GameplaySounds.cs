@@ -5,14 +5,15 @@ using OrvelEngine;
 // logged by the group. A quarter turn clicks like the pick; the stress loop is the crack.
 public static class GameplaySounds
 {
-    public const string Lost = "grocery_lost";
-    public const string Pick = "grocery_pick";
-    public const string Drop = "grocery_drop";
-    public const string Rotate = "grocery_pick";
-    public const string StressLoop = "grocery_crack";
-    public const string CountdownTick = "countdown_tick";
-    public const string BagClosing = "bag_full";
-    public const string BagDone = "bag_depart";
+    public const string Lost = GameNames.GroceryLostSound;
+    public const string Pick = GameNames.GroceryPickSound;
+    public const string Drop = GameNames.GroceryDropSound;
+    public const string Rotate = GameNames.GroceryPickSound;
+    public const string StressLoop = GameNames.GroceryCrackSound;
+    public const string CountdownTick = GameNames.CountdownTickSound;
+    public const string BagClosing = GameNames.GroceryBaggedSound;
+    public const string BagDone = GameNames.BagDepartSound;
+    public const string FullBag = GameNames.BagFullSound;
 
     public static AudioClip Clip(string soundName)
     {

@@ -200,6 +200,50 @@ namespace GameTests
             Assert.AreEqual(1, achievements.everyType.progress, "types 1 to 10 were all released");
         }
 
+        // 86 of 96 cells is 89.6 % (above 89), 85 is 88.5 %.
+        [TestCase(86, 1)]
+        [TestCase(85, 0)]
+        public void TheSendOffOfABagFilledAboveEightyNinePercentPlaysTheFullBagSound(int cells, int plays)
+        {
+            AudioProbe.Start();
+            AudioClip full = AudioClip.Create(GameplaySounds.FullBag, 44100, 1, 44100, false, false);
+            OrvelEngineTests.EngineProbe.AddResource((GameNames.LevelSoundFolder + GameplaySounds.FullBag).ToLowerInvariant(), full);
+            SoundManager sounds = GameRoot.get_SoundManager();
+            sounds.StopAllSounds();
+            SoundLibrary.Level.Unload();
+            SoundLibrary.Level.LoadAll();
+            try
+            {
+                mode.playState = 0;
+                for (int i = 0; i < cells; ++i)
+                    Place(1 + i % 10, i % 8, i / 8).fragility.enabled = false;
+                Frames(2);
+                mode.passed = true;
+                int started = 0;
+                using (EventJournal journal = new EventJournal())
+                {
+                    Finish();
+                    FramesUntil(() =>
+                    {
+                        started = System.Math.Max(started, sounds.CountPlaying(full));
+                        return journal.OfKind(12).Count == 1;
+                    }, 400);
+                    for (int f = 0; f < 90; ++f)
+                    {
+                        started = System.Math.Max(started, sounds.CountPlaying(full));
+                        Frames(1);
+                    }
+                }
+                Assert.AreEqual(plays, started);
+            }
+            finally
+            {
+                SoundLibrary.Level.Unload();
+                sounds.StopAllSounds();
+                Object.DestroyImmediate(full);
+            }
+        }
+
         [Test]
         public void AFailedLevelKeepsTheBag()
         {
