@@ -6,7 +6,8 @@ public class SoundSlot
 {
     public AudioSource source;
     public bool paused;
-    public int handle;
+    // -1 until the slot plays a sound: no handle reaches a slot that never held one.
+    public int handle = -1;
     public int refCount;
 }
 

@@ -65,6 +65,36 @@ namespace GameTests
         }
 
         [Test]
+        public void AHandleReachesNoSlotThatNeverPlayedIt()
+        {
+            // A second manager's slots have played nothing; an earlier sound's handle (0 is the
+            // first ever given) must not reach them.
+            int earlier = sounds.PlaySound(clip);
+            GameObject host = new GameObject("fresh sounds");
+            try
+            {
+                SoundManager fresh = host.AddComponent<SoundManager>();
+                EngineProbe.RunFrames(1, 1.0f / 60.0f);
+                foreach (int handle in new[] { 0, earlier })
+                {
+                    fresh.SetPitch(handle, 2.0f);
+                    fresh.SetSourceVolume(handle, 0.25f);
+                    Assert.IsFalse(fresh.IsPaused(handle));
+                }
+                foreach (SoundSlot slot in fresh.effectSlots)
+                    if (slot.source != null)
+                    {
+                        Assert.AreEqual(1.0f, slot.source.pitch, 1e-6f, "no pitch set through a foreign handle");
+                        Assert.AreNotEqual(0.25f, slot.source.volume, "no volume set through a foreign handle");
+                    }
+            }
+            finally
+            {
+                Object.DestroyImmediate(host);
+            }
+        }
+
+        [Test]
         public void ASharedSoundStopsAfterAsManyStopsAsHolders()
         {
             int handle = sounds.PlayClip(clip, true, true);
