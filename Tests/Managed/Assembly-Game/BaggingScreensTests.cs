@@ -162,6 +162,25 @@ namespace GameTests
         }
 
         [Test]
+        public void TheEndCardsLinkOpensTheSupportMail()
+        {
+            List<string> mails = new List<string>();
+            ExternalLinks.opener = mails.Add;
+            try
+            {
+                MoreScreen card = Make("EndCard").AddComponent<MoreScreen>();
+                POINTER_INFO tap = TapRecord();
+                card.OnLinkTap(ref tap);
+                Assert.AreEqual(1, mails.Count);
+                StringAssert.StartsWith("mailto:" + ExternalLinks.SupportAddress + "?subject=", mails[0]);
+            }
+            finally
+            {
+                ExternalLinks.opener = Application.OpenURL;
+            }
+        }
+
+        [Test]
         public void TheEndCardSwitchesTheBoardsLoginButtonsOffWhileItCounts()
         {
             GameObject boardObject = Make("Board");
