@@ -306,6 +306,25 @@ namespace GameTests
             Assert.AreEqual(0, Requests("GET /gph/me"), "the social network is not asked");
         }
 
+        [Test]
+        public void TheShopsOffersPublishThroughTheSocialNetworksStoryDialog()
+        {
+            FacebookControl.Init();
+            Assert.IsTrue(BaggingCards.SocialLoggedIn());
+            // The stand-in has no network: it answers every dialog with a failure.
+            List<bool> done = new List<bool>();
+            BaggingCards.PostScore(done.Add);
+            string dialog = Journal().Single(l => l.StartsWith("_facebookShowDialog", System.StringComparison.Ordinal));
+            StringAssert.Contains(FacebookControl.StoryDialog, dialog);
+            Pump(() => done.Count > 0);
+            CollectionAssert.AreEqual(new[] { false }, done, "the dialog's answer reaches the offer once");
+            BaggingCards.PostAchievement(done.Add);
+            Assert.AreEqual(2, JournalCount("_facebookShowDialog"));
+            Pump(() => done.Count > 1);
+            Pump(3);
+            CollectionAssert.AreEqual(new[] { false, false }, done);
+        }
+
         SpriteText RecordLabel()
         {
             TextTableFixture.ListResources();
