@@ -32,9 +32,11 @@ public class AchievementManager : MonoBehaviour
     public AchievementTimed quickHands = new AchievementTimed("quick_hands", 1, 60f, 0f) { resetGroup = 2 };
     public AchievementPercent perfectBag = new AchievementPercent("perfect_bag", 3);
     public Achievement ratedGame = new Achievement("rated_game", 1);
-    public Achievement powerupsUsed = new Achievement("powerups_used", 25);
-    public Achievement levelsRestarted = new Achievement("levels_restarted", 20);
-    public Achievement critterCalmed = new Achievement("critter_calmed", 10);
+    // Themes made, themes made in any goal kind but 4, and theme matches made while a bag is
+    // being finished.
+    public Achievement themesMade = new Achievement("themes_made", 100);
+    public Achievement themesMadeOutsideGoal = new Achievement("themes_made_outside_goal", 50);
+    public Achievement themesWhileFinishing = new Achievement("themes_while_finishing", 10);
     public Achievement pack1Completed = new Achievement("pack1_completed", 20);
     public Achievement pack1Perfect = new Achievement("pack1_perfect", 20);
     public Achievement pack2Completed = new Achievement("pack2_completed", 20);
@@ -89,7 +91,7 @@ public class AchievementManager : MonoBehaviour
         s_Instance = this;
         all = new Achievement[] {
             crushedGroceries, everyType, fullBag, bagFinished, countdown, multiCrush, dayStreak, bestScore, bestLoad,
-            heavyBags, bagCombo, quickHands, perfectBag, ratedGame, powerupsUsed, levelsRestarted, critterCalmed,
+            heavyBags, bagCombo, quickHands, perfectBag, ratedGame, themesMade, themesMadeOutsideGoal, themesWhileFinishing,
             pack1Completed, pack1Perfect, pack2Completed, pack2Perfect, pack3Completed, pack3Perfect,
             pack7Completed, pack7Perfect, pack9Completed, pack9Perfect, pack10Completed, pack10Perfect,
             shopsCompleted, shopsPerfect };
@@ -419,5 +421,8 @@ public class AchievementManager : MonoBehaviour
     public static Achievement FullBag { get { return s_Instance != null ? s_Instance.fullBag : null; } }
     public static Achievement BagFinished { get { return s_Instance != null ? s_Instance.bagFinished : null; } }
     public static Achievement MultiCrush { get { return s_Instance != null ? s_Instance.multiCrush : null; } }
+    public static Achievement ThemesMade { get { return s_Instance != null ? s_Instance.themesMade : null; } }
+    public static Achievement ThemesMadeOutsideGoal { get { return s_Instance != null ? s_Instance.themesMadeOutsideGoal : null; } }
+    public static Achievement ThemesWhileFinishing { get { return s_Instance != null ? s_Instance.themesWhileFinishing : null; } }
     public static AchievementEventFlag Countdown { get { return s_Instance != null ? s_Instance.countdown : null; } }
 }

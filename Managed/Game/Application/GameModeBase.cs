@@ -142,6 +142,24 @@ public abstract class GameModeBase : MonoBehaviour
 
     // ---- Virtual steps.
 
+    // The level's score to the game service's leaderboard of the current pack, when the pack
+    // has one.
+    public virtual void ReportResults()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        string board = GameCenterReporter.GetLeaderboardId(flow != null ? flow.currentPack : null);
+        if (board.Length > 0)
+            GameCenterReporter.ReportScore(board, ObjectiveValue());
+    }
+
+    // The objective widget's value, else the goal's score, truncated.
+    protected int ObjectiveValue()
+    {
+        if (objective != null)
+            return (int)objective.Value();
+        return goal != null ? (int)goal.GetScore() : 0;
+    }
+
     public virtual bool IsPlayOver() { return finished; }
 
     // Asked by the bag after it finished.
@@ -588,6 +606,7 @@ public abstract class GameModeBase : MonoBehaviour
 
         EventDispatcher.Raise(new EventBase((int)GameEventKind.ResultsStarted));
         RecordResult();
+        ReportResults();
         LevelPack pack = levelInfo != null ? levelInfo.pack : null;
         ReportPackAchievements(pack != null ? pack.packNumber : 0);
         if (passed)

@@ -85,6 +85,7 @@ public class BaggingMode : GameModeBase
     public MoreScreen scoreScreen;
     public FloatingHint hint;
     public ThemeSelector themeSelector;
+    public LeaderboardScreen leaderboardScreen;
     public ShopScreen shopScreen;
     public List<GameObject> pendingGroceries = new List<GameObject>();
     public List<Powerup> activePowerups = new List<Powerup>();
@@ -100,6 +101,8 @@ public class BaggingMode : GameModeBase
 
     static BaggingMode s_Instance;
     static OverlayCallback s_BackToMenu;
+    static OverlayCallback s_Replay;
+    static System.Action<bool> s_ScoreSubmitted;
     GameEventHandler m_OnGroceryCrushed;
     PowerupCallback m_OnPowerupUsed;
 
@@ -199,6 +202,138 @@ public class BaggingMode : GameModeBase
     }
 
     public override bool ShouldSpawnNextBag() { return !finaleStarted; }
+
+    // ---- The level's screens.
+
+    public static readonly Vector3 LeaderboardPosition = new Vector3(-40f, 0f, 0f);
+    public static readonly Vector3 HideShift = new Vector3(-30f, 0f, 0f);
+
+    // The mode's own screens replace the base's: the level board parked out of view, the start
+    // card, the theme screen and the end card hidden, the pause menu closed.
+    public override void BuildResultsScreen()
+    {
+        if (assets == null)
+        {
+            Debug.LogError(name + ": the bagging mode has no assets; it has no screens");
+            return;
+        }
+        GameObject board = MakeScreen(assets.leaderboardScreenPrefab, LeaderboardPosition);
+        leaderboardScreen = board != null ? board.GetComponent<LeaderboardScreen>() : null;
+        GameObject card = MakeScreen(assets.hudPrefab, Vector3.zero);
+        hud = card != null ? card.GetComponent<GameHud>() : null;
+        if (hud != null)
+            StartCoroutine(HideScreenRoutine(hud));
+        GameObject themes = MakeScreen(assets.themeScreenPrefab, Vector3.zero);
+        themeScreen = themes != null ? themes.GetComponent<ThemeScreen>() : null;
+        if (themeScreen != null)
+            StartCoroutine(HideScreenRoutine(themeScreen));
+        GameObject pause = MakeScreen(assets.pauseMenuPrefab, Vector3.zero);
+        pauseMenu = pause != null ? pause.GetComponent<PauseMenu>() : null;
+        if (pauseMenu != null)
+            pauseMenu.Close();
+        GameObject end = MakeScreen(assets.resultsScreenPrefab, Vector3.zero);
+        scoreScreen = end != null ? end.GetComponent<MoreScreen>() : null;
+        if (scoreScreen != null)
+            scoreScreen.Hide();
+    }
+
+    GameObject MakeScreen(GameObject prefab, Vector3 at)
+    {
+        if (prefab == null)
+            return null;
+        GameObject made = Instantiate(prefab, at, Quaternion.identity) as GameObject;
+        if (made == null)
+            Debug.LogError(name + ": the screen prefab " + prefab.name + " made no game object");
+        else
+            made.SetActive(true);
+        return made;
+    }
+
+    // Moves the screen out of view to the left and deactivates it; the start card also lets go
+    // of the level board it holds. Ends in its first step.
+    public IEnumerator HideScreenRoutine(MonoBehaviour screen)
+    {
+        GameHud card = screen as GameHud;
+        if (card != null)
+            card.HideNow();
+        else if (screen != null)
+        {
+            screen.transform.Translate(HideShift, TransformSpace.WorldAxes);
+            screen.gameObject.SetActive(false);
+        }
+        yield break;
+    }
+
+    // The base's overlay, then the floating hint unless the first play's tutorial is to come;
+    // the themes stay off until then too.
+    public override void ShowOverlay()
+    {
+        base.ShowOverlay();
+        bool firstTutorial = !PassedBefore() && tutorialEnabled;
+        if (!firstTutorial && assets != null && assets.floatingHintPrefab != null)
+        {
+            GameObject made = Instantiate(assets.floatingHintPrefab) as GameObject;
+            hint = made != null ? made.GetComponent<FloatingHint>() : null;
+            if (hint == null)
+                Debug.LogError(name + ": the floating-hint prefab has no FloatingHint");
+        }
+        ThemeSelector.ThemesActive = !firstTutorial;
+    }
+
+    public override void OpenPauseScreen()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.Pause();
+        if (pauseMenu != null)
+            pauseMenu.Open();
+    }
+
+    // The level board moves the player's row to the new score; a moment later the end card
+    // counts the score and the coins of the level.
+    public override IEnumerator ResultsRoutine()
+    {
+        if (comboDisplay != null)
+            comboDisplay.SetPhase(4);
+        if (leaderboardScreen != null)
+            leaderboardScreen.RefreshOwnRow();
+        yield return new WaitForSeconds(0.2f);
+        if (s_Replay == null)
+            s_Replay = ReplayFromResults;
+        if (s_BackToMenu == null)
+            s_BackToMenu = BackToLevels;
+        if (scoreScreen != null)
+            scoreScreen.Show(ObjectiveValue(), levelSnapshot, coinsAtEnd - coinsAtStart, s_Replay, s_BackToMenu);
+    }
+
+    // The level again from its start, without its intro.
+    static void ReplayFromResults()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (flow != null)
+            flow.RestartLevel();
+    }
+
+    // The score to the pack's leaderboard, then to the social network; whatever the network
+    // answers, the level board then refreshes the player's standing among friends.
+    public override void ReportResults()
+    {
+        base.ReportResults();
+        if (s_ScoreSubmitted == null)
+            s_ScoreSubmitted = OnScoreSubmitted;
+        FacebookControl.SubmitScore(ObjectiveValue(), s_ScoreSubmitted);
+    }
+
+    static void OnScoreSubmitted(bool posted)
+    {
+        BaggingMode mode = s_Instance;
+        if (posted)
+            Debug.Log("Social network: the level's score " + (mode != null ? mode.ObjectiveValue() : 0).ToString(CultureInfo.InvariantCulture)
+                + " is published");
+        LeaderboardScreen board = mode != null && mode.leaderboardScreen != null ? mode.leaderboardScreen : LeaderboardScreen.Active;
+        if (board != null)
+            board.LoginFacebook();
+    }
 
     // ---- Intro.
 
@@ -907,13 +1042,6 @@ public class BaggingMode : GameModeBase
             }
         Tracking.LogScoreBracket(ObjectiveValue(), coinsAtEnd - coinsAtStart, counts);
         yield break;
-    }
-
-    int ObjectiveValue()
-    {
-        if (objective != null)
-            return (int)objective.Value();
-        return goal != null ? (int)goal.GetScore() : 0;
     }
 
     // ---- Listeners.

@@ -124,6 +124,12 @@ public class GroceryTheme
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds != null)
             sounds.PlaySoundDelayed(Resources.Load(MatchSoundPrefix + soundName, typeof(AudioClip)) as AudioClip, delay);
+        Achievement made = AchievementManager.ThemesMade;
+        if (made != null)
+            made.AddProgress(1);
+        Achievement outside = AchievementManager.ThemesMadeOutsideGoal;
+        if (mode != null && mode.goalKind != 4 && outside != null)
+            outside.AddProgress(1);
         EventDispatcher.Raise(new EventBase((int)(raisesAltEvent ? GameEventKind.MarkedThemeScored : GameEventKind.ThemeScored), this));
         return true;
     }
@@ -347,9 +353,10 @@ public class LevelManager : MonoBehaviour
                     }
                     if (!theme.TryScore(group, staggerDelay))
                         continue;
-                    // The achievement of theme matches made while the bag is being finished
-                    // waits for its achievement object.
                     staggerDelay += StaggerStep;
+                    Achievement finishing = AchievementManager.ThemesWhileFinishing;
+                    if (playState == 2 && finishing != null)
+                        finishing.AddProgress(1);
                 }
             }
         }

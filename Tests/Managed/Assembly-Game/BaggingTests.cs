@@ -245,6 +245,38 @@ namespace GameTests
             Assert.AreEqual(0.5f, levels.staggerDelay, "back to the first delay in the next frame");
         }
 
+        static readonly object[] ThemeAchievementCases =
+        {
+            // play state, goal kind, themes made, made outside goal kind 4, made while finishing
+            new object[] { 1, 0, 1, 1, 0 },
+            new object[] { 1, 4, 1, 0, 0 },
+            new object[] { 2, 0, 1, 1, 1 },
+            new object[] { 2, 4, 1, 0, 1 },
+        };
+
+        [TestCaseSource("ThemeAchievementCases")]
+        public void AMadeThemeCountsTowardsTheThemeAchievements(int playState, int goalKind, int made, int outside, int finishing)
+        {
+            GameObject holder = Keep(new GameObject("Achievements"));
+            using (new LogRecorder())
+                holder.AddComponent<AchievementManager>();
+            AchievementManager manager = AchievementManager.instance;
+            Assert.IsNotNull(manager);
+            foreach (Achievement a in new[] { manager.themesMade, manager.themesMadeOutsideGoal, manager.themesWhileFinishing })
+                a.progress = 0;
+            bagging.playState = playState;
+            bagging.goalKind = goalKind;
+            levels.themes = new[] { Theme("pair", 2, 3) };
+            List<QOB_Grocery> pair;
+            levels.EvaluateBag(Table(new[] { 2, 3 }, new[] { 0, 1 }, out pair));
+            Assert.AreEqual(1, levels.themes[0].totalCount, "the theme was made");
+            Assert.AreEqual(made, manager.themesMade.progress);
+            Assert.AreEqual(outside, manager.themesMadeOutsideGoal.progress);
+            Assert.AreEqual(finishing, manager.themesWhileFinishing.progress);
+            Assert.AreEqual(AchievementManager.Count, manager.all.Length, "the theme achievements are among the game's own");
+            CollectionAssert.Contains(manager.all, manager.themesWhileFinishing);
+        }
+
         [Test]
         public void ThemeRulesFollowTheirThemeById()
         {

@@ -1,3 +1,4 @@
+using System;
 using System.Collections;
 using System.Collections.Generic;
 using NUnit.Framework;
@@ -465,17 +466,29 @@ namespace GameTests
         [Test]
         public void TheSupportMailOpensOncePerTokenAndAFailedSendGivesItBack()
         {
-            Frames(1);
-            POINTER_INFO tap = Tap();
-            Frames(70);
-            results.OnFeedbackTap(ref tap);
-            Frames(70);
-            results.OnFeedbackTap(ref tap);
-            Assert.AreEqual(1, results.supportMailsOpened);
-            results.OnSupportMailResult(false);
-            Frames(70);
-            results.OnFeedbackTap(ref tap);
-            Assert.AreEqual(2, results.supportMailsOpened);
+            List<string> mails = new List<string>();
+            ExternalLinks.opener = mails.Add;
+            try
+            {
+                Frames(1);
+                POINTER_INFO tap = Tap();
+                Frames(70);
+                results.OnFeedbackTap(ref tap);
+                Frames(70);
+                results.OnFeedbackTap(ref tap);
+                Assert.AreEqual(1, results.supportMailsOpened);
+                results.OnSupportMailResult(false);
+                Frames(70);
+                results.OnFeedbackTap(ref tap);
+                Assert.AreEqual(2, results.supportMailsOpened);
+                Assert.AreEqual(2, mails.Count, "one mail per opening");
+                Assert.IsTrue(mails.TrueForAll(m => m.StartsWith("mailto:" + ExternalLinks.SupportAddress + "?subject=", StringComparison.Ordinal)),
+                    "to the support address");
+            }
+            finally
+            {
+                ExternalLinks.opener = Application.OpenURL;
+            }
         }
     }
 

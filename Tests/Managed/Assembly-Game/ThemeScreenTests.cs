@@ -95,6 +95,31 @@ namespace GameTests
         }
 
         [Test]
+        public void ACopyInTheRowIsAPictureWithoutButtonOrBadge()
+        {
+            GameObject template = Make("PowerupWithButton");
+            template.transform.position = new Vector3(0f, -1000f, 0f);
+            template.AddComponent<UIPushButton>();
+            template.AddComponent<QuadProbeSprite>();
+            PowerupA withButton = template.AddComponent<PowerupA>();
+            withButton.labelKey = "POWERUP_A";
+            Assert.IsNotNull(withButton.button);
+            Assert.IsNotNull(withButton.badge);
+            prefabs[0] = withButton;
+            StartMode(3, false, prefabs);
+            MakeScreen(3, 3);
+            PlayerData.SetCoins(100);
+            Open();
+            TapSlot(0);
+            Assert.AreEqual(1, screen.rowCopies.Count);
+            Powerup copy = screen.rowCopies[0];
+            Assert.IsNotNull(copy.button, "the copy has its own button");
+            Assert.IsFalse(copy.button.ControlEnabled, "the copy takes no taps");
+            Assert.IsTrue(copy.badge.IsHidden, "and shows no badge");
+            Assert.IsTrue(screen.slotPowerups[0].button.ControlEnabled, "the slot's own stays a button");
+        }
+
+        [Test]
         public void ChoosingReservesTheFirstPricesAndGivingBackReleasesTheLast()
         {
             StartMode(3, false, prefabs);

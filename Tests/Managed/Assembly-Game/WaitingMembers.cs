@@ -12,26 +12,10 @@ namespace GameTests
     {
         public static readonly string[] Lines =
         {
-            // The game mode's score report to the game service (its reporter).
-            "GameModeBase.ReportResults",
-            // The bagging mode's screens and the steps of the mode that drive them: the start card,
-            // theme screen and selector, pause menu, end card, floating hint, leaderboard screen, the
-            // level timer of the overlay and the coins of the level.
-            "BaggingMode.leaderboardScreen",
-            "BaggingMode.ReportResults", "BaggingMode.OpenPauseScreen", "BaggingMode.ResultsRoutine",
-            "BaggingMode.ShowOverlay", "BaggingMode.BuildResultsScreen", "BaggingMode.HideScreenRoutine",
-            
             // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
-            // shop's reports; of the content document, a fresh load; of the links, the support link;
-            // of the level board, its buttons; of the social network, the login and the stories.
+            // shop's reports.
             "BaggingMode.SetFeedbackColour",
-            "Tracking.LogShopOpened", "Tracking.LogShopItem", "JsonNetFile.LoadAsync", "ExternalLinks.GetSupportLink",
-            "LeaderboardScreen.SetButtonsEnabled",
-            "FacebookControl.PostScore", "FacebookControl.PostAchievement", "FacebookControl.RunWhenLoggedIn",
-            "Powerup.HideVisuals",
-            // The score's reports to the game service and the social network.
-            // The achievements of themes made, made outside goal kind 4, and made while a bag is finished.
-            "AchievementManager.themesMade", "AchievementManager.themesMadeOutsideGoal", "AchievementManager.themesWhileFinishing",
+            "Tracking.LogShopOpened", "Tracking.LogShopItem",
         };
     }
 

@@ -146,14 +146,32 @@ public static class BaggingCards
             sounds.PlaySound(mode.landingSound);
     }
 
+    // The mode's level board and its two login buttons.
+    public static MonoBehaviour ModeBoard()
+    {
+        BaggingMode mode = Mode();
+        return mode != null ? mode.leaderboardScreen : null;
+    }
+
+    public static void SetBoardButtons(MonoBehaviour board, bool on)
+    {
+        LeaderboardScreen screen = board as LeaderboardScreen;
+        if (screen != null)
+            screen.SetLoginButtonsEnabled(on);
+    }
+
+    // The popup callbacks the running mode installs again on resuming.
+    public static void RegisterPopupCallbacks()
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.RegisterPopupCallbacks();
+    }
+
     // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
-    // does: the marker's switch, its level board and the board's buttons, its colour feedback, and
-    // the popup callbacks it installs again on resuming.
+    // does: the marker's switch and its colour feedback.
     public static void SwitchMarker(GameObject marker, bool on) { }
-    public static MonoBehaviour ModeBoard() { return null; }
-    public static void SetBoardButtons(MonoBehaviour board, bool on) { }
     public static void ModeColour(Color c) { }
-    public static void RegisterPopupCallbacks() { }
 
     public static void PlayClick()
     {
@@ -171,20 +189,24 @@ public static class BaggingCards
 
     // ---- Services.
 
-    // A fresh load of the remote-content document; the document has no such request yet.
-    public static void ReloadContent() { }
+    // A fresh load of the remote-content document, when its copy is old enough.
+    public static void ReloadContent()
+    {
+        JsonNetFile content = PlayerData.GetContentDocument();
+        if (content != null)
+            content.RefreshIfStale();
+    }
 
     // The shop's analytics reports are not part of the tracker yet.
     public static void LogShopOpened(int balance) { }
     public static void LogShopItem(string key) { }
 
-    // The social network's control is not part of the game yet: nobody is logged in, and nothing
-    // is published.
-    public static bool SocialLoggedIn() { return false; }
-    public static void SocialLogin() { }
-    public static void PostScore(Action<bool> done) { }
-    public static void PostAchievement(Action<bool> done) { }
+    // The social network: its login, and the story a reward offer publishes.
+    public static bool SocialLoggedIn() { return FacebookControl.IsLoggedIn(); }
+    public static void SocialLogin() { FacebookControl.Login(); }
+    public static void PostScore(Action<bool> done) { FacebookControl.ShareStory(done); }
+    public static void PostAchievement(Action<bool> done) { FacebookControl.ShareStory(done); }
 
-    // The support link of the current level; the link service has no support link yet.
-    public static void OpenSupportLink() { }
+    // The support mail about the current level, named in the player's language.
+    public static void OpenSupportLink() { LevelScreens.OpenSupportMail(); }
 }

@@ -159,8 +159,19 @@ public class PauseMenu : MonoBehaviour
         FillRecord();
     }
 
+    // The player's social score while logged in to the social network (once the record arrives,
+    // if the menu is still up), else the level's best result.
     void FillRecord()
     {
+        if (FacebookControl.IsLoggedIn())
+        {
+            FacebookControl.WithCurrentUser(false, me =>
+            {
+                if (this != null && gameObject.activeInHierarchy && me != null)
+                    SetRecordText(me.score);
+            });
+            return;
+        }
         GameModeBase mode = GameRoot.CurrentMode();
         if (mode != null && mode.levelInfo != null)
             SetRecordText(mode.levelInfo.bestScore);

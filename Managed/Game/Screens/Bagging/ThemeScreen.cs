@@ -439,6 +439,9 @@ public class ThemeScreen : MonoBehaviour
                 made.transform.Translate(new Vector3(0f, 0f, 0.2f), TransformSpace.LocalAxes);
                 GameUtil.SetLayerRecursively(made, RowLayer);
                 copy = made.GetComponent<Powerup>();
+                // A copy in the row is a picture: no button, no badge.
+                if (copy != null)
+                    copy.DisableButton();
                 made.transform.localScale = Vector3.zero;
                 YqAnimScale.RunTo(made, YqAnimation.VALUE_MODE.Absolute, Vector3.one, YqAnimation.CircOut, 0.3f, 0f, null, null);
             }

@@ -40,6 +40,14 @@ public static class LevelScreens
 
     public static GameModeBase Mode() { return GameRoot.CurrentMode(); }
 
+    // The support mail about the running level, which it names in the player's language.
+    public static void OpenSupportMail()
+    {
+        GameModeBase mode = Mode();
+        string level = mode != null && mode.levelInfo != null ? TextTable.GetText(mode.levelInfo.labelText) : "";
+        ExternalLinks.ReportProblem(level);
+    }
+
     public static AudioClip LevelClip(string clipName)
     {
         ResourceHandle level = SoundLibrary.Level;

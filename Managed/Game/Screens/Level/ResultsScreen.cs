@@ -611,7 +611,7 @@ public class ResultsScreen : MonoBehaviour
             return;
         Tracking.LogScreenAction(8);
         supportMailsOpened += 1;
-        // The mail itself waits for the support link of the external links, which is not built yet.
+        LevelScreens.OpenSupportMail();
     }
 
     public void OnSupportMailResult(bool sent)
