@@ -302,6 +302,39 @@ namespace GameTests
     [TestFixture]
     public class PauseScreenTests : LevelFlowFixture
     {
+        [TestCase(11, true)]
+        [TestCase(8, false)]
+        public void TheAchievementsButtonComesOnlyWithTheSecondKindOfGameService(int platformCode, bool offered)
+        {
+            System.Func<int> savedPlatform = GameCenterReporter.platform;
+            GameCenterReporter.platform = () => platformCode;
+            try
+            {
+                GameObject edge = Keep(new GameObject(GameNames.RightEdgeMarker));
+                edge.transform.position = new Vector3(4f, 6f, 0f);
+                GameObject prefab = Keep(new GameObject("AchievementsPrefab"));
+                prefab.AddComponent<UIPushButton>();
+                prefab.transform.position = new Vector3(0f, -1000f, 0f);
+                GameObject host = Keep(new GameObject("Pause"));
+                host.SetActive(false);
+                GameOverScreen pause = host.AddComponent<GameOverScreen>();
+                pause.achievementsPrefab = prefab;
+                host.transform.position = new Vector3(0f, 0f, -16f);
+                host.SetActive(true);
+                Frames(1);
+                Assert.AreEqual(offered, pause.achievementsButton != null);
+                if (!offered)
+                    return;
+                Keep(pause.achievementsButton.gameObject);
+                Assert.AreEqual(new Vector3(4.3f, 6.3f, -16f), pause.achievementsButton.transform.position);
+                Assert.IsTrue(pause.achievementsButton.IsHidden, "hidden until the screen shows it");
+            }
+            finally
+            {
+                GameCenterReporter.platform = savedPlatform;
+            }
+        }
+
         [Test]
         public void PausingParksTheScreenInFrontAndResumeRestoresTheLevel()
         {
@@ -375,6 +408,44 @@ namespace GameTests
             IEnumerator open = results.Show(won, before, after);
             results.StartCoroutine(open);
             return results.ButtonsEnabled;
+        }
+
+        [Test]
+        public void AOneLevelPackWithALeaderboardOffersItWhileTheGameServiceIsReady()
+        {
+            results.leaderboardGroup = Group("BoardGroup");
+            results.leaderboardButton = Button("Board");
+            OrvelPluginTests.ServicePluginProbe.Reset();
+            OrvelPluginTests.ServicePluginProbe.SetJournalEnabled(true);
+            OrvelPluginTests.ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            GameCenterControl.Init();
+            GameCenterReporter.Init();
+            try
+            {
+                // levels in the pack, pack kind (5 has a leaderboard, 7 none), offered
+                int[][] cases = { new[] { 1, 5, 1 }, new[] { 3, 5, 0 }, new[] { 1, 7, 0 } };
+                foreach (int[] c in cases)
+                {
+                    Pack(c[0]).packKind = c[1];
+                    results.leaderboardGroup.localScale = Vector3.zero;
+                    Opened(true, new LevelInfo(), new LevelInfo());
+                    Frames(60);
+                    results.StopAllCoroutines();
+                    Assert.AreEqual(c[2] == 1 ? 1f : 0f, results.leaderboardGroup.localScale.x, 1e-3f, c[0] + " levels, kind " + c[1]);
+                }
+                Pack(1).packKind = 5;
+                POINTER_INFO tap = new POINTER_INFO { kind = (int)PointerEventKind.Tap };
+                results.OnLeaderboardTap(ref tap);
+                CollectionAssert.Contains(OrvelPluginTests.ServicePluginProbe.Journal(),
+                    "_gameCenterShowLeaderboardWithTimeScopeAndLeaderboardId(i2, \"" + GameCenterReporter.IdPrefix + "pack5\")");
+            }
+            finally
+            {
+                GameCenterReporter.Reset();
+                GameCenterControl.Reset();
+                OrvelPluginTests.ServicePluginProbe.SetJournalEnabled(false);
+                OrvelPluginTests.ServicePluginProbe.Reset();
+            }
         }
 
         [Test]

@@ -49,7 +49,8 @@ public class GameOverScreen : MonoBehaviour
             if (challengeCards != null)
                 challengeCards.Show(record);
         }
-        // The achievements button waits for the game service reporter, which is not built yet.
+        if (achievementsButton == null && GameCenterReporter.IsProviderSupported(2))
+            MakeAchievementsButton();
         if (m_OnResume == null)
         {
             m_OnResume = OnResumeTap;
@@ -117,6 +118,34 @@ public class GameOverScreen : MonoBehaviour
             flow.Resume();
         BannerAds.Hide();
         LevelIntroScreen.LeaveLevel();
+    }
+
+    // The game service's achievements button, at the right screen edge beside the screen, hidden
+    // until the screen shows it.
+    void MakeAchievementsButton()
+    {
+        GameObject made = achievementsPrefab != null ? Instantiate(achievementsPrefab) as GameObject : null;
+        achievementsButton = made != null ? made.GetComponent<UISpriteControl>() : null;
+        if (achievementsButton == null)
+        {
+            Debug.LogError("The pause screen's achievements prefab has no kit control; it offers no achievements button");
+            return;
+        }
+        made.transform.position = transform.position;
+        GameObject edge = GameObject.Find(GameNames.RightEdgeMarker);
+        if (edge != null)
+        {
+            Vector3 at = edge.transform.position;
+            made.transform.position = new Vector3(at.x + 0.3f, at.y + 0.3f, transform.position.z);
+        }
+        achievementsButton.SetInputHandler(OnAchievementsTap);
+        achievementsButton.Hide(true);
+    }
+
+    public void OnAchievementsTap(ref POINTER_INFO pointer)
+    {
+        if (pointer.kind == (int)PointerEventKind.Tap)
+            GameCenterReporter.ShowAchievements();
     }
 
     public void OnResumeTap(ref POINTER_INFO pointer)

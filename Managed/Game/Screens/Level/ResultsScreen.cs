@@ -58,7 +58,7 @@ public class ResultsScreen : MonoBehaviour
     // What the failure explanation created, for the screen's checks.
     public GameObject failurePart;
 
-    ControlInputDelegate m_OnBack, m_OnRetry, m_OnNext, m_OnFeedback;
+    ControlInputDelegate m_OnBack, m_OnRetry, m_OnNext, m_OnFeedback, m_OnLeaderboard;
 
     void Awake()
     {
@@ -324,7 +324,14 @@ public class ResultsScreen : MonoBehaviour
         LevelPack pack = flow != null ? flow.currentPack : null;
         if ((won && pack != null && pack.levels.Count > 1) || (pack != null && pack.IsNextUnlocked()))
             PopGroup(nextGroup, nextButton, m_OnNext, true);
-        // The leaderboard button waits for the game service reporter, which is not built yet.
+        // A one-level pack with a leaderboard offers it while the game service is ready.
+        if (pack != null && pack.levels.Count == 1 && GameCenterReporter.IsReady()
+            && !string.IsNullOrEmpty(GameCenterReporter.GetLeaderboardId(pack)))
+        {
+            if (m_OnLeaderboard == null)
+                m_OnLeaderboard = OnLeaderboardTap;
+            PopGroup(leaderboardGroup, leaderboardButton, m_OnLeaderboard, false);
+        }
         BannerAds.Show(false);
         RegisterOrientationCallbacks();
         if (won)
@@ -598,6 +605,23 @@ public class ResultsScreen : MonoBehaviour
             return;
         LevelScreens.PlayClick();
         ThroughInterstitial(Next);
+    }
+
+    public void OnLeaderboardTap(ref POINTER_INFO pointer)
+    {
+        if (pointer.kind != (int)PointerEventKind.Tap)
+            return;
+        LevelScreens.PlayClick();
+        GameFlow flow = GameRoot.get_GameFlow();
+        LevelPack pack = flow != null ? flow.currentPack : null;
+        string board = GameCenterReporter.GetLeaderboardId(pack);
+        if (string.IsNullOrEmpty(board))
+            return;
+        Tracking.LogScreenAction(pack.packKind == 5 ? 17 : pack.packKind == 6 ? 18 : 16);
+        if (GameCenterReporter.IsReady())
+            GameCenterReporter.ShowLeaderboard(board);
+        else
+            GameCenterReporter.ShowLeaderboards();
     }
 
     // At most one support mail per token, taps closer than a second apart ignored.
