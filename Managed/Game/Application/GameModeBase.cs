@@ -362,16 +362,21 @@ public abstract class GameModeBase : MonoBehaviour
         sounds.PlayMusic(key, null, clips.ToArray(), true, 0.5f, false);
     }
 
+    // The scene's bag (the object tagged as the bag) when the mode has none yet.
+    protected void FindSceneBag()
+    {
+        if (bag != null)
+            return;
+        GameObject tagged = GameUtil.FindWithTag(GameNames.BagTag);
+        if (tagged != null)
+            bag = tagged.GetComponent<BagController>();
+    }
+
     // Finds the bag (by tag) and hands it every grocery already in the scene; spawns one when
     // the scene has none.
     public virtual void SetupScene()
     {
-        if (bag == null)
-        {
-            GameObject tagged = GameUtil.FindWithTag(GameNames.BagTag);
-            if (tagged != null)
-                bag = tagged.GetComponent<BagController>();
-        }
+        FindSceneBag();
         if (bag == null)
         {
             SpawnProp();

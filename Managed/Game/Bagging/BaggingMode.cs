@@ -171,12 +171,7 @@ public class BaggingMode : GameModeBase
 
     public override void SetupScene()
     {
-        if (bag == null)
-        {
-            GameObject tagged = GameUtil.FindWithTag(GameNames.BagTag);
-            if (tagged != null)
-                bag = tagged.GetComponent<BagController>();
-        }
+        FindSceneBag();
         if (bag == null)
             return;
         PrefabLibrary prefabs = GameResources.get_Prefabs();
