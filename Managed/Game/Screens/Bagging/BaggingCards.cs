@@ -173,19 +173,9 @@ public static class BaggingCards
     public static void SwitchMarker(GameObject marker, bool on) { }
     public static void ModeColour(Color c) { }
 
-    public static void PlayClick()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
-    }
+    public static void PlayClick() { LevelScreens.PlayClick(); }
 
-    public static void PlayBack()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayBackSound();
-    }
+    public static void PlayBack() { LevelScreens.PlayBack(); }
 
     // ---- Services.
 
