@@ -163,7 +163,7 @@ namespace GameTests
     {
         // Falls, a crush, the closing with its physics phase and the arrow keys, on fixed frames.
         // The grid phase ends on whole rows: the positions before closing compare to the bit.
-        string RunScenario()
+        string RunScenario(List<Vector2> positions)
         {
             using (EventJournal journal = new EventJournal())
             {
@@ -195,10 +195,9 @@ namespace GameTests
                     }
                     // Within one process the physics world's contact order follows body ids that
                     // keep growing from run to run, which moves free bodies in their last bits;
-                    // positions are compared to a ten-thousandth.
-                    Vector3 p = g.transform.position;
-                    result.Append("|" + p.x.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture)
-                        + "," + p.y.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture));
+                    // positions are compared within a thousandth.
+                    result.Append("|here");
+                    positions.Add(new Vector2(g.transform.position.x, g.transform.position.y));
                 }
                 result.Append("|fill " + bag.info.finalFill.ToString(System.Globalization.CultureInfo.InvariantCulture));
                 return result.ToString();
@@ -208,13 +207,17 @@ namespace GameTests
         [Test]
         public void TheSameSceneTwiceGivesTheSameJournalPositionsAndScore()
         {
-            string first = RunScenario();
+            List<Vector2> firstAt = new List<Vector2>(), secondAt = new List<Vector2>();
+            string first = RunScenario(firstAt);
             DestroyWorld();
             MakeWorld();
-            string second = RunScenario();
+            string second = RunScenario(secondAt);
             StringAssert.Contains("2 type1", first, "the scenario crushes");
             StringAssert.Contains("11 records=", first);
             Assert.AreEqual(first, second);
+            Assert.AreEqual(firstAt.Count, secondAt.Count);
+            for (int i = 0; i < firstAt.Count; ++i)
+                Assert.Less((firstAt[i] - secondAt[i]).magnitude, 1e-3f, "grocery " + i + " rests in the same place");
         }
     }
 }

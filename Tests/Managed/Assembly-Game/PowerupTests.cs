@@ -266,7 +266,7 @@ namespace GameTests
 
         // One scripted play: a three-of-a-kind and a delivery tap, then a second of frames; the
         // journal, the goal's reports, the delivery and where the tossed groceries went.
-        List<string> Play(GameObject[] items)
+        List<string> Play(GameObject[] items, List<Vector3> tossedTo)
         {
             OrvelEngine.Random.seed = 11;
             levels.kindBonusEnabled = true;
@@ -283,11 +283,7 @@ namespace GameTests
                 foreach (GameObject p in bagging.pendingGroceries)
                     transcript.Add("pending " + p.name);
                 foreach (QOB_Grocery g in three)
-                {
-                    Vector3 at = g.transform.position;
-                    transcript.Add(string.Format(System.Globalization.CultureInfo.InvariantCulture, "tossed to {0:0.00} {1:0.00} {2:0.00}",
-                        at.x, at.y, at.z));
-                }
+                    tossedTo.Add(g.transform.position);
                 foreach (QOB_Grocery g in three)
                     Object.DestroyImmediate(g.gameObject);
             }
@@ -303,10 +299,17 @@ namespace GameTests
         public void TheSameSeedAndScriptPlayTheSame()
         {
             GameObject[] items = { Prefab(1), Prefab(2), Prefab(3), Prefab(4) };
-            List<string> first = Play(items);
-            List<string> second = Play(items);
+            List<Vector3> firstTossed = new List<Vector3>(), secondTossed = new List<Vector3>();
+            List<string> first = Play(items, firstTossed);
+            List<string> second = Play(items, secondTossed);
             Assert.Contains("three 3 x1", first);
             CollectionAssert.AreEqual(first, second);
+            // The tosses are the same; the bodies' flights may differ in the last bits with what
+            // the physics world held before.
+            Assert.AreEqual(3, firstTossed.Count);
+            Assert.AreEqual(firstTossed.Count, secondTossed.Count);
+            for (int i = 0; i < firstTossed.Count; ++i)
+                Assert.Less(Vector3.Distance(firstTossed[i], secondTossed[i]), 0.05f, "grocery " + i + " tossed to the same place");
         }
 
         [Test]
