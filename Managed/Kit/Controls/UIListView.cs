@@ -156,7 +156,7 @@ public partial class UIListView : MonoBehaviour, IUIObject, IYqDraggable
             mover.transform.localScale = Vector3.one;
         }
         SetupViewport();
-        lastRealTime = Time.realtimeSinceStartup;
+        lastRealTime = KitClock.Monotonic;
         cachedPosition = transform.position;
         cachedRotation = transform.rotation;
         cachedScale = transform.lossyScale;

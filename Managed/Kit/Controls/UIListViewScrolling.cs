@@ -15,7 +15,7 @@ public partial class UIListView
     protected float scrollDelta;
     protected float velocityLerpFactor;
     protected float lowVelocityLog = -4f;
-    protected float lastRealTime;
+    protected double lastRealTime;
     protected float frameTime;
     protected float sampleTimer;
     protected bool autoScrolling;
@@ -209,8 +209,8 @@ public partial class UIListView
     {
         if (newItems.Count > 0)
             PlacePending();
-        float now = Time.realtimeSinceStartup;
-        frameTime = now - lastRealTime;
+        double now = KitClock.Monotonic;
+        frameTime = (float)(now - lastRealTime);
         lastRealTime = now;
         sampleTimer += frameTime;
         if (transform.position != cachedPosition || Quaternion.Dot(transform.rotation, cachedRotation) <= 0.999999f

@@ -28,8 +28,10 @@ public partial class UIManager
     protected int rayButtonOverride;
     protected bool mouseButtonDown;
     protected int nextSequence;
-    protected float realTime;
-    protected float lastRealTime;
+    // Seconds on the kit's monotonic clock, kept in double: a float reading of a long session's
+    // clock would quantise the frame step.
+    protected double realTime;
+    protected double lastRealTime;
     protected float realDeltaTime;
     protected int lastPollFrame = -1;
     protected bool allocated;
@@ -170,8 +172,8 @@ public partial class UIManager
     {
         if (idle)
             return;
-        realTime = Time.realtimeSinceStartup;
-        realDeltaTime = realTime - lastRealTime;
+        realTime = KitClock.Monotonic;
+        realDeltaTime = (float)(realTime - lastRealTime);
         lastRealTime = realTime;
         int frame = Time.frameCount;
         if (lastPollFrame == frame)
