@@ -320,6 +320,19 @@ namespace
         return picked;
     }
 
+    // A dialog's panel: it grows in and shrinks out in 0.2 s.
+    nlohmann::json GrowingPanel()
+    {
+        auto scale = [](const char* name, double from, double to) {
+            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
+                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
+        };
+        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
+        return { { "script", "BasicPanel" },
+            { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
+                                                                  scale("DismissForward", 1, 0), named("DismissBack") } } } } } } };
+    }
+
     // The flow run's data folder: the start scene, the menu scene with its two screens and their
     // markers, and the message dialog's prefab in the resources (its panel grows it in and shrinks
     // it out in 0.2 s; its first button is a 3 × 1.5 push button under the dialog's red card).
@@ -342,18 +355,11 @@ namespace
             { "gameObjects", { camera, { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } },
                 { { "path", "Screens" } }, screen("Screens/Main", 1, "Markers/Main", true), screen("Screens/Packs", 3, "Markers/Packs", false),
                 { { "path", "Markers" } }, mainMarker, packMarker } } };
-        auto scale = [](const char* name, double from, double to) {
-            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
-                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
-        };
-        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
         const std::string at = "Popups/PopupMessage";
         nlohmann::json dialog = { { "path", at }, { "active", false },
             { "components",
                 { Transform(4, 8, 0),
-                    { { "script", "BasicPanel" },
-                        { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
-                                                                              scale("DismissForward", 1, 0), named("DismissBack") } } } } } } },
+                    GrowingPanel(),
                     { { "script", "PopupC" },
                         { "fields", { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
                                         { "firstButton", { { "ref", at + "/First" }, { "script", "UIPushButton" } } },
@@ -448,11 +454,6 @@ namespace
         const std::string at = "Popups/PopupReward";
         auto sprite = [&](const std::string& path) { return nlohmann::json{ { "ref", at + "/" + path }, { "script", "StaticSprite" } }; };
         auto text = [&](const std::string& path) { return nlohmann::json{ { "ref", at + "/" + path }, { "script", "SpriteText" } }; };
-        auto scale = [](const char* name, double from, double to) {
-            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
-                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
-        };
-        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
         auto button = [](const std::string& path, double x, const std::string& material) {
             return nlohmann::json{ { "path", path },
                 { "components", { Transform(x, -1.5, -0.5), Box(3, 1.5, 0.2, true),
@@ -465,9 +466,7 @@ namespace
         nlohmann::json box = { { "path", at }, { "active", false },
             { "components",
                 { Transform(4, 8, 0),
-                    { { "script", "BasicPanel" },
-                        { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
-                                                                              scale("DismissForward", 1, 0), named("DismissBack") } } } } } } },
+                    GrowingPanel(),
                     { { "script", "PopupWide" },
                         { "fields",
                             { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
