@@ -15,7 +15,10 @@
 //
 // The flow run: a start scene brings the game root up and moves to the main menu; the menu scene's
 // main-menu screen queues a dialog, an input script taps its first button, and the answer moves
-// the flow to the pack list, whose screen shows its marker.
+// the flow to the pack list, whose screen shows its marker. A second flow run queues the reward
+// box instead, announcing a level of a pack: an input script drags its lid open and taps the
+// opened box's first button, and the answer moves the flow to the pack list once the box has
+// withdrawn.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -24,6 +27,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -316,10 +320,23 @@ namespace
         return picked;
     }
 
+    // A dialog's panel: it grows in and shrinks out in 0.2 s.
+    nlohmann::json GrowingPanel()
+    {
+        auto scale = [](const char* name, double from, double to) {
+            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
+                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
+        };
+        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
+        return { { "script", "BasicPanel" },
+            { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
+                                                                  scale("DismissForward", 1, 0), named("DismissBack") } } } } } } };
+    }
+
     // The flow run's data folder: the start scene, the menu scene with its two screens and their
     // markers, and the message dialog's prefab in the resources (its panel grows it in and shrinks
     // it out in 0.2 s; its first button is a 3 × 1.5 push button under the dialog's red card).
-    std::string FlowScenes()
+    nlohmann::json FlowFolder()
     {
         nlohmann::json camera = MainCamera();
         camera["components"][0] = Transform(4, 8, -30);
@@ -338,18 +355,11 @@ namespace
             { "gameObjects", { camera, { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } },
                 { { "path", "Screens" } }, screen("Screens/Main", 1, "Markers/Main", true), screen("Screens/Packs", 3, "Markers/Packs", false),
                 { { "path", "Markers" } }, mainMarker, packMarker } } };
-        auto scale = [](const char* name, double from, double to) {
-            return nlohmann::json{ { "name", { { "kitText", name } } }, { "animTypes", { 9 } },
-                { "settings", { { { "mode", 2 }, { "duration", 0.2 }, { "vectorA", { from, from, from } }, { "vectorB", { to, to, to } } } } } };
-        };
-        auto named = [](const char* name) { return nlohmann::json{ { "name", { { "kitText", name } } } }; };
         const std::string at = "Popups/PopupMessage";
         nlohmann::json dialog = { { "path", at }, { "active", false },
             { "components",
                 { Transform(4, 8, 0),
-                    { { "script", "BasicPanel" },
-                        { "fields", { { "transitions", { { "transitions", { scale("BringInForward", 0, 1), named("BringInBack"),
-                                                                              scale("DismissForward", 1, 0), named("DismissBack") } } } } } } },
+                    GrowingPanel(),
                     { { "script", "PopupC" },
                         { "fields", { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
                                         { "firstButton", { { "ref", at + "/First" }, { "script", "UIPushButton" } } },
@@ -398,7 +408,104 @@ namespace
                     { "m_SavedProperties",
                         { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
                               { "second", { { "m_Texture", Ref("Textures/White") }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
-        return scene.dump();
+        return scene;
+    }
+
+    std::string FlowScenes() { return FlowFolder().dump(); }
+
+    nlohmann::json& MenuObject(nlohmann::json& folder, const std::string& path)
+    {
+        for (nlohmann::json& object : folder["levels"][1]["gameObjects"])
+            if (object["path"] == path)
+                return object;
+        throw std::runtime_error("no menu object " + path);
+    }
+
+    // A sprite of the kit: a rectangle about its centre in one material (the flat materials show
+    // their colour whatever the sprite's tint).
+    nlohmann::json Sprite(const std::string& path, double x, double y, double z, double width, double height,
+        const std::string& material, const std::string& layer = "")
+    {
+        nlohmann::json components = { Transform(x, y, z),
+            { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + material) } } } } },
+            { { "script", "StaticSprite" },
+                { "fields", { { "width", width }, { "height", height }, { "anchor", 4 }, { "framePixelOrigin", { 0, 7 } },
+                                { "framePixelSize", { 8, 8 } } } } } };
+        nlohmann::json sprite = { { "path", path }, { "components", components } };
+        if (!layer.empty())
+            sprite["layer"] = layer;
+        return sprite;
+    }
+
+    // The flow run's folder with the reward box instead of the message dialog: the main menu's
+    // screen announces a level of a two-level pack, and the pack list prints the pack it browses.
+    // The box stands at (4, 8) and grows in and shrinks out like the dialog. Closed, its red lid
+    // (6 × 2 at y 9.5, on the popup layer, 0.5 units of travel: open after 45 pixels of downward
+    // drag) covers the brown box below it; opened, its grey first button ("later") and its yellow
+    // second button ("play"), each 3 × 1.5, show side by side at y 6.5.
+    // The burst and the reward symbols are too small to cover anything.
+    std::string BoxFlowScenes()
+    {
+        nlohmann::json folder = FlowFolder();
+        nlohmann::json& main = MenuObject(folder, "Screens/Main");
+        main["components"][0]["fields"]["queueDialog"] = false;
+        main["components"][0]["fields"]["announceLevel"] = true;
+        MenuObject(folder, "Screens/Packs")["components"][0]["fields"]["printPack"] = true;
+        const std::string at = "Popups/PopupReward";
+        auto sprite = [&](const std::string& path) { return nlohmann::json{ { "ref", at + "/" + path }, { "script", "StaticSprite" } }; };
+        auto text = [&](const std::string& path) { return nlohmann::json{ { "ref", at + "/" + path }, { "script", "SpriteText" } }; };
+        auto button = [](const std::string& path, double x, const std::string& material) {
+            return nlohmann::json{ { "path", path },
+                { "components", { Transform(x, -1.5, -0.5), Box(3, 1.5, 0.2, true),
+                                    { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + material) } } } } },
+                                    { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 3.0 }, { "height", 1.5 } } } } } } };
+        };
+        nlohmann::json lid = Sprite("Closed/Lid", 0, 1.5, -0.6, 6, 2, "Type1", "Popup");
+        lid["components"].push_back(Box(6, 2, 0.2, true));
+        nlohmann::json glow = Cube("Prize/Glow", "Glow", 0, 0, 1, { 0.3, 0.3, 0.1 });
+        nlohmann::json box = { { "path", at }, { "active", false },
+            { "components",
+                { Transform(4, 8, 0),
+                    GrowingPanel(),
+                    { { "script", "PopupWide" },
+                        { "fields",
+                            { { "panel", { { "ref", at }, { "script", "BasicPanel" } } },
+                                { "firstButton", { { "ref", at + "/Opened/First" }, { "script", "UIPushButton" } } },
+                                { "secondButton", { { "ref", at + "/Opened/Second" }, { "script", "UIPushButton" } } },
+                                { "closedGroup", Ref(at + "/Closed") }, { "openedGroup", Ref(at + "/Opened") },
+                                { "lidCollider", { { "ref", at + "/Closed/Lid" }, { "component", "BoxCollider" } } },
+                                { "lidSprite", sprite("Closed/Lid") }, { "shrinkObject", Ref(at + "/Closed/Shrink") },
+                                { "boxSprite1", sprite("Closed/Shrink/Box") }, { "prizeObject", Ref(at + "/Prize") },
+                                { "glowRenderer", { { "ref", at + "/Prize/Glow" }, { "component", "MeshRenderer" } } },
+                                { "burstSprite", sprite("Burst") }, { "titleText", text("Title") }, { "amountText", text("Amount") },
+                                { "bodyText", text("Body") }, { "rewardIcon1", sprite("Symbol1") }, { "rewardIcon2", sprite("Symbol2") },
+                                { "rewardIcon3", sprite("Symbol3") }, { "iconAnchor", { { "ref", at + "/Anchor" }, { "component", "Transform" } } },
+                                { "lidTravel", { 0, -0.5 } } } } } } },
+            { "gameObjects",
+                { { { "path", "Closed" }, { "components", { Transform(0, 0, 0) } } }, lid,
+                    { { "path", "Closed/Shrink" }, { "components", { Transform(0, -1, 0) } } },
+                    Sprite("Closed/Shrink/Box", 0, 0, 0, 6, 2, "Belt"),
+                    { { "path", "Opened" }, { "components", { Transform(0, 0, 0) } } }, button("Opened/First", -1.75, "BagBack"),
+                    button("Opened/Second", 1.75, "Type4"), { { "path", "Prize" }, { "components", { Transform(-2.5, 2, 0.5) } } }, glow,
+                    Sprite("Burst", 0, 0, 0.8, 0.01, 0.01, "Sprite"), Sprite("Symbol1", -1, 3, -0.5, 0.01, 0.01, "Sprite"),
+                    Sprite("Symbol2", -1, 3, -0.5, 0.01, 0.01, "Sprite"), Sprite("Symbol3", -1, 3, -0.5, 0.01, 0.01, "Sprite"),
+                    { { "path", "Title" }, { "components", { Transform(0, 3, -0.5), { { "script", "SpriteText" } } } } },
+                    { { "path", "Amount" }, { "components", { Transform(1, 3, -0.5), { { "script", "SpriteText" } } } } },
+                    { { "path", "Body" }, { "components", { Transform(0, 0.5, -0.5), { { "script", "SpriteText" } } } } },
+                    { { "path", "Anchor" }, { "components", { Transform(0, 1, 0) } } } } } };
+        nlohmann::json& prefabs = folder["resources"]["prefabs"];
+        for (auto it = prefabs.begin(); it != prefabs.end(); ++it)
+            if ((*it)["path"] == "Popups/PopupMessage")
+            {
+                prefabs.erase(it);
+                break;
+            }
+        prefabs.push_back(std::move(box));
+        // The glow's own material: the box greys it on every opening.
+        nlohmann::json& assets = folder["resources"]["assets"];
+        assets.push_back({ { "path", "Shaders/Glow" }, { "class", "Shader" }, { "fields", { { "m_Script", ColourShader(kBagBack) } } } });
+        assets.push_back({ { "path", "Materials/Glow" }, { "class", "Material" }, { "fields", { { "m_Shader", Ref("Shaders/Glow") } } } });
+        return folder.dump();
     }
 
     bool SamePixels(const PngCapture& a, const PngCapture& b)
@@ -573,6 +680,40 @@ TEST(FlowRun, FromTheStartToTheMenuAndAScriptedTapOnAQueuedDialogReachesThePackL
     EXPECT_TRUE(Shows(dialog, -4, 8, dimmed)) << "the main menu's marker behind the dimmer";
     EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the dialog";
     EXPECT_FALSE(Shows(packs, 4, 9, kTypeColours[1])) << "the dialog has gone";
+    EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
+}
+
+TEST(FlowRun, FromTheStartToTheMenuTheRewardBoxDraggedOpenAndItsButtonTappedReachesThePackList)
+{
+    TemporaryFolder work;
+    // The lid is dragged 3 units (some 53 pixels) down from its middle; once the reveal has shown
+    // the opened box, its play button is tapped.
+    std::ostringstream input;
+    input << "3.0 touch a began " << Point(4, 9.5) << "\n";
+    for (int step = 1; step <= 6; ++step)
+        input << 3.0 + step * 0.1 << " touch a moved " << Point(4, 9.5 - step * 0.5) << "\n";
+    input << "3.8 touch a ended " << Point(4, 6.5) << "\n5.0 touch a began " << Point(5.75, 6.5) << "\n5.1 touch a ended "
+          << Point(5.75, 6.5) << "\n";
+    const PlayerRun run = PlayLevel(work, "box", BoxFlowScenes(), input.str(), 220, { 80, 140, 215 });
+    ASSERT_TRUE(run.ok) << run.printed;
+    // The box's answer waits for its withdraw, then leaves for the pack it announced.
+    const std::vector<std::string> expected = { "run: event 21 false", "run: event 22 MainMenu", "run: enter MainMenu from None",
+        "run: event 21 false", "run: event 22 PackSelect", "run: enter PackSelect from MainMenu", "run: current pack 7 of 2 levels" };
+    EXPECT_EQ(expected, Lines(run.printed, "run: ")) << run.printed;
+    const PngCapture& closed = run.captures[0];
+    const PngCapture& opened = run.captures[1];
+    const PngCapture& packs = run.captures[2];
+    EXPECT_TRUE(Shows(closed, 4, 9.5, kTypeColours[1])) << "the closed box's lid";
+    EXPECT_TRUE(Shows(closed, 4, 7, kBelt)) << "the box under the lid";
+    EXPECT_TRUE(Shows(closed, 5.75, 6.2, kBelt)) << "no button on the closed box";
+    const Rgb dimmed = { kTypeColours[3].r / 5, kTypeColours[3].g / 5, kTypeColours[3].b / 5 };
+    EXPECT_TRUE(Shows(closed, -4, 8, dimmed)) << "the main menu's marker behind the dimmer";
+    EXPECT_TRUE(Shows(opened, 5.75, 6.5, kTypeColours[4])) << "the opened box's play button";
+    EXPECT_TRUE(Shows(opened, 2.25, 6.5, kBagBack)) << "and its later button";
+    EXPECT_FALSE(Shows(opened, 4, 9.5, kTypeColours[1])) << "the lid has gone";
+    EXPECT_FALSE(Shows(opened, 4, 7, kBelt)) << "so has the box";
+    EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the box";
+    EXPECT_FALSE(Shows(packs, 5.75, 6.5, kTypeColours[4])) << "the box has gone";
     EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
 }
 #endif

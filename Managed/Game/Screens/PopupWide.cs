@@ -52,11 +52,12 @@ public class PopupWide : Popup
     public static readonly Color Grey = new Color(0.5f, 0.5f, 0.5f, 1f);
     static readonly Color Clear = new Color(1f, 1f, 1f, 0f);
 
+    bool homeKept;
+
     protected override void Awake()
     {
         layerMask = 1 << LayerMask.NameToLayer(PopupLayerName);
-        if (lidSprite != null)
-            lidHome = lidSprite.transform.localPosition;
+        KeepLidHome();
         if (lidTravel.y == 0f)
             Debug.LogError("Reward box: the lid has no travel; the box opens on the first move");
     }
@@ -179,8 +180,20 @@ public class PopupWide : Popup
             glowRenderer.sharedMaterial.color = Grey;
     }
 
+    // The lid's home is its place in the prefab. A box made from a prefab stored inactive wakes
+    // only when its first opening activates it, after the lid has been put back home: the home is
+    // kept before that, once.
+    void KeepLidHome()
+    {
+        if (homeKept || lidSprite == null)
+            return;
+        lidHome = lidSprite.transform.localPosition;
+        homeKept = true;
+    }
+
     public void ResetBox()
     {
+        KeepLidHome();
         closedGroup.SetActive(true);
         openedGroup.SetActive(false);
         amountText.Hide(false);

@@ -53,6 +53,10 @@ namespace GameTests
             PopupWide box = ShowBox(1);
             Settle();
             Vector3 home = box.lidHome;
+            // The box is made from an inactive prefab: it wakes only as its first opening
+            // activates it, and its lid's home is still its place in the prefab.
+            Assert.AreEqual(new Vector3(0f, 2f, 0f), home, "the lid's home");
+            Assert.AreEqual(home, box.lidSprite.transform.localPosition, "the opened box's lid is home");
             // Full travel: |lidTravel.y| * 100 = 200 pixels.
             box.lastTouch = new Vector3(10f, 300f, 0f);
             box.Drag(new Vector3(10f, 340f, 0f));
