@@ -981,7 +981,7 @@ public class BaggingMode : GameModeBase
             foreach (QOB_Grocery g in belt.groceries.ToArray())
                 if (g != null)
                     g.StopSound();
-            // The belt then slides out of view (the belt's slide-out is not built yet).
+            belt.SlideOut();
         }
         yield return new WaitForSeconds(0.5f);
         ResumePlay();

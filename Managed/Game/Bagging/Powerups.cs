@@ -361,7 +361,7 @@ public class PowerupD : Powerup
             yield break;
         if (mode.belt != null)
             mode.belt.SetSpeedFactor(beltFactor);
-        // The level timer's frozen flag is the in-game overlay's (a screen not built yet).
+        // Freezing the level timer waits for the overlay's timer of this mode, which is not built.
         CrushCountdown.PauseAll();
         ShowOverlay();
         yield return new WaitForSeconds(0.5f);
