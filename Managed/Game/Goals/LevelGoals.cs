@@ -1,6 +1,5 @@
 using System.Collections;
 using System.Collections.Generic;
-using System.Reflection;
 using OrvelEngine;
 
 // The four reward values of a counted reward item (a grocery theme scored by the level
@@ -20,22 +19,15 @@ public class RewardItem
         RewardItem reward = item as RewardItem;
         if (reward != null || item == null)
             return reward;
+        GroceryTheme theme = item as GroceryTheme;
+        if (theme == null)
+            return null;
         reward = new RewardItem();
-        bool any = false;
-        reward.rewardPoints = ReadInt(item, "scoreBonus", ref any);
-        reward.rewardPointsA = ReadInt(item, "goalBonus3", ref any);
-        reward.rewardSecondsF = ReadInt(item, "goalBonus4", ref any);
-        reward.rewardSecondsD = ReadInt(item, "goalBonus5", ref any);
-        return any ? reward : null;
-    }
-
-    static int ReadInt(object item, string field, ref bool any)
-    {
-        FieldInfo found = item.GetType().GetField(field, BindingFlags.Public | BindingFlags.Instance);
-        if (found == null || found.FieldType != typeof(int))
-            return 0;
-        any = true;
-        return (int)found.GetValue(item);
+        reward.rewardPoints = theme.scoreBonus;
+        reward.rewardPointsA = theme.goalBonus3;
+        reward.rewardSecondsF = theme.goalBonus4;
+        reward.rewardSecondsD = theme.goalBonus5;
+        return reward;
     }
 }
 

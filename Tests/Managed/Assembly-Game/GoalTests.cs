@@ -269,17 +269,12 @@ namespace GameTests
         }
 
         [Test]
-        public void ARewardOfAThemeReadsTheFourBonusesOfAnyItemThatHasThem()
+        public void ARewardOfAThemeReadsItsFourBonuses()
         {
-            RewardItem reward = RewardItem.From(new ThemeLike { scoreBonus = 4, goalBonus3 = 5, goalBonus4 = 6, goalBonus5 = 7 });
+            RewardItem reward = RewardItem.From(new GroceryTheme { scoreBonus = 4, goalBonus3 = 5, goalBonus4 = 6, goalBonus5 = 7 });
             Assert.AreEqual(new[] { 4, 5, 6, 7 }, new[] { reward.rewardPoints, reward.rewardPointsA, reward.rewardSecondsF, reward.rewardSecondsD });
             Assert.IsNull(RewardItem.From("no reward"));
             Assert.IsNull(RewardItem.From(null));
-        }
-
-        public class ThemeLike
-        {
-            public int scoreBonus, goalBonus3, goalBonus4, goalBonus5;
         }
     }
 
