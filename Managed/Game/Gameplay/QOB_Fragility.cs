@@ -611,15 +611,11 @@ public class QOB_Fragility : MonoBehaviour
     }
 
     // The mode classes that leave no broken replacement, by exact type name.
-    static readonly string[] s_ModesWithoutReplacement = { "BaggingMode", "GameModeC" };
-
+    // The bagging mode and mode C leave no broken replacement (their exact classes).
     static bool LeavesNoReplacement(GameModeBase mode)
     {
-        string typeName = mode.GetType().FullName;
-        foreach (string n in s_ModesWithoutReplacement)
-            if (typeName == n)
-                return true;
-        return false;
+        System.Type type = mode.GetType();
+        return type == typeof(BaggingMode) || type == typeof(GameModeC);
     }
 
     public void SpawnBrokenReplacement()
