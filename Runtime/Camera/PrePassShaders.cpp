@@ -175,6 +175,12 @@ const char kLighting[] =
 
 // Shadows of a directional light collected on screen: 1 lit, the shadow strength's complement
 // where the shadow map is nearer the light than the pixel.
+//
+// The second sub-shader ("RenderType" "Opaque") is the replacement the loop draws the forward
+// leftovers' depth with before the collection: it writes the normals buffer's encoding (world
+// normal, linear depth over far), so the collection finds a leftover where it is. The camera's
+// depth-texture shader would write the same depth into the depth buffer but its window depth
+// into the colour, which this shader would read as a linear depth nearly twice as far away.
 const char kCollectShadows[] =
     "Shader \"Hidden/Internal-PrePassCollectShadows\" {\n"
     "Properties { _ShadowMapTexture (\"\", 2D) = \"white\" {} }\n"
@@ -197,6 +203,24 @@ const char kCollectShadows[] =
     "  highp float stored = texture2D(_ShadowMapTexture, coord.xy).r;\n"
     "  gl_FragColor = vec4(stored < coord.z ? _LightShadowData.x : 1.0);\n"
     "}\n"
+    "#endif\n"
+    "\" } }\n"
+    "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"
+    "SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Fog { Mode Off }\n"
+    "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+    "varying highp vec4 normalAndDepth;\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex; attribute vec3 _glesNormal;\n"
+    "uniform mat4 glstate_matrix_mvp; uniform mat4 glstate_matrix_modelview0; uniform mat4 _World2Object;\n"
+    "uniform highp vec4 _ProjectionParams;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  normalAndDepth.xyz = (vec4(_glesNormal, 0.0) * _World2Object).xyz;\n"
+    "  normalAndDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "void main() { gl_FragColor = vec4(normalize(normalAndDepth.xyz) * 0.5 + 0.5, normalAndDepth.w); }\n"
     "#endif\n"
     "\" } }\n"
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"
