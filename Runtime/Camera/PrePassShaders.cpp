@@ -173,8 +173,9 @@ const char kLighting[] =
     PREPASS_LIGHT_PASS("Blend One One", "#define HDR_PASS 1\n")
     "}\nFallback Off }\n";
 
-// Shadows of a directional light collected on screen: 1 lit, the shadow strength's complement
-// where the shadow map is nearer the light than the pixel.
+// Shadows of a directional light collected on screen: red 1 lit, the shadow strength's complement
+// where the shadow map is nearer the light than the pixel; alpha the pixel's linear depth over the
+// far plane, which the soft-shadow blur compares so that it blends only pixels of one surface.
 //
 // The second sub-shader ("RenderType" "Opaque") is the replacement the loop draws the forward
 // leftovers' depth with before the collection: it writes the normals buffer's encoding (world
@@ -197,11 +198,12 @@ const char kCollectShadows[] =
     "uniform highp vec4 _ProjectionParams; uniform highp mat4 _CameraToWorld; uniform highp mat4 _World2Shadow;\n"
     "uniform highp vec4 _LightShadowData;\n"
     "void main() {\n"
-    "  highp float depth = texture2D(_CameraNormalsTexture, uv).w * _ProjectionParams.z;\n"
+    "  highp float storedDepth = texture2D(_CameraNormalsTexture, uv).w;\n"
+    "  highp float depth = storedDepth * _ProjectionParams.z;\n"
     "  highp vec3 worldPos = (_CameraToWorld * vec4(ray * (depth / ray.z), 1.0)).xyz;\n"
     "  highp vec4 coord = _World2Shadow * vec4(worldPos, 1.0);\n"
     "  highp float stored = texture2D(_ShadowMapTexture, coord.xy).r;\n"
-    "  gl_FragColor = vec4(stored < coord.z ? _LightShadowData.x : 1.0);\n"
+    "  gl_FragColor = vec4(stored < coord.z ? _LightShadowData.x : 1.0, 1.0, 1.0, storedDepth);\n"
     "}\n"
     "#endif\n"
     "\" } }\n"

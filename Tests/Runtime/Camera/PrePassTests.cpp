@@ -946,3 +946,58 @@ TEST_F(PrePassShadowTest, AWholeFrameUnderShadowedDirectionalSpotAndPointLights)
     EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
     EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "every map, the collected shadows and the buffers went back";
 }
+
+TEST_F(PrePassShadowTest, SoftDirectionalShadowsBlurWithinASurfaceAndNotAcrossDepth)
+{
+    // A directional light turned 30 degrees about y throws the caster's shadow (from 3 in front of
+    // the plane) 1.73 along x, so the plane's shadow runs out from under the caster's right edge
+    // to x = 2.73. The collected shadows are blurred with their depth: a small softness fade
+    // blends only pixels of one surface.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSoftOff = caps.renderingFlag2;
+    caps.renderingFlag2 = false;
+    Quality().shadows = 2;
+    for (const char* name : { "Hidden/Shadow-ScreenBlur", "Hidden/Shadow-ScreenBlurRotated" })
+        NewMappedShader(name, GetBuiltinImageShaderSource(name));
+    MakeReceiverAndCaster(Vector3f(0, 0, -3));
+    scenetest::TestLight& light = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 30, 0));
+    light.SetIntensity(0.5f);
+    GetLightManager()->SetMainLight(&light);
+
+    Vector3f left, right, casterEdge;
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(-3, 0, 0), left));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(5, 0, 0), right));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(1, 0, -3), casterEdge));
+    const int row = int(left.y);
+    const int x0 = int(left.x), x1 = int(right.x), edge = int(casterEdge.x) - 1;
+    light.shadowType = kShadowNone;
+    RenderFrame();
+    std::vector<int> reference;
+    for (int x = x0; x <= x1; ++x)
+        reference.push_back(Read(x, row)[0]);
+    // Light let through along the row, as a fraction of the unshadowed light.
+    auto fractions = [&](int shadowType, float softnessFade) {
+        light.shadowType = shadowType;
+        light.shadowSoftnessFade = softnessFade;
+        RenderFrame();
+        std::vector<float> out;
+        for (int x = x0; x <= x1; ++x)
+            out.push_back(float(Read(x, row)[0]) / float(std::max(1, reference[std::size_t(x - x0)])));
+        return out;
+    };
+    auto between = [](const std::vector<float>& values) {
+        return std::count_if(values.begin(), values.end(), [](float f) { return f > 0.5f && f < 0.9f; });
+    };
+    const std::vector<float> hard = fractions(kShadowHard, 0.01f);
+    ASSERT_EQ(between(hard), 0) << "hard shadows have no penumbra";
+    ASSERT_LT(*std::min_element(hard.begin(), hard.end()), 0.45f) << "the plane is shadowed";
+    const std::vector<float> soft = fractions(kShadowSoft, 0.01f);
+    EXPECT_GT(between(soft), 0) << "soft shadows blend their edge on the plane";
+    EXPECT_NEAR(soft[std::size_t(edge - x0)], 1.0f, 0.06f) << "the caster's edge stays clear of the plane's shadow behind it";
+    EXPECT_NEAR(soft.front(), 1.0f, 0.06f);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+    // A large fade blends across the depth step too.
+    const std::vector<float> across = fractions(kShadowSoft, 1.0f);
+    EXPECT_LT(across[std::size_t(edge - x0)], 0.95f) << "with a large fade the caster's edge picks up the shadow";
+    caps.renderingFlag2 = savedSoftOff;
+}
