@@ -216,6 +216,34 @@ TEST_F(PrePassTest, ADirectionalLightLightsThePrePassObjectByNDotL)
     }
 }
 
+TEST_F(PrePassTest, InHDRTheLightBufferAddsTheLightsThemselves)
+{
+    // The HDR buffer starts black and each light adds its light (the lighting shader's second
+    // pass); the final pass reads it as it is.
+    const std::string hdrObject = "Shader \"Test/PrePassHDR\" { SubShader { " +
+        GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+        GlslPass("PrePassFinal", "", "gl_FragColor = vec4(t.rgb, 1.0);") + " } }";
+    MapBuiltinShaders();
+    Camera& camera = MakePrePassCamera();
+    camera.SetHDR(true);
+    MakeQuad(*Material::CreateForShader(NewShader(hdrObject), 0));
+    scenetest::TestLight& front = AddLight(kLightDirectional, Vector3f(0, 0, -5));
+    front.SetColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    front.SetIntensity(0.5f);
+    scenetest::TestLight& slanted = AddLight(kLightDirectional, Vector3f(0, 0, -5), Vector3f(60, 0, 0));
+    slanted.SetColor(ColorRGBAf(0.25f, 0.5f, 0.5f, 1));
+    slanted.SetIntensity(0.5f);
+    RenderFrame();
+    ASSERT_TRUE(camera.IsHDRThisRender());
+    EXPECT_EQ(Loop(camera).GetDrawnLights().size(), 2u);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+    // cos 60 = 0.5 for the second light.
+    const auto pixel = Read(32, 24);
+    EXPECT_NEAR(pixel[0], (0.5f + 0.5f * 0.25f) * 255.0f, 4) << Describe(pixel);
+    EXPECT_NEAR(pixel[1], (0.25f + 0.5f * 0.5f) * 255.0f, 4) << Describe(pixel);
+    EXPECT_NEAR(pixel[2], (0.125f + 0.5f * 0.5f) * 255.0f, 4) << Describe(pixel);
+}
+
 TEST_F(PrePassTest, TheFinalPassAddsTheAmbientLight)
 {
     MapBuiltinShaders();
