@@ -1029,3 +1029,40 @@ TEST_F(PrePassShadowTest, SoftDirectionalShadowsBlurWithinASurfaceAndNotAcrossDe
     EXPECT_LT(across[std::size_t(edge - x0)], 0.95f) << "with a large fade the caster's edge picks up the shadow";
     caps.renderingFlag2 = savedSoftOff;
 }
+
+TEST_F(PrePassShadowTest, AShadowedFrameIntoARenderTextureMatchesTheScreen)
+{
+    // A camera drawing into a render texture (which reverses the winding): the normals and light
+    // buffers, the collected shadows and the final pass must agree on the target's orientation,
+    // so the frame read back from the texture equals the one on screen.
+    MakeReceiverAndCaster(Vector3f(0, 0, -3));
+    scenetest::TestLight& directional = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 60, 0));
+    directional.SetIntensity(0.25f);
+    GetLightManager()->SetMainLight(&directional);
+    scenetest::TestLight& spot = AddLocalShadowedLight(kLightSpot, Vector3f(-3, 2, -8));
+    spot.SetIntensity(0.4f);
+    const PlanePoint points[] = { { 5.2f, 0 }, { 4.7f, 0.6f }, { 3.5f, 2.5f }, { -4, 0 }, { 2.6f, -3 }, { 6, 4 } };
+    RenderFrame();
+    std::vector<int> screen;
+    for (const PlanePoint& p : points)
+        screen.push_back(PlaneAt(p.x, p.y));
+    EXPECT_LT(screen[0], screen[3] - 20) << "the directional shadow shows on screen";
+
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* target = pool.Acquire(64, 48, 24, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    m_Camera->SetTargetTexture(target);
+    // The screen turns blue and stays so: the frame goes into the texture.
+    RenderTexture::SetActiveTexture(nullptr);
+    const float blue[4] = { 0, 0, 1, 1 };
+    Device().Clear(kGfxClearColor, blue, 1.0f, 0);
+    RenderFrame();
+    RenderTexture::SetActiveTexture(target);
+    for (std::size_t k = 0; k < std::size(points); ++k)
+        EXPECT_NEAR(PlaneAt(points[k].x, points[k].y), screen[k], 4) << "point " << k;
+    RenderTexture::SetActiveTexture(nullptr);
+    EXPECT_GT(Read(32, 24)[2], 250) << Describe(Read(32, 24));
+    m_Camera->SetTargetTexture(nullptr);
+    pool.Release(target);
+    EXPECT_EQ(pool.GetTakenCount(), 0);
+}
