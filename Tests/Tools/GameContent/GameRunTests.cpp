@@ -19,7 +19,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <random>
+#include <set>
+#include <sstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -181,14 +185,36 @@ namespace
         return kept;
     }
 
-    TEST(GameRun, FromLaunchThroughALevelItsPauseScreenResultsAndRewardBoxToLevelTwoAndBackToTheMenu)
+    // The probed bundle, written once for the runs over it.
+    class ProbedGameRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Work = new TemporaryFolder();
+            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+                { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work), *s_Work / "Bundle" });
+            s_Built = built.status == 0;
+            if (!s_Built)
+                std::fprintf(stderr, "%s%s", built.output.c_str(), built.errors.c_str());
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Work;
+            s_Work = nullptr;
+        }
+        void SetUp() override { ASSERT_TRUE(s_Built) << "the probed bundle was not written"; }
+
+        static TemporaryFolder* s_Work;
+        static bool s_Built;
+    };
+    TemporaryFolder* ProbedGameRun::s_Work = nullptr;
+    bool ProbedGameRun::s_Built = false;
+
+    TEST_F(ProbedGameRun, FromLaunchThroughALevelItsPauseScreenResultsAndRewardBoxToLevelTwoAndBackToTheMenu)
     {
         TemporaryFolder work;
-        const std::string bundle = work / "Bundle";
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
-            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), bundle });
-        ASSERT_EQ(built.status, 0) << built.output << built.errors;
-
+        const std::string bundle = *s_Work / "Bundle";
         std::string frames = std::to_string(kBoxClosed) + "," + std::to_string(kBoxOpened);
         for (const Shot& s : kShots)
             frames += "," + std::to_string(s.frame);
@@ -240,6 +266,50 @@ namespace
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // Seeded random taps and drags over the whole view from launch, as a child let loose on the
+    // phone: the game never logs a fault and ends cleanly, and its saved data loads again.
+    TEST_F(ProbedGameRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
+    {
+        TemporaryFolder work;
+        const std::string bundle = *s_Work / "Bundle";
+        const char* seedText = std::getenv("ORVEL_MONKEY_SEED");
+        const char* framesText = std::getenv("ORVEL_MONKEY_FRAMES");
+        const unsigned seed = seedText != nullptr ? unsigned(std::strtoul(seedText, nullptr, 10)) : 77u;
+        const int frames = framesText != nullptr ? std::atoi(framesText) : 2000;
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> across(0, 319), down(0, 567), step(-40, 40), pause(0.15, 0.6), chance(0, 1);
+        std::ostringstream input;
+        input.setf(std::ios::fixed);
+        input.precision(3);
+        const double end = frames / 30.0 - 1;
+        int finger = 0;
+        for (double t = 0.5; t < end; t += pause(random))
+        {
+            const double x = across(random), y = down(random);
+            input << t << " touch f" << finger << " began " << x << " " << y << "\n";
+            if (chance(random) < 0.3)
+            {
+                for (int k = 1; k <= 4; ++k)
+                    input << t + 0.05 * k << " touch f" << finger << " moved " << std::clamp(x + step(random) * k, 0.0, 319.0) << " "
+                          << std::clamp(y + step(random) * k, 0.0, 567.0) << "\n";
+                t += 0.25;
+            }
+            input << t + 0.08 << " touch f" << finger++ << " ended " << x << " " << y << "\n";
+        }
+        const PlayerRun run = Play(work, bundle, "monkey", work / "Home", frames, input.str(), std::to_string(frames - 1));
+        ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.printed;
+        ExpectNoFaultLines(run.printed);
+        const std::vector<std::string> states = Lines(run.printed, "menu run: state ");
+        const std::set<std::string> reached(states.begin(), states.end());
+        std::printf("monkey, seed %u, %d frames: %zu state changes over %zu states\n", seed, frames, states.size(), reached.size());
+        EXPECT_GE(reached.size(), 2u) << "the taps went nowhere\n" << run.printed;
+
+        const PlayerRun again = Play(work, bundle, "after-monkey", work / "Home", 60, "", "59");
+        ASSERT_EQ(again.status, 0) << again.printed;
+        ExpectNoFaultLines(again.printed);
+        EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
     }
 #endif
 }
