@@ -268,6 +268,29 @@ namespace
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
     }
 
+    // The side panel's toggle opens its column on the press; its achievements button loads the
+    // achievements scene, whose Back returns to the main menu.
+    TEST_F(ProbedGameRun, TheSidePanelOpensTheAchievementsAndTheirBackReturnsToTheMenu)
+    {
+        TemporaryFolder work;
+        const char* const input = "1.0 touch a began 40 524\n1.1 touch a ended 40 524\n"   // the side panel's toggle
+                                  "2.0 touch b began 40 444\n2.1 touch b ended 40 444\n"   // the achievements button
+                                  "5.0 touch c began 20 44\n5.1 touch c ended 20 44\n";    // the achievements' back
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "achievements", work / "Home", 240, input, "50,140,230");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "6", "1" })) << run.printed;
+        const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
+        const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
+        const Spot card = { "achievements", 320, 128, { 150, 90, 220 } };
+        const PngCapture open = Capture(run, 50), achievements = Capture(run, 140), back = Capture(run, 230);
+        if (open.width != 640 || achievements.width != 640 || back.width != 640)
+            return;
+        EXPECT_TRUE(Shows(open, toggle) && Shows(open, button)) << "the open side panel";
+        EXPECT_TRUE(Shows(achievements, card) && !Shows(achievements, kMenuSpots[0])) << "the achievements scene";
+        EXPECT_TRUE(Shows(back, kMenuSpots[0]) && !Shows(back, card)) << "back on the main menu";
+    }
+
     // Seeded random taps and drags over the whole view from launch, as a child let loose on the
     // phone: the game never logs a fault and ends cleanly, and its saved data loads again.
     TEST_F(ProbedGameRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
