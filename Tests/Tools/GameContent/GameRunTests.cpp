@@ -268,27 +268,36 @@ namespace
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
     }
 
-    // The side panel's toggle opens its column on the press; its achievements button loads the
-    // achievements scene, whose Back returns to the main menu.
-    TEST_F(ProbedGameRun, TheSidePanelOpensTheAchievementsAndTheirBackReturnsToTheMenu)
+    // The settings button presents the settings panel, whose Back returns to the main menu; then
+    // the side panel's toggle opens its column on the press, its achievements button loads the
+    // achievements scene, and their Back returns to the main menu.
+    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelToTheAchievementsAndBack)
     {
         TemporaryFolder work;
-        const char* const input = "1.0 touch a began 40 524\n1.1 touch a ended 40 524\n"   // the side panel's toggle
-                                  "2.0 touch b began 40 444\n2.1 touch b ended 40 444\n"   // the achievements button
-                                  "5.0 touch c began 20 44\n5.1 touch c ended 20 44\n";    // the achievements' back
-        const PlayerRun run = Play(work, *s_Work / "Bundle", "achievements", work / "Home", 240, input, "50,140,230");
+        const char* const input = "1.0 touch a began 288 524\n1.1 touch a ended 288 524\n"   // the settings button
+                                  "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
+                                  "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
+                                  "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
+                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n";      // the achievements' back
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 400, input, "80,125,160,250,395");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
-        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "6", "1" })) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
+        const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
         const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
         const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
-        const Spot card = { "achievements", 320, 128, { 150, 90, 220 } };
-        const PngCapture open = Capture(run, 50), achievements = Capture(run, 140), back = Capture(run, 230);
-        if (open.width != 640 || achievements.width != 640 || back.width != 640)
-            return;
-        EXPECT_TRUE(Shows(open, toggle) && Shows(open, button)) << "the open side panel";
-        EXPECT_TRUE(Shows(achievements, card) && !Shows(achievements, kMenuSpots[0])) << "the achievements scene";
-        EXPECT_TRUE(Shows(back, kMenuSpots[0]) && !Shows(back, card)) << "back on the main menu";
+        const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
+        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false },
+            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true },
+            { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
+        for (const auto& check : checks)
+        {
+            const PngCapture capture = Capture(run, check.frame);
+            if (capture.width == 640 && capture.height == 1136)
+            {
+                EXPECT_EQ(Shows(capture, check.spot), check.shown) << check.spot.name << " at frame " << check.frame;
+            }
+        }
     }
 
     // Seeded random taps and drags over the whole view from launch, as a child let loose on the
