@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -120,6 +121,35 @@ namespace
         const PngCapture last = Capture(run, 299);
         EXPECT_TRUE(Shows(last, kMenuSpots[0])) << "the main menu's title";
         EXPECT_FALSE(Shows(last, kMenuSpots[1])) << "the pack list's card";
+    }
+
+    // A bundle with one file cut short: the player refuses what it cannot read with a logged line
+    // and goes on (or, for the global managers, fails its start with its start-up line), never
+    // crashing. One file of each kind, cut at a point of its own.
+    TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
+    {
+        const struct { const char* file; int percent; const char* logged; } cases[] = {
+            { "Data/mainData", 50, "engine intialization failed" },
+            { "Data/level0", 3, "Could not open the level file 'level0'" },
+            { "Data/sharedassets1.assets", 97, "" },
+            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing" },
+            { "Data/orvel default resources", 3, "" },
+        };
+        for (const auto& c : cases)
+        {
+            TemporaryFolder work;
+            const std::string bundle = work / "Bundle";
+            std::filesystem::copy(ORVEL_GAME_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+            const std::string cut = bundle + "/" + c.file;
+            ASSERT_TRUE(std::filesystem::exists(cut)) << cut;
+            std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * c.percent / 100);
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", bundle, "--frames", "60" }, { { "XDG_DATA_HOME", work / "Home" } });
+            const std::string printed = run.output + run.errors;
+            EXPECT_TRUE(run.status == 0 || (run.status == 1 && printed.find("engine intialization failed") != std::string::npos))
+                << c.file << " cut to " << c.percent << "%: status " << run.status << "\n" << printed;
+            EXPECT_NE(printed.find(c.logged), std::string::npos) << c.file << "\n" << printed;
+            EXPECT_EQ(printed.find("Exception"), std::string::npos) << c.file << "\n" << printed;
+        }
     }
 
 #if defined(ORVEL_GAME_PROBES_DIR)
