@@ -89,7 +89,7 @@ namespace
     // Everything the text table reads comes from the resources as the game's bundle has it: the
     // language list, the sheets under the sheets' folder and the configuration prefab naming the
     // sheets' font with its definition and material.
-    nlohmann::json TextScene(const std::string& switchTo)
+    nlohmann::json TextScene(const std::string& switchTo, const std::string& englishSheet = Sheet("English", "ABBA"))
     {
         nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
             { "components",
@@ -107,7 +107,7 @@ namespace
             return nlohmann::json { { "path", path }, { "class", "TextAsset" }, { "name", name }, { "fields", { { "m_Script", content } } } };
         };
         nlohmann::json assets = { text("Text/LanguageList", "LanguageList", "english;English;main\nfrench;French;other\n"),
-            text("Text/Sheets/english", "english", Sheet("English", "ABBA")), text("Text/Sheets/french", "french", Sheet("French", "CAVAC")),
+            text("Text/Sheets/english", "english", englishSheet), text("Text/Sheets/french", "french", Sheet("French", "CAVAC")),
             text("Fonts/Block", "Block", FontDefinition()),
             { { "path", "Textures/Block" }, { "class", "Texture2D" }, { "fields", Texture(kFontWidth, kFontHeight, FontTexels()) } },
             { { "path", "Textures/White" }, { "class", "Texture2D" }, { "fields", Texture(2, 2, white) } },
@@ -227,5 +227,30 @@ namespace
         EXPECT_GT(englishDark, 100);
         EXPECT_GT(frenchDark, 100);
         EXPECT_GT(differing, 50);
+    }
+
+    // A hostile sheet in the game's data: the English sheet, which the device's language asks
+    // for, breaks off inside its document. The game starts all the same, logs one line naming
+    // the sheet and where its reader stopped, and shows the other language.
+    TEST(TextScreen, AMalformedSheetIsLoggedOnceAndTheGameStartsInTheNextLanguage)
+    {
+        TemporaryFolder work;
+        const std::string broken = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sheet><name>English</name>\n<language>English</texts>\n";
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_TEXT_SCREEN_DIR, work.Write("broken.json", TextScene("", broken).dump()), work / "Bundle" });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "8" },
+            { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string output = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << output;
+        EXPECT_NE(output.find("Text screen language: French"), std::string::npos) << output;
+        std::size_t lines = 0, at = output.find("Language sheet 'english'");
+        for (; at != std::string::npos; at = output.find("Language sheet 'english'", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << output;
+        const std::size_t line = output.find("Language sheet 'english'");
+        ASSERT_NE(line, std::string::npos);
+        const std::string logged = output.substr(line, output.find('\n', line) - line);
+        EXPECT_NE(logged.find("line 3"), std::string::npos) << logged;
     }
 }
