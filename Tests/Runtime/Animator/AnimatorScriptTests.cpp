@@ -6,10 +6,6 @@
 
 #include "Tests/Runtime/Animator/AnimatorTestScene.h"
 
-#include "Runtime/BaseClasses/CallDelayed.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -79,32 +75,13 @@ void SetStaticString(const char* className, const char* fieldName, const std::st
     mono_field_static_set_value(vtable, field, mono_string_new(mono_domain_get(), text.c_str()));
 }
 
-double& Clock()
-{
-    static double now = 0.0;
-    return now;
-}
-double ReadClock() { return Clock(); }
-
 class AnimatorScriptTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartAnimatorScriptRuntime()) << "the fixture assemblies did not load";
-        Clock() = 10.0;
-        TimeManager::SetRealtimeSource(&ReadClock);
-        time = NewObjectWithLabel<TimeManager>(kMemManager);
-        AllocateAndRegisterInstanceID(time);
-        time->Reset();
-        time->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetManagerInContext(ManagerContext::kTimeManager, time);
-        delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
-        AllocateAndRegisterInstanceID(delayed);
-        SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
-        // The first frames after a reset advance by nominal steps.
-        Frame();
-        Frame();
+        loop.Start();
         SetStaticString("AnimatorCalls", "log", "");
     }
     void TearDown() override
@@ -115,21 +92,12 @@ protected:
             asset.Destroy();
         for (MonoScript* script : scripts)
             DestroySingleObject(script);
-        SetManagerInContext(ManagerContext::kDelayedCallManager, nullptr);
-        SetManagerInContext(ManagerContext::kTimeManager, nullptr);
-        DestroySingleObject(delayed);
-        DestroySingleObject(time);
-        TimeManager::SetRealtimeSource(nullptr);
+        loop.Stop();
         EXPECT_TRUE(GetAnimatorManager()->GetFrameList().empty());
     }
 
     // One frame of the player loop, 1/60 s later; its delta time.
-    float Frame()
-    {
-        Clock() += 1.0 / 60.0;
-        PlayerLoop();
-        return time->GetDeltaTime();
-    }
+    float Frame() { return loop.Frame(); }
     template<class Rig>
     RigAssets& MakeAssets(Rig& rig)
     {
@@ -167,8 +135,7 @@ protected:
         return all;
     }
 
-    TimeManager* time = nullptr;
-    DelayedCallManager* delayed = nullptr;
+    LoopManagers loop;
     std::deque<RigAssets> assets;
     std::deque<RigObject> objects;
     std::vector<MonoScript*> scripts;
