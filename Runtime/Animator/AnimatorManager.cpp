@@ -275,6 +275,7 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
     bool messagesSent = false;
     for (UInt32 k = 0; k < layers; ++k)
     {
+        bool sentInLayer = false;
         for (std::size_t h = 0; h < human.size(); ++h)
         {
             if (messagesSent && !IsLive(human[h], humanIDs[h]))
@@ -285,21 +286,29 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
             if (ik)
             {
                 animator->SendAnimatorIK(int(k));
-                messagesSent = true;
+                messagesSent = sentInLayer = true;
                 if (!IsLive(animator, humanIDs[h]))
                     continue;
             }
             animator->SetHumanFlag(ik);
             animator->SetWriteFlag(ik);
         }
-        if (messagesSent)
+        // The scripts may have destroyed Animators and bound transforms alike: the write-backs
+        // that follow use only what is still there.
+        if (sentInLayer)
+        {
             DropGone(human, humanIDs);
+            ResolveTransforms(human);
+        }
         RunGroup(scheduler, human, &Animator::RetargetJob);
         WriteSkeletons(scheduler, human);
         NotifyWritten(human);
     }
     if (messagesSent)
+    {
         DropGone(all, allIDs);
+        ResolveTransforms(all);
+    }
     WriteSkeletons(scheduler, all);
     for (Animator* animator : all)
         animator->FinishSecondPass(deltaTime);

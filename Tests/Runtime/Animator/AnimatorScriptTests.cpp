@@ -265,3 +265,36 @@ TEST_F(AnimatorScriptTest, ScriptsDestroyingAndDisablingAnimatorsInTheirMessages
     EXPECT_FALSE(survivor->GetAvatarMemory()->m_FirstEval);
     EXPECT_EQ("ik 1;ik 1;ik 1;", Log());
 }
+
+TEST_F(AnimatorScriptTest, TransformsDestroyedByAnIKScriptAreNotWrittenLaterInThePass)
+{
+    posarin_test::HumanRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::ControllerConstant* ikOnLayerOne = IKOnLayerOne(rig);
+    rigAssets.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), ikOnLayerOne);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), "Breaker");
+    AddScript(*object.root, "ChildBreaker");
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    SetStaticString("AnimatorCalls", "log", "");
+    Frame();
+    EXPECT_EQ("break 1;", Log());
+    // The write-backs after the message see the subtree gone: its entries resolve to nothing,
+    // the others to their live transforms.
+    const std::vector<SInt32>& bound = animator->GetSkeletonTransforms();
+    const std::vector<Transform*>& resolved = animator->GetResolvedTransforms();
+    ASSERT_EQ(bound.size(), resolved.size());
+    int gone = 0;
+    for (std::size_t i = 1; i < bound.size(); ++i)
+    {
+        Object* live = Object::IDToPointer(bound[i]);
+        EXPECT_EQ(live, static_cast<Object*>(resolved[i])) << "entry " << i;
+        gone += live == nullptr ? 1 : 0;
+    }
+    EXPECT_GT(gone, 0);
+    object.nodes.clear();
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    EXPECT_EQ("break 1;", Log());
+    EXPECT_EQ(std::vector<Animator*>{animator}, GetAnimatorManager()->GetFrameList());
+}
