@@ -220,15 +220,18 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
     if (firstPass)
     {
         std::vector<Animator*> ready;
+        std::vector<SInt32> readyIDs;
         ready.reserve(input.size());
-        for (Animator* animator : input)
-            if (animator->IsRuntimeReady())
-                ready.push_back(animator);
+        readyIDs.reserve(input.size());
+        for (std::size_t i = 0; i < input.size(); ++i)
+            if (input[i]->IsRuntimeReady())
+            {
+                ready.push_back(input[i]);
+                readyIDs.push_back(inputIDs[i]);
+            }
         for (Animator* animator : ready)
             animator->PrepareEvaluation(deltaTime);
         RunGroup(scheduler, ready, &Animator::EvaluateJob);
-        std::vector<SInt32> readyIDs;
-        TakeIDs(ready, readyIDs);
         for (std::size_t i = 0; i < ready.size(); ++i)
             if (IsLive(ready[i], readyIDs[i]))
                 ready[i]->ApplyMove();
