@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <cmath>
 #include <memory>
+#include <set>
 
 using namespace animator_test;
 
@@ -117,4 +119,39 @@ TEST_F(AnimatorLoopTest, TheHumanRigOnThePlayerLoopFollowsTheHost)
     RigObject& object = PoseLikeTheHost(rig, "Human", false, 30);
     EXPECT_TRUE(object.animator->IsHuman());
     EXPECT_EQ(3u, object.animator->GetLayerCount());
+}
+
+TEST_F(AnimatorLoopTest, AnAnimatorThatAnimatesPhysicsMovesInEachFixedStepTheOtherOnceAFrame)
+{
+    posarin_test::GenericRig rig;
+    rigAssets.Make(rig);
+    const posarin::Skeleton& skeleton = *rig.avatar->m_AvatarSkeleton.Get();
+    rigObjects.emplace_back();
+    RigObject& byFrame = rigObjects.back();
+    byFrame.Make(skeleton, "ByFrame");
+    rigObjects.emplace_back();
+    RigObject& byStep = rigObjects.back();
+    byStep.Make(skeleton, "ByStep");
+    byFrame.AddAnimator(rigAssets);
+    byStep.AddAnimator(rigAssets, Animator::kCullingAlwaysAnimate, true);
+    ASSERT_EQ(0, byFrame.animator->GetManagerIndex());
+    ASSERT_EQ(0, byStep.animator->GetPhysicsManagerIndex());
+    // Frames of 0.03 s hold one or two fixed steps of 0.02 s; the root walks 1 unit a second.
+    int steps = 0;
+    std::set<int> stepsPerFrame;
+    for (int f = 1; f <= 20; ++f)
+    {
+        const double fixedBefore = time->GetFixedTime().m_CurFrameTime;
+        const float frameZ = byFrame.nodes[0]->GetPosition().z;
+        const float stepZ = byStep.nodes[0]->GetPosition().z;
+        Frame(0.03);
+        const int stepped = int(std::lround((time->GetFixedTime().m_CurFrameTime - fixedBefore) / 0.02));
+        steps += stepped;
+        stepsPerFrame.insert(stepped);
+        EXPECT_NEAR(time->GetDeltaTime(), byFrame.nodes[0]->GetPosition().z - frameZ, 1e-4f) << f;
+        EXPECT_NEAR(0.02f * float(stepped), byStep.nodes[0]->GetPosition().z - stepZ, 1e-4f) << f;
+    }
+    EXPECT_EQ((std::set<int>{1, 2}), stepsPerFrame);
+    EXPECT_NEAR(30, steps, 1);
+    EXPECT_FALSE(byStep.animator->GetAvatarMemory()->m_FirstEval);
 }
