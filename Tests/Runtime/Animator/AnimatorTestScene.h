@@ -21,6 +21,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Posarin/BuiltinValues.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/EngineClasses.h"
 
 #include <gtest/gtest.h>
@@ -191,7 +192,8 @@ struct RigObject
 };
 
 // The managers a headless player loop needs for the Animator's frames: a time manager over a
-// stepped clock and the delayed-call manager, installed in the manager context from Start to Stop.
+// stepped clock and the delayed-call manager, installed in the manager context from Start to Stop,
+// and the engine's job scheduler with its workers as the player has it.
 struct LoopManagers
 {
     static double& Clock()
@@ -203,9 +205,13 @@ struct LoopManagers
 
     TimeManager* time = nullptr;
     DelayedCallManager* delayed = nullptr;
+    bool ownsScheduler = false;
 
     void Start()
     {
+        ownsScheduler = GetJobScheduler() == nullptr;
+        if (ownsScheduler)
+            CreateJobScheduler();
         Clock() = 10.0;
         TimeManager::SetRealtimeSource(&ReadClock);
         time = NewObjectWithLabel<TimeManager>(kMemManager);
@@ -231,6 +237,9 @@ struct LoopManagers
         delayed = nullptr;
         time = nullptr;
         TimeManager::SetRealtimeSource(nullptr);
+        if (ownsScheduler)
+            DestroyJobScheduler();
+        ownsScheduler = false;
     }
     // One PlayerLoop with the clock 1/60 s on; with played false the game clock stands still
     // (time scale 0) and the frame's delta is 0. The frame's delta time.
