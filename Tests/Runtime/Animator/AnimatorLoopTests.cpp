@@ -23,6 +23,10 @@ protected:
     void SetUp() override
     {
         StartAnimatorTestClasses();
+        // The passes' job groups on the engine's workers, as in the player.
+        ownsScheduler = GetJobScheduler() == nullptr;
+        if (ownsScheduler)
+            CreateJobScheduler();
         PhysicsTest::PhysicsFixture::SetUp();
     }
     void TearDown() override
@@ -32,6 +36,8 @@ protected:
         rigAssets.Destroy();
         PhysicsTest::PhysicsFixture::TearDown();
         EXPECT_TRUE(GetAnimatorManager()->GetFrameList().empty());
+        if (ownsScheduler)
+            DestroyJobScheduler();
     }
 
     // The rig under an Animator on the loop beside its host run with the loop's delta times, for
@@ -69,6 +75,7 @@ protected:
 
     RigAssets rigAssets;
     std::deque<RigObject> rigObjects;
+    bool ownsScheduler = false;
 };
 } // namespace
 
