@@ -171,11 +171,14 @@ void WriteSkeletons(JobScheduler* scheduler, const std::vector<Animator*>& list)
 void ResolveTransforms(const std::vector<Animator*>& list)
 {
     std::unordered_map<Transform*, Animator*> owners;
+    std::size_t bound = 0;
     for (Animator* animator : list)
     {
         animator->ResolveBoundTransforms();
         animator->SetWritesSerially(false);
+        bound += animator->GetResolvedTransforms().size();
     }
+    owners.reserve(bound);
     for (Animator* animator : list)
     {
         const std::vector<Transform*>& transforms = animator->GetResolvedTransforms();
