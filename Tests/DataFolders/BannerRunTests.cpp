@@ -5,6 +5,7 @@
 // after the load, with the delayed request pending.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <string>
