@@ -11,6 +11,8 @@
 // second tile opens level 2's intro; Back three times returns to the main menu. A second run over
 // the first run's saved data plays to level 1's results the same way, with the record carried over.
 
+#include "TestPaths.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
