@@ -19,6 +19,10 @@
 // box instead, announcing a level of a pack: an input script drags its lid open and taps the
 // opened box's first button, and the answer moves the flow to the pack list once the box has
 // withdrawn.
+//
+// The level runner's run: a mode-D level of a catalogued pack is played from its intro to its
+// results by taps and drags alone; its record is written to the configuration document, and a
+// later start of the same install reads it back.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -26,6 +30,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -508,6 +514,123 @@ namespace
         return folder.dump();
     }
 
+
+    // The level runner's run: a mode-D level started directly (the catalogue's pack 1 names it
+    // twice, so its second level is the same scene), with the intro, results, pause and overlay
+    // screens of the UI library, a meter of 30/100/1000 points, a goal paying a grocery's ten
+    // points when it is released into the bag, and the belt run's belt standing still with the
+    // first three types laid on it. Screens come up at (0, 0, -16), in front of the bag and belt,
+    // seen by a camera 30 units back; the intro's yellow card and the results' orange card sit
+    // above the bag, the results' three stars (grown from nothing when lit) below them.
+    constexpr Rgb kIntroCard = { 230, 200, 40 };
+    constexpr Rgb kResultsCard = { 240, 130, 30 };
+    constexpr Rgb kStar = { 250, 240, 120 };
+
+    nlohmann::json PushButton(const std::string& path, double x, double y, double w, double h, const std::string& material)
+    {
+        return { { "path", path },
+            { "components", { Transform(x, y, -0.5), Box(w, h, 0.2, true),
+                                { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + material) } } } } },
+                                { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", w }, { "height", h } } } } } } };
+    }
+
+    nlohmann::json ButtonRef(const std::string& path) { return { { "ref", path }, { "script", "UIPushButton" } }; }
+
+    nlohmann::json Screens()
+    {
+        nlohmann::json intro = { { "path", "Screens/Intro" },
+            { "components", { Transform(0, 0, 0), { { "script", "LevelIntroScreen" },
+                { "fields", { { "playButton", ButtonRef("Screens/Intro/Play") }, { "backButton", ButtonRef("Screens/Intro/Back") } } } } } },
+            { "gameObjects", { Cube("Card", "IntroCard", 4, 11, 0, { 8, 2, 0.2 }), PushButton("Play", 8, 5, 4, 2, "Type4"),
+                                 PushButton("Back", 0, 5, 3, 1.5, "BagBack") } } };
+        nlohmann::json starRefs = nlohmann::json::array();
+        nlohmann::json results = { { "path", "Screens/Results" }, { "gameObjects", { Cube("Card", "ResultsCard", 4, 11, 0, { 8, 2, 0.2 }),
+            PushButton("Back", 0, 4, 3, 1.5, "BagBack"), PushButton("Retry", 4, 4, 3, 1.5, "BagBack"), PushButton("Next", 8, 4, 3, 1.5, "Type4") } } };
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string star = "Star" + std::to_string(i + 1);
+            starRefs.push_back({ { "ref", "Screens/Results/" + star }, { "component", "Transform" } });
+            results["gameObjects"].push_back({ { "path", star }, { "components", { Transform(1 + 3 * i, 8, 0) } } });
+            results["gameObjects"].push_back(Cube(star + "/Shape", "Star", 0, 0, 0, { 1.5, 1.5, 0.2 }));
+        }
+        results["components"] = { Transform(0, 0, 0), { { "script", "ResultsScreen" },
+            { "fields", { { "backButton", ButtonRef("Screens/Results/Back") }, { "retryButton", ButtonRef("Screens/Results/Retry") },
+                            { "nextButton", ButtonRef("Screens/Results/Next") }, { "stars", starRefs } } } } };
+        nlohmann::json pause = { { "path", "Screens/Pause" },
+            { "components", { Transform(0, 0, 0), { { "script", "GameOverScreen" }, { "fields", { { "resumeButton", ButtonRef("Screens/Pause/Resume") } } } } } },
+            { "gameObjects", { PushButton("Resume", 4, 8, 3, 1.5, "BagBack") } } };
+        nlohmann::json overlay = { { "path", "Screens/Overlay" },
+            { "components", { Transform(0, 0, 0), { { "script", "InGameOverlay" },
+                { "fields", { { "pauseButton", ButtonRef("Screens/Overlay/Pause") }, { "restartButton", ButtonRef("Screens/Overlay/Restart") },
+                                { "hudAnchor", { { "ref", "Screens/Overlay/Hud" }, { "component", "Transform" } } } } } } } },
+            { "gameObjects", { PushButton("Pause", 16, 3, 2, 2, "BagBack"), PushButton("Restart", 16, 6, 2, 2, "BagBack"),
+                                 { { "path", "Hud" }, { "components", { Transform(14, 10, 0) } } } } } };
+        return { intro, results, pause, overlay, { { "path", "Screens/MeterView" } } };
+    }
+
+    std::string RunnerLevel()
+    {
+        nlohmann::json camera = MainCamera();
+        camera["components"][0] = Transform(4, 8, -30);
+        nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
+            { { "path", "Trace" }, { "components", { { { "script", "LevelRecordTrace" } } } } },
+            { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } }, camera };
+        AddBag(objects);
+        objects.push_back({ { "path", "Belt" }, { "tag", "Belt" },
+            { "components",
+                { Transform(4, 15, 0), Box(26, 1, 2),
+                    { { "script", "ConveyorBelt" },
+                        { "fields", { { "endTrigger", { { "ref", "Belt/End" }, { "component", "BoxCollider" } } } } } },
+                    { { "script", "GrocerySpawner" } } } } });
+        objects.push_back(Cube("Belt/Surface", "Belt", 0, -0.5, 0.6, { 26, 1, 0.2 }));
+        objects.push_back({ { "path", "Belt/End" }, { "components", { Transform(12.5, 0.5, 0), Box(1.5, 1, 2, true) } } });
+        objects.push_back({ { "path", "RandomEvents" }, { "tag", "RandomEvents" },
+            { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { Ref("Delivery") } } } } } } } });
+        objects.push_back({ { "path", "Delivery" },
+            { "components",
+                { { { "script", "RandomEventTrigger" },
+                    { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3") } } } } } } } });
+        objects.push_back({ { "path", "Mode" },
+            { "components",
+                { Transform(0, 0, 0),
+                    { { "script", "TuningData" },
+                        { "fields", { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 1000.0 }, { "beltMaxSpeed", 0.0 } } } },
+                    { { "script", "GameModeD" }, { "fields", { { "bagFinishDelay", 1.5 } } } }, { { "script", "LevelGoalH" } } } } });
+        objects.push_back({ { "path", "LevelSetup" }, { "tag", "LevelSetup" },
+            { "components", { { { "script", "HudMeter" }, { "fields", { { "threshold1", 30 }, { "threshold2", 100 }, { "threshold3", 1000 } } } },
+                                { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudMeter" } } } } } } } } });
+        nlohmann::json prefabs = nlohmann::json::array();
+        for (int type = 1; type <= 3; ++type)
+        {
+            nlohmann::json prefab = GroceryPrefab(type);
+            prefab["components"][2]["fields"]["record"]["reservedValue"] = 10;
+            prefabs.push_back(std::move(prefab));
+        }
+        nlohmann::json level = { { "name", "Levels/Aisle.level" }, { "gameObjects", objects }, { "prefabs", prefabs } };
+        nlohmann::json assets = Materials(4);
+        auto colour = [&](const std::string& name, const Rgb& c) {
+            assets.push_back({ { "path", "Shaders/" + name }, { "class", "Shader" }, { "fields", { { "m_Script", ColourShader(c) } } } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" }, { "fields", { { "m_Shader", Ref("Shaders/" + name) } } } });
+        };
+        colour("IntroCard", kIntroCard);
+        colour("ResultsCard", kResultsCard);
+        colour("Star", kStar);
+        nlohmann::json scene = RunScene(level, assets);
+        nlohmann::json& resources = scene["resources"];
+        resources["assets"] = assets;
+        resources["assets"].push_back({ { "path", "Packs/Corner" }, { "class", "TextAsset" },
+            { "fields", { { "m_Script", "Corner\npack=1\n[Aisle]\n[Aisle]\n" } } } });
+        resources["prefabs"][0]["components"][2]["fields"] = { { "introScreenPrefab", Ref("Screens/Intro") },
+            { "resultsScreenPrefab", Ref("Screens/Results") }, { "pauseScreenPrefab", Ref("Screens/Pause") },
+            { "overlayPrefab", Ref("Screens/Overlay") }, { "meterViewPrefab", Ref("Screens/MeterView") } };
+        for (nlohmann::json& screen : Screens())
+            resources["prefabs"].push_back(std::move(screen));
+        resources["prefabs"].push_back({ { "path", "LevelCatalogue" },
+            { "components", { { { "script", "LevelCatalogue" },
+                { "fields", { { "definitions", { { { "description", Ref("Packs/Corner") }, { "buildLevel", 2 } } } } } } } } } });
+        return scene.dump();
+    }
+
     bool SamePixels(const PngCapture& a, const PngCapture& b)
     {
         return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
@@ -715,5 +838,91 @@ TEST(FlowRun, FromTheStartToTheMenuTheRewardBoxDraggedOpenAndItsButtonTappedReac
     EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the box";
     EXPECT_FALSE(Shows(packs, 5.75, 6.5, kTypeColours[4])) << "the box has gone";
     EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
+}
+// The level runner // The level runner end to end: the mode-D level starts directly in its scene, its intro comes up,
+// a tap on the intro's play starts it, three drags lay the belt's groceries in the bag, and the
+// last one settling finishes the bag; the results count the 30 points and the bag's speed bonus
+// of 500 up against 30/100/1000 and light two stars, and a tap on next plays the pack's second
+// level, whose intro comes up. The journal has every gameplay event in order, the captures show
+// the intro, the results with their two lit stars and the second intro, the configuration file
+// holds the record; a second run from a fresh install repeats all of it exactly, and a third run
+// over the first run's saved data reads the record back with the second level open.
+TEST(LevelRunnerRun, AModeDLevelPlayedFromItsIntroToItsResultsIsRecordedAndReadBack)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    input << "2.0 touch a began " << Point(8, 5) << "\n2.1 touch a ended " << Point(8, 5) << "\n";
+    const double slots[3] = { 15, 12.5, 10 };
+    const double drops[3][2] = { { 1.5, 3 }, { 5.5, 3 }, { 1.5, 6 } };
+    for (int i = 0; i < 3; ++i)
+    {
+        const double t = 3.0 + i;
+        input << t << " touch a began " << Point(slots[i], 15.5) << "\n" << t + 0.1 << " touch a moved " << Point(8, 10) << "\n"
+              << t + 0.2 << " touch a moved " << Point(drops[i][0], drops[i][1] + 1) << "\n" << t + 0.3 << " touch a moved "
+              << Point(drops[i][0], drops[i][1]) << "\n" << t + 0.5 << " touch a ended " << Point(drops[i][0], drops[i][1]) << "\n";
+    }
+    input << "13.0 touch a began " << Point(8, 4) << "\n13.1 touch a ended " << Point(8, 4) << "\n";
+    // Captures at 30 frames a second: the first intro, the results, the second intro.
+    const std::vector<int> frames = { 50, 360, 560 };
+    const std::string level = RunnerLevel();
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 600, frames);
+    ASSERT_TRUE(first.ok) << first.printed;
+
+    // The mode answers kind 4 by closing the bag at once, so the journal (listening after the
+    // mode) prints the closing inside the dispatch of 4, before it. The second level's set-up
+    // follows from the flow's move to it.
+    const std::vector<std::string> expected = { "journal: 15", "journal: 21 false", "journal: 22 Playing", "journal: 0 type1",
+        "journal: 0 type2", "journal: 0 type3", "journal: 16", "journal: 13", "journal: 1 type1", "journal: 1 type2", "journal: 1 type3",
+        "journal: 10 records=3 crushed=0 fill=0", "journal: 4", "journal: 11 records=3 crushed=0 fill=3.125",
+        "journal: 12 records=3 crushed=0 fill=3.125", "journal: 14 RuleEventInfo", "journal: 17 true", "journal: 18", "journal: 21 false",
+        "journal: 22 Playing", "journal: 15", "journal: 0 type1", "journal: 0 type2", "journal: 0 type3" };
+    EXPECT_EQ(expected, first.journal) << first.printed;
+    auto untimed = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            kept.push_back(line.substr(0, line.rfind(" at frame ")));
+        return kept;
+    };
+    const std::vector<std::string> steps = untimed(Lines(first.printed, "runner: "));
+    const std::vector<std::string> expectedSteps = { "runner: intro of level 1 up", "runner: playing",
+        "runner: results: passed True, score 530, stars 110, new best True, record wins 1 stars 2 best 530", "runner: intro of level 2 up" };
+    EXPECT_EQ(expectedSteps, steps) << first.printed;
+    const std::vector<std::string> fresh = { "saved: pack 1 level 1: wins 0 losses 0 stars 0 best 0, next locked",
+        "saved: pack 1 level 2: wins 0 losses 0 stars 0 best 0, next none" };
+    EXPECT_EQ(fresh, Lines(first.printed, "saved: ")) << first.printed;
+
+    // The intro's card above the bag; the results' card and two of their three stars; the intro
+    // of the second level.
+    EXPECT_TRUE(Shows(first.captures[0], 4, 11, kIntroCard)) << "the first intro";
+    EXPECT_FALSE(Shows(first.captures[0], 4, 11, kResultsCard));
+    const PngCapture& results = first.captures[1];
+    EXPECT_TRUE(Shows(results, 4, 11, kResultsCard)) << "the results";
+    EXPECT_TRUE(Shows(results, 1, 8, kStar)) << "the first star";
+    EXPECT_TRUE(Shows(results, 4, 8, kStar)) << "the second star";
+    EXPECT_FALSE(Shows(results, 7, 8, kStar)) << "no third star";
+    EXPECT_TRUE(Shows(first.captures[2], 4, 11, kIntroCard)) << "the second intro";
+
+    // The record in the configuration document, the second level opened by the pass.
+    std::ifstream file(work / "firstHome" + "/orvel-player/Documents/GameConfig.txt");
+    const std::string config((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* entry : { "1-0_wins<:>1<:>System.Int32<;>", "1-0_stars<:>2<:>System.Int32<;>", "1-0_best<:>530<:>System.Int32<;>",
+             "1-0_losses<:>0<:>System.Int32<;>", "1-1_open<:>True<:>System.Boolean<;>" })
+        EXPECT_NE(config.find(entry), std::string::npos) << entry << " in\n" << config;
+
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 600, frames);
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.finals, second.finals) << "where the groceries came to rest, to the bit";
+    EXPECT_EQ(steps, untimed(Lines(second.printed, "runner: "))) << second.printed;
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+
+    // The first run's install, started again: the level's record read back, the next level open.
+    const ChildRun again = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "firstBundle", "--frames", "10" },
+        { { "XDG_DATA_HOME", work / "firstHome" } });
+    ASSERT_EQ(again.status, 0) << again.output << again.errors;
+    EXPECT_EQ(std::vector<std::string>({ "saved: pack 1 level 1: wins 1 losses 0 stars 2 best 530, next open" }),
+        Lines(again.output + again.errors, "saved: "))
+        << again.output << again.errors;
 }
 #endif

@@ -1,0 +1,81 @@
+using System.Globalization;
+using OrvelEngine;
+
+// The level runner's trace for player runs of a whole level: at its level's start the stored
+// record of the current level and whether the pack's next level is open ("saved: " lines, read
+// from the configuration the previous run left), then each screen of the level as it comes up
+// ("runner: " lines): the intro in front, the level playing, the results once their buttons
+// are on (with the stars lit, the new-best badge and the record just written), and the next
+// level's intro. Lives in the level scene; a reload brings a new copy with its own trace.
+public class LevelRecordTrace : MonoBehaviour
+{
+    public const string SavedPrefix = "saved: ";
+    public const string Prefix = "runner: ";
+
+    int stage;
+    GameModeBase m_Mode;
+
+    static string Flags(bool[] flags)
+    {
+        string text = "";
+        foreach (bool f in flags)
+            text += f ? "1" : "0";
+        return text;
+    }
+
+    static string Frame() { return " at frame " + Time.frameCount; }
+
+    void Start()
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        LevelPack pack = flow != null ? flow.currentPack : null;
+        if (pack == null || pack.levels.Count < 2)
+        {
+            Debug.Log(SavedPrefix + "no pack of two levels");
+            return;
+        }
+        LevelInfo current = pack.GetCurrentLevel();
+        LevelInfo next = pack.currentLevel + 1 < pack.levels.Count ? pack.levels[pack.currentLevel + 1] : null;
+        Debug.Log(string.Format(CultureInfo.InvariantCulture, "{0}pack {1} level {2}: wins {3} losses {4} stars {5} best {6}, next {7}",
+            SavedPrefix, pack.packNumber, pack.currentLevel + 1, current.wins, current.losses, current.stars, current.bestScore,
+            next == null ? "none" : next.IsUnlocked() ? "open" : "locked"));
+    }
+
+    void Update()
+    {
+        GameModeBase mode = GameRoot.CurrentMode();
+        if (mode == null)
+            return;
+        if (mode != m_Mode)
+        {
+            m_Mode = mode;
+            stage = 0;
+        }
+        switch (stage)
+        {
+            case 0:
+                if (mode.introScreen == null || mode.introScreen.transform.position != LevelScreens.ShownInFront)
+                    return;
+                Debug.Log(Prefix + "intro of level " + (mode.levelInfo.GetIndexInPack() + 1) + " up" + Frame());
+                stage = 1;
+                break;
+            case 1:
+                if (mode.playState != 1)
+                    return;
+                Debug.Log(Prefix + "playing" + Frame());
+                stage = 2;
+                break;
+            case 2:
+                ResultsScreen results = mode.resultsScreen;
+                if (results == null || !results.countUpActive || !results.ButtonsEnabled)
+                    return;
+                LevelInfo record = mode.levelInfo;
+                Debug.Log(string.Format(CultureInfo.InvariantCulture,
+                    "{0}results: passed {1}, score {2}, stars {3}, new best {4}, record wins {5} stars {6} best {7}{8}", Prefix, mode.passed,
+                    mode.objective != null ? mode.objective.Value() : -1, Flags(results.starLit), results.newBestShown, record.wins, record.stars,
+                    record.bestScore, Frame()));
+                stage = 3;
+                break;
+        }
+    }
+}
