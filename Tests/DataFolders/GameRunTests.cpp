@@ -568,7 +568,25 @@ namespace
         return { intro, results, pause, overlay, { { "path", "Screens/MeterView" } } };
     }
 
-    std::string RunnerLevel()
+    // The bag as a prefab of the resources, for the bags a mode spawns after the scene's own.
+    nlohmann::json BagPrefab()
+    {
+        nlohmann::json back = Cube("Back", "BagBack", 4, 6, 1.5, { 8, 12, 0.2 });
+        return { { "path", "Props/Bag" }, { "tag", "Bag" },
+            { "components", { Transform(0, 0, 0), { { "script", "BagController" } }, { { "script", "TiltGravity" } } } },
+            { "gameObjects",
+                { { { "path", "Interior" },
+                      { "components", { Transform(0, 0, 0),
+                          { { "script", "BagGrid" }, { "fields", { { "width", 8 }, { "height", 12 }, { "extraRows", 2 } } } } } } },
+                    { { "path", "Floor" }, { "components", { Transform(4, -0.5, 0), Box(10, 1, 4) } } },
+                    { { "path", "LeftWall" }, { "components", { Transform(-0.5, 6, 0), Box(1, 16, 4) } } },
+                    { { "path", "RightWall" }, { "components", { Transform(8.5, 6, 0), Box(1, 16, 4) } } }, back } } };
+    }
+
+    // Mode B: four groceries on the belt, the bag-finish button on the overlay at (14, 3) (the
+    // bag full enough for it at one grocery), a bag limit of three that fails the level at its
+    // end check, and new bags from the prefab library.
+    std::string RunnerLevel(bool modeB = false)
     {
         nlohmann::json camera = MainCamera();
         camera["components"][0] = Transform(4, 8, -30);
@@ -590,6 +608,13 @@ namespace
             { "components",
                 { { { "script", "RandomEventTrigger" },
                     { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3") } } } } } } } });
+        const int types = modeB ? 4 : 3;
+        if (modeB)
+        {
+            objects.back()["components"][0]["fields"]["items"].push_back(Ref("Prefabs/Type4"));
+            objects.push_back({ { "path", "BagLimit" },
+                { "components", { { { "script", "LevelEventRule" }, { "fields", { { "maxBags", 3 }, { "kind", 1 }, { "triggerAction", 3 } } } } } } });
+        }
         objects.push_back({ { "path", "Mode" },
             { "components",
                 { Transform(0, 0, 0),
@@ -600,7 +625,13 @@ namespace
             { "components", { { { "script", "HudMeter" }, { "fields", { { "threshold1", 30 }, { "threshold2", 100 }, { "threshold3", 1000 } } } },
                                 { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudMeter" } } } } } } } } });
         nlohmann::json prefabs = nlohmann::json::array();
-        for (int type = 1; type <= 3; ++type)
+        if (modeB)
+        {
+            nlohmann::json& mode = objects[objects.size() - 2]["components"][2];
+            mode["script"] = "GameModeB";
+            mode["fields"] = { { "bagFinishDelay", 0.2 }, { "bagFillThreshold", 1.0 }, { "ruleObjects", { Ref("BagLimit") } } };
+        }
+        for (int type = 1; type <= types; ++type)
         {
             nlohmann::json prefab = GroceryPrefab(type);
             prefab["components"][2]["fields"]["record"]["reservedValue"] = 10;
@@ -625,6 +656,15 @@ namespace
             { "overlayPrefab", Ref("Screens/Overlay") }, { "meterViewPrefab", Ref("Screens/MeterView") } };
         for (nlohmann::json& screen : Screens())
             resources["prefabs"].push_back(std::move(screen));
+        if (modeB)
+        {
+            resources["prefabs"][0]["components"][2]["fields"]["labelledDoneButtonPrefab"] = Ref("Screens/Done");
+            resources["prefabs"][0]["components"][1]["fields"]["bagPrefab"] = Ref("Props/Bag");
+            nlohmann::json done = PushButton("Screens/Done", 14, 3, 3, 2, "Type4");
+            done["components"].push_back({ { "script", "TapTarget" } });
+            resources["prefabs"].push_back(std::move(done));
+            resources["prefabs"].push_back(BagPrefab());
+        }
         resources["prefabs"].push_back({ { "path", "LevelCatalogue" },
             { "components", { { { "script", "LevelCatalogue" },
                 { "fields", { { "definitions", { { { "description", Ref("Packs/Corner") }, { "buildLevel", 2 } } } } } } } } } });
@@ -885,7 +925,7 @@ TEST(LevelRunnerRun, AModeDLevelPlayedFromItsIntroToItsResultsIsRecordedAndReadB
     };
     const std::vector<std::string> steps = untimed(Lines(first.printed, "runner: "));
     const std::vector<std::string> expectedSteps = { "runner: intro of level 1 up", "runner: playing",
-        "runner: results: passed True, score 530, stars 110, new best True, record wins 1 stars 2 best 530", "runner: intro of level 2 up" };
+        "runner: results: passed True, failed rule none, score 530, stars 110, new best True, record wins 1 losses 0 stars 2 best 530", "runner: intro of level 2 up" };
     EXPECT_EQ(expectedSteps, steps) << first.printed;
     const std::vector<std::string> fresh = { "saved: pack 1 level 1: wins 0 losses 0 stars 0 best 0, next locked",
         "saved: pack 1 level 2: wins 0 losses 0 stars 0 best 0, next none" };
@@ -924,5 +964,67 @@ TEST(LevelRunnerRun, AModeDLevelPlayedFromItsIntroToItsResultsIsRecordedAndReadB
     EXPECT_EQ(std::vector<std::string>({ "saved: pack 1 level 1: wins 1 losses 0 stars 2 best 530, next open" }),
         Lines(again.output + again.errors, "saved: "))
         << again.output << again.errors;
+}
+// Mode B with a limit of three bags: each of the first three bags gets one grocery and is declared
+// finished by a tap on the bag-finish button once the grocery lit it, and the fourth grocery, the
+// belt's last, finishes the fourth bag when it settles. The end check finds four bags over the
+// limit: the level is lost by the bag rule, and the results say so; two runs give the same.
+TEST(LevelRunnerRun, AModeBLevelWithABagLimitOfThreeFailsOnItsFourthBag)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    input << "2.0 touch a began " << Point(8, 5) << "\n2.1 touch a ended " << Point(8, 5) << "\n";
+    const double slots[4] = { 15, 12.5, 10, 7.5 };
+    for (int i = 0; i < 4; ++i)
+    {
+        const double t = 3.0 + 4 * i;
+        input << t << " touch a began " << Point(slots[i], 15.5) << "\n" << t + 0.1 << " touch a moved " << Point(8, 10) << "\n"
+              << t + 0.2 << " touch a moved " << Point(1.5, 4) << "\n" << t + 0.3 << " touch a moved " << Point(1.5, 3) << "\n"
+              << t + 0.5 << " touch a ended " << Point(1.5, 3) << "\n";
+        if (i < 3)
+            input << t + 1.5 << " touch a began " << Point(14, 3) << "\n" << t + 1.6 << " touch a ended " << Point(14, 3) << "\n";
+    }
+    const std::string level = RunnerLevel(true);
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 620, { 600 });
+    ASSERT_TRUE(first.ok) << first.printed;
+    std::vector<std::string> expected = { "journal: 15", "journal: 21 false", "journal: 22 Playing", "journal: 0 type1", "journal: 0 type2",
+        "journal: 0 type3", "journal: 0 type4", "journal: 16", "journal: 13" };
+    for (int bag = 1; bag <= 4; ++bag)
+    {
+        expected.push_back("journal: 1 type" + std::to_string(bag));
+        // The fourth bag is finished by its grocery settling, not by the button that the fill lights.
+        if (bag < 4)
+            expected.push_back("journal: 9 1.041667");
+        expected.push_back("journal: 10 records=1 crushed=0 fill=0");
+        if (bag == 4)
+            expected.push_back("journal: 4");
+        expected.push_back("journal: 11 records=1 crushed=0 fill=1.042");
+        expected.push_back("journal: 12 records=1 crushed=0 fill=1.042");
+    }
+    for (const char* end : { "journal: 14 RuleEventInfo", "journal: 17 false", "journal: 18" })
+        expected.push_back(end);
+    EXPECT_EQ(expected, first.journal) << first.printed;
+    const std::vector<std::string> results = Lines(first.printed, "runner: results: ");
+    ASSERT_EQ(results.size(), 1u) << first.printed;
+    EXPECT_EQ(results[0].rfind("runner: results: passed False, failed rule LevelEventRule, score 2040, stars 000, new best False, "
+                               "record wins 0 losses 1 stars 0 best 0", 0),
+        0u)
+        << results[0];
+    // After the scene's bag, three from the library for play and a fourth that slides in as play ends.
+    EXPECT_EQ(Lines(first.printed, "runner: bag ").size(), 4u) << first.printed;
+    EXPECT_TRUE(Shows(first.captures[0], 4, 11, kResultsCard)) << "the results";
+    for (double x : { 1.0, 4.0, 7.0 })
+        EXPECT_FALSE(Shows(first.captures[0], x, 8, kStar)) << "no star at " << x;
+    std::ifstream file(work / "firstHome" + "/orvel-player/Documents/GameConfig.txt");
+    const std::string config((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(config.find("1-0_losses<:>1<:>System.Int32<;>"), std::string::npos) << config;
+    EXPECT_EQ(config.find("1-1_open<:>True"), std::string::npos) << "a lost level opens nothing\n" << config;
+
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 620, { 600 });
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.finals, second.finals) << "where the groceries came to rest, to the bit";
+    EXPECT_EQ(Lines(first.printed, "runner: "), Lines(second.printed, "runner: "));
+    EXPECT_TRUE(SamePixels(first.captures[0], second.captures[0]));
 }
 #endif

@@ -4,16 +4,18 @@ using OrvelEngine;
 // The level runner's trace for player runs of a whole level: at its level's start the stored
 // record of the current level and whether the pack's next level is open ("saved: " lines, read
 // from the configuration the previous run left), then each screen of the level as it comes up
-// ("runner: " lines): the intro in front, the level playing, the results once their buttons
-// are on (with the stars lit, the new-best badge and the record just written), and the next
-// level's intro. Lives in the level scene; a reload brings a new copy with its own trace.
+// ("runner: " lines): the intro in front, the level playing, each bag after the first as it
+// becomes the mode's, the results once their buttons are on (with the stars lit, the new-best
+// badge, the failed rule and the record just written), and the next level's intro. Lives in the level scene; a reload brings a new copy with its own trace.
 public class LevelRecordTrace : MonoBehaviour
 {
     public const string SavedPrefix = "saved: ";
     public const string Prefix = "runner: ";
 
     int stage;
+    int m_Bags;
     GameModeBase m_Mode;
+    BagController m_Bag;
 
     static string Flags(bool[] flags)
     {
@@ -51,6 +53,13 @@ public class LevelRecordTrace : MonoBehaviour
             m_Mode = mode;
             stage = 0;
         }
+        if (mode.bag != null && mode.bag != m_Bag)
+        {
+            if (m_Bags > 0)
+                Debug.Log(Prefix + "bag " + (m_Bags + 1) + " in" + Frame());
+            m_Bag = mode.bag;
+            ++m_Bags;
+        }
         switch (stage)
         {
             case 0:
@@ -71,9 +80,10 @@ public class LevelRecordTrace : MonoBehaviour
                     return;
                 LevelInfo record = mode.levelInfo;
                 Debug.Log(string.Format(CultureInfo.InvariantCulture,
-                    "{0}results: passed {1}, score {2}, stars {3}, new best {4}, record wins {5} stars {6} best {7}{8}", Prefix, mode.passed,
-                    mode.objective != null ? mode.objective.Value() : -1, Flags(results.starLit), results.newBestShown, record.wins, record.stars,
-                    record.bestScore, Frame()));
+                    "{0}results: passed {1}, failed rule {2}, score {3}, stars {4}, new best {5}, record wins {6} losses {7} stars {8} best {9}{10}",
+                    Prefix, mode.passed, mode.failedRule != null ? mode.failedRule.GetType().Name : "none",
+                    mode.objective != null ? mode.objective.Value() : -1, Flags(results.starLit), results.newBestShown, record.wins,
+                    record.losses, record.stars, record.bestScore, Frame()));
                 stage = 3;
                 break;
         }
