@@ -585,9 +585,16 @@ namespace
 
     // Mode B: four groceries on the belt, the bag-finish button on the overlay at (14, 3) (the
     // bag full enough for it at one grocery), a bag limit of three that fails the level at its
-    // end check, and new bags from the prefab library.
-    std::string RunnerLevel(bool modeB = false)
+    // end check, and new bags from the prefab library. Time-up: the mode-D level with a failing
+    // five-second time limit that ends play, the results' time-up panel (a red card with the
+    // limit's text), the pause screen's back button, and the menu scene as the bundle's second.
+    enum class Runner { ModeD, ModeB, TimeUp };
+    constexpr Rgb kTimeUpCard = { 220, 30, 30 };
+    constexpr Rgb kPauseCard = { 200, 40, 200 };
+
+    std::string RunnerLevel(Runner variant = Runner::ModeD)
     {
+        const bool modeB = variant == Runner::ModeB;
         nlohmann::json camera = MainCamera();
         camera["components"][0] = Transform(4, 8, -30);
         nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
@@ -625,6 +632,12 @@ namespace
             { "components", { { { "script", "HudMeter" }, { "fields", { { "threshold1", 30 }, { "threshold2", 100 }, { "threshold3", 1000 } } } },
                                 { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudMeter" } } } } } } } } });
         nlohmann::json prefabs = nlohmann::json::array();
+        if (variant == Runner::TimeUp)
+        {
+            objects[objects.size() - 2]["components"][2]["fields"]["ruleObjects"] = { Ref("TimeLimit") };
+            objects.push_back({ { "path", "TimeLimit" },
+                { "components", { { { "script", "HintRule" }, { "fields", { { "timeLimit", 5.0 }, { "kind", 1 }, { "triggerAction", 2 } } } } } } });
+        }
         if (modeB)
         {
             nlohmann::json& mode = objects[objects.size() - 2]["components"][2];
@@ -646,6 +659,8 @@ namespace
         colour("IntroCard", kIntroCard);
         colour("ResultsCard", kResultsCard);
         colour("Star", kStar);
+        colour("TimeUp", kTimeUpCard);
+        colour("PauseCard", kPauseCard);
         nlohmann::json scene = RunScene(level, assets);
         nlohmann::json& resources = scene["resources"];
         resources["assets"] = assets;
@@ -664,6 +679,35 @@ namespace
             done["components"].push_back({ { "script", "TapTarget" } });
             resources["prefabs"].push_back(std::move(done));
             resources["prefabs"].push_back(BagPrefab());
+        }
+        if (variant == Runner::TimeUp)
+        {
+            for (nlohmann::json& prefab : resources["prefabs"])
+            {
+                if (prefab["path"] == "Screens/Results")
+                    prefab["components"][1]["fields"]["timeUpPrefab"] = Ref("Screens/TimeUp");
+                if (prefab["path"] == "Screens/Pause")
+                {
+                    prefab["components"][1]["fields"]["backButton"] = ButtonRef("Screens/Pause/Back");
+                    prefab["gameObjects"].push_back(PushButton("Back", 0, 4, 3, 1.5, "BagBack"));
+                    prefab["gameObjects"].push_back(Cube("Card", "PauseCard", 4, 11, 0, { 8, 2, 0.2 }));
+                }
+            }
+            resources["prefabs"].push_back({ { "path", "Screens/TimeUp" },
+                { "gameObjects", { Cube("Card", "TimeUp", 0, 0, 0, { 3, 2, 0.2 }),
+                                     { { "path", "Limit" },
+                                         { "components", { Transform(0, 0, -0.5),
+                                             { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/Type4") } } } } },
+                                             { { "script", "SpriteText" }, { "fields", { { "fontDefinition", Ref("Fonts/Digits") },
+                                                                                          { "characterSize", 0.5 } } } } } } } } } });
+            // Every glyph of the limit's text as one block.
+            std::string digits = "info face=\"Digits\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=2 scaleH=2 pages=1\n"
+                                 "page id=0 file=\"white.png\"\nchars count=11\n";
+            for (const char c : std::string("0123456789:"))
+                digits += "char id=" + std::to_string(int(c)) + " x=0 y=0 width=2 height=2 xoffset=0 yoffset=0 xadvance=3 page=0\n";
+            resources["assets"].push_back(
+                { { "path", "Fonts/Digits" }, { "class", "TextAsset" }, { "name", "Digits" }, { "fields", { { "m_Script", digits } } } });
+            scene["levels"].push_back({ { "name", "Levels/Menu.level" }, { "gameObjects", { camera } }, { "assets", assets } });
         }
         resources["prefabs"].push_back({ { "path", "LevelCatalogue" },
             { "components", { { { "script", "LevelCatalogue" },
@@ -984,7 +1028,7 @@ TEST(LevelRunnerRun, AModeBLevelWithABagLimitOfThreeFailsOnItsFourthBag)
         if (i < 3)
             input << t + 1.5 << " touch a began " << Point(14, 3) << "\n" << t + 1.6 << " touch a ended " << Point(14, 3) << "\n";
     }
-    const std::string level = RunnerLevel(true);
+    const std::string level = RunnerLevel(Runner::ModeB);
     const PlayerRun first = PlayLevel(work, "first", level, input.str(), 620, { 600 });
     ASSERT_TRUE(first.ok) << first.printed;
     std::vector<std::string> expected = { "journal: 15", "journal: 21 false", "journal: 22 Playing", "journal: 0 type1", "journal: 0 type2",
@@ -1026,5 +1070,56 @@ TEST(LevelRunnerRun, AModeBLevelWithABagLimitOfThreeFailsOnItsFourthBag)
     EXPECT_EQ(first.finals, second.finals) << "where the groceries came to rest, to the bit";
     EXPECT_EQ(Lines(first.printed, "runner: "), Lines(second.printed, "runner: "));
     EXPECT_TRUE(SamePixels(first.captures[0], second.captures[0]));
+}
+// The rule-based level lost by its time limit, by taps alone: the intro's play, then nothing until
+// the five seconds run out; the results explain the loss with the time-up panel and the limit's
+// text; retry plays the level again without its intro; the overlay's pause button opens the pause
+// screen, whose back leaves for the level grid. Two runs give the same steps and pictures.
+TEST(LevelRunnerRun, ALevelLostByItsTimeLimitIsRetriedWithoutItsIntroAndLeftForTheGrid)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    const double taps[4][3] = { { 2.0, 8, 5 }, { 9.0, 4, 4 }, { 11.0, 16, 3 }, { 12.5, 0, 4 } };   // play, retry, pause, back
+    for (const auto& tap : taps)
+        input << tap[0] << " touch a began " << Point(tap[1], tap[2]) << "\n" << tap[0] + 0.1 << " touch a ended " << Point(tap[1], tap[2]) << "\n";
+    const std::string level = RunnerLevel(Runner::TimeUp);
+    // Captures: the results, the replayed level, the pause screen.
+    const std::vector<int> frames = { 250, 300, 345 };
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 450, frames);
+    ASSERT_TRUE(first.ok) << first.printed;
+    std::vector<std::string> steps;
+    for (const std::string& line : Lines(first.printed, "runner: "))
+        steps.push_back(line.substr(0, line.rfind(" at frame ")));
+    const std::vector<std::string> expected = { "runner: intro of level 1 up", "runner: playing",
+        "runner: results: passed False, failed rule HintRule, score 0, stars 000, new best False, record wins 0 losses 1 stars 0 best 0",
+        "runner: failure shown: 0:05", "runner: level 1 replayed without its intro", "runner: paused: time scale 0" };
+    EXPECT_EQ(expected, steps) << first.printed;
+    const std::vector<std::string> saved = { "saved: pack 1 level 1: wins 0 losses 0 stars 0 best 0, next locked",
+        "saved: pack 1 level 1: wins 0 losses 1 stars 0 best 0, next locked" };
+    EXPECT_EQ(saved, Lines(first.printed, "saved: ")) << first.printed;
+    // The time limit ends the bag at once and play with it; the pause and its back end in the grid.
+    const std::vector<std::string> ending = Kinds(first.journal, { "12", "17", "21", "22" });
+    const std::vector<std::string> expectedEnding = { "journal: 21 false", "journal: 22 Playing", "journal: 12 records=0 crushed=0 fill=0",
+        "journal: 17 false", "journal: 21 false", "journal: 22 Playing", "journal: 21 true", "journal: 21 false", "journal: 21 false",
+        "journal: 22 PackSelect" };
+    EXPECT_EQ(expectedEnding, ending) << first.printed;
+
+    const PngCapture& results = first.captures[0];
+    EXPECT_TRUE(Shows(results, 4, 11, kResultsCard)) << "the results";
+    EXPECT_TRUE(Shows(results, 0, 0.5, kTimeUpCard)) << "the time-up panel";
+    EXPECT_FALSE(Shows(first.captures[1], 4, 11, kIntroCard)) << "no intro on the replay";
+    EXPECT_FALSE(Shows(first.captures[1], 4, 11, kResultsCard)) << "nor the results";
+    EXPECT_TRUE(Shows(first.captures[2], 4, 11, kPauseCard)) << "the pause screen";
+
+    // The frame the replay starts on follows its scene's load, which finishes off the main thread.
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 450, frames);
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    std::vector<std::string> again;
+    for (const std::string& line : Lines(second.printed, "runner: "))
+        again.push_back(line.substr(0, line.rfind(" at frame ")));
+    EXPECT_EQ(steps, again) << second.printed;
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
 }
 #endif

@@ -4,9 +4,10 @@ using OrvelEngine;
 // The level runner's trace for player runs of a whole level: at its level's start the stored
 // record of the current level and whether the pack's next level is open ("saved: " lines, read
 // from the configuration the previous run left), then each screen of the level as it comes up
-// ("runner: " lines): the intro in front, the level playing, each bag after the first as it
-// becomes the mode's, the results once their buttons are on (with the stars lit, the new-best
-// badge, the failed rule and the record just written), and the next level's intro. Lives in the level scene; a reload brings a new copy with its own trace.
+// ("runner: " lines): the intro in front (or the level replayed without it), the level playing,
+// each bag after the first as it becomes the mode's, the pause screen in front, the results once
+// their buttons are on (with the stars lit, the new-best badge, the failed rule, the record just
+// written and the texts of the failure's explanation), and the next level's intro. Lives in the level scene; a reload brings a new copy with its own trace.
 public class LevelRecordTrace : MonoBehaviour
 {
     public const string SavedPrefix = "saved: ";
@@ -63,10 +64,16 @@ public class LevelRecordTrace : MonoBehaviour
         switch (stage)
         {
             case 0:
-                if (mode.introScreen == null || mode.introScreen.transform.position != LevelScreens.ShownInFront)
-                    return;
-                Debug.Log(Prefix + "intro of level " + (mode.levelInfo.GetIndexInPack() + 1) + " up" + Frame());
-                stage = 1;
+                if (mode.introScreen != null && mode.introScreen.transform.position == LevelScreens.ShownInFront)
+                {
+                    Debug.Log(Prefix + "intro of level " + (mode.levelInfo.GetIndexInPack() + 1) + " up" + Frame());
+                    stage = 1;
+                }
+                else if (mode.playState == 1)
+                {
+                    Debug.Log(Prefix + "level " + (mode.levelInfo.GetIndexInPack() + 1) + " replayed without its intro" + Frame());
+                    stage = 2;
+                }
                 break;
             case 1:
                 if (mode.playState != 1)
@@ -75,6 +82,12 @@ public class LevelRecordTrace : MonoBehaviour
                 stage = 2;
                 break;
             case 2:
+                if (mode.pauseScreen != null && mode.pauseScreen.IsOpen)
+                {
+                    Debug.Log(Prefix + "paused: time scale " + Time.timeScale.ToString(CultureInfo.InvariantCulture) + Frame());
+                    stage = 3;
+                    return;
+                }
                 ResultsScreen results = mode.resultsScreen;
                 if (results == null || !results.countUpActive || !results.ButtonsEnabled)
                     return;
@@ -84,6 +97,9 @@ public class LevelRecordTrace : MonoBehaviour
                     Prefix, mode.passed, mode.failedRule != null ? mode.failedRule.GetType().Name : "none",
                     mode.objective != null ? mode.objective.Value() : -1, Flags(results.starLit), results.newBestShown, record.wins,
                     record.losses, record.stars, record.bestScore, Frame()));
+                if (results.failurePart != null)
+                    foreach (SpriteText text in results.failurePart.GetComponentsInChildren<SpriteText>(true))
+                        Debug.Log(Prefix + "failure shown: " + text.Text);
                 stage = 3;
                 break;
         }
