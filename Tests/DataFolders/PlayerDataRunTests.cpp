@@ -1,7 +1,9 @@
 // The game's player data in the real player over a builder-made bundle: a script changes and
 // flushes the player data every frame, and the run is killed at a random moment twenty times
 // (a kill may land inside a save). Every restart must open a whole document holding a value the
-// killed run saved, and the run counter kept in it must go on.
+// killed run saved, and the run counter kept in it must go on. A second bundle quits through the
+// game root's own quit: what was stored before is saved once, and a script asking the root for a
+// service while the scene is torn down builds no new root.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +35,23 @@ namespace
             "Assembly-GameProbes.dll" };
         scene["levels"] = nlohmann::json::array({ std::move(level) });
         return scene.dump();
+    }
+
+    std::string QuitScene()
+    {
+        nlohmann::json scene = nlohmann::json::parse(SaveEveryFrameScene());
+        scene["levels"] = { { { "name", "Levels/Quit.level" },
+            { "gameObjects", { { { "path", "Probe" }, { "components", { { { "script", "QuitProbe" } } } } } } } } };
+        return scene.dump();
+    }
+
+    std::vector<std::string> ProbeLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        const std::string prefix = "quit probe: ";
+        for (std::size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+            lines.push_back(output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size()));
+        return lines;
     }
 
     // Starts the player on the bundle with its streams in files of `logs`; the child's id.
@@ -115,5 +134,27 @@ TEST(PlayerDataRuns, EveryRestartAfterAKillOpensAWholeDocument)
     const ChildRun last = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "5" }, { { "XDG_DATA_HOME", home } });
     EXPECT_EQ(last.status, 0) << last.output << last.errors;
     ExpectWholeOpening(ReadWholeFile(documents + "/verdict-21.txt"), 20);
+}
+
+TEST(GameRootQuitRun, TheRootsOwnQuitSavesOnceAndTheShutdownBuildsNoNewRoot)
+{
+    TemporaryFolder folder;
+    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+        ORVEL_SCENE_SCRIPTS_DIR, folder.Write("quit.json", QuitScene()), folder / "Bundle" });
+    ASSERT_EQ(built.status, 0) << built.output << built.errors;
+    const ChildRun first = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "100" },
+        { { "XDG_DATA_HOME", folder / "Home" } });
+    ASSERT_EQ(first.status, 0) << first.output << first.errors;
+    // The root is torn down before the probe; asking it then for a service must not bring it back.
+    const std::vector<std::string> expected = { "stored before none", "quitting", "quit message, root alive",
+        "destroyed, root gone, roots after asking 0" };
+    EXPECT_EQ(expected, ProbeLines(first.output + first.errors)) << first.output << first.errors;
+    EXPECT_NE((first.output + first.errors).find("orvel-player: 5 engine frames"), std::string::npos) << "the quit ends the run";
+    const ChildRun second = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "2" },
+        { { "XDG_DATA_HOME", folder / "Home" } });
+    ASSERT_EQ(second.status, 0) << second.output << second.errors;
+    const std::vector<std::string> lines = ProbeLines(second.output + second.errors);
+    ASSERT_FALSE(lines.empty()) << second.output << second.errors;
+    EXPECT_EQ(lines[0], "stored before 7") << "what was stored before the quit was saved";
 }
 #endif
