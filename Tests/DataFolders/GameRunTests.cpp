@@ -1122,4 +1122,40 @@ TEST(LevelRunnerRun, ALevelLostByItsTimeLimitIsRetriedWithoutItsIntroAndLeftForT
     for (std::size_t i = 0; i < first.captures.size(); ++i)
         EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
 }
+
+// The scene anchor across a level load: the first level brings its own anchor, which the game root
+// keeps; the second, a mode-D level, brings another. After the load exactly one anchor is left, the
+// kept one, at the library's anchor prefab's place, and the mode made its two per-level objects
+// from their own library entries.
+TEST(SceneAnchorRun, ALevelLoadLeavesTheKeptAnchorAloneAtTheAnchorPrefabsPlace)
+{
+    TemporaryFolder work;
+    auto anchor = [](const char* path, double x) {
+        return nlohmann::json{ { "path", path }, { "tag", "SceneAnchor" }, { "components", { Transform(x, x, x) } } };
+    };
+    auto probe = [](bool loadNext) {
+        return nlohmann::json{ { "path", "Probe" },
+            { "components", { { { "script", "AnchorProbe" }, { "fields", { { "loadNext", loadNext }, { "report", !loadNext } } } } } } };
+    };
+    nlohmann::json first = { { "name", "Levels/First.level" }, { "gameObjects", { anchor("FirstAnchor", 1), probe(true) } } };
+    nlohmann::json scene = RunScene(first, Materials(1));
+    scene["levels"].push_back({ { "name", "Levels/Second.level" },
+        { "gameObjects", { anchor("SecondAnchor", 2), probe(false), { { "path", "Mode" }, { "components", { { { "script", "GameModeD" } } } } } } } });
+    nlohmann::json& resources = scene["resources"];
+    resources["prefabs"][0]["components"][1]["fields"]["sceneAnchorPrefab"] = Ref("GameLibraries/Anchor");
+    resources["prefabs"][0]["components"][1]["fields"]["levelPropPrefab"] = Ref("GameLibraries/Prop");
+    resources["prefabs"][0]["components"][1]["fields"]["levelExtraPrefab"] = Ref("GameLibraries/Extra");
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Anchor" }, { "tag", "SceneAnchor" }, { "components", { Transform(5, 6, 7) } } });
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Prop" } });
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Extra" } });
+    const std::string bundle = work / "Bundle";
+    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+        ORVEL_SCENE_SCRIPTS_DIR, work.Write("anchors.json", scene.dump()), bundle });
+    ASSERT_EQ(built.status, 0) << built.output << built.errors;
+    const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", bundle, "--frames", "30" }, { { "XDG_DATA_HOME", work / "Home" } });
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::vector<std::string> expected = { "anchor probe: 1 anchor", "anchor probe: FirstAnchor at 5 6 7",
+        "anchor probe: prop True, extra True" };
+    EXPECT_EQ(expected, Lines(run.output + run.errors, "anchor probe: ")) << run.output << run.errors;
+}
 #endif

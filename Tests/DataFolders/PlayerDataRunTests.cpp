@@ -37,11 +37,12 @@ namespace
         return scene.dump();
     }
 
-    std::string QuitScene()
+    std::string QuitScene(bool byRequest)
     {
         nlohmann::json scene = nlohmann::json::parse(SaveEveryFrameScene());
         scene["levels"] = { { { "name", "Levels/Quit.level" },
-            { "gameObjects", { { { "path", "Probe" }, { "components", { { { "script", "QuitProbe" } } } } } } } } };
+            { "gameObjects", { { { "path", "Probe" },
+                { "components", { { { "script", "QuitProbe" }, { "fields", { { "byRequest", byRequest } } } } } } } } } } };
         return scene.dump();
     }
 
@@ -136,25 +137,32 @@ TEST(PlayerDataRuns, EveryRestartAfterAKillOpensAWholeDocument)
     ExpectWholeOpening(ReadWholeFile(documents + "/verdict-21.txt"), 20);
 }
 
-TEST(GameRootQuitRun, TheRootsOwnQuitSavesOnceAndTheShutdownBuildsNoNewRoot)
+// Both ways out: the root's own quit, and the quit request the quit dialog sets, which the root
+// acts on within a frame. Either saves what was stored before once (a second run reads 7 more),
+// and the root torn down before the probe is not built again when the probe asks for a service.
+TEST(GameRootQuitRun, BothQuitPathsSaveOnceAndTheShutdownBuildsNoNewRoot)
 {
-    TemporaryFolder folder;
-    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
-        ORVEL_SCENE_SCRIPTS_DIR, folder.Write("quit.json", QuitScene()), folder / "Bundle" });
-    ASSERT_EQ(built.status, 0) << built.output << built.errors;
-    const ChildRun first = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "100" },
-        { { "XDG_DATA_HOME", folder / "Home" } });
-    ASSERT_EQ(first.status, 0) << first.output << first.errors;
-    // The root is torn down before the probe; asking it then for a service must not bring it back.
-    const std::vector<std::string> expected = { "stored before none", "quitting", "quit message, root alive",
-        "destroyed, root gone, roots after asking 0" };
-    EXPECT_EQ(expected, ProbeLines(first.output + first.errors)) << first.output << first.errors;
-    EXPECT_NE((first.output + first.errors).find("orvel-player: 5 engine frames"), std::string::npos) << "the quit ends the run";
-    const ChildRun second = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "2" },
-        { { "XDG_DATA_HOME", folder / "Home" } });
-    ASSERT_EQ(second.status, 0) << second.output << second.errors;
-    const std::vector<std::string> lines = ProbeLines(second.output + second.errors);
-    ASSERT_FALSE(lines.empty()) << second.output << second.errors;
-    EXPECT_EQ(lines[0], "stored before 7") << "what was stored before the quit was saved";
+    for (const bool byRequest : { false, true })
+    {
+        TemporaryFolder folder;
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_SCENE_SCRIPTS_DIR, folder.Write("quit.json", QuitScene(byRequest)), folder / "Bundle" });
+        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        for (const char* stored : { "none", "7" })
+        {
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "100" },
+                { { "XDG_DATA_HOME", folder / "Home" } });
+            ASSERT_EQ(run.status, 0) << run.output << run.errors;
+            const std::string printed = run.output + run.errors;
+            const std::vector<std::string> expected = { std::string("stored before ") + stored, "quitting", "quit message, root alive",
+                "destroyed, root gone, roots after asking 0" };
+            EXPECT_EQ(expected, ProbeLines(printed)) << "by request " << byRequest << "\n" << printed;
+            // The request is acted on in the frame's root update, which may come before or after
+            // the probe's: the run ends in the probe's quitting frame or the next.
+            const bool ended = printed.find("orvel-player: 5 engine frames") != std::string::npos
+                || (byRequest && printed.find("orvel-player: 6 engine frames") != std::string::npos);
+            EXPECT_TRUE(ended) << "the quit ends the run\n" << printed;
+        }
+    }
 }
 #endif

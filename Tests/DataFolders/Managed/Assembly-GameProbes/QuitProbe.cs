@@ -1,13 +1,14 @@
 using OrvelEngine;
 
-// Quits through the game root's own quit after a few frames, with a value stored in the
-// configuration just before, and on its way out during the shutdown asks the root for a service
+// Quits through the game root's own quit after a few frames (or, with `byRequest`, by setting
+// the root's quit request), with a value stored in the configuration just before, and on its way out during the shutdown asks the root for a service
 // once more: "quit probe: " lines tell what the shutdown found.
 public class QuitProbe : MonoBehaviour
 {
     public const string Prefix = "quit probe: ";
     public const string Key = "quitProbe";
     public int quitAtFrame = 5;
+    public bool byRequest;
     int m_Frames;
     bool m_Quit;
 
@@ -22,9 +23,13 @@ public class QuitProbe : MonoBehaviour
         if (m_Quit || ++m_Frames < quitAtFrame)
             return;
         m_Quit = true;
-        GameRoot.get_GameConfig().document.SetInt(Key, 7);
+        GameConfig config = GameRoot.get_GameConfig();
+        config.document.SetInt(Key, config.document.GetInt(Key, 0) + 7);
         Debug.Log(Prefix + "quitting");
-        GameRoot.Quit();
+        if (byRequest)
+            GameRoot.quitRequested = true;
+        else
+            GameRoot.Quit();
     }
 
     void OnApplicationQuit()
