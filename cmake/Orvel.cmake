@@ -45,10 +45,12 @@ function(orvel_library name)
     endif()
 endfunction()
 
-# orvel_test(<name> DIRS <test folders...> [EXCLUDE <regex>] LIBS <targets...>)
+# orvel_test(<name> DIRS <test folders...> [EXCLUDE <regex>] [SHARDS <n>] LIBS <targets...>)
 # One GoogleTest executable per subsystem, registered with CTest. Skipped while it has no source.
+# With SHARDS, CTest runs the program as n tests side by side (<name>_1of<n>, ...), each running
+# every n-th test case: for programs whose cases are long child-process runs.
 function(orvel_test name)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE;SHARDS" "DIRS;LIBS" ${ARGN})
     orvel_collect_sources(sources ${ARG_DIRS})
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -65,8 +67,48 @@ function(orvel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    if(ARG_SHARDS)
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            math(EXPR number "${shard} + 1")
+            set(test ${name}_${number}of${ARG_SHARDS})
+            add_test(NAME ${test} COMMAND ${name} --gtest_color=no)
+            set_tests_properties(${test} PROPERTIES TIMEOUT 600
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    endif()
+    # Once every folder has added its own definitions to the target (a deferred call reads its
+    # arguments when it runs, so the name is written into it now).
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL orvel_move_test_paths [[${name}]])")
+endfunction()
+
+# A test program's string definitions (folders, files and programs of this checkout and build)
+# move from its command line into its own generated "TestPaths.h", which the sources that use them
+# include. Command lines then hold no absolute path, so the compiler cache serves the objects of one
+# checkout to another (CI builds a fresh clone in another folder) and only the few sources that
+# read a path are compiled again.
+function(orvel_move_test_paths name)
+    get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+        return()
+    endif()
+    set(kept)
+    set(header "// Written by the build: the paths this test program reads.\n#pragma once\n")
+    foreach(definition ${definitions})
+        if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(\".*\")$")
+            string(APPEND header "#define ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}\n")
+        else()
+            list(APPEND kept ${definition})
+        endif()
+    endforeach()
+    set_property(TARGET ${name} PROPERTY COMPILE_DEFINITIONS ${kept})
+    set(folder ${CMAKE_BINARY_DIR}/generated/TestPaths/${name})
+    file(GENERATE OUTPUT ${folder}/TestPaths.h CONTENT "${header}")
+    target_include_directories(${name} PRIVATE ${folder})
 endfunction()
 
 # orvel_benchmark(<source.cpp> LIBS <targets...>)

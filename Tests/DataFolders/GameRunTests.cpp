@@ -25,6 +25,7 @@
 // later start of the same install reads it back.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

@@ -6,6 +6,7 @@
 // service while the scene is torn down builds no new root.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -12,10 +12,8 @@ namespace GameTests
     {
         public static readonly string[] Lines =
         {
-            // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
-            // shop's reports.
+            // What the level's cards need of the bagging mode: its colour feedback.
             "BaggingMode.SetFeedbackColour",
-            "Tracking.LogShopOpened", "Tracking.LogShopItem",
         };
     }
 
