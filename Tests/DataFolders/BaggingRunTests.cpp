@@ -11,8 +11,8 @@
 // pause menu's resume; the timer runs out into the finale and the end card counts up, a lifted
 // finger ends the count, replay brings the theme screen back without the start card; the second
 // play runs out untouched and the end card's menu button leads to the main menu. The cards'
-// trace, the gameplay journal, the saved coins and captures of every card are checked, and a
-// second run gives the same traces.
+// trace, the gameplay journal, the scores reported to the signed-in game service's stand-in, the
+// saved coins and captures of every card are checked, and a second run gives the same traces.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -258,6 +258,10 @@ namespace
         nlohmann::json& prefabs = scene["resources"]["prefabs"];
         for (nlohmann::json& prefab : prefabs)
         {
+            // The five-level pack is of the game's fourth kind, which has a leaderboard on the game
+            // service.
+            if (prefab["path"] == "LevelCatalogue")
+                prefab["components"][0]["fields"]["definitions"][0]["packKind"] = 4;
             if (prefab["path"] == "GameLibraries/Input")
                 prefab["components"][0]["fields"] = { { "labelFont", Ref("Fonts/Blocks") }, { "labelFontMaterial", Ref("Materials/Sprite") } };
             if (prefab["path"] == "GameLibraries/Libraries")
@@ -321,7 +325,7 @@ namespace
 
     constexpr int kFrames = 1800;
 
-    struct BaggingPlay { PlayerRun player; std::vector<std::string> steps, journal; };
+    struct BaggingPlay { PlayerRun player; std::vector<std::string> steps, journal; std::string services; };
 
     // The saved profile of the run's home: a returning player's 100 coins before the run.
     std::string Profile(TemporaryFolder& work, const std::string& tag) { return work / ("Home-" + tag) + "/orvel-player/Documents/profile"; }
@@ -332,9 +336,13 @@ namespace
         for (std::size_t at = profile.find('/', 1); at != std::string::npos; at = profile.find('/', at + 1))
             mkdir(profile.substr(0, at).c_str(), 0755);
         work.Write(profile.substr(profile.find("Home-")), "coins<:>100<:>System.Int32");
+        // The game service is signed in; its calls are journalled.
+        const std::string state = work.Write("services-" + tag + ".txt", "game-service Shopper P1\n");
         BaggingPlay run;
         const std::string input = Input();
-        run.player = PlayWithInput(work, bundle, tag, input.c_str(), kFrames, captures);
+        run.services = work / ("services-journal-" + tag + ".txt");
+        run.player = PlayWithInput(work, bundle, tag, input.c_str(), kFrames, captures,
+            { { "ORVEL_SERVICE_STATE", state }, { "ORVEL_SERVICE_JOURNAL", run.services } });
         run.steps = Lines(run.player.printed, "bagging run: ");
         run.journal = Lines(run.player.printed, "journal: ");
         return run;
@@ -384,6 +392,17 @@ namespace
         return kept;
     }
 
+    // The score reports in a services journal.
+    std::vector<std::string> ScoreReports(const std::string& journal)
+    {
+        std::vector<std::string> reports;
+        std::ifstream in(journal);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("_gameCenterReportScore(", 0) == 0)
+                reports.push_back(line);
+        return reports;
+    }
+
     TEST(BaggingRun, FromTheMenusThroughTheStartCardThemeScreenPlayPauseEndCardReplayAndBackToTheMenu)
     {
         TemporaryFolder work;
@@ -425,6 +444,11 @@ namespace
             "12 records=0 crushed=0 fill=0" };
         EXPECT_EQ(GroceryEvents(first.journal), events) << printed;
 
+        // Each play's score went to the pack's leaderboard on the signed-in game service.
+        const std::vector<std::string> reported = { "_gameCenterReportScore(l2080, u0, \"com.orvel.bagtheshopping.pack4\")",
+            "_gameCenterReportScore(l0, u0, \"com.orvel.bagtheshopping.pack4\")" };
+        EXPECT_EQ(ScoreReports(first.services), reported);
+
         // The saved profile holds the balance the run ended with.
         std::ifstream profile(Profile(work, "a"));
         const std::string saved(std::istreambuf_iterator<char>(profile), {});
@@ -461,6 +485,7 @@ namespace
         for (std::size_t i = 0; i < first.steps.size() && i < second.steps.size(); ++i)
             EXPECT_TRUE(i == 0 || i == 11 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
         EXPECT_EQ(second.journal, first.journal);
+        EXPECT_EQ(ScoreReports(second.services), reported);
         for (std::size_t i : { 2, 3, 4 })
         {
             PngCapture again;
