@@ -664,6 +664,14 @@ public class BaggingMode : GameModeBase
 
     // ---- Effects.
 
+    // The mode's colour feedback is its combo display: the theme banner hands it the colour of
+    // each multiplier it shows, and the display's badge takes it. Without a display nothing shows.
+    public void SetFeedbackColour(Color colour)
+    {
+        if (comboDisplay != null && comboDisplay.badge != null)
+            comboDisplay.badge.SetColor(colour);
+    }
+
     public Material GetSpecialMaterial(GroceryType type)
     {
         return assets != null ? assets.SpecialMaterialFor(type) : null;

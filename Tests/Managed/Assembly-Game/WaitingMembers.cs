@@ -12,9 +12,7 @@ namespace GameTests
     {
         public static readonly string[] Lines =
         {
-            // What the level's cards need of the bagging mode: its colour feedback; of the tracker, the
-            // shop's reports.
-            "BaggingMode.SetFeedbackColour",
+            // What the level's cards need of the tracker: the shop's reports.
             "Tracking.LogShopOpened", "Tracking.LogShopItem",
         };
     }
