@@ -405,6 +405,7 @@ namespace ServicePlugins
         // line, its words separated by spaces; unknown or short lines are skipped:
         //     game-service <alias> <player id>
         //     leaderboard <identifier> <title>
+        //     social-session <access token> <permissions as a JSON list without spaces>
         struct StateFromEnvironment
         {
             StateFromEnvironment()
@@ -423,6 +424,8 @@ namespace ServicePlugins
                         ScriptAuthenticatedGameService(first, second);
                     else if (std::strcmp(kind, "leaderboard") == 0)
                         AddLeaderboard(second, first);
+                    else if (std::strcmp(kind, "social-session") == 0)
+                        ScriptSocialSession(first, second);
                 }
                 std::fclose(file);
             }

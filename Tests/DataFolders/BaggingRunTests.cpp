@@ -11,8 +11,9 @@
 // pause menu's resume; the timer runs out into the finale and the end card counts up, a lifted
 // finger ends the count, replay brings the theme screen back without the start card; the second
 // play runs out untouched and the end card's menu button leads to the main menu. The cards'
-// trace, the gameplay journal, the scores reported to the signed-in game service's stand-in, the
-// saved coins and captures of every card are checked, and a second run gives the same traces.
+// trace, the gameplay journal, the scores reported to the signed-in game service's stand-in and
+// posted to a loopback graph server through the open social session, the saved coins and
+// captures of every card are checked, and a second run gives the same traces.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/Http/HttpTestServer.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/DataFolders/MenuRunScene.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -336,8 +338,10 @@ namespace
         for (std::size_t at = profile.find('/', 1); at != std::string::npos; at = profile.find('/', at + 1))
             mkdir(profile.substr(0, at).c_str(), 0755);
         work.Write(profile.substr(profile.find("Home-")), "coins<:>100<:>System.Int32");
-        // The game service is signed in; its calls are journalled.
-        const std::string state = work.Write("services-" + tag + ".txt", "game-service Shopper P1\n");
+        // The game service is signed in and the social network's session open; the services' calls
+        // are journalled.
+        const std::string state =
+            work.Write("services-" + tag + ".txt", "game-service Shopper P1\nsocial-session run-token [\"publish_actions\"]\n");
         BaggingPlay run;
         const std::string input = Input();
         run.services = work / ("services-journal-" + tag + ".txt");
@@ -392,6 +396,28 @@ namespace
         return kept;
     }
 
+    // The loopback graph server: the player's record (no score yet), the application token, and
+    // true for every publication.
+    HttpAnswer GraphAnswer(const HttpRequestRecord& request)
+    {
+        if (request.target.rfind("/gph/me?", 0) == 0 || request.target == "/gph/me")
+            return MakeHttpAnswer(200, R"({"id":"p1","name":"Shopper","installed":true})", { { "Content-Type", "application/json" } });
+        if (request.target.rfind("/gph/oauth/access_token", 0) == 0)
+            return MakeHttpAnswer(200, "access_token=app-token", { { "Content-Type", "text/plain" } });
+        if (request.method == "POST")
+            return MakeHttpAnswer(200, "true", { { "Content-Type", "application/json" } });
+        return MakeHttpAnswer(200, R"({"data":[]})", { { "Content-Type", "application/json" } });
+    }
+
+    // What the graph server was sent: each request's method, path and (for posts) body.
+    std::vector<std::string> GraphRequests(const HttpTestServer& server)
+    {
+        std::vector<std::string> sent;
+        for (const HttpRequestRecord& r : server.Requests())
+            sent.push_back(r.method + " " + r.target.substr(0, r.target.find('?')) + (r.method == "POST" ? " " + r.body : ""));
+        return sent;
+    }
+
     // The score reports in a services journal.
     std::vector<std::string> ScoreReports(const std::string& journal)
     {
@@ -410,8 +436,13 @@ namespace
         const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
             ORVEL_SCENE_SCRIPTS_DIR, work.Write("bagging.json", BaggingRunScene().dump()), bundle });
         ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        // The social network's graph on loopback, with the application's secret.
+        HttpTestServer graph(&GraphAnswer);
+        work.Write("Bundle/Data/ServicesSettings.json",
+            R"({ "facebook": { "graphBase": ")" + graph.Url("/gph/") + R"(", "appSecret": "run-secret" } })");
 
         const BaggingPlay first = Play(work, bundle, "a", CaptureFrames());
+        const std::vector<std::string> posted = GraphRequests(graph);
         const std::string& printed = first.player.printed;
         EXPECT_EQ(first.player.states, std::vector<std::string>({ "1", "2", "3", "4", "4", "1" })) << printed;
 
@@ -448,6 +479,16 @@ namespace
         const std::vector<std::string> reported = { "_gameCenterReportScore(l2080, u0, \"com.orvel.bagtheshopping.pack4\")",
             "_gameCenterReportScore(l0, u0, \"com.orvel.bagtheshopping.pack4\")" };
         EXPECT_EQ(ScoreReports(first.services), reported);
+
+        // The first play's score was posted to the graph as the application, once the player's
+        // record (with no score) and the application's token were read; the second play's lower
+        // score was not.
+        ASSERT_EQ(posted.size(), 3u) << printed;
+        EXPECT_EQ(posted[0], "GET /gph/me");
+        EXPECT_EQ(posted[1].rfind("POST /gph/oauth/access_token client_id=", 0), 0u) << posted[1];
+        EXPECT_NE(posted[1].find("&client_secret=run-secret&grant_type=client_credentials"), std::string::npos) << posted[1];
+        EXPECT_EQ(posted[2], "POST /gph/p1/scores app_access_token=app-token&access_token=app-token&score=2080");
+        EXPECT_EQ(Lines(printed, "Social network: the level's score ").size(), 1u) << printed;
 
         // The saved profile holds the balance the run ended with.
         std::ifstream profile(Profile(work, "a"));
@@ -486,6 +527,9 @@ namespace
             EXPECT_TRUE(i == 0 || i == 11 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
         EXPECT_EQ(second.journal, first.journal);
         EXPECT_EQ(ScoreReports(second.services), reported);
+        std::vector<std::string> postedAgain = GraphRequests(graph);
+        postedAgain.erase(postedAgain.begin(), postedAgain.begin() + std::ptrdiff_t(posted.size()));
+        EXPECT_EQ(postedAgain, posted);
         for (std::size_t i : { 2, 3, 4 })
         {
             PngCapture again;
