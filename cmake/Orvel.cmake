@@ -67,6 +67,35 @@ function(orvel_test name)
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")
     add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    # Once every folder has added its own definitions to the target (a deferred call reads its
+    # arguments when it runs, so the name is written into it now).
+    cmake_language(EVAL CODE
+        "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL orvel_move_test_paths [[${name}]])")
+endfunction()
+
+# A test program's string definitions (folders, files and programs of this checkout and build)
+# move from its command line into its own generated "TestPaths.h", which the sources that use them
+# include. Command lines then hold no absolute path, so the compiler cache serves the objects of one
+# checkout to another (CI builds a fresh clone in another folder) and only the few sources that
+# read a path are compiled again.
+function(orvel_move_test_paths name)
+    get_target_property(definitions ${name} COMPILE_DEFINITIONS)
+    if(NOT definitions)
+        return()
+    endif()
+    set(kept)
+    set(header "// Written by the build: the paths this test program reads.\n#pragma once\n")
+    foreach(definition ${definitions})
+        if(definition MATCHES "^([A-Za-z_][A-Za-z0-9_]*)=(\".*\")$")
+            string(APPEND header "#define ${CMAKE_MATCH_1} ${CMAKE_MATCH_2}\n")
+        else()
+            list(APPEND kept ${definition})
+        endif()
+    endforeach()
+    set_property(TARGET ${name} PROPERTY COMPILE_DEFINITIONS ${kept})
+    set(folder ${CMAKE_BINARY_DIR}/generated/TestPaths/${name})
+    file(GENERATE OUTPUT ${folder}/TestPaths.h CONTENT "${header}")
+    target_include_directories(${name} PRIVATE ${folder})
 endfunction()
 
 # orvel_benchmark(<source.cpp> LIBS <targets...>)

@@ -2,6 +2,13 @@
 // context showing the 1 000-cube scene: a factor-1 capture (one read-back; converting, encoding and
 // writing stay on the writer thread, which is waited for outside the timing) and a factor-2
 // capture (four renders with sub-pixel offsets and their read-backs).
+//
+// The C library's allocator moves its heap-trimming and mapping thresholds up the first time a
+// large block is freed. The first capture's image would do that for every frame measured after
+// it, while the ordinary frame measured before it would pay, each frame, for the heap being
+// trimmed and grown again around the renderer's per-frame memory: a baseline slower than the
+// frames it is compared with. The thresholds are fixed before anything runs, at what that
+// adjustment would reach, so the three frames run over the same allocator.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -82,6 +90,9 @@ BENCHMARK(BM_FrameWithSuperSizedCapture)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    // Large enough for a factor-2 capture of the window (12 MB) to come from the heap.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

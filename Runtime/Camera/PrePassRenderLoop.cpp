@@ -401,6 +401,9 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
     }
 
     // Depth of the leftovers for the main directional light's shadows or the camera's depth texture.
+    // The collection reads the depth from the normals buffer, so the leftovers are drawn with the
+    // collect-shadows shader's replacement, which writes that buffer's encoding; the camera's
+    // depth-texture shader only serves (for the depth buffer alone) when that shader is missing.
     LightManager* lights = GetLightManager();
     const Light* mainLight = lights != nullptr ? lights->GetMainLight() : nullptr;
     const bool wantsDepth = (camera.GetDepthTextureMode() & 1u) != 0;
@@ -409,6 +412,9 @@ void PrePassRenderLoop::Run(CameraRenderLoop& context, dynamic_array<RenderQueue
         depthShader != nullptr &&
         (wantsDepth || (mainLight != nullptr && mainLight->type == kLightDirectional && mainLight->shadowType != 0)))
     {
+        if (Material* collect = GetCollectShadowsMaterial())
+            if (Shader* encoding = collect->GetShader())
+                depthShader = encoding;
         dynamic_array<RenderQueueEntry> kept(kMemTempAlloc);
         for (const RenderQueueEntry& entry : leftovers)
         {

@@ -12,8 +12,11 @@
 //     reading the light buffer and adding ambient, probe and lightmap lighting.
 //
 // Objects without a pre-pass sub-shader are handed back as leftovers; the camera render loop draws
-// them with the forward loop afterwards. Light culling runs as a job during the base pass; the
-// lighting pass waits for it.
+// them with the forward loop afterwards. Before the lighting pass the leftovers that receive the
+// main directional light's shadows (all of them when the camera wants a depth texture) are drawn
+// into the depth buffer and the normals buffer, in the normals buffer's own encoding, so the
+// shadows collected on screen cover them too. Light culling runs as a job during the base pass;
+// the lighting pass waits for it.
 //
 // The light buffer holds exp2(-light) in LDR (cleared to white, lights multiply into it) and light
 // itself in HDR (cleared to black, lights add). "HDR_LIGHT_PREPASS_ON" tells the final pass which.

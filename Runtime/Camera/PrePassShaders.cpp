@@ -173,8 +173,15 @@ const char kLighting[] =
     PREPASS_LIGHT_PASS("Blend One One", "#define HDR_PASS 1\n")
     "}\nFallback Off }\n";
 
-// Shadows of a directional light collected on screen: 1 lit, the shadow strength's complement
-// where the shadow map is nearer the light than the pixel.
+// Shadows of a directional light collected on screen: red 1 lit, the shadow strength's complement
+// where the shadow map is nearer the light than the pixel; alpha the pixel's linear depth over the
+// far plane, which the soft-shadow blur compares so that it blends only pixels of one surface.
+//
+// The second sub-shader ("RenderType" "Opaque") is the replacement the loop draws the forward
+// leftovers' depth with before the collection: it writes the normals buffer's encoding (world
+// normal, linear depth over far), so the collection finds a leftover where it is. The camera's
+// depth-texture shader would write the same depth into the depth buffer but its window depth
+// into the colour, which this shader would read as a linear depth nearly twice as far away.
 const char kCollectShadows[] =
     "Shader \"Hidden/Internal-PrePassCollectShadows\" {\n"
     "Properties { _ShadowMapTexture (\"\", 2D) = \"white\" {} }\n"
@@ -191,12 +198,31 @@ const char kCollectShadows[] =
     "uniform highp vec4 _ProjectionParams; uniform highp mat4 _CameraToWorld; uniform highp mat4 _World2Shadow;\n"
     "uniform highp vec4 _LightShadowData;\n"
     "void main() {\n"
-    "  highp float depth = texture2D(_CameraNormalsTexture, uv).w * _ProjectionParams.z;\n"
+    "  highp float storedDepth = texture2D(_CameraNormalsTexture, uv).w;\n"
+    "  highp float depth = storedDepth * _ProjectionParams.z;\n"
     "  highp vec3 worldPos = (_CameraToWorld * vec4(ray * (depth / ray.z), 1.0)).xyz;\n"
     "  highp vec4 coord = _World2Shadow * vec4(worldPos, 1.0);\n"
     "  highp float stored = texture2D(_ShadowMapTexture, coord.xy).r;\n"
-    "  gl_FragColor = vec4(stored < coord.z ? _LightShadowData.x : 1.0);\n"
+    "  gl_FragColor = vec4(stored < coord.z ? _LightShadowData.x : 1.0, 1.0, 1.0, storedDepth);\n"
     "}\n"
+    "#endif\n"
+    "\" } }\n"
+    "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"
+    "SubShader { Tags { \"RenderType\"=\"Opaque\" } Pass { Fog { Mode Off }\n"
+    "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
+    "varying highp vec4 normalAndDepth;\n"
+    "#ifdef VERTEX\n"
+    "attribute vec4 _glesVertex; attribute vec3 _glesNormal;\n"
+    "uniform mat4 glstate_matrix_mvp; uniform mat4 glstate_matrix_modelview0; uniform mat4 _World2Object;\n"
+    "uniform highp vec4 _ProjectionParams;\n"
+    "void main() {\n"
+    "  gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+    "  normalAndDepth.xyz = (vec4(_glesNormal, 0.0) * _World2Object).xyz;\n"
+    "  normalAndDepth.w = -(glstate_matrix_modelview0 * _glesVertex).z * _ProjectionParams.w;\n"
+    "}\n"
+    "#endif\n"
+    "#ifdef FRAGMENT\n"
+    "void main() { gl_FragColor = vec4(normalize(normalAndDepth.xyz) * 0.5 + 0.5, normalAndDepth.w); }\n"
     "#endif\n"
     "\" } }\n"
     "Program \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } }\n"

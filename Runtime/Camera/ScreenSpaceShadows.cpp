@@ -109,19 +109,15 @@ RenderTexture* BlurScreenSpaceShadows(RenderTexture* collected, float cameraFar,
     if (material == nullptr)
         return collected;
 
-    static const std::int32_t paramsName = FastPropertyName::Intern("orvel_ShadowBlurParams");
-    static const FastPropertyName mainTexName(FastPropertyName::Intern("_MainTex"));
-    static FastPropertyName offsetNames[8];
-    static bool namesMade = false;
-    if (!namesMade)
+    // Interned at every call: the shader runtime's name table may have been rebuilt since the last.
+    const std::int32_t paramsName = FastPropertyName::Intern("orvel_ShadowBlurParams");
+    const FastPropertyName mainTexName(FastPropertyName::Intern("_MainTex"));
+    FastPropertyName offsetNames[8];
+    for (int i = 0; i < 8; ++i)
     {
-        for (int i = 0; i < 8; ++i)
-        {
-            char name[] = "_BlurOffsets0";
-            name[12] = char('0' + i);
-            offsetNames[i] = FastPropertyName(FastPropertyName::Intern(name));
-        }
-        namesMade = true;
+        char name[] = "_BlurOffsets0";
+        name[12] = char('0' + i);
+        offsetNames[i] = FastPropertyName(FastPropertyName::Intern(name));
     }
 
     if (Tintcraft::PropertySheet* globals = Tintcraft::GetGlobalProperties())

@@ -1,4 +1,5 @@
 #include "Tests/External/iOS/IOSKitTestSupport.h"
+#include "TestPaths.h"
 
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/OrvelMain.h"

@@ -4,6 +4,7 @@
 // them instead.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cstdio>
 #include <cstdlib>

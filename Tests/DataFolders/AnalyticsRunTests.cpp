@@ -6,6 +6,7 @@
 // journal (written to a file) then shows the launch ad's sequence, the pause and the resume.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <algorithm>
 #include <fstream>

@@ -3,6 +3,7 @@
 // stored settings, builds nothing, sits in no list and logs nothing, through frames of the loop.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <string>
 #include <vector>

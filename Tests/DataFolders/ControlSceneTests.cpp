@@ -14,6 +14,7 @@
 // thumb was left, and the radio buttons' cells exchanged.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

@@ -21,6 +21,7 @@
 // withdrawn.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

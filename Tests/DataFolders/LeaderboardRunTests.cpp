@@ -8,6 +8,7 @@
 // shows it); the capture shows each row's card in its rank's colour, the own row in its own.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>

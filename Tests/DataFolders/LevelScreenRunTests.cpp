@@ -9,6 +9,7 @@
 // order; two runs of a bundle give the same steps.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <string>
 #include <vector>

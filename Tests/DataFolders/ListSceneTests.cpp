@@ -7,6 +7,7 @@
 // at its area, and the typed text in capitals with the caret after it.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

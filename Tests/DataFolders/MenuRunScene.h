@@ -5,6 +5,7 @@
 // a bundle with an input script and captures.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

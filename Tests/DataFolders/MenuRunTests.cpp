@@ -10,6 +10,7 @@
 // before its capture and show its own card, and a second run gives the same trace.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <cstdlib>

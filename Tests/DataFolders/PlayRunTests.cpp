@@ -11,6 +11,7 @@
 // run gives the same traces.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

@@ -4,6 +4,7 @@
 // killed run saved, and the run counter kept in it must go on.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <fcntl.h>
 #include <signal.h>

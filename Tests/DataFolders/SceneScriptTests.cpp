@@ -5,6 +5,7 @@
 // refusals of script elements, and preferences kept by the player across two runs.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cmath>
 #include <cstdlib>

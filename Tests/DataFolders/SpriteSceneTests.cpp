@@ -6,6 +6,7 @@
 // the sizes and anchors put it.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

@@ -8,6 +8,7 @@
 // stored language shows a label that differs where the texts differ.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <sys/stat.h>

@@ -4,6 +4,7 @@
 // shrinks: an owner that lands binds its entry points and its lines go.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <map>
 #include <string>

@@ -27,6 +27,11 @@ public partial class UIManager
     protected bool rayButtonDown;
     protected int rayButtonOverride;
     protected bool mouseButtonDown;
+    // The control the mouse pointer (first row) and the ray pointer hovered when they were
+    // pressed: the reader drops the binding, and the routing of the press tells that control the
+    // press landed elsewhere. Only these two records bind while up; a touch is unbound on release.
+    IUIObject mouseHoverAtPress;
+    IUIObject rayHoverAtPress;
     protected int nextSequence;
     // Seconds on the kit's monotonic clock, kept in double: a float reading of a long session's
     // clock would quantise the frame step.
@@ -38,6 +43,7 @@ public partial class UIManager
     // Set while records are being routed: camera-list changes then wait for the dispatch's end.
     bool dispatching;
     bool tablesStale;
+    bool deadCameraRows;
 
     public struct NonUIHitInfo
     {
@@ -242,6 +248,8 @@ public partial class UIManager
         {
             dispatching = false;
         }
+        if (deadCameraRows)
+            DropDeadCameraRows();
         if (tablesStale)
         {
             tablesStale = false;
@@ -311,6 +319,7 @@ public partial class UIManager
         }
         else if (mouseButtonDown)
         {
+            mouseHoverAtPress = record.target;
             BeginPress(ref record, cursor);
             record.moveDelta = cursor - record.position;
         }
@@ -339,14 +348,13 @@ public partial class UIManager
         if (pointers.Length == 0)
             return;
         ReadMouse(ref pointers[0][0]);
-        bool removed = false;
         for (int r = 1; r < pointers.Length; ++r)
         {
             // A destroyed camera's row is skipped now and its entry dropped after the dispatch,
-            // so the rows read here stay the rows routed.
+            // so the rows read here stay the rows routed and this frame's records are kept.
             if (cameras[r] == null || cameras[r].camera == null)
             {
-                removed = true;
+                deadCameraRows = true;
                 continue;
             }
             if (!cameras[r].camera.gameObject.activeInHierarchy)
@@ -355,14 +363,18 @@ public partial class UIManager
             pointers[r][0].previousRay = pointers[r][0].ray;
             pointers[r][0].ray = PickRay(cameras[r].camera, pointers[r][0].position);
         }
-        if (removed)
-        {
-            List<InputCameraEntry> kept = new List<InputCameraEntry>(cameras.Length);
-            for (int r = 0; r < cameras.Length; ++r)
-                if (r == 0 || (cameras[r] != null && cameras[r].camera != null))
-                    kept.Add(cameras[r]);
+    }
+
+    // Drops the further rows whose camera has been destroyed (mouse mode, after a dispatch).
+    void DropDeadCameraRows()
+    {
+        deadCameraRows = false;
+        List<InputCameraEntry> kept = new List<InputCameraEntry>(cameras.Length);
+        for (int r = 0; r < cameras.Length; ++r)
+            if (r == 0 || (cameras[r] != null && cameras[r].camera != null))
+                kept.Add(cameras[r]);
+        if (kept.Count != cameras.Length)
             SetCameraList(kept.ToArray());
-        }
     }
 
     protected void ReadTouches()
@@ -459,6 +471,7 @@ public partial class UIManager
         }
         else if (rayButtonDown)
         {
+            rayHoverAtPress = rayPointer.target;
             BeginPress(ref rayPointer, end);
             rayPointer.moveDelta = rayPointer.pressPosition - rayPointer.position;
             rayPointer.position = rayPointer.pressPosition;
@@ -517,6 +530,24 @@ public partial class UIManager
         copy.Copy(record);
         copy.kind = (int)kind;
         to.TakePointer(copy);
+    }
+
+    IUIObject TakeHoverAtPress(POINTER_INFO record, int row)
+    {
+        IUIObject hovered = null;
+        if (row < 0)
+        {
+            hovered = rayHoverAtPress;
+            rayHoverAtPress = null;
+        }
+        else if (row == 0 && record.source == (int)PointerSource.Mouse)
+        {
+            hovered = mouseHoverAtPress;
+            mouseHoverAtPress = null;
+        }
+        // A control destroyed since it was hovered is not told anything.
+        Object engineObject = hovered as Object;
+        return (object)engineObject != null && engineObject == null ? null : hovered;
     }
 
     void MarkHit(int index)
@@ -614,6 +645,10 @@ public partial class UIManager
                 }
                 break;
             case PointerEventKind.Press:
+                // A hover binding the reader dropped at the press is the record's binding here,
+                // as it is for the further camera rows, whose records keep it.
+                if (record.target == null)
+                    record.target = TakeHoverAtPress(record, row);
                 hitControl = HitTest(ref record, out anything);
                 if (anything && hitControl == null)
                 {
@@ -642,8 +677,10 @@ public partial class UIManager
                 {
                     if (!anything)
                         record.hit = default(RaycastHit);
-                    if (inputLocked && record.target != null)
-                        Send(record.target, record, PointerEventKind.ReleaseAway);
+                    // A hovered control hears that the press landed elsewhere, so it does not
+                    // keep its hover look with nothing bound to it.
+                    if (record.target != null)
+                        Send(record.target, record, inputLocked ? PointerEventKind.ReleaseAway : PointerEventKind.HoverExit);
                     record.target = null;
                     FocusAfterPress(ref record);
                 }

@@ -4,6 +4,7 @@
 // orvel-player headless with a capture folder; the captured PNG is decoded and its pixels read.
 
 #include "Tests/Common/PngCapture.h"
+#include "TestPaths.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/PrimitiveMeshes.h"

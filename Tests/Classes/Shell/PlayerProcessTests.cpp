@@ -2,6 +2,7 @@
 // clean run, for start failures and for refused switches, termination by signal, and captures.
 
 #include "Tests/Classes/Shell/ShellTestBundle.h"
+#include "TestPaths.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #include <gtest/gtest.h>

@@ -194,6 +194,22 @@ namespace OrvelEngineTests
             Assert.AreEqual(1, changes, "hovering fires nothing");
         }
 
+        // A tap leaves the mouse hovering over A; the next press lands elsewhere.
+        [TestCase("on B", true)]
+        [TestCase("on nothing", false)]
+        public void APressElsewhereEndsTheHoverOfTheLastButton(string name, bool onB)
+        {
+            Route(UIManager.PointerMode.Mouse);
+            Tap(AtA);
+            Assert.AreEqual((int)UIPushButton.ButtonState.Over, a.State);
+            heardByA.Clear();
+            FingerAt(0, Began, onB ? AtB : Nowhere);
+            Step(1);
+            CollectionAssert.AreEqual(new[] { PointerEventKind.HoverExit }, heardByA, name);
+            Assert.AreEqual((int)UIPushButton.ButtonState.Normal, a.State, name);
+            Assert.AreEqual((int)(onB ? UIPushButton.ButtonState.Active : UIPushButton.ButtonState.Normal), b.State, name);
+        }
+
         [Test]
         public void FiringWhileActiveFiresOnThePressWithoutTheClick()
         {

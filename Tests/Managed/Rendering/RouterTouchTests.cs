@@ -318,6 +318,47 @@ namespace OrvelEngineTests
         }
 
         [Test]
+        public void AMouseCameraDestroyedDuringAPressLeavesTheFramesRecordsAndGoesAfterIt()
+        {
+            router.pointerMode = UIManager.PointerMode.Mouse;
+            router.Start();
+            Camera second = Keep(new GameObject("second")).AddComponent<Camera>();
+            router.AddCamera(second, -1, float.PositiveInfinity, 99);
+            FingerAt(0, Began, AtA);
+            Step(1);
+            Object.DestroyImmediate(second.gameObject);
+            FingerAt(0, Ended, AtA);
+            Step(1);
+            CollectionAssert.AreEqual(K(PointerEventKind.Press, PointerEventKind.Tap), a.Kinds(false),
+                "the release read in the frame that found the camera gone reaches A");
+            Assert.AreEqual(1, router.cameras.Length, "the dead row is dropped after that frame's dispatch");
+        }
+
+        // The ray pointer goes along the main camera's view from its position: moving the camera
+        // moves the unpressed pointer from A to B, where it rests; then it is pressed over nothing.
+        [Test]
+        public void AnUnpressedPointerMovingFromAToBExitsAHoversBAndAPressElsewhereExitsB()
+        {
+            router.pointerMode = UIManager.PointerMode.Ray;
+            router.rayButtonName = "";
+            router.Start();
+            cam.transform.position = new Vector3(AtA.x, AtA.y, -20);
+            Step(1);
+            cam.transform.position = new Vector3(AtB.x, AtB.y, -20);
+            Step(2);
+            CollectionAssert.AreEqual(K(PointerEventKind.Hover, PointerEventKind.HoverExit), a.Kinds(true));
+            CollectionAssert.AreEqual(K(PointerEventKind.Hover, PointerEventKind.Hover), b.Kinds(true),
+                "resting still over B is a hover every frame");
+            cam.transform.position = new Vector3(Nowhere.x, Nowhere.y, -20);
+            router.RayButtonOverride = 1;
+            Step(1);
+            CollectionAssert.AreEqual(K(PointerEventKind.Hover, PointerEventKind.Hover, PointerEventKind.HoverExit), b.Kinds(true),
+                "the press landed elsewhere");
+            Assert.IsTrue(b.heard[2].down, "told by the press itself");
+            Assert.AreEqual(2, a.heard.Count);
+        }
+
+        [Test]
         public void ReleasingAPointerByCodeSendsReleaseAwayAndUnbinds()
         {
             FingerAt(0, Began, AtA);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <atomic>
 #include <cstdio>

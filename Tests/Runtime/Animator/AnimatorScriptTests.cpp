@@ -5,6 +5,7 @@
 // destroy or disable Animators in these messages leave the manager's lists sound.
 
 #include "Tests/Runtime/Animator/AnimatorTestScene.h"
+#include "TestPaths.h"
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -216,6 +216,34 @@ TEST_F(PrePassTest, ADirectionalLightLightsThePrePassObjectByNDotL)
     }
 }
 
+TEST_F(PrePassTest, InHDRTheLightBufferAddsTheLightsThemselves)
+{
+    // The HDR buffer starts black and each light adds its light (the lighting shader's second
+    // pass); the final pass reads it as it is.
+    const std::string hdrObject = "Shader \"Test/PrePassHDR\" { SubShader { " +
+        GlslPass("PrePassBase", "", "gl_FragColor = vec4(0.5, 0.5, 0.0, depth);") + " " +
+        GlslPass("PrePassFinal", "", "gl_FragColor = vec4(t.rgb, 1.0);") + " } }";
+    MapBuiltinShaders();
+    Camera& camera = MakePrePassCamera();
+    camera.SetHDR(true);
+    MakeQuad(*Material::CreateForShader(NewShader(hdrObject), 0));
+    scenetest::TestLight& front = AddLight(kLightDirectional, Vector3f(0, 0, -5));
+    front.SetColor(ColorRGBAf(0.5f, 0.25f, 0.125f, 1));
+    front.SetIntensity(0.5f);
+    scenetest::TestLight& slanted = AddLight(kLightDirectional, Vector3f(0, 0, -5), Vector3f(60, 0, 0));
+    slanted.SetColor(ColorRGBAf(0.25f, 0.5f, 0.5f, 1));
+    slanted.SetIntensity(0.5f);
+    RenderFrame();
+    ASSERT_TRUE(camera.IsHDRThisRender());
+    EXPECT_EQ(Loop(camera).GetDrawnLights().size(), 2u);
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(ShaderKeywords::GetKeywordIndex("HDR_LIGHT_PREPASS_ON")));
+    // cos 60 = 0.5 for the second light.
+    const auto pixel = Read(32, 24);
+    EXPECT_NEAR(pixel[0], (0.5f + 0.5f * 0.25f) * 255.0f, 4) << Describe(pixel);
+    EXPECT_NEAR(pixel[1], (0.25f + 0.5f * 0.5f) * 255.0f, 4) << Describe(pixel);
+    EXPECT_NEAR(pixel[2], (0.125f + 0.5f * 0.5f) * 255.0f, 4) << Describe(pixel);
+}
+
 TEST_F(PrePassTest, TheFinalPassAddsTheAmbientLight)
 {
     MapBuiltinShaders();
@@ -512,9 +540,9 @@ protected:
         return light;
     }
     // A spot (with a white cookie) or point light at (-3, 0, -8) shining along +z, reaching the plane.
-    scenetest::TestLight& AddLocalShadowedLight(int kind)
+    scenetest::TestLight& AddLocalShadowedLight(int kind, const Vector3f& position = Vector3f(-3, 0, -8))
     {
-        scenetest::TestLight& light = AddShadowedLight(kind, Vector3f(-3, 0, -8));
+        scenetest::TestLight& light = AddShadowedLight(kind, position);
         light.SetRange(30.0f);
         light.SetSpotAngle(140.0f);
         light.SetIntensity(0.8f);
@@ -845,4 +873,196 @@ TEST_F(PrePassShadowTest, SoftShadowsOfSpotAndPointLightsBlendTheirEdges)
         m_Objects.pop_back();
     }
     caps.renderingFlag2 = savedSoftOff;
+}
+
+namespace
+{
+// A forward-only receiver: half red where the main light's collected shadows leave it lit.
+std::string ForwardScreenShadowReceiver()
+{
+    const char* keywords[2] = { "\"SHADOWS_OFF\"", "\"SHADOWS_SCREEN\"" };
+    const std::string vertex = "attribute vec4 _glesVertex; uniform mat4 glstate_matrix_mvp;\n"
+                               "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; }";
+    return std::string("Shader \"Test/ForwardScreenShadows\" { SubShader { Tags { \"RenderType\"=\"Opaque\" } "
+                       "Pass { Tags { \"LightMode\"=\"ForwardBase\" }\nProgram \"vp\" {\n") +
+        scenetest::ShadowProgram(keywords[0], vertex, "void main() { gl_FragColor = vec4(0.5, 1.0, 0.0, 1.0); }") +
+        scenetest::ShadowProgram(keywords[1], vertex,
+            "uniform sampler2D _ShadowMapTexture; uniform highp vec4 _ScreenParams;\n"
+            "void main() { gl_FragColor = vec4(0.5 * texture2D(_ShadowMapTexture, gl_FragCoord.xy / _ScreenParams.xy).r, 1.0, 0.0, 1.0); }") +
+        "}\n" + scenetest::EmptyFragmentPrograms(keywords, 2) + "} } }";
+}
+} // namespace
+
+TEST_F(PrePassShadowTest, AWholeFrameUnderShadowedDirectionalSpotAndPointLights)
+{
+    // Rendering path 2 with everything at once: a directional main light, a spot and a point
+    // light, each with its own caster, and a forward-only quad drawn after the pre-pass that
+    // receives the main light's collected shadows. The light buffer sums the lights, so the frame
+    // must be the sum of each light rendered alone, and where one light's shadow falls only that
+    // light's share of the pixel dims.
+    // With the camera's depth shaders at hand, as the player's built-in resources give them.
+    for (const char* name : { "Hidden/Camera-DepthTexture", "Hidden/Camera-DepthNormalTexture" })
+        NewMappedShader(name, GetBuiltinImageShaderSource(name));
+    MeshRenderer& plane = MakeQuad(*Material::CreateForShader(NewShader(kLitObject), 0));
+    plane.GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(3, 3, 1));
+    Material& caster = *Material::CreateForShader(NewShader(kLitCaster), 0);
+    for (const Vector3f& at : { Vector3f(-2, 3, -3), Vector3f(0, -3, -4), Vector3f(-1.5f, 0, -4) })
+        MakeQuad(caster, at).GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.1f, 0.1f, 1));
+    // 2 x 2, from x = 3.2 to 5.2 at y = 3, just in front of the plane.
+    MakeQuad(*Material::CreateForShader(NewShader(ForwardScreenShadowReceiver()), 0), Vector3f(4.2f, 3, -0.01f))
+        .GetGameObject().QueryComponent<Transform>()->SetLocalScale(Vector3f(0.1f, 0.1f, 1));
+
+    // The directional light (along (sin 60, 0, cos 60)) throws the first caster's shadow to
+    // x 2.2 .. 4.2, y 2 .. 4; the spot at (-3, -3, -8) the second's to x 1 .. 5, y -5 .. -1; the
+    // point at (-3, 0, -8) the third's to x -2 .. 2, y -2 .. 2.
+    scenetest::TestLight& directional = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 60, 0));
+    directional.SetIntensity(0.25f);
+    GetLightManager()->SetMainLight(&directional);
+    scenetest::TestLight& spot = AddLocalShadowedLight(kLightSpot, Vector3f(-3, -3, -8));
+    spot.SetIntensity(0.5f);
+    scenetest::TestLight& point = AddLocalShadowedLight(kLightPoint);
+    point.SetIntensity(0.5f);
+    scenetest::TestLight* lights[3] = { &directional, &spot, &point };
+
+    const PlanePoint points[] = { { 2.6f, 3 }, { 3.5f, -2.5f }, { 1.0f, 0 }, { -6, -4 }, { 6, 3 }, { -5, 1 } };
+    const int shadowedBy[] = { 0, 1, 2, -1, -1, -1 };
+    auto sample = [&] {
+        std::vector<int> out;
+        for (const PlanePoint& p : points)
+            out.push_back(PlaneAt(p.x, p.y));
+        return out;
+    };
+    // Each light alone, unshadowed and shadowed.
+    std::vector<int> unshadowed[3], shadowed[3];
+    for (int i = 0; i < 3; ++i)
+    {
+        for (int j = 0; j < 3; ++j)
+            lights[j]->SetEnabled(i == j);
+        // A light leaving the manager's list stops being its main light.
+        GetLightManager()->SetMainLight(i == 0 ? &directional : nullptr);
+        lights[i]->shadowType = kShadowNone;
+        RenderFrame();
+        unshadowed[i] = sample();
+        lights[i]->shadowType = kShadowHard;
+        RenderFrame();
+        shadowed[i] = sample();
+        for (std::size_t k = 0; k < std::size(points); ++k)
+        {
+            EXPECT_GT(unshadowed[i][k], 15) << "light " << i << " lights point " << k;
+            const float expected = shadowedBy[k] == i ? 0.4f * float(unshadowed[i][k]) : float(unshadowed[i][k]);
+            EXPECT_NEAR(shadowed[i][k], expected, 6) << "light " << i << " alone at point " << k;
+        }
+    }
+
+    for (scenetest::TestLight* light : lights)
+        light->SetEnabled(true);
+    GetLightManager()->SetMainLight(&directional);
+    RenderFrame();
+    const dynamic_array<const Light*>& drawn = Loop(*m_Camera).GetDrawnLights();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[2], &directional) << "the main light last";
+    const std::vector<int> together = sample();
+    for (std::size_t k = 0; k < std::size(points); ++k)
+    {
+        const int sum = shadowed[0][k] + shadowed[1][k] + shadowed[2][k];
+        ASSERT_LT(sum, 240) << "the sum stays clear of the top of the buffer";
+        EXPECT_NEAR(together[k], sum, 8) << "point " << k;
+    }
+    // The forward quad samples the main light's collected shadows at its own pixels.
+    EXPECT_NEAR(PlaneAt(3.6f, 3), 0.4f * 127.5f, 6) << "the forward quad in the directional shadow";
+    EXPECT_NEAR(PlaneAt(4.8f, 3), 127, 4) << "the forward quad outside it";
+    EXPECT_TRUE(g_ShaderKeywords.IsEnabled(kKeywordShadowsOff));
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0) << "every map, the collected shadows and the buffers went back";
+}
+
+TEST_F(PrePassShadowTest, SoftDirectionalShadowsBlurWithinASurfaceAndNotAcrossDepth)
+{
+    // A directional light turned 30 degrees about y throws the caster's shadow (from 3 in front of
+    // the plane) 1.73 along x, so the plane's shadow runs out from under the caster's right edge
+    // to x = 2.73. The collected shadows are blurred with their depth: a small softness fade
+    // blends only pixels of one surface.
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const bool savedSoftOff = caps.renderingFlag2;
+    caps.renderingFlag2 = false;
+    Quality().shadows = 2;
+    for (const char* name : { "Hidden/Shadow-ScreenBlur", "Hidden/Shadow-ScreenBlurRotated" })
+        NewMappedShader(name, GetBuiltinImageShaderSource(name));
+    MakeReceiverAndCaster(Vector3f(0, 0, -3));
+    scenetest::TestLight& light = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 30, 0));
+    light.SetIntensity(0.5f);
+    GetLightManager()->SetMainLight(&light);
+
+    Vector3f left, right, casterEdge;
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(-3, 0, 0), left));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(5, 0, 0), right));
+    ASSERT_TRUE(m_Camera->WorldToScreenPoint(Vector3f(1, 0, -3), casterEdge));
+    const int row = int(left.y);
+    const int x0 = int(left.x), x1 = int(right.x), edge = int(casterEdge.x) - 1;
+    light.shadowType = kShadowNone;
+    RenderFrame();
+    std::vector<int> reference;
+    for (int x = x0; x <= x1; ++x)
+        reference.push_back(Read(x, row)[0]);
+    // Light let through along the row, as a fraction of the unshadowed light.
+    auto fractions = [&](int shadowType, float softnessFade) {
+        light.shadowType = shadowType;
+        light.shadowSoftnessFade = softnessFade;
+        RenderFrame();
+        std::vector<float> out;
+        for (int x = x0; x <= x1; ++x)
+            out.push_back(float(Read(x, row)[0]) / float(std::max(1, reference[std::size_t(x - x0)])));
+        return out;
+    };
+    auto between = [](const std::vector<float>& values) {
+        return std::count_if(values.begin(), values.end(), [](float f) { return f > 0.5f && f < 0.9f; });
+    };
+    const std::vector<float> hard = fractions(kShadowHard, 0.01f);
+    ASSERT_EQ(between(hard), 0) << "hard shadows have no penumbra";
+    ASSERT_LT(*std::min_element(hard.begin(), hard.end()), 0.45f) << "the plane is shadowed";
+    const std::vector<float> soft = fractions(kShadowSoft, 0.01f);
+    EXPECT_GT(between(soft), 0) << "soft shadows blend their edge on the plane";
+    EXPECT_NEAR(soft[std::size_t(edge - x0)], 1.0f, 0.06f) << "the caster's edge stays clear of the plane's shadow behind it";
+    EXPECT_NEAR(soft.front(), 1.0f, 0.06f);
+    EXPECT_EQ(GetTempRenderTexturePool()->GetTakenCount(), 0);
+    // A large fade blends across the depth step too.
+    const std::vector<float> across = fractions(kShadowSoft, 1.0f);
+    EXPECT_LT(across[std::size_t(edge - x0)], 0.95f) << "with a large fade the caster's edge picks up the shadow";
+    caps.renderingFlag2 = savedSoftOff;
+}
+
+TEST_F(PrePassShadowTest, AShadowedFrameIntoARenderTextureMatchesTheScreen)
+{
+    // A camera drawing into a render texture (which reverses the winding): the normals and light
+    // buffers, the collected shadows and the final pass must agree on the target's orientation,
+    // so the frame read back from the texture equals the one on screen.
+    MakeReceiverAndCaster(Vector3f(0, 0, -3));
+    scenetest::TestLight& directional = AddShadowedLight(kLightDirectional, Vector3f(0, 0, -20), Vector3f(0, 60, 0));
+    directional.SetIntensity(0.25f);
+    GetLightManager()->SetMainLight(&directional);
+    scenetest::TestLight& spot = AddLocalShadowedLight(kLightSpot, Vector3f(-3, 2, -8));
+    spot.SetIntensity(0.4f);
+    const PlanePoint points[] = { { 5.2f, 0 }, { 4.7f, 0.6f }, { 3.5f, 2.5f }, { -4, 0 }, { 2.6f, -3 }, { 6, 4 } };
+    RenderFrame();
+    std::vector<int> screen;
+    for (const PlanePoint& p : points)
+        screen.push_back(PlaneAt(p.x, p.y));
+    EXPECT_LT(screen[0], screen[3] - 20) << "the directional shadow shows on screen";
+
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    RenderTexture* target = pool.Acquire(64, 48, 24, kRTFormatARGB32);
+    ASSERT_NE(target, nullptr);
+    m_Camera->SetTargetTexture(target);
+    // The screen turns blue and stays so: the frame goes into the texture.
+    RenderTexture::SetActiveTexture(nullptr);
+    const float blue[4] = { 0, 0, 1, 1 };
+    Device().Clear(kGfxClearColor, blue, 1.0f, 0);
+    RenderFrame();
+    RenderTexture::SetActiveTexture(target);
+    for (std::size_t k = 0; k < std::size(points); ++k)
+        EXPECT_NEAR(PlaneAt(points[k].x, points[k].y), screen[k], 4) << "point " << k;
+    RenderTexture::SetActiveTexture(nullptr);
+    EXPECT_GT(Read(32, 24)[2], 250) << Describe(Read(32, 24));
+    m_Camera->SetTargetTexture(nullptr);
+    pool.Release(target);
+    EXPECT_EQ(pool.GetTakenCount(), 0);
 }

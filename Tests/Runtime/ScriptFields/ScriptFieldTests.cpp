@@ -3,6 +3,7 @@
 // corrupt input.
 
 #include <cstring>
+#include "TestPaths.h"
 #include <algorithm>
 #include <atomic>
 #include <string>

@@ -1,4 +1,5 @@
 #include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
+#include "TestPaths.h"
 
 #include <cstdarg>
 #include <cstdio>

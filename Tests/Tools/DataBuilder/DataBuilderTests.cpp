@@ -3,6 +3,7 @@
 // the engine's own start-up path (in child processes: the engine starts once per process).
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/types.h>
 #include <sys/wait.h>

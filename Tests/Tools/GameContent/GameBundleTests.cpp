@@ -5,6 +5,7 @@
 // the program's determinism and refusals.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <cmath>
 #include <map>

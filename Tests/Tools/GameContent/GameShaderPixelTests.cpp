@@ -3,6 +3,7 @@
 // and each quad's colour read back from the capture.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 
 #include <sys/stat.h>
 
