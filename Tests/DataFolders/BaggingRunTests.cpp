@@ -16,6 +16,7 @@
 // captures of every card are checked, and a second run gives the same traces.
 
 #include <gtest/gtest.h>
+#include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
