@@ -12,8 +12,9 @@
 // finger ends the count, replay brings the theme screen back without the start card; the second
 // play runs out untouched and the end card's menu button leads to the main menu. The cards'
 // trace, the gameplay journal, the scores reported to the signed-in game service's stand-in and
-// posted to a loopback graph server through the open social session, the saved coins and
-// captures of every card are checked, and a second run gives the same traces.
+// posted to a loopback graph server through the open social session, the saved coins (also as a
+// restart opens them) and captures of every card are checked, and a second run gives the same
+// traces.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -248,6 +249,7 @@ namespace
     {
         nlohmann::json scene = MenuRunScene();
         scene["levels"] = { MenuLevel(), BaggingLevel() };
+        scene["levels"][0]["gameObjects"].push_back({ { "path", "Balance" }, { "components", { { { "script", "MenuBalance" } } } } });
         scene["managers"]["TagManager"] = { { "tags", { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor", "Belt",
                                                           "LevelSetup", "RandomEvents" } },
             { "User Layer 8", "Belt" }, { "User Layer 9", "Play" }, { "User Layer 10", "Tossed" }, { "User Layer 11", "Badge" },
@@ -491,10 +493,14 @@ namespace
         EXPECT_EQ(posted[2], "POST /gph/p1/scores app_access_token=app-token&access_token=app-token&score=2080");
         EXPECT_EQ(Lines(printed, "Social network: the level's score ").size(), 1u) << printed;
 
-        // The saved profile holds the balance the run ended with.
+        // The saved profile holds the balance the run ended with, and a restart on the same home
+        // opens with it.
         std::ifstream profile(Profile(work, "a"));
         const std::string saved(std::istreambuf_iterator<char>(profile), {});
         EXPECT_NE(saved.find("coins<:>70<:>System.Int32"), std::string::npos) << saved;
+        EXPECT_EQ(Lines(printed, "menu balance: "), std::vector<std::string>({ "100", "70" })) << printed;
+        const PlayerRun restart = PlayWithInput(work, bundle, "restart", "", 20, "15", { { "XDG_DATA_HOME", work / "Home-a" } });
+        EXPECT_EQ(Lines(restart.printed, "menu balance: "), std::vector<std::string>({ "70" })) << restart.printed;
 
         std::vector<PngCapture> shots;
         for (const Shot& shot : kShots)

@@ -109,3 +109,16 @@ public class BaggingRunTrace : MonoBehaviour
         }
     }
 }
+
+// Writes the player's coin balance to the log, "menu balance: N", a few frames after its scene
+// loads, once the game's services are up.
+public class MenuBalance : MonoBehaviour
+{
+    int m_Frames;
+
+    void Update()
+    {
+        if (++m_Frames == 5)
+            Debug.Log("menu balance: " + PlayerData.GetBalance());
+    }
+}
