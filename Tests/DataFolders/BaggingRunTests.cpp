@@ -44,6 +44,7 @@ namespace
     constexpr Rgb kThemeCard = { 40, 200, 200 };
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     constexpr Rgb kEndCard = { 240, 130, 30 };
+    constexpr Rgb kBannerCard = { 100, 40, 160 };
     constexpr Rgb kBagBack = { 90, 90, 90 };
     constexpr Rgb kBelt = { 120, 70, 30 };
     // Grocery types 1, 2, 3 and 5.
@@ -159,6 +160,16 @@ namespace
                                 { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", 2.0 }, { "height", 2.0 } } } },
                                 { { "script", "PowerupC" }, { "fields", { { "trackingName", "delivery" }, { "count", 5 } } } } } } });
         prefabs.push_back({ { "path", "Cards/EmptySlot" }, { "components", { Transform(0, 0) } } });
+        // The theme banner: it comes down to the top of the view at the intro; its badges pop up
+        // in the middle of the view.
+        prefabs.push_back({ { "path", "Cards/Banner" },
+            { "components", { Transform(0, 0, -4),
+                { { "script", "FloatingHint" },
+                    { "fields", { { "nameText", Part("Cards/Banner", "Name", "SpriteText") },
+                                    { "badgePrefabs", { Ref("Cards/Badge"), Ref("Cards/Badge"), Ref("Cards/Badge") } },
+                                    { "kindColours", { Colour(kType1), Colour(kType2), Colour(kType3) } } } } } } },
+            { "gameObjects", { Card("Card", 0, 0, 0.5f, 8, 1.4f, kBannerCard), Label("Name", 0, 0) } } });
+        prefabs.push_back({ { "path", "Cards/Badge" }, { "gameObjects", { Card("Card", 0, 0, 0, 1, 1, kBannerCard) } } });
         return prefabs;
     }
 
@@ -209,7 +220,7 @@ namespace
                         { "fields", { { "hudPrefab", Ref("Cards/Start") }, { "themeScreenPrefab", Ref("Cards/Themes") },
                                         { "pauseMenuPrefab", Ref("Cards/Pause") }, { "resultsScreenPrefab", Ref("Cards/End") },
                                         { "powerupPrefabs", { { { "ref", "Cards/Delivery" }, { "script", "PowerupC" } } } },
-                                        { "emptySlotPrefab", Ref("Cards/EmptySlot") } } } },
+                                        { "emptySlotPrefab", Ref("Cards/EmptySlot") }, { "floatingHintPrefab", Ref("Cards/Banner") } } } },
                     { { "script", "ThemeSelector" } }, { { "script", "LevelGoalB" } },
                     { { "script", "BaggingMode" },
                         { "fields", { { "assets", { { "ref", "Mode" }, { "script", "BaggingAssets" } } }, { "tutorialEnabled", false },
@@ -454,6 +465,7 @@ namespace
         const char* const expected[] = {
             "start card up, wins 0, balance 100",
             "theme screen up, theme pair, balance 100",
+            "banner in, THEME_PAIR",
             "playing, column Delivery, balance 60",
             "multiplier 2",
             "delivery queued, 5 of Type5",
@@ -464,6 +476,7 @@ namespace
             "end card counted, title 2,080, coins +0 END_COINS, skipped True, balance 60, record wins 1 best 2080",
             "new-best bonus, coins earned 50, balance 110",
             "theme screen up, theme pair, balance 110",
+            "banner in, THEME_PAIR",
             "playing, column Delivery, balance 70",
             "finale",
             "end card up, score 0, coins earned 0, new best False",
@@ -523,6 +536,9 @@ namespace
         EXPECT_TRUE(Shows(level, CellX(4), kRow0Y, kType2));
         EXPECT_TRUE(Shows(level, 240 - 160, 160 - 104, kType5));
         EXPECT_TRUE(Shows(shots.back(), 240, 40, kMenuCard)) << "the main menu's card";
+        // The theme banner is down at the top of the view in play, and not yet before it.
+        EXPECT_TRUE(Shows(level, 240, 14, kBannerCard));
+        EXPECT_FALSE(Shows(shots[0], 240, 14, kBannerCard));
 
         // The same again: the frames of everything the taps bring about, the journal and the
         // captures taken in the level. The start card and the replayed level come up when their
@@ -531,7 +547,7 @@ namespace
         EXPECT_EQ(second.player.states, first.player.states) << second.player.printed;
         EXPECT_EQ(Untimed(second.steps), Untimed(first.steps)) << second.player.printed;
         for (std::size_t i = 0; i < first.steps.size() && i < second.steps.size(); ++i)
-            EXPECT_TRUE(i == 0 || i == 11 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
+            EXPECT_TRUE(i == 0 || i == 12 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
         EXPECT_EQ(second.journal, first.journal);
         EXPECT_EQ(ScoreReports(second.services), reported);
         std::vector<std::string> postedAgain = GraphRequests(graph);

@@ -3,15 +3,17 @@ using OrvelEngine;
 
 // Watches a bagging level as a player goes through it by taps and drags, and writes each card the
 // player meets to the log once per play, with its frame: the start card once it is up, the theme
-// screen once open, play once it runs (with the power-up column), every change of the score
-// multiplier, a delivery queued for the belt, the pause menu opened and closed (with the music volume), the finale, and the end
-// card once shown, again once its count has reached the score (with the texts it shows and the
-// player's coin balance) and once its new-best bonus is paid. Every line starts "bagging run: ".
+// screen once open, the theme banner once it has come down, play once it runs (with the power-up
+// column), every change of the score multiplier, a delivery queued for the belt, the pause menu
+// opened and closed (with the music volume), the finale, and the end card once shown, again once
+// its count has reached the score (with the texts it shows and the player's coin balance) and once
+// its new-best bonus is paid. Every line starts "bagging run: ". The scripts' generator is seeded
+// as the level wakes.
 public class BaggingRunTrace : MonoBehaviour
 {
     public const string Prefix = "bagging run: ";
 
-    bool m_StartCard, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
+    bool m_StartCard, m_Banner, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
     int m_Multiplier = 1;
     int m_Pending;
 
@@ -55,6 +57,11 @@ public class BaggingRunTrace : MonoBehaviour
             m_ThemeScreen = true;
             GroceryTheme theme = ThemeSelector.GetCurrent();
             Log("theme screen up, theme " + (theme != null ? theme.id : "none") + ", balance " + PlayerData.GetBalance());
+        }
+        if (!m_Banner && mode.hint != null && mode.hint.transform.position == mode.hint.shownPosition)
+        {
+            m_Banner = true;
+            Log("banner in, " + (mode.hint.nameText != null ? mode.hint.nameText.Text : "no name"));
         }
         if (!m_Playing && mode.playState == 1)
         {
