@@ -1,8 +1,8 @@
 // A bagging level as a returning player with 100 coins plays it, end to end in orvel-player: the
 // data-folder builder writes the menu scene of the menu runs and, as level 1 of its packs, a
 // bagging level with its start card, theme screen (one power-up slot at a price of 40, one row
-// place), pause menu and end card (a new best pays 25 twice), each carrying a card of its own
-// colour; a bag of 8 × 12 cells, a still belt whose spawner hands out the next grocery once the
+// place), theme banner, pause menu and end card (a new best pays 25 twice), each carrying a card
+// of its own colour; a bag of 8 × 12 cells, a still belt whose spawner hands out the next grocery once the
 // last one has left it (types 1, 2, 5, 5, 5, then 3s), one theme of a type 1 touching a type 2, a
 // delivery power-up, a score counter and a ten-second level timer. An input script alone plays
 // it: Play, the pack list, the centred pack, the grid's first tile; the start card's start, the
