@@ -17,6 +17,7 @@
 #include "Runtime/Textures/ImageDecoding.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <climits>
@@ -211,6 +212,18 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
     {
         error = "no bundle folder " + options.bundle;
         return false;
+    }
+    // The engine reads its data below the bundle after start-up has moved on from the working
+    // folder, so a relative bundle is made absolute here.
+    if (options.bundle.front() != '/')
+    {
+        char here[4096];
+        if (getcwd(here, sizeof(here)) == nullptr)
+        {
+            error = "cannot tell the working folder for the bundle " + options.bundle;
+            return false;
+        }
+        options.bundle = std::string(here) + "/" + options.bundle;
     }
     if (captureListGiven != !options.captureDir.empty())
     {

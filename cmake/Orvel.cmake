@@ -45,10 +45,12 @@ function(orvel_library name)
     endif()
 endfunction()
 
-# orvel_test(<name> DIRS <test folders...> [EXCLUDE <regex>] LIBS <targets...>)
+# orvel_test(<name> DIRS <test folders...> [EXCLUDE <regex>] [SHARDS <n>] LIBS <targets...>)
 # One GoogleTest executable per subsystem, registered with CTest. Skipped while it has no source.
+# With SHARDS, CTest runs the program as n tests side by side (<name>_1of<n>, ...), each running
+# every n-th test case: for programs whose cases are long child-process runs.
 function(orvel_test name)
-    cmake_parse_arguments(ARG "" "EXCLUDE" "DIRS;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "EXCLUDE;SHARDS" "DIRS;LIBS" ${ARGN})
     orvel_collect_sources(sources ${ARG_DIRS})
     if(ARG_EXCLUDE)
         list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
@@ -65,8 +67,19 @@ function(orvel_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ORVEL_TEST_DATA_DIR="${ORVEL_DATA_DIR}"
         ORVEL_SOURCE_DIR="${ORVEL_ROOT}")
-    add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
-    set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    if(ARG_SHARDS)
+        math(EXPR last "${ARG_SHARDS} - 1")
+        foreach(shard RANGE ${last})
+            math(EXPR number "${shard} + 1")
+            set(test ${name}_${number}of${ARG_SHARDS})
+            add_test(NAME ${test} COMMAND ${name} --gtest_color=no)
+            set_tests_properties(${test} PROPERTIES TIMEOUT 600
+                ENVIRONMENT "GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${shard}")
+        endforeach()
+    else()
+        add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+        set_tests_properties(${name} PROPERTIES TIMEOUT 600)
+    endif()
     # Once every folder has added its own definitions to the target (a deferred call reads its
     # arguments when it runs, so the name is written into it now).
     cmake_language(EVAL CODE

@@ -496,10 +496,10 @@ bool Animator::BindClips()
     const bool humanAvatar = AvatarIsHuman(m_AvatarConstant);
     m_LayerCount = m_ControllerConstant->m_LayerCount;
     m_BoundMotionCounts.assign(m_LayerCount, 0);
-    AnimatorController* controller = ResolveAsset<AnimatorController>(m_Controller.GetInstanceID());
+    // The build linked the controller's clip users before it checked the clips.
+    const AnimatorController* controller = ResolveAsset<AnimatorController>(m_Controller.GetInstanceID());
     if (controller == nullptr)
         return false;
-    controller->UpdateClipUsers();
     const std::vector<PPtr<AnimationClip>>& references = controller->GetAnimationClips();
     ControllerWorkspace* workspace = GetControllerWorkspace();
     const char* objectName = GetGameObject().GetName();

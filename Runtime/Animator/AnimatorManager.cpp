@@ -171,11 +171,14 @@ void WriteSkeletons(JobScheduler* scheduler, const std::vector<Animator*>& list)
 void ResolveTransforms(const std::vector<Animator*>& list)
 {
     std::unordered_map<Transform*, Animator*> owners;
+    std::size_t bound = 0;
     for (Animator* animator : list)
     {
         animator->ResolveBoundTransforms();
         animator->SetWritesSerially(false);
+        bound += animator->GetResolvedTransforms().size();
     }
+    owners.reserve(bound);
     for (Animator* animator : list)
     {
         const std::vector<Transform*>& transforms = animator->GetResolvedTransforms();
@@ -220,15 +223,18 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
     if (firstPass)
     {
         std::vector<Animator*> ready;
+        std::vector<SInt32> readyIDs;
         ready.reserve(input.size());
-        for (Animator* animator : input)
-            if (animator->IsRuntimeReady())
-                ready.push_back(animator);
+        readyIDs.reserve(input.size());
+        for (std::size_t i = 0; i < input.size(); ++i)
+            if (input[i]->IsRuntimeReady())
+            {
+                ready.push_back(input[i]);
+                readyIDs.push_back(inputIDs[i]);
+            }
         for (Animator* animator : ready)
             animator->PrepareEvaluation(deltaTime);
         RunGroup(scheduler, ready, &Animator::EvaluateJob);
-        std::vector<SInt32> readyIDs;
-        TakeIDs(ready, readyIDs);
         for (std::size_t i = 0; i < ready.size(); ++i)
             if (IsLive(ready[i], readyIDs[i]))
                 ready[i]->ApplyMove();
@@ -275,6 +281,7 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
     bool messagesSent = false;
     for (UInt32 k = 0; k < layers; ++k)
     {
+        bool sentInLayer = false;
         for (std::size_t h = 0; h < human.size(); ++h)
         {
             if (messagesSent && !IsLive(human[h], humanIDs[h]))
@@ -285,21 +292,29 @@ void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* anim
             if (ik)
             {
                 animator->SendAnimatorIK(int(k));
-                messagesSent = true;
+                messagesSent = sentInLayer = true;
                 if (!IsLive(animator, humanIDs[h]))
                     continue;
             }
             animator->SetHumanFlag(ik);
             animator->SetWriteFlag(ik);
         }
-        if (messagesSent)
+        // The scripts may have destroyed Animators and bound transforms alike: the write-backs
+        // that follow use only what is still there.
+        if (sentInLayer)
+        {
             DropGone(human, humanIDs);
+            ResolveTransforms(human);
+        }
         RunGroup(scheduler, human, &Animator::RetargetJob);
         WriteSkeletons(scheduler, human);
         NotifyWritten(human);
     }
     if (messagesSent)
+    {
         DropGone(all, allIDs);
+        ResolveTransforms(all);
+    }
     WriteSkeletons(scheduler, all);
     for (Animator* animator : all)
         animator->FinishSecondPass(deltaTime);

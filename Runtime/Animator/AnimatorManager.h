@@ -43,7 +43,9 @@ class JobScheduler;
 // writes the poses into the bound transforms and notifies them. Animators whose runtime is not
 // ready (built on the way when it can be) are skipped; invisible ones skip the second pass. Job
 // groups run on the engine's scheduler (or on the given one); script messages, root motion and
-// notifications stay on the calling thread.
+// notifications stay on the calling thread. The write jobs see only transforms resolved on the
+// calling thread, again after every round of "OnAnimatorIK" messages (a script may destroy bound
+// transforms as well as Animators).
 void UpdateAnimators(Animator* const* animators, int count, float deltaTime, bool firstPass, bool secondPass);
 void UpdateAnimatorsWithScheduler(JobScheduler* scheduler, Animator* const* animators, int count, float deltaTime,
     bool firstPass, bool secondPass);

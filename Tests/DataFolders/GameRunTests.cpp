@@ -19,6 +19,10 @@
 // box instead, announcing a level of a pack: an input script drags its lid open and taps the
 // opened box's first button, and the answer moves the flow to the pack list once the box has
 // withdrawn.
+//
+// The level runner's run: a mode-D level of a catalogued pack is played from its intro to its
+// results by taps and drags alone; its record is written to the configuration document, and a
+// later start of the same install reads it back.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -27,6 +31,8 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -509,6 +515,207 @@ namespace
         return folder.dump();
     }
 
+
+    // The level runner's run: a mode-D level started directly (the catalogue's pack 1 names it
+    // twice, so its second level is the same scene), with the intro, results, pause and overlay
+    // screens of the UI library, a meter of 30/100/1000 points, a goal paying a grocery's ten
+    // points when it is released into the bag, and the belt run's belt standing still with the
+    // first three types laid on it. Screens come up at (0, 0, -16), in front of the bag and belt,
+    // seen by a camera 30 units back; the intro's yellow card and the results' orange card sit
+    // above the bag, the results' three stars (grown from nothing when lit) below them.
+    constexpr Rgb kIntroCard = { 230, 200, 40 };
+    constexpr Rgb kResultsCard = { 240, 130, 30 };
+    constexpr Rgb kStar = { 250, 240, 120 };
+
+    nlohmann::json PushButton(const std::string& path, double x, double y, double w, double h, const std::string& material)
+    {
+        return { { "path", path },
+            { "components", { Transform(x, y, -0.5), Box(w, h, 0.2, true),
+                                { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + material) } } } } },
+                                { { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", w }, { "height", h } } } } } } };
+    }
+
+    nlohmann::json ButtonRef(const std::string& path) { return { { "ref", path }, { "script", "UIPushButton" } }; }
+
+    nlohmann::json Screens()
+    {
+        nlohmann::json intro = { { "path", "Screens/Intro" },
+            { "components", { Transform(0, 0, 0), { { "script", "LevelIntroScreen" },
+                { "fields", { { "playButton", ButtonRef("Screens/Intro/Play") }, { "backButton", ButtonRef("Screens/Intro/Back") } } } } } },
+            { "gameObjects", { Cube("Card", "IntroCard", 4, 11, 0, { 8, 2, 0.2 }), PushButton("Play", 8, 5, 4, 2, "Type4"),
+                                 PushButton("Back", 0, 5, 3, 1.5, "BagBack") } } };
+        nlohmann::json starRefs = nlohmann::json::array();
+        nlohmann::json results = { { "path", "Screens/Results" }, { "gameObjects", { Cube("Card", "ResultsCard", 4, 11, 0, { 8, 2, 0.2 }),
+            PushButton("Back", 0, 4, 3, 1.5, "BagBack"), PushButton("Retry", 4, 4, 3, 1.5, "BagBack"), PushButton("Next", 8, 4, 3, 1.5, "Type4") } } };
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string star = "Star" + std::to_string(i + 1);
+            starRefs.push_back({ { "ref", "Screens/Results/" + star }, { "component", "Transform" } });
+            results["gameObjects"].push_back({ { "path", star }, { "components", { Transform(1 + 3 * i, 8, 0) } } });
+            results["gameObjects"].push_back(Cube(star + "/Shape", "Star", 0, 0, 0, { 1.5, 1.5, 0.2 }));
+        }
+        results["components"] = { Transform(0, 0, 0), { { "script", "ResultsScreen" },
+            { "fields", { { "backButton", ButtonRef("Screens/Results/Back") }, { "retryButton", ButtonRef("Screens/Results/Retry") },
+                            { "nextButton", ButtonRef("Screens/Results/Next") }, { "stars", starRefs } } } } };
+        nlohmann::json pause = { { "path", "Screens/Pause" },
+            { "components", { Transform(0, 0, 0), { { "script", "GameOverScreen" }, { "fields", { { "resumeButton", ButtonRef("Screens/Pause/Resume") } } } } } },
+            { "gameObjects", { PushButton("Resume", 4, 8, 3, 1.5, "BagBack") } } };
+        nlohmann::json overlay = { { "path", "Screens/Overlay" },
+            { "components", { Transform(0, 0, 0), { { "script", "InGameOverlay" },
+                { "fields", { { "pauseButton", ButtonRef("Screens/Overlay/Pause") }, { "restartButton", ButtonRef("Screens/Overlay/Restart") },
+                                { "hudAnchor", { { "ref", "Screens/Overlay/Hud" }, { "component", "Transform" } } } } } } } },
+            { "gameObjects", { PushButton("Pause", 16, 3, 2, 2, "BagBack"), PushButton("Restart", 16, 6, 2, 2, "BagBack"),
+                                 { { "path", "Hud" }, { "components", { Transform(14, 10, 0) } } } } } };
+        return { intro, results, pause, overlay, { { "path", "Screens/MeterView" } } };
+    }
+
+    // The bag as a prefab of the resources, for the bags a mode spawns after the scene's own.
+    nlohmann::json BagPrefab()
+    {
+        nlohmann::json back = Cube("Back", "BagBack", 4, 6, 1.5, { 8, 12, 0.2 });
+        return { { "path", "Props/Bag" }, { "tag", "Bag" },
+            { "components", { Transform(0, 0, 0), { { "script", "BagController" } }, { { "script", "TiltGravity" } } } },
+            { "gameObjects",
+                { { { "path", "Interior" },
+                      { "components", { Transform(0, 0, 0),
+                          { { "script", "BagGrid" }, { "fields", { { "width", 8 }, { "height", 12 }, { "extraRows", 2 } } } } } } },
+                    { { "path", "Floor" }, { "components", { Transform(4, -0.5, 0), Box(10, 1, 4) } } },
+                    { { "path", "LeftWall" }, { "components", { Transform(-0.5, 6, 0), Box(1, 16, 4) } } },
+                    { { "path", "RightWall" }, { "components", { Transform(8.5, 6, 0), Box(1, 16, 4) } } }, back } } };
+    }
+
+    // Mode B: four groceries on the belt, the bag-finish button on the overlay at (14, 3) (the
+    // bag full enough for it at one grocery), a bag limit of three that fails the level at its
+    // end check, and new bags from the prefab library. Time-up: the mode-D level with a failing
+    // five-second time limit that ends play, the results' time-up panel (a red card with the
+    // limit's text), the pause screen's back button, and the menu scene as the bundle's second.
+    enum class Runner { ModeD, ModeB, TimeUp };
+    constexpr Rgb kTimeUpCard = { 220, 30, 30 };
+    constexpr Rgb kPauseCard = { 200, 40, 200 };
+
+    std::string RunnerLevel(Runner variant = Runner::ModeD)
+    {
+        const bool modeB = variant == Runner::ModeB;
+        nlohmann::json camera = MainCamera();
+        camera["components"][0] = Transform(4, 8, -30);
+        nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
+            { { "path", "Trace" }, { "components", { { { "script", "LevelRecordTrace" } } } } },
+            { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } }, camera };
+        AddBag(objects);
+        objects.push_back({ { "path", "Belt" }, { "tag", "Belt" },
+            { "components",
+                { Transform(4, 15, 0), Box(26, 1, 2),
+                    { { "script", "ConveyorBelt" },
+                        { "fields", { { "endTrigger", { { "ref", "Belt/End" }, { "component", "BoxCollider" } } } } } },
+                    { { "script", "GrocerySpawner" } } } } });
+        objects.push_back(Cube("Belt/Surface", "Belt", 0, -0.5, 0.6, { 26, 1, 0.2 }));
+        objects.push_back({ { "path", "Belt/End" }, { "components", { Transform(12.5, 0.5, 0), Box(1.5, 1, 2, true) } } });
+        objects.push_back({ { "path", "RandomEvents" }, { "tag", "RandomEvents" },
+            { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { Ref("Delivery") } } } } } } } });
+        objects.push_back({ { "path", "Delivery" },
+            { "components",
+                { { { "script", "RandomEventTrigger" },
+                    { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3") } } } } } } } });
+        const int types = modeB ? 4 : 3;
+        if (modeB)
+        {
+            objects.back()["components"][0]["fields"]["items"].push_back(Ref("Prefabs/Type4"));
+            objects.push_back({ { "path", "BagLimit" },
+                { "components", { { { "script", "LevelEventRule" }, { "fields", { { "maxBags", 3 }, { "kind", 1 }, { "triggerAction", 3 } } } } } } });
+        }
+        objects.push_back({ { "path", "Mode" },
+            { "components",
+                { Transform(0, 0, 0),
+                    { { "script", "TuningData" },
+                        { "fields", { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 1000.0 }, { "beltMaxSpeed", 0.0 } } } },
+                    { { "script", "GameModeD" }, { "fields", { { "bagFinishDelay", 1.5 } } } }, { { "script", "LevelGoalH" } } } } });
+        objects.push_back({ { "path", "LevelSetup" }, { "tag", "LevelSetup" },
+            { "components", { { { "script", "HudMeter" }, { "fields", { { "threshold1", 30 }, { "threshold2", 100 }, { "threshold3", 1000 } } } },
+                                { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudMeter" } } } } } } } } });
+        nlohmann::json prefabs = nlohmann::json::array();
+        if (variant == Runner::TimeUp)
+        {
+            objects[objects.size() - 2]["components"][2]["fields"]["ruleObjects"] = { Ref("TimeLimit") };
+            objects.push_back({ { "path", "TimeLimit" },
+                { "components", { { { "script", "HintRule" }, { "fields", { { "timeLimit", 5.0 }, { "kind", 1 }, { "triggerAction", 2 } } } } } } });
+        }
+        if (modeB)
+        {
+            nlohmann::json& mode = objects[objects.size() - 2]["components"][2];
+            mode["script"] = "GameModeB";
+            mode["fields"] = { { "bagFinishDelay", 0.2 }, { "bagFillThreshold", 1.0 }, { "ruleObjects", { Ref("BagLimit") } } };
+        }
+        for (int type = 1; type <= types; ++type)
+        {
+            nlohmann::json prefab = GroceryPrefab(type);
+            prefab["components"][2]["fields"]["record"]["reservedValue"] = 10;
+            prefabs.push_back(std::move(prefab));
+        }
+        nlohmann::json level = { { "name", "Levels/Aisle.level" }, { "gameObjects", objects }, { "prefabs", prefabs } };
+        nlohmann::json assets = Materials(4);
+        auto colour = [&](const std::string& name, const Rgb& c) {
+            assets.push_back({ { "path", "Shaders/" + name }, { "class", "Shader" }, { "fields", { { "m_Script", ColourShader(c) } } } });
+            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" }, { "fields", { { "m_Shader", Ref("Shaders/" + name) } } } });
+        };
+        colour("IntroCard", kIntroCard);
+        colour("ResultsCard", kResultsCard);
+        colour("Star", kStar);
+        colour("TimeUp", kTimeUpCard);
+        colour("PauseCard", kPauseCard);
+        nlohmann::json scene = RunScene(level, assets);
+        nlohmann::json& resources = scene["resources"];
+        resources["assets"] = assets;
+        resources["assets"].push_back({ { "path", "Packs/Corner" }, { "class", "TextAsset" },
+            { "fields", { { "m_Script", "Corner\npack=1\n[Aisle]\n[Aisle]\n" } } } });
+        resources["prefabs"][0]["components"][2]["fields"] = { { "introScreenPrefab", Ref("Screens/Intro") },
+            { "resultsScreenPrefab", Ref("Screens/Results") }, { "pauseScreenPrefab", Ref("Screens/Pause") },
+            { "overlayPrefab", Ref("Screens/Overlay") }, { "meterViewPrefab", Ref("Screens/MeterView") } };
+        for (nlohmann::json& screen : Screens())
+            resources["prefabs"].push_back(std::move(screen));
+        if (modeB)
+        {
+            resources["prefabs"][0]["components"][2]["fields"]["labelledDoneButtonPrefab"] = Ref("Screens/Done");
+            resources["prefabs"][0]["components"][1]["fields"]["bagPrefab"] = Ref("Props/Bag");
+            nlohmann::json done = PushButton("Screens/Done", 14, 3, 3, 2, "Type4");
+            done["components"].push_back({ { "script", "TapTarget" } });
+            resources["prefabs"].push_back(std::move(done));
+            resources["prefabs"].push_back(BagPrefab());
+        }
+        if (variant == Runner::TimeUp)
+        {
+            for (nlohmann::json& prefab : resources["prefabs"])
+            {
+                if (prefab["path"] == "Screens/Results")
+                    prefab["components"][1]["fields"]["timeUpPrefab"] = Ref("Screens/TimeUp");
+                if (prefab["path"] == "Screens/Pause")
+                {
+                    prefab["components"][1]["fields"]["backButton"] = ButtonRef("Screens/Pause/Back");
+                    prefab["gameObjects"].push_back(PushButton("Back", 0, 4, 3, 1.5, "BagBack"));
+                    prefab["gameObjects"].push_back(Cube("Card", "PauseCard", 4, 11, 0, { 8, 2, 0.2 }));
+                }
+            }
+            resources["prefabs"].push_back({ { "path", "Screens/TimeUp" },
+                { "gameObjects", { Cube("Card", "TimeUp", 0, 0, 0, { 3, 2, 0.2 }),
+                                     { { "path", "Limit" },
+                                         { "components", { Transform(0, 0, -0.5),
+                                             { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/Type4") } } } } },
+                                             { { "script", "SpriteText" }, { "fields", { { "fontDefinition", Ref("Fonts/Digits") },
+                                                                                          { "characterSize", 0.5 } } } } } } } } } });
+            // Every glyph of the limit's text as one block.
+            std::string digits = "info face=\"Digits\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=2 scaleH=2 pages=1\n"
+                                 "page id=0 file=\"white.png\"\nchars count=11\n";
+            for (const char c : std::string("0123456789:"))
+                digits += "char id=" + std::to_string(int(c)) + " x=0 y=0 width=2 height=2 xoffset=0 yoffset=0 xadvance=3 page=0\n";
+            resources["assets"].push_back(
+                { { "path", "Fonts/Digits" }, { "class", "TextAsset" }, { "name", "Digits" }, { "fields", { { "m_Script", digits } } } });
+            scene["levels"].push_back({ { "name", "Levels/Menu.level" }, { "gameObjects", { camera } }, { "assets", assets } });
+        }
+        resources["prefabs"].push_back({ { "path", "LevelCatalogue" },
+            { "components", { { { "script", "LevelCatalogue" },
+                { "fields", { { "definitions", { { { "description", Ref("Packs/Corner") }, { "buildLevel", 2 } } } } } } } } } });
+        return scene.dump();
+    }
+
     bool SamePixels(const PngCapture& a, const PngCapture& b)
     {
         return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
@@ -716,5 +923,240 @@ TEST(FlowRun, FromTheStartToTheMenuTheRewardBoxDraggedOpenAndItsButtonTappedReac
     EXPECT_TRUE(Shows(packs, -4, 8, kTypeColours[3])) << "the marker undimmed after the box";
     EXPECT_FALSE(Shows(packs, 5.75, 6.5, kTypeColours[4])) << "the box has gone";
     EXPECT_TRUE(Shows(packs, 12, 8, kTypeColours[2])) << "the pack list's marker";
+}
+// The level runner // The level runner end to end: the mode-D level starts directly in its scene, its intro comes up,
+// a tap on the intro's play starts it, three drags lay the belt's groceries in the bag, and the
+// last one settling finishes the bag; the results count the 30 points and the bag's speed bonus
+// of 500 up against 30/100/1000 and light two stars, and a tap on next plays the pack's second
+// level, whose intro comes up. The journal has every gameplay event in order, the captures show
+// the intro, the results with their two lit stars and the second intro, the configuration file
+// holds the record; a second run from a fresh install repeats all of it exactly, and a third run
+// over the first run's saved data reads the record back with the second level open.
+TEST(LevelRunnerRun, AModeDLevelPlayedFromItsIntroToItsResultsIsRecordedAndReadBack)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    input << "2.0 touch a began " << Point(8, 5) << "\n2.1 touch a ended " << Point(8, 5) << "\n";
+    const double slots[3] = { 15, 12.5, 10 };
+    const double drops[3][2] = { { 1.5, 3 }, { 5.5, 3 }, { 1.5, 6 } };
+    for (int i = 0; i < 3; ++i)
+    {
+        const double t = 3.0 + i;
+        input << t << " touch a began " << Point(slots[i], 15.5) << "\n" << t + 0.1 << " touch a moved " << Point(8, 10) << "\n"
+              << t + 0.2 << " touch a moved " << Point(drops[i][0], drops[i][1] + 1) << "\n" << t + 0.3 << " touch a moved "
+              << Point(drops[i][0], drops[i][1]) << "\n" << t + 0.5 << " touch a ended " << Point(drops[i][0], drops[i][1]) << "\n";
+    }
+    input << "13.0 touch a began " << Point(8, 4) << "\n13.1 touch a ended " << Point(8, 4) << "\n";
+    // Captures at 30 frames a second: the first intro, the results, the second intro.
+    const std::vector<int> frames = { 50, 360, 560 };
+    const std::string level = RunnerLevel();
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 600, frames);
+    ASSERT_TRUE(first.ok) << first.printed;
+
+    // The mode answers kind 4 by closing the bag at once, so the journal (listening after the
+    // mode) prints the closing inside the dispatch of 4, before it. The second level's set-up
+    // follows from the flow's move to it.
+    const std::vector<std::string> expected = { "journal: 15", "journal: 21 false", "journal: 22 Playing", "journal: 0 type1",
+        "journal: 0 type2", "journal: 0 type3", "journal: 16", "journal: 13", "journal: 1 type1", "journal: 1 type2", "journal: 1 type3",
+        "journal: 10 records=3 crushed=0 fill=0", "journal: 4", "journal: 11 records=3 crushed=0 fill=3.125",
+        "journal: 12 records=3 crushed=0 fill=3.125", "journal: 14 RuleEventInfo", "journal: 17 true", "journal: 18", "journal: 21 false",
+        "journal: 22 Playing", "journal: 15", "journal: 0 type1", "journal: 0 type2", "journal: 0 type3" };
+    EXPECT_EQ(expected, first.journal) << first.printed;
+    auto untimed = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> kept;
+        for (const std::string& line : lines)
+            kept.push_back(line.substr(0, line.rfind(" at frame ")));
+        return kept;
+    };
+    const std::vector<std::string> steps = untimed(Lines(first.printed, "runner: "));
+    const std::vector<std::string> expectedSteps = { "runner: intro of level 1 up", "runner: playing",
+        "runner: results: passed True, failed rule none, score 530, stars 110, new best True, record wins 1 losses 0 stars 2 best 530", "runner: intro of level 2 up" };
+    EXPECT_EQ(expectedSteps, steps) << first.printed;
+    const std::vector<std::string> fresh = { "saved: pack 1 level 1: wins 0 losses 0 stars 0 best 0, next locked",
+        "saved: pack 1 level 2: wins 0 losses 0 stars 0 best 0, next none" };
+    EXPECT_EQ(fresh, Lines(first.printed, "saved: ")) << first.printed;
+
+    // The intro's card above the bag; the results' card and two of their three stars; the intro
+    // of the second level.
+    EXPECT_TRUE(Shows(first.captures[0], 4, 11, kIntroCard)) << "the first intro";
+    EXPECT_FALSE(Shows(first.captures[0], 4, 11, kResultsCard));
+    const PngCapture& results = first.captures[1];
+    EXPECT_TRUE(Shows(results, 4, 11, kResultsCard)) << "the results";
+    EXPECT_TRUE(Shows(results, 1, 8, kStar)) << "the first star";
+    EXPECT_TRUE(Shows(results, 4, 8, kStar)) << "the second star";
+    EXPECT_FALSE(Shows(results, 7, 8, kStar)) << "no third star";
+    EXPECT_TRUE(Shows(first.captures[2], 4, 11, kIntroCard)) << "the second intro";
+
+    // The record in the configuration document, the second level opened by the pass.
+    std::ifstream file(work / "firstHome" + "/orvel-player/Documents/GameConfig.txt");
+    const std::string config((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const char* entry : { "1-0_wins<:>1<:>System.Int32<;>", "1-0_stars<:>2<:>System.Int32<;>", "1-0_best<:>530<:>System.Int32<;>",
+             "1-0_losses<:>0<:>System.Int32<;>", "1-1_open<:>True<:>System.Boolean<;>" })
+        EXPECT_NE(config.find(entry), std::string::npos) << entry << " in\n" << config;
+
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 600, frames);
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.finals, second.finals) << "where the groceries came to rest, to the bit";
+    EXPECT_EQ(steps, untimed(Lines(second.printed, "runner: "))) << second.printed;
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+
+    // The first run's install, started again: the level's record read back, the next level open.
+    const ChildRun again = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "firstBundle", "--frames", "10" },
+        { { "XDG_DATA_HOME", work / "firstHome" } });
+    ASSERT_EQ(again.status, 0) << again.output << again.errors;
+    EXPECT_EQ(std::vector<std::string>({ "saved: pack 1 level 1: wins 1 losses 0 stars 2 best 530, next open" }),
+        Lines(again.output + again.errors, "saved: "))
+        << again.output << again.errors;
+}
+// Mode B with a limit of three bags: each of the first three bags gets one grocery and is declared
+// finished by a tap on the bag-finish button once the grocery lit it, and the fourth grocery, the
+// belt's last, finishes the fourth bag when it settles. The end check finds four bags over the
+// limit: the level is lost by the bag rule, and the results say so; two runs give the same.
+TEST(LevelRunnerRun, AModeBLevelWithABagLimitOfThreeFailsOnItsFourthBag)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    input << "2.0 touch a began " << Point(8, 5) << "\n2.1 touch a ended " << Point(8, 5) << "\n";
+    const double slots[4] = { 15, 12.5, 10, 7.5 };
+    for (int i = 0; i < 4; ++i)
+    {
+        const double t = 3.0 + 4 * i;
+        input << t << " touch a began " << Point(slots[i], 15.5) << "\n" << t + 0.1 << " touch a moved " << Point(8, 10) << "\n"
+              << t + 0.2 << " touch a moved " << Point(1.5, 4) << "\n" << t + 0.3 << " touch a moved " << Point(1.5, 3) << "\n"
+              << t + 0.5 << " touch a ended " << Point(1.5, 3) << "\n";
+        if (i < 3)
+            input << t + 1.5 << " touch a began " << Point(14, 3) << "\n" << t + 1.6 << " touch a ended " << Point(14, 3) << "\n";
+    }
+    const std::string level = RunnerLevel(Runner::ModeB);
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 620, { 600 });
+    ASSERT_TRUE(first.ok) << first.printed;
+    std::vector<std::string> expected = { "journal: 15", "journal: 21 false", "journal: 22 Playing", "journal: 0 type1", "journal: 0 type2",
+        "journal: 0 type3", "journal: 0 type4", "journal: 16", "journal: 13" };
+    for (int bag = 1; bag <= 4; ++bag)
+    {
+        expected.push_back("journal: 1 type" + std::to_string(bag));
+        // The fourth bag is finished by its grocery settling, not by the button that the fill lights.
+        if (bag < 4)
+            expected.push_back("journal: 9 1.041667");
+        expected.push_back("journal: 10 records=1 crushed=0 fill=0");
+        if (bag == 4)
+            expected.push_back("journal: 4");
+        expected.push_back("journal: 11 records=1 crushed=0 fill=1.042");
+        expected.push_back("journal: 12 records=1 crushed=0 fill=1.042");
+    }
+    for (const char* end : { "journal: 14 RuleEventInfo", "journal: 17 false", "journal: 18" })
+        expected.push_back(end);
+    EXPECT_EQ(expected, first.journal) << first.printed;
+    const std::vector<std::string> results = Lines(first.printed, "runner: results: ");
+    ASSERT_EQ(results.size(), 1u) << first.printed;
+    EXPECT_EQ(results[0].rfind("runner: results: passed False, failed rule LevelEventRule, score 2040, stars 000, new best False, "
+                               "record wins 0 losses 1 stars 0 best 0", 0),
+        0u)
+        << results[0];
+    // After the scene's bag, three from the library for play and a fourth that slides in as play ends.
+    EXPECT_EQ(Lines(first.printed, "runner: bag ").size(), 4u) << first.printed;
+    EXPECT_TRUE(Shows(first.captures[0], 4, 11, kResultsCard)) << "the results";
+    for (double x : { 1.0, 4.0, 7.0 })
+        EXPECT_FALSE(Shows(first.captures[0], x, 8, kStar)) << "no star at " << x;
+    std::ifstream file(work / "firstHome" + "/orvel-player/Documents/GameConfig.txt");
+    const std::string config((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(config.find("1-0_losses<:>1<:>System.Int32<;>"), std::string::npos) << config;
+    EXPECT_EQ(config.find("1-1_open<:>True"), std::string::npos) << "a lost level opens nothing\n" << config;
+
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 620, { 600 });
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    EXPECT_EQ(first.finals, second.finals) << "where the groceries came to rest, to the bit";
+    EXPECT_EQ(Lines(first.printed, "runner: "), Lines(second.printed, "runner: "));
+    EXPECT_TRUE(SamePixels(first.captures[0], second.captures[0]));
+}
+// The rule-based level lost by its time limit, by taps alone: the intro's play, then nothing until
+// the five seconds run out; the results explain the loss with the time-up panel and the limit's
+// text; retry plays the level again without its intro; the overlay's pause button opens the pause
+// screen, whose back leaves for the level grid. Two runs give the same steps and pictures.
+TEST(LevelRunnerRun, ALevelLostByItsTimeLimitIsRetriedWithoutItsIntroAndLeftForTheGrid)
+{
+    TemporaryFolder work;
+    std::ostringstream input;
+    const double taps[4][3] = { { 2.0, 8, 5 }, { 9.0, 4, 4 }, { 11.0, 16, 3 }, { 12.5, 0, 4 } };   // play, retry, pause, back
+    for (const auto& tap : taps)
+        input << tap[0] << " touch a began " << Point(tap[1], tap[2]) << "\n" << tap[0] + 0.1 << " touch a ended " << Point(tap[1], tap[2]) << "\n";
+    const std::string level = RunnerLevel(Runner::TimeUp);
+    // Captures: the results, the replayed level, the pause screen.
+    const std::vector<int> frames = { 250, 300, 345 };
+    const PlayerRun first = PlayLevel(work, "first", level, input.str(), 450, frames);
+    ASSERT_TRUE(first.ok) << first.printed;
+    std::vector<std::string> steps;
+    for (const std::string& line : Lines(first.printed, "runner: "))
+        steps.push_back(line.substr(0, line.rfind(" at frame ")));
+    const std::vector<std::string> expected = { "runner: intro of level 1 up", "runner: playing",
+        "runner: results: passed False, failed rule HintRule, score 0, stars 000, new best False, record wins 0 losses 1 stars 0 best 0",
+        "runner: failure shown: 0:05", "runner: level 1 replayed without its intro", "runner: paused: time scale 0" };
+    EXPECT_EQ(expected, steps) << first.printed;
+    const std::vector<std::string> saved = { "saved: pack 1 level 1: wins 0 losses 0 stars 0 best 0, next locked",
+        "saved: pack 1 level 1: wins 0 losses 1 stars 0 best 0, next locked" };
+    EXPECT_EQ(saved, Lines(first.printed, "saved: ")) << first.printed;
+    // The time limit ends the bag at once and play with it; the pause and its back end in the grid.
+    const std::vector<std::string> ending = Kinds(first.journal, { "12", "17", "21", "22" });
+    const std::vector<std::string> expectedEnding = { "journal: 21 false", "journal: 22 Playing", "journal: 12 records=0 crushed=0 fill=0",
+        "journal: 17 false", "journal: 21 false", "journal: 22 Playing", "journal: 21 true", "journal: 21 false", "journal: 21 false",
+        "journal: 22 PackSelect" };
+    EXPECT_EQ(expectedEnding, ending) << first.printed;
+
+    const PngCapture& results = first.captures[0];
+    EXPECT_TRUE(Shows(results, 4, 11, kResultsCard)) << "the results";
+    EXPECT_TRUE(Shows(results, 0, 0.5, kTimeUpCard)) << "the time-up panel";
+    EXPECT_FALSE(Shows(first.captures[1], 4, 11, kIntroCard)) << "no intro on the replay";
+    EXPECT_FALSE(Shows(first.captures[1], 4, 11, kResultsCard)) << "nor the results";
+    EXPECT_TRUE(Shows(first.captures[2], 4, 11, kPauseCard)) << "the pause screen";
+
+    // The frame the replay starts on follows its scene's load, which finishes off the main thread.
+    const PlayerRun second = PlayLevel(work, "second", level, input.str(), 450, frames);
+    ASSERT_TRUE(second.ok) << second.printed;
+    EXPECT_EQ(first.journal, second.journal);
+    std::vector<std::string> again;
+    for (const std::string& line : Lines(second.printed, "runner: "))
+        again.push_back(line.substr(0, line.rfind(" at frame ")));
+    EXPECT_EQ(steps, again) << second.printed;
+    for (std::size_t i = 0; i < first.captures.size(); ++i)
+        EXPECT_TRUE(SamePixels(first.captures[i], second.captures[i])) << "capture " << i;
+}
+
+// The scene anchor across a level load: the first level brings its own anchor, which the game root
+// keeps; the second, a mode-D level, brings another. After the load exactly one anchor is left, the
+// kept one, at the library's anchor prefab's place, and the mode made its two per-level objects
+// from their own library entries.
+TEST(SceneAnchorRun, ALevelLoadLeavesTheKeptAnchorAloneAtTheAnchorPrefabsPlace)
+{
+    TemporaryFolder work;
+    auto anchor = [](const char* path, double x) {
+        return nlohmann::json{ { "path", path }, { "tag", "SceneAnchor" }, { "components", { Transform(x, x, x) } } };
+    };
+    auto probe = [](bool loadNext) {
+        return nlohmann::json{ { "path", "Probe" },
+            { "components", { { { "script", "AnchorProbe" }, { "fields", { { "loadNext", loadNext }, { "report", !loadNext } } } } } } };
+    };
+    nlohmann::json first = { { "name", "Levels/First.level" }, { "gameObjects", { anchor("FirstAnchor", 1), probe(true) } } };
+    nlohmann::json scene = RunScene(first, Materials(1));
+    scene["levels"].push_back({ { "name", "Levels/Second.level" },
+        { "gameObjects", { anchor("SecondAnchor", 2), probe(false), { { "path", "Mode" }, { "components", { { { "script", "GameModeD" } } } } } } } });
+    nlohmann::json& resources = scene["resources"];
+    resources["prefabs"][0]["components"][1]["fields"]["sceneAnchorPrefab"] = Ref("GameLibraries/Anchor");
+    resources["prefabs"][0]["components"][1]["fields"]["levelPropPrefab"] = Ref("GameLibraries/Prop");
+    resources["prefabs"][0]["components"][1]["fields"]["levelExtraPrefab"] = Ref("GameLibraries/Extra");
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Anchor" }, { "tag", "SceneAnchor" }, { "components", { Transform(5, 6, 7) } } });
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Prop" } });
+    resources["prefabs"].push_back({ { "path", "GameLibraries/Extra" } });
+    const std::string bundle = work / "Bundle";
+    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+        ORVEL_SCENE_SCRIPTS_DIR, work.Write("anchors.json", scene.dump()), bundle });
+    ASSERT_EQ(built.status, 0) << built.output << built.errors;
+    const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", bundle, "--frames", "30" }, { { "XDG_DATA_HOME", work / "Home" } });
+    ASSERT_EQ(run.status, 0) << run.output << run.errors;
+    const std::vector<std::string> expected = { "anchor probe: 1 anchor", "anchor probe: FirstAnchor at 5 6 7",
+        "anchor probe: prop True, extra True" };
+    EXPECT_EQ(expected, Lines(run.output + run.errors, "anchor probe: ")) << run.output << run.errors;
 }
 #endif

@@ -1,7 +1,9 @@
 // The game's player data in the real player over a builder-made bundle: a script changes and
 // flushes the player data every frame, and the run is killed at a random moment twenty times
 // (a kill may land inside a save). Every restart must open a whole document holding a value the
-// killed run saved, and the run counter kept in it must go on.
+// killed run saved, and the run counter kept in it must go on. A second bundle quits through the
+// game root's own quit: what was stored before is saved once, and a script asking the root for a
+// service while the scene is torn down builds no new root.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -34,6 +36,24 @@ namespace
             "Assembly-GameProbes.dll" };
         scene["levels"] = nlohmann::json::array({ std::move(level) });
         return scene.dump();
+    }
+
+    std::string QuitScene(bool byRequest)
+    {
+        nlohmann::json scene = nlohmann::json::parse(SaveEveryFrameScene());
+        scene["levels"] = { { { "name", "Levels/Quit.level" },
+            { "gameObjects", { { { "path", "Probe" },
+                { "components", { { { "script", "QuitProbe" }, { "fields", { { "byRequest", byRequest } } } } } } } } } } };
+        return scene.dump();
+    }
+
+    std::vector<std::string> ProbeLines(const std::string& output)
+    {
+        std::vector<std::string> lines;
+        const std::string prefix = "quit probe: ";
+        for (std::size_t at = output.find(prefix); at != std::string::npos; at = output.find(prefix, at + 1))
+            lines.push_back(output.substr(at + prefix.size(), output.find('\n', at) - at - prefix.size()));
+        return lines;
     }
 
     // Starts the player on the bundle with its streams in files of `logs`; the child's id.
@@ -116,5 +136,34 @@ TEST(PlayerDataRuns, EveryRestartAfterAKillOpensAWholeDocument)
     const ChildRun last = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "5" }, { { "XDG_DATA_HOME", home } });
     EXPECT_EQ(last.status, 0) << last.output << last.errors;
     ExpectWholeOpening(ReadWholeFile(documents + "/verdict-21.txt"), 20);
+}
+
+// Both ways out: the root's own quit, and the quit request the quit dialog sets, which the root
+// acts on within a frame. Either saves what was stored before once (a second run reads 7 more),
+// and the root torn down before the probe is not built again when the probe asks for a service.
+TEST(GameRootQuitRun, BothQuitPathsSaveOnceAndTheShutdownBuildsNoNewRoot)
+{
+    for (const bool byRequest : { false, true })
+    {
+        TemporaryFolder folder;
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_SCENE_SCRIPTS_DIR, folder.Write("quit.json", QuitScene(byRequest)), folder / "Bundle" });
+        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        for (const char* stored : { "none", "7" })
+        {
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", folder / "Bundle", "--frames", "100" },
+                { { "XDG_DATA_HOME", folder / "Home" } });
+            ASSERT_EQ(run.status, 0) << run.output << run.errors;
+            const std::string printed = run.output + run.errors;
+            const std::vector<std::string> expected = { std::string("stored before ") + stored, "quitting", "quit message, root alive",
+                "destroyed, root gone, roots after asking 0" };
+            EXPECT_EQ(expected, ProbeLines(printed)) << "by request " << byRequest << "\n" << printed;
+            // The request is acted on in the frame's root update, which may come before or after
+            // the probe's: the run ends in the probe's quitting frame or the next.
+            const bool ended = printed.find("orvel-player: 5 engine frames") != std::string::npos
+                || (byRequest && printed.find("orvel-player: 6 engine frames") != std::string::npos);
+            EXPECT_TRUE(ended) << "the quit ends the run\n" << printed;
+        }
+    }
 }
 #endif

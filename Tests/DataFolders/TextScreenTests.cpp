@@ -1,11 +1,14 @@
 // Localised texts and the screen controller's fader as a new user meets them: a data folder
 // written by the data-folder builder holding a camera (one world unit per pixel of the 480 × 320
-// screen, a white background), two language sheets, a block font (definition and texture) and a
-// script that, at start, gives the text table the sheets and the stored language, shows the key
-// "title" on a label through a LocalizedText and then fades the scene fader to black over 0.3 s.
-// orvel-player plays it headless on its virtual clock with a capture folder: the capture at 0.15 s
-// of wall-clock time into the fade shows the background about half black, and a run with the other
-// stored language shows a label that differs where the texts differ.
+// screen, a white background) and a script, with the text configuration (a block font: definition,
+// texture and material), the language list and two language sheets in its resources. The game
+// root reads them at start-up as the game does and chooses the language through the game
+// configuration; the script shows the key "title" on a label through a LocalizedText and then
+// fades the scene fader to black over 0.3 s. orvel-player plays it headless on its virtual clock
+// with a capture folder: the capture at 0.15 s of wall-clock time into the fade shows the
+// background about half black. The first launch takes the device's language and its script then
+// switches to the other one; the next launch, over the same home folder, starts in the stored
+// language and shows a label that differs where the texts differ.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -32,6 +35,7 @@ namespace
     constexpr int kFontHeight = 16;
     // The script starts the fade in its fifth frame.
     constexpr int kFadeFrame = 5;
+    constexpr int kLastCapture = kFadeFrame + 25;
 
     std::string FontDefinition()
     {
@@ -73,7 +77,20 @@ namespace
             { "image data", texels } };
     }
 
-    nlohmann::json TextScene(const std::string& storedLanguage)
+    nlohmann::json Material(const std::string& path, const nlohmann::json& texture)
+    {
+        return { { "path", path }, { "class", "Material" },
+            { "fields",
+                { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
+                    { "m_SavedProperties",
+                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
+                                             { "second", { { "m_Texture", texture }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } };
+    }
+
+    // Everything the text table reads comes from the resources as the game's bundle has it: the
+    // language list, the sheets under the sheets' folder and the configuration prefab naming the
+    // sheets' font with its definition and material.
+    nlohmann::json TextScene(const std::string& switchTo, const std::string& englishSheet = Sheet("English", "ABBA"))
     {
         nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
             { "components",
@@ -83,32 +100,32 @@ namespace
                                         { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
         nlohmann::json screen = { { "path", "Text Screen" },
             { "components",
-                { { { "script", "TextScreenRun" },
-                    { "fields",
-                        { { "englishSheet", { { "ref", "Text/English" } } }, { "frenchSheet", { { "ref", "Text/French" } } },
-                            { "fontDefinition", { { "ref", "Fonts/Block" } } }, { "fontTexture", { { "ref", "Textures/Block" } } },
-                            { "whiteTexture", { { "ref", "Textures/White" } } }, { "baseMaterial", { { "ref", "Materials/Sprite" } } },
-                            { "storedLanguage", storedLanguage }, { "fadeFrame", kFadeFrame } } } } } } };
+                { { { "script", "TextScreenRun" }, { "fields", { { "fadeFrame", kFadeFrame }, { "switchTo", switchTo }, { "switchFrame", kLastCapture } } } } } } };
         nlohmann::json white = nlohmann::json::array();
         for (int i = 0; i < 16; ++i)
             white.push_back(255);
-        nlohmann::json assets = {
-            { { "path", "Text/English" }, { "class", "TextAsset" }, { "name", "English" }, { "fields", { { "m_Script", Sheet("English", "ABBA") } } } },
-            { { "path", "Text/French" }, { "class", "TextAsset" }, { "name", "French" }, { "fields", { { "m_Script", Sheet("French", "CAVAC") } } } },
-            { { "path", "Fonts/Block" }, { "class", "TextAsset" }, { "name", "Block" }, { "fields", { { "m_Script", FontDefinition() } } } },
+        const auto text = [](const char* path, const char* name, const std::string& content) {
+            return nlohmann::json { { "path", path }, { "class", "TextAsset" }, { "name", name }, { "fields", { { "m_Script", content } } } };
+        };
+        nlohmann::json assets = { text("Text/LanguageList", "LanguageList", "english;English;main\nfrench;French;other\n"),
+            text("Text/Sheets/english", "english", englishSheet), text("Text/Sheets/french", "french", Sheet("French", "CAVAC")),
+            text("Fonts/Block", "Block", FontDefinition()),
             { { "path", "Textures/Block" }, { "class", "Texture2D" }, { "fields", Texture(kFontWidth, kFontHeight, FontTexels()) } },
             { { "path", "Textures/White" }, { "class", "Texture2D" }, { "fields", Texture(2, 2, white) } },
             { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShaderSource } } } },
-            { { "path", "Materials/Sprite" }, { "class", "Material" },
-                { "fields",
-                    { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                        { "m_SavedProperties",
-                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                                  { "second", { { "m_Texture", nullptr }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } } };
+            Material("Materials/Sprite", nullptr), Material("Materials/Block", { { "ref", "Textures/Block" } }) };
+        nlohmann::json configuration = { { "path", "Text/TextConfiguration" },
+            { "components",
+                { { { "script", "TextConfig" },
+                    { "fields",
+                        { { "fonts",
+                            { { { "name", "Block" }, { "materialPath", "Materials/Block" }, { "fontDefinition", { { "ref", "Fonts/Block" } } },
+                                { "material", { { "ref", "Materials/Block" } } } } } } } } } } } };
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
             "Assembly-TextScreen.dll" };
-        scene["levels"] = { { { "name", "Levels/Text.level" }, { "gameObjects", { camera, screen } }, { "assets", assets } } };
+        scene["levels"] = { { { "name", "Levels/Text.level" }, { "gameObjects", { camera, screen } } } };
+        scene["resources"] = { { "assets", assets }, { "prefabs", { configuration } } };
         scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
             { "idiom", "phone" }, { "languages", { "en" } },
             { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
@@ -123,7 +140,6 @@ namespace
         bool decoded = false;
     };
 
-    constexpr int kLastCapture = kFadeFrame + 25;
 
     // The frame whose wall-clock reading is closest to 0.15 s into the fade, from the script's
     // "Text screen frame N at T" lines (the first of them is the fade's first frame).
@@ -150,20 +166,21 @@ namespace
         return best;
     }
 
-    Played Play(TemporaryFolder& work, const std::string& name, const std::string& storedLanguage)
+    Played Play(TemporaryFolder& work, const std::string& name, const std::string& switchTo)
     {
         Played played;
         const std::string bundle = work / (name + "Bundle");
         const std::string captures = work / (name + "Captures");
         const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
-            ORVEL_TEXT_SCREEN_DIR, work.Write(name + ".json", TextScene(storedLanguage).dump()), bundle });
+            ORVEL_TEXT_SCREEN_DIR, work.Write(name + ".json", TextScene(switchTo).dump()), bundle });
         EXPECT_EQ(built.status, 0) << built.errors;
         EXPECT_EQ(mkdir(captures.c_str(), 0755), 0);
         std::string frames = std::to_string(kFadeFrame - 1);
         for (int f = kFadeFrame; f <= kLastCapture; ++f)
             frames += "," + std::to_string(f);
         played.run = RunChildProgram(ORVEL_PLAYER_PATH,
-            { "--bundle", bundle, "--frames", std::to_string(kLastCapture + 2), "--capture-dir", captures, "--capture-frames", frames });
+            { "--bundle", bundle, "--frames", std::to_string(kLastCapture + 2), "--capture-dir", captures, "--capture-frames", frames },
+            { { "XDG_DATA_HOME", work / "Home" } });
         played.halfwayFrame = HalfwayFrame(played.run.output);
         const auto capture = [&](int frame, PngCapture& into) {
             return DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", into);
@@ -179,7 +196,9 @@ namespace
     TEST(TextScreen, TheSceneFaderIsHalfBlackHalfwayAndTheStoredLanguageChoosesTheLabel)
     {
         TemporaryFolder work;
-        Played english = Play(work, "english", "English");
+        // A first launch takes the device's language; its player then picks French, which the
+        // next launch starts in.
+        Played english = Play(work, "english", "french");
         ASSERT_EQ(english.run.status, 0) << english.run.output << english.run.errors;
         ASSERT_TRUE(english.decoded) << english.run.output << english.run.errors;
         EXPECT_NE(english.run.output.find("Text screen language: English"), std::string::npos) << english.run.output;
@@ -189,7 +208,8 @@ namespace
         EXPECT_NEAR(Red(english.halfway, 240, 40), 128, 30) << "frame " << english.halfwayFrame;
         EXPECT_LE(Red(english.after, 240, 40), 5);
 
-        Played french = Play(work, "french", "french");
+        EXPECT_NE(english.run.output.find("Text screen switched to french: True"), std::string::npos) << english.run.output;
+        Played french = Play(work, "french", "");
         ASSERT_EQ(french.run.status, 0) << french.run.output << french.run.errors;
         ASSERT_TRUE(french.decoded) << french.run.output << french.run.errors;
         EXPECT_NE(french.run.output.find("Text screen language: French"), std::string::npos) << french.run.output;
@@ -208,5 +228,30 @@ namespace
         EXPECT_GT(englishDark, 100);
         EXPECT_GT(frenchDark, 100);
         EXPECT_GT(differing, 50);
+    }
+
+    // A hostile sheet in the game's data: the English sheet, which the device's language asks
+    // for, breaks off inside its document. The game starts all the same, logs one line naming
+    // the sheet and where its reader stopped, and shows the other language.
+    TEST(TextScreen, AMalformedSheetIsLoggedOnceAndTheGameStartsInTheNextLanguage)
+    {
+        TemporaryFolder work;
+        const std::string broken = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<sheet><name>English</name>\n<language>English</texts>\n";
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_TEXT_SCREEN_DIR, work.Write("broken.json", TextScene("", broken).dump()), work / "Bundle" });
+        ASSERT_EQ(built.status, 0) << built.errors;
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "8" },
+            { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string output = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << output;
+        EXPECT_NE(output.find("Text screen language: French"), std::string::npos) << output;
+        std::size_t lines = 0, at = output.find("Language sheet 'english'");
+        for (; at != std::string::npos; at = output.find("Language sheet 'english'", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, 1u) << output;
+        const std::size_t line = output.find("Language sheet 'english'");
+        ASSERT_NE(line, std::string::npos);
+        const std::string logged = output.substr(line, output.find('\n', line) - line);
+        EXPECT_NE(logged.find("line 3"), std::string::npos) << logged;
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
@@ -428,6 +429,152 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
         ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
     ExpandEach(description, "levels", baseFolder, errors);
     ExpandEach(description, "assetBundles", baseFolder, errors);
+    return errors.Count() == problems;
+}
+
+std::vector<std::string> PackSceneNames(const std::string& packText)
+{
+    std::vector<std::string> scenes;
+    std::size_t start = packText.find('\n');
+    while (start != std::string::npos && start < packText.size())
+    {
+        std::size_t end = packText.find('\n', start + 1);
+        std::string line = packText.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.size() >= 3 && line.front() == '[' && line.back() == ']')
+            scenes.push_back(line.substr(1, line.size() - 2));
+        start = end;
+    }
+    return scenes;
+}
+
+namespace
+{
+    bool ReadSceneFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, nlohmann::json& level,
+        BuildErrors& errors)
+    {
+        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
+        {
+            errors.Add(at, "a scene file is named by a path relative to the description's folder, not " + file.dump());
+            return false;
+        }
+        std::string text;
+        if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
+        {
+            errors.Add(at, "cannot read " + file.get<std::string>());
+            return false;
+        }
+        BuildErrors parsing;
+        if (!ParseDescription(text, level, parsing))
+        {
+            for (const std::string& line : parsing.Lines())
+                errors.Add(at, file.get<std::string>() + ": " + line);
+            return false;
+        }
+        if (!level.is_object())
+        {
+            errors.Add(at, file.get<std::string>() + " holds no level (an object)");
+            return false;
+        }
+        return true;
+    }
+}
+
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+{
+    const std::size_t problems = errors.Count();
+    if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
+        return true;   // the builder reports a description without levels
+    nlohmann::json expanded = nlohmann::json::array();
+    std::set<std::string> packScenes;
+    const nlohmann::json& levels = description["levels"];
+    for (std::size_t i = 0; i < levels.size(); ++i)
+    {
+        const nlohmann::json& entry = levels[i];
+        const JsonPath at = JsonPath().Key("levels").Index(i);
+        if (entry.is_object() && entry.size() == 1 && entry.contains("sceneFile"))
+        {
+            nlohmann::json level;
+            if (!ReadSceneFile(entry["sceneFile"], at.Key("sceneFile"), baseFolder, level, errors))
+                continue;
+            if (!level.contains("name"))
+                errors.Add(at.Key("sceneFile"), entry["sceneFile"].get<std::string>() + ": a level needs its \"name\"");
+            expanded.push_back(std::move(level));
+        }
+        else if (entry.is_object() && entry.size() == 1 && entry.contains("packScenes"))
+        {
+            const nlohmann::json& recipe = entry["packScenes"];
+            const JsonPath where = at.Key("packScenes");
+            if (!recipe.is_object() || recipe.size() != 2 || !recipe.contains("template") || !recipe.contains("packFiles")
+                || !recipe["packFiles"].is_array())
+            {
+                errors.Add(where, "pack scenes are { \"template\": <scene file>, \"packFiles\": [ <pack text files> ] }");
+                continue;
+            }
+            nlohmann::json level;
+            if (!ReadSceneFile(recipe["template"], where.Key("template"), baseFolder, level, errors))
+                continue;
+            if (level.contains("name"))
+            {
+                errors.Add(where.Key("template"), "a pack scene template takes its name from the pack, not \"name\"");
+                continue;
+            }
+            for (std::size_t k = 0; k < recipe["packFiles"].size(); ++k)
+            {
+                const nlohmann::json& file = recipe["packFiles"][k];
+                std::string text;
+                if (!file.is_string() || !ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
+                {
+                    errors.Add(where.Key("packFiles").Index(k), "cannot read the pack text " + file.dump());
+                    continue;
+                }
+                for (const std::string& scene : PackSceneNames(text))
+                {
+                    if (!packScenes.insert(scene).second)
+                    {
+                        errors.Add(where.Key("packFiles").Index(k), "the scene \"" + scene + "\" is in more than one level");
+                        continue;
+                    }
+                    nlohmann::json made = level;
+                    made["name"] = "Levels/" + scene + ".level";
+                    expanded.push_back(std::move(made));
+                }
+            }
+        }
+        else
+            expanded.push_back(entry);
+    }
+    description["levels"] = std::move(expanded);
+
+    // The resources' files: each adds its assets and prefabs after the description's own.
+    if (auto resources = description.find("resources"); resources != description.end() && resources->is_object() && resources->contains("files"))
+    {
+        const nlohmann::json files = (*resources)["files"];
+        resources->erase("files");
+        const JsonPath where = JsonPath().Key("resources").Key("files");
+        if (!files.is_array())
+            errors.Add(where, "the resources' files are an array of paths relative to the description's folder");
+        for (std::size_t i = 0; files.is_array() && i < files.size(); ++i)
+        {
+            nlohmann::json part;
+            if (!ReadSceneFile(files[i], where.Index(i), baseFolder, part, errors))
+                continue;
+            for (auto item = part.begin(); item != part.end(); ++item)
+            {
+                if ((item.key() != "assets" && item.key() != "prefabs") || !item->is_array())
+                {
+                    errors.Add(where.Index(i), files[i].get<std::string>() + ": holds \"assets\" and \"prefabs\" arrays, not \"" + item.key() + "\"");
+                    continue;
+                }
+                nlohmann::json& list = (*resources)[item.key()];
+                if (list.is_null())
+                    list = nlohmann::json::array();
+                for (const nlohmann::json& added : *item)
+                    list.push_back(added);
+            }
+        }
+    }
     return errors.Count() == problems;
 }
 

@@ -34,6 +34,18 @@
 //       a Texture2D (RGBA32, no mipmaps, bilinear) drawn from the cell table (SpriteAtlases.h); a
 //       table that breaks its rules is refused with one problem per broken rule.
 //
+// Levels may come from files of their own (ExpandSceneFiles, before the game's names are resolved):
+//
+//   { "sceneFile": "Scenes/Menu.json" }
+//       the level that file describes (an object with its "name"), in place.
+//
+//   { "packScenes": { "template": "Scenes/PackLevel.json", "packFiles": [ "Levels/Pack01.txt" ] } }
+//       one level for every "[<scene>]" line of the packs, in pack order: the template's level
+//       (without a name) named "Levels/<scene>.level". A scene named twice is a problem.
+//
+//   "resources": { "files": [ "Scenes/Libraries.json" ], ... }
+//       each file's "assets" and "prefabs" appended to the resources' own.
+//
 // The assets of the resources, of every level and of every asset bundle are expanded. A recipe
 // with an unknown key, voice or load mode, a length outside (0, 60] seconds, or an asset that
 // names another class or sets the clip's data itself is reported at its JSON path.
@@ -52,6 +64,13 @@ constexpr double kLongestGeneratedSound = 60.0;
 // `errors`) when a recipe is refused; the description is then partly expanded.
 // `baseFolder` is the folder text files are read from.
 bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+
+// Replaces the levels given by file or by pack (above) with the levels they describe. False (with
+// the problems in `errors`) when a file cannot be read or parsed or a pack names a scene twice.
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+
+// The scenes of a level pack's text, in order: the names inside its "[<scene>]" lines.
+std::vector<std::string> PackSceneNames(const std::string& packText);
 
 // The texts of a language sheet document: the contents of its <value> elements, with the XML
 // character entities decoded.

@@ -61,8 +61,9 @@ public class GameConfig : ILanguageSetting
 
     static readonly DateTime Epoch = new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc);
 
-    // The clock that stamps the first launch; tests script it.
-    public static Func<DateTime> utcNow = () => DateTime.UtcNow;
+    // The clock that stamps the first launch: the game clock, which headless runs step; tests may
+    // script it.
+    public static Func<DateTime> utcNow = () => KitClock.Now.ToUniversalTime();
 
     public KeyValueFile document;
 

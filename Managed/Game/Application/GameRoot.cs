@@ -282,23 +282,26 @@ public class GameRoot : MonoBehaviour
         }
     }
 
+    // Every quit path ends here: from now on the accessors build nothing (a script asking for a
+    // service while the scene is torn down would otherwise build a new root), the session is
+    // summed up and the services shut down. The progress is saved here unless Quit saved it.
     void OnApplicationQuit()
     {
-        if (quitCalled)
-            return;
         applicationQuitting = true;
-        PlayerData.Flush();
+        if (!quitCalled)
+            PlayerData.Flush();
         Tracking.OnQuit();
         BannerAds.Suspend();
         GameCenterReporter.Shutdown();
         FacebookControl.Shutdown();
         GameCenterControl.Shutdown();
-        if (gameConfig != null)
+        if (!quitCalled && gameConfig != null)
             gameConfig.Save();
     }
 
-    // The progress is saved here: the quit message that follows does nothing once quitCalled is
-    // set, so every quit path saves the configuration and the player data once.
+    // The progress is saved here, before the engine is asked to quit; the quit message that
+    // follows saves nothing more, so every quit path saves the configuration and the player
+    // data once.
     public static void Quit()
     {
         quitCalled = true;

@@ -120,6 +120,10 @@ public class SoundManager : MonoBehaviour
         SetEffectsVolume(sounds.soundOn ? sounds.soundVolume : 0.0f);
         sounds.musicOn = !mute;
         SetMusicMuted(!sounds.musicOn);
+        // The switch is the player's: the next start applies what was chosen here.
+        GameConfig config = GameRoot.get_GameConfig();
+        if (config != null)
+            config.SetSoundSetting(sounds.soundOn);
     }
 
     public void SetMusicVolume(float volume)

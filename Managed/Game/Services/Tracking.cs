@@ -54,6 +54,7 @@ public static class Tracking
     public const string KeyValueB = "valueB";
     public const string KeyCoinBracket = "coinBracket";
     public const string KeyStore = "store";
+    public const string KeyBalance = "balance";
     public const string KeyVariant = "variant";
 
     // Event names and name prefixes.
@@ -85,6 +86,8 @@ public static class Tracking
     public const string ModeEventAName = "IntroFirst";
     public const string ModeEventBName = "IntroSecond";
     public const string ThemeEvent = "ThemeCoins";
+    public const string ShopOpenedEvent = "ShopOpened";
+    public const string ShopItemPrefix = "ShopItem_";
 
     // Separators and the number formats of pack codes and level keys.
     public const string Separator = "_";
@@ -795,6 +798,23 @@ public static class Tracking
             parameters[KeyValueB] = Number(valueB);
             LogEvent(ThemeEvent, parameters);
         });
+    }
+
+    // The coin shop: its opening with the balance the player has, and a tap on one of its offers.
+    public static void LogShopOpened(int balance)
+    {
+        Guarded(() =>
+        {
+            parameters.Clear();
+            parameters[KeyTime] = SessionTime();
+            parameters[KeyBalance] = Number(balance);
+            LogEvent(ShopOpenedEvent, parameters);
+        });
+    }
+
+    public static void LogShopItem(string key)
+    {
+        Guarded(() => LogTimed(ShopItemPrefix + (key ?? "")));
     }
 
     static void LogTimed(string name)

@@ -402,13 +402,19 @@ public static class TextTable
     {
         if (sprite == null)
             return;
+        // A sprite without a font of its own drops a text set on it, so it takes the key's style
+        // or the sheet's font before its text; one with a font takes the text first.
+        bool fontless = sprite.Font == null;
+        if (fontless)
+            ApplyStyle(key, ref sprite, basePosition);
         TextEntry entry = FindEntry(key);
         if (entry != null)
         {
             string t = fillerMode ? FillText(entry.text) : entry.text;
             sprite.Text = (t ?? "").ToUpper();
         }
-        ApplyStyle(key, ref sprite, basePosition);
+        if (!fontless)
+            ApplyStyle(key, ref sprite, basePosition);
     }
 
     public static void ApplyStyle(string key, ref SpriteText sprite, Vector3 basePosition)

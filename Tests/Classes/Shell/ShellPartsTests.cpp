@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -377,6 +379,16 @@ TEST(PlayerHostSwitches, AcceptedInvocations)
     const char* missingDefault[] = { "orvel-player" };
     EXPECT_FALSE(ParsePlayerHostArguments(1, missingDefault, bundle / "DefaultBundle", options, error));
     EXPECT_NE(error.find("default bundle"), std::string::npos) << error;
+
+    // A bundle relative to the working folder is kept as an absolute path.
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+    ASSERT_EQ(chdir(bundle.Path().c_str()), 0);
+    const char* relative[] = { "orvel-player", "--bundle", "." };
+    const bool parsed = ParsePlayerHostArguments(3, relative, "/nowhere", options, error);
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_TRUE(parsed) << error;
+    EXPECT_EQ(options.bundle, bundle.Path() + "/.");
 }
 
 // --- The application loop -----------------------------------------------------------------

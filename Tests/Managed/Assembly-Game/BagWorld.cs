@@ -13,6 +13,10 @@ namespace OrvelEngineTests
 {
     static class EngineProbe
     {
+        // The instance IDs listed to survive level loads.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int[] KeptAcrossLevelLoads();
+
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void RunFrames(int count, float seconds);
 

@@ -26,7 +26,7 @@ namespace GameTests
         public void Close()
         {
             GameRoot.get_GameFlow().packs = savedPacks;
-            GameConfig.utcNow = () => DateTime.UtcNow;
+            GameConfig.utcNow = () => KitClock.Now.ToUniversalTime();
             GameFiles.SetDataFolder(null);
             folder.Dispose();
         }
@@ -105,6 +105,16 @@ namespace GameTests
             KeyValueFile reread = new KeyValueFile(config.document.path);
             Assert.AreEqual(1, reread.entries.Count);
             Assert.AreEqual("Progress", reread.GetString("documentName"));
+        }
+
+        [Test]
+        public void TheFirstLaunchIsStampedOnTheGameClock()
+        {
+            DateTime local = new DateTime(2026, 3, 1, 12, 0, 0, DateTimeKind.Local);
+            KitClock.SetWallClockOrigin(local);
+            config.StampFirstLaunchTime();
+            int expected = (int)(local.ToUniversalTime() - new DateTime(1970, 1, 1, 0, 0, 0, DateTimeKind.Utc)).TotalSeconds;
+            Assert.That(config.GetFirstLaunchTime(), Is.InRange(expected, expected + 1));
         }
 
         [Test]

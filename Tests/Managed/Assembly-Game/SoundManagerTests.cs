@@ -11,6 +11,20 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Stop();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Update();
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Mix(int frames);
+
+        // The RMS level of one output channel over captured frames [begin, end).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern double Rms(int channel, int begin, int end);
+
+        // A decoded clip of a cosine tone.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern AudioClip ToneClip(float seconds, float amplitude, float frequency, int channels);
     }
 }
 
@@ -191,6 +205,58 @@ namespace GameTests
         }
 
         [Test]
+        public void ThirteenSourcesOnChildrenOfAnObjectKeptAcrossLevelLoads()
+        {
+            GameObject host = new GameObject("fresh sounds");
+            try
+            {
+                SoundManager fresh = host.AddComponent<SoundManager>();
+                Assert.AreEqual(13, host.transform.childCount);
+                int effects = 0, ambience = 0, music = 0;
+                for (int i = 0; i < host.transform.childCount; ++i)
+                {
+                    Transform child = host.transform.GetChild(i);
+                    Assert.IsNotNull(child.GetComponent<AudioSource>(), child.name);
+                    effects += child.name == SoundManager.EffectObjectName ? 1 : 0;
+                    ambience += child.name == SoundManager.AmbienceObjectName ? 1 : 0;
+                    music += child.name == SoundManager.MusicObjectName ? 1 : 0;
+                }
+                Assert.AreEqual(new[] { 10, 1, 2 }, new[] { effects, ambience, music });
+                Assert.AreSame(fresh.listener, host.GetComponent<AudioListener>());
+                Assert.Contains(host.GetInstanceID(), EngineProbe.KeptAcrossLevelLoads());
+            }
+            finally
+            {
+                Object.DestroyImmediate(host);
+            }
+        }
+
+        [Test]
+        public void ADelayedSoundAndTheAmbienceStartAfterTheirWaitInGameTime()
+        {
+            sounds.PlaySoundDelayed(clip, 0.5f);
+            sounds.PlayAmbience(other, 0.25f);
+            EngineProbe.RunFrames(12, 1.0f / 60.0f);
+            Assert.AreEqual(0, sounds.CountPlaying(clip), "0.2 s in");
+            Assert.IsFalse(sounds.ambienceSource.isPlaying);
+            EngineProbe.RunFrames(6, 1.0f / 60.0f);
+            Assert.IsTrue(sounds.ambienceSource.isPlaying, "0.3 s in");
+            Assert.AreSame(other, sounds.ambienceSource.clip);
+            EngineProbe.RunFrames(13, 1.0f / 60.0f);
+            Assert.AreEqual(1, sounds.CountPlaying(clip), "0.52 s in");
+
+            // A playing ambience is not replaced; with sound off none is started at all.
+            sounds.PlayAmbience(clip, 0.0f);
+            EngineProbe.RunFrames(2, 1.0f / 60.0f);
+            Assert.AreSame(other, sounds.ambienceSource.clip);
+            sounds.StopAllSounds();
+            GameResources.get_Sounds().soundOn = false;
+            sounds.PlayAmbience(clip, 0.0f);
+            EngineProbe.RunFrames(2, 1.0f / 60.0f);
+            Assert.IsFalse(sounds.ambienceSource.isPlaying);
+        }
+
+        [Test]
         public void WithSoundOffNothingStarts()
         {
             GameResources.get_Sounds().soundOn = false;
@@ -271,6 +337,129 @@ namespace GameTests
             Assert.AreEqual(0.0f, SoundingVolume(first));
         }
 
+        [Test]
+        public void TheCurrentKeyIsIgnoredUntilStopMusicClearsIt()
+        {
+            sounds.PlayMusic("menu", null, new[] { first }, true, 0.0f, false);
+            sounds.PlayMusic("menu", null, new[] { second }, true, 0.0f, false);
+            Assert.AreEqual(sounds.musicVolume, SoundingVolume(first), "the same key changes nothing");
+            Assert.AreEqual(new[] { first }, sounds.playlist);
+            sounds.StopMusic(0.0f);
+            Assert.AreEqual("", sounds.currentMusicKey);
+            Assert.AreEqual(0, sounds.musicState);
+            sounds.PlayMusic("menu", null, new[] { second }, true, 0.0f, false);
+            Assert.AreEqual(sounds.musicVolume, SoundingVolume(second));
+        }
+
+        [Test]
+        public void AFadeOfZeroSwitchesBeforeTheCallReturns()
+        {
+            sounds.PlayMusic("a", null, new[] { first }, true, 0.0f, false);
+            int before = sounds.currentMusic;
+            sounds.PlayMusic("b", null, new[] { second }, true, 0.0f, false);
+            AudioSource target = sounds.musicSources[sounds.currentMusic], old = sounds.musicSources[before];
+            Assert.AreNotSame(target, old);
+            Assert.AreEqual(sounds.musicVolume, target.volume);
+            Assert.IsTrue(target.isPlaying);
+            Assert.IsFalse(old.isPlaying);
+            Assert.IsNull(old.clip);
+            Assert.AreEqual(0.0f, old.volume);
+        }
+
+        // The end of a track, as the update sees it: the source stopped.
+        void EndCurrentTrack()
+        {
+            sounds.musicSources[sounds.currentMusic].Stop();
+            EngineProbe.RunFrames(1, Frame);
+        }
+
+        [Test]
+        public void AnIntroIsFollowedByTheFirstTrackAndTracksFollowWithoutAFade()
+        {
+            AudioClip intro = AudioClip.Create("intro", 44100 * 20, 1, 44100, false, false);
+            try
+            {
+                sounds.PlayMusic("level", intro, new[] { first, second }, true, 1.0f, false);
+                Assert.AreEqual(3, sounds.musicState);
+                Assert.AreEqual(-1, sounds.playlistPosition);
+                Assert.AreEqual(1, sounds.musicSources[sounds.currentMusic].timeSamples, "a new clip starts at sample 1");
+                EngineProbe.RunFrames(70, Frame);
+                Assert.AreEqual(0.0f, SoundingVolume(first) + SoundingVolume(second), "the intro holds the playlist back");
+
+                EndCurrentTrack();
+                Assert.AreEqual(2, sounds.musicState);
+                Assert.AreEqual(0, sounds.playlistPosition);
+                Assert.AreEqual(sounds.musicVolume, SoundingVolume(first), "no fade between tracks");
+                Assert.IsNull(sounds.musicSources[(sounds.currentMusic + 1) % 2].clip, "the intro's source is cleared");
+
+                sounds.SetPlaylistHold(true);
+                EndCurrentTrack();
+                Assert.AreEqual(0, sounds.playlistPosition, "a held playlist does not advance");
+                sounds.SetPlaylistHold(false);
+                EngineProbe.RunFrames(1, Frame);
+                Assert.AreEqual(1, sounds.playlistPosition);
+                Assert.AreEqual(sounds.musicVolume, SoundingVolume(second));
+            }
+            finally
+            {
+                sounds.StopMusic(0.0f);
+                Object.DestroyImmediate(intro);
+            }
+        }
+
+        [TestCase(true, 0, 2)]
+        [TestCase(false, 2, 0)]
+        public void AfterTheLastTrackTheListLoopsOrTheMusicEnds(bool loop, int position, int state)
+        {
+            sounds.PlayMusic("list", null, new[] { first, second }, loop, 0.0f, false);
+            EndCurrentTrack();
+            Assert.AreEqual(1, sounds.playlistPosition);
+            EndCurrentTrack();
+            Assert.AreEqual(position, sounds.playlistPosition);
+            Assert.AreEqual(state, sounds.musicState);
+            Assert.AreEqual(loop ? sounds.musicVolume : 0.0f, SoundingVolume(first));
+        }
+
+        [Test]
+        public void ARandomStartTakesTheSeededTrackAndSampleAndGoesOnInOrder()
+        {
+            AudioClip[] clips = { first, second, first, second };
+            Random.seed = 4711;
+            int track = Random.Range(0, clips.Length);
+            int sample = Random.Range(1, clips[track].samples);
+            Random.seed = 4711;
+            sounds.PlayMusic("random", null, clips, true, 0.0f, true);
+            Assert.AreEqual(track, sounds.playlistPosition);
+            AudioSource source = sounds.musicSources[sounds.currentMusic];
+            Assert.AreSame(clips[track], source.clip);
+            Assert.AreEqual(sample, source.timeSamples);
+            EndCurrentTrack();
+            Assert.AreEqual((track + 1) % clips.Length, sounds.playlistPosition);
+            Assert.That(sounds.musicSources[sounds.currentMusic].timeSamples, Is.InRange(1, 800), "later tracks start at their beginning");
+        }
+
+        [Test]
+        public void TheSoundButtonStoresTheSwitchForTheNextStart()
+        {
+            GameConfig config = GameRoot.get_GameConfig();
+            SoundLibraryData settings = GameResources.get_Sounds();
+            bool saved = config.GetSoundSetting();
+            try
+            {
+                sounds.ApplySettings(true);
+                Assert.IsFalse(config.GetSoundSetting());
+                Assert.IsFalse(settings.musicOn);
+                Assert.AreEqual(0.0f, sounds.effectsVolume);
+                sounds.ApplySettings(false);
+                Assert.IsTrue(config.GetSoundSetting());
+                Assert.AreEqual(settings.soundVolume, sounds.effectsVolume);
+            }
+            finally
+            {
+                sounds.ApplySettings(!saved);
+            }
+        }
+
         // A manager started with the stored switch off is silent; with it on (or never stored) the
         // effects play at the configured volume and the music is heard.
         [TestCase(false, false)]
@@ -303,6 +492,87 @@ namespace GameTests
                 settings.soundVolume = savedVolume;
                 settings.musicOn = true;
             }
+        }
+    }
+    // The crossfade as heard: the mixer's output, one frame's worth of samples after each frame.
+    [TestFixture]
+    public class MusicMixTests
+    {
+        const float Frame = 1.0f / 60.0f;
+        const int FrameSamples = 735;
+        static readonly double ToneRms = 0.5 / System.Math.Sqrt(2.0);
+        GameObject host;
+        SoundManager sounds;
+        AudioClip a, b;
+        int mixed;
+
+        [SetUp]
+        public void StartAudio()
+        {
+            BagWorldFixture.PrepareRoot();
+            AudioProbe.Start();
+            host = new GameObject("heard sounds");
+            sounds = host.AddComponent<SoundManager>();
+            EngineProbe.RunFrames(1, Frame);
+            sounds.ApplySettings(false);
+            a = AudioProbe.ToneClip(4.0f, 0.5f, 440.0f, 1);
+            b = AudioProbe.ToneClip(4.0f, 0.5f, 660.0f, 1);
+            mixed = 0;
+        }
+
+        [TearDown]
+        public void StopAudio()
+        {
+            sounds.ApplySettings(false);
+            Object.DestroyImmediate(host);
+            Object.DestroyImmediate(a);
+            Object.DestroyImmediate(b);
+            AudioProbe.Stop();
+        }
+
+        // Runs one frame and mixes its samples; gives their level.
+        double HeardFrame()
+        {
+            EngineProbe.RunFrames(1, Frame);
+            AudioProbe.Update();
+            AudioProbe.Mix(FrameSamples);
+            mixed += FrameSamples;
+            return AudioProbe.Rms(0, mixed - FrameSamples, mixed);
+        }
+
+        [Test]
+        public void MusicRequestedDuringAnotherFadeIsNeverSilent()
+        {
+            sounds.PlayMusic("a", null, new[] { a }, true, 1.0f, false);
+            for (int frame = 0; frame < 30; ++frame)
+                HeardFrame();
+            double halfway = HeardFrame();
+            Assert.That(halfway, Is.GreaterThan(0.3 * ToneRms).And.LessThan(0.7 * ToneRms), "the first fade is half done");
+
+            sounds.PlayMusic("b", null, new[] { b }, true, 1.0f, false);
+            for (int frame = 0; frame < 75; ++frame)
+                Assert.That(HeardFrame(), Is.GreaterThan(0.2 * ToneRms), "frame " + frame + " after the second request");
+            Assert.AreEqual(ToneRms, HeardFrame(), 0.02 * ToneRms, "the second music at full level");
+            Assert.AreSame(b, sounds.musicSources[sounds.currentMusic].clip);
+        }
+
+        [Test]
+        public void EffectsAreHeardAtTheEffectsVolumeAndSilentWhenSwitchedOff()
+        {
+            sounds.SetEffectsVolume(0.5f);
+            int handle = sounds.PlaySound(a);
+            Assert.AreNotEqual(-1, handle);
+            Assert.IsTrue(sounds.effectSlots[9].source.isPlaying);
+            // The mixer takes up a change one frame later.
+            HeardFrame();
+            HeardFrame();
+            Assert.AreEqual(0.5 * ToneRms, HeardFrame(), 0.02 * ToneRms);
+            sounds.StopAllSounds();
+            sounds.ApplySettings(true);
+            Assert.AreEqual(-1, sounds.PlaySound(b));
+            HeardFrame();
+            HeardFrame();
+            Assert.AreEqual(0.0, HeardFrame(), 1e-6);
         }
     }
 }

@@ -313,6 +313,23 @@ namespace GameTests
             Assert.AreEqual(1f, TextTable.FindStyle("TITLE").characterSize);
         }
 
+        // A label made without a font gets the style's or the sheet's font and still shows its text.
+        [TestCase("greeting", "GOOD DAY")]
+        [TestCase("styled", "AB C")]
+        public void ALabelWithoutAFontOfItsOwnTakesTheSheetsFontAndShowsItsText(string key, string shown)
+        {
+            StartTable(null, Language("English"));
+            GameObject go = new GameObject("fontless");
+            made.Add(go);
+            SpriteText t;
+            using (new LogRecorder())
+                t = go.AddComponent<SpriteText>();
+            Assert.IsNull(t.Font);
+            TextTable.ApplyTo(key, ref t, Vector3.zero);
+            Assert.IsNotNull(t.Font);
+            Assert.AreEqual(shown, t.Text);
+        }
+
         [Test]
         public void AFontTheConfigurationLacksKeepsTheSpritesFontAndIsReportedOnce()
         {

@@ -482,6 +482,8 @@ namespace GameTests
                 new { report = (Action)(() => Tracking.LogHelpOpened(2)), name = "HelpOpened", key = Tracking.KeySource, value = "PauseMenu" },
                 new { report = (Action)(() => Tracking.LogPowerupUsed("magnet")), name = "PowerupUsed", key = Tracking.KeyLevel, value = "magnet" },
                 new { report = (Action)(() => Tracking.LogThemeAction(30, 45)), name = "ThemeCoins", key = Tracking.KeyValueB, value = "45" },
+                new { report = (Action)(() => Tracking.LogShopOpened(1250)), name = "ShopOpened", key = Tracking.KeyBalance, value = "1250" },
+                new { report = (Action)(() => Tracking.LogShopItem("shop_rate")), name = "ShopItem_shop_rate", key = Tracking.KeyTime, value = "0" },
             };
             foreach (var r in reports)
                 r.report();

@@ -1,6 +1,7 @@
-// Animators under real cameras on the headless 64 x 48 ES 2.0 device: a cube bound to a skeleton
-// node whose clip slides it along x is drawn, frame by frame, where the camera projects the
-// sampled position; and culling by the renderers of the Animator's hierarchy follows what the
+// Animators under real cameras on the headless 64 x 48 ES 2.0 device, each frame one PlayerLoop
+// at 1/60 s (visibility reports, the Animator passes, the renderers' update and the cameras in
+// the loop's order): a cube bound to a skeleton node whose clip slides it along x is drawn, frame
+// by frame, where the camera projects the sampled position; and culling by the renderers of the Animator's hierarchy follows what the
 // cameras see (a renderer seen poses the hierarchy, one off camera or none at all stops the
 // write-back, a renderer seen again poses at once, a destroyed or added renderer counts at once).
 
@@ -12,7 +13,6 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Filters/Mesh/MeshFilter.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
@@ -101,11 +101,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
-        time = NewObjectWithLabel<TimeManager>(kMemAnimation);
-        AllocateAndRegisterInstanceID(time);
-        time->ResetTime();
-        SetManagerInContext(ManagerContext::kTimeManager, time);
-        time->SetTime(0.0);
+        loop.Start();
         std::vector<std::uint16_t> indices;
         const std::vector<meshtest::Vertex> vertices = CubeVertices(4.0f, indices);
         cube = meshtest::NewMesh();
@@ -127,12 +123,11 @@ protected:
         assets.Destroy();
         if (cameraObject != nullptr)
             DestroyGameObjectHierarchy(*cameraObject);
-        if (time != nullptr)
+        if (loop.time != nullptr)
         {
             RendererSceneSendVisibilityChanges();
             RendererSceneSendVisibilityChanges();
-            SetManagerInContext(ManagerContext::kTimeManager, nullptr);
-            DestroySingleObject(time);
+            loop.Stop();
             EXPECT_TRUE(GetAnimatorManager()->GetFrameList().empty());
         }
         if (cube != nullptr)
@@ -166,19 +161,13 @@ protected:
         renderer.SetMaterialAt(white, 0);
         return renderer;
     }
-    // One frame of the player loop's steps from the visibility reports to the cameras, the clock
-    // moved on by 1/60 s (or not at all); the seconds played so far.
-    double Frame(bool advance = true)
+    // One frame of the player loop, 1/60 s on (or, with advance false, a frame of delta 0); the
+    // seconds played since the test began, summed as the Animators' states sum them.
+    float Frame(bool advance = true)
     {
-        if (advance)
-            ++frame;
-        time->SetTime(double(frame) / 60.0);
-        RendererSceneSendVisibilityChanges();
-        AnimatorManagerUpdateFirstPass();
-        AnimatorManagerUpdateSecondPass();
-        UpdateAllRenderers();
-        RenderCameras();
-        return double(frame) / 60.0;
+        lastDelta = loop.Frame(advance);
+        played += lastDelta;
+        return played;
     }
     // The centre of the lit run of pixel row y, or -1 when the row is dark; width gets its length.
     float LitCentre(int y, int& width)
@@ -201,12 +190,13 @@ protected:
     SlideRig rig;
     RigAssets assets;
     std::deque<RigObject> objects;
-    TimeManager* time = nullptr;
+    LoopManagers loop;
+    float played = 0;
+    float lastDelta = 0;
     Mesh* cube = nullptr;
     Material* white = nullptr;
     GameObject* cameraObject = nullptr;
     Camera* camera = nullptr;
-    int frame = 0;
 };
 } // namespace
 
@@ -219,7 +209,7 @@ TEST_F(AnimatorCameraTest, ACubeOnASlidingNodeIsDrawnWhereTheCameraProjectsTheSa
     float start = -1;
     for (int f = 1; f <= 40; ++f)
     {
-        const float t = float(Frame());
+        const float t = Frame();
         const float x = SlideRig::X(t);
         EXPECT_NEAR(x, slider.nodes[1]->GetLocalPosition().x, 1e-3f) << "frame " << f;
         Vector3f screen;
@@ -285,12 +275,12 @@ TEST_F(AnimatorCameraTest, RenderersComingIntoViewGoingAndAddedDecideTheWriteBac
     // Into view: the camera sees the cube in this frame and the hierarchy is posed in it. The
     // Animator was never evaluated fully, so the first pass runs once more on the way.
     slider.nodes[0]->SetPosition(Vector3f(0, 0, 0));
-    double t = Frame();
+    float t = Frame();
     EXPECT_TRUE(slider.animator->IsVisible());
-    EXPECT_NEAR(SlideRig::X(float(t + 1.0 / 60.0)), node.GetLocalPosition().x, 1e-3f);
+    EXPECT_NEAR(SlideRig::X(t + lastDelta), node.GetLocalPosition().x, 1e-3f);
     EXPECT_FALSE(slider.animator->GetAvatarMemory()->m_FirstEval);
     t = Frame();
-    EXPECT_NEAR(SlideRig::X(float(t + 1.0 / 60.0)), node.GetLocalPosition().x, 1e-3f);
+    EXPECT_NEAR(SlideRig::X(t + lastDelta), node.GetLocalPosition().x, 1e-3f);
 
     // Out of view: the next frame's report stops the write-back; back in view, posed at once by
     // the second pass alone.
@@ -304,7 +294,7 @@ TEST_F(AnimatorCameraTest, RenderersComingIntoViewGoingAndAddedDecideTheWriteBac
     slider.nodes[0]->SetPosition(Vector3f(0, 0, 0));
     t = Frame();
     EXPECT_TRUE(slider.animator->IsVisible());
-    EXPECT_NEAR(SlideRig::X(float(t + 1.0 / 60.0)), node.GetLocalPosition().x, 1e-3f);
+    EXPECT_NEAR(SlideRig::X(t + lastDelta), node.GetLocalPosition().x, 1e-3f);
 
     // The seen renderer destroyed: visibility comes from the rest, of which there is none.
     DestroyObjectWithChecks(node.GetGameObject().QueryComponent<MeshRenderer>(), true);
@@ -322,7 +312,7 @@ TEST_F(AnimatorCameraTest, RenderersComingIntoViewGoingAndAddedDecideTheWriteBac
     EXPECT_EQ(slider.root->QueryComponent<MeshRenderer>(), slider.animator->GetVisibilityRenderers()[0]);
     t = Frame();
     EXPECT_TRUE(slider.animator->IsVisible());
-    EXPECT_NEAR(SlideRig::X(float(t + 1.0 / 60.0)), node.GetLocalPosition().x, 1e-3f);
+    EXPECT_NEAR(SlideRig::X(t + lastDelta), node.GetLocalPosition().x, 1e-3f);
 
     // Out and back into view in a frame of delta 0: seen, but nothing is evaluated or written.
     slider.nodes[0]->SetPosition(Vector3f(100, 0, 0));

@@ -584,30 +584,39 @@ TEST_F(AnimatorRuntimeTest, TransformChangeMaskTwoUpdatesOnlyTheRootRotation)
 
 TEST_F(AnimatorRuntimeTest, WorkersGiveTheSameTransformsAsNoWorkers)
 {
-    const int kCount = 64;
+    // 64 generic Animators, and human ones among them so that the IK and retargeting jobs run on
+    // the workers too.
+    const int kGeneric = 64;
+    const int kHuman = 4;
     posarin_test::GenericRig rig(20);
     RigAssets& rigAssets = MakeAssets(rig);
+    posarin_test::HumanRig humanRig;
+    RigAssets& humanAssets = MakeAssets(humanRig);
     std::vector<Animator*> lists[2];
     std::vector<RigObject*> sets[2];
     for (int s = 0; s < 2; ++s)
-        for (int i = 0; i < kCount; ++i)
+        for (int i = 0; i < kGeneric + kHuman; ++i)
         {
-            RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), s == 0 ? "Threaded" : "Serial");
+            const bool human = i >= kGeneric;
+            const posarin::Skeleton& skeleton = *(human ? humanRig.avatar : rig.avatar)->m_AvatarSkeleton.Get();
+            RigObject& object = MakeObject(skeleton, s == 0 ? "Threaded" : "Serial");
             object.nodes[0]->SetPosition(Vector3f(float(i), 0, 0));
-            lists[s].push_back(object.AddAnimator(rigAssets));
+            lists[s].push_back(object.AddAnimator(human ? humanAssets : rigAssets));
+            ASSERT_EQ(human, lists[s].back()->IsHuman());
             sets[s].push_back(&object);
         }
+    const int count = kGeneric + kHuman;
     JobScheduler scheduler(3, 4);
     for (int f = 1; f <= 12; ++f)
     {
         time->SetTime(double(f) / 60.0);
         const float dt = time->GetDeltaTime();
-        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), kCount, dt, true, false);
-        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), kCount, dt, false, true);
-        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), kCount, dt, true, false);
-        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), kCount, dt, false, true);
+        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), count, dt, true, false);
+        UpdateAnimatorsWithScheduler(&scheduler, lists[0].data(), count, dt, false, true);
+        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), count, dt, true, false);
+        UpdateAnimatorsWithScheduler(nullptr, lists[1].data(), count, dt, false, true);
     }
-    for (int i = 0; i < kCount; ++i)
+    for (int i = 0; i < count; ++i)
         for (std::size_t n = 0; n < sets[0][i]->nodes.size(); ++n)
         {
             const Transform& a = *sets[0][i]->nodes[n];

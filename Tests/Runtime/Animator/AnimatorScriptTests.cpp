@@ -7,10 +7,6 @@
 #include "Tests/Runtime/Animator/AnimatorTestScene.h"
 #include "TestPaths.h"
 
-#include "Runtime/BaseClasses/CallDelayed.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/MonoScript.h"
@@ -80,32 +76,13 @@ void SetStaticString(const char* className, const char* fieldName, const std::st
     mono_field_static_set_value(vtable, field, mono_string_new(mono_domain_get(), text.c_str()));
 }
 
-double& Clock()
-{
-    static double now = 0.0;
-    return now;
-}
-double ReadClock() { return Clock(); }
-
 class AnimatorScriptTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(StartAnimatorScriptRuntime()) << "the fixture assemblies did not load";
-        Clock() = 10.0;
-        TimeManager::SetRealtimeSource(&ReadClock);
-        time = NewObjectWithLabel<TimeManager>(kMemManager);
-        AllocateAndRegisterInstanceID(time);
-        time->Reset();
-        time->AwakeAfterLoad(kDefaultAwakeFromLoad);
-        SetManagerInContext(ManagerContext::kTimeManager, time);
-        delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
-        AllocateAndRegisterInstanceID(delayed);
-        SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
-        // The first frames after a reset advance by nominal steps.
-        Frame();
-        Frame();
+        loop.Start();
         SetStaticString("AnimatorCalls", "log", "");
     }
     void TearDown() override
@@ -116,21 +93,12 @@ protected:
             asset.Destroy();
         for (MonoScript* script : scripts)
             DestroySingleObject(script);
-        SetManagerInContext(ManagerContext::kDelayedCallManager, nullptr);
-        SetManagerInContext(ManagerContext::kTimeManager, nullptr);
-        DestroySingleObject(delayed);
-        DestroySingleObject(time);
-        TimeManager::SetRealtimeSource(nullptr);
+        loop.Stop();
         EXPECT_TRUE(GetAnimatorManager()->GetFrameList().empty());
     }
 
     // One frame of the player loop, 1/60 s later; its delta time.
-    float Frame()
-    {
-        Clock() += 1.0 / 60.0;
-        PlayerLoop();
-        return time->GetDeltaTime();
-    }
+    float Frame() { return loop.Frame(); }
     template<class Rig>
     RigAssets& MakeAssets(Rig& rig)
     {
@@ -168,8 +136,7 @@ protected:
         return all;
     }
 
-    TimeManager* time = nullptr;
-    DelayedCallManager* delayed = nullptr;
+    LoopManagers loop;
     std::deque<RigAssets> assets;
     std::deque<RigObject> objects;
     std::vector<MonoScript*> scripts;
@@ -298,4 +265,37 @@ TEST_F(AnimatorScriptTest, ScriptsDestroyingAndDisablingAnimatorsInTheirMessages
     EXPECT_EQ(-1, first.animator->GetManagerIndex());
     EXPECT_FALSE(survivor->GetAvatarMemory()->m_FirstEval);
     EXPECT_EQ("ik 1;ik 1;ik 1;", Log());
+}
+
+TEST_F(AnimatorScriptTest, TransformsDestroyedByAnIKScriptAreNotWrittenLaterInThePass)
+{
+    posarin_test::HumanRig rig;
+    RigAssets& rigAssets = MakeAssets(rig);
+    const posarin::ControllerConstant* ikOnLayerOne = IKOnLayerOne(rig);
+    rigAssets.controller->SetControllerConstant(rig.block.Data(), rig.block.Size(), ikOnLayerOne);
+    RigObject& object = MakeObject(*rig.avatar->m_AvatarSkeleton.Get(), "Breaker");
+    AddScript(*object.root, "ChildBreaker");
+    Animator* animator = object.AddAnimator(rigAssets);
+    ASSERT_TRUE(animator->IsBuilt());
+    SetStaticString("AnimatorCalls", "log", "");
+    Frame();
+    EXPECT_EQ("break 1;", Log());
+    // The write-backs after the message see the subtree gone: its entries resolve to nothing,
+    // the others to their live transforms.
+    const std::vector<SInt32>& bound = animator->GetSkeletonTransforms();
+    const std::vector<Transform*>& resolved = animator->GetResolvedTransforms();
+    ASSERT_EQ(bound.size(), resolved.size());
+    int gone = 0;
+    for (std::size_t i = 1; i < bound.size(); ++i)
+    {
+        Object* live = Object::IDToPointer(bound[i]);
+        EXPECT_EQ(live, static_cast<Object*>(resolved[i])) << "entry " << i;
+        gone += live == nullptr ? 1 : 0;
+    }
+    EXPECT_GT(gone, 0);
+    object.nodes.clear();
+    for (int f = 0; f < 3; ++f)
+        Frame();
+    EXPECT_EQ("break 1;", Log());
+    EXPECT_EQ(std::vector<Animator*>{animator}, GetAnimatorManager()->GetFrameList());
 }

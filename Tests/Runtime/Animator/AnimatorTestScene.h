@@ -15,8 +15,13 @@
 #include "Runtime/Animator/Avatar.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/BaseClasses/CallDelayed.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Posarin/BuiltinValues.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Tests/Common/EngineClasses.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +188,70 @@ struct RigObject
             DestroyObjectWithChecks(root, true);
         root = nullptr;
         animator = nullptr;
+    }
+};
+
+// The managers a headless player loop needs for the Animator's frames: a time manager over a
+// stepped clock and the delayed-call manager, installed in the manager context from Start to Stop,
+// and the engine's job scheduler with its workers as the player has it.
+struct LoopManagers
+{
+    static double& Clock()
+    {
+        static double now = 10.0;
+        return now;
+    }
+    static double ReadClock() { return Clock(); }
+
+    TimeManager* time = nullptr;
+    DelayedCallManager* delayed = nullptr;
+    bool ownsScheduler = false;
+
+    void Start()
+    {
+        ownsScheduler = GetJobScheduler() == nullptr;
+        if (ownsScheduler)
+            CreateJobScheduler();
+        Clock() = 10.0;
+        TimeManager::SetRealtimeSource(&ReadClock);
+        time = NewObjectWithLabel<TimeManager>(kMemManager);
+        AllocateAndRegisterInstanceID(time);
+        time->Reset();
+        time->AwakeAfterLoad(kDefaultAwakeFromLoad);
+        SetManagerInContext(ManagerContext::kTimeManager, time);
+        delayed = NewObjectWithLabel<DelayedCallManager>(kMemManager);
+        AllocateAndRegisterInstanceID(delayed);
+        SetManagerInContext(ManagerContext::kDelayedCallManager, delayed);
+        // The first frames after a reset advance by nominal steps.
+        Frame();
+        Frame();
+    }
+    void Stop()
+    {
+        if (time == nullptr)
+            return;
+        SetManagerInContext(ManagerContext::kDelayedCallManager, nullptr);
+        SetManagerInContext(ManagerContext::kTimeManager, nullptr);
+        DestroySingleObject(delayed);
+        DestroySingleObject(time);
+        delayed = nullptr;
+        time = nullptr;
+        TimeManager::SetRealtimeSource(nullptr);
+        if (ownsScheduler)
+            DestroyJobScheduler();
+        ownsScheduler = false;
+    }
+    // One PlayerLoop with the clock 1/60 s on; with played false the game clock stands still
+    // (time scale 0) and the frame's delta is 0. The frame's delta time.
+    float Frame(bool played = true)
+    {
+        Clock() += 1.0 / 60.0;
+        if (!played)
+            time->SetTimeScale(0.0f);
+        PlayerLoop();
+        if (!played)
+            time->SetTimeScale(1.0f);
+        return time->GetDeltaTime();
     }
 };
 

@@ -102,8 +102,32 @@ namespace
                 if (!IsFileCreated(kBundle + "/Data/Managed/" + assemblies[i]))
                     problems.push_back("no Data/Managed/" + assemblies[i]);
         }
+        // The scene list: the start scene, the menu, the achievements, then every pack's levels in
+        // the catalogue's order, each under its pack text's scene name.
         BuildSettings* build = GetBuildSettings();
-        CHECK_THAT(build != nullptr && build->GetLevelCount() >= 1);
+        CHECK_THAT(build != nullptr);
+        if (build != nullptr)
+        {
+            std::vector<std::string> expected = { "Start", "Menu", "Achievements" };
+            const std::string content = ORVEL_GAME_CONTENT;
+            const std::string levels = content.substr(0, content.rfind('/')) + "/Levels/";
+            for (int pack = 1; pack <= 11; ++pack)
+            {
+                char file[32];
+                std::snprintf(file, sizeof(file), pack <= 10 ? "Pack%02d.txt" : "OnlineExtra.txt", pack);
+                std::string text;
+                if (!ReadFileToString(levels + file, text))
+                    problems.push_back(std::string("cannot read ") + file);
+                for (const std::string& scene : PackSceneNames(text))
+                    expected.push_back(scene);
+            }
+            std::vector<std::string> listed;
+            for (int i = 0; i < build->GetLevelCount(); ++i)
+                listed.push_back(build->GetLevelName(i));
+            if (listed != expected)
+                problems.push_back("the scene list has " + std::to_string(listed.size()) + " scenes, not the " + std::to_string(expected.size())
+                    + " of the start, menu, achievements and pack scenes in order");
+        }
         // Every slot whose class is registered has its manager; the network slot has none.
         CHECK_THAT(GetManagerFromContext(ManagerContext::kNetworkManager) == nullptr);
         for (int slot : { ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kTagManager,

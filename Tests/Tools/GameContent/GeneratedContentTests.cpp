@@ -407,3 +407,72 @@ namespace
         EXPECT_EQ(problems.Lines()[1], "/resources/assets/0/atlas: the atlas width is a power of two up to 2048, not 48");
     }
 }
+
+namespace
+{
+    std::string FirstLine(const BuildErrors& errors) { return errors.Empty() ? "" : errors.Lines()[0]; }
+
+    TEST(GeneratedContent, LevelsComeFromSceneFilesAndOneLevelPerPackSceneFromTheTemplate)
+    {
+        TemporaryFolder folder;
+        folder.Write("start.json", R"({ "name": "Levels/Start.level", "gameObjects": [ { "path": "Camera" } ] })");
+        folder.Write("level.json", R"({ "gameObjects": [ { "path": "Mode" } ] })");
+        folder.Write("a.txt", "First\npack=1\n[A_1]\nlabel=1-1\n[A_2]\n");
+        folder.Write("b.txt", "Second\r\npack=2\r\n[B_1]\r\n");
+        folder.Write("screens.json", R"({ "assets": [ { "path": "Textures/Own" } ], "prefabs": [ { "path": "Screens/Intro" } ] })");
+        nlohmann::json description = nlohmann::json::parse(R"({ "levels": [ { "sceneFile": "start.json" },
+            { "name": "Levels/Inline.level" },
+            { "packScenes": { "template": "level.json", "packFiles": [ "a.txt", "b.txt" ] } } ],
+            "resources": { "files": [ "screens.json" ], "prefabs": [ { "path": "Own" } ] } })");
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandSceneFiles(description, errors, folder.Path())) << FirstLine(errors);
+        std::vector<std::string> names;
+        for (const nlohmann::json& level : description["levels"])
+            names.push_back(level["name"]);
+        EXPECT_EQ(names, (std::vector<std::string>{ "Levels/Start.level", "Levels/Inline.level", "Levels/A_1.level", "Levels/A_2.level",
+                             "Levels/B_1.level" }));
+        EXPECT_EQ(description["levels"][0]["gameObjects"][0]["path"], "Camera");
+        EXPECT_EQ(description["levels"][4]["gameObjects"][0]["path"], "Mode");
+        const nlohmann::json& resources = description["resources"];
+        EXPECT_FALSE(resources.contains("files"));
+        EXPECT_EQ(resources["prefabs"].size(), 2u);
+        EXPECT_EQ(resources["prefabs"][1]["path"], "Screens/Intro");
+        EXPECT_EQ(resources["assets"][0]["path"], "Textures/Own");
+        EXPECT_EQ(PackSceneNames("Name\n[X]\nlabel=x\n[]\n[Y]"), (std::vector<std::string>{ "X", "Y" }));
+    }
+
+    TEST(GeneratedContent, RefusedSceneFilesArePackScenesNamedTwiceAndUnreadableFiles)
+    {
+        TemporaryFolder folder;
+        folder.Write("level.json", R"({ "gameObjects": [] })");
+        folder.Write("named.json", R"({ "name": "Levels/X.level" })");
+        folder.Write("broken.json", R"({ "name": )");
+        folder.Write("a.txt", "First\n[A_1]\n");
+        folder.Write("twice.txt", "Again\n[A_1]\n");
+        struct Case { const char* levels; const char* problem; };
+        const Case cases[] = {
+            { R"([ { "sceneFile": "missing.json" } ])", "/levels/0/sceneFile: cannot read missing.json" },
+            { R"([ { "sceneFile": "/etc/passwd" } ])", "relative to the description's folder" },
+            { R"([ { "sceneFile": "broken.json" } ])", "/levels/0/sceneFile: broken.json:" },
+            { R"([ { "sceneFile": "level.json" } ])", "a level needs its \"name\"" },
+            { R"([ { "packScenes": { "template": "named.json", "packFiles": [ "a.txt" ] } } ])", "takes its name from the pack" },
+            { R"([ { "packScenes": { "template": "level.json", "packFiles": [ "a.txt", "twice.txt" ] } } ])",
+                "/levels/0/packScenes/packFiles/1: the scene \"A_1\" is in more than one level" },
+            { R"([ { "packScenes": { "template": "level.json", "packFiles": [ "none.txt" ] } } ])", "cannot read the pack text" },
+            { R"([ { "packScenes": { "template": "level.json" } } ])", "pack scenes are {" },
+        };
+        for (const Case& c : cases)
+        {
+            nlohmann::json description = { { "levels", nlohmann::json::parse(c.levels) } };
+            BuildErrors errors;
+            EXPECT_FALSE(ExpandSceneFiles(description, errors, folder.Path())) << c.levels;
+            ASSERT_FALSE(errors.Empty()) << c.levels;
+            EXPECT_NE(errors.Lines()[0].find(c.problem), std::string::npos) << errors.Lines()[0];
+        }
+        nlohmann::json description = nlohmann::json::parse(R"({ "levels": [ { "name": "Levels/A.level" } ],
+            "resources": { "files": [ "level.json" ] } })");
+        BuildErrors errors;
+        EXPECT_FALSE(ExpandSceneFiles(description, errors, folder.Path()));
+        EXPECT_NE(FirstLine(errors).find("holds \"assets\" and \"prefabs\" arrays, not \"gameObjects\""), std::string::npos) << FirstLine(errors);
+    }
+}

@@ -67,8 +67,9 @@ int main(int argc, char** argv)
                     assemblies.push_back(file);
             }
         }
-        if (ResolveNamedConstantsWith(description, assemblies, found))
-            ExpandGeneratedContent(description, found, path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/')));
+        const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
+        if (ExpandSceneFiles(description, found, folder) && ResolveNamedConstantsWith(description, assemblies, found))
+            ExpandGeneratedContent(description, found, folder);
     }
 
     BuildErrors errors;

@@ -1,7 +1,7 @@
 // Bitmap text: the vertex colour with the glyph page's coverage as alpha.
 Shader "Game/Bitmap Text" {
 Properties { _MainTex ("Base", 2D) = "white" {} }
-SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
+SubShader { Tags { "Queue"="Transparent" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
 Program "vp" { SubProgram "gles " { "!!GLES
 varying vec4 c; varying vec2 t;
 #ifdef VERTEX

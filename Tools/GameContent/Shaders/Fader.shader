@@ -1,7 +1,7 @@
 // Screen fades: the material's colour over everything, alpha blended.
 Shader "Game/Fader" {
 Properties { _Color ("Colour", Color) = (0,0,0,1) }
-SubShader { Pass { Cull Off ZWrite Off ZTest Always Blend SrcAlpha OneMinusSrcAlpha
+SubShader { Tags { "Queue"="Transparent" } Pass { Cull Off ZWrite Off ZTest Always Blend SrcAlpha OneMinusSrcAlpha
 Program "vp" { SubProgram "gles " { "!!GLES
 varying vec2 t;
 #ifdef VERTEX

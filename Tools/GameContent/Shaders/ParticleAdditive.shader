@@ -1,7 +1,7 @@
 // Glowing particles: texture times vertex colour added to the scene.
 Shader "Game/Particle Additive" {
 Properties { _MainTex ("Base", 2D) = "white" {} }
-SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha One
+SubShader { Tags { "Queue"="Transparent" } Pass { Cull Off ZWrite Off Blend SrcAlpha One
 Program "vp" { SubProgram "gles " { "!!GLES
 varying vec4 c; varying vec2 t;
 #ifdef VERTEX

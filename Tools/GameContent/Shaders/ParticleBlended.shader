@@ -1,7 +1,7 @@
 // Particles over the scene: texture times vertex colour, alpha blended.
 Shader "Game/Particle Blended" {
 Properties { _MainTex ("Base", 2D) = "white" {} }
-SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
+SubShader { Tags { "Queue"="Transparent" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
 Program "vp" { SubProgram "gles " { "!!GLES
 varying vec4 c; varying vec2 t;
 #ifdef VERTEX

@@ -1,7 +1,7 @@
 // Sprites: the atlas texture times the vertex colour, alpha blended, both faces, no depth writes.
 Shader "Game/Sprite" {
 Properties { _MainTex ("Base", 2D) = "white" {} }
-SubShader { Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
+SubShader { Tags { "Queue"="Transparent" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha
 Program "vp" { SubProgram "gles " { "!!GLES
 varying vec4 c; varying vec2 t;
 #ifdef VERTEX

@@ -194,10 +194,6 @@ public static class BaggingCards
             content.RefreshIfStale();
     }
 
-    // The shop's analytics reports are not part of the tracker yet.
-    public static void LogShopOpened(int balance) { }
-    public static void LogShopItem(string key) { }
-
     // The social network: its login, and the story a reward offer publishes.
     public static bool SocialLoggedIn() { return FacebookControl.IsLoggedIn(); }
     public static void SocialLogin() { FacebookControl.Login(); }

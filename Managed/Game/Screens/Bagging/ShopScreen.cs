@@ -151,7 +151,7 @@ public class ShopScreen : MonoBehaviour
             subscribed = document;
         }
         transform.position = ShownPosition;
-        BaggingCards.LogShopOpened(PlayerData.GetBalance());
+        Tracking.LogShopOpened(PlayerData.GetBalance());
         GameFlow.ButtonsEnabled = true;
         ScreenOrientationHelper.Push();
         ScreenOrientationHelper.SetHandlers(CloseFromCallback, null, CloseFromCallback);
@@ -274,7 +274,7 @@ public class ShopScreen : MonoBehaviour
 
     public void OnRateOffer()
     {
-        BaggingCards.LogShopItem(RateKey);
+        Tracking.LogShopItem(RateKey);
         if (PlayerData.GetRewardFlagA())
             return;
         if (!online())
@@ -301,7 +301,7 @@ public class ShopScreen : MonoBehaviour
 
     public void OnScoreOffer()
     {
-        BaggingCards.LogShopItem(ScoreKey);
+        Tracking.LogShopItem(ScoreKey);
         if (!BaggingCards.SocialLoggedIn())
         {
             BaggingCards.SocialLogin();
@@ -314,7 +314,7 @@ public class ShopScreen : MonoBehaviour
 
     public void OnAchievementOffer()
     {
-        BaggingCards.LogShopItem(AchievementKey);
+        Tracking.LogShopItem(AchievementKey);
         if (!BaggingCards.SocialLoggedIn())
         {
             BaggingCards.SocialLogin();

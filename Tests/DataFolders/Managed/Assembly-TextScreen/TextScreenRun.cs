@@ -1,53 +1,41 @@
 using OrvelEngine;
 
-// A first localised screen as a new user writes it: two language sheets and the stored language
-// from the scene, a label showing a text key through a LocalizedText, and the screen controller's
-// scene fader faded to black over fadeSeconds from the script's fadeFrame-th frame on. The data
-// folder lists no resources, so the sheets come from the script's fields instead of the text
-// configuration's resource path; the language choice is the table's own.
-public class TextScreenRun : MonoBehaviour, ILanguageSetting
+// A first localised screen as a new user writes it. The text configuration, the language list
+// and both sheets are in the resources; the game root reads them at its start-up and chooses the
+// language through the game configuration, whose document a run keeps in its home folder. A label
+// shows a text key through a LocalizedText, which takes its font and material from the
+// configuration, and the screen controller's scene fader fades to black over fadeSeconds from the
+// script's fadeFrame-th frame on. With switchTo set, the script switches to that language in its
+// switchFrame-th frame: the choice is stored for the next launch.
+public class TextScreenRun : MonoBehaviour
 {
-    public TextAsset englishSheet;
-    public TextAsset frenchSheet;
-    public TextAsset fontDefinition;
-    public Texture2D fontTexture;
-    public Texture2D whiteTexture;
-    public Material baseMaterial;
-    public string storedLanguage = "";
+    public const string FaderMaterialPath = "Materials/Sprite";
+    public const string WhiteTexturePath = "Textures/White";
+
     public string textKey = "title";
     public float fadeSeconds = 0.3f;
     public int fadeFrame = 5;
+    public string switchTo = "";
+    public int switchFrame = -1;
 
     ScreenController controller;
     int frames;
 
-    public string GetLanguageOrDefault() { return storedLanguage; }
-
-    public void SetLanguage(string languageName) { storedLanguage = languageName; }
-
     void Start()
     {
-        TextTable.SetDescriptors(new[] { new TextEntry("English", "English", true), new TextEntry("French", "French", false) });
-        TextTable.AddSheet(TextTable.ReadSheet(englishSheet.bytes, "English"), false);
-        TextTable.AddSheet(TextTable.ReadSheet(frenchSheet.bytes, "French"), false);
-        TextTable.Init(this);
+        GameRoot.get_GameConfig();
         Debug.Log("Text screen language: " + TextTable.CurrentLanguage);
 
-        Material fontMaterial = new Material(baseMaterial);
-        fontMaterial.mainTexture = fontTexture;
         GameObject title = new GameObject("Title");
         title.SetActive(false);
         title.transform.position = new Vector3(-200, 120, 0);
-        title.AddComponent<MeshFilter>();
-        ((Renderer)title.AddComponent("MeshRenderer")).sharedMaterial = fontMaterial;
         SpriteText label = title.AddComponent<SpriteText>();
-        label.fontDefinition = fontDefinition;
         label.characterSize = 32;
         title.AddComponent<LocalizedText>().textKey = textKey;
         title.SetActive(true);
 
-        Material faderMaterial = new Material(baseMaterial);
-        faderMaterial.mainTexture = whiteTexture;
+        Material faderMaterial = new Material(Resources.Load(FaderMaterialPath, typeof(Material)) as Material);
+        faderMaterial.mainTexture = Resources.Load(WhiteTexturePath, typeof(Texture2D)) as Texture2D;
         StaticSprite quad = StaticSprite.Create("Fader Template", new Vector3(0, 0, -5));
         quad.Setup(2000, 2000, new Vector2(0, 1), new Vector2(2, 2), faderMaterial);
         quad.gameObject.AddComponent<BoxCollider>();
@@ -66,6 +54,8 @@ public class TextScreenRun : MonoBehaviour, ILanguageSetting
     void Update()
     {
         ++frames;
+        if (frames == switchFrame && switchTo.Length > 0)
+            Debug.Log("Text screen switched to " + switchTo + ": " + TextTable.SelectLanguage(switchTo));
         if (frames == fadeFrame && controller != null)
             controller.StartCoroutine(controller.FadeSceneTo(fadeSeconds, Color.black));
         if (frames >= fadeFrame && frames < fadeFrame + 30)

@@ -56,3 +56,19 @@ public class AnimatorSaboteur : MonoBehaviour
             GetComponent<Animator>().enabled = false;
     }
 }
+
+// On its first "OnAnimatorIK" destroys its object's first child, a subtree of transforms that its
+// Animator binds and writes later in the same pass.
+public class ChildBreaker : MonoBehaviour
+{
+    bool broken;
+
+    void OnAnimatorIK(int layer)
+    {
+        if (broken)
+            return;
+        broken = true;
+        AnimatorCalls.log += "break " + layer + ";";
+        DestroyImmediate(transform.GetChild(0).gameObject);
+    }
+}

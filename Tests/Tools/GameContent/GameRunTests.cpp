@@ -1,0 +1,379 @@
+// The game's own bundle played by orvel-player, headless, as a new user plays it.
+//
+// The launch run is `scripts/run` without arguments: the bundle the build writes, 300 frames, no
+// input: the start scene hands over to the menu scene, whose main menu comes up with its title.
+//
+// The play run goes from launch to the results by taps alone, over a copy of the game's content
+// with the game's probes added (a state trace in the menu scene, a level trace in every level):
+// Play, the mode button, the centred first pack, the grid's first tile, the intro's play, the
+// overlay's pause and the pause screen's resume; the level's time limit ends play and the results
+// count up; the reward box announcing level 2 is dragged open and its play shows the grid, whose
+// second tile opens level 2's intro; Back three times returns to the main menu. A second run over
+// the first run's saved data plays to level 1's results the same way, with the record carried over.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <cstdlib>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <set>
+#include <sstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+namespace
+{
+    struct Rgb { int r, g, b; };
+    // The marker cards of the game's scenes and screens (Tools/GameContent/Scenes).
+    constexpr Rgb kTitleCard = { 40, 200, 60 };
+    constexpr Rgb kPackListCard = { 40, 60, 200 };
+    constexpr Rgb kGridCard = { 200, 40, 40 };
+    constexpr Rgb kIntroCard = { 230, 200, 40 };
+    constexpr Rgb kOverlayCard = { 40, 200, 200 };
+    constexpr Rgb kPauseCard = { 200, 40, 200 };
+    constexpr Rgb kResultsCard = { 240, 130, 30 };
+
+    // The phone's view is 320 × 568 points at two pixels a point; the menu's camera shows a unit a
+    // point, a level's 16 points a unit, both centred on the world's origin.
+    struct Spot { const char* name; int x, y; Rgb card; };
+    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 320, 128, kPackListCard }, { "grid", 320, 128, kGridCard } };
+    const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 88, kOverlayCard }, { "pause", 320, 632, kPauseCard },
+        { "results", 320, 504, kResultsCard } };
+
+    bool Shows(const PngCapture& capture, const Spot& spot)
+    {
+        const unsigned char* p = capture.At(spot.x, spot.y);
+        return std::abs(p[0] - spot.card.r) <= 3 && std::abs(p[1] - spot.card.g) <= 3 && std::abs(p[2] - spot.card.b) <= 3;
+    }
+
+    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+        return found;
+    }
+
+    // What no run of the game may print: a managed exception, a script that cannot run, a missing
+    // script or asset, a refused scene.
+    void ExpectNoFaultLines(const std::string& printed)
+    {
+        for (const char* fault : { "Exception", "Coroutine couldn't be started", "The referenced script", "could not be loaded",
+                 "is corrupt", "Failed to load", "Assertion" })
+            EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
+    }
+
+    struct PlayerRun { int status; std::string printed, captures; };
+
+    PlayerRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& home, int frames,
+        const std::string& input, const std::string& captureFrames)
+    {
+        PlayerRun run;
+        run.captures = work / ("captures-" + tag);
+        EXPECT_EQ(mkdir(run.captures.c_str(), 0755), 0);
+        std::vector<std::string> arguments = { "--bundle", bundle, "--frames", std::to_string(frames), "--capture-dir", run.captures,
+            "--capture-frames", captureFrames };
+        if (!input.empty())
+        {
+            arguments.push_back("--input-script");
+            arguments.push_back(work.Write("input-" + tag + ".txt", input));
+        }
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", home } });
+        run.status = played.status;
+        run.printed = played.output + played.errors;
+        return run;
+    }
+
+    PngCapture Capture(const PlayerRun& run, int frame)
+    {
+        PngCapture capture;
+        const std::string file = run.captures + "/frame" + std::to_string(frame) + ".png";
+        EXPECT_TRUE(DecodePngCapture(file, capture)) << file << "\n" << run.printed;
+        EXPECT_EQ(capture.width, 640);
+        EXPECT_EQ(capture.height, 1136);
+        return capture;
+    }
+
+    TEST(GameRun, TheGamesBundleStartsOnTheMainMenuAndIdlesToACleanExit)
+    {
+        TemporaryFolder work;
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "launch", work / "Home", 300, "", "299");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        if (::testing::Test::HasFailure())
+            return;
+        const PngCapture last = Capture(run, 299);
+        EXPECT_TRUE(Shows(last, kMenuSpots[0])) << "the main menu's title";
+        EXPECT_FALSE(Shows(last, kMenuSpots[1])) << "the pack list's card";
+    }
+
+    // A bundle with one file cut short: the player refuses what it cannot read with a logged line
+    // and goes on (or, for the global managers, fails its start with its start-up line), never
+    // crashing. One file of each kind, cut at a point of its own.
+    TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
+    {
+        const struct { const char* file; int percent; const char* logged; } cases[] = {
+            { "Data/mainData", 50, "engine intialization failed" },
+            { "Data/level0", 3, "Could not open the level file 'level0'" },
+            { "Data/sharedassets1.assets", 97, "" },
+            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing" },
+            { "Data/orvel default resources", 3, "" },
+        };
+        for (const auto& c : cases)
+        {
+            TemporaryFolder work;
+            const std::string bundle = work / "Bundle";
+            std::filesystem::copy(ORVEL_GAME_BUNDLE, bundle, std::filesystem::copy_options::recursive);
+            const std::string cut = bundle + "/" + c.file;
+            ASSERT_TRUE(std::filesystem::exists(cut)) << cut;
+            std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * c.percent / 100);
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", bundle, "--frames", "60" }, { { "XDG_DATA_HOME", work / "Home" } });
+            const std::string printed = run.output + run.errors;
+            EXPECT_TRUE(run.status == 0 || (run.status == 1 && printed.find("engine intialization failed") != std::string::npos))
+                << c.file << " cut to " << c.percent << "%: status " << run.status << "\n" << printed;
+            EXPECT_NE(printed.find(c.logged), std::string::npos) << c.file << "\n" << printed;
+            EXPECT_EQ(printed.find("Exception"), std::string::npos) << c.file << "\n" << printed;
+        }
+    }
+
+#if defined(ORVEL_GAME_PROBES_DIR)
+    // The game's content with the probes: the game's description with its levels read in, the
+    // probes' assembly listed, the traces added; its text files are the content folder's own.
+    std::string ProbedContent(const TemporaryFolder& work)
+    {
+        const std::string content = ORVEL_GAME_CONTENT;
+        const std::string folder = content.substr(0, content.rfind('/'));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
+        for (const std::string& line : errors.Lines())
+            ADD_FAILURE() << line;
+        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        for (nlohmann::json& level : description["levels"])
+        {
+            if (level["name"] == "Levels/Menu.level")
+                level["gameObjects"].push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
+            else if (level["name"] != "Levels/Start.level")
+                level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+        }
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes" })
+            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        return work.Write("Game.json", description.dump());
+    }
+
+    // Taps and a drag at points of the view from its top left; in a level 16 points are a unit.
+    const char* const kInput =
+        "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"       // Play
+        "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"         // the pack-list mode button
+        "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"       // the centred pack
+        "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"         // the grid's first tile
+        "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"       // the intro's play
+        "10.5 touch f began 272 44\n10.6 touch f ended 272 44\n"       // the overlay's pause button
+        "12.0 touch g began 160 220\n12.1 touch g ended 160 220\n"     // the pause screen's resume
+        // The results announce level 2 in the reward box: its lid dragged down 3 units opens it,
+        // and its play button shows the grid, where level 2's tile is tapped.
+        "17.0 touch h began 160 260\n17.1 touch h moved 160 268\n17.2 touch h moved 160 276\n17.3 touch h moved 160 284\n"
+        "17.4 touch h moved 160 292\n17.5 touch h moved 160 300\n17.6 touch h moved 160 308\n17.7 touch h ended 160 308\n"
+        "19.0 touch i began 188 308\n19.1 touch i ended 188 308\n"     // the opened box's play
+        "20.5 touch j began 125 164\n20.6 touch j ended 125 164\n"     // the grid's second tile
+        "24.0 touch k began 80 380\n24.1 touch k ended 80 380\n"       // the intro's back
+        "27.0 touch l began 270 44\n27.1 touch l ended 270 44\n"       // the grid's back
+        "29.0 touch m began 50 44\n29.1 touch m ended 50 44\n";        // the pack list's back
+    constexpr int kFrames = 960;
+
+    // The capture frames (30 a second) and the cards each shows; the others do not show.
+    struct Shot { const char* name; int frame; bool inLevel; std::vector<std::string> shown; };
+    const Shot kShots[] = { { "menu", 60, false, { "title" } }, { "pack list", 130, false, { "pack list" } },
+        { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
+        { "pause", 358, true, { "pause" } }, { "level 2 intro", 700, true, { "intro" } }, { "menu again", 950, false, { "title" } } };
+    // The reward box over the results, closed (its white lid and box), then opened (both gone).
+    constexpr int kBoxClosed = 505, kBoxOpened = 560;
+    const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
+    const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
+
+    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& step : steps)
+            kept.push_back(step.substr(0, step.rfind(" at frame ")));
+        return kept;
+    }
+
+    // The probed bundle, written once for the runs over it.
+    class ProbedGameRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Work = new TemporaryFolder();
+            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+                { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work), *s_Work / "Bundle" });
+            s_Built = built.status == 0;
+            if (!s_Built)
+                std::fprintf(stderr, "%s%s", built.output.c_str(), built.errors.c_str());
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Work;
+            s_Work = nullptr;
+        }
+        void SetUp() override { ASSERT_TRUE(s_Built) << "the probed bundle was not written"; }
+
+        static TemporaryFolder* s_Work;
+        static bool s_Built;
+    };
+    TemporaryFolder* ProbedGameRun::s_Work = nullptr;
+    bool ProbedGameRun::s_Built = false;
+
+    TEST_F(ProbedGameRun, FromLaunchThroughALevelItsPauseScreenResultsAndRewardBoxToLevelTwoAndBackToTheMenu)
+    {
+        TemporaryFolder work;
+        const std::string bundle = *s_Work / "Bundle";
+        std::string frames = std::to_string(kBoxClosed) + "," + std::to_string(kBoxOpened);
+        for (const Shot& s : kShots)
+            frames += "," + std::to_string(s.frame);
+        const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames);
+        ASSERT_EQ(first.status, 0) << first.printed;
+        ExpectNoFaultLines(first.printed);
+        const std::vector<std::string> states = { "1", "2", "3", "4", "3", "4", "3", "2", "1" };
+        EXPECT_EQ(Lines(first.printed, "menu run: state "), states) << first.printed;
+        const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
+        const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
+            "resumed, time scale 1",
+            "results: passed True, stars 110, new best True, score 0:04, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "intro of level 2 up, play on" };
+        EXPECT_EQ(steps, expected) << first.printed;
+
+        for (const Shot& shot : kShots)
+        {
+            const PngCapture capture = Capture(first, shot.frame);
+            if (capture.width != 640 || capture.height != 1136)
+                continue;
+            for (const Spot& spot : shot.inLevel ? std::vector<Spot>(std::begin(kLevelSpots), std::end(kLevelSpots))
+                                            : std::vector<Spot>(std::begin(kMenuSpots), std::end(kMenuSpots)))
+            {
+                const bool wanted = std::find(shot.shown.begin(), shot.shown.end(), spot.name) != shot.shown.end();
+                EXPECT_EQ(Shows(capture, spot), wanted) << shot.name << " capture, " << spot.name << " card";
+            }
+        }
+
+        const PngCapture closed = Capture(first, kBoxClosed);
+        const PngCapture opened = Capture(first, kBoxOpened);
+        if (closed.width == 640 && opened.width == 640)
+        {
+            EXPECT_TRUE(Shows(closed, kLid) && Shows(closed, kBox)) << "the closed reward box";
+            EXPECT_FALSE(Shows(opened, kLid) || Shows(opened, kBox)) << "the opened reward box";
+        }
+
+        // The record is saved: a second run over the first run's data, through the same taps to
+        // level 1's results, goes the same way and finds level 1 won once already (and level 2
+        // open, so no box this time).
+        const std::string toResults(kInput, std::strstr(kInput, "17.0 touch h"));
+        const PlayerRun second = Play(work, bundle, "b", work / "Home", 540, toResults, "539");
+        ASSERT_EQ(second.status, 0) << second.printed;
+        ExpectNoFaultLines(second.printed);
+        EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
+        std::vector<std::string> again(expected.begin(), expected.begin() + 5);
+        again[4] = "results: passed True, stars 110, new best False, score 0:04, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
+        // The steps up to the results come at the same frames as in the first run.
+        const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
+        for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
+            EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // The settings button presents the settings panel, whose Back returns to the main menu; then
+    // the side panel's toggle opens its column on the press, its achievements button loads the
+    // achievements scene, and their Back returns to the main menu.
+    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelToTheAchievementsAndBack)
+    {
+        TemporaryFolder work;
+        const char* const input = "1.0 touch a began 288 524\n1.1 touch a ended 288 524\n"   // the settings button
+                                  "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
+                                  "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
+                                  "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
+                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n";      // the achievements' back
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 400, input, "80,125,160,250,395");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
+        const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
+        const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
+        const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
+        const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
+        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false },
+            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true },
+            { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
+        for (const auto& check : checks)
+        {
+            const PngCapture capture = Capture(run, check.frame);
+            if (capture.width == 640 && capture.height == 1136)
+            {
+                EXPECT_EQ(Shows(capture, check.spot), check.shown) << check.spot.name << " at frame " << check.frame;
+            }
+        }
+    }
+
+    // Seeded random taps and drags over the whole view from launch, as a child let loose on the
+    // phone: the game never logs a fault and ends cleanly, and its saved data loads again.
+    TEST_F(ProbedGameRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
+    {
+        TemporaryFolder work;
+        const std::string bundle = *s_Work / "Bundle";
+        const char* seedText = std::getenv("ORVEL_MONKEY_SEED");
+        const char* framesText = std::getenv("ORVEL_MONKEY_FRAMES");
+        const unsigned seed = seedText != nullptr ? unsigned(std::strtoul(seedText, nullptr, 10)) : 77u;
+        const int frames = framesText != nullptr ? std::atoi(framesText) : 2000;
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> across(0, 319), down(0, 567), step(-40, 40), pause(0.15, 0.6), chance(0, 1);
+        std::ostringstream input;
+        input.setf(std::ios::fixed);
+        input.precision(3);
+        const double end = frames / 30.0 - 1;
+        int finger = 0;
+        for (double t = 0.5; t < end; t += pause(random))
+        {
+            const double x = across(random), y = down(random);
+            input << t << " touch f" << finger << " began " << x << " " << y << "\n";
+            if (chance(random) < 0.3)
+            {
+                for (int k = 1; k <= 4; ++k)
+                    input << t + 0.05 * k << " touch f" << finger << " moved " << std::clamp(x + step(random) * k, 0.0, 319.0) << " "
+                          << std::clamp(y + step(random) * k, 0.0, 567.0) << "\n";
+                t += 0.25;
+            }
+            input << t + 0.08 << " touch f" << finger++ << " ended " << x << " " << y << "\n";
+        }
+        const PlayerRun run = Play(work, bundle, "monkey", work / "Home", frames, input.str(), std::to_string(frames - 1));
+        ASSERT_EQ(run.status, 0) << "seed " << seed << "\n" << run.printed;
+        ExpectNoFaultLines(run.printed);
+        const std::vector<std::string> states = Lines(run.printed, "menu run: state ");
+        const std::set<std::string> reached(states.begin(), states.end());
+        std::printf("monkey, seed %u, %d frames: %zu state changes over %zu states\n", seed, frames, states.size(), reached.size());
+        EXPECT_GE(reached.size(), 2u) << "the taps went nowhere\n" << run.printed;
+
+        const PlayerRun again = Play(work, bundle, "after-monkey", work / "Home", 60, "", "59");
+        ASSERT_EQ(again.status, 0) << again.printed;
+        ExpectNoFaultLines(again.printed);
+        EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
+    }
+#endif
+}
