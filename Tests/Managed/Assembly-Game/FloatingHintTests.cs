@@ -130,6 +130,30 @@ namespace GameTests
             Assert.IsNotNull(Clone(2), "the badge of 8 flies meanwhile");
         }
 
+        [Test]
+        public void TheCentredFlashNamesTheDrawnThemeWhileThemesAreOutOfUse()
+        {
+            GroceryTheme first = new GroceryTheme("first") { nameKey = "FIRST" };
+            GroceryTheme second = new GroceryTheme("second") { nameKey = "SECOND" };
+            GameObject holder = Make("Selector");
+            holder.SetActive(false);
+            ThemeSelector selector = holder.AddComponent<ThemeSelector>();
+            selector.candidates = new List<GroceryTheme> { first, second };
+            ThemeSelector.SetCurrent(first);
+            ThemeSelector.ThemesActive = false;
+            try
+            {
+                hint.ShowCentered(selector, 2);
+                Steps(21);
+                Assert.AreSame(second, ThemeSelector.StoredTheme);
+                StringAssert.Contains("SECOND", hint.nameText.Text.ToUpperInvariant());
+            }
+            finally
+            {
+                ThemeSelector.ThemesActive = true;
+            }
+        }
+
         static void PressM()
         {
             EngineProbe.SetKeyState(FloatingHint.DeveloperKey, true);

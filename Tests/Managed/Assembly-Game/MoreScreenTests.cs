@@ -70,7 +70,8 @@ namespace GameTests
                 new { score = 5000000f, k = 5f, acceleration = 199600f, pitch = 1.8f },
                 new { score = 40000f, k = 1f, acceleration = 38000f, pitch = 1.01f },
                 new { score = 120000f, k = 1f, acceleration = 118000f, pitch = 1.03f },
-                new { score = 0f, k = 1f, acceleration = 2000f, pitch = 1.01f },
+                new { score = 50000f, k = 1f, acceleration = 48000f, pitch = 1.01f },
+                new { score = 0f, k = 1f, acceleration = 2000f, pitch = 1f },
             };
             foreach (var c in cases)
             {

@@ -142,7 +142,8 @@ public class FloatingHint : MonoBehaviour
             hint.nameText.SetColor(white);
             if (selector != null)
                 selector.ChooseNext();
-            GroceryTheme theme = ThemeSelector.GetCurrent();
+            // The drawn theme's name shows even while themes are out of use for the play.
+            GroceryTheme theme = ThemeSelector.StoredTheme;
             hint.SetText(theme != null ? theme.GetName() : "");
             YqAnimScale.RunTo(Label, YqAnimation.VALUE_MODE.Absolute, Vector3.one, YqAnimation.QuartIn, 0.2f, 0f, null, null);
         }

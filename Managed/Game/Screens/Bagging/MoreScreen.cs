@@ -298,17 +298,13 @@ public class MoreScreen : MonoBehaviour
         return Mathf.Abs((target - 2000f * k) / (k * k));
     }
 
-    // The pitch the count sound reaches at the end: a hundredth more per 50 000 points (at least
-    // one step), at most 1.8.
+    // The pitch the count sound reaches at the end: a hundredth more per started 50 000 points, at
+    // most 1.8; a score of nothing keeps the count sound at its own pitch.
     public static float TopPitch(float target)
     {
         float pitch = 1f;
-        float rest = target;
-        do
-        {
-            rest -= 50000f;
+        for (float rest = target; rest > 0f; rest -= 50000f)
             pitch += 0.01f;
-        } while (rest > 0f);
         return Mathf.Clamp(pitch, 1f, 1.8f);
     }
 
