@@ -242,14 +242,86 @@ namespace GameTests
             screen.BuyTheme();
             Assert.AreEqual(49, PlayerData.GetBalance(), "a balance below the price buys nothing");
             Assert.IsTrue(shop.IsOpen, "and opens the shop instead");
+            Assert.IsTrue(screen.Spinning, "the opening spin goes on");
             shop.CloseFromCallback();
-            Assert.AreSame(first, ThemeSelector.GetCurrent());
+            GroceryTheme shown = ThemeSelector.GetCurrent();
+            Assert.IsNotNull(shown);
             PlayerData.SetCoins(120);
             screen.BuyTheme();
             Assert.AreEqual(70, PlayerData.GetBalance(), "the price is spent");
-            Assert.AreSame(second, ThemeSelector.GetCurrent(), "another theme is drawn");
+            Assert.IsFalse(screen.Spinning, "a bought theme ends the spin");
+            GroceryTheme bought = ThemeSelector.GetCurrent();
+            Assert.AreSame(ReferenceEquals(shown, first) ? second : first, bought, "another theme is drawn");
+            Frames(30);
+            Assert.AreSame(bought, ThemeSelector.GetCurrent(), "and holds");
             ThemeSelector.SetCurrent(null);
             ThemeSelector.ThemesActive = false;
+        }
+
+        [Test]
+        public void OpeningSpinsTheThemeUnlessThemesAreOutOfUseFixedOrSingle()
+        {
+            StartMode(3, false, prefabs);
+            GameObject holder = Make("Selector");
+            holder.SetActive(false);
+            ThemeSelector selector = holder.AddComponent<ThemeSelector>();
+            mode.themeSelector = selector;
+            MakeScreen(3, 3);
+            LocalizedText name = Child(screen.gameObject, "name", Vector3.zero).AddComponent<LocalizedText>();
+            name.textSprite = Label("name text", name.gameObject, Vector3.zero);
+            screen.themeNameText = name;
+            List<GroceryTheme> three = new List<GroceryTheme>
+            {
+                new GroceryTheme("a") { nameKey = "THEME_A" }, new GroceryTheme("b") { nameKey = "THEME_B" },
+                new GroceryTheme("c") { nameKey = "THEME_C" },
+            };
+            var cases = new[]
+            {
+                new { themes = three, active = true, queued = false, spins = true },
+                new { themes = three, active = false, queued = false, spins = false },
+                new { themes = three, active = true, queued = true, spins = false },
+                new { themes = three.GetRange(0, 1), active = true, queued = false, spins = false },
+            };
+            try
+            {
+                foreach (var c in cases)
+                {
+                    string what = c.themes.Count + " themes, active " + c.active + ", queued " + c.queued;
+                    selector.candidates = new List<GroceryTheme>(c.themes);
+                    selector.queue = c.queued ? new List<GroceryTheme> { three[1] } : null;
+                    ThemeSelector.ThemesActive = c.active;
+                    ThemeSelector.SetCurrent(three[0]);
+                    ThemeSelector.chosenTheme = null;
+                    Open();
+                    Assert.AreEqual(c.spins, screen.Spinning, what);
+                    int changes = 0, frames = 0;
+                    GroceryTheme last = ThemeSelector.StoredTheme;
+                    while (screen.Spinning && frames < 200)
+                    {
+                        Frames(1);
+                        ++frames;
+                        if (!ReferenceEquals(last, ThemeSelector.StoredTheme))
+                            ++changes;
+                        last = ThemeSelector.StoredTheme;
+                    }
+                    if (!c.spins)
+                    {
+                        Assert.AreSame(three[0], ThemeSelector.StoredTheme, what + ": the theme stays");
+                        continue;
+                    }
+                    Assert.IsFalse(screen.Spinning, what + ": the spin ends");
+                    Assert.GreaterOrEqual(changes, 10, what + ": the name runs through the themes");
+                    Assert.IsNotNull(ThemeSelector.chosenTheme, what);
+                    Assert.AreSame(ThemeSelector.chosenTheme, ThemeSelector.GetCurrent(), what + ": the chosen theme is current");
+                    Assert.AreEqual(ThemeSelector.chosenTheme.nameKey, name.textKey, what + ": and named");
+                    screen.HideNow();
+                }
+            }
+            finally
+            {
+                ThemeSelector.SetCurrent(null);
+                ThemeSelector.ThemesActive = false;
+            }
         }
 
         [Test]

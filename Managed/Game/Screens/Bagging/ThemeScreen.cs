@@ -72,6 +72,7 @@ public class ThemeScreen : MonoBehaviour
 
     static Action s_ShopCallback;
     bool initialized;
+    IEnumerator spin;
 
     // Init: once, when the card is first activated.
     void Awake()
@@ -211,10 +212,43 @@ public class ThemeScreen : MonoBehaviour
         }
         if (marker == null)
             marker = BaggingCards.PlaceMarker(transform);
+        SpinTheme();
         GameFlow.ButtonsEnabled = true;
         if (s_ShopCallback == null)
             s_ShopCallback = ShopFromCallback;
         ScreenOrientationHelper.SetHandlers(BackFromCallback, null, s_ShopCallback);
+    }
+
+    // The level's theme is drawn like a slot machine on the theme's name as the card opens; the
+    // name settles on the drawn theme. Nothing spins while themes are out of use, while the mode
+    // has fixed the themes to come, or with fewer than two themes to show.
+    public void SpinTheme()
+    {
+        StopSpin();
+        ThemeSelector selector = BaggingCards.ModeSelector();
+        if (selector == null || !ThemeSelector.ThemesActive || (selector.queue != null && selector.queue.Count > 0)
+            || selector.candidates == null || selector.candidates.Count < 2)
+            return;
+        SpriteText label = themeNameText != null ? themeNameText.textSprite : null;
+        spin = selector.SpinRoutine(label, label != null ? label.Color : Color.white);
+        StartCoroutine(SpinThemeRoutine(spin));
+    }
+
+    public bool Spinning { get { return spin != null; } }
+
+    // Ends a running spin where it stands: the theme shown last stays current.
+    public void StopSpin() { spin = null; }
+
+    IEnumerator SpinThemeRoutine(IEnumerator own)
+    {
+        while (ReferenceEquals(spin, own) && own.MoveNext())
+            yield return own.Current;
+        if (!ReferenceEquals(spin, own))
+            yield break;
+        spin = null;
+        GroceryTheme theme = ThemeSelector.chosenTheme;
+        if (theme != null)
+            SetThemeName(theme.nameKey);
     }
 
     // A key the inspector may not have filled: none when it is missing.
@@ -574,6 +608,7 @@ public class ThemeScreen : MonoBehaviour
         // Without a bagging mode and its selector there is no theme to sell.
         if (BaggingCards.Mode() == null || selector == null)
             return;
+        StopSpin();
         PlayerData.SpendCoins(themePrice);
         PlaySound(buyThemeSound);
         selector.ChooseNext();
