@@ -3,16 +3,17 @@
 // bagging level with its start card, theme screen (one power-up slot at a price of 40, one row
 // place), theme banner, pause menu and end card (a new best pays 25 twice), each carrying a card
 // of its own colour; a bag of 8 × 12 cells, a still belt whose spawner hands out the next grocery once the
-// last one has left it (types 1, 2, 5, 5, 5, then 3s), one theme of a type 1 touching a type 2, a
-// delivery power-up, a score counter and a ten-second level timer. An input script alone plays
-// it: Play, the pack list, the centred pack, the grid's first tile; the start card's start, the
-// theme screen's power-up slot and play; five drags from the belt into the bag (the theme made
+// last one has left it (types 1, 2, 5, 5, 5, then 3s), two themes (a type 1 touching a type 2,
+// and one the run never makes), a delivery power-up, a score counter and a ten-second level timer;
+// the level is also quick play's pack. An input script alone plays it: Play, quick play; the
+// start card's start, the theme screen's spin over the two themes' names, its power-up slot and
+// play; five drags from the belt into the bag (the theme made
 // first, then three of a kind), the delivery power-up's tap, the in-game pause button and the
 // pause menu's resume; the timer runs out into the finale and the end card counts up, a lifted
 // finger ends the count, replay brings the theme screen back without the start card; the second
 // play runs out untouched and the end card's menu button leads to the main menu. The cards'
-// trace, the gameplay journal, the scores reported to the signed-in game service's stand-in and
-// posted to a loopback graph server through the open social session, the saved coins (also as a
+// trace, the gameplay journal, the scores reported to (none) the signed-in game service's stand-in
+// and posted to a loopback graph server through the open social session, the saved coins (also as a
 // restart opens them) and captures of every card are checked, and a second run gives the same
 // traces.
 
@@ -118,6 +119,14 @@ namespace
         return { { "ref", prefab + "/" + part }, { "script", script } };
     }
 
+    // The theme screen's name of the theme, where the spin runs through the themes' names.
+    nlohmann::json ThemeName()
+    {
+        nlohmann::json name = Label("Name", -4, 7);
+        name["components"].push_back({ { "script", "LocalizedText" }, { "fields", { { "textSprite", Part("Cards/Themes", "Name", "SpriteText") } } } });
+        return name;
+    }
+
     // The level's four cards, the power-up and its empty slot, and the in-game overlay with its
     // pause button, in world units. The cards place their buttons against the screen-edge
     // markers of the level (x -12 and 8): back and menu at -12.2, start, play and replay at 8.2.
@@ -138,11 +147,13 @@ namespace
                                     { "slotButtons", { Part("Cards/Themes", "Slot", "UIObjectButton") } },
                                     { "slotPriceTexts", { Part("Cards/Themes", "Price", "SpriteText") } },
                                     { "rowPositions", { { { "ref", "Cards/Themes/Row" }, { "component", "Transform" } } } },
-                                    { "tipText", Part("Cards/Themes", "Tip", "SpriteText") } } } } } },
+                                    { "tipText", Part("Cards/Themes", "Tip", "SpriteText") },
+                                    { "themeNameText", Part("Cards/Themes", "Name", "LocalizedText") } } } } } },
             { "gameObjects",
                 { Card("Card", 0, 5, 1, 10, 3, kThemeCard), Button("Play", 0, -6, {}, 4, 2), Button("Back", 0, -6, {}, 4, 2),
                     { { "path", "Slot" }, { "components", { Transform(-4, 0), Box(3, 3), { { "script", "UIObjectButton" } } } } },
-                    Label("Price", -4, -2.5f), { { "path", "Row" }, { "components", { Transform(4, 0) } } }, Label("Tip", 0, 8) } } });
+                    Label("Price", -4, -2.5f), { { "path", "Row" }, { "components", { Transform(4, 0) } } }, Label("Tip", 0, 8),
+                    ThemeName() } } });
         prefabs.push_back({ { "path", "Cards/Pause" },
             { "components", { { { "script", "PauseMenu" }, { "fields", { { "resumeButton", Part("Cards/Pause", "Resume", "UIPushButton") },
                                                                           { "recordText", Part("Cards/Pause", "Record", "SpriteText") } } } } } },
@@ -254,8 +265,9 @@ namespace
         return d;
     }
 
-    // The menu run's scene with the bagging level as level 1, the touch dragging, the level
-    // manager with the level's one theme, the in-game overlay, and the tags and layers of play.
+    // The menu run's scene with the bagging level as level 1 and as the quick play's bonus pack,
+    // the touch dragging, the level manager with the level's two themes, the in-game overlay, and
+    // the tags and layers of play.
     nlohmann::json BaggingRunScene()
     {
         nlohmann::json scene = MenuRunScene();
@@ -267,6 +279,8 @@ namespace
             { "User Layer 12", "Pickable" } };
         scene["managers"]["TimeManager"] = { { "Fixed Timestep", 1.0 / 60.0 } };
         scene["resources"]["assets"].push_back(
+            { { "path", "Packs/Bonus" }, { "class", "TextAsset" }, { "fields", { { "m_Script", "Bonus\npack=14\n[Level1]\n" } } } });
+        scene["resources"]["assets"].push_back(
             { { "path", "Fonts/Blocks" }, { "class", "TextAsset" }, { "name", "Blocks" }, { "fields", { { "m_Script", LabelFont() } } } });
         // The game's content: the first power-up place's price and the new-best bonus (paid twice).
         scene["resources"]["assets"].push_back({ { "path", "Shoptune" }, { "class", "TextAsset" }, { "name", "Shoptune" },
@@ -277,7 +291,12 @@ namespace
             // The five-level pack is of the game's fourth kind, which has a leaderboard on the game
             // service.
             if (prefab["path"] == "LevelCatalogue")
-                prefab["components"][0]["fields"]["definitions"][0]["packKind"] = 4;
+            {
+                nlohmann::json& catalogue = prefab["components"][0]["fields"];
+                catalogue["definitions"][0]["packKind"] = 4;
+                // Quick play's pack: the bagging level alone.
+                catalogue["bonus"] = { { "description", Ref("Packs/Bonus") } };
+            }
             if (prefab["path"] == "GameLibraries/Input")
                 prefab["components"][0]["fields"] = { { "labelFont", Ref("Fonts/Blocks") }, { "labelFontMaterial", Ref("Materials/Sprite") } };
             if (prefab["path"] == "GameLibraries/Libraries")
@@ -290,7 +309,8 @@ namespace
         prefabs.push_back({ { "path", "GameLibraries/Dragging" }, { "components", { { { "script", "DragController" } } } } });
         prefabs.push_back({ { "path", "GameLibraries/Levels" },
             { "components", { { { "script", "LevelManager" },
-                { "fields", { { "themes", { { { "id", "pair" }, { "groceryTypes", { 1, 2 } }, { "nameKey", "THEME_PAIR" }, { "active", true } } } } } } } } } });
+                { "fields", { { "themes", { { { "id", "mixed" }, { "groceryTypes", { 3, 5 } }, { "nameKey", "THEME_MIXED_BAG_OF_ALL" }, { "active", true } },
+                                              { { "id", "pair" }, { "groceryTypes", { 1, 2 } }, { "nameKey", "THEME_PAIR" }, { "active", true } } } } } } } } } });
         prefabs.push_back(Overlay());
         return scene;
     }
@@ -320,9 +340,7 @@ namespace
     {
         std::string input =
             "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"    // Play
-            "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"      // the pack-list mode button
-            "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"    // the centred pack
-            "5.5 touch d began 150 120\n5.6 touch d ended 150 120\n";   // the grid's first tile
+            "2.0 touch b began 390 260\n2.1 touch b ended 390 260\n";   // quick play
         input += Tap(14.0, Point(8.2, -6));   // the start card's start
         input += Tap(15.0, Point(-4, 0));     // the theme screen's power-up slot
         input += Tap(16.0, Point(8.2, -6));   // its play
@@ -369,10 +387,13 @@ namespace
     // The capture frames (30 a second) and what each shows at the cards' spot: a card's colour, or
     // the level behind them.
     struct Shot { const char* name; int frame; Rgb spot; };
-    const Shot kShots[] = { { "start card", 400, kStartCard }, { "theme screen", 460, kThemeCard }, { "level", 720, kLevelBackground },
+    const Shot kShots[] = { { "start card", 400, kStartCard }, { "spin", 455, kThemeCard }, { "next spin step", 456, kThemeCard },
+        { "theme screen", 460, kThemeCard }, { "level", 720, kLevelBackground },
         { "pause menu", 810, kPauseCard }, { "end card", 990, kEndCard }, { "second theme screen", 1100, kThemeCard },
         { "second end card", 1640, kEndCard }, { "main menu", 1790, { 0, 0, 0 } } };
     constexpr int kSpotX = 240, kSpotY = 90;
+    // The theme screen's name of the theme, above its card.
+    constexpr int kNameY = 160 - 16 * 7;
 
     std::string CaptureFrames()
     {
@@ -458,13 +479,14 @@ namespace
         const BaggingPlay first = Play(work, bundle, "a", CaptureFrames());
         const std::vector<std::string> posted = GraphRequests(graph);
         const std::string& printed = first.player.printed;
-        EXPECT_EQ(first.player.states, std::vector<std::string>({ "1", "2", "3", "4", "4", "1" })) << printed;
+        EXPECT_EQ(first.player.states, std::vector<std::string>({ "1", "4", "4", "1" })) << printed;
 
         // 100 coins to start; the power-up's 40 reserved on the theme screen and paid at play; the
         // first play's new best pays its bonus of 25 twice; the replay buys the power-up again.
         const char* const expected[] = {
             "start card up, wins 0, balance 100",
-            "theme screen up, theme pair, balance 100",
+            "theme screen up, theme mixed, balance 100",
+            "theme spun through 20 names, drawn pair, named THEME_PAIR",
             "banner in, THEME_PAIR",
             "playing, column Delivery, balance 60",
             "multiplier 2",
@@ -475,7 +497,8 @@ namespace
             "end card up, score 2080, coins earned 0, new best True",
             "end card counted, title 2,080, coins +0 END_COINS, skipped True, balance 60, record wins 1 best 2080",
             "new-best bonus, coins earned 50, balance 110",
-            "theme screen up, theme pair, balance 110",
+            "theme screen up, theme mixed, balance 110",
+            "theme spun through 20 names, drawn pair, named THEME_PAIR",
             "banner in, THEME_PAIR",
             "playing, column Delivery, balance 70",
             "finale",
@@ -491,10 +514,8 @@ namespace
             "12 records=0 crushed=0 fill=0" };
         EXPECT_EQ(GroceryEvents(first.journal), events) << printed;
 
-        // Each play's score went to the pack's leaderboard on the signed-in game service.
-        const std::vector<std::string> reported = { "_gameCenterReportScore(l2080, u0, \"com.orvel.bagtheshopping.pack4\")",
-            "_gameCenterReportScore(l0, u0, \"com.orvel.bagtheshopping.pack4\")" };
-        EXPECT_EQ(ScoreReports(first.services), reported);
+        // Quick play's pack has no leaderboard on the signed-in game service: no score went there.
+        EXPECT_EQ(ScoreReports(first.services), std::vector<std::string>()) << printed;
 
         // The first play's score was posted to the graph as the application, once the player's
         // record (with no score) and the application's token were read; the second play's lower
@@ -528,7 +549,7 @@ namespace
         }
         // In the level: two type 5s, the type 1 and the type 2 on the bag's floor with column 2 still
         // free, and the third type 5 waiting on the belt at its spawner.
-        const PngCapture& level = shots[2];
+        const PngCapture& level = shots[4];
         EXPECT_TRUE(Shows(level, CellX(0), kRow0Y, kType5));
         EXPECT_TRUE(Shows(level, CellX(1), kRow0Y, kType5));
         EXPECT_TRUE(Shows(level, CellX(2), kRow0Y, kBagBack));
@@ -539,6 +560,24 @@ namespace
         // The theme banner is down at the top of the view in play, and not yet before it.
         EXPECT_TRUE(Shows(level, 240, 14, kBannerCard));
         EXPECT_FALSE(Shows(shots[0], 240, 14, kBannerCard));
+        // The spin shows a name above the theme card at each step, and the name changes from one
+        // step to the next.
+        auto nameBand = [&](const PngCapture& c) {
+            std::vector<unsigned char> band;
+            int lit = 0;
+            for (int y = kNameY - 6; y <= kNameY + 6; ++y)
+                for (int x = 0; x < 240; ++x)
+                {
+                    const unsigned char* p = c.At(x, y);
+                    band.insert(band.end(), p, p + 3);
+                    lit += Shows(c, x, y, kLevelBackground) ? 0 : 1;
+                }
+            return std::make_pair(band, lit);
+        };
+        const auto spin = nameBand(shots[1]), next = nameBand(shots[2]);
+        EXPECT_GT(spin.second, 0);
+        EXPECT_GT(next.second, 0);
+        EXPECT_NE(spin.first, next.first) << "the spin's name changes";
 
         // The same again: the frames of everything the taps bring about, the journal and the
         // captures taken in the level. The start card and the replayed level come up when their
@@ -547,13 +586,13 @@ namespace
         EXPECT_EQ(second.player.states, first.player.states) << second.player.printed;
         EXPECT_EQ(Untimed(second.steps), Untimed(first.steps)) << second.player.printed;
         for (std::size_t i = 0; i < first.steps.size() && i < second.steps.size(); ++i)
-            EXPECT_TRUE(i == 0 || i == 12 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
+            EXPECT_TRUE(i == 0 || i == 13 || i == 14 || second.steps[i] == first.steps[i]) << second.steps[i] << " against " << first.steps[i];
         EXPECT_EQ(second.journal, first.journal);
-        EXPECT_EQ(ScoreReports(second.services), reported);
+        EXPECT_EQ(ScoreReports(second.services), std::vector<std::string>());
         std::vector<std::string> postedAgain = GraphRequests(graph);
         postedAgain.erase(postedAgain.begin(), postedAgain.begin() + std::ptrdiff_t(posted.size()));
         EXPECT_EQ(postedAgain, posted);
-        for (std::size_t i : { 2, 3, 4 })
+        for (std::size_t i : { 1, 2, 4, 5, 6 })
         {
             PngCapture again;
             ASSERT_TRUE(DecodePngCapture(second.player.captures + "/frame" + std::to_string(kShots[i].frame) + ".png", again));

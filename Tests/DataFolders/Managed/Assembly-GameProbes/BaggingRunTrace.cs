@@ -3,11 +3,12 @@ using OrvelEngine;
 
 // Watches a bagging level as a player goes through it by taps and drags, and writes each card the
 // player meets to the log once per play, with its frame: the start card once it is up, the theme
-// screen once open, the theme banner once it has come down, play once it runs (with the power-up
-// column), every change of the score multiplier, a delivery queued for the belt, the pause menu
-// opened and closed (with the music volume), the finale, and the end card once shown, again once
-// its count has reached the score (with the texts it shows and the player's coin balance) and once
-// its new-best bonus is paid. Every line starts "bagging run: ". The scripts' generator is seeded
+// screen once open and once its spin has drawn the theme (with the names it ran through), the
+// theme banner once it has come down, play once it runs (with the power-up column), every change
+// of the score multiplier, a delivery queued for the belt, the pause menu opened and closed (with
+// the music volume), the finale, and the end card once shown, again once its count has reached
+// the score (with the texts it shows and the player's coin balance) and once its new-best bonus
+// is paid. Every line starts "bagging run: ". The scripts' generator is seeded
 // as the level wakes.
 public class BaggingRunTrace : MonoBehaviour
 {
@@ -16,6 +17,10 @@ public class BaggingRunTrace : MonoBehaviour
     bool m_StartCard, m_Banner, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
     int m_Multiplier = 1;
     int m_Pending;
+    // The theme the spin showed last and how many names it has shown.
+    GroceryTheme m_Spin;
+    int m_SpinNames;
+    bool m_Spun;
 
     // The scripts' one generator, seeded as each level wakes, before any draw of the level.
     public int seed = 7;
@@ -57,6 +62,21 @@ public class BaggingRunTrace : MonoBehaviour
             m_ThemeScreen = true;
             GroceryTheme theme = ThemeSelector.GetCurrent();
             Log("theme screen up, theme " + (theme != null ? theme.id : "none") + ", balance " + PlayerData.GetBalance());
+            m_Spin = theme;
+            m_SpinNames = 1;
+        }
+        if (m_ThemeScreen && !m_Spun)
+        {
+            GroceryTheme shown = ThemeSelector.StoredTheme;
+            if (!ReferenceEquals(shown, m_Spin))
+                ++m_SpinNames;
+            m_Spin = shown;
+            if (ThemeSelector.chosenTheme != null)
+            {
+                m_Spun = true;
+                Log("theme spun through " + m_SpinNames + " names, drawn " + ThemeSelector.chosenTheme.id + ", named "
+                    + (mode.themeScreen.themeNameText != null ? mode.themeScreen.themeNameText.textKey : "none"));
+            }
         }
         if (!m_Banner && mode.hint != null && mode.hint.transform.position == mode.hint.shownPosition)
         {
