@@ -137,19 +137,45 @@ namespace GameTests
         }
 
         [Test]
-        public void ASpinOverOneThemeChoosesItAndOverNoneChoosesNothing()
+        public void ASpinOverOneThemeOrItsDuplicatesChoosesItAndOverNoneChoosesNothing()
         {
-            var cases = new[] { new { themes = Themes("ONLY"), steps = 1 }, new { themes = Themes(), steps = 0 } };
+            List<GroceryTheme> only = Themes("ONLY");
+            List<GroceryTheme> pair = Themes("A", "B");
+            var cases = new[]
+            {
+                new { themes = only, steps = 1, chosen = only[0] },
+                new { themes = Themes(), steps = 0, chosen = (GroceryTheme)null },
+                // The same theme listed thrice is one theme, not three.
+                new { themes = new List<GroceryTheme> { only[0], only[0], only[0] }, steps = 1, chosen = only[0] },
+                // Listed twice beside another, it still alternates with it for the whole spin.
+                new { themes = new List<GroceryTheme> { pair[0], pair[0], pair[1] }, steps = 20, chosen = (GroceryTheme)null },
+            };
             foreach (var c in cases)
             {
                 selector.candidates = c.themes;
                 IEnumerator spin = selector.SpinRoutine(null, Color.white);
                 int steps = 0;
-                Thread worker = new Thread(() => { while (spin.MoveNext()) ++steps; });
+                bool repeated = false;
+                Thread worker = new Thread(() =>
+                {
+                    GroceryTheme last = null;
+                    while (spin.MoveNext())
+                    {
+                        ++steps;
+                        repeated |= ReferenceEquals(last, ThemeSelector.StoredTheme);
+                        last = ThemeSelector.StoredTheme;
+                    }
+                });
                 worker.Start();
-                Assert.IsTrue(worker.Join(2000), "the spin ends");
+                Assert.IsTrue(worker.Join(2000), "the spin over " + c.themes.Count + " entries ends");
                 Assert.AreEqual(c.steps, steps);
-                Assert.AreSame(c.themes.Count > 0 ? c.themes[0] : null, ThemeSelector.chosenTheme);
+                Assert.IsFalse(repeated, "no step shows the theme before it again");
+                if (c.chosen != null)
+                    Assert.AreSame(c.chosen, ThemeSelector.chosenTheme);
+                else if (c.themes.Count == 0)
+                    Assert.IsNull(ThemeSelector.chosenTheme);
+                else
+                    Assert.Contains(ThemeSelector.chosenTheme, c.themes);
             }
         }
     }
