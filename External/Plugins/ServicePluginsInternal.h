@@ -37,6 +37,10 @@ namespace ServicePlugins
         double real = 0;
     };
 
+    // Reads the state file ORVEL_SERVICE_STATE names, if it names one (the first plug-in call
+    // does, once).
+    void LoadScriptedStateOfEnvironment();
+
     // Writes the call to the journal when it is on (one relaxed load when it is off).
     void Record(const char* name, std::initializer_list<Argument> arguments = {});
 
@@ -57,6 +61,7 @@ namespace ServicePlugins
 
     struct Score
     {
+        std::string playerId;
         std::string category;
         std::int64_t value = 0;
         std::uint64_t context = 0;
@@ -78,6 +83,7 @@ namespace ServicePlugins
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;  // (title, identifier)
+        std::vector<std::pair<std::string, std::string>> friends;       // (player identifier, alias)
         std::vector<Score> scores;
         std::vector<Achievement> achievements;
 
