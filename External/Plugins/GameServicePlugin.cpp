@@ -150,12 +150,21 @@ namespace
 extern "C" unsigned char _gameCenterIsGameCenterAvailable()
 {
     Record("_gameCenterIsGameCenterAvailable");
-    return Authenticated() ? 1 : 0;
+    std::lock_guard<std::mutex> lock(StateMutex());
+    return GetState().gameServiceAuthenticated || GetState().gameServiceSignsIn ? 1 : 0;
 }
 
 extern "C" void _gameCenterAuthenticateLocalPlayer()
 {
     Record("_gameCenterAuthenticateLocalPlayer");
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        if (GetState().gameServiceSignsIn)
+        {
+            GetState().gameServiceSignsIn = false;
+            GetState().gameServiceAuthenticated = true;
+        }
+    }
     const State state = Snapshot();
     if (state.gameServiceAuthenticated)
         Answer(kGameCenterManager, "playerDidAuthenticate", state.alias);

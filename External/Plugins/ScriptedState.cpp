@@ -23,6 +23,7 @@ namespace
 
     struct Scripted
     {
+        bool signedIn = true;
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;
@@ -91,6 +92,13 @@ namespace
         if (!service->is_object())
             return "field \"gameService\" is not an object";
         std::string fault;
+        auto signedIn = service->find("signedIn");
+        if (signedIn != service->end())
+        {
+            if (!signedIn->is_boolean())
+                return "field \"gameService.signedIn\" is not true or false";
+            scripted.signedIn = signedIn->get<bool>();
+        }
         if (!(fault = ReadText(*service, "gameService.", "alias", scripted.alias, true)).empty()
             || !(fault = ReadText(*service, "gameService.", "playerId", scripted.playerId, true)).empty()
             || !(fault = ReadScores(*service, "gameService.", scripted.playerId, scripted)).empty())
@@ -160,7 +168,8 @@ namespace ServicePlugins
         }
         std::lock_guard<std::mutex> lock(StateMutex());
         State& state = GetState();
-        state.gameServiceAuthenticated = true;
+        state.gameServiceAuthenticated = scripted.signedIn;
+        state.gameServiceSignsIn = !scripted.signedIn;
         state.alias = scripted.alias;
         state.playerId = scripted.playerId;
         state.leaderboards = std::move(scripted.leaderboards);

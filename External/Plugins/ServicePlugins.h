@@ -67,7 +67,8 @@ namespace ServicePlugins
     //     { "gameService": { "alias": "Me", "playerId": "G:1", "scores": { "board": 900 },
     //                        "leaderboards": [ { "title": "Pack", "identifier": "board" } ],
     //                        "friends": [ { "playerId": "G:2", "alias": "Ann", "scores": { "board": 300 } } ] } }
-    // The game service is then signed in as that player, with those friends and scores. The file
+    // The game service is then signed in as that player, with those friends and scores; with
+    // "signedIn": false it is available and signs the player in at the first sign-in request. The file
     // is taken whole or not at all: one that cannot be read or does not have this form gives one
     // logged error naming the file and the fault, changes nothing and returns false.
     bool LoadScriptedState(const std::string& path);

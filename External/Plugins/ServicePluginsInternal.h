@@ -80,6 +80,8 @@ namespace ServicePlugins
     {
         // The game service.
         bool gameServiceAuthenticated = false;
+        // Available but not signed in yet: the next sign-in request signs the player in.
+        bool gameServiceSignsIn = false;
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;  // (title, identifier)

@@ -264,6 +264,26 @@ TEST_F(ServicePluginsTest, AStateFileSignsInThePlayerWithFriendsAndTheirScores)
     EXPECT_EQ(delivered[1].text.find("G:1"), std::string::npos) << delivered[1].text;
 }
 
+TEST_F(ServicePluginsTest, AStateFileNotSignedInSignsThePlayerInAtTheFirstRequest)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(ServicePlugins::LoadScriptedState(folder.Write("state.json",
+        R"({ "gameService": { "signedIn": false, "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "Ann" } ] } })")));
+    EXPECT_EQ(_gameCenterIsGameCenterAvailable(), 1);
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0);
+    EXPECT_EQ(Take(_gameCenterPlayerIdentifier()), "<null>");
+    _gameCenterRetrieveFriends(0, 0);
+    _gameCenterAuthenticateLocalPlayer();
+    _gameCenterRetrieveFriends(0, 0);
+    const std::vector<Delivered> expected = {
+        {"GameCenterManager", "loadPlayerDataDidFail", "The local player is not authenticated"},
+        {"GameCenterManager", "playerDidAuthenticate", "Me"},
+        {"GameCenterManager", "loadPlayerDataDidLoad", R"([{"playerId":"G:2", "alias":"Ann", "displayName":"Ann", "isFriend":true}])"},
+    };
+    EXPECT_EQ(Deliver(), expected);
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 1);
+}
+
 TEST_F(ServicePluginsTest, AFaultyStateFileGivesOneErrorAndLeavesTheServicesUnreachable)
 {
     const struct { const char* name; const char* text; const char* fault; } cases[] = {
@@ -272,6 +292,7 @@ TEST_F(ServicePluginsTest, AFaultyStateFileGivesOneErrorAndLeavesTheServicesUnre
         {"no service", R"({ "social": {} })", "has no \"gameService\""},
         {"no identifier", R"({ "gameService": { "alias": "Me" } })", "has no \"gameService.playerId\""},
         {"number alias", R"({ "gameService": { "alias": 7, "playerId": "G:1" } })", "\"gameService.alias\" is not a text"},
+        {"text flag", R"({ "gameService": { "signedIn": "no", "alias": "Me", "playerId": "G:1" } })", "\"gameService.signedIn\" is not true or false"},
         {"real score", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "scores": { "b": 1.5 } } })",
             "\"gameService.scores.b\" is not a whole number"},
         {"friends object", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "friends": {} } })",
