@@ -22,6 +22,7 @@ namespace
 {
     const char* const kNotAvailable = "The game service is not available";
     const char* const kNotAuthenticated = "The local player is not authenticated";
+    const char* const kCancelled = "The player cancelled the sign-in";
 
     bool Authenticated()
     {
@@ -157,13 +158,25 @@ extern "C" unsigned char _gameCenterIsGameCenterAvailable()
 extern "C" void _gameCenterAuthenticateLocalPlayer()
 {
     Record("_gameCenterAuthenticateLocalPlayer");
+    bool refused = false;
     {
         std::lock_guard<std::mutex> lock(StateMutex());
-        if (GetState().gameServiceSignsIn)
+        State& state = GetState();
+        if (state.gameServiceSignsIn && state.gameServiceRefusals > 0)
         {
-            GetState().gameServiceSignsIn = false;
-            GetState().gameServiceAuthenticated = true;
+            --state.gameServiceRefusals;
+            refused = true;
         }
+        else if (state.gameServiceSignsIn)
+        {
+            state.gameServiceSignsIn = false;
+            state.gameServiceAuthenticated = true;
+        }
+    }
+    if (refused)
+    {
+        Answer(kGameCenterManager, "playerAuthenticationFailed", kCancelled);
+        return;
     }
     const State state = Snapshot();
     if (state.gameServiceAuthenticated)

@@ -24,6 +24,7 @@ namespace
     struct Scripted
     {
         bool signedIn = true;
+        long long refusedSignIns = 0;
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;
@@ -99,6 +100,13 @@ namespace
                 return "field \"gameService.signedIn\" is not true or false";
             scripted.signedIn = signedIn->get<bool>();
         }
+        auto refused = service->find("refusedSignIns");
+        if (refused != service->end())
+        {
+            if (!refused->is_number_integer() || refused->get<long long>() < 0 || refused->get<long long>() > 1000)
+                return "field \"gameService.refusedSignIns\" is not a whole number from 0 to 1000";
+            scripted.refusedSignIns = refused->get<long long>();
+        }
         if (!(fault = ReadText(*service, "gameService.", "alias", scripted.alias, true)).empty()
             || !(fault = ReadText(*service, "gameService.", "playerId", scripted.playerId, true)).empty()
             || !(fault = ReadScores(*service, "gameService.", scripted.playerId, scripted)).empty())
@@ -170,6 +178,7 @@ namespace ServicePlugins
         State& state = GetState();
         state.gameServiceAuthenticated = scripted.signedIn;
         state.gameServiceSignsIn = !scripted.signedIn;
+        state.gameServiceRefusals = scripted.signedIn ? 0 : static_cast<int>(scripted.refusedSignIns);
         state.alias = scripted.alias;
         state.playerId = scripted.playerId;
         state.leaderboards = std::move(scripted.leaderboards);

@@ -68,7 +68,8 @@ namespace ServicePlugins
     //                        "leaderboards": [ { "title": "Pack", "identifier": "board" } ],
     //                        "friends": [ { "playerId": "G:2", "alias": "Ann", "scores": { "board": 300 } } ] } }
     // The game service is then signed in as that player, with those friends and scores; with
-    // "signedIn": false it is available and signs the player in at the first sign-in request. The file
+    // "signedIn": false it is available and signs the player in at the first sign-in request, or at
+    // the one after the first "refusedSignIns" requests, which the player cancels. The file
     // is taken whole or not at all: one that cannot be read or does not have this form gives one
     // logged error naming the file and the fault, changes nothing and returns false.
     bool LoadScriptedState(const std::string& path);

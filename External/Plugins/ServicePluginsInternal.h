@@ -82,6 +82,8 @@ namespace ServicePlugins
         bool gameServiceAuthenticated = false;
         // Available but not signed in yet: the next sign-in request signs the player in.
         bool gameServiceSignsIn = false;
+        // So many sign-in requests are cancelled by the player before one signs in.
+        int gameServiceRefusals = 0;
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;  // (title, identifier)

@@ -7,10 +7,11 @@
 // bar off, no tab stored, and the tap queueing the log-out prompt (a picture popup of the resources
 // shows it); the capture shows each row's card in its rank's colour, the own row in its own.
 //
-// The same screen over the signed-in game service: the service plug-ins read a state file (the
-// player with a score on the pack's board, a friend above and one beaten), the menu goes to the
-// grid of a pack whose kind has a board, and the input script taps the game-service login button
-// and then the challenge mark of the beaten friend. The trace must show the three ranked with
+// The same screen over the game service: the service plug-ins read a state file (the player, not
+// signed in yet, with a score on the pack's board, a friend above and one beaten). The game's own
+// sign-in request on the way to the level list signs the player in and the screen turns to the
+// service's tab; the menu goes on to the grid of a pack whose kind has a board, and the input
+// script taps the challenge mark of the beaten friend. The trace must show the three ranked with
 // only the beaten friend's mark shown, the service journal the challenge with that friend's id,
 // the player's score and the pack's board, and the capture the rows' cards in the ranked order.
 
@@ -194,13 +195,12 @@ TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChall
     const std::string journal = work / "journal.txt";
     const std::string captures = work / "captures";
     ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
-    // Into the first pack's grid (as the menu run goes), then the game-service login at (440, 300)
-    // and, once the list is in, the beaten friend's challenge mark on the third row.
+    // Into the first pack's grid (as the menu run goes), then, once the list is in, the beaten
+    // friend's challenge mark on the third row.
     const char* input =
         "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"
         "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"
         "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"
-        "6.0 touch d began 440 300\n6.1 touch d ended 440 300\n"
         "7.6 touch e began 180 70\n7.7 touch e ended 180 70\n";
     const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
         { "--bundle", bundle, "--frames", "250", "--input-script", work.Write("input.txt", input), "--capture-dir", captures,
@@ -226,16 +226,28 @@ TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChall
     ASSERT_GE(rows.size(), expected.size()) << printed;
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + expected.size()), expected) << printed;
     EXPECT_NE(std::find(lines.begin(), lines.end(), "tab 2"), lines.end()) << printed;
+    EXPECT_LT(printed.find("leaderboard run: tab 2"), printed.find("leaderboard run: popups queued 1")) << printed;
 
-    // The challenge crossed once, to the beaten friend, with the player's score and the board.
+    // One sign-in request, the game's; the list is asked for while no pack is chosen yet (an
+    // empty board, which the service answers with every board's scores); the challenge crosses
+    // once, to the beaten friend, with the player's score and the pack's board (its message cut
+    // off here).
     std::ifstream file(journal);
-    std::vector<std::string> challenges;
+    std::vector<std::string> calls;
     for (std::string line; std::getline(file, line);)
+    {
         if (line.rfind("_gameCenterIssueScoreChallenge(", 0) == 0)
-            challenges.push_back(line);
-    ASSERT_EQ(challenges.size(), 1u) << printed;
-    EXPECT_EQ(challenges[0].rfind(std::string("_gameCenterIssueScoreChallenge(l900, l0, \"") + kBoard + "\", \"G:2\", ", 0), 0u)
-        << challenges[0];
+            calls.push_back(line.substr(0, line.rfind(", \"")));
+        else if (line.rfind("_gameCenterAuthenticateLocalPlayer(", 0) == 0 || line.rfind("_gameCenterRetrieve", 0) == 0)
+            calls.push_back(line);
+    }
+    const std::vector<std::string> expectedCalls = {
+        "_gameCenterAuthenticateLocalPlayer()",
+        "_gameCenterRetrieveFriends(b1, b1)",
+        "_gameCenterRetrieveScoresForLeaderboard(b1, i2, i1, i100, \"\")",
+        std::string("_gameCenterIssueScoreChallenge(l900, l0, \"") + kBoard + "\", \"G:2\"",
+    };
+    EXPECT_EQ(calls, expectedCalls) << printed;
 
     // The list on screen in its ranks: each row's card in its rank's colour, the player's own.
     PngCapture capture;

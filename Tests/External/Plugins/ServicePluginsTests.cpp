@@ -264,19 +264,21 @@ TEST_F(ServicePluginsTest, AStateFileSignsInThePlayerWithFriendsAndTheirScores)
     EXPECT_EQ(delivered[1].text.find("G:1"), std::string::npos) << delivered[1].text;
 }
 
-TEST_F(ServicePluginsTest, AStateFileNotSignedInSignsThePlayerInAtTheFirstRequest)
+TEST_F(ServicePluginsTest, AStateFileNotSignedInSignsThePlayerInAtTheFirstRequestNotRefused)
 {
     TemporaryFolder folder;
     ASSERT_TRUE(ServicePlugins::LoadScriptedState(folder.Write("state.json",
-        R"({ "gameService": { "signedIn": false, "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "Ann" } ] } })")));
+        R"({ "gameService": { "signedIn": false, "refusedSignIns": 1, "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "Ann" } ] } })")));
     EXPECT_EQ(_gameCenterIsGameCenterAvailable(), 1);
     EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0);
     EXPECT_EQ(Take(_gameCenterPlayerIdentifier()), "<null>");
     _gameCenterRetrieveFriends(0, 0);
     _gameCenterAuthenticateLocalPlayer();
+    _gameCenterAuthenticateLocalPlayer();
     _gameCenterRetrieveFriends(0, 0);
     const std::vector<Delivered> expected = {
         {"GameCenterManager", "loadPlayerDataDidFail", "The local player is not authenticated"},
+        {"GameCenterManager", "playerAuthenticationFailed", "The player cancelled the sign-in"},
         {"GameCenterManager", "playerDidAuthenticate", "Me"},
         {"GameCenterManager", "loadPlayerDataDidLoad", R"([{"playerId":"G:2", "alias":"Ann", "displayName":"Ann", "isFriend":true}])"},
     };
@@ -292,6 +294,8 @@ TEST_F(ServicePluginsTest, AFaultyStateFileGivesOneErrorAndLeavesTheServicesUnre
         {"no service", R"({ "social": {} })", "has no \"gameService\""},
         {"no identifier", R"({ "gameService": { "alias": "Me" } })", "has no \"gameService.playerId\""},
         {"number alias", R"({ "gameService": { "alias": 7, "playerId": "G:1" } })", "\"gameService.alias\" is not a text"},
+        {"negative refusals", R"({ "gameService": { "signedIn": false, "refusedSignIns": -1, "alias": "Me", "playerId": "G:1" } })",
+            "\"gameService.refusedSignIns\" is not a whole number"},
         {"text flag", R"({ "gameService": { "signedIn": "no", "alias": "Me", "playerId": "G:1" } })", "\"gameService.signedIn\" is not true or false"},
         {"real score", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "scores": { "b": 1.5 } } })",
             "\"gameService.scores.b\" is not a whole number"},
