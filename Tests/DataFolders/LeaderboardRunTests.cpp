@@ -8,12 +8,13 @@
 // shows it); the capture shows each row's card in its rank's colour, the own row in its own.
 //
 // The same screen over the game service: the service plug-ins read a state file (the player, not
-// signed in yet, with a score on the pack's board, a friend above and one beaten). The game's own
-// sign-in request on the way to the level list signs the player in and the screen turns to the
-// service's tab; the menu goes on to the grid of a pack whose kind has a board, and the input
-// script taps the challenge mark of the beaten friend. The trace must show the three ranked with
-// only the beaten friend's mark shown, the service journal the challenge with that friend's id,
-// the player's score and the pack's board, and the capture the rows' cards in the ranked order.
+// signed in, who cancels the game's own sign-in request on the way to the level list, with a score
+// on the pack's board, a friend above and one beaten). The menu goes to the grid of a pack whose
+// kind has a board; the input script taps the game-service button of the dual login bar, which
+// signs the player in, and then the challenge mark of the beaten friend. The trace must show the
+// three ranked with only the beaten friend's mark shown, the service journal the sign-ins, the
+// list's requests on the pack's board and the challenge with that friend's id and the player's
+// score, and the capture the rows' cards in the ranked order.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -105,8 +106,14 @@ namespace
                             { "rankColours", { Colour(kEvenRow), Colour(kOddRow) } }, { "ownColour", Colour(kOwnRow) },
                             { "challengePrefab", { { "ref", "Prefabs/Challenge" } } } } } });
         nlohmann::json challenge = Card("Prefabs/Challenge", 0, 0, -2, 20, 20, kMark);
-        nlohmann::json bar = { { "path", "Prefabs/LoginBar" },
-            { "gameObjects", { Button("FB", 100, -140, nlohmann::json::object(), 60, 30), Button("GC", 200, -140, nlohmann::json::object(), 60, 30) } } };
+        nlohmann::json facebook = Card("FB", 100, -140, 0, 60, 30, kAction);
+        nlohmann::json gameService = Card("GC", 200, -140, 0, 60, 30, kAction);
+        for (nlohmann::json* button : { &facebook, &gameService })
+        {
+            (*button)["components"].push_back(Box(60, 30));
+            (*button)["components"].push_back({ { "script", "UIObjectButton" } });
+        }
+        nlohmann::json bar = { { "path", "Prefabs/LoginBar" }, { "gameObjects", { facebook, gameService } } };
 
         nlohmann::json scene = MenuRunScene();
         nlohmann::json& menu = scene["levels"][0];
@@ -182,25 +189,26 @@ TEST(LeaderboardRun, LocalEntriesAreRankedAsCardsAndTheOwnRowTapQueuesTheLogOutP
         EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;
     }
 }
-TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChallengedOnThePacksBoard)
+TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChallengedOnThePacksBoard)
 {
     TemporaryFolder work;
     const std::string bundle = work / "Bundle";
     const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
         ORVEL_SCENE_SCRIPTS_DIR, work.Write("leaderboard.json", GameServiceScene().dump()), bundle });
     ASSERT_EQ(built.status, 0) << built.output << built.errors;
-    const nlohmann::json state = { { "gameService", { { "signedIn", false }, { "alias", "Me" }, { "playerId", "G:1" }, { "scores", { { kBoard, 900 } } },
+    const nlohmann::json state = { { "gameService", { { "signedIn", false }, { "refusedSignIns", 1 }, { "alias", "Me" }, { "playerId", "G:1" }, { "scores", { { kBoard, 900 } } },
         { "friends", { { { "playerId", "G:2" }, { "alias", "Ann" }, { "scores", { { kBoard, 300 } } } },
                        { { "playerId", "G:3" }, { "alias", "Bo" }, { "scores", { { kBoard, 1200 } } } } } } } } };
     const std::string journal = work / "journal.txt";
     const std::string captures = work / "captures";
     ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
-    // Into the first pack's grid (as the menu run goes), then, once the list is in, the beaten
-    // friend's challenge mark on the third row.
+    // Into the first pack's grid (as the menu run goes), then the game-service login at (440, 300)
+    // and, once the list is in, the beaten friend's challenge mark on the third row.
     const char* input =
         "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"
         "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"
         "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"
+        "6.0 touch d began 440 300\n6.1 touch d ended 440 300\n"
         "7.6 touch e began 180 70\n7.7 touch e ended 180 70\n";
     const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
         { "--bundle", bundle, "--frames", "250", "--input-script", work.Write("input.txt", input), "--capture-dir", captures,
@@ -225,13 +233,18 @@ TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChall
     };
     ASSERT_GE(rows.size(), expected.size()) << printed;
     EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + expected.size()), expected) << printed;
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "tab 2"), lines.end()) << printed;
-    EXPECT_LT(printed.find("leaderboard run: tab 2"), printed.find("leaderboard run: popups queued 1")) << printed;
+    // The player signs in at the login tap, in the pack's grid, not at start-up; the challenge's
+    // score popup follows.
+    const std::size_t grid = printed.find("menu run: ready in state 3");
+    const std::size_t tab = printed.find("leaderboard run: tab 2");
+    ASSERT_NE(grid, std::string::npos) << printed;
+    ASSERT_NE(tab, std::string::npos) << printed;
+    EXPECT_LT(grid, tab) << printed;
+    EXPECT_LT(tab, printed.find("leaderboard run: popups queued 1")) << printed;
 
-    // One sign-in request, the game's; the list is asked for while no pack is chosen yet (an
-    // empty board, which the service answers with every board's scores); the challenge crosses
-    // once, to the beaten friend, with the player's score and the pack's board (its message cut
-    // off here).
+    // The game's own sign-in request is cancelled, the login tap's signs the player in; the list
+    // is asked for with the pack's board, and the challenge crosses once, to the beaten friend,
+    // with the player's score and the board (its message cut off here).
     std::ifstream file(journal);
     std::vector<std::string> calls;
     for (std::string line; std::getline(file, line);)
@@ -243,8 +256,9 @@ TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChall
     }
     const std::vector<std::string> expectedCalls = {
         "_gameCenterAuthenticateLocalPlayer()",
+        "_gameCenterAuthenticateLocalPlayer()",
         "_gameCenterRetrieveFriends(b1, b1)",
-        "_gameCenterRetrieveScoresForLeaderboard(b1, i2, i1, i100, \"\")",
+        std::string("_gameCenterRetrieveScoresForLeaderboard(b1, i2, i1, i100, \"") + kBoard + "\")",
         std::string("_gameCenterIssueScoreChallenge(l900, l0, \"") + kBoard + "\", \"G:2\"",
     };
     EXPECT_EQ(calls, expectedCalls) << printed;
@@ -256,7 +270,7 @@ TEST(LeaderboardRun, TheSignedInGameServiceRanksTheFriendsAndTheBeatenOneIsChall
     const struct { int y; Rgb colour; } cards[] = { { 30, kOddRow }, { 50, kOwnRow }, { 70, kOddRow }, { 90, kEvenRow } };
     for (const auto& card : cards)
     {
-        const unsigned char* p = capture.At(40, card.y);
+        const unsigned char* p = capture.At(120, card.y);
         EXPECT_NEAR(p[0], card.colour.r, 3) << "row at " << card.y;
         EXPECT_NEAR(p[1], card.colour.g, 3) << "row at " << card.y;
         EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;
