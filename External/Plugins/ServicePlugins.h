@@ -13,7 +13,9 @@
 //     _gameCenterReportScore(l42, u0, "board")
 // The journal can be switched off (the binding benchmark measures the call itself). With the
 // environment variable ORVEL_SERVICE_JOURNAL naming a file, each line is also appended to that
-// file as it is written, so that a player run can be read back.
+// file as it is written, so that a player run can be read back; with ORVEL_SERVICE_STATE naming
+// a file, the states it lists (a signed-in game service, its leaderboards, an open social
+// session) are scripted as the library loads (see ServicePlugins.cpp).
 //
 // Text results are heap copies (malloc) that the caller owns and frees; the managed runtime
 // frees them after copying. The state and journal are guarded by one mutex: plug-in calls come

@@ -211,17 +211,19 @@ namespace MenuRunData
     struct PlayerRun { std::string printed; std::vector<std::string> states; std::string captures; };
 
     // orvel-player over the bundle for the given frames with the input script, capturing the given
-    // frames (comma-separated) into a folder of the run's own; the run's state trace is kept.
+    // frames (comma-separated) into a folder of the run's own, with any further environment (which
+    // may name another home); the run's state trace is kept.
     inline PlayerRun PlayWithInput(TemporaryFolder& work, const std::string& bundle, const std::string& tag, const char* input, int frames,
-        const std::string& captureFrames)
+        const std::string& captureFrames, std::vector<std::pair<std::string, std::string>> environment = {})
     {
+        environment.insert(environment.begin(), { "XDG_DATA_HOME", work / ("Home-" + tag) });
         PlayerRun run;
         run.captures = work / ("captures-" + tag);
         EXPECT_EQ(mkdir(run.captures.c_str(), 0755), 0);
         const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
             { "--bundle", bundle, "--frames", std::to_string(frames), "--input-script", work.Write("input-" + tag + ".txt", input),
                 "--capture-dir", run.captures, "--capture-frames", captureFrames },
-            { { "XDG_DATA_HOME", work / ("Home-" + tag) } });
+            environment);
         run.printed = played.output + played.errors;
         EXPECT_EQ(played.status, 0) << run.printed;
         run.states = Lines(run.printed, "menu run: state ");

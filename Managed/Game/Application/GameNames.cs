@@ -111,6 +111,10 @@ public static class GameNames
     public const string MenuWhooshSoundPath = MenuSoundFolder + MenuWhooshSound;
     public const string MenuIntroSound = "menu_intro";
     public const string MenuIntroSoundPath = MenuSoundFolder + MenuIntroSound;
+    // The group also holds the menu's pictures: the curtain's texture.
+    public const string MenuTextureFolder = "Textures/Menu/";
+    public const string MenuCurtainTexture = "menu_curtain_texture";
+    public const string MenuCurtainTexturePath = MenuTextureFolder + MenuCurtainTexture;
 
     // The Level sound group, in the group's order (SoundLibrary), by clip name and by path.
     public const string LevelMusicSound = "level_music";

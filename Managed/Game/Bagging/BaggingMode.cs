@@ -368,6 +368,12 @@ public class BaggingMode : GameModeBase
 
     public override IEnumerator IntroRoutine()
     {
+        InGameOverlay overlay = InGameOverlay.Instance;
+        if (overlay != null)
+        {
+            overlay.Activate();
+            overlay.HideHudParts();
+        }
         LevelManager levels = GameRoot.get_LevelManager();
         if (levels != null)
             levels.SetKindBonusEnabled(true);
@@ -523,7 +529,10 @@ public class BaggingMode : GameModeBase
         Vector3 point = cam != null ? cam.ViewportToWorldPoint(new Vector3(0, 0.15f, 0)) : Vector3.zero;
         point.z = -8;
         point.x += 1.0f;
-        List<Powerup> chosen = TimesPassed() == 0 ? FirstPlayPowerups()
+        // The first play's column is the tutorial's; a first play without the tutorial went
+        // through the theme screen, and the power-ups paid for there are the ones laid out.
+        bool firstTutorial = TimesPassed() == 0 && tutorialEnabled;
+        List<Powerup> chosen = firstTutorial ? FirstPlayPowerups()
             : themeScreen != null ? new List<Powerup>(themeScreen.SelectedPowerups()) : new List<Powerup>();
         activePowerups = SortPowerups(chosen);
         if (m_OnPowerupUsed == null)
@@ -620,6 +629,9 @@ public class BaggingMode : GameModeBase
         DragController drag = GameRoot.get_DragController();
         if (drag != null)
             drag.DisableDragging();
+        HintRule timer = LevelTimer();
+        if (timer != null)
+            timer.Pause();
         CrushCountdown.PauseAll();
         BaggingMode mode = s_Instance;
         if (mode != null && mode.belt != null)
@@ -631,6 +643,9 @@ public class BaggingMode : GameModeBase
         DragController drag = GameRoot.get_DragController();
         if (drag != null)
             drag.EnableDragging();
+        HintRule timer = LevelTimer();
+        if (timer != null)
+            timer.Unpause();
         CrushCountdown.ResumeAll();
         BaggingMode mode = s_Instance;
         if (mode != null && mode.belt != null)
@@ -648,6 +663,14 @@ public class BaggingMode : GameModeBase
     }
 
     // ---- Effects.
+
+    // The mode's colour feedback is its combo display: the theme banner hands it the colour of
+    // each multiplier it shows, and the display's badge takes it. Without a display nothing shows.
+    public void SetFeedbackColour(Color colour)
+    {
+        if (comboDisplay != null && comboDisplay.badge != null)
+            comboDisplay.badge.SetColor(colour);
+    }
 
     public Material GetSpecialMaterial(GroceryType type)
     {
@@ -933,9 +956,29 @@ public class BaggingMode : GameModeBase
 
     // ---- Finale.
 
-    // The level timer is the in-game overlay's rule; until that overlay is built a level has no
-    // timer with time left.
-    bool TimerHasTimeLeft() { return false; }
+    // The level timer: the time-limit rule the in-game overlay holds; none without an overlay.
+    public static HintRule LevelTimer()
+    {
+        InGameOverlay overlay = InGameOverlay.Instance;
+        return overlay != null ? overlay.hintRule : null;
+    }
+
+    static bool TimerHasTimeLeft()
+    {
+        HintRule timer = LevelTimer();
+        return timer != null && timer.GetRemaining() > 0f;
+    }
+
+    // Destroys the floating coins of the given reward kind, or every one for a negative kind.
+    public static void DestroyCoins(int kind)
+    {
+        foreach (Object found in FindObjectsOfType(typeof(CoinPickup)))
+        {
+            CoinPickup coin = found as CoinPickup;
+            if (coin != null && (kind < 0 || coin.rewardKind == kind))
+                Destroy(coin.gameObject);
+        }
+    }
 
     public override IEnumerator RunFiredRule(GameRule rule)
     {
@@ -958,6 +1001,7 @@ public class BaggingMode : GameModeBase
         }
         finaleStarted = true;
         SuspendPlay();
+        DestroyCoins(1);
         for (int i = activePowerups.Count - 1; i >= 0; --i)
         {
             Powerup p = activePowerups[i];
@@ -1019,8 +1063,12 @@ public class BaggingMode : GameModeBase
 
     public override IEnumerator OutroRoutine()
     {
+        InGameOverlay overlay = InGameOverlay.Instance;
+        if (overlay != null)
+            overlay.Deactivate();
         if (hint != null)
             hint.Hide(0.5f);
+        DestroyCoins(-1);
         coinsAtEnd = PlayerData.GetBalance();
         SlidePowerupsOut();
         Dictionary<string, int> counts = new Dictionary<string, int>();

@@ -154,8 +154,9 @@ public class PowerupA : Powerup
     {
         float t = duration * 0.25f;
         Play(sound);
-        // The level timer's add-time coroutine belongs to the in-game overlay of the screens;
-        // the time is added there once that overlay is built.
+        HintRule timer = BaggingMode.LevelTimer();
+        if (timer != null)
+            timer.StartCoroutine(timer.AddTimeAnimated(bonusSeconds, duration + 0.1f, t + 0.1f));
         m_Done = effectPrefab == null;
         if (effectPrefab != null)
         {
@@ -361,7 +362,9 @@ public class PowerupD : Powerup
             yield break;
         if (mode.belt != null)
             mode.belt.SetSpeedFactor(beltFactor);
-        // Freezing the level timer waits for the overlay's timer of this mode, which is not built.
+        HintRule timer = BaggingMode.LevelTimer();
+        if (timer != null)
+            timer.Pause();
         CrushCountdown.PauseAll();
         ShowOverlay();
         yield return new WaitForSeconds(0.5f);
@@ -391,6 +394,9 @@ public class PowerupD : Powerup
         running = false;
         if (mode.belt != null)
             mode.belt.SetSpeedFactor(1.0f);
+        HintRule timer = BaggingMode.LevelTimer();
+        if (timer != null)
+            timer.Unpause();
         CrushCountdown.ResumeAll();
         HideOverlay();
     }

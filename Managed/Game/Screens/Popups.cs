@@ -196,8 +196,11 @@ public static class Popups
             ? pack.groupIcons[group] : pack.iconPrefab;
         string key = group >= 0 && group < pack.groupTextKeys.Length && !string.IsNullOrEmpty(pack.groupTextKeys[group])
             ? pack.groupTextKeys[group] : LevelTextKey;
-        PopupQueue.ShowWide(1, (index + 1).ToString(CultureInfo.InvariantCulture), Text(PackTitleKey), icon,
-            Vector3.one * LevelIconScale, Text(key), Text(PlayKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
+        // The sheets' level text names the level by a "{0}" placeholder; the number fills it in
+        // (a group's own text may have none).
+        string number = (index + 1).ToString(CultureInfo.InvariantCulture);
+        PopupQueue.ShowWide(1, number, Text(PackTitleKey), icon, Vector3.one * LevelIconScale,
+            Text(key).Replace("{0}", number), Text(PlayKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
     }
 
     // The bagging mode's dialogs --------------------------------------------------------------

@@ -99,6 +99,7 @@ public static class SoundLibrary
         GameNames.MenuCurtainSoundPath,
         GameNames.MenuWhooshSoundPath,
         GameNames.MenuIntroSoundPath,
+        GameNames.MenuCurtainTexturePath,
     };
 
     public static readonly string[] LevelPaths =

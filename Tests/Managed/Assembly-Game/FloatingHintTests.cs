@@ -185,6 +185,25 @@ namespace GameTests
     public class BannerSoundTests : CardsFixture
     {
         [Test]
+        public void TheBannerHandsTheModesColourFeedbackEachMultipliersColour()
+        {
+            StartMode(1, false, new Powerup[0]);
+            ComboDisplay display = Make("Combo").AddComponent<ComboDisplay>();
+            display.badge = Quad(display.gameObject, "badge", Vector3.zero);
+            mode.comboDisplay = display;
+            GameObject go = Make("Banner");
+            FloatingHint hint = go.AddComponent<FloatingHint>();
+            hint.kindColours = new[] { new Color(1, 0, 0, 1), new Color(0, 1, 0, 1), new Color(0, 0, 1, 1) };
+            hint.MoveIn(0.1f);
+            Assert.AreEqual(hint.kindColours[0], display.badge.color, "the first colour as the banner comes in");
+            BaggingCards.ModeColour(hint.kindColours[1]);
+            Assert.AreEqual(hint.kindColours[1], display.badge.color, "a landed badge's colour");
+            mode.comboDisplay = null;
+            mode.SetFeedbackColour(Color.white);
+            Assert.AreEqual(hint.kindColours[1], display.badge.color, "without a display nothing changes");
+        }
+
+        [Test]
         public void TheGrownBadgePlaysTheMultiplierSoundAtItsPitch()
         {
             StartMode(1, false, new Powerup[0]);

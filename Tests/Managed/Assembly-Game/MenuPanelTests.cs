@@ -24,31 +24,77 @@ namespace GameTests
         }
 
         [SetUp]
-        public void MakePanel()
+        public void MakePanel() { panel = Build("side panel", null); }
+
+        // A panel whose buttons all start away from the toggle; with service prefabs it makes the
+        // game-service button of the service the reporter found.
+        MenuPanel Build(string name, GameObject[] servicePrefabs)
         {
-            GameObject go = Make("side panel");
+            GameObject go = Make(name);
             go.SetActive(false);
-            panel = go.AddComponent<MenuPanel>();
-            panel.arrow = Child(go, "arrow", Vector3.zero).transform;
-            panel.soundButton = PushButton("sound", go);
-            panel.soundIcon = Icon(panel.soundButton);
-            panel.linkButton = PushButton("link", go);
-            panel.linkIcon = Icon(panel.linkButton);
-            panel.shareButton = PushButton("share", go);
-            panel.shareIcon = Child(panel.shareButton, "share icon", Vector3.zero).AddComponent<QuadProbeSprite>();
-            panel.rateButton = PushButton("rate", go);
-            panel.rateIcon = Child(panel.rateButton, "rate icon", Vector3.zero).AddComponent<QuadProbeSprite>();
+            MenuPanel p = go.AddComponent<MenuPanel>();
+            p.arrow = Child(go, "arrow", Vector3.zero).transform;
+            p.soundButton = PushButton("sound", go);
+            p.soundIcon = Icon(p.soundButton);
+            p.linkButton = PushButton("link", go);
+            p.linkIcon = Icon(p.linkButton);
+            p.shareButton = PushButton("share", go);
+            p.shareIcon = Child(p.shareButton, "share icon", Vector3.zero).AddComponent<QuadProbeSprite>();
+            p.rateButton = PushButton("rate", go);
+            p.rateIcon = Child(p.rateButton, "rate icon", Vector3.zero).AddComponent<QuadProbeSprite>();
             GameObject prefab = Make("achievements button");
             prefab.SetActive(false);
             prefab.AddComponent<UIPushButton>();
             Child(prefab, "icon", Vector3.zero).AddComponent<QuadProbeSprite>();
-            panel.achievementsButtonPrefab = prefab;
-            foreach (UISpriteControl b in new[] { panel.soundButton, panel.linkButton, panel.shareButton, panel.rateButton })
+            p.achievementsButtonPrefab = prefab;
+            if (servicePrefabs != null)
+                p.gameServiceButtonPrefabs = servicePrefabs;
+            foreach (UISpriteControl b in new[] { p.soundButton, p.linkButton, p.shareButton, p.rateButton })
                 b.transform.localPosition = new Vector3(3f, 3f, 0f);
             go.SetActive(true);
             Frames(1);
             SoundLibraryData sounds = GameResources.get_Sounds();
             sounds.soundOn = sounds.musicOn = true;
+            return p;
+        }
+
+        GameObject ServicePrefab(string name)
+        {
+            GameObject prefab = Make(name);
+            prefab.SetActive(false);
+            prefab.AddComponent<UIPushButton>();
+            Child(prefab, name + " icon", Vector3.zero).AddComponent<QuadProbeSprite>();
+            return prefab;
+        }
+
+        [Test]
+        public void WithTheDevicesGameServiceItsButtonTopsTheColumnAt10()
+        {
+            OrvelPluginTests.ServicePluginProbe.Reset();
+            OrvelPluginTests.ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            GameCenterControl.Init();
+            GameCenterReporter.Init();
+            try
+            {
+                Assert.AreEqual(1, GameCenterReporter.GetProvider(), "the device's own game service");
+                GameObject[] prefabs = { ServicePrefab("kind 1"), ServicePrefab("kind 3"), ServicePrefab("kind 2") };
+                MenuPanel served = Build("served panel", prefabs);
+                Assert.IsNotNull(served.gameServiceButton);
+                Assert.AreEqual("kind 1(Clone)", served.gameServiceButton.name, "kind 1 takes the first prefab");
+                Assert.IsNotNull(served.gameServiceIcon, "kind 1 has its icon");
+                POINTER_INFO press = Pointer(PointerEventKind.Press, null);
+                served.Toggle(ref press);
+                Frames(5);
+                AssertNear(new Vector3(0f, 7.5f, 0f), served.achievementsButton.transform.localPosition, 1e-4f, "achievements");
+                AssertNear(new Vector3(0f, 10f, 0f), served.gameServiceButton.transform.localPosition, 1e-4f, "game service");
+                Assert.AreEqual(1f, served.gameServiceIcon.Color.a, 1e-4f, "its icon fades in with it");
+            }
+            finally
+            {
+                GameCenterReporter.Reset();
+                GameCenterControl.Reset();
+                OrvelPluginTests.ServicePluginProbe.Reset();
+            }
         }
 
         [TearDown]

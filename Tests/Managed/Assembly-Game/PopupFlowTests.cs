@@ -128,27 +128,38 @@ namespace GameTests
             StartIn(GameState.MainMenu, GameFlow.MenuSceneName);
             LevelPack pack = Pack(6);
             int prompts = 0;
-            Popups.ratingPrompt = (a, b, d, then) => { ++prompts; return false; };
-            Popups.ShowLevelUnlocked(pack.levels[5]);
-            Popups.ShowLevelUnlocked(pack.levels[4]);
-            Popup box = Shown(PopupKind.Reward);
-            Assert.AreEqual("6", box.data.rewardAmountText, "the level's number");
-            Assert.AreEqual(Vector3.one * Popups.LevelIconScale, box.data.iconScale);
-            Settle();
-            Tap(box, true);
-            Assert.AreEqual(0, prompts, "asked only once the popup has gone");
-            Settle();
-            Assert.AreEqual(1, prompts);
-            Assert.AreEqual(GameState.MainMenu, flow.state, "later keeps the state");
-            Assert.AreEqual(1, ScreenOrientationHelper.SavedDepth, "the second popup saved the slots the first gave back");
-            Assert.AreEqual("5", box.data.rewardAmountText, "the second popup");
-            Settle();
-            Tap(box, false);
-            Assert.AreEqual(GameState.MainMenu, flow.state, "no navigation during the dismissal");
-            Settle();
-            Assert.AreEqual(GameState.PackSelect, flow.state);
-            Assert.AreSame(pack, flow.currentPack);
-            AssertSlotsAsBefore("play");
+            var sheet = new LanguageSheet { sheetName = "EnglishGB", languageName = "English" };
+            sheet.texts.Add(new TextEntry { key = Popups.LevelTextKey, text = "Level {0} is open!" });
+            TextTable.AddSheet(sheet, true);
+            try
+            {
+                Popups.ratingPrompt = (a, b, d, then) => { ++prompts; return false; };
+                Popups.ShowLevelUnlocked(pack.levels[5]);
+                Popups.ShowLevelUnlocked(pack.levels[4]);
+                Popup box = Shown(PopupKind.Reward);
+                Assert.AreEqual("6", box.data.rewardAmountText, "the level's number");
+                Assert.AreEqual("Level 6 is open!", box.data.body, "the number fills the text's placeholder");
+                Assert.AreEqual(Vector3.one * Popups.LevelIconScale, box.data.iconScale);
+                Settle();
+                Tap(box, true);
+                Assert.AreEqual(0, prompts, "asked only once the popup has gone");
+                Settle();
+                Assert.AreEqual(1, prompts);
+                Assert.AreEqual(GameState.MainMenu, flow.state, "later keeps the state");
+                Assert.AreEqual(1, ScreenOrientationHelper.SavedDepth, "the second popup saved the slots the first gave back");
+                Assert.AreEqual("5", box.data.rewardAmountText, "the second popup");
+                Settle();
+                Tap(box, false);
+                Assert.AreEqual(GameState.MainMenu, flow.state, "no navigation during the dismissal");
+                Settle();
+                Assert.AreEqual(GameState.PackSelect, flow.state);
+                Assert.AreSame(pack, flow.currentPack);
+                AssertSlotsAsBefore("play");
+            }
+            finally
+            {
+                TextTable.Reset();
+            }
         }
 
         [Test]

@@ -20,6 +20,18 @@ namespace GameTests
         }
     }
 
+    // A power-up whose last chance puts time back on the level timer.
+    public class TimeBackPowerup : Powerup
+    {
+        public override IEnumerator EffectRoutine() { yield break; }
+
+        public override IEnumerator LastChanceRoutine()
+        {
+            BaggingMode.LevelTimer().AddTime(3f);
+            yield break;
+        }
+    }
+
     [TestFixture]
     public class PowerupTests : BaggingWorldFixture
     {
@@ -231,6 +243,106 @@ namespace GameTests
             }
         }
 
+        // The level timer as the in-game overlay holds it: a time limit with the given seconds left.
+        HintRule MakeTimer(float limit, float left)
+        {
+            HintRule timer = Keep(new GameObject("TimeLimit")).AddComponent<HintRule>();
+            timer.timeLimit = limit;
+            timer.remaining = left;
+            GameObject overlayObject = Keep(new GameObject("Overlay"));
+            InGameOverlay overlay = overlayObject.AddComponent<InGameOverlay>();
+            overlay.hintRule = timer;
+            Assert.AreSame(timer, BaggingMode.LevelTimer());
+            return timer;
+        }
+
+        [Test]
+        public void AFiredRuleWithTimeLeftIsReArmedAndPlayGoesOn()
+        {
+            HintRule timer = MakeTimer(30f, 0f);
+            timer.enabled = false;
+            bagging.activePowerups = new List<Powerup> { MakePowerup<TimeBackPowerup>("time back", 0) };
+            FixedRule rule = Keep(new GameObject("Rule")).AddComponent<FixedRule>();
+            rule.fire = true;
+            rule.triggerAction = 2;
+            bagging.rules = new GameRule[] { rule };
+            Frames(1);
+            rule.fire = false;
+            Frames(3);
+            Assert.IsTrue(rule.armed, "re-armed: the last chance left time on the timer");
+            Assert.IsFalse(bagging.finaleStarted);
+            Assert.IsFalse(bagging.finished);
+            Assert.IsTrue(drag.dragEnabled, "play goes on");
+            Assert.AreEqual(3f, timer.remaining, 1e-5f);
+        }
+
+        [Test]
+        public void SuspendingPlayHoldsTheLevelTimerAndResumingLetsItRun()
+        {
+            HintRule timer = MakeTimer(30f, 10f);
+            BaggingMode.SuspendPlay();
+            Assert.IsTrue(timer.paused);
+            Frames(30);
+            Assert.AreEqual(10f, timer.remaining, 1e-5f, "no time runs while play is held");
+            BaggingMode.ResumePlay();
+            Assert.IsFalse(timer.paused);
+            Frames(30);
+            Assert.AreEqual(9.5f, timer.remaining, 0.02f);
+        }
+
+        [Test]
+        public void TheTimeBonusAddsItsSecondsToTheLevelTimer()
+        {
+            HintRule timer = MakeTimer(30f, 10f);
+            PowerupA bonus = MakePowerup<PowerupA>("Time", 0);
+            bonus.bonusSeconds = 6f;
+            Tap(bonus);
+            Assert.IsTrue(timer.paused, "the countdown holds while the bonus flows in");
+            Frames(30);
+            Assert.AreEqual(10f, timer.remaining, 1e-5f, "held through the bonus's delay");
+            // The six seconds flow in over 2.1 s after a delay of 0.6 s; the remaining 1.3 s of
+            // the four count down.
+            Frames(210);
+            Assert.IsFalse(timer.paused);
+            Assert.AreEqual(14.7f, timer.remaining, 0.1f);
+        }
+
+        [Test]
+        public void TheSlowDownFreezesTheLevelTimerWhileItRuns()
+        {
+            HintRule timer = MakeTimer(30f, 10f);
+            PowerupD slow = MakePowerup<PowerupD>("SlowDown", 0);
+            slow.Arm();
+            slow.duration = 1.0f;
+            Tap(slow);
+            Frames(60);
+            Assert.IsTrue(slow.running);
+            Assert.AreEqual(10f, timer.remaining, 1e-5f, "frozen");
+            Frames(60);
+            Assert.IsFalse(slow.running);
+            Assert.IsFalse(timer.paused, "running again once the slow-down ends");
+        }
+
+        [Test]
+        public void TheFinaleTakesTheCoinsOfKindOneAndTheOutroTakesTheRest()
+        {
+            CoinPickup timed = Keep(new GameObject("TimedCoin")).AddComponent<CoinPickup>();
+            timed.rewardKind = 1;
+            CoinPickup other = Keep(new GameObject("OtherCoin")).AddComponent<CoinPickup>();
+            other.rewardKind = 0;
+            FixedRule rule = Keep(new GameObject("Rule")).AddComponent<FixedRule>();
+            rule.fire = true;
+            rule.triggerAction = 2;
+            bagging.rules = new GameRule[] { rule };
+            Frames(3);
+            Assert.IsTrue(bagging.finaleStarted);
+            Assert.IsTrue(timed == null, "the finale's coins go");
+            Assert.IsFalse(other == null, "others stay until the outro");
+            bagging.StartCoroutine(bagging.OutroRoutine());
+            Frames(1);
+            Assert.IsTrue(other == null);
+        }
+
         [Test]
         public void TheTimeBonusEffectComesAndGoesInFourSteps()
         {
@@ -357,7 +469,19 @@ namespace GameTests
             Assert.AreEqual(3, bagging.powerupSlots.Count, "and one empty slot");
             foreach (GameObject slot in bagging.powerupSlots)
                 Keep(slot);
+
+            // A first play without the tutorial came through the theme screen: what was paid for
+            // there is laid out.
+            bagging.powerupSlots.Clear();
             bagging.levelInfo.wins = 0;
+            bagging.tutorialEnabled = false;
+            bagging.themeScreen.chosen = new List<Powerup> { other };
+            bagging.LayOutPowerups();
+            Assert.AreEqual(1, bagging.activePowerups.Count);
+            Assert.AreEqual(typeof(PowerupC), bagging.activePowerups[0].GetType());
+            foreach (GameObject slot in bagging.powerupSlots)
+                Keep(slot);
+            bagging.tutorialEnabled = true;
             bagging.themeScreen = null;
 
             assets.powerupPrefabs = new Powerup[] { other };

@@ -118,7 +118,8 @@ namespace GameTests
         [Test]
         public void LoadingALevelsGroupsSwapsTheMenusAndKeepsThePermanentOne()
         {
-            Assert.AreEqual(new[] { 7, 16, 20, 2, 1, 1 }, Array.ConvertAll(SoundLibrary.Handles, h => h.paths.Length));
+            // The menu's group holds its sixteen sounds and the curtain's texture.
+            Assert.AreEqual(new[] { 7, 17, 20, 2, 1, 1 }, Array.ConvertAll(SoundLibrary.Handles, h => h.paths.Length));
             SoundLibrary.Permanent.LoadAll();
             SoundLibrary.Menu.LoadAll();
             SoundLibrary.Load(new[] { SoundLibrary.Level, SoundLibrary.ModeB });

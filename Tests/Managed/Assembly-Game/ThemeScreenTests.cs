@@ -117,6 +117,7 @@ namespace GameTests
             Assert.IsFalse(copy.button.ControlEnabled, "the copy takes no taps");
             Assert.IsTrue(copy.badge.IsHidden, "and shows no badge");
             Assert.IsTrue(screen.slotPowerups[0].button.ControlEnabled, "the slot's own stays a button");
+            Assert.AreEqual("PowerupWithButton", screen.slotPowerups[0].name, "named as its prefab, as the level's column counts it");
         }
 
         [Test]

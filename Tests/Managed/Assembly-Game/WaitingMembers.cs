@@ -12,8 +12,6 @@ namespace GameTests
     {
         public static readonly string[] Lines =
         {
-            // What the level's cards need of the bagging mode: its colour feedback.
-            "BaggingMode.SetFeedbackColour",
         };
     }
 

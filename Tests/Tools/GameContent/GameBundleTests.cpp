@@ -337,7 +337,8 @@ namespace
     }
 
     // The game's own loaders over the bundle: every sound group of the sound library loads its
-    // paths through Resources.Load and finds each clip by its name, with no line logged; and every
+    // paths through Resources.Load and finds each clip (and the menu's curtain texture) by its
+    // name, with no line logged; and every
     // sound path of the game's names loads through Resources.Load as an AudioClip.
     void CheckSoundLibrary(const std::map<std::string, std::string>& names, std::vector<std::string>& problems)
     {
@@ -361,6 +362,9 @@ namespace
             nullptr, nullptr, problems));
         CHECK_THAT(handles != nullptr && mono_array_length(handles) == 6);
         std::size_t found = 0;
+        std::set<std::string> pictures;
+        for (const std::string& path : NamesEndingIn(names, "TexturePath"))
+            pictures.insert(path);
         for (std::size_t h = 0; handles != nullptr && h < mono_array_length(handles); ++h)
         {
             MonoObject* handle = mono_array_get(handles, MonoObject*, h);
@@ -371,14 +375,18 @@ namespace
             {
                 const std::string path = ManagedText(mono_array_get(paths, MonoString*, i));
                 void* arguments[] = { mono_string_new(mono_domain_get(), path.substr(path.rfind('/') + 1).c_str()) };
-                MonoObject* clip = InvokeManaged(get, handle, arguments, problems);
-                if (dynamic_cast<AudioClip*>(WrapperNativePointer(clip)) == nullptr)
+                MonoObject* asset = InvokeManaged(get, handle, arguments, problems);
+                // The menu's group also holds the curtain's texture.
+                const bool texture = pictures.count(path) != 0;
+                if (texture && dynamic_cast<Texture2D*>(WrapperNativePointer(asset)) == nullptr)
+                    problems.push_back("the sound group does not give a texture for " + path);
+                else if (!texture && dynamic_cast<AudioClip*>(WrapperNativePointer(asset)) == nullptr)
                     problems.push_back("the sound group does not give a clip for " + path);
                 else
                     ++found;
             }
         }
-        CHECK_THAT(found == 47);
+        CHECK_THAT(found == 48);
         for (const std::string& line : log.GetMessages())
             problems.push_back("logged while the sound groups loaded: " + line);
 

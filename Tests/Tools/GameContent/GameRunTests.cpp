@@ -118,6 +118,9 @@ namespace
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
+        // Every asset the menu scene asks its resource group for (sounds, the curtain's texture)
+        // is in the group.
+        EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
         if (::testing::Test::HasFailure())
             return;
         const PngCapture last = Capture(run, 299);

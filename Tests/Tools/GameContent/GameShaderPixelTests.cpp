@@ -112,7 +112,7 @@ namespace
         for (const nlohmann::json& asset : content["resources"]["assets"])
             if (asset.contains("atlas"))
                 atlases.push_back(asset["atlas"]);
-        ASSERT_EQ(atlases.size(), 2u);
+        ASSERT_EQ(atlases.size(), 3u);
         // Side by side from the capture's left edge, their tops 16 pixels below its top.
         int left = 0;
         for (std::size_t i = 0; i < atlases.size(); ++i)

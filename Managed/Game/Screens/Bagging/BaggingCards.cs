@@ -168,10 +168,17 @@ public static class BaggingCards
             mode.RegisterPopupCallbacks();
     }
 
-    // Steps of the mode that the bagging mode does not offer yet; each is skipped here until it
-    // does: the marker's switch and its colour feedback.
+    // The marker's switch: a step of the mode that the bagging mode does not offer yet, skipped
+    // here until it does.
     public static void SwitchMarker(GameObject marker, bool on) { }
-    public static void ModeColour(Color c) { }
+
+    // The running mode's colour feedback.
+    public static void ModeColour(Color c)
+    {
+        BaggingMode mode = Mode();
+        if (mode != null)
+            mode.SetFeedbackColour(c);
+    }
 
     public static void PlayClick() { LevelScreens.PlayClick(); }
 

@@ -123,6 +123,9 @@ public class ThemeScreen : MonoBehaviour
             GameObject made = Instantiate(prefabs[i].gameObject, at, Quaternion.identity) as GameObject;
             if (made == null)
                 continue;
+            // Named as its prefab: the level's column copies it, and the results count the
+            // power-ups used by the prefabs' names.
+            made.name = prefabs[i].name;
             made.transform.parent = slot.transform;
             made.transform.localScale = made.transform.localScale * 0.6f;
             slotPowerups[i] = made.GetComponent<Powerup>();

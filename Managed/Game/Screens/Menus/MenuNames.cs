@@ -11,7 +11,7 @@ public static class MenuNames
     public const string MenuStartSound = "menu_whoosh";
     public const string PackSelectSound = "menu_pack_slide";
     public const string BackdropSlideSound = "menu_curtain";
-    public const string CurtainTexture = "menu_curtain_texture";
+    public const string CurtainTexture = GameNames.MenuCurtainTexture;
     public const string CurtainColourProperty = "_Color";
     public const string LoaderScene = "Menu";
     public const string TotalsFormat = "{0}";

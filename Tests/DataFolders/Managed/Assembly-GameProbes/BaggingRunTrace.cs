@@ -1,0 +1,131 @@
+using System.Globalization;
+using OrvelEngine;
+
+// Watches a bagging level as a player goes through it by taps and drags, and writes each card the
+// player meets to the log once per play, with its frame: the start card once it is up, the theme
+// screen once open, the theme banner once it has come down, play once it runs (with the power-up
+// column), every change of the score multiplier, a delivery queued for the belt, the pause menu
+// opened and closed (with the music volume), the finale, and the end card once shown, again once
+// its count has reached the score (with the texts it shows and the player's coin balance) and once
+// its new-best bonus is paid. Every line starts "bagging run: ". The scripts' generator is seeded
+// as the level wakes.
+public class BaggingRunTrace : MonoBehaviour
+{
+    public const string Prefix = "bagging run: ";
+
+    bool m_StartCard, m_Banner, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
+    int m_Multiplier = 1;
+    int m_Pending;
+
+    // The scripts' one generator, seeded as each level wakes, before any draw of the level.
+    public int seed = 7;
+
+    void Awake() { Random.seed = seed; }
+
+    static void Log(string text) { Debug.Log(Prefix + text + " at frame " + Time.frameCount); }
+
+    static string Number(float f) { return f.ToString("0.###", CultureInfo.InvariantCulture); }
+
+    static string Music()
+    {
+        SoundManager sounds = GameRoot.get_SoundManager();
+        return sounds != null ? Number(sounds.musicVolume) : "none";
+    }
+
+    static string Column(BaggingMode mode)
+    {
+        string names = "";
+        foreach (Powerup p in mode.activePowerups)
+            names += (names.Length > 0 ? "," : "") + (p != null ? p.name : "none");
+        return names.Length > 0 ? names : "empty";
+    }
+
+    void Update()
+    {
+        BaggingMode mode = BaggingMode.Instance;
+        if (mode == null)
+            return;
+        int wins = mode.levelInfo != null ? mode.levelInfo.wins : -1;
+        if (!m_StartCard && mode.hud != null && mode.hud.gameObject.activeSelf && mode.hud.transform.position == GameHud.ShownPosition)
+        {
+            m_StartCard = true;
+            Log("start card up, wins " + wins + ", balance " + PlayerData.GetBalance());
+        }
+        if (!m_ThemeScreen && mode.themeScreen != null && mode.themeScreen.gameObject.activeSelf
+            && mode.themeScreen.transform.position == Vector3.zero)
+        {
+            m_ThemeScreen = true;
+            GroceryTheme theme = ThemeSelector.GetCurrent();
+            Log("theme screen up, theme " + (theme != null ? theme.id : "none") + ", balance " + PlayerData.GetBalance());
+        }
+        if (!m_Banner && mode.hint != null && mode.hint.transform.position == mode.hint.shownPosition)
+        {
+            m_Banner = true;
+            Log("banner in, " + (mode.hint.nameText != null ? mode.hint.nameText.Text : "no name"));
+        }
+        if (!m_Playing && mode.playState == 1)
+        {
+            m_Playing = true;
+            Log("playing, column " + Column(mode) + ", balance " + PlayerData.GetBalance());
+        }
+        if (mode.scoreMultiplier != m_Multiplier)
+        {
+            m_Multiplier = mode.scoreMultiplier;
+            Log("multiplier " + m_Multiplier);
+        }
+        if (mode.pendingGroceries.Count > m_Pending)
+        {
+            GameObject first = mode.pendingGroceries[0];
+            Log("delivery queued, " + mode.pendingGroceries.Count + " of " + (first != null ? first.name : "none"));
+        }
+        m_Pending = mode.pendingGroceries.Count;
+        if (!m_Paused && mode.pauseMenu != null && mode.pauseMenu.transform.position == PauseMenu.ShownPosition)
+        {
+            m_Paused = true;
+            Log("paused, time scale " + Number(Time.timeScale) + ", music " + Music());
+        }
+        if (m_Paused && !m_Resumed && mode.pauseMenu.transform.position == PauseMenu.HiddenPosition)
+        {
+            m_Resumed = true;
+            Log("resumed, time scale " + Number(Time.timeScale) + ", music " + Music());
+        }
+        if (!m_Finale && mode.finaleStarted)
+        {
+            m_Finale = true;
+            Log("finale");
+        }
+        MoreScreen card = mode.scoreScreen;
+        if (card == null || !card.gameObject.activeSelf || card.transform.position != MoreScreen.ShownPosition)
+            return;
+        if (!m_EndCard)
+        {
+            m_EndCard = true;
+            Log("end card up, score " + Number(card.score) + ", coins earned " + card.coinsEarned + ", new best " + card.isNewBest);
+        }
+        if (!m_Counted && card.titleText != null && card.titleText.Text == MoreScreen.FormatScore(card.score))
+        {
+            m_Counted = true;
+            Log("end card counted, title " + card.titleText.Text + ", coins " + (card.coinsText != null ? card.coinsText.Text : "none")
+                + ", skipped " + card.skipRequested + ", balance " + PlayerData.GetBalance() + ", record wins " + wins + " best "
+                + (mode.levelInfo != null ? mode.levelInfo.bestScore : -1));
+        }
+        if (m_Counted && !m_Bonus && card.coinsEarned > 0)
+        {
+            m_Bonus = true;
+            Log("new-best bonus, coins earned " + card.coinsEarned + ", balance " + PlayerData.GetBalance());
+        }
+    }
+}
+
+// Writes the player's coin balance to the log, "menu balance: N", a few frames after its scene
+// loads, once the game's services are up.
+public class MenuBalance : MonoBehaviour
+{
+    int m_Frames;
+
+    void Update()
+    {
+        if (++m_Frames == 5)
+            Debug.Log("menu balance: " + PlayerData.GetBalance());
+    }
+}
