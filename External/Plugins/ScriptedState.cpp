@@ -23,6 +23,10 @@ namespace
 
     struct Scripted
     {
+        bool hasGameService = false;
+        bool hasSocialSession = false;
+        std::string accessToken;
+        std::string permissionsJson;
         bool signedIn = true;
         long long refusedSignIns = 0;
         std::string alias;
@@ -83,16 +87,51 @@ namespace
         return "";
     }
 
-    std::string ReadGameService(const nlohmann::json& root, Scripted& scripted)
+    // "socialSession": { "accessToken": text, "permissions": [texts] }: the social network's
+    // session is open with that token and those permissions.
+    std::string ReadSocialSession(const nlohmann::json& root, Scripted& scripted)
+    {
+        auto session = root.find("socialSession");
+        if (session == root.end())
+            return "";
+        if (!session->is_object())
+            return "field \"socialSession\" is not an object";
+        std::string fault;
+        if (!(fault = ReadText(*session, "socialSession.", "accessToken", scripted.accessToken, true)).empty())
+            return fault;
+        nlohmann::json permissions = nlohmann::json::array();
+        auto found = session->find("permissions");
+        if (found != session->end())
+        {
+            if (!found->is_array() || found->size() > kMaxEntries)
+                return "field \"socialSession.permissions\" is not a list of at most " + std::to_string(kMaxEntries) + " texts";
+            for (const nlohmann::json& permission : *found)
+                if (!permission.is_string() || permission.get_ref<const std::string&>().empty()
+                    || permission.get_ref<const std::string&>().size() > kMaxText)
+                    return "field \"socialSession.permissions\" holds something other than a text of 1 to "
+                        + std::to_string(kMaxText) + " bytes";
+            permissions = *found;
+        }
+        scripted.permissionsJson = permissions.dump();
+        scripted.hasSocialSession = true;
+        return "";
+    }
+
+    std::string ReadState(const nlohmann::json& root, Scripted& scripted)
     {
         if (!root.is_object())
             return "is not a JSON object";
+        if (root.find("gameService") == root.end() && root.find("socialSession") == root.end())
+            return "has neither \"gameService\" nor \"socialSession\"";
+        std::string fault = ReadSocialSession(root, scripted);
+        if (!fault.empty())
+            return fault;
         auto service = root.find("gameService");
         if (service == root.end())
-            return "has no \"gameService\"";
+            return "";
         if (!service->is_object())
             return "field \"gameService\" is not an object";
-        std::string fault;
+        scripted.hasGameService = true;
         auto signedIn = service->find("signedIn");
         if (signedIn != service->end())
         {
@@ -167,7 +206,7 @@ namespace ServicePlugins
         else
         {
             const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-            fault = root.is_discarded() ? "is not valid JSON" : ReadGameService(root, scripted);
+            fault = root.is_discarded() ? "is not valid JSON" : ReadState(root, scripted);
         }
         if (!fault.empty())
         {
@@ -176,14 +215,23 @@ namespace ServicePlugins
         }
         std::lock_guard<std::mutex> lock(StateMutex());
         State& state = GetState();
-        state.gameServiceAuthenticated = scripted.signedIn;
-        state.gameServiceSignsIn = !scripted.signedIn;
-        state.gameServiceRefusals = scripted.signedIn ? 0 : static_cast<int>(scripted.refusedSignIns);
-        state.alias = scripted.alias;
-        state.playerId = scripted.playerId;
-        state.leaderboards = std::move(scripted.leaderboards);
-        state.friends = std::move(scripted.friends);
-        state.scores = std::move(scripted.scores);
+        if (scripted.hasGameService)
+        {
+            state.gameServiceAuthenticated = scripted.signedIn;
+            state.gameServiceSignsIn = !scripted.signedIn;
+            state.gameServiceRefusals = scripted.signedIn ? 0 : static_cast<int>(scripted.refusedSignIns);
+            state.alias = scripted.alias;
+            state.playerId = scripted.playerId;
+            state.leaderboards = std::move(scripted.leaderboards);
+            state.friends = std::move(scripted.friends);
+            state.scores = std::move(scripted.scores);
+        }
+        if (scripted.hasSocialSession)
+        {
+            state.socialLoggedIn = true;
+            state.accessToken = scripted.accessToken;
+            state.permissionsJson = scripted.permissionsJson;
+        }
         return true;
     }
 

@@ -400,44 +400,6 @@ namespace ServicePlugins
     }
 }
 
-namespace ServicePlugins
-{
-    namespace
-    {
-        // With ORVEL_SERVICE_STATE naming a file, the states it lists are scripted as the library
-        // loads, so that a player run meets the services as a test would script them. One state a
-        // line, its words separated by spaces; unknown or short lines are skipped:
-        //     game-service <alias> <player id>
-        //     leaderboard <identifier> <title>
-        //     social-session <access token> <permissions as a JSON list without spaces>
-        struct StateFromEnvironment
-        {
-            StateFromEnvironment()
-            {
-                const char* path = std::getenv("ORVEL_SERVICE_STATE");
-                FILE* file = path != nullptr && path[0] != '\0' ? std::fopen(path, "r") : nullptr;
-                if (file == nullptr)
-                    return;
-                char line[512];
-                while (std::fgets(line, sizeof(line), file) != nullptr)
-                {
-                    char kind[64], first[200], second[200];
-                    if (std::sscanf(line, "%63s %199s %199s", kind, first, second) != 3)
-                        continue;
-                    if (std::strcmp(kind, "game-service") == 0)
-                        ScriptAuthenticatedGameService(first, second);
-                    else if (std::strcmp(kind, "leaderboard") == 0)
-                        AddLeaderboard(second, first);
-                    else if (std::strcmp(kind, "social-session") == 0)
-                        ScriptSocialSession(first, second);
-                }
-                std::fclose(file);
-            }
-        };
-        const StateFromEnvironment g_StateFromEnvironment;
-    }
-}
-
 void* GetNativePluginFunction(const char* entryPointName)
 {
     if (entryPointName == nullptr)

@@ -218,6 +218,17 @@ TEST_F(ServicePluginsTest, AnAuthenticatedGameServiceAnswersFromMemoryAndWritesT
     std::filesystem::remove_all(home);
 }
 
+TEST_F(ServicePluginsTest, AStateFileOpensTheSocialSessionAloneLeavingTheGameServiceAsItWas)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(ServicePlugins::LoadScriptedState(folder.Write("state.json",
+        R"({ "socialSession": { "accessToken": "run-token", "permissions": [ "publish_actions", "email" ] } })")));
+    EXPECT_EQ(_facebookIsLoggedIn(), 1);
+    EXPECT_EQ(Take(_facebookGetFacebookAccessToken()), "run-token");
+    EXPECT_EQ(Take(_facebookGetSessionPermissions()), R"(["publish_actions","email"])");
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0) << "a file without a game service signs nobody in";
+}
+
 TEST_F(ServicePluginsTest, AStateFileSignsInThePlayerWithFriendsAndTheirScores)
 {
     TemporaryFolder folder;
@@ -291,7 +302,10 @@ TEST_F(ServicePluginsTest, AFaultyStateFileGivesOneErrorAndLeavesTheServicesUnre
     const struct { const char* name; const char* text; const char* fault; } cases[] = {
         {"truncated", R"({ "gameService": { "alias": "Me", )", "is not valid JSON"},
         {"list", "[1, 2]", "is not a JSON object"},
-        {"no service", R"({ "social": {} })", "has no \"gameService\""},
+        {"no service", R"({ "social": {} })", "has neither \"gameService\" nor \"socialSession\""},
+        {"session without token", R"({ "socialSession": { "permissions": [] } })", "has no \"socialSession.accessToken\""},
+        {"permission not a text", R"({ "socialSession": { "accessToken": "t", "permissions": [ 1 ] } })",
+            "\"socialSession.permissions\" holds something other than a text"},
         {"no identifier", R"({ "gameService": { "alias": "Me" } })", "has no \"gameService.playerId\""},
         {"number alias", R"({ "gameService": { "alias": 7, "playerId": "G:1" } })", "\"gameService.alias\" is not a text"},
         {"negative refusals", R"({ "gameService": { "signedIn": false, "refusedSignIns": -1, "alias": "Me", "playerId": "G:1" } })",
