@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 // The engine's message queue sits above this library.
@@ -199,6 +200,9 @@ namespace ServicePlugins
 
     void Record(const char* name, std::initializer_list<Argument> arguments)
     {
+        // Every entry point records its call first: the state file is in place before any answer.
+        static std::once_flag stateFileRead;
+        std::call_once(stateFileRead, &LoadScriptedStateOfEnvironment);
         if (!g_JournalEnabled.load(std::memory_order_relaxed))
             return;
         std::string line = name;

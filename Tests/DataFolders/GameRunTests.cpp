@@ -40,16 +40,13 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/DataFolders/BagRunLevel.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 #if defined(ORVEL_GAME_PROBES)
 namespace
 {
-    struct Rgb { int r, g, b; };
-    // Grocery types 1 to 4, the bag's back, the belt.
-    constexpr Rgb kTypeColours[5] = { { 0, 0, 0 }, { 230, 40, 40 }, { 40, 200, 60 }, { 40, 80, 230 }, { 230, 210, 40 } };
-    constexpr Rgb kBagBack = { 90, 90, 90 };
-    constexpr Rgb kBelt = { 120, 70, 30 };
+    using namespace BagRunData;
 
     // Texture times vertex colour, alpha blended, in the transparent queue.
     const char* const kSpriteShader =
@@ -73,92 +70,6 @@ namespace
         return out.str();
     }
 
-    std::string ColourShader(const Rgb& c)
-    {
-        std::ostringstream out;
-        out << "Shader \"Test/Flat\" { SubShader { Pass { Color (" << c.r / 255.0 << "," << c.g / 255.0 << "," << c.b / 255.0
-            << ",1) } } }";
-        return out.str();
-    }
-
-    nlohmann::json Ref(const std::string& path) { return { { "ref", path } }; }
-
-    nlohmann::json Transform(double x, double y, double z, nlohmann::json scale = { 1, 1, 1 })
-    {
-        return { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, z } }, { "m_LocalScale", scale } } } };
-    }
-
-    nlohmann::json Box(double sx, double sy, double sz, bool trigger = false)
-    {
-        return { { "class", "BoxCollider" }, { "fields", { { "m_Size", { sx, sy, sz } }, { "m_IsTrigger", trigger } } } };
-    }
-
-    // A visible cube of a colour's material.
-    nlohmann::json Cube(const std::string& path, const std::string& colour, double x, double y, double z, nlohmann::json scale)
-    {
-        return { { "path", path },
-            { "components",
-                { Transform(x, y, z, std::move(scale)),
-                    { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref("Meshes/Cube") } } } },
-                    { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { Ref("Materials/" + colour) } } } } } } } };
-    }
-
-    // The parts of a unit-box grocery below its root: its bounds box, its model, and its grid and
-    // physics colliders on tagged children.
-    nlohmann::json GroceryParts(const std::string& root, int type)
-    {
-        const std::string at = root.empty() ? "" : root + "/";
-        return { { { "path", at + "Box" }, { "components", { { { "script", "BoundsGizmo" } } } } },
-            Cube(at + "Model", "Type" + std::to_string(type), 0, 0, 0, { 0.9, 0.9, 0.9 }),
-            { { "path", at + "GridCollider" }, { "tag", "GridChild" } },
-            { { "path", at + "GridCollider/Cell" }, { "components", { Transform(0, 0, 0), Box(0.98, 0.98, 1) } } },
-            { { "path", at + "PhysicsCollider" }, { "tag", "PhysicsChild" }, { "active", false } },
-            { { "path", at + "PhysicsCollider/Cell" }, { "components", { Transform(0, 0, 0), Box(0.98, 0.98, 1) } } } };
-    }
-
-    nlohmann::json GroceryComponents(int type, double x, double y)
-    {
-        return { Transform(x, y, 0), { { "script", "QOB_Fragility" } },
-            { { "script", "QOB_Grocery" }, { "fields", { { "record", { { "groceryType", type } } } } } } };
-    }
-
-    // A grocery standing in the scene with its pivot cell at (column, row) of the bag.
-    void AddGrocery(nlohmann::json& objects, const std::string& path, int type, int column, int row)
-    {
-        objects.push_back({ { "path", path }, { "tag", "Grocery" }, { "components", GroceryComponents(type, column + 0.5, row + 0.5) } });
-        for (nlohmann::json& part : GroceryParts(path, type))
-            objects.push_back(std::move(part));
-    }
-
-    nlohmann::json GroceryPrefab(int type)
-    {
-        return { { "path", "Prefabs/Type" + std::to_string(type) }, { "tag", "Grocery" }, { "components", GroceryComponents(type, 0, 0) },
-            { "gameObjects", GroceryParts("", type) } };
-    }
-
-    nlohmann::json MainCamera()
-    {
-        return { { "path", "Main Camera" }, { "tag", "MainCamera" },
-            { "components",
-                { Transform(4, 8, -10),
-                    { { "class", "Camera" },
-                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
-                                        { "orthographic", true }, { "orthographic size", 9.0 }, { "far clip plane", 100.0 } } } } } } };
-    }
-
-    // The bag: its grid, tilt, walls and floor, and its grey back.
-    void AddBag(nlohmann::json& objects)
-    {
-        objects.push_back({ { "path", "Bag" }, { "tag", "Bag" },
-            { "components", { Transform(0, 0, 0), { { "script", "BagController" } }, { { "script", "TiltGravity" } } } } });
-        objects.push_back({ { "path", "Bag/Interior" },
-            { "components", { Transform(0, 0, 0), { { "script", "BagGrid" }, { "fields", { { "width", 8 }, { "height", 12 }, { "extraRows", 2 } } } } } } });
-        objects.push_back({ { "path", "Bag/Floor" }, { "components", { Transform(4, -0.5, 0), Box(10, 1, 4) } } });
-        objects.push_back({ { "path", "Bag/LeftWall" }, { "components", { Transform(-0.5, 6, 0), Box(1, 16, 4) } } });
-        objects.push_back({ { "path", "Bag/RightWall" }, { "components", { Transform(8.5, 6, 0), Box(1, 16, 4) } } });
-        objects.push_back(Cube("Bag/Back", "BagBack", 4, 6, 1.5, { 8, 12, 0.2 }));
-    }
-
     // Tags, layers, the engine API and the game with its probes, and the game root's two
     // library prefabs (with the touch dragging's prefab) in the resources.
     nlohmann::json RunScene(nlohmann::json level, nlohmann::json assets)
@@ -166,11 +77,7 @@ namespace
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
             "Assembly-GameProbes.dll" };
-        scene["managers"]["TagManager"] = { { "tags", { "Grocery", "PhysicsChild", "GridChild", "Bag", "Shadow", "SceneAnchor", "Belt",
-                                                          "LevelSetup", "RandomEvents" } },
-            { "User Layer 8", "Belt" }, { "User Layer 9", "Play" }, { "User Layer 10", "Tossed" }, { "User Layer 11", "Badge" },
-            { "User Layer 12", "Pickable" } };
-        scene["managers"]["TimeManager"] = { { "Fixed Timestep", 1.0 / 60.0 } };
+        AddBagWorldManagers(scene);
         level["assets"] = std::move(assets);
         scene["levels"] = nlohmann::json::array({ std::move(level) });
         scene["resources"]["prefabs"] = {
@@ -185,20 +92,6 @@ namespace
             { "idiom", "phone" }, { "languages", { "en" } },
             { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
         return scene;
-    }
-
-    nlohmann::json Materials(int types)
-    {
-        nlohmann::json assets = { { { "path", "Meshes/Cube" }, { "class", "Mesh" }, { "primitive", "Cube.fbx" } } };
-        auto colour = [&](const std::string& name, const Rgb& c) {
-            assets.push_back({ { "path", "Shaders/" + name }, { "class", "Shader" }, { "fields", { { "m_Script", ColourShader(c) } } } });
-            assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" }, { "fields", { { "m_Shader", Ref("Shaders/" + name) } } } });
-        };
-        for (int type = 1; type <= types; ++type)
-            colour("Type" + std::to_string(type), kTypeColours[type]);
-        colour("BagBack", kBagBack);
-        colour("Belt", kBelt);
-        return assets;
     }
 
     nlohmann::json Mode(double playSeconds, nlohmann::json tuning)
@@ -602,36 +495,15 @@ namespace
             { { "path", "Trace" }, { "components", { { { "script", "LevelRecordTrace" } } } } },
             { { "path", "UI" }, { "components", { { { "script", "UIManager" } } } } }, camera };
         AddBag(objects);
-        objects.push_back({ { "path", "Belt" }, { "tag", "Belt" },
-            { "components",
-                { Transform(4, 15, 0), Box(26, 1, 2),
-                    { { "script", "ConveyorBelt" },
-                        { "fields", { { "endTrigger", { { "ref", "Belt/End" }, { "component", "BoxCollider" } } } } } },
-                    { { "script", "GrocerySpawner" } } } } });
-        objects.push_back(Cube("Belt/Surface", "Belt", 0, -0.5, 0.6, { 26, 1, 0.2 }));
-        objects.push_back({ { "path", "Belt/End" }, { "components", { Transform(12.5, 0.5, 0), Box(1.5, 1, 2, true) } } });
-        objects.push_back({ { "path", "RandomEvents" }, { "tag", "RandomEvents" },
-            { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { Ref("Delivery") } } } } } } } });
-        objects.push_back({ { "path", "Delivery" },
-            { "components",
-                { { { "script", "RandomEventTrigger" },
-                    { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3") } } } } } } } });
         const int types = modeB ? 4 : 3;
+        AddBeltAndDelivery(objects, types);
         if (modeB)
         {
-            objects.back()["components"][0]["fields"]["items"].push_back(Ref("Prefabs/Type4"));
             objects.push_back({ { "path", "BagLimit" },
                 { "components", { { { "script", "LevelEventRule" }, { "fields", { { "maxBags", 3 }, { "kind", 1 }, { "triggerAction", 3 } } } } } } });
         }
-        objects.push_back({ { "path", "Mode" },
-            { "components",
-                { Transform(0, 0, 0),
-                    { { "script", "TuningData" },
-                        { "fields", { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 1000.0 }, { "beltMaxSpeed", 0.0 } } } },
-                    { { "script", "GameModeD" }, { "fields", { { "bagFinishDelay", 1.5 } } } }, { { "script", "LevelGoalH" } } } } });
-        objects.push_back({ { "path", "LevelSetup" }, { "tag", "LevelSetup" },
-            { "components", { { { "script", "HudMeter" }, { "fields", { { "threshold1", 30 }, { "threshold2", 100 }, { "threshold3", 1000 } } } },
-                                { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudMeter" } } } } } } } } });
+        for (nlohmann::json& part : ModeDAisle(30, 100, 1000))
+            objects.push_back(std::move(part));
         nlohmann::json prefabs = nlohmann::json::array();
         if (variant == Runner::TimeUp)
         {
@@ -646,11 +518,7 @@ namespace
             mode["fields"] = { { "bagFinishDelay", 0.2 }, { "bagFillThreshold", 1.0 }, { "ruleObjects", { Ref("BagLimit") } } };
         }
         for (int type = 1; type <= types; ++type)
-        {
-            nlohmann::json prefab = GroceryPrefab(type);
-            prefab["components"][2]["fields"]["record"]["reservedValue"] = 10;
-            prefabs.push_back(std::move(prefab));
-        }
+            prefabs.push_back(ScoredGroceryPrefab(type));
         nlohmann::json level = { { "name", "Levels/Aisle.level" }, { "gameObjects", objects }, { "prefabs", prefabs } };
         nlohmann::json assets = Materials(4);
         auto colour = [&](const std::string& name, const Rgb& c) {

@@ -1,14 +1,14 @@
 // A new user's whole way into a level and through it: the data-folder builder writes the menu
-// scene of the menu runs and, as its level 1, a mode-D aisle whose screens (intro, in-game
+// scene of the menu runs and, as its level 1, a mode-D aisle over the bag world (the bag, the still
+// belt with one grocery laid on it, a meter of 5, 10 and 900 points) whose screens (intro, in-game
 // overlay, pause and results, made from the UI library's prefabs) each carry a marker card of
-// their own colour. The aisle's clock counts up against thresholds of 1, 2 and 10 seconds, and a
-// four-second time limit that fails nothing ends play. orvel-player plays it headless with an
-// input script only: Play, the pack-list mode button, the centred pack, the grid's first tile,
-// the intro's play, the overlay's pause button and the pause screen's resume, after which the
-// limit ends the level and the results count up, then the results' next, which opens level 2's
-// intro. The flow's state trace, the level's trace (the results' stars and the texts they show)
-// and captures of the intro, the level, the pause screen and the results are checked; a second
-// run gives the same traces.
+// their own colour. orvel-player plays it headless with an input script only: Play, the pack-list
+// mode button, the centred pack, the grid's first tile, the intro's play, the overlay's pause
+// button and the pause screen's resume, then one drag of the grocery from the belt into the bag,
+// which meets the goal: the bag finishes, the results count up, light the stars and enable the
+// buttons, and the results' next opens level 2's intro. The flow's state trace, the level's trace
+// (the results' stars and the texts they show) and captures of the intro, the level, the pause
+// screen and the results are checked; a second run gives the same traces.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -22,6 +22,7 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/DataFolders/BagRunLevel.h"
 #include "Tests/DataFolders/MenuRunScene.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
@@ -35,9 +36,11 @@ namespace
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     constexpr Rgb kResultsCard = { 240, 130, 30 };
 
-    // The aisle's camera shows 30 × 20 units (16 pixels a unit), so a screen parked 30 units to the
-    // left is out of view.
+    // The aisle's camera looks at (4, 8), the middle of the bag and the belt, and shows 30 × 20
+    // units (16 pixels a unit); a screen parked 30 units to the left is out of view. The screens'
+    // parts are placed around that middle.
     constexpr float kAisleHalfHeight = 10.0f;
+    constexpr float kMidX = 4.0f, kMidY = 8.0f;
 
     // A label of a screen prefab, given by its path under the prefab; it takes the input router's
     // label font.
@@ -70,10 +73,26 @@ namespace
         return d;
     }
 
+    // The sprite assets with the sprite shader in the transparent queue: the level's screens draw
+    // after the bag world's opaque cubes and over them, as they do not write depth.
+    nlohmann::json OverOpaque(nlohmann::json assets)
+    {
+        for (nlohmann::json& asset : assets)
+            if (asset["path"] == "Shaders/Sprite")
+            {
+                std::string source = asset["fields"]["m_Script"];
+                const std::string pass = "SubShader { Pass {";
+                source.replace(source.find(pass), pass.size(), "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass {");
+                asset["fields"]["m_Script"] = source;
+            }
+        return assets;
+    }
+
     // The menu run's resources with the level screens, the bag and the label font added.
     nlohmann::json AisleResources()
     {
         nlohmann::json resources = Resources();
+        resources["assets"] = OverOpaque(resources["assets"]);
         resources["assets"].push_back(
             { { "path", "Fonts/Digits" }, { "class", "TextAsset" }, { "name", "Digits" }, { "fields", { { "m_Script", DigitFont() } } } });
         nlohmann::json& prefabs = resources["prefabs"];
@@ -82,9 +101,10 @@ namespace
             if (prefab["path"] == "GameLibraries/Libraries")
             {
                 prefab["components"][1]["fields"]["bagPrefab"] = { { "ref", "Props/Bag" } };
+                prefab["components"][1]["fields"]["draggingPrefab"] = { { "ref", "GameLibraries/Dragging" } };
                 prefab["components"][2]["fields"] = { { "introScreenPrefab", { { "ref", "Screens/Intro" } } },
                     { "resultsScreenPrefab", { { "ref", "Screens/Results" } } }, { "pauseScreenPrefab", { { "ref", "Screens/Pause" } } },
-                    { "overlayPrefab", { { "ref", "Screens/Overlay" } } }, { "clockViewPrefab", { { "ref", "Screens/ClockView" } } } };
+                    { "overlayPrefab", { { "ref", "Screens/Overlay" } } }, { "meterViewPrefab", { { "ref", "Screens/MeterView" } } } };
             }
             if (prefab["path"] == "GameLibraries/Input")
                 prefab["components"][0]["fields"] = { { "labelFont", { { "ref", "Fonts/Digits" } } },
@@ -92,58 +112,61 @@ namespace
         }
         prefabs.push_back(Screen("Screens/Intro", "LevelIntroScreen",
             { { "playButton", Child("Screens/Intro", "Play", "UIPushButton") }, { "backButton", Child("Screens/Intro", "Back", "UIPushButton") } },
-            { Card("Card", 0, 6, 0, 8, 3, kIntroCard), Button("Play", 8, -6, {}, 5, 3), Button("Back", -8, -6, {}, 5, 3) }));
+            { Card("Card", kMidX, kMidY + 6, 0, 8, 3, kIntroCard), Button("Play", kMidX + 8, kMidY - 6, {}, 5, 3),
+                Button("Back", kMidX - 8, kMidY - 6, {}, 5, 3) }));
         prefabs.push_back(Screen("Screens/Overlay", "InGameOverlay",
             { { "pauseButton", Child("Screens/Overlay", "Pause", "UIPushButton") },
                 { "restartButton", Child("Screens/Overlay", "Restart", "UIPushButton") },
                 { "hudAnchor", { { "ref", "Screens/Overlay/Hud" }, { "component", "Transform" } } } },
-            { Card("Card", -11, 7, 0, 4, 2, kOverlayCard), Button("Pause", 11, 7, {}, 4, 3), Button("Restart", 11, 2, {}, 4, 3),
-                { { "path", "Hud" }, { "components", { Transform(0, 8) } } } }));
+            { Card("Card", kMidX - 11, kMidY + 7, 0, 4, 2, kOverlayCard), Button("Pause", kMidX - 11, kMidY + 2, {}, 4, 3),
+                Button("Restart", kMidX - 11, kMidY - 3, {}, 4, 3),
+                { { "path", "Hud" }, { "components", { Transform(kMidX, kMidY + 8) } } } }));
         prefabs.push_back(Screen("Screens/Pause", "GameOverScreen",
             { { "resumeButton", Child("Screens/Pause", "Resume", "UIPushButton") }, { "backButton", Child("Screens/Pause", "Back", "UIPushButton") } },
-            { Card("Card", 0, -2, 0, 8, 3, kPauseCard), Button("Resume", 0, 4, {}, 5, 3), Button("Back", -9, 4, {}, 4, 3) }));
+            { Card("Card", kMidX, kMidY - 2, 0, 8, 3, kPauseCard), Button("Resume", kMidX, kMidY + 4, {}, 5, 3),
+                Button("Back", kMidX - 9, kMidY + 4, {}, 4, 3) }));
         nlohmann::json results = Screen("Screens/Results", "ResultsScreen",
             { { "backButton", Child("Screens/Results", "Back", "UIPushButton") }, { "retryButton", Child("Screens/Results", "Retry", "UIPushButton") },
                 { "nextButton", Child("Screens/Results", "Next", "UIPushButton") },
-                { "clockResultPrefab", { { "ref", "Screens/ClockResult" } } },
+                { "meterResultPrefab", { { "ref", "Screens/MeterResult" } } },
                 { "resultAnchor", { { "ref", "Screens/Results/Result" }, { "component", "Transform" } } },
                 { "stars", { { { "ref", "Screens/Results/Star1" }, { "component", "Transform" } },
                                { { "ref", "Screens/Results/Star2" }, { "component", "Transform" } },
                                { { "ref", "Screens/Results/Star3" }, { "component", "Transform" } } } },
                 { "thresholdTexts", { Child("Screens/Results", "Threshold1", "SpriteText"), Child("Screens/Results", "Threshold2", "SpriteText"),
                                         Child("Screens/Results", "Threshold3", "SpriteText") } } },
-            { Card("Card", 0, 2, 0, 8, 3, kResultsCard), Button("Back", -9, -7, {}, 4, 2.5f), Button("Retry", 0, -7, {}, 4, 2.5f),
-                Button("Next", 9, -7, {}, 4, 2.5f), { { "path", "Result" }, { "components", { Transform(-10, 6) } } },
-                { { "path", "Star1" }, { "components", { Transform(-4, -3) } } }, { { "path", "Star2" }, { "components", { Transform(0, -3) } } },
-                { { "path", "Star3" }, { "components", { Transform(4, -3) } } }, Text("Threshold1", -4, -4), Text("Threshold2", 0, -4),
-                Text("Threshold3", 4, -4) });
+            { Card("Card", kMidX, kMidY + 2, 0, 8, 3, kResultsCard), Button("Back", kMidX - 9, kMidY - 7, {}, 4, 2.5f),
+                Button("Retry", kMidX, kMidY - 7, {}, 4, 2.5f), Button("Next", kMidX + 9, kMidY - 7, {}, 4, 2.5f),
+                { { "path", "Result" }, { "components", { Transform(kMidX - 10, kMidY + 6) } } },
+                { { "path", "Star1" }, { "components", { Transform(kMidX - 4, kMidY - 3) } } },
+                { { "path", "Star2" }, { "components", { Transform(kMidX, kMidY - 3) } } },
+                { { "path", "Star3" }, { "components", { Transform(kMidX + 4, kMidY - 3) } } }, Text("Threshold1", kMidX - 4, kMidY - 4),
+                Text("Threshold2", kMidX, kMidY - 4), Text("Threshold3", kMidX + 4, kMidY - 4) });
         prefabs.push_back(results);
-        prefabs.push_back({ { "path", "Screens/ClockView" } });
-        prefabs.push_back({ { "path", "Screens/ClockResult" }, { "gameObjects", { Text("ScoreText", 0, 0) } } });
+        prefabs.push_back({ { "path", "Screens/MeterView" } });
+        prefabs.push_back({ { "path", "Screens/MeterResult" }, { "gameObjects", { Text("ScoreText", 0, 0) } } });
+        prefabs.push_back({ { "path", "GameLibraries/Dragging" }, { "components", { { { "script", "DragController" } } } } });
         prefabs.push_back(nlohmann::json::parse(R"({ "path": "Props/Bag", "components": [ { "script": "BagController" }, { "script": "TiltGravity" } ],
             "gameObjects": [ { "path": "Interior", "components": [ { "script": "BagGrid", "fields": { "width": 8, "height": 12 } } ] } ] })"));
         return resources;
     }
 
-    // Level 1 of every pack: a mode D with its level set-up (a clock of 1/2/10 seconds, more time
-    // being better), a four-second time limit whose end finishes the bag without failing, the
-    // delivery, and the trace.
+    // Level 1 of every pack: the bag world's mode-D aisle with one grocery on the belt, worth ten
+    // points in the bag, against a meter of 5, 10 and 900 points; and the trace.
     nlohmann::json Aisle()
     {
-        nlohmann::json objects = { Camera(kLevelBackground, kAisleHalfHeight, -30.0f),
-            { { "path", "Trace" }, { "components", { { { "script", "PlayRunTrace" } } } } } };
-        for (const char* part : { R"({ "path": "Mode", "components": [ { "script": "GameModeD",
-                                        "fields": { "ruleObjects": [ { "ref": "TimeLimit" } ] } } ] })",
-                 R"({ "path": "LevelSetup", "components": [
-                        { "script": "HudStars", "fields": { "threshold1": 1, "threshold2": 2, "threshold3": 10, "starDelay": 0.2 } },
-                        { "script": "LevelSetup", "fields": { "objective": { "ref": "LevelSetup", "script": "HudStars" } } } ] })",
-                 R"({ "path": "TimeLimit", "components": [ { "script": "HintRule",
-                        "fields": { "timeLimit": 4.0, "kind": 0, "triggerAction": 2 } } ] })",
-                 R"({ "path": "RandomEvents", "components": [ { "script": "RandomEventSet",
-                        "fields": { "triggerObjects": [ { "ref": "Delivery" } ] } } ] })",
-                 R"({ "path": "Delivery", "components": [ { "script": "RandomEventTrigger" } ] })" })
-            objects.push_back(nlohmann::json::parse(part));
-        return { { "name", "Levels/Level1.level" }, { "gameObjects", objects }, { "assets", SpriteAssets() } };
+        nlohmann::json camera = Camera(kLevelBackground, kAisleHalfHeight, -30.0f);
+        camera["components"][0] = Transform(kMidX, kMidY, -30.0f);
+        nlohmann::json objects = { camera, { { "path", "Trace" }, { "components", { { { "script", "PlayRunTrace" } } } } } };
+        BagRunData::AddBag(objects);
+        BagRunData::AddBeltAndDelivery(objects, 1);
+        for (nlohmann::json& part : BagRunData::ModeDAisle(5, 10, 900))
+            objects.push_back(std::move(part));
+        nlohmann::json assets = OverOpaque(SpriteAssets());
+        for (nlohmann::json& asset : BagRunData::Materials(1))
+            assets.push_back(std::move(asset));
+        return { { "name", "Levels/Level1.level" }, { "gameObjects", objects }, { "prefabs", { BagRunData::ScoredGroceryPrefab(1) } },
+            { "assets", assets } };
     }
 
     nlohmann::json PlayRunScene()
@@ -151,22 +174,26 @@ namespace
         nlohmann::json scene = MenuRunScene();
         scene["levels"] = { MenuLevel(), Aisle() };
         scene["resources"] = AisleResources();
+        BagRunData::AddBagWorldManagers(scene);
         return scene;
     }
 
     // Taps at points of the view from its top left; in the aisle a unit is 16 pixels and the
-    // view's centre is the world's origin.
+    // view's centre is (4, 8). The drag takes the grocery from its belt slot at (15, 15.5) over
+    // the bag and lets it go low in the bag's left column.
     const char* const kInput =
         "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"      // Play
         "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"        // the pack-list mode button
         "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"      // the centred pack
         "5.5 touch d began 150 120\n5.6 touch d ended 150 120\n"      // the grid's first tile
-        "9.0 touch e began 368 256\n9.1 touch e ended 368 256\n"      // the intro's play
-        "10.5 touch f began 416 48\n10.6 touch f ended 416 48\n"      // the overlay's pause button
-        "12.0 touch g began 240 96\n12.1 touch g ended 240 96\n"      // the pause screen's resume
-        "18.5 touch h began 384 272\n18.6 touch h ended 384 272\n";   // the results' next
+        "8.0 touch e began 368 256\n8.1 touch e ended 368 256\n"      // the intro's play
+        "9.5 touch f began 64 128\n9.6 touch f ended 64 128\n"        // the overlay's pause button
+        "11.0 touch g began 240 96\n11.1 touch g ended 240 96\n"      // the pause screen's resume
+        "11.5 touch h began 416 40\n11.6 touch h moved 304 128\n11.7 touch h moved 200 224\n"
+        "11.8 touch h moved 200 240\n12.0 touch h ended 200 240\n"    // the grocery into the bag
+        "18.0 touch i began 384 272\n18.1 touch i ended 384 272\n";   // the results' next
 
-    constexpr int kFrames = 660;
+    constexpr int kFrames = 580;
 
     // Where each screen's card shows, in pixels from the view's top left.
     struct CardSpot { const char* name; int x, y; Rgb card; };
@@ -175,8 +202,16 @@ namespace
 
     // The capture frames (30 a second) and the cards each must show; the others must not show.
     struct Shot { const char* name; int frame; std::vector<std::string> shown; };
-    const Shot kShots[] = { { "intro", 230, { "intro" } }, { "level", 300, { "overlay" } }, { "pause", 345, { "pause", "overlay" } },
-        { "results", 540, { "results" } } };
+    const Shot kShots[] = { { "intro", 220, { "intro" } }, { "level", 270, { "overlay" } }, { "pause", 315, { "pause", "overlay" } },
+        { "bagged", 375, { "overlay" } }, { "results", 530, { "results" } } };
+
+    int FrameOf(const std::string& shot)
+    {
+        for (const Shot& s : kShots)
+            if (shot == s.name)
+                return s.frame;
+        return -1;
+    }
 
     std::string CaptureFrames()
     {
@@ -222,7 +257,7 @@ namespace
             "playing, overlay on",
             "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:04, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 110, new best True, score 510, thresholds 5|10|900, record wins 1 stars 2",
             "intro of level 2 up, play on",
         };
         ASSERT_EQ(first.steps.size(), std::size(expected)) << first.printed;
@@ -235,8 +270,8 @@ namespace
             at.push_back(std::atoi(first.steps[i].c_str() + cut + 10));
         }
         // Each capture falls while its screen is the one in front.
-        const int from[] = { at[0], at[1], at[2], at[4] };
-        const int until[] = { at[1], at[2], at[3], at[5] };
+        const int from[] = { at[0], at[1], at[2], at[3], at[4] };
+        const int until[] = { at[1], at[2], at[3], at[4], at[5] };
         for (std::size_t i = 0; i < std::size(kShots); ++i)
         {
             EXPECT_LT(from[i], kShots[i].frame) << kShots[i].name << "\n" << first.printed;
@@ -258,6 +293,22 @@ namespace
                                          << int(p[2]);
             }
         }
+
+        // The grocery lies on its belt slot until the drag, which leaves the slot empty and the
+        // grocery low in the bag's left column.
+        auto grocery = [&](const char* shot, int x, int y) {
+            PngCapture capture;
+            const std::string file = first.captures + "/frame" + std::to_string(FrameOf(shot)) + ".png";
+            EXPECT_TRUE(DecodePngCapture(file, capture)) << file;
+            if (capture.width != 480 || capture.height != 320)
+                return false;
+            const unsigned char* p = capture.At(x, y);
+            const BagRunData::Rgb c = BagRunData::kTypeColours[1];
+            return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3;
+        };
+        EXPECT_TRUE(grocery("level", 416, 40)) << "the grocery on the belt";
+        EXPECT_FALSE(grocery("bagged", 416, 40)) << "the belt slot after the drag";
+        EXPECT_TRUE(grocery("bagged", 200, 280)) << "the grocery in the bag";
 
         const PlayRunResult second = Play(work, bundle, "b");
         EXPECT_EQ(second.states, first.states) << "a second run gives the same trace\n" << second.printed;

@@ -292,7 +292,7 @@ namespace GameTests
             card.firstMark.localScale = Vector3.zero;
             card.secondMark.localScale = Vector3.zero;
             List<string> trace = new List<string>();
-            card.StartCoroutine(Timed(card.AnimateChallenges(new LevelInfo { bonus1 = b1, bonus2 = b2 },
+            card.StartCoroutine(Timed(card.RevealRoutine(new LevelInfo { bonus1 = b1, bonus2 = b2 },
                 new LevelInfo { bonus1 = a1, bonus2 = a2 }), trace, card));
             FramesUntil(() => trace.Count > 0 && trace[trace.Count - 1].StartsWith("done"), 400);
             CollectionAssert.AreEqual(steps, trace);

@@ -167,7 +167,7 @@ public class GroceryCard : MonoBehaviour
 
     // The marks this play earned, each with a second's pause: the first mark (then the second
     // challenge's reveal when it was still locked), the second's reveal when needed, its mark.
-    public IEnumerator AnimateChallenges(LevelInfo before, LevelInfo after)
+    public IEnumerator RevealRoutine(LevelInfo before, LevelInfo after)
     {
         bool firstBefore = before != null && before.bonus1, secondBefore = before != null && before.bonus2;
         bool firstAfter = after != null && after.bonus1, secondAfter = after != null && after.bonus2;

@@ -182,7 +182,7 @@ public class LevelIntroScreen : MonoBehaviour
         GameFlow.ButtonsEnabled = false;
         ScreenController screens = GameRoot.get_ScreenController();
         if (screens != null)
-            screens.StartCoroutine(screens.ClearMenuDimmer(0.5f));
+            StartCoroutine(screens.ClearMenuDimmer(0.5f));
         foreach (SpriteRoot sprite in GetComponentsInChildren<SpriteRoot>())
         {
             Color c = sprite.Color;

@@ -347,7 +347,7 @@ public class ResultsScreen : MonoBehaviour
         backdropColour = WonBackdrop;
         ScreenController screens = GameRoot.get_ScreenController();
         if (screens != null)
-            screens.StartCoroutine(screens.FadeMenuDimmerTo(0.5f, backdropColour));
+            StartCoroutine(screens.FadeMenuDimmerTo(0.5f, backdropColour));
         FlashLights();
         if (widget == null)
         {
@@ -370,7 +370,7 @@ public class ResultsScreen : MonoBehaviour
             yield return new WaitForSeconds(0.5f);
         }
         if (challengeCards != null)
-            yield return StartCoroutine(challengeCards.AnimateChallenges(previousRecord, currentRecord));
+            yield return StartCoroutine(challengeCards.RevealRoutine(previousRecord, currentRecord));
         EnableButtons();
     }
 
@@ -413,7 +413,7 @@ public class ResultsScreen : MonoBehaviour
         backdropColour = LostBackdrop;
         ScreenController screens = GameRoot.get_ScreenController();
         if (screens != null)
-            screens.StartCoroutine(screens.FadeMenuDimmerTo(0.5f, backdropColour));
+            StartCoroutine(screens.FadeMenuDimmerTo(0.5f, backdropColour));
         LevelScreens.PlayLevelSound(FailureSound);
         GameRule rule = mode != null ? mode.failedRule : null;
         if (rule != null)
