@@ -1,7 +1,7 @@
 // The game-service plug-in. Unreachable, the service is unavailable and nobody is signed in:
 // queries answer false or null and every request answers with its failure message. Scripted as
-// authenticated, it answers from memory: the player's alias and identifier, the leaderboards,
-// the scores and achievements reported since, and a profile photo it writes as a PNG file into
+// authenticated, it answers from memory: the player's alias and identifier, the friends, the
+// leaderboards, the scripted scores and those reported since, the achievements, and a profile photo it writes as a PNG file into
 // the documents folder under the name the managed records compute (PhotoFileName).
 
 #include "External/Plugins/ServicePluginEntryPoints.h"
@@ -22,6 +22,7 @@ namespace
 {
     const char* const kNotAvailable = "The game service is not available";
     const char* const kNotAuthenticated = "The local player is not authenticated";
+    const char* const kCancelled = "The player cancelled the sign-in";
 
     bool Authenticated()
     {
@@ -36,6 +37,17 @@ namespace
         return text;
     }
 
+    // The alias of the local player or of a friend; empty for a player the service does not know.
+    std::string AliasOf(const State& state, const std::string& playerId)
+    {
+        if (playerId == state.playerId)
+            return state.alias;
+        for (const auto& [id, alias] : state.friends)
+            if (id == playerId)
+                return alias;
+        return "";
+    }
+
     // maxRange: the number of scores in the list the score is ranked in.
     std::string ScoreJson(const State& state, const Score& score, int rank, int maxRange)
     {
@@ -43,23 +55,31 @@ namespace
         std::snprintf(numbers, sizeof(numbers), "\"rank\":%d, \"value\":%" PRId64 ", \"maxRange\":%d", rank, score.value,
             maxRange);
         return "{\"category\":" + JsonString(score.category) + ", \"date\":" + Number(score.date) + ", \"formattedValue\":"
-            + JsonString(std::to_string(score.value)) + ", \"playerId\":" + JsonString(state.playerId) + ", \"context\":"
-            + JsonString(std::to_string(score.context)) + ", " + numbers + ", \"alias\":" + JsonString(state.alias)
-            + ", \"isFriend\":false}";
+            + JsonString(std::to_string(score.value)) + ", \"playerId\":" + JsonString(score.playerId) + ", \"context\":"
+            + JsonString(std::to_string(score.context)) + ", " + numbers + ", \"alias\":" + JsonString(AliasOf(state, score.playerId))
+            + ", \"isFriend\":" + (score.playerId != state.playerId ? "true" : "false") + "}";
     }
 
-    // The local player's scores, best first, of one leaderboard (or of all when null).
-    std::string ScoresJson(const State& state, const char* leaderboardId)
+    // The scores of the local player and the friends, best first, of one leaderboard (or of all
+    // when null or empty), of one player only when `playerId` is given.
+    std::string ScoresJson(const State& state, const char* leaderboardId, const std::string* playerId = nullptr)
     {
         std::vector<Score> scores;
         for (const Score& score : state.scores)
-            if (leaderboardId == nullptr || *leaderboardId == '\0' || score.category == leaderboardId)
+            if ((leaderboardId == nullptr || *leaderboardId == '\0' || score.category == leaderboardId)
+                && (playerId == nullptr || score.playerId == *playerId))
                 scores.push_back(score);
         std::stable_sort(scores.begin(), scores.end(), [](const Score& a, const Score& b) { return a.value > b.value; });
         std::string json = "[";
         for (size_t i = 0; i < scores.size(); ++i)
             json += (i ? ", " : "") + ScoreJson(state, scores[i], static_cast<int>(i) + 1, static_cast<int>(scores.size()));
         return json + "]";
+    }
+
+    std::string PlayerJson(const std::string& playerId, const std::string& alias, bool isFriend)
+    {
+        return "{\"playerId\":" + JsonString(playerId) + ", \"alias\":" + JsonString(alias) + ", \"displayName\":"
+            + JsonString(alias) + ", \"isFriend\":" + (isFriend ? "true" : "false") + "}";
     }
 
     std::string AchievementsJson(const State& state)
@@ -131,12 +151,33 @@ namespace
 extern "C" unsigned char _gameCenterIsGameCenterAvailable()
 {
     Record("_gameCenterIsGameCenterAvailable");
-    return Authenticated() ? 1 : 0;
+    std::lock_guard<std::mutex> lock(StateMutex());
+    return GetState().gameServiceAuthenticated || GetState().gameServiceSignsIn ? 1 : 0;
 }
 
 extern "C" void _gameCenterAuthenticateLocalPlayer()
 {
     Record("_gameCenterAuthenticateLocalPlayer");
+    bool refused = false;
+    {
+        std::lock_guard<std::mutex> lock(StateMutex());
+        State& state = GetState();
+        if (state.gameServiceSignsIn && state.gameServiceRefusals > 0)
+        {
+            --state.gameServiceRefusals;
+            refused = true;
+        }
+        else if (state.gameServiceSignsIn)
+        {
+            state.gameServiceSignsIn = false;
+            state.gameServiceAuthenticated = true;
+        }
+    }
+    if (refused)
+    {
+        Answer(kGameCenterManager, "playerAuthenticationFailed", kCancelled);
+        return;
+    }
     const State state = Snapshot();
     if (state.gameServiceAuthenticated)
         Answer(kGameCenterManager, "playerDidAuthenticate", state.alias);
@@ -173,10 +214,16 @@ extern "C" unsigned char _gameCenterIsUnderage()
 extern "C" void _gameCenterRetrieveFriends(unsigned char loadProfileImages, unsigned char largeProfileImages)
 {
     Record("_gameCenterRetrieveFriends", {Argument::Flag(loadProfileImages), Argument::Flag(largeProfileImages)});
-    if (Authenticated())
-        Answer(kGameCenterManager, "loadPlayerDataDidLoad", "[]");
-    else
+    const State state = Snapshot();
+    if (!state.gameServiceAuthenticated)
+    {
         Answer(kGameCenterManager, "loadPlayerDataDidFail", kNotAuthenticated);
+        return;
+    }
+    std::string json = "[";
+    for (size_t i = 0; i < state.friends.size(); ++i)
+        json += (i ? ", " : "") + PlayerJson(state.friends[i].first, state.friends[i].second, true);
+    Answer(kGameCenterManager, "loadPlayerDataDidLoad", json + "]");
 }
 
 extern "C" void _gameCenterLoadPlayerData(const char* playerIds, unsigned char loadProfileImages, unsigned char largeProfileImages)
@@ -188,15 +235,16 @@ extern "C" void _gameCenterLoadPlayerData(const char* playerIds, unsigned char l
         Answer(kGameCenterManager, "loadPlayerDataDidFail", kNotAuthenticated);
         return;
     }
-    // Only the local player is known to a service with nobody else on it.
+    // Only the local player and the friends are known; other identifiers are left out.
     std::string json = "[";
     bool first = true;
     for (const std::string& id : SplitIds(playerIds))
     {
-        if (id != state.playerId)
+        const bool known = id == state.playerId
+            || std::any_of(state.friends.begin(), state.friends.end(), [&](const auto& friendOf) { return friendOf.first == id; });
+        if (!known)
             continue;
-        json += (first ? "" : ", ") + std::string("{\"playerId\":") + JsonString(id) + ", \"alias\":" + JsonString(state.alias)
-            + ", \"displayName\":" + JsonString(state.alias) + ", \"isFriend\":false}";
+        json += (first ? "" : ", ") + PlayerJson(id, AliasOf(state, id), id != state.playerId);
         first = false;
     }
     Answer(kGameCenterManager, "loadPlayerDataDidLoad", json + "]");
@@ -256,6 +304,7 @@ extern "C" void _gameCenterReportScore(std::int64_t score, std::uint64_t context
         if (authenticated)
         {
             Score reported;
+            reported.playerId = state.playerId;
             reported.category = TextOf(leaderboardId);
             reported.value = score;
             reported.context = context;
@@ -302,8 +351,10 @@ extern "C" void _gameCenterRetrieveScoresForPlayerId(const char* playerId)
     Record("_gameCenterRetrieveScoresForPlayerId", {playerId});
     const State state = Snapshot();
     if (state.gameServiceAuthenticated)
-        Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidLoad",
-            TextOf(playerId) == state.playerId ? ScoresJson(state, nullptr) : "[]");
+    {
+        const std::string player = TextOf(playerId);
+        Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidLoad", ScoresJson(state, nullptr, &player));
+    }
     else
         Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidFail", kNotAuthenticated);
 }
@@ -313,8 +364,10 @@ extern "C" void _gameCenterRetrieveScoresForPlayerIdAndLeaderboard(const char* p
     Record("_gameCenterRetrieveScoresForPlayerIdAndLeaderboard", {playerId, leaderboardId});
     const State state = Snapshot();
     if (state.gameServiceAuthenticated)
-        Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidLoad",
-            TextOf(playerId) == state.playerId ? ScoresJson(state, leaderboardId) : "[]");
+    {
+        const std::string player = TextOf(playerId);
+        Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidLoad", ScoresJson(state, leaderboardId, &player));
+    }
     else
         Answer(kGameCenterManager, "retrieveScoresForPlayerIdDidFail", kNotAuthenticated);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <random>
 
 // The engine's message queue sits above this library.
@@ -199,6 +200,9 @@ namespace ServicePlugins
 
     void Record(const char* name, std::initializer_list<Argument> arguments)
     {
+        // Every entry point records its call first: the state file is in place before any answer.
+        static std::once_flag stateFileRead;
+        std::call_once(stateFileRead, &LoadScriptedStateOfEnvironment);
         if (!g_JournalEnabled.load(std::memory_order_relaxed))
             return;
         std::string line = name;
@@ -393,44 +397,6 @@ namespace ServicePlugins
             if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.')
                 name += c;
         return name + ".png";
-    }
-}
-
-namespace ServicePlugins
-{
-    namespace
-    {
-        // With ORVEL_SERVICE_STATE naming a file, the states it lists are scripted as the library
-        // loads, so that a player run meets the services as a test would script them. One state a
-        // line, its words separated by spaces; unknown or short lines are skipped:
-        //     game-service <alias> <player id>
-        //     leaderboard <identifier> <title>
-        //     social-session <access token> <permissions as a JSON list without spaces>
-        struct StateFromEnvironment
-        {
-            StateFromEnvironment()
-            {
-                const char* path = std::getenv("ORVEL_SERVICE_STATE");
-                FILE* file = path != nullptr && path[0] != '\0' ? std::fopen(path, "r") : nullptr;
-                if (file == nullptr)
-                    return;
-                char line[512];
-                while (std::fgets(line, sizeof(line), file) != nullptr)
-                {
-                    char kind[64], first[200], second[200];
-                    if (std::sscanf(line, "%63s %199s %199s", kind, first, second) != 3)
-                        continue;
-                    if (std::strcmp(kind, "game-service") == 0)
-                        ScriptAuthenticatedGameService(first, second);
-                    else if (std::strcmp(kind, "leaderboard") == 0)
-                        AddLeaderboard(second, first);
-                    else if (std::strcmp(kind, "social-session") == 0)
-                        ScriptSocialSession(first, second);
-                }
-                std::fclose(file);
-            }
-        };
-        const StateFromEnvironment g_StateFromEnvironment;
     }
 }
 

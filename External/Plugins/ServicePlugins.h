@@ -64,6 +64,18 @@ namespace ServicePlugins
     // The installation identifier: generated once (a UUID text) and kept while the process runs.
     void ScriptInstallationId(bool generated);
 
+    // Scripts the state from a JSON file of this form (every part but the alias and the
+    // identifier may be left out):
+    //     { "gameService": { "alias": "Me", "playerId": "G:1", "scores": { "board": 900 },
+    //                        "leaderboards": [ { "title": "Pack", "identifier": "board" } ],
+    //                        "friends": [ { "playerId": "G:2", "alias": "Ann", "scores": { "board": 300 } } ] } }
+    // The game service is then signed in as that player, with those friends and scores; with
+    // "signedIn": false it is available and signs the player in at the first sign-in request, or at
+    // the one after the first "refusedSignIns" requests, which the player cancels. The file
+    // is taken whole or not at all: one that cannot be read or does not have this form gives one
+    // logged error naming the file and the fault, changes nothing and returns false.
+    bool LoadScriptedState(const std::string& path);
+
     // Any message, as a plug-in would send it.
     void InjectMessage(const char* objectName, const char* methodName, const char* text);
 

@@ -37,6 +37,10 @@ namespace ServicePlugins
         double real = 0;
     };
 
+    // Reads the state file ORVEL_SERVICE_STATE names, if it names one (the first plug-in call
+    // does, once).
+    void LoadScriptedStateOfEnvironment();
+
     // Writes the call to the journal when it is on (one relaxed load when it is off).
     void Record(const char* name, std::initializer_list<Argument> arguments = {});
 
@@ -57,6 +61,7 @@ namespace ServicePlugins
 
     struct Score
     {
+        std::string playerId;
         std::string category;
         std::int64_t value = 0;
         std::uint64_t context = 0;
@@ -75,9 +80,14 @@ namespace ServicePlugins
     {
         // The game service.
         bool gameServiceAuthenticated = false;
+        // Available but not signed in yet: the next sign-in request signs the player in.
+        bool gameServiceSignsIn = false;
+        // So many sign-in requests are cancelled by the player before one signs in.
+        int gameServiceRefusals = 0;
         std::string alias;
         std::string playerId;
         std::vector<std::pair<std::string, std::string>> leaderboards;  // (title, identifier)
+        std::vector<std::pair<std::string, std::string>> friends;       // (player identifier, alias)
         std::vector<Score> scores;
         std::vector<Achievement> achievements;
 

@@ -373,7 +373,8 @@ namespace
         // The game service is signed in and the social network's session open; the services' calls
         // are journalled.
         const std::string state =
-            work.Write("services-" + tag + ".txt", "game-service Shopper P1\nsocial-session run-token [\"publish_actions\"]\n");
+            work.Write("services-" + tag + ".json", R"({ "gameService": { "alias": "Shopper", "playerId": "P1" },
+                "socialSession": { "accessToken": "run-token", "permissions": [ "publish_actions" ] } })");
         BaggingPlay run;
         const std::string input = Input();
         run.services = work / ("services-journal-" + tag + ".txt");

@@ -6,12 +6,23 @@
 // ranked 1 to 3 in their order with only the own row's action shown, the login bar on and the tab
 // bar off, no tab stored, and the tap queueing the log-out prompt (a picture popup of the resources
 // shows it); the capture shows each row's card in its rank's colour, the own row in its own.
+//
+// The same screen over the game service: the service plug-ins read a state file (the player, not
+// signed in, who cancels the game's own sign-in request on the way to the level list, with a score
+// on the pack's board, a friend above and one beaten). The menu goes to the grid of a pack whose
+// kind has a board; the input script taps the game-service button of the dual login bar, which
+// signs the player in, and then the challenge mark of the beaten friend. The trace must show the
+// three ranked with only the beaten friend's mark shown, the service journal the sign-ins, the
+// list's requests on the pack's board and the challenge with that friend's id and the player's
+// score, and the capture the rows' cards in the ranked order.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -75,6 +86,64 @@ namespace
         scene["resources"]["prefabs"].push_back({ { "path", "Popups/PopupPicture" }, { "components", { { { "script", "Popup" } } } } });
         return scene;
     }
+    constexpr Rgb kMark = { 230, 100, 30 };
+    const char* const kBoard = "com.orvel.bagtheshopping.pack4";
+
+    // The menu scene with the leaderboard beside its screens: rows with a challenge mark and the
+    // dual login bar; the packs of the catalogue are of kind 4, which has a board.
+    nlohmann::json GameServiceScene()
+    {
+        nlohmann::json action = Card("Action", 120, 0, -1, 40, 20, kAction);
+        action["components"].push_back(Box(40, 20));
+        action["components"].push_back({ { "script", "UIObjectButton" } });
+        nlohmann::json row = Card("Prefabs/Row", 0, 0, 0, 300, 26, kOddRow);
+        row["gameObjects"] = { action };
+        row["components"].push_back(Box(300, 26));
+        row["components"].push_back({ { "script", "UIListEntryGroup" } });
+        row["components"].push_back({ { "script", "LeaderboardList" },
+            { "fields", { { "background", Ref("Prefabs/Row", "StaticSprite") }, { "actionButton", Ref("Prefabs/Row/Action", "UIObjectButton") },
+                            { "actionAnchor", { { "ref", "Prefabs/Row/Action" }, { "component", "Transform" } } },
+                            { "rankColours", { Colour(kEvenRow), Colour(kOddRow) } }, { "ownColour", Colour(kOwnRow) },
+                            { "challengePrefab", { { "ref", "Prefabs/Challenge" } } } } } });
+        nlohmann::json challenge = Card("Prefabs/Challenge", 0, 0, -2, 20, 20, kMark);
+        nlohmann::json facebook = Card("FB", 100, -140, 0, 60, 30, kAction);
+        nlohmann::json gameService = Card("GC", 200, -140, 0, 60, 30, kAction);
+        for (nlohmann::json* button : { &facebook, &gameService })
+        {
+            (*button)["components"].push_back(Box(60, 30));
+            (*button)["components"].push_back({ { "script", "UIObjectButton" } });
+        }
+        nlohmann::json bar = { { "path", "Prefabs/LoginBar" }, { "gameObjects", { facebook, gameService } } };
+
+        nlohmann::json scene = MenuRunScene();
+        nlohmann::json& menu = scene["levels"][0];
+        for (nlohmann::json object : { Marker("LeaderboardMarker", -100), Marker("LeaderboardMarker2", 100),
+                 nlohmann::json{ { "path", "TabBar" } }, nlohmann::json{ { "path", "Header" } }, nlohmann::json{ { "path", "Spinner" } } })
+            menu["gameObjects"].push_back(object);
+        menu["gameObjects"].push_back({ { "path", "List" },
+            { "components", { Transform(0, 40), { { "script", "UIListView" },
+                { "fields", { { "orientation", 1 }, { "viewableArea", { { "x", 320.0f }, { "y", 200.0f } } }, { "spacingAtEnds", false }, { "clipContents", false } } } } } } });
+        menu["gameObjects"].push_back({ { "path", "Leaderboard" },
+            { "components", { { { "script", "LeaderboardScreen" },
+                { "fields", { { "list", Ref("List", "UIListView") }, { "rowPrefab", { { "ref", "Prefabs/Row" } } }, { "maxRows", 4 },
+                                { "dualLoginBarPrefab", { { "ref", "Prefabs/LoginBar" } } }, { "tabBar", { { "ref", "TabBar" } } },
+                                { "headerPanel", { { "ref", "Header" } } }, { "spinner", { { "ref", "Spinner" } } },
+                                { "fixedEntries", { Entry("LEADERBOARD_YOU", 0, true, true) } } } } } } } });
+        menu["gameObjects"].push_back({ { "path", "LeaderboardTrace" }, { "components", { { { "script", "LeaderboardRunTrace" },
+            { "fields", { { "screen", Ref("Leaderboard", "LeaderboardScreen") }, { "listFrame", 225 } } } } } } });
+        menu["prefabs"].push_back(row);
+        menu["prefabs"].push_back(bar);
+        menu["prefabs"].push_back(challenge);
+
+        nlohmann::json& resources = scene["resources"];
+        for (nlohmann::json& prefab : resources["prefabs"])
+            if (prefab["path"] == "LevelCatalogue")
+                for (nlohmann::json& definition : prefab["components"][0]["fields"]["definitions"])
+                    definition["packKind"] = 4;
+        resources["prefabs"].push_back({ { "path", "Popups/PopupPicture" },
+            { "components", { { { "script", "BasicPanel" } }, { { "script", "Popup" }, { "fields", { { "panel", Ref("Popups/PopupPicture", "BasicPanel") } } } } } } });
+        return scene;
+    }
 }
 
 TEST(LeaderboardRun, LocalEntriesAreRankedAsCardsAndTheOwnRowTapQueuesTheLogOutPrompt)
@@ -115,6 +184,93 @@ TEST(LeaderboardRun, LocalEntriesAreRankedAsCardsAndTheOwnRowTapQueuesTheLogOutP
     for (const auto& card : cards)
     {
         const unsigned char* p = capture.At(40, card.y);
+        EXPECT_NEAR(p[0], card.colour.r, 3) << "row at " << card.y;
+        EXPECT_NEAR(p[1], card.colour.g, 3) << "row at " << card.y;
+        EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;
+    }
+}
+TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChallengedOnThePacksBoard)
+{
+    TemporaryFolder work;
+    const std::string bundle = work / "Bundle";
+    const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+        ORVEL_SCENE_SCRIPTS_DIR, work.Write("leaderboard.json", GameServiceScene().dump()), bundle });
+    ASSERT_EQ(built.status, 0) << built.output << built.errors;
+    const nlohmann::json state = { { "gameService", { { "signedIn", false }, { "refusedSignIns", 1 }, { "alias", "Me" }, { "playerId", "G:1" }, { "scores", { { kBoard, 900 } } },
+        { "friends", { { { "playerId", "G:2" }, { "alias", "Ann" }, { "scores", { { kBoard, 300 } } } },
+                       { { "playerId", "G:3" }, { "alias", "Bo" }, { "scores", { { kBoard, 1200 } } } } } } } } };
+    const std::string journal = work / "journal.txt";
+    const std::string captures = work / "captures";
+    ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+    // Into the first pack's grid (as the menu run goes), then the game-service login at (440, 300)
+    // and, once the list is in, the beaten friend's challenge mark on the third row.
+    const char* input =
+        "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"
+        "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"
+        "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"
+        "6.0 touch d began 440 300\n6.1 touch d ended 440 300\n"
+        "7.6 touch e began 180 70\n7.7 touch e ended 180 70\n";
+    const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
+        { "--bundle", bundle, "--frames", "250", "--input-script", work.Write("input.txt", input), "--capture-dir", captures,
+            "--capture-frames", "224" },
+        { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_SERVICE_STATE", work.Write("state.json", state.dump()) },
+            { "ORVEL_SERVICE_JOURNAL", journal } });
+    const std::string printed = played.output + played.errors;
+    ASSERT_EQ(played.status, 0) << printed;
+    EXPECT_EQ(printed.find("scripted state"), std::string::npos) << printed;
+
+    const std::vector<std::string> lines = Lines(printed, "leaderboard run: ");
+    const std::vector<std::string> rows(std::find(lines.begin(), lines.end(), "row 1 handler none"), lines.end());
+    const std::vector<std::string> expected = {
+        "row 1 handler none",
+        "row 1 Bo score 1200 own hidden challenge hidden at 80,30 action 180,30",
+        "row 2 handler none",
+        "row 2 Me score 900 own hidden challenge hidden at 80,50 action 180,50",
+        "row 3 handler OnChallengeTap",
+        "row 3 Ann score 300 own hidden challenge shown at 80,70 action 180,70",
+        "input router on",
+        "login bar off, tab bar on, spinner off",
+    };
+    ASSERT_GE(rows.size(), expected.size()) << printed;
+    EXPECT_EQ(std::vector<std::string>(rows.begin(), rows.begin() + expected.size()), expected) << printed;
+    // The player signs in at the login tap, in the pack's grid, not at start-up; the challenge's
+    // score popup follows.
+    const std::size_t grid = printed.find("menu run: ready in state 3");
+    const std::size_t tab = printed.find("leaderboard run: tab 2");
+    ASSERT_NE(grid, std::string::npos) << printed;
+    ASSERT_NE(tab, std::string::npos) << printed;
+    EXPECT_LT(grid, tab) << printed;
+    EXPECT_LT(tab, printed.find("leaderboard run: popups queued 1")) << printed;
+
+    // The game's own sign-in request is cancelled, the login tap's signs the player in; the list
+    // is asked for with the pack's board, and the challenge crosses once, to the beaten friend,
+    // with the player's score and the board (its message cut off here).
+    std::ifstream file(journal);
+    std::vector<std::string> calls;
+    for (std::string line; std::getline(file, line);)
+    {
+        if (line.rfind("_gameCenterIssueScoreChallenge(", 0) == 0)
+            calls.push_back(line.substr(0, line.rfind(", \"")));
+        else if (line.rfind("_gameCenterAuthenticateLocalPlayer(", 0) == 0 || line.rfind("_gameCenterRetrieve", 0) == 0)
+            calls.push_back(line);
+    }
+    const std::vector<std::string> expectedCalls = {
+        "_gameCenterAuthenticateLocalPlayer()",
+        "_gameCenterAuthenticateLocalPlayer()",
+        "_gameCenterRetrieveFriends(b1, b1)",
+        std::string("_gameCenterRetrieveScoresForLeaderboard(b1, i2, i1, i100, \"") + kBoard + "\")",
+        std::string("_gameCenterIssueScoreChallenge(l900, l0, \"") + kBoard + "\", \"G:2\"",
+    };
+    EXPECT_EQ(calls, expectedCalls) << printed;
+
+    // The list on screen in its ranks: each row's card in its rank's colour, the player's own.
+    PngCapture capture;
+    const std::string shot = captures + "/frame224.png";
+    ASSERT_TRUE(DecodePngCapture(shot, capture)) << shot << "\n" << printed;
+    const struct { int y; Rgb colour; } cards[] = { { 30, kOddRow }, { 50, kOwnRow }, { 70, kOddRow }, { 90, kEvenRow } };
+    for (const auto& card : cards)
+    {
+        const unsigned char* p = capture.At(120, card.y);
         EXPECT_NEAR(p[0], card.colour.r, 3) << "row at " << card.y;
         EXPECT_NEAR(p[1], card.colour.g, 3) << "row at " << card.y;
         EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;

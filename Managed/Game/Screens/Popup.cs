@@ -151,9 +151,20 @@ public class Popup : MonoBehaviour
             PlaceAtX(secondButton, 0f);
         if (firstShown && !secondShown)
             PlaceAtX(firstButton, 0f);
-        transform.localScale = Vector3.zero;
-        panel.AddTransitionEndDelegate(OnBringInEnd);
-        panel.Present();
+        if (panel == null)
+        {
+            // A prefab without its panel would leave the button gate shut for good: the popup is
+            // shown as it stands, at once, and said so.
+            Debug.LogError("Popup '" + name + "' has no panel; it opens and closes without its transitions");
+            transform.localScale = Vector3.one;
+            OnBringInEnd(null, null);
+        }
+        else
+        {
+            transform.localScale = Vector3.zero;
+            panel.AddTransitionEndDelegate(OnBringInEnd);
+            panel.Present();
+        }
         if (onOpen != null)
             onOpen(this);
     }
@@ -184,6 +195,11 @@ public class Popup : MonoBehaviour
         if (closing || this == null || !gameObject.activeInHierarchy)
             return;
         closing = true;
+        if (panel == null)
+        {
+            OnDismissEnd(null, null);
+            return;
+        }
         // A present still running ends now, with its own end step, before the withdraw's is added.
         if (panel.RunningTransition != null)
             panel.RunningTransition.Stop();

@@ -1,7 +1,7 @@
 // The native service plug-ins called as the managed bindings call them: the table of names, the
 // journal of what crossed, the failure answers of unreachable services delivered through the
-// engine's message queue, and the scripted states (the game service's photo file, the
-// interstitial that pauses the engine, the push token).
+// engine's message queue, and the scripted states (the game service's photo file and its state
+// file of friends and scores, the interstitial that pauses the engine, the push token).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,8 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Tests/Common/EngineClasses.h"
+#include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
@@ -214,6 +216,130 @@ TEST_F(ServicePluginsTest, AnAuthenticatedGameServiceAnswersFromMemoryAndWritesT
     EXPECT_EQ(ServicePlugins::PhotoFileName("../../x"), "....x.png");
     EXPECT_EQ(ServicePlugins::PhotoFileName("a/b:c\\d"), "abcd.png");
     std::filesystem::remove_all(home);
+}
+
+TEST_F(ServicePluginsTest, AStateFileOpensTheSocialSessionAloneLeavingTheGameServiceAsItWas)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(ServicePlugins::LoadScriptedState(folder.Write("state.json",
+        R"({ "socialSession": { "accessToken": "run-token", "permissions": [ "publish_actions", "email" ] } })")));
+    EXPECT_EQ(_facebookIsLoggedIn(), 1);
+    EXPECT_EQ(Take(_facebookGetFacebookAccessToken()), "run-token");
+    EXPECT_EQ(Take(_facebookGetSessionPermissions()), R"(["publish_actions","email"])");
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0) << "a file without a game service signs nobody in";
+}
+
+TEST_F(ServicePluginsTest, AStateFileSignsInThePlayerWithFriendsAndTheirScores)
+{
+    TemporaryFolder folder;
+    const std::string file = folder.Write("state.json", R"({ "gameService": {
+        "alias": "Me", "playerId": "G:1", "scores": { "board": 900, "other": 5 },
+        "leaderboards": [ { "title": "Pack", "identifier": "board" } ],
+        "friends": [ { "playerId": "G:2", "alias": "Ann", "scores": { "board": 300 } },
+                     { "playerId": "G:3", "alias": "Bo \"B\"", "scores": { "board": 1200 } },
+                     { "playerId": "G:4", "alias": "Cy" } ] } })");
+    ASSERT_TRUE(ServicePlugins::LoadScriptedState(file));
+    EXPECT_EQ(_gameCenterIsGameCenterAvailable(), 1);
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 1);
+    EXPECT_EQ(Take(_gameCenterPlayerIdentifier()), "G:1");
+    _gameCenterRetrieveFriends(1, 1);
+    _gameCenterLoadPlayerData("G:4,G:9,G:1", 0, 0);
+    _gameCenterLoadLeaderboardLeaderboardTitles();
+    std::vector<Delivered> delivered = Deliver();
+    const std::vector<Delivered> expected = {
+        {"GameCenterManager", "loadPlayerDataDidLoad",
+            R"([{"playerId":"G:2", "alias":"Ann", "displayName":"Ann", "isFriend":true}, )"
+            R"({"playerId":"G:3", "alias":"Bo \"B\"", "displayName":"Bo \"B\"", "isFriend":true}, )"
+            R"({"playerId":"G:4", "alias":"Cy", "displayName":"Cy", "isFriend":true}])"},
+        {"GameCenterManager", "loadPlayerDataDidLoad",
+            R"([{"playerId":"G:4", "alias":"Cy", "displayName":"Cy", "isFriend":true}, )"
+            R"({"playerId":"G:1", "alias":"Me", "displayName":"Me", "isFriend":false}])"},
+        {"GameCenterManager", "categoriesDidLoad", R"({"Pack":"board"})"},
+    };
+    EXPECT_EQ(delivered, expected);
+
+    // The board's scores best first, each with its player; the other board's stays out.
+    _gameCenterRetrieveScoresForLeaderboard(1, 2, 1, 100, "board");
+    _gameCenterRetrieveScoresForPlayerIdAndLeaderboard("G:2", "board");
+    delivered = Deliver();
+    ASSERT_EQ(delivered.size(), 2u);
+    const std::string& scores = delivered[0].text;
+    EXPECT_EQ(delivered[0].method, "retrieveScoresDidLoad");
+    const std::size_t bo = scores.find(R"("playerId":"G:3", "context":"0", "rank":1, "value":1200, "maxRange":3, "alias":"Bo \"B\"", "isFriend":true)");
+    const std::size_t me = scores.find(R"("playerId":"G:1", "context":"0", "rank":2, "value":900, "maxRange":3, "alias":"Me", "isFriend":false)");
+    const std::size_t ann = scores.find(R"("playerId":"G:2", "context":"0", "rank":3, "value":300, "maxRange":3, "alias":"Ann", "isFriend":true)");
+    EXPECT_TRUE(bo != std::string::npos && me != std::string::npos && ann != std::string::npos) << scores;
+    EXPECT_EQ(scores.find("other"), std::string::npos) << scores;
+    EXPECT_EQ(delivered[1].method, "retrieveScoresForPlayerIdDidLoad");
+    EXPECT_NE(delivered[1].text.find(R"("playerId":"G:2")"), std::string::npos);
+    EXPECT_EQ(delivered[1].text.find("G:1"), std::string::npos) << delivered[1].text;
+}
+
+TEST_F(ServicePluginsTest, AStateFileNotSignedInSignsThePlayerInAtTheFirstRequestNotRefused)
+{
+    TemporaryFolder folder;
+    ASSERT_TRUE(ServicePlugins::LoadScriptedState(folder.Write("state.json",
+        R"({ "gameService": { "signedIn": false, "refusedSignIns": 1, "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "Ann" } ] } })")));
+    EXPECT_EQ(_gameCenterIsGameCenterAvailable(), 1);
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0);
+    EXPECT_EQ(Take(_gameCenterPlayerIdentifier()), "<null>");
+    _gameCenterRetrieveFriends(0, 0);
+    _gameCenterAuthenticateLocalPlayer();
+    _gameCenterAuthenticateLocalPlayer();
+    _gameCenterRetrieveFriends(0, 0);
+    const std::vector<Delivered> expected = {
+        {"GameCenterManager", "loadPlayerDataDidFail", "The local player is not authenticated"},
+        {"GameCenterManager", "playerAuthenticationFailed", "The player cancelled the sign-in"},
+        {"GameCenterManager", "playerDidAuthenticate", "Me"},
+        {"GameCenterManager", "loadPlayerDataDidLoad", R"([{"playerId":"G:2", "alias":"Ann", "displayName":"Ann", "isFriend":true}])"},
+    };
+    EXPECT_EQ(Deliver(), expected);
+    EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 1);
+}
+
+TEST_F(ServicePluginsTest, AFaultyStateFileGivesOneErrorAndLeavesTheServicesUnreachable)
+{
+    const struct { const char* name; const char* text; const char* fault; } cases[] = {
+        {"truncated", R"({ "gameService": { "alias": "Me", )", "is not valid JSON"},
+        {"list", "[1, 2]", "is not a JSON object"},
+        {"no service", R"({ "social": {} })", "has neither \"gameService\" nor \"socialSession\""},
+        {"session without token", R"({ "socialSession": { "permissions": [] } })", "has no \"socialSession.accessToken\""},
+        {"permission not a text", R"({ "socialSession": { "accessToken": "t", "permissions": [ 1 ] } })",
+            "\"socialSession.permissions\" holds something other than a text"},
+        {"no identifier", R"({ "gameService": { "alias": "Me" } })", "has no \"gameService.playerId\""},
+        {"number alias", R"({ "gameService": { "alias": 7, "playerId": "G:1" } })", "\"gameService.alias\" is not a text"},
+        {"negative refusals", R"({ "gameService": { "signedIn": false, "refusedSignIns": -1, "alias": "Me", "playerId": "G:1" } })",
+            "\"gameService.refusedSignIns\" is not a whole number"},
+        {"text flag", R"({ "gameService": { "signedIn": "no", "alias": "Me", "playerId": "G:1" } })", "\"gameService.signedIn\" is not true or false"},
+        {"real score", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "scores": { "b": 1.5 } } })",
+            "\"gameService.scores.b\" is not a whole number"},
+        {"friends object", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "friends": {} } })",
+            "\"gameService.friends\" is not a list"},
+        {"friend without alias", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2" } ] } })",
+            "has no \"gameService.friends[0].alias\""},
+        {"repeated friend", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "A" },
+            { "playerId": "G:2", "alias": "B" } ] } })", "\"gameService.friends[1].playerId\" repeats"},
+        {"late fault", R"({ "gameService": { "alias": "Me", "playerId": "G:1", "friends": [ { "playerId": "G:2", "alias": "A",
+            "scores": { "b": "high" } } ] } })", "\"gameService.friends[0].scores.b\" is not a whole number"},
+    };
+    TemporaryFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ServicePlugins::Reset();
+        const std::string file = folder.Write("state.json", c.text);
+        LogCapture log;
+        EXPECT_FALSE(ServicePlugins::LoadScriptedState(file));
+        ASSERT_EQ(log.Count(), 1u);
+        EXPECT_NE(log.GetMessages()[0].find("\"" + file + "\""), std::string::npos) << log.GetMessages()[0];
+        EXPECT_NE(log.GetMessages()[0].find(c.fault), std::string::npos) << log.GetMessages()[0];
+        EXPECT_EQ(_gameCenterIsPlayerAuthenticated(), 0) << "nothing of the file is used";
+        _gameCenterRetrieveFriends(0, 0);
+        EXPECT_EQ(Deliver(), (std::vector<Delivered>{{"GameCenterManager", "loadPlayerDataDidFail", "The local player is not authenticated"}}));
+    }
+    LogCapture log;
+    EXPECT_FALSE(ServicePlugins::LoadScriptedState(folder / "missing.json"));
+    EXPECT_EQ(log.CountContaining("cannot be read"), 1u);
 }
 
 TEST_F(ServicePluginsTest, AShownInterstitialPausesTheEngineUntilItIsDismissed)

@@ -108,6 +108,51 @@ namespace GameTests
             TextTable.Unregister(counter);
         }
 
+        // The current flag drawn 16 × 16 at the origin (pixels 24..39 by 16..31) with the sprite
+        // shader; each flag is one texel of the checker, English's red and French's green.
+        [Test]
+        public void ChoosingAnotherLanguageChangesTheFlagOnScreen()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            Color black = new Color(0f, 0f, 0f, 1f);
+            made.Add(GraphicsProbe.NewOrthographicCamera(24f, ref black));
+            Material material = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
+            Texture checker = GraphicsProbe.NewCheckerTexture();
+            material.mainTexture = checker;
+            try
+            {
+                StartTable("English", "French", "Starry");
+                MakePickerObject();
+                GameObject shown = Child(container, "shown flag", Vector3.zero);
+                shown.SetActive(false);
+                StateSprite flag = Flags(shown);
+                flag.states[0].frameRecords[0].texRect = new Rect(0f, 0f, 0.5f, 0.5f);
+                flag.states[1].frameRecords[0].texRect = new Rect(0.5f, 0f, 0.5f, 0.5f);
+                shown.SetActive(true);
+                flag.SetSizeAndMaterial(16f, 16f, material);
+                MenuButtonAnimator.SetFlag(TextTable.CurrentLanguage, flag);
+                picker.currentFlag = flag;
+                Frames(1);
+                GraphicsProbe.RenderFrame();
+                Color32 red = new Color32(255, 0, 0, 255), green = new Color32(0, 255, 0, 255);
+                SpritePixelTests.AssertPixel(red, 32, 24);
+                SpritePixelTests.AssertPixel(red, 25, 17);
+
+                picker.Expand();
+                Tap(picker.OnLanguageTapped, picker.languageButtons[1]);
+                Frames(4);
+                GraphicsProbe.RenderFrame();
+                SpritePixelTests.AssertPixel(green, 32, 24);
+                SpritePixelTests.AssertPixel(green, 38, 30);
+            }
+            finally
+            {
+                Object.DestroyImmediate(material);
+                Object.DestroyImmediate(checker);
+            }
+        }
+
         [Test]
         public void ALanguageWithoutAFlagOfItsOwnIsChosenByItsButtonNotByTheFlagItShows()
         {

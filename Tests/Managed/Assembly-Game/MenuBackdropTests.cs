@@ -6,8 +6,8 @@ using Object = OrvelEngine.Object;
 
 namespace GameTests
 {
-    // The level grid's strip backdrop, the menu curtain, and the ambient decorations, on frames of
-    // 1/15 s.
+    // The level grid's strip backdrop, the menu curtain, the loaders and the ambient decorations, on
+    // frames of 1/15 s.
     [TestFixture]
     public class MenuBackdropTests : MenuFixture
     {
@@ -322,6 +322,30 @@ namespace GameTests
                 bool loaded = r.sharedMaterial != null && r.sharedMaterial.mainTexture == texture;
                 Assert.AreEqual(path.EndsWith("Picture") && !path.EndsWith("NotAPicture"), loaded, path);
             }
+        }
+
+        [Test]
+        public void ASceneLoaderClearsTheScreenToBlackWhenItStartsAndAsksForTheMenuScene()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            Color red = new Color(1f, 0f, 0f, 1f);
+            GameObject view = GraphicsProbe.NewOrthographicCamera(24f, ref red);
+            made.Add(view);
+            GraphicsProbe.RenderFrame();
+            SpritePixelTests.AssertPixel(new Color32(255, 0, 0, 255), 32, 24);
+            // No camera draws from here on: the frame shows what the loader leaves.
+            view.SetActive(false);
+            SceneLoader loader = Make("scene loader").AddComponent<SceneLoader>();
+            using (GameLogLines log = new GameLogLines())
+            {
+                Frames(1);
+                // The test runner has no scenes, so the load it starts is refused by name.
+                Assert.AreEqual(1, log.Count("Level 'Menu'"), log.Joined);
+            }
+            Assert.IsNull(loader.loading);
+            foreach (int[] p in new[] { new[] { 32, 24 }, new[] { 0, 0 }, new[] { 63, 47 } })
+                SpritePixelTests.AssertPixel(new Color32(0, 0, 0, 255), p[0], p[1]);
         }
 
         [TestCase(0f, 0f, 1f, 15f)]

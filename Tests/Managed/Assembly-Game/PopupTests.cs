@@ -72,6 +72,39 @@ namespace GameTests
             Assert.IsTrue(GameFlow.ButtonsEnabled, "no transition will open it again, so it is not closed");
         }
 
+        [Test]
+        public void APopupWithoutItsPanelStillOpensAndClosesAndGivesTheGateBack()
+        {
+            PopupQueue.Enqueue(Record(PopupKind.Message, "a"));
+            PopupQueue.Enqueue(Record(PopupKind.Message, "b"));
+            Popup popup = Shown(PopupKind.Message);
+            UIPanelBase panel = popup.panel;
+            Settle();
+            popup.panel = null;
+            try
+            {
+                using (LogRecorder log = new LogRecorder())
+                {
+                    popup.PressSecondButton();
+                    Settle();
+                    Assert.AreEqual(1, log.Count(LogType.Error), "the second record opened without a panel");
+                    Assert.IsTrue(log.Contains("Popup '" + popup.name + "' has no panel; it opens and closes without its transitions"));
+                }
+                Assert.IsTrue(popup.gameObject.activeSelf, "the second record shows on the same popup");
+                Assert.AreEqual(Vector3.one, popup.transform.localScale);
+                Assert.IsTrue(GameFlow.ButtonsEnabled, "the gate is open again without a transition");
+                popup.PressSecondButton();
+                Settle();
+                Assert.IsFalse(popup.gameObject.activeSelf);
+                Assert.IsTrue(GameFlow.ButtonsEnabled);
+                Assert.AreEqual(0, PopupQueue.Count);
+            }
+            finally
+            {
+                popup.panel = panel;
+            }
+        }
+
         struct ButtonCase
         {
             public string first, second;

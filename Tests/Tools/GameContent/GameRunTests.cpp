@@ -49,11 +49,16 @@ namespace
     constexpr Rgb kOverlayCard = { 40, 200, 200 };
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     constexpr Rgb kResultsCard = { 240, 130, 30 };
+    // The menu curtain: its texture's flat (217, 51, 51) under the halves' half-grey tint.
+    constexpr Rgb kCurtain = { 109, 26, 26 };
 
     // The phone's view is 320 × 568 points at two pixels a point; the menu's camera shows a unit a
     // point, a level's 16 points a unit, both centred on the world's origin.
     struct Spot { const char* name; int x, y; Rgb card; };
-    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 320, 128, kPackListCard }, { "grid", 320, 128, kGridCard } };
+    // The curtain's halves meet in the middle of the view behind the main menu and part to either
+    // side for the other screens.
+    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 320, 128, kPackListCard }, { "grid", 320, 128, kGridCard },
+        { "left curtain", 40, 700, kCurtain }, { "right curtain", 600, 700, kCurtain } };
     const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 88, kOverlayCard }, { "pause", 320, 632, kPauseCard },
         { "results", 320, 504, kResultsCard } };
 
@@ -114,7 +119,7 @@ namespace
     TEST(GameRun, TheGamesBundleStartsOnTheMainMenuAndIdlesToACleanExit)
     {
         TemporaryFolder work;
-        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "launch", work / "Home", 300, "", "299");
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "launch", work / "Home", 300, "", "2,299");
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
@@ -123,9 +128,14 @@ namespace
         EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
         if (::testing::Test::HasFailure())
             return;
+        // The start scene's loader clears the screen to black while the menu scene loads.
+        const PngCapture first = Capture(run, 2);
+        for (const Spot& spot : kMenuSpots)
+            EXPECT_TRUE(Shows(first, { spot.name, spot.x, spot.y, { 0, 0, 0 } })) << spot.name << " at the start";
         const PngCapture last = Capture(run, 299);
         EXPECT_TRUE(Shows(last, kMenuSpots[0])) << "the main menu's title";
         EXPECT_FALSE(Shows(last, kMenuSpots[1])) << "the pack list's card";
+        EXPECT_TRUE(Shows(last, kMenuSpots[3]) && Shows(last, kMenuSpots[4])) << "the closed curtain behind the main menu";
     }
 
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
@@ -204,9 +214,10 @@ namespace
 
     // The capture frames (30 a second) and the cards each shows; the others do not show.
     struct Shot { const char* name; int frame; bool inLevel; std::vector<std::string> shown; };
-    const Shot kShots[] = { { "menu", 60, false, { "title" } }, { "pack list", 130, false, { "pack list" } },
+    const Shot kShots[] = { { "menu", 60, false, { "title", "left curtain", "right curtain" } }, { "pack list", 130, false, { "pack list" } },
         { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
-        { "pause", 358, true, { "pause" } }, { "level 2 intro", 700, true, { "intro" } }, { "menu again", 950, false, { "title" } } };
+        { "pause", 358, true, { "pause" } }, { "level 2 intro", 700, true, { "intro" } },
+        { "menu again", 950, false, { "title", "left curtain", "right curtain" } } };
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
     constexpr int kBoxClosed = 505, kBoxOpened = 560;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };

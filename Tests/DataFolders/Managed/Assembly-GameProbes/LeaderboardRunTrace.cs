@@ -1,14 +1,16 @@
 using System.Globalization;
 using OrvelEngine;
 
-// Writes the friends leaderboard of the scene to the log for the headless leaderboard run: once
-// its rows are filled, each filled row's action handler and the row (rank, entry, score, own action, the row's and its
-// action's point on the screen from the top left), then every change of the popup queue's length
-// and of the selected tab, each with a "leaderboard run: " line.
+// Writes the friends leaderboard of the scene to the log for the headless leaderboard runs: at
+// frame listFrame, each filled row's action handler and the row (rank, entry, score, own action
+// and challenge mark, the row's and its action's point on the screen from the top left), then
+// every change of the popup queue's length and of the selected tab, each with a
+// "leaderboard run: " line.
 public class LeaderboardRunTrace : MonoBehaviour
 {
     public const string Prefix = "leaderboard run: ";
     public LeaderboardScreen screen;
+    public int listFrame = 10;
 
     bool listed;
     int popups;
@@ -27,7 +29,7 @@ public class LeaderboardRunTrace : MonoBehaviour
         Camera view = Camera.main;
         if (screen == null || view == null)
             return;
-        if (!listed && Time.frameCount >= 10)
+        if (!listed && Time.frameCount >= listFrame)
         {
             listed = true;
             foreach (LeaderboardList row in screen.rows)
@@ -43,6 +45,7 @@ public class LeaderboardRunTrace : MonoBehaviour
                     Log("row " + rank + " handler " + (held == null ? "none" : held.Method.Name));
                 }
                 Log("row " + row.rank + " " + row.friend.name + " score " + row.friend.score.ToString(CultureInfo.InvariantCulture) + " own " + (row.OwnActionShown ? "shown" : "hidden")
+                    + (row.challengeMark != null ? " challenge " + (row.ChallengeShown ? "shown" : "hidden") : "")
                     + " at " + Point(view, row.transform.position) + " action " + action);
             }
             Log("input router " + (UIManager.instance != null ? "on" : "off"));
