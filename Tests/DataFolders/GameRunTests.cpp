@@ -122,20 +122,7 @@ namespace
     {
         nlohmann::json objects = { { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } }, MainCamera() };
         AddBag(objects);
-        objects.push_back({ { "path", "Belt" }, { "tag", "Belt" },
-            { "components",
-                { Transform(4, 15, 0), Box(26, 1, 2),
-                    { { "script", "ConveyorBelt" },
-                        { "fields", { { "endTrigger", { { "ref", "Belt/End" }, { "component", "BoxCollider" } } } } } },
-                    { { "script", "GrocerySpawner" } } } } });
-        objects.push_back(Cube("Belt/Surface", "Belt", 0, -0.5, 0.6, { 26, 1, 0.2 }));
-        objects.push_back({ { "path", "Belt/End" }, { "components", { Transform(12.5, 0.5, 0), Box(1.5, 1, 2, true) } } });
-        objects.push_back({ { "path", "RandomEvents" }, { "tag", "RandomEvents" },
-            { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { Ref("Delivery") } } } } } } } });
-        objects.push_back({ { "path", "Delivery" },
-            { "components",
-                { { { "script", "RandomEventTrigger" },
-                    { "fields", { { "items", { Ref("Prefabs/Type1"), Ref("Prefabs/Type2"), Ref("Prefabs/Type3"), Ref("Prefabs/Type4") } } } } } } } });
+        AddBeltAndDelivery(objects, 4);
         objects.push_back(Mode(1.0,
             { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 5.5 }, { "speedUpRate", 8.0 }, { "beltMaxSpeed", 4.0 } }));
         nlohmann::json level = { { "name", "Levels/Belt.level" }, { "gameObjects", objects },

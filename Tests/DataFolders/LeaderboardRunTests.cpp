@@ -46,7 +46,9 @@ namespace
         return { { "name", name }, { "score", score }, { "installed", installed }, { "isCurrentUser", me }, { "source", 0 } };
     }
 
-    nlohmann::json LeaderboardLevel()
+    // The row prefab: a card with its action button, and the list's fields; `markField` names the
+    // prefab (`markPath`) the row shows as its mark.
+    nlohmann::json RowPrefab(const char* markField, const char* markPath)
     {
         nlohmann::json action = Card("Action", 120, 0, -1, 40, 20, kAction);
         action["components"].push_back(Box(40, 20));
@@ -59,7 +61,13 @@ namespace
             { "fields", { { "background", Ref("Prefabs/Row", "StaticSprite") }, { "actionButton", Ref("Prefabs/Row/Action", "UIObjectButton") },
                             { "actionAnchor", { { "ref", "Prefabs/Row/Action" }, { "component", "Transform" } } },
                             { "rankColours", { Colour(kEvenRow), Colour(kOddRow) } }, { "ownColour", Colour(kOwnRow) },
-                            { "ownActionPrefab", { { "ref", "Prefabs/OwnMark" } } } } } });
+                            { markField, { { "ref", markPath } } } } } });
+        return row;
+    }
+
+    nlohmann::json LeaderboardLevel()
+    {
+        nlohmann::json row = RowPrefab("ownActionPrefab", "Prefabs/OwnMark");
         nlohmann::json mark = Card("Prefabs/OwnMark", 0, 0, -2, 20, 20, kAction);
         nlohmann::json bar = { { "path", "Prefabs/LoginBar" }, { "gameObjects", { Button("Login", 0, -130) } } };
         nlohmann::json objects = { Camera({ 0, 0, 0 }), Marker("LeaderboardMarker", -100), Marker("LeaderboardMarker2", 100),
@@ -93,18 +101,7 @@ namespace
     // dual login bar; the packs of the catalogue are of kind 4, which has a board.
     nlohmann::json GameServiceScene()
     {
-        nlohmann::json action = Card("Action", 120, 0, -1, 40, 20, kAction);
-        action["components"].push_back(Box(40, 20));
-        action["components"].push_back({ { "script", "UIObjectButton" } });
-        nlohmann::json row = Card("Prefabs/Row", 0, 0, 0, 300, 26, kOddRow);
-        row["gameObjects"] = { action };
-        row["components"].push_back(Box(300, 26));
-        row["components"].push_back({ { "script", "UIListEntryGroup" } });
-        row["components"].push_back({ { "script", "LeaderboardList" },
-            { "fields", { { "background", Ref("Prefabs/Row", "StaticSprite") }, { "actionButton", Ref("Prefabs/Row/Action", "UIObjectButton") },
-                            { "actionAnchor", { { "ref", "Prefabs/Row/Action" }, { "component", "Transform" } } },
-                            { "rankColours", { Colour(kEvenRow), Colour(kOddRow) } }, { "ownColour", Colour(kOwnRow) },
-                            { "challengePrefab", { { "ref", "Prefabs/Challenge" } } } } } });
+        nlohmann::json row = RowPrefab("challengePrefab", "Prefabs/Challenge");
         nlohmann::json challenge = Card("Prefabs/Challenge", 0, 0, -2, 20, 20, kMark);
         nlohmann::json facebook = Card("FB", 100, -140, 0, 60, 30, kAction);
         nlohmann::json gameService = Card("GC", 200, -140, 0, 60, 30, kAction);
