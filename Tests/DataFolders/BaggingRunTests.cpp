@@ -15,7 +15,8 @@
 // trace, the gameplay journal, the scores reported to (none) the signed-in game service's stand-in
 // and posted to a loopback graph server through the open social session, the saved coins (also as a
 // restart opens them) and captures of every card are checked, and a second run gives the same
-// traces.
+// traces. A short play of the same level through the pack list (one drag, then the timer) reports
+// its end card's score to the five-level pack's leaderboard.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -364,7 +365,8 @@ namespace
     // The saved profile of the run's home: a returning player's 100 coins before the run.
     std::string Profile(TemporaryFolder& work, const std::string& tag) { return work / ("Home-" + tag) + "/orvel-player/Documents/profile"; }
 
-    BaggingPlay Play(TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& captures)
+    BaggingPlay Play(TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& captures,
+        const std::string& input = Input(), int frames = kFrames)
     {
         const std::string profile = Profile(work, tag);
         for (std::size_t at = profile.find('/', 1); at != std::string::npos; at = profile.find('/', at + 1))
@@ -376,9 +378,8 @@ namespace
             work.Write("services-" + tag + ".json", R"({ "gameService": { "alias": "Shopper", "playerId": "P1" },
                 "socialSession": { "accessToken": "run-token", "permissions": [ "publish_actions" ] } })");
         BaggingPlay run;
-        const std::string input = Input();
         run.services = work / ("services-journal-" + tag + ".txt");
-        run.player = PlayWithInput(work, bundle, tag, input.c_str(), kFrames, captures,
+        run.player = PlayWithInput(work, bundle, tag, input.c_str(), frames, captures,
             { { "ORVEL_SERVICE_STATE", state }, { "ORVEL_SERVICE_JOURNAL", run.services } });
         run.steps = Lines(run.player.printed, "bagging run: ");
         run.journal = Lines(run.player.printed, "journal: ");
@@ -599,6 +600,55 @@ namespace
             ASSERT_TRUE(DecodePngCapture(second.player.captures + "/frame" + std::to_string(kShots[i].frame) + ".png", again));
             EXPECT_TRUE(again.rgba == shots[i].rgba) << kShots[i].name << " capture differs";
         }
+    }
+
+    // Through the pack list to the five-level pack's first level: the start card's start, the
+    // theme screen's play and two drags (a type 1 beside a type 2, the theme); the timer ends the
+    // level.
+    std::string PackListInput()
+    {
+        std::string input =
+            "1.0 touch a began 240 260\n1.1 touch a ended 240 260\n"    // Play
+            "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"      // the pack-list mode button
+            "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"    // the centred pack
+            "5.5 touch d began 150 120\n5.6 touch d ended 150 120\n";   // the grid's first tile
+        input += Tap(10.0, Point(8.2, -6));   // the start card's start
+        input += Tap(12.0, Point(8.2, -6));   // the theme screen's play
+        input += Drag(14.5, 3);
+        return input;
+    }
+
+    TEST(BaggingRun, ThroughThePackListTheEndCardsScoreGoesToThePacksLeaderboard)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
+            ORVEL_SCENE_SCRIPTS_DIR, work.Write("bagging.json", BaggingRunScene().dump()), bundle });
+        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        HttpTestServer graph(&GraphAnswer);
+        work.Write("Bundle/Data/ServicesSettings.json",
+            R"({ "facebook": { "graphBase": ")" + graph.Url("/gph/") + R"(", "appSecret": "run-secret" } })");
+
+        constexpr int kEndCardFrame = 800;
+        const BaggingPlay run = Play(work, bundle, "packs", std::to_string(kEndCardFrame), PackListInput(), kEndCardFrame + 20);
+        const std::string& printed = run.player.printed;
+        EXPECT_EQ(run.player.states, std::vector<std::string>({ "1", "2", "3", "4" })) << printed;
+        const std::vector<std::string> expected = { "start card up, wins 0, balance 100", "theme screen up, theme mixed, balance 100",
+            "theme spun through 20 names, drawn pair, named THEME_PAIR", "banner in, THEME_PAIR", "playing, column empty, balance 100",
+            "finale", "end card up, score 10, coins earned 0, new best True",
+            "end card counted, title 10, coins +0 END_COINS, skipped False, balance 100, record wins 1 best 10",
+            "new-best bonus, coins earned 50, balance 150" };
+        ASSERT_EQ(Untimed(run.steps), expected) << printed;
+
+        // The end card's score, once, on the five-level pack's leaderboard.
+        const std::string up = "end card up, score ";
+        const std::string score = run.steps[6].substr(up.size(), run.steps[6].find(',', up.size()) - up.size());
+        EXPECT_EQ(ScoreReports(run.services),
+            std::vector<std::string>({ "_gameCenterReportScore(l" + score + ", u0, \"com.orvel.bagtheshopping.pack4\")" })) << printed;
+
+        PngCapture end;
+        ASSERT_TRUE(DecodePngCapture(run.player.captures + "/frame" + std::to_string(kEndCardFrame) + ".png", end)) << printed;
+        EXPECT_TRUE(Shows(end, kSpotX, kSpotY, kEndCard)) << "the end card";
     }
 }
 #endif
