@@ -84,7 +84,7 @@ public class GroceryLabel
     public GameObject instance;
 
     public const string TextObjectName = "GroceryLabel";
-    public const string LabelLayerName = "Screens";
+    public const string LabelLayerName = GameNames.ScreensLayer;
     public const string FormatKey = "label_format";
 
     // The caption of the grocery beside the target: its icon when it has one, else a text.

@@ -549,10 +549,11 @@ public class QOB_Grocery : MonoBehaviour
         yield return new WaitForSeconds(delay);
         Material saved = mainRenderer != null ? mainRenderer.sharedMaterial : null;
         PrefabLibrary prefabs = GameResources.get_Prefabs();
+        Material flash = null;
         if (mainRenderer != null && prefabs != null && prefabs.flashMaterial != null)
         {
             Texture texture = saved != null ? saved.mainTexture : null;
-            Material flash = new Material(prefabs.flashMaterial);
+            flash = new Material(prefabs.flashMaterial);
             flash.mainTexture = texture;
             flash.SetColor(GameNames.FlashColorProperty, Grey);
             mainRenderer.material = flash;
@@ -570,6 +571,9 @@ public class QOB_Grocery : MonoBehaviour
         yield return new WaitForSeconds(count * duration);
         if (mainRenderer != null && saved != null)
             mainRenderer.sharedMaterial = saved;
+        // The flash's own copy goes with the flash, so repeated flashes leave no materials behind.
+        if (flash != null && (mainRenderer == null || mainRenderer.sharedMaterial != flash))
+            Destroy(flash);
         flashing = false;
         if (callback != null)
             callback(this);

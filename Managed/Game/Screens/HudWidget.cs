@@ -246,6 +246,8 @@ public class HudMeter : HudWidget
     public float threshold2;
     public float threshold3;
     public float maxTextWidth = float.PositiveInfinity;
+    int m_WrittenValue = int.MinValue;
+    bool m_WrittenBagScoring;
     public bool skipCountUp;
     public float shownValue;
     public float rollSpeed;
@@ -285,6 +287,7 @@ public class HudMeter : HudWidget
         BuildView(Library() != null ? Library().meterViewPrefab : null, MeterPosition, texts);
         WriteAll(texts, PlaceholderText);
         shownValue = value;
+        m_WrittenValue = int.MinValue;
         // The width limit against the bagging mode's score-multiplier badge comes with that mode.
         maxTextWidth = float.PositiveInfinity;
     }
@@ -312,7 +315,13 @@ public class HudMeter : HudWidget
             return;
         Roll(Time.deltaTime);
         int whole = (int)shownValue;
-        WriteAll(texts, BagScoring() ? string.Format(CultureInfo.InvariantCulture, BagScoreFormat, whole)
+        // The texts, and their fit, change only when the shown number does.
+        bool bagScoring = BagScoring();
+        if (whole == m_WrittenValue && bagScoring == m_WrittenBagScoring)
+            return;
+        m_WrittenValue = whole;
+        m_WrittenBagScoring = bagScoring;
+        WriteAll(texts, bagScoring ? string.Format(CultureInfo.InvariantCulture, BagScoreFormat, whole)
             : whole.ToString(CultureInfo.InvariantCulture));
         SpriteText first = texts[0];
         Renderer r = first != null ? first.GetComponent<Renderer>() : null;
