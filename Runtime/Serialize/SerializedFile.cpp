@@ -390,12 +390,6 @@ namespace
     }
 }
 
-Object* SerializedFile::ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode)
-{
-    const SerializedObjectRecord* record = FindRecord(localID);
-    return record != nullptr ? ProduceObject(*record, instanceID, creationMode) : nullptr;
-}
-
 Object* SerializedFile::ProduceObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode)
 {
     if (record.isRemoved != 0 || m_Reader == nullptr)

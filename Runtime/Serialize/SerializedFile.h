@@ -78,19 +78,16 @@ public:
     // An empty file with no source, for the writer: it only collects external references.
     void InitializeForWriting(const std::string& path, UInt32 options);
 
-    // Makes the object of a local ID through the class registry, unread; null (logged when the
-    // class cannot be made) for an unknown or removed local ID.
-    Object* ProduceObject(SInt32 localID, SInt32 instanceID, int creationMode);
-
     // Reads one object by local ID. With `object` null it is produced through the class
     // registry with the instance ID and creation mode; otherwise the object is read in place.
     // Nothing happens for an unknown or removed local ID.
     void ReadObject(SInt32 localID, SInt32 instanceID, int creationMode, bool isPersistent,
         bool* didChangeLayout, Object*& object);
 
-    // The two steps above for a record found once: the record of a local ID (null for an unknown
-    // one), valid while the table is unchanged (MarkRemoved may move it); then its object made
-    // and read as above. Both do nothing for a removed record.
+    // The same for a record found once: the record of a local ID (null for an unknown one), valid
+    // while the table is unchanged (MarkRemoved may move it); its object made through the class
+    // registry, unread (null, logged when the class cannot be made); and read as above. Both do
+    // nothing for a removed record.
     const SerializedObjectRecord* FindObjectRecord(SInt32 localID) const { return FindRecord(localID); }
     Object* ProduceObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode);
     void ReadObject(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode, bool isPersistent,
