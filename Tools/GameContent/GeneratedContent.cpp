@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/GameContent/BitmapFonts.h"
+#include "Tools/GameContent/LevelTable.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
 
@@ -486,6 +487,7 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
         return true;   // the builder reports a description without levels
+    ExpandLevelTables(description, errors, baseFolder);
     nlohmann::json expanded = nlohmann::json::array();
     std::set<std::string> packScenes;
     const nlohmann::json& levels = description["levels"];
