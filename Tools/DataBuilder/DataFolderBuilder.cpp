@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/Component.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -1140,7 +1139,7 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
 {
     if (!level.is_object())
         return; // reported with the level names
-    CheckKeys(level, { "name", "gameObjects", "assets", "prefabs", "levelManagers" }, where, errors);
+    CheckKeys(level, { "name", "gameObjects", "assets", "prefabs" }, where, errors);
     const std::size_t problems = errors.Count();
 
     std::vector<GameObjectEntry> entries;
@@ -1164,28 +1163,6 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
     std::vector<PendingFields> pending;
     SInt32 localID = kFirstLevelObjectLocalID;
     MakeGameObjects(entries, levelFile, localID, references, pending, errors);
-
-    // The level's own managers (render, lightmap and navigation settings), after its objects;
-    // their fields are set with the level's references, once its assets are made.
-    if (const nlohmann::json* managers = Member(level, "levelManagers", nlohmann::json::value_t::object, "an object", where, errors))
-    {
-        for (auto it = managers->begin(); it != managers->end(); ++it)
-        {
-            const JsonPath at = where.Key("levelManagers").Key(it.key());
-            const int classID = StringToClassID(it.key());
-            if (classID < 0 || !IsDerivedFrom(classID, ClassID(LevelGameManager)))
-                errors.Add(at, "class " + Quoted(it.key()) + " is not a level manager");
-            else if (!ClassHasCode(classID))
-                errors.Add(at, "class " + Quoted(it.key()) + " has no code in this program");
-            else if (!it.value().is_object())
-                errors.Add(at, std::string("wrong kind of value: a level manager's fields are an object, not ") + it.value().type_name());
-            else if (Object* manager = Produce(classID))
-            {
-                levelFile.objects.push_back({ manager, localID++ });
-                pending.push_back({ manager, &it.value(), at });
-            }
-        }
-    }
 
     // The level's assets and prefabs go to its shared assets, after a preload list of them all.
     files.push_back({ SharedAssetsFileName(buildIndex), std::string(), {} });

@@ -53,9 +53,6 @@
 //                                                        "fields" are set over it
 //                     { "path": "Data/Prices", "script": "PriceTable", "fields": { } } ],
 //                                                        an object of a ScriptableObject class
-//         "levelManagers": { "RenderSettings": { <fields> }, "NavMeshSettings": { "m_NavMesh": null } },
-//                                                        the level's own managers (classes derived
-//                                                        from LevelGameManager), after its objects
 //         "prefabs": [ { "path": "Prefabs/Crate",          a game-object hierarchy stored as an
 //                        "name", "active", "tag", "layer", asset: the root has the keys of a
 //                        "fields", "components": [ ... ],  game object; its descendants are

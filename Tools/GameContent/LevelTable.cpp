@@ -454,12 +454,15 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
     if (!ruleObjects.empty() && FindObject(level, "Rules") == nullptr)
         level["gameObjects"].push_back({ { "path", "Rules" } });
 
+    // The list of objects has grown: the places found above are looked up again.
+    modeObject = FindObject(level, "Mode");
     nlohmann::json modeFields = PrefixedFields(row, "mode");
     modeFields["ruleObjects"] = ruleObjects;
     AddComponent(*modeObject, { { "script", modeClass->second }, { "fields", modeFields } });
     AddComponent(*modeObject, { { "script", "TuningData" }, { "fields", tuningFields } });
     AddComponent(*modeObject, { { "script", goal }, { "fields", PrefixedFields(row, "goal") } });
 
+    setupObject = FindObject(level, "LevelSetup");
     nlohmann::json objectiveFields = PrefixedFields(row, "objective");
     for (int i = 0; i < 3; ++i)
         objectiveFields["threshold" + std::to_string(i + 1)] = objective == "counter" || objective == "timer"
@@ -474,11 +477,15 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
         rule["fields"]["labels"] = ScriptRef(path, "RuleLabels");
         if (!labelKey.empty())
             rule["fields"]["labelKey"] = labelKey;
-        nlohmann::json label = { { "textKey", labelKey } };
-        level["gameObjects"].push_back({ { "path", path },
-            { "components", { { { "script", "RuleLabels" }, { "fields", { { "labels", { label } } } } } }, rule } } });
+        nlohmann::json labels = { { "script", "RuleLabels" },
+            { "fields", { { "labels", nlohmann::json::array({ { { "textKey", labelKey } } }) } } } };
+        nlohmann::json object = { { "path", path } };
+        object["components"] = nlohmann::json::array({ labels, rule });
+        level["gameObjects"].push_back(std::move(object));
         bonusObjects.push_back(Ref(path));
     }
+    setupObject = FindObject(level, "LevelSetup");
+    deliveryObject = FindObject(level, "RandomEvents/Delivery");
     AddComponent(*setupObject, { { "script", "LevelSetup" },
         { "fields", { { "objective", ScriptRef("LevelSetup", objectiveClass->second) }, { "ruleObjects", bonusObjects } } } });
 

@@ -277,7 +277,7 @@ namespace
                 continue;   // a scene of another template
             EXPECT_EQ((*setup)["fields"]["ruleObjects"].size(), 2u) << names[i];
             EXPECT_NE(Object(level, "Mode"), nullptr) << names[i];
-            EXPECT_TRUE(level.contains("levelManagers")) << names[i];
+            EXPECT_TRUE(level.contains("settings")) << names[i];
         }
     }
 }

@@ -1,4 +1,5 @@
 using System;
+using System.Collections.Generic;
 using System.Globalization;
 using OrvelEngine;
 
@@ -7,7 +8,9 @@ using OrvelEngine;
 // separated by commas; "ORVEL_LEVEL_SWEEP_FRAMES", default 300). Once the main menu is up, the
 // first level is played through the game flow with its intro skipped (the flow's replay flag);
 // after its frames each level writes one line and the next is played; after the last the player
-// quits. Without the list it does nothing. Every line starts "level sweep: ".
+// quits. Every error, assertion and exception logged meanwhile is counted for the level it came
+// in and written after that level's line. Without the list it does nothing. Every line starts
+// "level sweep: ".
 public class LevelSweep : MonoBehaviour
 {
     public const string Prefix = "level sweep: ";
@@ -15,11 +18,13 @@ public class LevelSweep : MonoBehaviour
     static string[] s_Scenes;
     static int s_Next;
     static bool s_Read;
+    static readonly List<string> s_Errors = new List<string>();
+    static bool s_Listening;
 
     int m_StartFrame = -1;
     bool m_Done;
     int m_Created, m_Released, m_Lost;
-    GameEventHandler m_Count;
+    GameEventHandler m_Count, m_Ended;
 
     static string[] Scenes()
     {
@@ -39,6 +44,21 @@ public class LevelSweep : MonoBehaviour
         return !string.IsNullOrEmpty(text) && int.TryParse(text, NumberStyles.Integer, CultureInfo.InvariantCulture, out frames) ? frames : 300;
     }
 
+    static void Collect(string condition, string stackTrace, LogType type)
+    {
+        if (type == LogType.Error || type == LogType.Assert || type == LogType.Exception)
+            s_Errors.Add(type + ": " + condition);
+    }
+
+    void Awake()
+    {
+        if (Scenes() != null && !s_Listening)
+        {
+            s_Listening = true;
+            Application.RegisterLogCallback(Collect);
+        }
+    }
+
     void OnEnable()
     {
         if (m_Count == null)
@@ -51,6 +71,17 @@ public class LevelSweep : MonoBehaviour
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryCreated);
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryReleased);
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryLost);
+        // The end of play, for any run: whether it passed, and the time limit's state.
+        if (m_Ended == null)
+            m_Ended = e =>
+            {
+                HintRule limit = FindObjectOfType(typeof(HintRule)) as HintRule;
+                GameModeBase mode = GameRoot.CurrentMode();
+                Debug.Log(string.Format(CultureInfo.InvariantCulture, "level end: {0} passed {1}, time limit {2}, failed by {3} at frame {4}",
+                    Application.loadedLevelName, e.payload, limit != null ? (limit.remaining > 0f ? "running" : "out") : "none",
+                    mode != null && mode.failedRule != null ? mode.failedRule.GetType().Name : "nothing", Time.frameCount));
+            };
+        EventDispatcher.AddListener(m_Ended, GameEventKind.PlayEnded);
     }
 
     void OnDisable()
@@ -58,6 +89,7 @@ public class LevelSweep : MonoBehaviour
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryCreated);
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryReleased);
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryLost);
+        EventDispatcher.RemoveListener(m_Ended, GameEventKind.PlayEnded);
     }
 
     // The next scene of the list through the flow, from the pack that holds it.
@@ -111,9 +143,12 @@ public class LevelSweep : MonoBehaviour
             return;
         m_Done = true;
         Debug.Log(string.Format(CultureInfo.InvariantCulture,
-            Prefix + "{0} played {1} frames: play state {2}, groceries made {3}, dropped {4}, lost {5}, on the belt {6}",
+            Prefix + "{0} played {1} frames: play state {2}, groceries made {3}, dropped {4}, lost {5}, on the belt {6}, errors {7}",
             Application.loadedLevelName, Frames(), mode.playState, m_Created, m_Released, m_Lost,
-            mode.belt != null ? mode.belt.groceries.Count : -1));
+            mode.belt != null ? mode.belt.groceries.Count : -1, s_Errors.Count));
+        foreach (string error in s_Errors)
+            Debug.Log("level sweep error: " + error);
+        s_Errors.Clear();
         PlayNext();
     }
 }
