@@ -9,6 +9,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/GameContent/BitmapFonts.h"
+#include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/LevelTable.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
@@ -426,6 +427,8 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
     const std::size_t problems = errors.Count();
     if (!description.is_object())
         return true;   // the builder reports a description of the wrong kind
+    // The gameplay's meshes read the atlas recipes before those become textures (GameMeshes.h).
+    ExpandGameplayContent(description, errors);
     if (const auto resources = description.find("resources"); resources != description.end())
         ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
     ExpandEach(description, "levels", baseFolder, errors);
@@ -577,6 +580,8 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
             }
         }
     }
+    // The levels' own files (GameMeshes.h).
+    ExpandLevelFiles(description, errors, baseFolder);
     return errors.Count() == problems;
 }
 
