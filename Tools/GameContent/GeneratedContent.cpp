@@ -427,6 +427,8 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
     const std::size_t problems = errors.Count();
     if (!description.is_object())
         return true;   // the builder reports a description of the wrong kind
+    // A level table's scenes keep only the assets and prefabs they use (LevelTable.h).
+    DropUnusedLevelContent(description);
     // The gameplay's meshes read the atlas recipes before those become textures (GameMeshes.h).
     ExpandGameplayContent(description, errors);
     if (const auto resources = description.find("resources"); resources != description.end())

@@ -12,6 +12,9 @@
 
 namespace
 {
+    // Marks a scene made from a table until its unused content is dropped.
+    const char* const kMadeFromTable = "madeFromLevelTable";
+
     const std::map<std::string, std::string>& ModeClasses()
     {
         static const std::map<std::string, std::string> modes = { { "B", "GameModeB" }, { "C", "GameModeC" }, { "D", "GameModeD" },
@@ -405,10 +408,10 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             double type = 0;
             if (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10)
                 problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\"");
-            else if (!prefabsByType.contains(part) || !prefabsByType[part].is_string())
+            else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else
-                items.push_back(Ref(prefabsByType[part].get<std::string>()));
+                items.push_back({ { "ref", prefabsByType[part] } });
         }
     for (const char* flag : { "deliverLoop", "deliverRandom" })
         if (const std::string& value = ValueOr(row.values, flag, "false"); value != "true" && value != "false")
@@ -503,6 +506,7 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
     (*trigger)["fields"]["randomOrder"] = ValueOr(row.values, "deliverRandom", "false") == "true";
 
     level["name"] = "Levels/" + row.scene + ".level";
+    level[kMadeFromTable] = true;
     return true;
 }
 
@@ -642,6 +646,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
             RowProblems problems(entry.where, plain, errors);
             ApplyTemplateMarkers(level, plain, problems);
             level["name"] = "Levels/" + scene + ".level";
+            level[kMadeFromTable] = true;
         }
         made.push_back(std::move(level));
     }
@@ -658,4 +663,66 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
     }
     levels = std::move(expanded);
     return errors.Count() == before;
+}
+
+namespace
+{
+    void CollectStrings(const nlohmann::json& value, std::vector<std::string>& strings)
+    {
+        if (value.is_string())
+            strings.push_back(value.get<std::string>());
+        else if (value.is_object() || value.is_array())
+            for (const nlohmann::json& item : value)
+                CollectStrings(item, strings);
+    }
+}
+
+void DropUnusedLevelContent(nlohmann::json& description)
+{
+    if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
+        return;
+    for (nlohmann::json& level : description["levels"])
+    {
+        if (!level.is_object() || !level.contains(kMadeFromTable))
+            continue;
+        level.erase(kMadeFromTable);
+        // Every item by its path; the level's objects are what is used to begin with.
+        std::map<std::string, std::pair<const char*, std::size_t>> items;
+        for (const char* list : { "assets", "prefabs" })
+            if (level.contains(list) && level[list].is_array())
+                for (std::size_t i = 0; i < level[list].size(); ++i)
+                    if (level[list][i].is_object() && level[list][i].value("path", nlohmann::json()).is_string())
+                        items.emplace(level[list][i]["path"].get<std::string>(), std::make_pair(list, i));
+        std::vector<std::string> pending;
+        CollectStrings(level.value("gameObjects", nlohmann::json::array()), pending);
+        std::set<std::string> used;
+        while (!pending.empty())
+        {
+            std::string text = pending.back();
+            pending.pop_back();
+            // The item itself or the item whose path the text goes below.
+            for (std::size_t cut = text.size(); cut != std::string::npos && cut > 0; cut = text.rfind('/', cut - 1))
+            {
+                const auto found = items.find(text.substr(0, cut));
+                if (found != items.end())
+                {
+                    if (used.insert(found->first).second)
+                        CollectStrings(level[found->second.first][found->second.second], pending);
+                    break;
+                }
+                if (cut == 0)
+                    break;
+            }
+        }
+        for (const char* list : { "assets", "prefabs" })
+        {
+            if (!level.contains(list) || !level[list].is_array())
+                continue;
+            nlohmann::json kept = nlohmann::json::array();
+            for (nlohmann::json& item : level[list])
+                if (!item.is_object() || !item.value("path", nlohmann::json()).is_string() || used.count(item["path"].get<std::string>()) != 0)
+                    kept.push_back(std::move(item));
+            level[list] = std::move(kept);
+        }
+    }
 }

@@ -49,7 +49,8 @@
 //   - { "levelValue": "<key>", "default": <value> } anywhere stands for the row's value of the
 //     key (or the default; without one the key is required);
 //   - the template's "groceryPrefabs": { "<type>": "<prefab path>", ... } names each grocery
-//     type's prefab (a prefab of the level, from the files the template lists).
+//     type's prefab (a prefab of the level, from the files the template lists); of those files'
+//     assets and prefabs each scene keeps only what it uses (DropUnusedLevelContent).
 
 #include <nlohmann/json.hpp>
 
@@ -92,3 +93,10 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
 // The template may also be given per entry as "scenes": [ names ] to make only those. False (with
 // the problems) when a file cannot be read, a row is refused, a scene has no row or two.
 bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
+
+// The scenes a level table made keep only the assets and prefabs their objects reach: a string
+// anywhere in a kept object or item that is an item's path (or a path below it) keeps that item.
+// The files a template lists (the gameplay prefabs) are shared by every level; each level writes
+// only its own share of them. Called once the game's names are resolved; other levels are left
+// as they are.
+void DropUnusedLevelContent(nlohmann::json& description);
