@@ -646,7 +646,6 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
             RowProblems problems(entry.where, plain, errors);
             ApplyTemplateMarkers(level, plain, problems);
             level["name"] = "Levels/" + scene + ".level";
-            level[kMadeFromTable] = true;
         }
         made.push_back(std::move(level));
     }

@@ -94,7 +94,7 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
 // the problems) when a file cannot be read, a row is refused, a scene has no row or two.
 bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder);
 
-// The scenes a level table made keep only the assets and prefabs their objects reach: a string
+// The scenes made from a level table's rows keep only the assets and prefabs their objects reach: a string
 // anywhere in a kept object or item that is an item's path (or a path below it) keeps that item.
 // The files a template lists (the gameplay prefabs) are shared by every level; each level writes
 // only its own share of them. Called once the game's names are resolved; other levels are left

@@ -272,9 +272,10 @@ namespace
         for (std::size_t i = 3; i < description["levels"].size(); ++i)
         {
             const nlohmann::json& level = description["levels"][i];
-            const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
-            if (setup == nullptr)
+            if (Component(level, "Mode", "TuningData") == nullptr)
                 continue;   // a scene of another template
+            const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
+            ASSERT_NE(setup, nullptr) << names[i];
             EXPECT_EQ((*setup)["fields"]["ruleObjects"].size(), 2u) << names[i];
             EXPECT_NE(Object(level, "Mode"), nullptr) << names[i];
             EXPECT_TRUE(level.contains("settings")) << names[i];
