@@ -192,10 +192,14 @@ namespace
                 level["gameObjects"].push_back({ { "path", "PopupProbe" }, { "components", { { { "script", "PopupRun" } } } } });
             }
             else if (level["name"] != "Levels/Start.level")
+            {
                 level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
+            }
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes" })
-            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
+            if (access((folder + "/" + sub).c_str(), F_OK) == 0)
+                EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
     }
 
@@ -208,25 +212,37 @@ namespace
         "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"       // the intro's play
         "10.5 touch f began 272 44\n10.6 touch f ended 272 44\n"       // the overlay's pause button
         "12.0 touch g began 160 220\n12.1 touch g ended 160 220\n"     // the pause screen's resume
+        // Level 1's four groceries, each taken from its place on the belt (a unit above its top at
+        // y 4) and dropped in the middle of the bag; the last one settled, the bag closes.
+        "12.6 touch p0 began 290 200\n12.7 touch p0 moved 247 260\n12.8 touch p0 moved 203 320\n12.9 touch p0 moved 160 380\n"
+        "13.0 touch p0 ended 160 380\n"
+        "13.3 touch p1 began 250 200\n13.4 touch p1 moved 220 260\n13.5 touch p1 moved 190 320\n13.6 touch p1 moved 160 380\n"
+        "13.7 touch p1 ended 160 380\n"
+        "14.0 touch p2 began 210 200\n14.1 touch p2 moved 193 260\n14.2 touch p2 moved 176 320\n14.3 touch p2 moved 160 380\n"
+        "14.4 touch p2 ended 160 380\n"
+        "14.7 touch p3 began 170 200\n14.8 touch p3 moved 166 260\n14.9 touch p3 moved 163 320\n15.0 touch p3 moved 160 380\n"
+        "15.1 touch p3 ended 160 380\n"
+        "15.4 touch p4 began 290 200\n15.5 touch p4 moved 247 260\n15.6 touch p4 moved 203 320\n15.7 touch p4 moved 160 380\n"
+        "15.8 touch p4 ended 160 380\n"
         // The results announce level 2 in the reward box: its lid dragged down 3 units opens it,
         // and its play button shows the grid, where level 2's tile is tapped.
-        "17.0 touch h began 160 260\n17.1 touch h moved 160 268\n17.2 touch h moved 160 276\n17.3 touch h moved 160 284\n"
-        "17.4 touch h moved 160 292\n17.5 touch h moved 160 300\n17.6 touch h moved 160 308\n17.7 touch h ended 160 308\n"
-        "19.0 touch i began 188 308\n19.1 touch i ended 188 308\n"     // the opened box's play
-        "20.5 touch j began 125 164\n20.6 touch j ended 125 164\n"     // the grid's second tile
-        "24.0 touch k began 80 380\n24.1 touch k ended 80 380\n"       // the intro's back
-        "27.0 touch l began 270 44\n27.1 touch l ended 270 44\n"       // the grid's back
-        "29.0 touch m began 50 44\n29.1 touch m ended 50 44\n";        // the pack list's back
-    constexpr int kFrames = 960;
+        "26.5 touch h began 160 260\n26.6 touch h moved 160 268\n26.7 touch h moved 160 276\n26.8 touch h moved 160 284\n"
+        "26.9 touch h moved 160 292\n27.0 touch h moved 160 300\n27.1 touch h moved 160 308\n27.2 touch h ended 160 308\n"
+        "28.5 touch i began 188 308\n28.6 touch i ended 188 308\n"     // the opened box's play
+        "30.0 touch j began 125 164\n30.1 touch j ended 125 164\n"     // the grid's second tile
+        "33.5 touch k began 80 380\n33.6 touch k ended 80 380\n"       // the intro's back
+        "36.5 touch l began 270 44\n36.6 touch l ended 270 44\n"       // the grid's back
+        "38.5 touch m began 50 44\n38.6 touch m ended 50 44\n";        // the pack list's back
+    constexpr int kFrames = 1245;
 
     // The capture frames (30 a second) and the cards each shows; the others do not show.
     struct Shot { const char* name; int frame; bool inLevel; std::vector<std::string> shown; };
     const Shot kShots[] = { { "menu", 60, false, { "title", "left curtain", "right curtain" } }, { "pack list", 130, false, { "pack list" } },
         { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
-        { "pause", 358, true, { "pause" } }, { "level 2 intro", 700, true, { "intro" } },
-        { "menu again", 950, false, { "title", "left curtain", "right curtain" } } };
+        { "pause", 358, true, { "pause" } }, { "level 2 intro", 985, true, { "intro" } },
+        { "menu again", 1235, false, { "title", "left curtain", "right curtain" } } };
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
-    constexpr int kBoxClosed = 505, kBoxOpened = 560;
+    constexpr int kBoxClosed = 790, kBoxOpened = 845;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
     const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
 
@@ -279,9 +295,14 @@ namespace
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
         const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:04, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 110, new best True, score 0:06, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
             "intro of level 2 up, play on" };
         EXPECT_EQ(steps, expected) << first.printed;
+        // The drags carried the four groceries into the bag, whose closing ended play (the level's
+        // time limit still running).
+        const std::vector<std::string> ended = Untimed(Lines(first.printed, "level end: "));
+        EXPECT_EQ(ended, std::vector<std::string>{ "Pack01_Level01 passed True, time limit running, failed by nothing, dropped 4, crushed 0" })
+            << first.printed;
 
         for (const Shot& shot : kShots)
         {
@@ -307,13 +328,13 @@ namespace
         // The record is saved: a second run over the first run's data, through the same taps to
         // level 1's results, goes the same way and finds level 1 won once already (and level 2
         // open, so no box this time).
-        const std::string toResults(kInput, std::strstr(kInput, "17.0 touch h"));
-        const PlayerRun second = Play(work, bundle, "b", work / "Home", 540, toResults, "539");
+        const std::string toResults(kInput, std::strstr(kInput, "26.5 touch h"));
+        const PlayerRun second = Play(work, bundle, "b", work / "Home", 825, toResults, "824");
         ASSERT_EQ(second.status, 0) << second.printed;
         ExpectNoFaultLines(second.printed);
         EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
-        again[4] = "results: passed True, stars 110, new best False, score 0:04, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        again[4] = "results: passed True, stars 110, new best False, score 0:06, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");

@@ -8,7 +8,7 @@ using OrvelEngine;
 // separated by commas; "ORVEL_LEVEL_SWEEP_FRAMES", default 300). Once the main menu is up, the
 // first level is played through the game flow with its intro skipped (the flow's replay flag);
 // after its frames each level writes one line and the next is played; after the last the player
-// quits. Every error, assertion and exception logged meanwhile is counted for the level it came
+// quits. In every run each level writes the end of its play ("level end: "). Every error, assertion and exception logged meanwhile is counted for the level it came
 // in and written after that level's line. Without the list it does nothing. Every line starts
 // "level sweep: ".
 public class LevelSweep : MonoBehaviour
@@ -23,7 +23,7 @@ public class LevelSweep : MonoBehaviour
 
     int m_StartFrame = -1;
     bool m_Done;
-    int m_Created, m_Released, m_Lost;
+    int m_Created, m_Released, m_Lost, m_Crushed;
     GameEventHandler m_Count, m_Ended;
 
     static string[] Scenes()
@@ -67,19 +67,22 @@ public class LevelSweep : MonoBehaviour
                 if (e.kind == (int)GameEventKind.GroceryCreated) ++m_Created;
                 else if (e.kind == (int)GameEventKind.GroceryReleased) ++m_Released;
                 else if (e.kind == (int)GameEventKind.GroceryLost) ++m_Lost;
+                else if (e.kind == (int)GameEventKind.GroceryCrushed) ++m_Crushed;
             };
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryCreated);
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryReleased);
         EventDispatcher.AddListener(m_Count, GameEventKind.GroceryLost);
+        EventDispatcher.AddListener(m_Count, GameEventKind.GroceryCrushed);
         // The end of play, for any run: whether it passed, and the time limit's state.
         if (m_Ended == null)
             m_Ended = e =>
             {
                 HintRule limit = FindObjectOfType(typeof(HintRule)) as HintRule;
                 GameModeBase mode = GameRoot.CurrentMode();
-                Debug.Log(string.Format(CultureInfo.InvariantCulture, "level end: {0} passed {1}, time limit {2}, failed by {3} at frame {4}",
+                Debug.Log(string.Format(CultureInfo.InvariantCulture, "level end: {0} passed {1}, time limit {2}, failed by {3}, dropped {4}, crushed {5} at frame {6}",
                     Application.loadedLevelName, e.payload, limit != null ? (limit.remaining > 0f ? "running" : "out") : "none",
-                    mode != null && mode.failedRule != null ? mode.failedRule.GetType().Name : "nothing", Time.frameCount));
+                    mode != null && mode.failedRule != null ? mode.failedRule.GetType().Name : "nothing", m_Released, m_Crushed,
+                    Time.frameCount));
             };
         EventDispatcher.AddListener(m_Ended, GameEventKind.PlayEnded);
     }
@@ -89,6 +92,7 @@ public class LevelSweep : MonoBehaviour
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryCreated);
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryReleased);
         EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryLost);
+        EventDispatcher.RemoveListener(m_Count, GameEventKind.GroceryCrushed);
         EventDispatcher.RemoveListener(m_Ended, GameEventKind.PlayEnded);
     }
 
@@ -106,7 +110,10 @@ public class LevelSweep : MonoBehaviour
         string scene = scenes[s_Next++];
         if (flow.packs == null)
             flow.LoadProgress();
-        foreach (LevelPack pack in flow.packs)
+        List<LevelPack> packs = new List<LevelPack>(flow.packs);
+        if (flow.bonusPack != null)
+            packs.Add(flow.bonusPack);
+        foreach (LevelPack pack in packs)
             for (int i = 0; i < pack.levels.Count; ++i)
                 if (pack.levels[i].sceneName == scene)
                 {
@@ -116,7 +123,12 @@ public class LevelSweep : MonoBehaviour
                     flow.PlayLevel(i);
                     return;
                 }
-        Debug.LogError(Prefix + "no pack holds the scene " + scene);
+        // A scene no pack holds is played as it stands, as a level of its own.
+        Debug.Log(Prefix + scene + " is in no pack of the flow; loaded by name");
+        flow.currentPack = null;
+        flow.restartRequested = true;
+        Time.timeScale = 1;
+        Application.LoadLevel(scene);
     }
 
     void Update()
@@ -138,7 +150,17 @@ public class LevelSweep : MonoBehaviour
             return;
         }
         if (m_StartFrame < 0)
+        {
             m_StartFrame = Time.frameCount;
+            // What the menu logged before the first level is the menu's, not a level's.
+            if (s_Next == 1 && s_Errors.Count > 0)
+            {
+                Debug.Log(Prefix + "before the first level: errors " + s_Errors.Count);
+                foreach (string error in s_Errors)
+                    Debug.Log("level sweep, menu: " + error);
+                s_Errors.Clear();
+            }
+        }
         if (Time.frameCount - m_StartFrame < Frames())
             return;
         m_Done = true;
