@@ -257,7 +257,29 @@ const std::vector<std::string>& TuningKeys()
     return keys;
 }
 
-bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable& table, BuildErrors& errors)
+namespace
+{
+    void CollectTemplateKeys(const nlohmann::json& value, std::set<std::string>& keys)
+    {
+        if (value.is_object())
+            for (const char* marker : { "levelValue", "levelOption" })
+                if (value.contains(marker) && value[marker].is_string())
+                    keys.insert(value[marker].get<std::string>());
+        if (value.is_object() || value.is_array())
+            for (const nlohmann::json& item : value)
+                CollectTemplateKeys(item, keys);
+    }
+}
+
+std::set<std::string> TemplateKeys(const nlohmann::json& templateLevel)
+{
+    std::set<std::string> keys;
+    CollectTemplateKeys(templateLevel, keys);
+    return keys;
+}
+
+bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable& table, BuildErrors& errors,
+    const std::set<std::string>& templateKeys)
 {
     const std::size_t before = errors.Count();
     std::istringstream in(text);
@@ -296,7 +318,8 @@ bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable&
             }
             const bool known = words[0] == "tuning"
                 ? tuningKeys.count(key) != 0
-                : RowKeys().count(key) != 0 || tuningKeys.count(key) != 0 || key.rfind("mode.", 0) == 0 || key.rfind("goal.", 0) == 0
+                : RowKeys().count(key) != 0 || tuningKeys.count(key) != 0 || templateKeys.count(key) != 0 || key.rfind("mode.", 0) == 0
+                    || key.rfind("goal.", 0) == 0
                     || key.rfind("objective.", 0) == 0;
             if (!known)
                 errors.Add(where, at + "unknown key \"" + key + "\"");
@@ -563,7 +586,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
             if (!ReadText(recipe["table"], entry.where.Key("table"), baseFolder, text, errors))
                 continue;
             entry.hasTable = true;
-            ParseLevelTable(text, entry.where.Key("table"), entry.table, errors);
+            ParseLevelTable(text, entry.where.Key("table"), entry.table, errors, TemplateKeys(entry.level));
         }
         if (recipe.contains("scenes"))
         {

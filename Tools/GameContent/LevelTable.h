@@ -55,6 +55,7 @@
 #include <nlohmann/json.hpp>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,8 +79,13 @@ struct LevelTable
 // The ten belt and spawner values, in their stored order.
 const std::vector<std::string>& TuningKeys();
 
-// Reads a level table; every problem is added at `where` with its line. False when any.
-bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable& table, BuildErrors& errors);
+// Reads a level table; every problem is added at `where` with its line. False when any. Besides
+// the keys above a row may give `templateKeys` (those the template's stand-ins and options name).
+bool ParseLevelTable(const std::string& text, const JsonPath& where, LevelTable& table, BuildErrors& errors,
+    const std::set<std::string>& templateKeys = {});
+
+// The row keys a template's stand-ins and options name.
+std::set<std::string> TemplateKeys(const nlohmann::json& templateLevel);
 
 // The scene of one row from the template (a level without a name): named "Levels/<scene>.level".
 // False (with the problems, at `where` and the row's line) when the row cannot be played.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -64,7 +66,9 @@ namespace
         const std::string text = std::string("# a comment\n\n") + kTuning + "level L1 " + kRow
             + " spawnInterval=1.5 timeLimit=40 timeOut=fail rule=LevelEventRule,maxBags:2,triggerAction:1 mode.altStyle=true "
               "bonus1Label=BONUS_FULL killZone=true beltFactor=0.5 deliverRandom=true\r\n";
-        ASSERT_TRUE(ParseLevelTable(text, JsonPath().Key("table"), table, errors)) << Joined(errors);
+        const nlohmann::json templateLevel = nlohmann::json::parse(kTemplate);
+        EXPECT_EQ(TemplateKeys(templateLevel), (std::set<std::string>{ "beltFactor", "killZone" }));
+        ASSERT_TRUE(ParseLevelTable(text, JsonPath().Key("table"), table, errors, TemplateKeys(templateLevel))) << Joined(errors);
         ASSERT_EQ(table.rows.size(), 1u);
         EXPECT_EQ(table.rows[0].line, 4);
         nlohmann::json level;
@@ -158,7 +162,7 @@ namespace
             { replaced("deliver=1,2,1", "deliver=3"), "the template names no prefab for grocery type 3" },
             { replaced("bonus1=FullBagRule,threshold:50", "bonus1=FullRule"), "\"bonus1\" names no rule class: \"FullRule\"" },
             { replaced("bonus2=ReleaseCountRule,target:4", "bonus2=ReleaseCountRule,target"), "a rule's setting is \"<field>:<value>\"" },
-            { replaced("bonus2=ReleaseCountRule,target:4 ", "") , "the row needs \"bonus2\"" },
+            { replaced(" bonus2=ReleaseCountRule,target:4", ""), "the row needs \"bonus2\"" },
             { row + " timeLimit=0", "\"timeLimit\" takes seconds above 0" },
             { row + " timeOut=fail", "\"timeOut\" needs a \"timeLimit\"" },
             { row + " timeLimit=5 timeOut=later", "\"timeOut\" is end or fail" },
@@ -269,11 +273,17 @@ namespace
             names.push_back(level["name"]);
         EXPECT_EQ(names, expected);
         EXPECT_GE(names.size(), 3u + 16 * 7 + 4);
+        LevelTable table;
+        ASSERT_TRUE(ParseLevelTable(ReadWholeFile(folder + "/Levels/LevelTable.txt"), JsonPath(), table, errors)) << Joined(errors);
+        std::set<std::string> rows;
+        for (const LevelRow& row : table.rows)
+            rows.insert("Levels/" + row.scene + ".level");
+        EXPECT_GE(rows.size(), 3u * 16 + 4 * 16);
         for (std::size_t i = 3; i < description["levels"].size(); ++i)
         {
             const nlohmann::json& level = description["levels"][i];
-            if (Component(level, "Mode", "TuningData") == nullptr)
-                continue;   // a scene of another template
+            if (rows.count(names[i]) == 0)
+                continue;   // a scene of another table
             const nlohmann::json* setup = Component(level, "LevelSetup", "LevelSetup");
             ASSERT_NE(setup, nullptr) << names[i];
             EXPECT_EQ((*setup)["fields"]["ruleObjects"].size(), 2u) << names[i];
