@@ -4,8 +4,10 @@
 // and the menu's state trace.
 //
 // The table run: every level of the catalogue, shared out over player processes that run side by
-// side; no level may log an error. The failure run: the quick level played with no drag until its
-// time limit fails it, through to the failed results, after a grocery crushed on the way.
+// side; no level may log an error (outside a short list of known faults of other parts, each with
+// its reason). The failure run: the quick level, where a heavy grocery dropped on a fragile one
+// crushes it into its broken replacement, and then nothing more is bagged until the time limit
+// fails the level, through to the failed results.
 
 #include "TestPaths.h"
 
@@ -13,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -111,7 +112,7 @@ namespace
             else
                 objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs" })
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
             if (access((folder + "/" + sub).c_str(), F_OK) == 0)
                 EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
