@@ -331,6 +331,10 @@ public static class GameNames
     public const string ParticleBlendedMaterialPath = ParticleFolder + "Materials/Blended";
     public const string ParticleAdditiveMaterialPath = ParticleFolder + "Materials/Additive";
 
+    // The shader the primitives' default material looks up by name (Assets/Shaders.json).
+    public const string DiffuseShader = "Diffuse";
+    public const string DiffuseShaderPath = "Shaders/Diffuse";
+
     // Sprite atlases of the popups, the badges and the particles (Assets/Atlases.json).
     public const string PopupsAtlasPath = "Atlases/Popups";
     public const string BadgesAtlasPath = "Atlases/Badges";

@@ -28,6 +28,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Word.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
@@ -160,6 +165,13 @@ namespace
                 ++loaded;
         }
         CHECK_THAT(loaded >= 100);
+
+        // The primitives' default material draws with the content's "Diffuse" shader, which the
+        // shader name table finds by that name.
+        Shader* diffuse = GetScriptMapper() != nullptr ? GetScriptMapper()->LookupShader(names.at("DiffuseShader")) : nullptr;
+        Material* material = dynamic_cast<Material*>(GetDefaultDiffuseMaterial());
+        CHECK_THAT(diffuse != nullptr && diffuse == GetResourceManager()->FindResource(ToLowerCopy(names.at("DiffuseShaderPath")).c_str(), ClassID(Shader)));
+        CHECK_THAT(material != nullptr && material->GetShader() == diffuse);
 
         BuiltinResourceManager& table = GetBuiltinResourceManager();
         CHECK_THAT(table.GetResources().size() == 64);

@@ -254,7 +254,7 @@ namespace
             if (byName == nullptr || byName != byPath)
                 problems.push_back("the shader \"" + name + "\" is not the one its name finds");
         }
-        CHECK_THAT(found == 7);
+        CHECK_THAT(found == 8);
     }
 
     TEST(GameBundle, ManagersTagsLayersSoundsAndShadersReadBackThroughTheEngine)

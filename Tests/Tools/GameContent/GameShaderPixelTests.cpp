@@ -43,6 +43,7 @@ namespace
     // gives as opaque white; "Half" is white at half opacity.
     const ShaderQuad kQuads[] = {
         { "Unlit", "White", "_Color", 1, 0, 0, 1, { 255, 0, 0 } },
+        { "Diffuse", "White", "_Color", 1, 1, 0, 1, { 255, 255, 0 } },
         { "Flash", "White", "_FlashColor", 0, 0, 1, 1, { 0, 0, 255 } },
         { "Fader", "White", "_Color", 0, 1, 0, 1, { 0, 255, 0 } },
         { "Sprite", "White", nullptr, 0, 0, 0, 0, { 255, 255, 255 } },
@@ -89,7 +90,7 @@ namespace
             objects.push_back({ { "path", "Quad " + name },
                 { "components",
                     { { { "class", "Transform" },
-                          { "fields", { { "m_LocalPosition", { -210 + 70 * index, 0, 0 } }, { "m_LocalScale", { 60, 60, 1 } } } } },
+                          { "fields", { { "m_LocalPosition", { -196 + 56 * index, 0, 0 } }, { "m_LocalScale", { 48, 48, 1 } } } } },
                         { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
                         { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
             ++index;
@@ -223,7 +224,7 @@ namespace
         for (const ShaderQuad& quad : kQuads)
         {
             SCOPED_TRACE(quad.file);
-            const unsigned char* p = capture.At(240 - 210 + 70 * index, 160);
+            const unsigned char* p = capture.At(240 - 196 + 56 * index, 160);
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(p[channel], quad.expected[channel], 3) << "channel " << channel;
             ++index;
