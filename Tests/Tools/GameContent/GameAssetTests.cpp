@@ -3,8 +3,9 @@
 // there, every built-in resource comes back with its class, and the kit's font parser finds a
 // glyph for every character of every text of every sheet, all without a logged line. Then a
 // player run over the game's content with a probe level: the clips sample to their key tables,
-// the mascot's clips' events reach a script in the order they are played, and the particle
-// prefabs play (the celebration with its renderer-less child systems) and draw on Mesa.
+// the mascot's clips' events reach a script in the order they are played, the particle prefabs
+// play (the celebration with its renderer-less child systems) and draw on Mesa, and a line of
+// every sheet in every font covers the rectangle the kit laid it out in.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -425,10 +426,25 @@ namespace
     }
 
     struct ParticleSpot { const char* constant; float y; int dominant; int weakest; };
-    // Each prefab's place (world y, the camera's view 10 units high) and the channels of its
-    // start colour that lead and trail.
+    // Each prefab's place (world y at x = kParticleX, the camera's view 10 units high) and the
+    // channels of its start colour that lead and trail.
     const ParticleSpot kParticleSpots[] = { { "CritterTrailParticlesPath", 3, 2, 0 }, { "CritterCalmParticlesPath", 1, 1, 0 },
-        { "CritterAgitatedParticlesPath", -1, 0, 2 }, { "CelebrationParticlesPath", -3, 0, 2 } };
+        { "CritterAgitatedParticlesPath", -1, 0, 2 }, { "CelebrationParticlesPath", -3.2f, 0, 2 } };
+    constexpr float kParticleX = 1.7f;
+    // The text lines: one per font and sheet, their upper left corners down the view's left side,
+    // clear of the particles.
+    constexpr float kTextLeft = -2.7f, kTextTop = 4.5f, kTextStep = 0.7f;
+
+    // The text of a key in a sheet document.
+    std::string SheetText(const std::string& document, const std::string& key)
+    {
+        const std::string open = "<key>" + key + "</key><value>";
+        const std::size_t at = document.find(open);
+        if (at == std::string::npos)
+            return "";
+        const std::size_t start = at + open.size();
+        return document.substr(start, document.find("</value>", start) - start);
+    }
     constexpr int kCountFrame = 15;
 
     TEST(GameAssets, ClipsSampleToTheirKeysTheirEventsReachAScriptAndParticlePrefabsPlayAndDraw)
@@ -462,8 +478,21 @@ namespace
         for (const ParticleSpot& spot : kParticleSpots)
         {
             particlePaths.push_back(names.at(spot.constant));
-            particleSpots.push_back({ 0, spot.y, 0 });
+            particleSpots.push_back({ kParticleX, spot.y, 0 });
         }
+        // A text of every sheet in every font (a text with a letter outside ASCII where the sheet
+        // has one there), by the content's font and material paths.
+        nlohmann::json texts = nlohmann::json::array(), textFonts = nlohmann::json::array(), textMaterials = nlohmann::json::array(),
+                       textSpots = nlohmann::json::array();
+        for (const char* sheet : { "English.xml", "French.xml" })
+            for (const char* font : { "TitleFont", "BodyFont" })
+            {
+                texts.push_back(SheetText(ReadWholeFile(ContentFolder() + "/Text/" + sheet), names.at("PopupRetryTextKey")));
+                textFonts.push_back(names.at(std::string(font) + "Path"));
+                textMaterials.push_back(names.at(std::string(font) + "MaterialPath"));
+                textSpots.push_back({ kTextLeft, kTextTop - kTextStep * float(textSpots.size()), 0 });
+                EXPECT_FALSE(texts.back().get<std::string>().empty()) << sheet;
+            }
         const std::string body = names.at("AnimatedBodyObject");
         nlohmann::json level = { { "name", "Levels/AssetProbe.level" },
             { "gameObjects",
@@ -478,7 +507,8 @@ namespace
                               { { "class", "Animation" }, { "fields", { { "m_PlayAutomatically", false } } } },
                               { { "script", "AssetProbe" }, { "fields", { { "clipPaths", clipPaths }, { "samples", samples }, { "playedPaths", played },
                                                                    { "particlePaths", particlePaths }, { "particleSpots", particleSpots },
-                                                                   { "countFrame", kCountFrame } } } } } } },
+                                                                   { "countFrame", kCountFrame }, { "texts", texts }, { "textFonts", textFonts },
+                                                                   { "textMaterials", textMaterials }, { "textSpots", textSpots } } } } } } },
                     { { "path", "Clips/" + body } } } } };
         content["levels"].insert(content["levels"].begin(), level);
         content["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
@@ -496,7 +526,8 @@ namespace
             "--capture-frames", std::to_string(kCountFrame) }, { { "XDG_DATA_HOME", work / "Home" } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
-        for (const char* fault : { "Exception", "could not be loaded", "no clip", "no particle system", "no Animation" })
+        for (const char* fault : { "Exception", "could not be loaded", "no clip", "no particle system", "no Animation", "no font",
+                 "gets no font" })
             EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
 
         // Each clip: its name, its length (its last key or event) and its wrap mode.
@@ -599,7 +630,7 @@ namespace
         for (const ParticleSpot& spot : kParticleSpots)
         {
             SCOPED_TRACE(spot.constant);
-            const int cx = capture.width / 2, cy = int(capture.height / 2 - spot.y * pixelsPerUnit);
+            const int cx = int(capture.width / 2 + kParticleX * pixelsPerUnit), cy = int(capture.height / 2 - spot.y * pixelsPerUnit);
             long sums[3] = { 0, 0, 0 };
             int lit = 0;
             for (int y = cy - 90; y <= cy + 90; ++y)
@@ -614,6 +645,44 @@ namespace
                 }
             EXPECT_GT(lit, 20);
             EXPECT_GT(sums[spot.dominant], sums[spot.weakest]);
+        }
+
+        // Each text line covers its laid-out rectangle with glyphs (white on the black view) and
+        // leaves a band around it dark.
+        const std::vector<std::string> textLines = ProbeLines(printed, "text");
+        ASSERT_EQ(textLines.size(), texts.size()) << printed;
+        for (const std::string& line : textLines)
+        {
+            SCOPED_TRACE(line);
+            std::istringstream words(line);
+            int index = -1;
+            double low[2], high[2];
+            words >> index >> low[0] >> low[1] >> high[0] >> high[1];
+            ASSERT_TRUE(index >= 0 && index < int(texts.size()));
+            // The rectangle starts at the line's place (its glyphs' tops a little below it).
+            EXPECT_NEAR(low[0], kTextLeft, 0.05);
+            EXPECT_LT(high[1], textSpots[index][1].get<double>() + 0.01);
+            EXPECT_GT(high[1], textSpots[index][1].get<double>() - 0.2);
+            EXPECT_GT(high[0] - low[0], 0.5);
+            EXPECT_GT(high[1] - low[1], 0.2);
+            const int left = int(std::floor(capture.width / 2 + low[0] * pixelsPerUnit));
+            const int right = int(std::ceil(capture.width / 2 + high[0] * pixelsPerUnit));
+            const int top = int(std::floor(capture.height / 2 - high[1] * pixelsPerUnit));
+            const int bottom = int(std::ceil(capture.height / 2 - low[1] * pixelsPerUnit));
+            int inside = 0, outside = 0, area = 0;
+            for (int y = top - 12; y <= bottom + 12; ++y)
+                for (int x = left - 12; x <= right + 12; ++x)
+                {
+                    const unsigned char* p = capture.At(x, y);
+                    const bool lit = p[0] > 100 && p[1] > 100 && p[2] > 100;
+                    const bool within = x >= left && x <= right && y >= top && y <= bottom;
+                    const bool band = x < left - 3 || x > right + 3 || y < top - 3 || y > bottom + 3;
+                    area += within ? 1 : 0;
+                    inside += within && lit ? 1 : 0;
+                    outside += band && lit ? 1 : 0;
+                }
+            EXPECT_GT(inside, area / 20) << inside << " of " << area;
+            EXPECT_EQ(outside, 0);
         }
     }
 #endif

@@ -8,7 +8,9 @@ using OrvelEngine;
 // clips of `playedPaths` play one after the other, and the clips' events tell which function they
 // reached during which clip. Each prefab of `particlePaths` is instantiated at its `particleSpots`
 // place and played with its child systems; at frame `countFrame` every system tells its particle
-// count.
+// count. Each of `texts` is shown by a kit text at its `textSpots` place (its upper left corner)
+// in the font of `textFonts` drawn by the material of `textMaterials`, and tells, at the same
+// frame, the world rectangle its laid-out quads cover.
 public class AssetProbe : MonoBehaviour
 {
     public const string Prefix = "asset probe: ";
@@ -18,10 +20,16 @@ public class AssetProbe : MonoBehaviour
     public string[] particlePaths = new string[0];
     public Vector3[] particleSpots = new Vector3[0];
     public int countFrame = 30;
+    public string[] texts = new string[0];
+    public string[] textFonts = new string[0];
+    public string[] textMaterials = new string[0];
+    public Vector3[] textSpots = new Vector3[0];
+    public float textSize = 0.35f;
 
     Animation m_Animation;
     Transform m_Body;
     ParticleSystem[] m_Systems = new ParticleSystem[0];
+    SpriteText[] m_Texts = new SpriteText[0];
     int m_Played = -1;
     string m_Playing = "";
     int m_Frames;
@@ -88,6 +96,27 @@ public class AssetProbe : MonoBehaviour
             }
             m_Systems[i].Play(true);
         }
+        m_Texts = new SpriteText[texts.Length];
+        for (int i = 0; i < texts.Length && i < textFonts.Length && i < textMaterials.Length && i < textSpots.Length; ++i)
+        {
+            TextAsset font = Resources.Load(textFonts[i], typeof(TextAsset)) as TextAsset;
+            Material material = Resources.Load(textMaterials[i], typeof(Material)) as Material;
+            if (font == null || material == null)
+            {
+                Debug.Log(Prefix + "no font " + textFonts[i] + " or material " + textMaterials[i]);
+                continue;
+            }
+            // Given its font, material and text before it wakes, as a scene's text is.
+            GameObject line = new GameObject("Text " + i);
+            line.SetActive(false);
+            line.transform.position = textSpots[i];
+            ((Renderer)line.AddComponent("MeshRenderer")).sharedMaterial = material;
+            m_Texts[i] = line.AddComponent<SpriteText>();
+            m_Texts[i].fontDefinition = font;
+            m_Texts[i].characterSize = textSize;
+            m_Texts[i].text = texts[i];
+            line.SetActive(true);
+        }
     }
 
     void Update()
@@ -117,6 +146,19 @@ public class AssetProbe : MonoBehaviour
                 if (child != m_Systems[i])
                     line += " " + child.name + " " + child.particleCount + (child.GetComponent<Renderer>() != null ? " rendered" : " unrendered");
             Debug.Log(line);
+        }
+        for (int i = 0; i < m_Texts.Length; ++i)
+        {
+            if (m_Texts[i] == null || m_Texts[i].QuadVertices == null)
+                continue;
+            Vector3 low = new Vector3(float.MaxValue, float.MaxValue, 0), high = new Vector3(float.MinValue, float.MinValue, 0);
+            foreach (Vector3 corner in m_Texts[i].QuadVertices)
+            {
+                Vector3 p = m_Texts[i].transform.TransformPoint(corner);
+                low = new Vector3(Mathf.Min(low.x, p.x), Mathf.Min(low.y, p.y), 0);
+                high = new Vector3(Mathf.Max(high.x, p.x), Mathf.Max(high.y, p.y), 0);
+            }
+            Debug.Log(Prefix + "text " + i + " " + Text(low.x) + " " + Text(low.y) + " " + Text(high.x) + " " + Text(high.y));
         }
     }
 
