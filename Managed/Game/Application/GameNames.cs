@@ -331,6 +331,27 @@ public static class GameNames
     public const string ParticleBlendedMaterialPath = ParticleFolder + "Materials/Blended";
     public const string ParticleAdditiveMaterialPath = ParticleFolder + "Materials/Additive";
 
+    // The critter's eight sounds (QOB_Critter's clips, in its field order), by clip name and by
+    // path (Assets/Sounds.json): landing, the moving and rising loops, the chatter, the first
+    // level's sound, the second level's two loops and its sound.
+    public const string CritterSoundFolder = "Sounds/Critter/";
+    public const string CritterLandSound = "critter_land";
+    public const string CritterLandSoundPath = CritterSoundFolder + CritterLandSound;
+    public const string CritterMoveLoopSound = "critter_move_loop";
+    public const string CritterMoveLoopSoundPath = CritterSoundFolder + CritterMoveLoopSound;
+    public const string CritterRisingLoopSound = "critter_rising_loop";
+    public const string CritterRisingLoopSoundPath = CritterSoundFolder + CritterRisingLoopSound;
+    public const string CritterChatterSound = "critter_chatter";
+    public const string CritterChatterSoundPath = CritterSoundFolder + CritterChatterSound;
+    public const string CritterLevel1Sound = "critter_level_1";
+    public const string CritterLevel1SoundPath = CritterSoundFolder + CritterLevel1Sound;
+    public const string CritterLevel2LoopASound = "critter_level_2_loop_a";
+    public const string CritterLevel2LoopASoundPath = CritterSoundFolder + CritterLevel2LoopASound;
+    public const string CritterLevel2LoopBSound = "critter_level_2_loop_b";
+    public const string CritterLevel2LoopBSoundPath = CritterSoundFolder + CritterLevel2LoopBSound;
+    public const string CritterLevel2Sound = "critter_level_2";
+    public const string CritterLevel2SoundPath = CritterSoundFolder + CritterLevel2Sound;
+
     // The shader the primitives' default material looks up by name (Assets/Shaders.json).
     public const string DiffuseShader = "Diffuse";
     public const string DiffuseShaderPath = "Shaders/Diffuse";
