@@ -269,6 +269,23 @@ namespace GameTests
         }
 
         [Test]
+        public void TheTimerFoundFirstKeepsTheSecondsUntilItIsDestroyed()
+        {
+            LevelGoalD goal = Goal<LevelGoalD>(2);
+            goal.OnGroceryLost(Record(1));
+            Assert.AreSame(timer, goal.LevelTimer());
+            RecordingTimer second = Keep(new GameObject("SecondTimer")).AddComponent<RecordingTimer>();
+            goal.OnGroceryLost(Record(1));
+            CollectionAssert.AreEqual(new[] { -2f, -2f }, timer.hints, "the level's timer is not sought again");
+            Assert.AreEqual(0, second.hints.Count);
+            Object.DestroyImmediate(timer.gameObject);
+            goal.OnGroceryLost(Record(1));
+            CollectionAssert.AreEqual(new[] { -2f }, second.hints, "a destroyed timer is sought again");
+            Object.DestroyImmediate(second.gameObject);
+            Assert.DoesNotThrow(() => goal.OnGroceryLost(Record(1)), "and a level without one gives its seconds to nothing");
+        }
+
+        [Test]
         public void ARewardOfAThemeReadsItsFourBonuses()
         {
             RewardItem reward = RewardItem.From(new GroceryTheme { scoreBonus = 4, goalBonus3 = 5, goalBonus4 = 6, goalBonus5 = 7 });
