@@ -156,6 +156,12 @@ public class LeaderboardScreen : MonoBehaviour
             return;
         if (loginBar == null)
             return;
+        // The bar's buttons are 3-D GUI controls: a sprite push button there takes no handler of
+        // the screen, so a bar without the control of an offered service is a content fault.
+        if ((facebook && facebookLoginButton == null) || (gameCenter && gameCenterLoginButton == null))
+            Debug.LogError("Leaderboard: the login bar \"" + loginBar.name + "\" has no 3-D GUI control for "
+                + (facebook && facebookLoginButton == null ? "the social network" : "the game service")
+                + " (named with \"" + FacebookButtonFragment + "\" or \"" + GameCenterButtonFragment + "\" in a bar of two); that login does nothing");
         loginBar.transform.parent = transform;
         loginBar.transform.localPosition = Vector3.zero;
         if (facebookLoginButton != null)

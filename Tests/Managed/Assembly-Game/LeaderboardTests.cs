@@ -46,7 +46,7 @@ namespace GameTests
             return label;
         }
 
-        GameObject Quad(string name, float width)
+        protected GameObject Quad(string name, float width)
         {
             GameObject go = Make(name);
             QuadProbeSprite quad = go.AddComponent<QuadProbeSprite>();
@@ -295,19 +295,25 @@ namespace GameTests
             GameRoot.get_GameConfig().SetMenuPage(0);
         }
 
-        GameObject Bar(string name, params string[] buttons)
+        // A login bar of object buttons, or of sprite push buttons.
+        GameObject Bar(string name, params string[] buttons) { return Bar(name, false, buttons); }
+
+        GameObject Bar(string name, bool sprites, params string[] buttons)
         {
             GameObject bar = Make(name);
             foreach (string button in buttons)
             {
                 GameObject b = Make(button);
                 b.transform.parent = bar.transform;
-                b.AddComponent<UIObjectButton>();
+                if (sprites)
+                    b.AddComponent<UIPushButton>();
+                else
+                    b.AddComponent<UIObjectButton>();
             }
             return bar;
         }
 
-        LeaderboardScreen MakeScreen(int capacity = 60)
+        LeaderboardScreen MakeScreen(int capacity = 60, Action<LeaderboardScreen> configure = null)
         {
             GameObject host = Make("Leaderboard");
             host.SetActive(false);
@@ -335,6 +341,10 @@ namespace GameTests
             made.facebookLoginBarPrefab = Bar("SocialBar", "Login");
             made.gameCenterLoginBarPrefab = Bar("ServiceBar", "Login");
             made.fixedEntries = Enumerable.Range(0, 5).Select(i => F("FIXED_" + i, 0, true, 100 * (5 - i), placeholder: true)).ToArray();
+            made.facebookTabMarker = Quad("MarkerFB", 1).GetComponent<QuadProbeSprite>();
+            made.gameCenterTabMarker = Quad("MarkerGC", 1).GetComponent<QuadProbeSprite>();
+            if (configure != null)
+                configure(made);
             host.SetActive(true);
             screen = made;
             foreach (LeaderboardList row in made.rows)
@@ -388,6 +398,87 @@ namespace GameTests
         }
 
         [Test]
+        public void ALoginBarOfSpritePushButtonsIsLoggedAsHavingNoControl()
+        {
+            ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            Assert.DoesNotThrow(() => MakeScreen(1, s => s.dualLoginBarPrefab = Bar("SpriteBar", true, "LoginFB", "LoginGC")));
+            Assert.IsNull(screen.facebookLoginButton, "a push button is a sprite control, not a 3-D one");
+            Assert.IsNull(screen.gameCenterLoginButton);
+            Assert.AreEqual(1, logged.Count(l => l.Contains("SpriteBar") && l.Contains("no 3-D GUI control")));
+            MakeScreen(1);
+            Assert.AreEqual(1, logged.Count(l => l.Contains("no 3-D GUI control")), "a bar of object buttons is sound");
+        }
+
+        // The tab bar, the header and the two markers after RefreshTabs, by the signed-in services,
+        // the build and the selected tab.
+        [TestCase(false, false, 0, 1, "bar off", TestName = "no service signed in: no tab bar")]
+        [TestCase(true, false, 0, 1, "bar off, header on", TestName = "the social network alone: the header")]
+        [TestCase(true, true, 1, 1, "bar off, header on", TestName = "a build without the game service: the header")]
+        [TestCase(true, true, 0, 0, "bar off, header on", TestName = "both and no tab: the header")]
+        [TestCase(true, true, 0, 1, "bar on, header off, social marker on, service marker off", TestName = "both, the social tab")]
+        [TestCase(true, true, 0, 2, "bar on, header off, social marker off, service marker on", TestName = "both, the service tab")]
+        public void TheTabBarFollowsTheSignedInServicesAndTheSelectedTab(bool social, bool service, int subTarget, int tab, string shown)
+        {
+            if (subTarget == 1)
+                BuildInfo.OverrideForTests(1, 1, 2, 2, 2);
+            MakeScreen(1);
+            Frames(2);
+            screen.enabled = false;
+            if (service)
+                ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            if (social)
+                FacebookControl.SetState(FacebookControl.FacebookState.LoggedIn);
+            screen.tabBar.SetActive(true);
+            screen.headerPanel.SetActive(false);
+            screen.facebookTabMarker.Hide(true);
+            screen.gameCenterTabMarker.Hide(true);
+            screen.SetSelectedTab(tab);
+            string state = "bar " + (screen.tabBar.activeSelf ? "on" : "off");
+            if (social)
+                state += ", header " + (screen.headerPanel.activeSelf ? "on" : "off");
+            if (screen.tabBar.activeSelf)
+            {
+                state += ", social marker " + (screen.facebookTabMarker.IsHidden ? "off" : "on") + ", service marker "
+                    + (screen.gameCenterTabMarker.IsHidden ? "off" : "on");
+                Assert.AreEqual("OnFacebookTabTap", HandlerOf(screen.facebookTabButton));
+                Assert.AreEqual("OnGameCenterTabTap", HandlerOf(screen.gameCenterTabButton));
+            }
+            Assert.AreEqual(shown, state);
+        }
+
+        [Test]
+        public void TheSelectedTabIsStoredForTheNextStart()
+        {
+            MakeScreen(1);
+            screen.SetSelectedTab(2);
+            GameRoot.get_GameConfig().Save();
+            Assert.AreEqual(2, new GameConfig(GameConfig.DocumentName).GetMenuPage(), "read back from the saved configuration");
+        }
+
+        [Test]
+        public void TheLocalEntriesGiveThePlayersEntryTheLevelsBestScore()
+        {
+            GameObject modeObject = Make("Mode");
+            modeObject.SetActive(false);
+            TestMode mode = modeObject.AddComponent<TestMode>();
+            mode.levelInfo = new LevelInfo();
+            mode.levelInfo.bestScore = 4321;
+            GameRoot.get_GameFlow().gameMode = mode;
+            try
+            {
+                MakeScreen();
+                Frames(2);
+                Assert.AreEqual(4321, screen.rows[0].friend.score);
+                Assert.AreEqual("4,321", screen.rows[0].scoreLabelA.Text);
+                Assert.AreEqual(400, screen.rows[1].friend.score, "the other fixed entries keep theirs");
+            }
+            finally
+            {
+                GameRoot.get_GameFlow().gameMode = null;
+            }
+        }
+
+        [Test]
         public void AStoredTabIsShownOnlyWhileItsServiceIsSignedIn()
         {
             ShowTab(1);
@@ -407,6 +498,7 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { "F2", "Me", "F3", "F1" }, Names());
             Assert.IsFalse(screen.spinning);
             Assert.IsFalse(screen.refreshOnShow);
+            Assert.AreSame(screen.list.GetItem(1), screen.list.ScrollTarget, "the list scrolls to the player's row");
         }
 
         [Test]
