@@ -369,6 +369,18 @@ namespace GameTests
         }
 
         [Test]
+        public void LostGroceriesBagsAndRuleEventsArriveThroughTheDispatcher()
+        {
+            Goal<LevelGoalD>(0);
+            EventDispatcher.Raise(new GroceryLostEvent(Placed().record));
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagScored, Bag(100, 0, 60)));
+            Assert.DoesNotThrow(() => EventDispatcher.Raise(new EventBase((int)GameEventKind.RandomEventCompleted, new RuleEventInfo())));
+            Frames(2);
+            Assert.AreEqual(1000, Score, "the full bag's band; a slow bag earns no speed bonus");
+            CollectionAssert.AreEqual(new[] { -2f, 30f }, timer.hints, "the lost grocery's 2 s, the full bag's 30 s");
+        }
+
+        [Test]
         public void AfterTheLevelOverEventNothingIsApplied()
         {
             LevelGoalF goal = Goal<LevelGoalF>(2);

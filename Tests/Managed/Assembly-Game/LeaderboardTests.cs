@@ -241,6 +241,32 @@ namespace GameTests
         }
 
         [Test]
+        public void APictureIsShownAsItArrivesAndNoneShowsTheDefault()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            LeaderboardList row = NewRow();
+            row.pictureRenderer.sharedMaterial = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
+            Texture2D face = new Texture2D(16, 16);
+            try
+            {
+                row.SetFriend(F("Ann", 0, true, 5));
+                Assert.AreSame(defaultPicture, row.ShownPicture, "the default until the picture comes");
+                row.OnPictureLoaded(face);
+                Assert.AreSame(face, row.ShownPicture);
+                row.OnPictureLoaded(null);
+                Assert.AreSame(defaultPicture, row.ShownPicture, "no picture: the default");
+                row.OnPictureLoaded(face);
+                row.Clear();
+                Assert.AreSame(defaultPicture, row.ShownPicture, "a cleared row shows the default");
+            }
+            finally
+            {
+                Object.DestroyImmediate(face);
+            }
+        }
+
+        [Test]
         public void TheThreeTapsInviteOfferTheLogOutAndChallenge()
         {
             LeaderboardList row = NewRow();
@@ -538,15 +564,55 @@ namespace GameTests
             Assert.IsNull(screen.rows[6].friend);
         }
 
+        // Ten thousand friends, a third of them without a name under one id, and the best with a
+        // picture address that answers with no image; then a service list of nameless entries.
         [Test]
         public void AHostileListIsCutAtSixtyRows()
         {
-            string nameless = "{\"id\":\"x\",\"installed\":true}";
-            SignInSocial(Friends(Enumerable.Range(0, 10000).Select(i => i % 3 == 0 ? nameless : FriendJson(i, i % 2 == 0, i))));
+            string nameless = "{\"id\":\"x\",\"installed\":true,\"scores\":{\"data\":[{\"score\":50,\"application\":{\"id\":\"APP\"}}]}}";
+            string badPicture = "{\"id\":\"p\",\"name\":\"Pic\",\"installed\":true,\"picture\":{\"data\":{\"url\":\"" + server
+                + "/pictures/bad.png\",\"is_silhouette\":false}},\"scores\":{\"data\":[{\"score\":99999,\"application\":{\"id\":\"APP\"}}]}}";
+            HttpProbe.SetHttpPathAnswer("/pictures/bad.png", 200, "<html>not an image</html>");
+            SignInSocial(Friends(new[] { badPicture }.Concat(Enumerable.Range(1, 9999).Select(i => i % 3 == 0 ? nameless : FriendJson(i, i % 2 == 0, i)))));
             ShowTab(1);
             Pump(() => Names().Length > 5);
             Assert.AreEqual(60, Names().Length);
             Assert.IsFalse(screen.spinning);
+            Assert.AreEqual("Pic", screen.rows[0].friend.name);
+            Pump(() => Requests("GET /pictures/bad.png") > 0);
+            Pump(5);
+            Assert.IsNull(screen.rows[0].friend.picture, "no image, no picture: the row keeps the default");
+
+            // The social controller drops entries without a name; the service's list reaches the
+            // rows as it comes, nameless entries under one id and an entry without an id included.
+            screen.SetSelectedTab(2);
+            Assert.DoesNotThrow(() => screen.OnGameCenterScores(new[] { F(null, 1, true, 500, id: "G:9"), F(null, 1, true, 400, id: "G:9"),
+                F("Zed", 1, true, 300), null }));
+            LeaderboardList[] unnamed = screen.rows.Where(r => r.friend != null && r.friend.name == null).ToArray();
+            Assert.AreEqual(2, unnamed.Length, "the entries of one id each have their row");
+            Assert.IsTrue(unnamed.All(r => r.nameLabel.Text == ""), "a missing name shows empty");
+        }
+
+        [Test]
+        public void EqualScoresCompareEqualAndKeepTheirOrder()
+        {
+            Friend a = F("A", 0, true, 300), b = F("B", 0, true, 300), c = F("C", 0, true, 500), me = F("Me", 0, true, 300, me: true);
+            Assert.AreEqual(0, LeaderboardScreen.CompareScores(a, b));
+            Assert.AreEqual(-1, LeaderboardScreen.CompareScores(c, a));
+            Assert.AreEqual(1, LeaderboardScreen.CompareScores(a, c));
+            CollectionAssert.AreEqual(new[] { "C", "Me", "A", "B" }, LeaderboardScreen.RankWithPlayer(new[] { a, b, c }, me).Select(f => f.name).ToArray());
+            CollectionAssert.AreEqual(new[] { "C", "Me", "B", "A" }, LeaderboardScreen.RankWithPlayer(new[] { b, a, c }, me).Select(f => f.name).ToArray(),
+                "equal scores stay in their list order, the player before them");
+        }
+
+        [Test]
+        public void HugeRewardAmountsSaturateTheBalance()
+        {
+            Content("{\"facebook_reward_rank_01\":2147483647,\"facebook_reward_friends_cap_max\":2147483647}");
+            Stored(2000, 1, 1000);
+            PlayerData.AddCoins(1000, false);
+            LeaderboardScreen.GrantReward(true, true, 2000);
+            Assert.AreEqual(int.MaxValue, PlayerData.GetBalance());
         }
 
         static void Content(string json)
