@@ -56,7 +56,7 @@ namespace GameTests
             template = label.gameObject;
         }
 
-        static GameObject template;
+        protected static GameObject template;
 
         [TearDown]
         public void RestoreWorldText()
@@ -266,6 +266,22 @@ namespace GameTests
             LevelGoalF f = Goal<LevelGoalF>(2);
             Assert.DoesNotThrow(() => f.OnStreakGrew(5));
             Assert.DoesNotThrow(() => g.OnStreakReport(null, 9));
+        }
+
+        // The three display numbers of a goal's two messages reach the shown texts unchanged (the
+        // screen controller's delay, scale and hold), by goal A's three bag bands.
+        [TestCase(100f, "GOAL_A_PERFECT +50", 1.3f)]
+        [TestCase(95f, "GOAL_A_GREAT +20", 1.2f)]
+        [TestCase(85f, "GOAL_A_GOOD +5", 1.0f)]
+        public void TheMessagesPassTheirDisplayNumbersOn(float fill, string text, float scale)
+        {
+            Goal<LevelGoalA>(2).OnBagEvent(Bag(fill, 0, 8));
+            string[] shown = Object.FindObjectsOfType(typeof(ScreenTransition)).Cast<ScreenTransition>()
+                .Where(t => t.gameObject != template)
+                .Select(t => string.Format(CultureInfo.InvariantCulture, "{0} delay {1} scale {2} hold {3}", t.text, t.delay, t.scale, t.hold))
+                .OrderBy(t => t, StringComparer.Ordinal).ToArray();
+            CollectionAssert.AreEqual(new[] { "GOAL_A_BAG delay 0.75 scale 0.75 hold 1",
+                string.Format(CultureInfo.InvariantCulture, "{0} delay 0.5 scale {1} hold 1", text, scale) }, shown);
         }
 
         [Test]
