@@ -499,10 +499,14 @@ namespace
     {
         const std::string bundle = *s_Work / "Bundle";
         TemporaryFolder seeded;
-        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 90, "", "89");
+        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 60, "", "59");
         ASSERT_EQ(first.status, 0) << first.printed;
-        const std::map<std::string, std::string> written = SaveFiles(seeded / "Home");
-        ASSERT_GE(written.size(), 2u) << first.printed;
+        // The game's own documents (the platform's user defaults beside them are not the game's).
+        std::map<std::string, std::string> written;
+        for (const auto& [name, path] : SaveFiles(seeded / "Home"))
+            if (IsWholeDocument(ReadWholeFile(path)))
+                written[name] = path;
+        ASSERT_TRUE(written.count("GameConfig.txt") && written.count("achievements.data")) << first.printed;
 
         const struct { const char* name; bool cut; } damages[] = { { "cut short", true }, { "malformed JSON", false } };
         for (const auto& damage : damages)
@@ -515,17 +519,18 @@ namespace
             {
                 const std::string path = home + seededPath.substr(seededPath.find("/Home") + 5);
                 std::string text = ReadWholeFile(path);
-                ASSERT_TRUE(IsWholeDocument(text)) << name << ": " << text;
-                // A cut inside the last entry's type, or a JSON object cut off after a comma.
-                text = damage.cut ? text.substr(0, text.rfind("<:>") + 4) : std::string(R"({"levels": [{"stars": 3, "won": true},)");
+                // A cut two characters into the last entry's key, or a JSON object cut off after a comma.
+                const std::size_t last = text.rfind("<;>");
+                text = damage.cut ? text.substr(0, last == std::string::npos ? 2 : last + 5)
+                                  : std::string(R"({"levels": [{"stars": 3, "won": true},)");
                 ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), path)) << path;
                 damaged[name] = text;
             }
-            const PlayerRun run = Play(work, bundle, "damaged", home, 90, "", "89");
+            const PlayerRun run = Play(work, bundle, "damaged", home, 60, "", "59");
             ASSERT_EQ(run.status, 0) << damage.name << "\n" << run.printed;
             ExpectNoFaultLines(run.printed);
             EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << damage.name << "\n" << run.printed;
-            const PngCapture menu = Capture(run, 89);
+            const PngCapture menu = Capture(run, 59);
             if (menu.width == 640)
             {
                 EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << damage.name << ": the main menu's title";
