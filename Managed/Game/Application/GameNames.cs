@@ -284,4 +284,7 @@ public static class GameNames
     // Sprite atlases (drawn from their cell tables).
     public const string HudAtlasPath = "Atlases/HUD";
     public const string IconsAtlasPath = "Atlases/Icons";
+
+    // The main menu's labels.
+    public const string MenuPlayTextKey = "MENU_PLAY";
 }
