@@ -390,6 +390,18 @@ namespace
         ASSERT_TRUE(saved.count("GameConfig.txt")) << run.printed;
         EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("sound<:>False<:>System.Boolean"), std::string::npos)
             << ReadWholeFile(saved.at("GameConfig.txt"));
+        // The achievements screen lists the achievement manager's achievements on tiles of the
+        // first background colour and above them the completed percentage.
+        const PngCapture listed = Capture(run, 250);
+        if (listed.width == 640)
+        {
+            EXPECT_TRUE(Shows(listed, { "first tile", 560, 350, { 255, 250, 235 } })) << "the first achievement's tile";
+            int inked = 0;
+            for (int y = 190; y < 236; ++y)
+                for (int x = 150; x < 240; ++x)
+                    inked += listed.At(x, y)[0] < 128;
+            EXPECT_GT(inked, 50) << "the completed percentage";
+        }
         // The picker's second flag switches the text table to the second language, which the
         // configuration keeps, and the Play button's label is laid out again in it.
         EXPECT_EQ(Lines(run.printed, "menu run: language "), (std::vector<std::string>{ "English", "French" })) << run.printed;
