@@ -429,7 +429,10 @@ namespace
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
-        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false },
+        // The settings' link buttons, laid out from the right edge marker.
+        const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
+        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
             { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
             { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
         for (const auto& check : checks)
