@@ -202,6 +202,10 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
                      "the engine is started only once, after the previous one was cleaned up\n");
         return false;
     }
+    // The loading thread sets itself up (the scripting runtime, its heap) while the managers load
+    // and graphics start, not in front of the first level; the graphics start waits for whatever
+    // is left of it. One that cannot start now is started by the first level's load.
+    GetPreloadManager().StartThread();
     InitPersistentManager();
     SetDataFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);
@@ -211,11 +215,10 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        // A start-up that failed leaves no thread behind.
+        StopPreloadManager();
         return false;
     }
-    // The loading thread sets itself up while graphics start, not in front of the first level.
-    // One that cannot start now is started by the first level's load.
-    GetPreloadManager().StartThread();
     return true;
 }
 
@@ -272,6 +275,10 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The engine counts as started once its loading thread is ready for the first level.
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        if (preload->IsThreadRunning())
+            preload->WaitForThreadSetUp();
     return true;
 }
 
