@@ -297,6 +297,7 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    gLastLevelTiming.queuedAtSeconds = m_QueuedAt;
     gLastLevelTiming.startDelaySeconds = m_ReadStartedAt - m_QueuedAt;
     gLastLevelTiming.readSeconds = m_ReadEndedAt - m_ReadStartedAt;
     gLastLevelTiming.readCpuSeconds = m_ReadCpuSeconds;

@@ -245,6 +245,7 @@ private:
 // written on the main thread.
 struct PreloadLevelTiming
 {
+    double queuedAtSeconds = 0.0;   // when the operation was queued (steady clock, from its epoch)
     double startDelaySeconds = 0.0;
     double readSeconds = 0.0;
     double readCpuSeconds = 0.0;   // the loading thread's CPU time in the read
