@@ -259,7 +259,7 @@ namespace
                 EXPECT_GE(eyeOffsets.size(), 3u);
                 EXPECT_GE(mouthOffsets.size(), 3u);
             }
-        EXPECT_EQ(prefabs, kGroceryTypeCount + 1) << "ten groceries and the critter have faces";
+        EXPECT_EQ(prefabs, kGroceryTypeCount) << "every grocery has its face";
     }
 
     TEST(GroceryParts, BoundsBoxesLieOnWholeUnitsAndTheCollidersPupilsAndReferencesAreAdded)

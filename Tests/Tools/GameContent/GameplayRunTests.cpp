@@ -130,17 +130,12 @@ namespace
         for (const std::string& line : errors.Lines())
             ADD_FAILURE() << line;
         description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
-        // The mode spawns the bag of the prefab library: the gameplay's own.
         for (nlohmann::json& prefab : description["resources"]["prefabs"])
             if (prefab.contains("components"))
                 for (nlohmann::json& component : prefab["components"])
-                {
-                    if (component.value("script", "") == "PrefabLibrary")
-                        component["fields"]["bagPrefab"] = { { "ref", { { "gameName", "BagPrefabPath" } } } };
                     // No intro card over the play (the mode plays at once).
                     if (component.value("script", "") == "UIPrefabLibrary")
                         component["fields"].erase("introScreenPrefab");
-                }
         nlohmann::json items = nlohmann::json::array();
         for (int type = 1; type <= kGroceryTypeCount; ++type)
         {
