@@ -387,6 +387,9 @@ public static class GameNames
     public const string Broken09PrefabPath = GroceryFolder + "Broken09";
     public const string Broken10PrefabPath = GroceryFolder + "Broken10";
     public const string CritterPrefabPath = GameplayFolder + "Critter";
+    // The groceries' break sound (their fragility's), a clip of their own file.
+    public const string GroceryBreakSound = "grocery_break";
+    public const string GroceryBreakSoundPath = GameplayFolder + "Sounds/" + GroceryBreakSound;
     public const string BagPrefabPath = GameplayFolder + "Bag";
     public const string BeltPrefabPath = GameplayFolder + "Belt";
     public const string BackdropPrefabPath = GameplayFolder + "Props/Backdrop";
