@@ -401,4 +401,36 @@ public static class GameNames
     public const string GameplayShaderName = "Game/Grocery";
     public const string GameplayShaderPath = GameplayFolder + "Shaders/Grocery";
     public const string GameplayMaterialPath = GameplayFolder + "Materials/Grocery";
+
+    // The bagging levels: the configuration document's resource, the library prefab of the level
+    // manager with its themes, the results' atlas, and the text keys the bagging screens show.
+    public const string ShopTuningPath = PlayerData.ContentResourceName;
+    public const string LevelManagerPath = "GameLibraries/Levels";
+    public const string ResultsAtlasPath = "Atlases/Results";
+    public const string BaggingStartTextKey = "BAGGING_START";
+    public const string BaggingTipA1TextKey = "TIP_A1";
+    public const string BaggingTipA2TextKey = "TIP_A2";
+    public const string BaggingTipB1TextKey = "TIP_B1";
+    public const string BaggingTipB2TextKey = "TIP_B2";
+    public const string BaggingTipB3TextKey = "TIP_B3";
+    public const string BaggingTipB4TextKey = "TIP_B4";
+    public const string PowerupTimeTextKey = "POWERUP_TIME";
+    public const string PowerupNewBagTextKey = "POWERUP_BAG";
+    public const string PowerupDeliveryTextKey = "POWERUP_DELIVERY";
+    public const string PowerupSlowTextKey = "POWERUP_SLOW";
+    public const string PowerupClearTextKey = "POWERUP_CLEAR";
+    public const string PowerupRemarkTextKey = "POWERUP_MARK";
+    public const string PowerupDoubleTextKey = "POWERUP_DOUBLE";
+    public const string ThemeBreakfastTextKey = "THEME_BREAKFAST";
+    public const string ThemePicnicTextKey = "THEME_PICNIC";
+    public const string ThemeTripleTextKey = "THEME_TRIPLE";
+    public const string ThemePairTextKey = "THEME_PAIR";
+    public const string ShopMessageTextKey = ShopScreen.GeneralMessageKey;
+    public const string ShopNotEnoughTextKey = ShopScreen.NotEnoughCoinsKey;
+    public const string ShopLoadingTextKey = ShopScreen.LoadingTextKey;
+    public const string ShopLoadFailedTextKey = ShopScreen.FailedTextKey;
+    public const string EndCoinsTextKey = MoreScreen.CoinsWordKey;
+    public const string BaggingFinaleTextKey = BaggingMode.FinaleTextKey;
+    public const string ThemeUnitTextKey = GroceryTheme.UnitKey;
+    public const string PowerupFreeTextKey = ThemeScreen.FreePriceKey;
 }

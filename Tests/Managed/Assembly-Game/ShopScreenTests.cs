@@ -97,6 +97,27 @@ namespace GameTests
             AssertNear(ShopScreen.HiddenPosition, shop.transform.position, 1e-5f, "off to the left");
         }
 
+        // The overlay went up for the shop; a shop closed before its document arrives (by an
+        // orientation callback while loading, or by its close button once a failure filled it)
+        // takes the overlay with it instead of leaving the play field covered.
+        [Test]
+        public void ClosingTheShopTakesDownTheOverlayItPutUp()
+        {
+            foreach (JsonNetFile.RequestState state in new[] { JsonNetFile.RequestState.Loading, JsonNetFile.RequestState.Failed })
+            {
+                SetDocumentState(state);
+                shop.Open(ShopScreen.GeneralMessageKey);
+                Assert.IsTrue(screens.IsLoadingShown(), state + ": the overlay is up");
+                shop.CloseFromCallback();
+                Assert.IsFalse(screens.IsLoadingShown(), state + ": the closed shop took its overlay down");
+                SetDocumentState(JsonNetFile.RequestState.Ready);
+            }
+            screens.ShowLoading();
+            shop.Open(ShopScreen.GeneralMessageKey);
+            shop.CloseFromCallback();
+            Assert.IsTrue(screens.IsLoadingShown(), "an overlay the shop did not put up stays");
+        }
+
         [Test]
         public void AFailedDocumentShowsItsTextForFiveSecondsAndFillsTheTiles()
         {

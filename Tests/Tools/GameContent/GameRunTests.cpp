@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -88,7 +89,7 @@ namespace
     struct PlayerRun { int status; std::string printed, captures; };
 
     PlayerRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& home, int frames,
-        const std::string& input, const std::string& captureFrames)
+        const std::string& input, const std::string& captureFrames, std::vector<std::pair<std::string, std::string>> environment = {})
     {
         PlayerRun run;
         run.captures = work / ("captures-" + tag);
@@ -100,7 +101,8 @@ namespace
             arguments.push_back("--input-script");
             arguments.push_back(work.Write("input-" + tag + ".txt", input));
         }
-        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", home } });
+        environment.push_back({ "XDG_DATA_HOME", home });
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, environment);
         run.status = played.status;
         run.printed = played.output + played.errors;
         return run;
@@ -183,12 +185,21 @@ namespace
         for (nlohmann::json& level : description["levels"])
         {
             if (level["name"] == "Levels/Menu.level")
+            {
                 level["gameObjects"].push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "SceneProbe" }, { "components", { { { "script", "SceneRefusalRun" } } } } });
+                level["gameObjects"].push_back({ { "path", "SettingsTrace" }, { "components", { { { "script", "MenuSettingsTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "PopupProbe" }, { "components", { { { "script", "PopupRun" } } } } });
+            }
             else if (level["name"] != "Levels/Start.level")
+            {
                 level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
+            }
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes" })
-            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
+            if (access((folder + "/" + sub).c_str(), F_OK) == 0)
+                EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
     }
 
@@ -201,25 +212,37 @@ namespace
         "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"       // the intro's play
         "10.5 touch f began 272 44\n10.6 touch f ended 272 44\n"       // the overlay's pause button
         "12.0 touch g began 160 220\n12.1 touch g ended 160 220\n"     // the pause screen's resume
+        // Level 1's four groceries, each taken from its place on the belt (a unit above its top at
+        // y 4) and dropped in the middle of the bag; the last one settled, the bag closes.
+        "12.6 touch p0 began 290 200\n12.7 touch p0 moved 247 260\n12.8 touch p0 moved 203 320\n12.9 touch p0 moved 160 380\n"
+        "13.0 touch p0 ended 160 380\n"
+        "13.3 touch p1 began 250 200\n13.4 touch p1 moved 220 260\n13.5 touch p1 moved 190 320\n13.6 touch p1 moved 160 380\n"
+        "13.7 touch p1 ended 160 380\n"
+        "14.0 touch p2 began 210 200\n14.1 touch p2 moved 193 260\n14.2 touch p2 moved 176 320\n14.3 touch p2 moved 160 380\n"
+        "14.4 touch p2 ended 160 380\n"
+        "14.7 touch p3 began 170 200\n14.8 touch p3 moved 166 260\n14.9 touch p3 moved 163 320\n15.0 touch p3 moved 160 380\n"
+        "15.1 touch p3 ended 160 380\n"
+        "15.4 touch p4 began 290 200\n15.5 touch p4 moved 247 260\n15.6 touch p4 moved 203 320\n15.7 touch p4 moved 160 380\n"
+        "15.8 touch p4 ended 160 380\n"
         // The results announce level 2 in the reward box: its lid dragged down 3 units opens it,
         // and its play button shows the grid, where level 2's tile is tapped.
-        "17.0 touch h began 160 260\n17.1 touch h moved 160 268\n17.2 touch h moved 160 276\n17.3 touch h moved 160 284\n"
-        "17.4 touch h moved 160 292\n17.5 touch h moved 160 300\n17.6 touch h moved 160 308\n17.7 touch h ended 160 308\n"
-        "19.0 touch i began 188 308\n19.1 touch i ended 188 308\n"     // the opened box's play
-        "20.5 touch j began 125 164\n20.6 touch j ended 125 164\n"     // the grid's second tile
-        "24.0 touch k began 80 380\n24.1 touch k ended 80 380\n"       // the intro's back
-        "27.0 touch l began 270 44\n27.1 touch l ended 270 44\n"       // the grid's back
-        "29.0 touch m began 50 44\n29.1 touch m ended 50 44\n";        // the pack list's back
-    constexpr int kFrames = 960;
+        "26.5 touch h began 160 260\n26.6 touch h moved 160 268\n26.7 touch h moved 160 276\n26.8 touch h moved 160 284\n"
+        "26.9 touch h moved 160 292\n27.0 touch h moved 160 300\n27.1 touch h moved 160 308\n27.2 touch h ended 160 308\n"
+        "28.5 touch i began 188 308\n28.6 touch i ended 188 308\n"     // the opened box's play
+        "30.0 touch j began 125 164\n30.1 touch j ended 125 164\n"     // the grid's second tile
+        "33.5 touch k began 80 380\n33.6 touch k ended 80 380\n"       // the intro's back
+        "36.5 touch l began 270 44\n36.6 touch l ended 270 44\n"       // the grid's back
+        "38.5 touch m began 50 44\n38.6 touch m ended 50 44\n";        // the pack list's back
+    constexpr int kFrames = 1245;
 
     // The capture frames (30 a second) and the cards each shows; the others do not show.
     struct Shot { const char* name; int frame; bool inLevel; std::vector<std::string> shown; };
     const Shot kShots[] = { { "menu", 60, false, { "title", "left curtain", "right curtain" } }, { "pack list", 130, false, { "pack list" } },
         { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
-        { "pause", 358, true, { "pause" } }, { "level 2 intro", 700, true, { "intro" } },
-        { "menu again", 950, false, { "title", "left curtain", "right curtain" } } };
+        { "pause", 358, true, { "pause" } }, { "level 2 intro", 985, true, { "intro" } },
+        { "menu again", 1235, false, { "title", "left curtain", "right curtain" } } };
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
-    constexpr int kBoxClosed = 505, kBoxOpened = 560;
+    constexpr int kBoxClosed = 790, kBoxOpened = 845;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
     const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
 
@@ -272,9 +295,14 @@ namespace
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
         const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:04, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 110, new best True, score 0:06, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
             "intro of level 2 up, play on" };
         EXPECT_EQ(steps, expected) << first.printed;
+        // The drags carried the four groceries into the bag, whose closing ended play (the level's
+        // time limit still running).
+        const std::vector<std::string> ended = Untimed(Lines(first.printed, "level end: "));
+        EXPECT_EQ(ended, std::vector<std::string>{ "Pack01_Level01 passed True, time limit running, failed by nothing, dropped 4, crushed 0" })
+            << first.printed;
 
         for (const Shot& shot : kShots)
         {
@@ -300,13 +328,13 @@ namespace
         // The record is saved: a second run over the first run's data, through the same taps to
         // level 1's results, goes the same way and finds level 1 won once already (and level 2
         // open, so no box this time).
-        const std::string toResults(kInput, std::strstr(kInput, "17.0 touch h"));
-        const PlayerRun second = Play(work, bundle, "b", work / "Home", 540, toResults, "539");
+        const std::string toResults(kInput, std::strstr(kInput, "26.5 touch h"));
+        const PlayerRun second = Play(work, bundle, "b", work / "Home", 825, toResults, "824");
         ASSERT_EQ(second.status, 0) << second.printed;
         ExpectNoFaultLines(second.printed);
         EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
-        again[4] = "results: passed True, stars 110, new best False, score 0:04, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        again[4] = "results: passed True, stars 110, new best False, score 0:06, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
@@ -314,21 +342,72 @@ namespace
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
     }
 
-    // The settings button presents the settings panel, whose Back returns to the main menu; then
-    // the side panel's toggle opens its column on the press, its achievements button loads the
-    // achievements scene, and their Back returns to the main menu.
-    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelToTheAchievementsAndBack)
+    // The game's save documents (configuration and progress, player data, achievements) under a
+    // run's home folder, by file name.
+    std::map<std::string, std::string> SaveFiles(const std::string& home)
+    {
+        std::map<std::string, std::string> found;
+        if (!std::filesystem::exists(home))
+            return found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+            if (entry.is_regular_file() && entry.path().string().find("/Cache") == std::string::npos)
+                found[entry.path().filename().string()] = entry.path().string();
+        return found;
+    }
+
+    // A save document as the game writes it: one line of entries, each "key<:>value<:>type".
+    bool IsWholeDocument(const std::string& text)
+    {
+        if (text.find('\n') != std::string::npos)
+            return false;
+        std::size_t start = 0;
+        while (start < text.size())
+        {
+            std::size_t end = text.find("<;>", start);
+            const std::string entry = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::size_t first = entry.find("<:>");
+            std::size_t second = first == std::string::npos ? first : entry.find("<:>", first + 3);
+            if (second == std::string::npos || entry.find("<:>", second + 3) != std::string::npos
+                || entry.substr(second + 3).rfind("System.", 0) != 0)
+                return false;
+            if (end == std::string::npos)
+                break;
+            start = end + 3;
+        }
+        return true;
+    }
+
+    // From launch: the first start announces that play runs (not paused) and the main menu, and
+    // the menu's intro music starts. The settings button presents the settings panel, whose Back
+    // returns to the main menu; then the side panel's toggle opens its column on the press, its
+    // sound button turns the sound off (and the configuration keeps that), its achievements
+    // button loads the achievements scene, and their Back returns to the main menu.
+    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBack)
     {
         TemporaryFolder work;
         const char* const input = "1.0 touch a began 288 524\n1.1 touch a ended 288 524\n"   // the settings button
                                   "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
                                   "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
+                                  "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
                                   "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
                                   "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n";      // the achievements' back
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 400, input, "80,125,160,250,395");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
+        // The first start's announcements, in their order, before anything else of the trace.
+        const std::vector<std::string> traced = Lines(run.printed, "menu run: ");
+        ASSERT_GE(traced.size(), 2u) << run.printed;
+        EXPECT_EQ(traced[0], "pause False") << run.printed;
+        EXPECT_EQ(traced[1], "state 1") << run.printed;
+        const std::vector<std::string> music = Lines(run.printed, "menu run: music ");
+        ASSERT_FALSE(music.empty()) << "no menu music\n" << run.printed;
+        EXPECT_EQ(music[0].substr(0, music[0].find(' ')), "menu_first") << run.printed;
+        EXPECT_EQ(Lines(run.printed, "menu run: sound "), std::vector<std::string>{ "off" }) << run.printed;
+        const std::map<std::string, std::string> saved = SaveFiles(work / "Home");
+        ASSERT_TRUE(saved.count("GameConfig.txt")) << run.printed;
+        EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("sound<:>False<:>System.Boolean"), std::string::npos)
+            << ReadWholeFile(saved.at("GameConfig.txt"));
         const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
         const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
         const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
@@ -346,16 +425,59 @@ namespace
         }
     }
 
+    // One dialog of every kind queued over the main menu: the queue shows them one at a time over
+    // the popup dimmer, the level unlock first (the wide box, whose lid dragged down opens it), and
+    // each closes by its first button; the dimmer goes with the last.
+    TEST_F(ProbedGameRun, EveryKindOfDialogFromTheQueueOpensOverTheDimmerAndClosesByItsButton)
+    {
+        TemporaryFolder work;
+        const char* const input =
+            // The box's lid dragged down 3 units, then the opened box's Later.
+            "3.0 touch a began 160 260\n3.1 touch a moved 160 268\n3.2 touch a moved 160 276\n3.3 touch a moved 160 284\n"
+            "3.4 touch a moved 160 292\n3.5 touch a moved 160 300\n3.6 touch a moved 160 308\n3.7 touch a ended 160 308\n"
+            "5.0 touch b began 132 308\n5.1 touch b ended 132 308\n"     // the box's first button
+            "6.5 touch c began 132 308\n6.6 touch c ended 132 308\n"     // the message's first button
+            "8.0 touch d began 132 308\n8.1 touch d ended 132 308\n"     // the choice's first button
+            "9.5 touch e began 160 324\n9.6 touch e ended 160 324\n"     // the notice's button
+            "11.0 touch f began 160 324\n11.1 touch f ended 160 324\n";  // the slide's button
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "popups", work / "Home", 420, input, "75,415", { { "ORVEL_PROBE_POPUPS", "60" } });
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        std::vector<std::string> shown;
+        for (const std::string& line : Lines(run.printed, "popup run: "))
+            if (line.find("showing nothing") == std::string::npos)
+                shown.push_back(line);
+        const std::vector<std::string> expected = { "queue 5, showing PopupWide", "queue 4, showing PopupC", "queue 3, showing PopupB",
+            "queue 2, showing PopupA", "queue 1, showing PopupD" };
+        EXPECT_EQ(shown, expected) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
+        // The title card behind the dialogs: dimmed while they show, clear again after.
+        const PngCapture dimmed = Capture(run, 75);
+        const PngCapture clear = Capture(run, 415);
+        if (dimmed.width == 640 && clear.width == 640)
+        {
+            const unsigned char* p = dimmed.At(kMenuSpots[0].x, kMenuSpots[0].y);
+            EXPECT_LT(p[1], kTitleCard.g / 3) << "the dimmer over the title card";
+            EXPECT_TRUE(Shows(clear, kMenuSpots[0])) << "the title card after the last dialog";
+        }
+    }
+
+    // The runs over damaged input and the monkey's taps: CTest runs them as an entry of their own.
+    class ProbedRobustnessRun : public ProbedGameRun
+    {
+    };
+
     // Seeded random taps and drags over the whole view from launch, as a child let loose on the
     // phone: the game never logs a fault and ends cleanly, and its saved data loads again.
-    TEST_F(ProbedGameRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
+    TEST_F(ProbedRobustnessRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
     {
         TemporaryFolder work;
         const std::string bundle = *s_Work / "Bundle";
         const char* seedText = std::getenv("ORVEL_MONKEY_SEED");
         const char* framesText = std::getenv("ORVEL_MONKEY_FRAMES");
         const unsigned seed = seedText != nullptr ? unsigned(std::strtoul(seedText, nullptr, 10)) : 77u;
-        const int frames = framesText != nullptr ? std::atoi(framesText) : 2000;
+        const int frames = framesText != nullptr ? std::atoi(framesText) : 5000;
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> across(0, 319), down(0, 567), step(-40, 40), pause(0.15, 0.6), chance(0, 1);
         std::ostringstream input;
@@ -388,6 +510,121 @@ namespace
         ASSERT_EQ(again.status, 0) << again.printed;
         ExpectNoFaultLines(again.printed);
         EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
+    }
+
+    // Save documents cut short mid-entry, or holding text of another format (malformed JSON): the
+    // game warns about each once, as it reads it, keeps the text it could not read beside the
+    // file, starts on the main menu with what it could read (nothing, for the JSON), and its next
+    // save writes whole documents that a third run reads without a word.
+    TEST_F(ProbedRobustnessRun, DamagedSaveFilesStartTheGameFreshWithOneWarningEachAndTheNextSaveWritesThemWhole)
+    {
+        const std::string bundle = *s_Work / "Bundle";
+        TemporaryFolder seeded;
+        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 90, "", "89");
+        ASSERT_EQ(first.status, 0) << first.printed;
+        const std::map<std::string, std::string> written = SaveFiles(seeded / "Home");
+        ASSERT_GE(written.size(), 2u) << first.printed;
+
+        const struct { const char* name; bool cut; } damages[] = { { "cut short", true }, { "malformed JSON", false } };
+        for (const auto& damage : damages)
+        {
+            TemporaryFolder work;
+            const std::string home = work / "Home";
+            std::filesystem::copy(seeded / "Home", home, std::filesystem::copy_options::recursive);
+            std::map<std::string, std::string> damaged;
+            for (const auto& [name, seededPath] : written)
+            {
+                const std::string path = home + seededPath.substr(seededPath.find("/Home") + 5);
+                std::string text = ReadWholeFile(path);
+                ASSERT_TRUE(IsWholeDocument(text)) << name << ": " << text;
+                // A cut inside the last entry's type, or a JSON object cut off after a comma.
+                text = damage.cut ? text.substr(0, text.rfind("<:>") + 4) : std::string(R"({"levels": [{"stars": 3, "won": true},)");
+                ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), path)) << path;
+                damaged[name] = text;
+            }
+            const PlayerRun run = Play(work, bundle, "damaged", home, 90, "", "89");
+            ASSERT_EQ(run.status, 0) << damage.name << "\n" << run.printed;
+            ExpectNoFaultLines(run.printed);
+            EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << damage.name << "\n" << run.printed;
+            const PngCapture menu = Capture(run, 89);
+            if (menu.width == 640)
+            {
+                EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << damage.name << ": the main menu's title";
+            }
+            for (const auto& [name, text] : damaged)
+            {
+                // The warnings come in one burst, when the file is read: the entry's field count
+                // and its fields.
+                const std::vector<std::string> warned = Lines(run.printed, name + ": an entry with ");
+                EXPECT_EQ(warned.size(), 1u) << damage.name << ", " << name << "\n" << run.printed;
+                const std::string path = SaveFiles(home).at(name);
+                EXPECT_TRUE(IsWholeDocument(ReadWholeFile(path))) << damage.name << ", " << name << ": " << ReadWholeFile(path);
+                EXPECT_EQ(ReadWholeFile(path + ".unread"), text) << damage.name << ", " << name << ": the text as read is kept";
+            }
+            const PlayerRun again = Play(work, bundle, "again", home, 60, "", "59");
+            ASSERT_EQ(again.status, 0) << again.printed;
+            ExpectNoFaultLines(again.printed);
+            EXPECT_EQ(again.printed.find("an entry with"), std::string::npos) << damage.name << "\n" << again.printed;
+            EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
+        }
+    }
+
+    // Every scene file after the menu's cut short (at a point of its own): the loader refuses each
+    // with its error and the game stays where it was. Through the game's own flow: the side
+    // panel's achievements button and the grid's first tile return to the main menu and the grid;
+    // then the engine is asked for every scene of the list in turn from the grid, and the menu
+    // stays loaded after each.
+    TEST_F(ProbedRobustnessRun, EverySceneFileCutShortIsRefusedAndTheGameStaysOnItsScreen)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        std::filesystem::copy(*s_Work / "Bundle", bundle, std::filesystem::copy_options::recursive);
+        int cut = 0;
+        for (int level = 1; std::filesystem::exists(bundle + "/Data/level" + std::to_string(level)); ++level, ++cut)
+        {
+            const std::string file = bundle + "/Data/level" + std::to_string(level);
+            const int percents[] = { 3, 50, 90 };
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) * percents[level % 3] / 100);
+        }
+        ASSERT_GE(cut, 3);
+        const char* const input = "1.5 touch a began 40 524\n1.6 touch a ended 40 524\n"     // the side panel's toggle
+                                  "2.5 touch b began 40 444\n2.6 touch b ended 40 444\n"     // its achievements button
+                                  "7.0 touch c began 160 384\n7.1 touch c ended 160 384\n"   // Play
+                                  "8.0 touch d began 80 484\n8.1 touch d ended 80 484\n"     // the pack-list mode button
+                                  "10.5 touch e began 160 264\n10.6 touch e ended 160 264\n" // the centred pack
+                                  "12.2 touch f began 55 164\n12.3 touch f ended 55 164\n";  // the grid's first tile
+        const int probeFrom = 600;
+        const PlayerRun run = Play(work, bundle, "cut", work / "Home", probeFrom + cut * 4 + 60, input, "200,540",
+            { { "ORVEL_PROBE_SCENE_LOADS", std::to_string(probeFrom) } });
+        ASSERT_EQ(run.status, 0) << run.printed;
+        EXPECT_EQ(run.printed.find("Exception"), std::string::npos) << run.printed;
+        const std::vector<std::string> states = Lines(run.printed, "menu run: state ");
+        EXPECT_EQ(states, (std::vector<std::string>{ "1", "6", "1", "2", "3", "4", "3" })) << run.printed;
+        // Each cut file is refused by the loader, once through the flow (achievements, level 1)
+        // and once by the probe.
+        for (int level = 1; level <= cut; ++level)
+        {
+            const std::string file = "level" + std::to_string(level);
+            std::size_t refusals = 0;
+            for (const char* error : { "Could not open the level file '", "Could not read the level file '" })
+                refusals += Lines(run.printed, error + file + "'").size();
+            EXPECT_GE(refusals, 1u) << file << "\n" << run.printed;
+        }
+        const std::vector<std::string> probed = Lines(run.printed, "scene probe: ");
+        ASSERT_EQ(probed.size(), std::size_t(cut + 1)) << run.printed;
+        for (int i = 0; i < cut; ++i)
+            EXPECT_EQ(probed[i], std::to_string(i + 2) + " -> 1 Menu") << run.printed;
+        EXPECT_EQ(probed.back(), "done, state 3") << run.printed;
+        const PngCapture menu = Capture(run, 200);
+        if (menu.width == 640)
+        {
+            EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << "the main menu, back from the refused achievements";
+        }
+        const PngCapture grid = Capture(run, 540);
+        if (grid.width == 640)
+        {
+            EXPECT_TRUE(Shows(grid, kMenuSpots[2])) << "the grid, back from the refused level";
+        }
     }
 #endif
 }

@@ -106,6 +106,9 @@ public class ShopScreen : MonoBehaviour
 
     bool isOpen;
     JsonNetFile subscribed;
+    // The loading overlay is the shop's while it is up for the shop's document: closing the shop
+    // takes it down, or it would stay over the play field (and its taps) with nothing to remove it.
+    bool overlayShown;
 
     public bool IsOpen { get { return isOpen; } }
 
@@ -184,6 +187,13 @@ public class ShopScreen : MonoBehaviour
     public void Close()
     {
         Unsubscribe();
+        if (overlayShown)
+        {
+            ScreenController screens = GameRoot.get_ScreenController();
+            if (screens != null)
+                screens.HideLoading();
+            overlayShown = false;
+        }
         isOpen = false;
         transform.position = HiddenPosition;
         gameObject.SetActive(false);
@@ -209,6 +219,7 @@ public class ShopScreen : MonoBehaviour
             case JsonNetFile.RequestState.Loading:
                 if (screens != null)
                 {
+                    overlayShown = true;
                     screens.ShowLoading();
                     screens.SetLoadingText(TextTable.GetText(LoadingTextKey));
                 }
@@ -217,10 +228,12 @@ public class ShopScreen : MonoBehaviour
                 Fill();
                 if (!opening && screens != null)
                     screens.HideLoading();
+                overlayShown = false;
                 break;
             case JsonNetFile.RequestState.Failed:
                 if (screens != null)
                 {
+                    overlayShown = true;
                     screens.ShowLoading();
                     screens.SetLoadingText(TextTable.GetText(FailedTextKey));
                     screens.HideLoadingAfter(FailureShowTime);

@@ -1,0 +1,51 @@
+using OrvelEngine;
+
+// The menu's way into a bagging level for the game's content run: once the game's services are
+// up it makes the catalogue's pack of the given number current and plays its first level, as a
+// tap on that pack's tile would. Writes "bagging level: playing pack N" once.
+public class BaggingLevelStart : MonoBehaviour
+{
+    public int pack = 4;
+    public float after = 1.0f;
+
+    float m_Waited;
+    bool m_Done;
+
+    void Update()
+    {
+        if (m_Done)
+            return;
+        m_Waited += Time.deltaTime;
+        GameFlow flow = GameRoot.get_GameFlow();
+        if (m_Waited < after || flow == null)
+            return;
+        LevelPack found = flow.FindPack(pack);
+        if (found == null)
+            return;
+        m_Done = true;
+        Debug.Log("bagging level: playing pack " + pack);
+        flow.currentPack = found;
+        flow.PlayLevel(0);
+    }
+}
+
+// Writes the bagging level's coin shop as it opens and closes, with its message and the
+// player's balance: "bagging shop: open SHOP_MESSAGE, balance 60" and "bagging shop: closed".
+public class BaggingShopTrace : MonoBehaviour
+{
+    bool m_Open;
+
+    void Update()
+    {
+        BaggingMode mode = BaggingMode.Instance;
+        if (mode == null || mode.shopScreen == null)
+            return;
+        bool open = mode.shopScreen.IsOpen;
+        if (open == m_Open)
+            return;
+        m_Open = open;
+        LocalizedText message = mode.shopScreen.messageText;
+        Debug.Log(open ? "bagging shop: open " + (message != null ? message.textKey : "none") + ", balance " + PlayerData.GetBalance()
+                       : "bagging shop: closed");
+    }
+}

@@ -1,0 +1,205 @@
+// A bagging level of the game's own content, played headless by orvel-player over a probed copy
+// of the game's bundle. A player with 50 coins: the menu's probe plays the first level of pack 4
+// (a bagging pack) as a tap on its tile would; the level's start card comes up and its start
+// opens the theme screen, where the seventh slot (the double-multiplier power-up) is chosen for
+// the first place's 40 coins; a tap on another theme, which the 10 coins left do not pay for,
+// opens the coin shop with its not-enough-coins message, and the shop's close button closes it
+// (taking the loading overlay of the unreachable offers with it); play starts the level with the
+// power-up in the column, whose tap doubles the multiplier; the theme banner is down at the top.
+// The level trace, the shop trace, the captures of each screen (by its card's colour at a point
+// computed from the screen's layout) and the log's error and warning lines are checked.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Runtime/Utilities/FileUtilities.h"
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+#if defined(ORVEL_GAME_PROBES_DIR)
+namespace
+{
+    struct Rgb { int r, g, b; };
+    // The cards of the bagging screens (Tools/GameContent/Scenes/BaggingLevel.json).
+    constexpr Rgb kStartCard = { 250, 210, 60 };
+    constexpr Rgb kThemeCard = { 40, 200, 200 };
+    constexpr Rgb kShopCard = { 60, 120, 240 };
+    constexpr Rgb kBanner = { 100, 40, 160 };
+
+    // The level's camera shows 20 × 35.5 units about the origin on the 640 × 1136 view: 32
+    // pixels a unit; the input script's points are half that.
+    int PixelX(double x) { return int(320 + 32 * x); }
+    int PixelY(double y) { return int(568 - 32 * y); }
+    std::string Point(double x, double y) { return std::to_string(160 + 16 * x) + " " + std::to_string(284 - 16 * y); }
+
+    std::string Tap(double at, double x, double y, const std::string& finger)
+    {
+        return std::to_string(at) + " touch " + finger + " began " + Point(x, y) + "\n" + std::to_string(at + 0.1) + " touch " + finger
+            + " ended " + Point(x, y) + "\n";
+    }
+
+    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+        return found;
+    }
+
+    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
+    {
+        std::vector<std::string> kept;
+        for (const std::string& step : steps)
+            kept.push_back(step.substr(0, step.rfind(" at frame ")));
+        return kept;
+    }
+
+    // The error and warning lines of a run, apart from those of the services a headless run cannot
+    // reach and of the runtime's start.
+    std::vector<std::string> FaultLines(const std::string& printed)
+    {
+        static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
+            "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" };
+        std::vector<std::string> faults;
+        std::size_t start = 0;
+        while (start < printed.size())
+        {
+            std::size_t end = printed.find('\n', start);
+            const std::string line = printed.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            start = end == std::string::npos ? printed.size() : end + 1;
+            bool fault = false;
+            std::string lower = line;
+            for (char& c : lower)
+                c = char(std::tolower(static_cast<unsigned char>(c)));
+            for (const char* mark : { "exception", "error", "warning", "has no ", "missing", "could not", "couldn't", "failed", "corrupt",
+                     "assert" })
+                fault = fault || lower.find(mark) != std::string::npos;
+            for (const char* allowed : kAllowed)
+                fault = fault && line.find(allowed) == std::string::npos;
+            if (fault)
+                faults.push_back(line);
+        }
+        return faults;
+    }
+
+    bool Shows(const PngCapture& capture, int x, int y, const Rgb& c)
+    {
+        const unsigned char* p = capture.At(x, y);
+        return std::abs(p[0] - c.r) <= 4 && std::abs(p[1] - c.g) <= 4 && std::abs(p[2] - c.b) <= 4;
+    }
+
+    // The game's content with the probes: the menu plays pack 4's level, which traces its cards
+    // and its coin shop.
+    std::string ProbedContent(const TemporaryFolder& work)
+    {
+        const std::string content = ORVEL_GAME_CONTENT;
+        const std::string folder = content.substr(0, content.rfind('/'));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
+        for (const std::string& line : errors.Lines())
+            ADD_FAILURE() << line;
+        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        bool found = false;
+        for (nlohmann::json& level : description["levels"])
+        {
+            if (level["name"] == "Levels/Menu.level")
+                level["gameObjects"].push_back({ { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
+            else if (level["name"] == "Levels/Pack04_Level01.level")
+            {
+                found = true;
+                level["gameObjects"].push_back({ { "path", "BaggingTrace" },
+                    { "components", { { { "script", "BaggingRunTrace" } }, { { "script", "BaggingShopTrace" } } } } });
+            }
+        }
+        EXPECT_TRUE(found) << "no level Pack04_Level01 in the game's levels";
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Bagging" })
+            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        return work.Write("Game.json", description.dump());
+    }
+
+    // The start card's start, the theme screen's double-multiplier slot and play, the column's
+    // first button, the coin counter and the shop's close button.
+    std::string Input()
+    {
+        return Tap(6.0, 6.2, -8, "a") + Tap(7.5, 4, -1, "b") + Tap(8.5, 6, 15, "c") + Tap(10.0, 7, 8.5, "d") + Tap(11.0, 6.2, -15, "e")
+            + Tap(14.0, -9, -12.4, "f");
+    }
+
+    // The frames (30 a second) of the captures: each screen up a moment after the tap that
+    // brings it.
+    constexpr int kStartFrame = 170, kThemeFrame = 240, kShopFrame = 275, kClosedFrame = 315, kPlayFrame = 440, kFrames = 460;
+
+    TEST(BaggingLevelRun, TheThemeScreenAPowerUpBoughtAndUsedTheShopOpenedAndClosedAndTheFloatingHint)
+    {
+        TemporaryFolder work;
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
+        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+
+        // The returning player's balance.
+        const std::string home = work / "Home";
+        const std::string documents = home + "/orvel-player/Documents";
+        for (const std::string& folder : { home, home + "/orvel-player", documents })
+            mkdir(folder.c_str(), 0755);
+        work.Write("Home/orvel-player/Documents/profile", "coins<:>50<:>System.Int32");
+
+        const std::string captures = work / "captures";
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const int frames[] = { kStartFrame, kThemeFrame, kShopFrame, kClosedFrame, kPlayFrame };
+        std::string captureFrames;
+        for (int f : frames)
+            captureFrames += (captureFrames.empty() ? "" : ",") + std::to_string(f);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", work / "Bundle", "--frames", std::to_string(kFrames), "--capture-dir", captures, "--capture-frames", captureFrames,
+                "--input-script", work.Write("input.txt", Input()) },
+            { { "XDG_DATA_HOME", home } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
+        EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
+
+        // The double-multiplier power-up costs the first place's 40 of the 200 coins.
+        const std::vector<std::string> expected = { "start card up, wins 0, balance 50", "theme screen up, theme picnic, balance 50",
+            "theme spun through 20 names, drawn pair, named THEME_PAIR", "banner in, A FINE PAIR", "playing, column Double, balance 10",
+            "multiplier 2" };
+        const std::vector<std::string> steps = Untimed(Lines(printed, "bagging run: "));
+        for (const std::string& step : expected)
+            EXPECT_NE(std::find(steps.begin(), steps.end(), step), steps.end()) << step << "\n" << printed;
+        EXPECT_EQ(Lines(printed, "bagging shop: "), std::vector<std::string>({ "open SHOP_NOT_ENOUGH, balance 10", "closed" })) << printed;
+
+        auto capture = [&](int frame) {
+            PngCapture shot;
+            const std::string file = captures + "/frame" + std::to_string(frame) + ".png";
+            EXPECT_TRUE(DecodePngCapture(file, shot)) << file;
+            return shot;
+        };
+        const PngCapture start = capture(kStartFrame), themes = capture(kThemeFrame), play = capture(kPlayFrame),
+                         shop = capture(kShopFrame), closed = capture(kClosedFrame);
+        if (::testing::Test::HasFailure())
+            return;
+        EXPECT_TRUE(Shows(start, PixelX(-7), PixelY(7), kStartCard)) << "the start card";
+        EXPECT_TRUE(Shows(themes, PixelX(-7), PixelY(9), kThemeCard)) << "the theme screen";
+        EXPECT_FALSE(Shows(themes, PixelX(-7), PixelY(7), kStartCard)) << "the start card left";
+        // The banner is down at the top of the view in play; the theme screen has gone.
+        EXPECT_TRUE(Shows(play, PixelX(-6), PixelY(16.85), kBanner)) << "the floating hint";
+        EXPECT_FALSE(Shows(play, PixelX(-7), PixelY(9), kThemeCard)) << "the theme screen left";
+        EXPECT_TRUE(Shows(shop, PixelX(-8), PixelY(-8), kShopCard)) << "the coin shop";
+        EXPECT_FALSE(Shows(closed, PixelX(-8), PixelY(-8), kShopCard)) << "the closed coin shop";
+    }
+}
+#endif
