@@ -4,7 +4,8 @@
 // probes' bag-run mode) spawns the bag prefab from the prefab library, prefills the belt and
 // closes the bag once the belt is empty. An input script drags the eggs to the bag's floor, an
 // apple beside them and the cereal high above the eggs: the cereal's fall crushes the eggs, whose
-// broken replacement takes their cells. The belt then starts and carries the rest off its end.
+// broken replacement takes their cells. The belt then starts and carries the rest into its kill
+// area, which takes them out of play.
 // Captures show the groceries on the belt, in the bag and the broken one.
 
 #include "TestPaths.h"
@@ -143,7 +144,7 @@ namespace
             std::snprintf(name, sizeof(name), "Grocery%02dPrefabPath", type);
             items.push_back({ { "ref", { { "gameName", name } } } });
         }
-        const nlohmann::json tuning = { { "prefillBelt", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 4.6 }, { "speedUpRate", 30.0 },
+        const nlohmann::json tuning = { { "prefillBelt", true }, { "killAreaOn", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 4.6 }, { "speedUpRate", 30.0 },
             { "beltMaxSpeed", 12.0 }, { "spawnInterval", 0.1 } };
         const nlohmann::json camera = { { "path", "Main Camera" }, { "tag", { { "gameName", "MainCameraTag" } } },
             { "components",
@@ -206,7 +207,7 @@ namespace
             EXPECT_TRUE(Expected(line)) << "logged: " << line;
 
         // Every type came down the belt; the three dragged were released into the bag, the eggs
-        // crushed there, the other seven rode off the end.
+        // crushed there, the other seven lost in the kill area.
         std::vector<std::string> expected;
         for (int type = 1; type <= kGroceryTypeCount; ++type)
             expected.push_back("journal: 0 type" + std::to_string(type));
