@@ -363,7 +363,8 @@ public static class GameNames
 
     // The gameplay prefabs (Tools/GameContent/Prefabs/Gameplay.json, in the resources and in any
     // level that lists the file): the groceries of types 1 to 10 and their broken replacements, the
-    // critter, the bag and the belt; the atlases, material, shader and props they draw with.
+    // bag and the belt; the atlases, material, shader and props they draw with. The critter
+    // (Prefabs/Critter.json) is in the resources only: the prefab library spawns it.
     public const string GameplayFolder = "Gameplay/";
     public const string GroceryFolder = GameplayFolder + "Groceries/";
     public const string Grocery01PrefabPath = GroceryFolder + "Grocery01";
