@@ -43,6 +43,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
 // Asset bundles are packed by the web stream's writer, which programs without the web stream lack.
 ORVEL_ENTRY_POINT_WEAK_BINDING(WriteStreamedWebFile);
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -985,11 +986,16 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
                 made = AddComponent(*gameObject, classID, script, &refusal);
                 // What the new component's own reset added besides what it requires (a particle
                 // system adds its renderer) is kept only when the description lists it too.
+                std::vector<SInt32> needs = { classID };
+                for (std::size_t n = 0; n < needs.size() && n < 64; ++n)
+                    for (SInt32 need : FindComponentRequirements(needs[n]))
+                        if (std::find(needs.begin(), needs.end(), need) == needs.end())
+                            needs.push_back(need);
                 for (int c = before; made != nullptr && script == nullptr && c < gameObject->GetComponentCount(); ++c)
                 {
                     Component* added = gameObject->GetComponentPtrAtIndex(c);
                     bool required = added == made;
-                    for (SInt32 need : FindComponentRequirements(classID))
+                    for (SInt32 need : needs)
                         required = required || (added != nullptr && added->IsDerivedFrom(need));
                     if (added != nullptr && !required)
                         addedByReset.push_back(added);

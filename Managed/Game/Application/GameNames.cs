@@ -322,7 +322,8 @@ public static class GameNames
     // Particle prefabs (Assets/Particles.json), by resource path: the critter's trail, calm and
     // agitated clouds, and the bagging celebration (a burst whose two child systems have no
     // renderer of their own: the burst's renderer draws their particles with its own). Their
-    // materials draw cells of the particle atlas with the particle shaders.
+    // materials draw the particle textures (one soft spot each: white for the blended clouds, warm
+    // for the additive ones) with the particle shaders.
     public const string ParticleFolder = "Particles/";
     public const string CritterTrailParticlesPath = ParticleFolder + "CritterTrail";
     public const string CritterCalmParticlesPath = ParticleFolder + "CritterCalm";
@@ -356,7 +357,7 @@ public static class GameNames
     public const string DiffuseShader = "Diffuse";
     public const string DiffuseShaderPath = "Shaders/Diffuse";
 
-    // Sprite atlases of the popups, the badges and the particles (Assets/Atlases.json).
+    // Sprite atlases of the popups and the badges, and the particles' textures (Assets/Atlases.json).
     public const string PopupsAtlasPath = "Atlases/Popups";
     public const string BadgesAtlasPath = "Atlases/Badges";
     public const string ParticlesAtlasPath = "Atlases/Particles";
@@ -434,4 +435,8 @@ public static class GameNames
     public const string BaggingFinaleTextKey = BaggingMode.FinaleTextKey;
     public const string ThemeUnitTextKey = GroceryTheme.UnitKey;
     public const string PowerupFreeTextKey = ThemeScreen.FreePriceKey;
+    public const string ParticleGlowAtlasPath = "Atlases/ParticleGlow";
+
+    // The main menu's labels.
+    public const string MenuPlayTextKey = "MENU_PLAY";
 }

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
@@ -24,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -132,13 +134,16 @@ namespace
 
     // Every resource path of the game's names (the constants ending in "Path") is described in the
     // content, and Resources.Load with the described class's managed type (or its nearest base's)
-    // finds an object of that class there; every row of the built-in resource table comes back from GetResource with its
-    // class (the code-drawn exit words with white on clear); nothing is logged on the way.
+    // finds an object of that class there (each clip with the default Posarin constant of a legacy
+    // clip); the primitives' default material draws with the content's "Diffuse" shader; every row
+    // of the built-in resource table comes back from GetResource with its class (the code-drawn
+    // exit words white on clear); nothing is logged on the way.
     void CheckResourcePathsAndBuiltins(const std::map<std::string, std::string>& names, const std::map<std::string, std::string>& classes,
         std::vector<std::string>& problems)
     {
         LogCapture log;
         std::size_t loaded = 0;
+        static const float identityDoF[posarin::kHumanMuscleCount] = {};
         for (const auto& [constant, path] : names)
         {
             if (!EndsWith(constant, "Path"))
@@ -164,6 +169,23 @@ namespace
                 problems.push_back(constant + ": Resources.Load(\"" + path + "\", typeof(" + described->second + ")) finds no such object");
             else
                 ++loaded;
+            // A legacy clip carries the default Posarin constant: the zero pose, identity
+            // transforms, no index into any curve, and so no muscle clip to play.
+            if (AnimationClip* clip = dynamic_cast<AnimationClip*>(object))
+            {
+                const posarin::ClipMuscleConstant* constant = clip->GetMuscleClipRaw();
+                bool valid = constant != nullptr && clip->GetMuscleClip() == nullptr && !clip->IsHumanClip();
+                const posarin::xform identity;
+                for (int i = 0; valid && i < posarin::kClipIndexSlotCount; ++i)
+                    valid = constant->m_IndexArray[i] == -1;
+                for (const posarin::xform* x : { &constant->m_StartX, &constant->m_MotionStartX, &constant->m_MotionStopX,
+                         &constant->m_DeltaPose.m_RootX })
+                    valid = valid && std::memcmp(x, &identity, sizeof(identity)) == 0;
+                for (float dof : constant != nullptr ? constant->m_DeltaPose.m_DoFArray : identityDoF)
+                    valid = valid && dof == 0;
+                if (!valid)
+                    problems.push_back(path + ": the clip's Posarin constant is not the default one");
+            }
         }
         CHECK_THAT(loaded >= 100);
 

@@ -381,8 +381,9 @@ namespace
     // the menu's intro music starts. The settings button presents the settings panel, whose Back
     // returns to the main menu; then the side panel's toggle opens its column on the press, its
     // sound button turns the sound off (and the configuration keeps that), its achievements
-    // button loads the achievements scene, and their Back returns to the main menu.
-    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBack)
+    // button loads the achievements scene, and their Back returns to the main menu, where the
+    // language picker switches every text to the second language.
+    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;
         const char* const input = "1.0 touch a began 288 524\n1.1 touch a ended 288 524\n"   // the settings button
@@ -390,8 +391,10 @@ namespace
                                   "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
                                   "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
                                   "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
-                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n";      // the achievements' back
-        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 400, input, "80,125,160,250,395");
+                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n"       // the achievements' back
+                                  "12.0 touch f began 264 76\n12.1 touch f ended 264 76\n"   // the language picker's flag
+                                  "12.8 touch g began 264 108\n12.9 touch g ended 264 108\n"; // the second language's flag
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
@@ -408,12 +411,50 @@ namespace
         ASSERT_TRUE(saved.count("GameConfig.txt")) << run.printed;
         EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("sound<:>False<:>System.Boolean"), std::string::npos)
             << ReadWholeFile(saved.at("GameConfig.txt"));
+        // The achievements screen lists the achievement manager's achievements on tiles of the
+        // first background colour and above them the completed percentage.
+        const PngCapture listed = Capture(run, 250);
+        if (listed.width == 640)
+        {
+            EXPECT_TRUE(Shows(listed, { "first tile", 560, 350, { 255, 250, 235 } })) << "the first achievement's tile";
+            int inked = 0;
+            for (int y = 190; y < 236; ++y)
+                for (int x = 150; x < 240; ++x)
+                    inked += listed.At(x, y)[0] < 128;
+            EXPECT_GT(inked, 50) << "the completed percentage";
+        }
+        // The picker's second flag switches the text table to the second language, which the
+        // configuration keeps, and the Play button's label is laid out again in it.
+        EXPECT_EQ(Lines(run.printed, "menu run: language "), (std::vector<std::string>{ "English", "French" })) << run.printed;
+        EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("language<:>French<:>System.String"), std::string::npos)
+            << ReadWholeFile(saved.at("GameConfig.txt"));
+        const PngCapture english = Capture(run, 125);
+        const PngCapture french = Capture(run, 415);
+        if (english.width == 640 && french.width == 640)
+        {
+            int inked = 0, changed = 0;
+            for (int y = 736; y < 800; ++y)
+                for (int x = 200; x < 440; ++x)
+                {
+                    const unsigned char* a = english.At(x, y);
+                    const unsigned char* b = french.At(x, y);
+                    inked += a[0] < 128 && a[1] < 128 && a[2] < 128;
+                    changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+                }
+            EXPECT_GT(inked, 100) << "the Play label in the first language";
+            EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
+        }
         const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
         const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
         const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
-        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false },
-            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true },
+        // The sound button's icon in its second state: the sound is off.
+        const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
+        // The settings' link buttons, laid out from the right edge marker.
+        const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
+        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
+            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
             { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
         for (const auto& check : checks)
         {
@@ -520,10 +561,14 @@ namespace
     {
         const std::string bundle = *s_Work / "Bundle";
         TemporaryFolder seeded;
-        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 90, "", "89");
+        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 60, "", "59");
         ASSERT_EQ(first.status, 0) << first.printed;
-        const std::map<std::string, std::string> written = SaveFiles(seeded / "Home");
-        ASSERT_GE(written.size(), 2u) << first.printed;
+        // The game's own documents (the platform's user defaults beside them are not the game's).
+        std::map<std::string, std::string> written;
+        for (const auto& [name, path] : SaveFiles(seeded / "Home"))
+            if (IsWholeDocument(ReadWholeFile(path)))
+                written[name] = path;
+        ASSERT_TRUE(written.count("GameConfig.txt") && written.count("achievements.data")) << first.printed;
 
         const struct { const char* name; bool cut; } damages[] = { { "cut short", true }, { "malformed JSON", false } };
         for (const auto& damage : damages)
@@ -536,17 +581,18 @@ namespace
             {
                 const std::string path = home + seededPath.substr(seededPath.find("/Home") + 5);
                 std::string text = ReadWholeFile(path);
-                ASSERT_TRUE(IsWholeDocument(text)) << name << ": " << text;
-                // A cut inside the last entry's type, or a JSON object cut off after a comma.
-                text = damage.cut ? text.substr(0, text.rfind("<:>") + 4) : std::string(R"({"levels": [{"stars": 3, "won": true},)");
+                // A cut two characters into the last entry's key, or a JSON object cut off after a comma.
+                const std::size_t last = text.rfind("<;>");
+                text = damage.cut ? text.substr(0, last == std::string::npos ? 2 : last + 5)
+                                  : std::string(R"({"levels": [{"stars": 3, "won": true},)");
                 ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), path)) << path;
                 damaged[name] = text;
             }
-            const PlayerRun run = Play(work, bundle, "damaged", home, 90, "", "89");
+            const PlayerRun run = Play(work, bundle, "damaged", home, 60, "", "59");
             ASSERT_EQ(run.status, 0) << damage.name << "\n" << run.printed;
             ExpectNoFaultLines(run.printed);
             EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << damage.name << "\n" << run.printed;
-            const PngCapture menu = Capture(run, 89);
+            const PngCapture menu = Capture(run, 59);
             if (menu.width == 640)
             {
                 EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << damage.name << ": the main menu's title";

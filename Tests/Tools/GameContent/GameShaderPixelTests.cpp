@@ -119,9 +119,9 @@ namespace
         for (const nlohmann::json& asset : content["resources"]["assets"])
             if (asset.contains("atlas"))
                 atlases.push_back(asset["atlas"]);
-        // The HUD, icons and curtain of the game's description, the popups, badges and particles
-        // of its asset files at least.
-        ASSERT_GE(atlases.size(), 6u);
+        // The HUD, icons and curtain of the game's description, the popups, badges and the two
+        // particle textures of its asset files at least.
+        ASSERT_GE(atlases.size(), 7u);
         int screenWidth = 1024;
         for (const nlohmann::json& atlas : atlases)
             screenWidth = std::max(screenWidth, atlas["width"].get<int>() + 32);
