@@ -502,7 +502,7 @@ namespace
         if (!prefab.contains("path") || !prefab["path"].is_string())
             return; // the builder reports a prefab without its path
         static const char* const kKeys[] = { "type", "broken", "mesh", "material", "shadowMesh", "pupilMesh", "gridChildTag", "physicsChildTag",
-            "shadowTag" };
+            "shadowTag", "modelName" };
         for (auto item = recipe.begin(); item != recipe.end(); ++item)
             if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return item.key() == k; }) == std::end(kKeys))
                 errors.Add(where.Key(item.key()), "the grocery parts have no \"" + item.key() + "\"");
@@ -512,6 +512,10 @@ namespace
         const std::string mesh = text("mesh", true), material = text("material", true), shadowMesh = text("shadowMesh", true);
         const std::string gridTag = text("gridChildTag", true), physicsTag = text("physicsChildTag", true), shadowTag = text("shadowTag", true);
         const std::string pupilMesh = broken ? "" : text("pupilMesh", true);
+        // The model's object: the one the body clips animate, when the recipe names it.
+        std::string modelName = text("modelName", false);
+        if (modelName.empty())
+            modelName = "Model";
 
         const GroceryShape& shape = kShapes[type];
         int w = 0, h = 0;
@@ -540,7 +544,7 @@ namespace
                         { Transform(cx, cy, 0),
                             { { "class", "BoxCollider" }, { "fields", { { "m_Size", { float(b.width) - 0.02f, float(b.height) - 0.02f, 1 } } } } } } } });
             }
-        children.push_back({ { "path", "Model" },
+        children.push_back({ { "path", modelName },
             { "components",
                 { Transform(0, 0, 0), { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref(mesh) } } } },
                     { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } } } } });
@@ -551,7 +555,7 @@ namespace
                     { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } } } } });
         nlohmann::json& components = prefab["components"];
         const std::vector<std::string> groceries = { "QOB_Grocery", "QOB_Critter" };
-        FillField(components, groceries, "mainRenderer", { { "ref", root + "/Model" }, { "component", "MeshRenderer" } });
+        FillField(components, groceries, "mainRenderer", { { "ref", root + "/" + modelName }, { "component", "MeshRenderer" } });
         if (broken)
             return;
         const FacePlace face = PlaceFace(type);
@@ -565,7 +569,7 @@ namespace
                         { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", Ref(pupilMesh) } } } },
                         { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", materials } } } }, { { "script", "EyePupil" } } } } });
         }
-        FillField(components, { "QOB_GroceryAnim" }, "model", Ref(root + "/Model"));
+        FillField(components, { "QOB_GroceryAnim" }, "model", Ref(root + "/" + modelName));
         FillField(components, { "EyeController" }, "pupilA", { { "ref", root + "/PupilLeft" }, { "script", "EyePupil" } });
         FillField(components, { "EyeController" }, "pupilB", { { "ref", root + "/PupilRight" }, { "script", "EyePupil" } });
     }

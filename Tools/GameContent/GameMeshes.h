@@ -28,12 +28,13 @@
 // Grocery parts recipe (a prefab of the resources or of a level):
 //
 //   { "path": "Gameplay/Groceries/Grocery03", "groceryParts": { "type": 3, "broken": false,
-//       "mesh": "<mesh path>", "material": "<material path>", "shadowMesh": ..., "pupilMesh": ... },
+//       "mesh": "<mesh path>", "material": "<material path>", "shadowMesh": ..., "pupilMesh": ...,
+//       "gridChildTag": ..., "physicsChildTag": ..., "shadowTag": ..., "modelName": "Body" },
 //     "components": [ ... ] }
 //       adds below the root: a bounds box (BoundsGizmo) per footprint box, on whole units about
 //       the root (the pivot is the footprint's centre); "GridCollider" tagged as grid child and
 //       "PhysicsCollider" tagged as physics child (inactive), each with a box collider per
-//       footprint box; "Model" with the mesh and material; "Shadow" tagged as shadow; and, for a
+//       footprint box; the model (named "modelName", default "Model") with the mesh and material; "Shadow" tagged as shadow; and, for a
 //       grocery that is not broken, "PupilLeft" and "PupilRight" with their EyePupil. Component
 //       fields the description leaves out are filled with the parts: the grocery's main renderer,
 //       the face animation's model, the eye controller's two pupils.

@@ -285,75 +285,6 @@ public static class GameNames
     public const string HudAtlasPath = "Atlases/HUD";
     public const string IconsAtlasPath = "Atlases/Icons";
 
-    // The gameplay prefabs (Tools/GameContent/Prefabs/Gameplay.json, in the resources and in any
-    // level that lists the file): the groceries of types 1 to 10 and their broken replacements, the
-    // critter, the bag and the belt; the atlases, material, shader and props they draw with.
-    public const string GameplayFolder = "Gameplay/";
-    public const string GroceryFolder = GameplayFolder + "Groceries/";
-    public const string Grocery01PrefabPath = GroceryFolder + "Grocery01";
-    public const string Grocery02PrefabPath = GroceryFolder + "Grocery02";
-    public const string Grocery03PrefabPath = GroceryFolder + "Grocery03";
-    public const string Grocery04PrefabPath = GroceryFolder + "Grocery04";
-    public const string Grocery05PrefabPath = GroceryFolder + "Grocery05";
-    public const string Grocery06PrefabPath = GroceryFolder + "Grocery06";
-    public const string Grocery07PrefabPath = GroceryFolder + "Grocery07";
-    public const string Grocery08PrefabPath = GroceryFolder + "Grocery08";
-    public const string Grocery09PrefabPath = GroceryFolder + "Grocery09";
-    public const string Grocery10PrefabPath = GroceryFolder + "Grocery10";
-    public const string Broken01PrefabPath = GroceryFolder + "Broken01";
-    public const string Broken02PrefabPath = GroceryFolder + "Broken02";
-    public const string Broken03PrefabPath = GroceryFolder + "Broken03";
-    public const string Broken04PrefabPath = GroceryFolder + "Broken04";
-    public const string Broken05PrefabPath = GroceryFolder + "Broken05";
-    public const string Broken06PrefabPath = GroceryFolder + "Broken06";
-    public const string Broken07PrefabPath = GroceryFolder + "Broken07";
-    public const string Broken08PrefabPath = GroceryFolder + "Broken08";
-    public const string Broken09PrefabPath = GroceryFolder + "Broken09";
-    public const string Broken10PrefabPath = GroceryFolder + "Broken10";
-    public const string CritterPrefabPath = GameplayFolder + "Critter";
-    public const string BagPrefabPath = GameplayFolder + "Bag";
-    public const string BeltPrefabPath = GameplayFolder + "Belt";
-    public const string BackdropPrefabPath = GameplayFolder + "Props/Backdrop";
-    public const string CratePrefabPath = GameplayFolder + "Props/Crate";
-    public const string GroceryAtlasPath = "Atlases/Groceries";
-    public const string BagAtlasPath = "Atlases/Bag";
-    public const string BeltAtlasPath = "Atlases/Belt";
-    public const string BackgroundsAtlasPath = "Atlases/Backgrounds";
-    public const string GameplayShaderName = "Game/Grocery";
-    public const string GameplayShaderPath = GameplayFolder + "Shaders/Grocery";
-    public const string GameplayMaterialPath = GameplayFolder + "Materials/Grocery";
-
-    // The bagging levels: the configuration document's resource, the library prefab of the level
-    // manager with its themes, the results' atlas, and the text keys the bagging screens show.
-    public const string ShopTuningPath = PlayerData.ContentResourceName;
-    public const string LevelManagerPath = "GameLibraries/Levels";
-    public const string ResultsAtlasPath = "Atlases/Results";
-    public const string BaggingStartTextKey = "BAGGING_START";
-    public const string BaggingTipA1TextKey = "TIP_A1";
-    public const string BaggingTipA2TextKey = "TIP_A2";
-    public const string BaggingTipB1TextKey = "TIP_B1";
-    public const string BaggingTipB2TextKey = "TIP_B2";
-    public const string BaggingTipB3TextKey = "TIP_B3";
-    public const string BaggingTipB4TextKey = "TIP_B4";
-    public const string PowerupTimeTextKey = "POWERUP_TIME";
-    public const string PowerupNewBagTextKey = "POWERUP_BAG";
-    public const string PowerupDeliveryTextKey = "POWERUP_DELIVERY";
-    public const string PowerupSlowTextKey = "POWERUP_SLOW";
-    public const string PowerupClearTextKey = "POWERUP_CLEAR";
-    public const string PowerupRemarkTextKey = "POWERUP_MARK";
-    public const string PowerupDoubleTextKey = "POWERUP_DOUBLE";
-    public const string ThemeBreakfastTextKey = "THEME_BREAKFAST";
-    public const string ThemePicnicTextKey = "THEME_PICNIC";
-    public const string ThemeTripleTextKey = "THEME_TRIPLE";
-    public const string ThemePairTextKey = "THEME_PAIR";
-    public const string ShopMessageTextKey = ShopScreen.GeneralMessageKey;
-    public const string ShopNotEnoughTextKey = ShopScreen.NotEnoughCoinsKey;
-    public const string ShopLoadingTextKey = ShopScreen.LoadingTextKey;
-    public const string ShopLoadFailedTextKey = ShopScreen.FailedTextKey;
-    public const string EndCoinsTextKey = MoreScreen.CoinsWordKey;
-    public const string BaggingFinaleTextKey = BaggingMode.FinaleTextKey;
-    public const string ThemeUnitTextKey = GroceryTheme.UnitKey;
-    public const string PowerupFreeTextKey = ThemeScreen.FreePriceKey;
     // Animation clips: legacy clips made from the key tables of the content (Assets/Clips.json),
     // by resource path; a clip's name is its path's last part, the name an Animation plays it by.
     // The mascot's, critter's, grocery's and props' clips move the animated object's child named
@@ -430,6 +361,80 @@ public static class GameNames
     public const string PopupsAtlasPath = "Atlases/Popups";
     public const string BadgesAtlasPath = "Atlases/Badges";
     public const string ParticlesAtlasPath = "Atlases/Particles";
+
+    // The gameplay prefabs (Tools/GameContent/Prefabs/Gameplay.json, in the resources and in any
+    // level that lists the file): the groceries of types 1 to 10 and their broken replacements, the
+    // bag and the belt; the atlases, material, shader and props they draw with. The critter
+    // (Prefabs/Critter.json) is in the resources only: the prefab library spawns it.
+    public const string GameplayFolder = "Gameplay/";
+    public const string GroceryFolder = GameplayFolder + "Groceries/";
+    public const string Grocery01PrefabPath = GroceryFolder + "Grocery01";
+    public const string Grocery02PrefabPath = GroceryFolder + "Grocery02";
+    public const string Grocery03PrefabPath = GroceryFolder + "Grocery03";
+    public const string Grocery04PrefabPath = GroceryFolder + "Grocery04";
+    public const string Grocery05PrefabPath = GroceryFolder + "Grocery05";
+    public const string Grocery06PrefabPath = GroceryFolder + "Grocery06";
+    public const string Grocery07PrefabPath = GroceryFolder + "Grocery07";
+    public const string Grocery08PrefabPath = GroceryFolder + "Grocery08";
+    public const string Grocery09PrefabPath = GroceryFolder + "Grocery09";
+    public const string Grocery10PrefabPath = GroceryFolder + "Grocery10";
+    public const string Broken01PrefabPath = GroceryFolder + "Broken01";
+    public const string Broken02PrefabPath = GroceryFolder + "Broken02";
+    public const string Broken03PrefabPath = GroceryFolder + "Broken03";
+    public const string Broken04PrefabPath = GroceryFolder + "Broken04";
+    public const string Broken05PrefabPath = GroceryFolder + "Broken05";
+    public const string Broken06PrefabPath = GroceryFolder + "Broken06";
+    public const string Broken07PrefabPath = GroceryFolder + "Broken07";
+    public const string Broken08PrefabPath = GroceryFolder + "Broken08";
+    public const string Broken09PrefabPath = GroceryFolder + "Broken09";
+    public const string Broken10PrefabPath = GroceryFolder + "Broken10";
+    public const string CritterPrefabPath = GameplayFolder + "Critter";
+    // The groceries' break sound (their fragility's), a clip of their own file.
+    public const string GroceryBreakSound = "grocery_break";
+    public const string GroceryBreakSoundPath = GameplayFolder + "Sounds/" + GroceryBreakSound;
+    public const string BagPrefabPath = GameplayFolder + "Bag";
+    public const string BeltPrefabPath = GameplayFolder + "Belt";
+    public const string BackdropPrefabPath = GameplayFolder + "Props/Backdrop";
+    public const string CratePrefabPath = GameplayFolder + "Props/Crate";
+    public const string GroceryAtlasPath = "Atlases/Groceries";
+    public const string BagAtlasPath = "Atlases/Bag";
+    public const string BeltAtlasPath = "Atlases/Belt";
+    public const string BackgroundsAtlasPath = "Atlases/Backgrounds";
+    public const string GameplayShaderName = "Game/Grocery";
+    public const string GameplayShaderPath = GameplayFolder + "Shaders/Grocery";
+    public const string GameplayMaterialPath = GameplayFolder + "Materials/Grocery";
+
+    // The bagging levels: the configuration document's resource, the library prefab of the level
+    // manager with its themes, the results' atlas, and the text keys the bagging screens show.
+    public const string ShopTuningPath = PlayerData.ContentResourceName;
+    public const string LevelManagerPath = "GameLibraries/Levels";
+    public const string ResultsAtlasPath = "Atlases/Results";
+    public const string BaggingStartTextKey = "BAGGING_START";
+    public const string BaggingTipA1TextKey = "TIP_A1";
+    public const string BaggingTipA2TextKey = "TIP_A2";
+    public const string BaggingTipB1TextKey = "TIP_B1";
+    public const string BaggingTipB2TextKey = "TIP_B2";
+    public const string BaggingTipB3TextKey = "TIP_B3";
+    public const string BaggingTipB4TextKey = "TIP_B4";
+    public const string PowerupTimeTextKey = "POWERUP_TIME";
+    public const string PowerupNewBagTextKey = "POWERUP_BAG";
+    public const string PowerupDeliveryTextKey = "POWERUP_DELIVERY";
+    public const string PowerupSlowTextKey = "POWERUP_SLOW";
+    public const string PowerupClearTextKey = "POWERUP_CLEAR";
+    public const string PowerupRemarkTextKey = "POWERUP_MARK";
+    public const string PowerupDoubleTextKey = "POWERUP_DOUBLE";
+    public const string ThemeBreakfastTextKey = "THEME_BREAKFAST";
+    public const string ThemePicnicTextKey = "THEME_PICNIC";
+    public const string ThemeTripleTextKey = "THEME_TRIPLE";
+    public const string ThemePairTextKey = "THEME_PAIR";
+    public const string ShopMessageTextKey = ShopScreen.GeneralMessageKey;
+    public const string ShopNotEnoughTextKey = ShopScreen.NotEnoughCoinsKey;
+    public const string ShopLoadingTextKey = ShopScreen.LoadingTextKey;
+    public const string ShopLoadFailedTextKey = ShopScreen.FailedTextKey;
+    public const string EndCoinsTextKey = MoreScreen.CoinsWordKey;
+    public const string BaggingFinaleTextKey = BaggingMode.FinaleTextKey;
+    public const string ThemeUnitTextKey = GroceryTheme.UnitKey;
+    public const string PowerupFreeTextKey = ThemeScreen.FreePriceKey;
     public const string ParticleGlowAtlasPath = "Atlases/ParticleGlow";
 
     // The main menu's labels.

@@ -648,5 +648,10 @@ public class QOB_Fragility : MonoBehaviour
         GameUtil.SetLayerRecursivelyTo(made, gameObject.layer);
         if (mode != null && mode.bag != null)
             mode.bag.info.records.Add(r);
+        // The replacement takes the crushed grocery's cells at once: left to the grid's next
+        // rebuild, they would stand empty for a frame (the crushed grocery is forgotten by the
+        // grid as it leaves play), and a grocery resting on them would start a fall into them.
+        if (mode != null && mode.bagGrid != null)
+            mode.bagGrid.RebuildGrid();
     }
 }

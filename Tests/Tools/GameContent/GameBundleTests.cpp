@@ -216,7 +216,7 @@ namespace
         if (resources == nullptr)
             return;
         const std::vector<std::string> paths = NamesEndingIn(names, "SoundPath");
-        CHECK_THAT(paths.size() == 56);
+        CHECK_THAT(paths.size() == 57);
         for (const std::string& path : paths)
         {
             AudioClip* clip = dynamic_cast<AudioClip*>(resources->FindResource(ToLowerCopy(path).c_str(), ClassID(AudioClip)));
@@ -308,7 +308,7 @@ namespace
                 ++sounds;
                 data.insert(asset["fields"]["m_AudioData"]);
             }
-        EXPECT_EQ(sounds, 56u);
+        EXPECT_EQ(sounds, 57u);
         EXPECT_EQ(data.size(), sounds);
     }
 

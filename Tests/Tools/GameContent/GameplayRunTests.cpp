@@ -1,0 +1,265 @@
+// The gameplay prefabs played by orvel-player, headless: a copy of the game's content whose one
+// level lists the prefabs' file (so the level holds its own copies, as the game's levels do),
+// places the belt prefab and delivers one grocery of every type 1 to 10 from it; the mode (the
+// probes' bag-run mode) spawns the bag prefab from the prefab library, prefills the belt and
+// closes the bag once the belt is empty. An input script drags the eggs to the bag's floor, an
+// apple beside them and the cereal high above the eggs: the cereal's fall crushes the eggs, whose
+// broken replacement takes their cells. The belt then starts and carries the rest into its kill
+// area, which takes them out of play.
+// Captures show the groceries on the belt, in the bag and the broken one.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GameMeshes.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+#if defined(ORVEL_GAME_PROBES_DIR)
+namespace
+{
+    // The level's view: the game's phone (320 × 568 points, two pixels a point), the camera's
+    // orthographic size 17.75 about the origin: 16 points a unit, x -10 .. 10.
+    constexpr double kHalfHeight = 17.75, kHalfWidth = 10.0;
+    std::string Point(double x, double y)
+    {
+        std::ostringstream out;
+        out << (x + kHalfWidth) * 16 << " " << (kHalfHeight - y) * 16;
+        return out.str();
+    }
+
+    // The bag prefab's grid origin and the belt's top (Prefabs/Gameplay.json).
+    constexpr double kBagX = -4, kBagY = -13, kBeltY = 4;
+
+    // Where grocery type t lies on the prefilled belt: from the belt's end (the view's right edge)
+    // back, 1.5 apart, in delivery order.
+    double BeltCentreX(int type)
+    {
+        double x = kHalfWidth - 1.5;
+        for (int t = 1;; ++t)
+        {
+            int w = 0, h = 0;
+            GroceryFootprint(t, w, h);
+            if (t == type)
+                return x - w / 2.0;
+            x -= w + 1.5;
+        }
+    }
+
+    double BeltCentreY(int type)
+    {
+        int w = 0, h = 0;
+        GroceryFootprint(type, w, h);
+        return kBeltY + h / 2.0;
+    }
+
+    struct Rgb { int r, g, b; };
+    Rgb Body(int type, double shade = 1.0)
+    {
+        const float* c = GetGroceryShape(type).colour;
+        auto byte = [&](float v) { return int(std::lround(v * shade * 255.0)); };
+        return { byte(c[0]), byte(c[1]), byte(c[2]) };
+    }
+
+    bool Shows(const PngCapture& capture, double x, double y, const Rgb& c)
+    {
+        const unsigned char* p = capture.At(int((x + kHalfWidth) * 32), int((kHalfHeight - y) * 32));
+        return std::abs(p[0] - c.r) <= 4 && std::abs(p[1] - c.g) <= 4 && std::abs(p[2] - c.b) <= 4;
+    }
+
+    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            found.push_back(text.substr(at, text.find('\n', at) - at));
+        return found;
+    }
+
+    // Every line the run logged (the player follows each with the place it was logged from).
+    std::vector<std::string> LoggedLines(const std::string& printed)
+    {
+        std::vector<std::string> logged;
+        std::istringstream in(printed);
+        std::string previous;
+        for (std::string line; std::getline(in, line);)
+        {
+            if (line.find("(Filename: ") != std::string::npos)
+                logged.push_back(previous);
+            else if (line.find_first_not_of(' ') != std::string::npos)
+                previous = line;
+        }
+        return logged;
+    }
+
+    // What a run may log: the probes' journal, the start-up's notes on engine types the scripts do
+    // not use, and the online services a test machine cannot reach. The bag's send-off also logs
+    // a physics line while it spins the bag (the kit's spin tween writes a rotation the physics
+    // refuses as not finite; the bag world of the data-folder runs shows the same): it is listed
+    // here until that is mended where it arises.
+    bool Expected(const std::string& line)
+    {
+        for (const char* allowed : { "journal: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
+                 "Mono Class HideInInspector couldn't be found", "Interstitial failed to load: ", "PlayerIO connection failed: ",
+                 "Remote content request failed: ", "The device id is unavailable", "NxShape::setLocalPose: pose not finite" })
+            if (line.find(allowed) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    // The game's content with the probes and the one level of the run.
+    std::string RunContent(const TemporaryFolder& work)
+    {
+        const std::string content = ORVEL_GAME_CONTENT;
+        const std::string folder = content.substr(0, content.rfind('/'));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
+        for (const std::string& line : errors.Lines())
+            ADD_FAILURE() << line;
+        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        for (nlohmann::json& prefab : description["resources"]["prefabs"])
+            if (prefab.contains("components"))
+                for (nlohmann::json& component : prefab["components"])
+                    // No intro card over the play (the mode plays at once).
+                    if (component.value("script", "") == "UIPrefabLibrary")
+                        component["fields"].erase("introScreenPrefab");
+        nlohmann::json items = nlohmann::json::array();
+        for (int type = 1; type <= kGroceryTypeCount; ++type)
+        {
+            char name[32];
+            std::snprintf(name, sizeof(name), "Grocery%02dPrefabPath", type);
+            items.push_back({ { "ref", { { "gameName", name } } } });
+        }
+        const nlohmann::json tuning = { { "prefillBelt", true }, { "killAreaOn", true }, { "startSpeed", 0.0 }, { "speedUpDelay", 4.6 }, { "speedUpRate", 30.0 },
+            { "beltMaxSpeed", 12.0 }, { "spawnInterval", 0.1 } };
+        const nlohmann::json camera = { { "path", "Main Camera" }, { "tag", { { "gameName", "MainCameraTag" } } },
+            { "components",
+                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -30 } } } } },
+                    { { "class", "Camera" },
+                        { "fields",
+                            { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } }, { "orthographic", true },
+                                { "orthographic size", kHalfHeight }, { "far clip plane", 100.0 } } } } } } };
+        description["levels"] = { { { "name", "Levels/GameplayRun.level" }, { "files", { "Prefabs/Gameplay.json" } },
+            { "gameObjects",
+                { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
+                    { { "path", "Mode" },
+                        { "components",
+                            { { { "class", "Transform" } }, { { "script", "TuningData" }, { "fields", tuning } },
+                                { { "script", "BagRunMode" }, { "fields", { { "playSeconds", 4.5 }, { "bagFinishDelay", 1.0 } } } } } } },
+                    { { "path", "Belt" }, { "instanceOf", { { "gameName", "BeltPrefabPath" } } } },
+                    { { "path", "LevelSetup" }, { "tag", { { "gameName", "LevelSetupTag" } } },
+                        { "components",
+                            { { { "script", "HudStars" }, { "fields", { { "threshold1", 1 }, { "threshold2", 2 }, { "threshold3", 10 } } } },
+                                { { "script", "LevelSetup" }, { "fields", { { "objective", { { "ref", "LevelSetup" }, { "script", "HudStars" } } } } } } } } },
+                    { { "path", "RandomEvents" }, { "tag", { { "gameName", "RandomEventTag" } } },
+                        { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { { { "ref", "Delivery" } } } } } } } } } },
+                    { { "path", "Delivery" }, { "components", { { { "script", "RandomEventTrigger" }, { "fields", { { "items", items } } } } } } } } } } };
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs" })
+            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        return work.Write("Game.json", description.dump());
+    }
+
+    TEST(GameplayRun, GroceriesOfEveryTypeComeDownTheBeltAreBaggedAndACrushedOneLeavesItsBrokenReplacement)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, RunContent(work), bundle });
+        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+
+        // The eggs (type 5) to the floor's first two columns, an apple (type 1) to column 5, the
+        // cereal (type 6) to rows 8 and 9 over the eggs, from where it falls seven rows.
+        const struct { int type; double column, row; double start; } drags[] = { { 5, 1, 0.5, 1.5 }, { 1, 5.5, 0.5, 2.5 }, { 6, 1, 9, 3.5 } };
+        std::ostringstream input;
+        char finger = 'a';
+        for (const auto& d : drags)
+        {
+            const double x = BeltCentreX(d.type), y = BeltCentreY(d.type), tx = kBagX + d.column, ty = kBagY + d.row;
+            input << d.start << " touch " << finger << " began " << Point(x, y) << "\n";
+            for (int step = 1; step <= 4; ++step)
+                input << d.start + 0.1 * step << " touch " << finger << " moved " << Point(x + (tx - x) * step / 4, y + (ty - y) * step / 4) << "\n";
+            input << d.start + 0.6 << " touch " << finger << " ended " << Point(tx, ty) << "\n";
+            ++finger;
+        }
+        const std::string captures = work / "captures";
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", bundle, "--frames", "420", "--input-script", work.Write("input.txt", input.str()), "--capture-dir", captures,
+                "--capture-frames", "40,112,160" },
+            { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        for (const std::string& line : LoggedLines(printed))
+            EXPECT_TRUE(Expected(line)) << "logged: " << line;
+
+        // Every type came down the belt; the three dragged were released into the bag, the eggs
+        // crushed there, the other seven lost in the kill area.
+        std::vector<std::string> expected;
+        for (int type = 1; type <= kGroceryTypeCount; ++type)
+            expected.push_back("journal: 0 type" + std::to_string(type));
+        std::vector<std::string> created = Lines(printed, "journal: 0 ");
+        EXPECT_EQ(created, expected) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 1 "), (std::vector<std::string>{ "journal: 1 type5", "journal: 1 type1", "journal: 1 type6" })) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 2 "), std::vector<std::string>{ "journal: 2 type5" }) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 3 ").size(), 7u) << printed;
+        // The broken eggs replace the crushed ones in the bag's records; the cereal rests on them.
+        EXPECT_EQ(Lines(printed, "journal: 10 "), std::vector<std::string>{ "journal: 10 records=3 crushed=1 fill=0" }) << printed;
+        const std::vector<std::string> records = { "record: type1 column 5 row 0 orientation 0 crushed False",
+            "record: type6 column 0 row 1 orientation 0 crushed False", "record: type5 column 0 row 0 orientation 0 crushed True" };
+        EXPECT_EQ(Lines(printed, "record: "), records) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 12 ").size(), 1u) << printed;
+        if (::testing::Test::HasFailure())
+            return;
+
+        // The groceries drawn: their bodies' colours low on their left, beside the face.
+        auto capture = [&](int frame) {
+            PngCapture c;
+            EXPECT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", c)) << frame;
+            EXPECT_EQ(c.width, 640);
+            return c;
+        };
+        auto lowLeft = [](int type, double cx, double cy, double& x, double& y) {
+            int w = 0, h = 0;
+            GroceryFootprint(type, w, h);
+            x = cx - w / 2.0 + 0.15;
+            y = cy - h / 2.0 + 0.12;
+        };
+        const PngCapture laid = capture(40);
+        const PngCapture bagged = capture(112);
+        const PngCapture crushed = capture(160);
+        for (const PngCapture* c : { &laid, &bagged, &crushed })
+            ASSERT_TRUE(c->width == 640 && c->height == 1136);
+        for (int type = 1; type <= 6; ++type)
+        {
+            double x, y;
+            lowLeft(type, BeltCentreX(type), BeltCentreY(type), x, y);
+            EXPECT_TRUE(Shows(laid, x, y, Body(type))) << "type " << type << " on the belt";
+        }
+        double ex, ey, ax, ay;
+        lowLeft(5, kBagX + 1, kBagY + 0.5, ex, ey);
+        lowLeft(1, kBagX + 5.5, kBagY + 0.5, ax, ay);
+        EXPECT_TRUE(Shows(bagged, ex, ey, Body(5))) << "the eggs on the bag's floor";
+        EXPECT_TRUE(Shows(bagged, ax, ay, Body(1))) << "the apple beside them";
+        EXPECT_FALSE(Shows(bagged, BeltCentreX(5), BeltCentreY(5), Body(5))) << "the eggs' slot on the belt is empty";
+        EXPECT_TRUE(Shows(crushed, ex, ey, Body(5, 0.6))) << "the broken eggs in their place";
+        EXPECT_FALSE(Shows(crushed, ex, ey, Body(5))) << "the whole eggs are gone";
+        double cx, cy;
+        lowLeft(6, kBagX + 1, kBagY + 2, cx, cy);
+        EXPECT_TRUE(Shows(crushed, cx, cy, Body(6))) << "the cereal resting on the broken eggs";
+    }
+}
+#endif
