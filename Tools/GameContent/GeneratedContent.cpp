@@ -9,6 +9,8 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/GameContent/BitmapFonts.h"
+#include "Tools/GameContent/GameMeshes.h"
+#include "Tools/GameContent/LevelTable.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
 
@@ -425,6 +427,10 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
     const std::size_t problems = errors.Count();
     if (!description.is_object())
         return true;   // the builder reports a description of the wrong kind
+    // A level table's scenes keep only the assets and prefabs they use (LevelTable.h).
+    DropUnusedLevelContent(description);
+    // The gameplay's meshes read the atlas recipes before those become textures (GameMeshes.h).
+    ExpandGameplayContent(description, errors);
     if (const auto resources = description.find("resources"); resources != description.end())
         ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
     ExpandEach(description, "levels", baseFolder, errors);
@@ -486,6 +492,7 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
         return true;   // the builder reports a description without levels
+    ExpandLevelTables(description, errors, baseFolder);
     nlohmann::json expanded = nlohmann::json::array();
     std::set<std::string> packScenes;
     const nlohmann::json& levels = description["levels"];
@@ -575,6 +582,8 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
             }
         }
     }
+    // The levels' own files (GameMeshes.h).
+    ExpandLevelFiles(description, errors, baseFolder);
     return errors.Count() == problems;
 }
 

@@ -43,6 +43,10 @@
 //       one level for every "[<scene>]" line of the packs, in pack order: the template's level
 //       (without a name) named "Levels/<scene>.level". A scene named twice is a problem.
 //
+//   { "levelTable": { "template": "Scenes/PackLevel.json", "table": "Levels/LevelTable.txt",
+//                     "packFiles": [ "Levels/Pack01.txt" ] } }
+//       one level for every catalogue scene, made from its row of the level table (LevelTable.h).
+//
 //   "resources": { "files": [ "Scenes/Libraries.json" ], ... }
 //       each file's "assets" and "prefabs" appended to the resources' own.
 //

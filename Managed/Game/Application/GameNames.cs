@@ -285,6 +285,44 @@ public static class GameNames
     public const string HudAtlasPath = "Atlases/HUD";
     public const string IconsAtlasPath = "Atlases/Icons";
 
+    // The gameplay prefabs (Tools/GameContent/Prefabs/Gameplay.json, in the resources and in any
+    // level that lists the file): the groceries of types 1 to 10 and their broken replacements, the
+    // critter, the bag and the belt; the atlases, material, shader and props they draw with.
+    public const string GameplayFolder = "Gameplay/";
+    public const string GroceryFolder = GameplayFolder + "Groceries/";
+    public const string Grocery01PrefabPath = GroceryFolder + "Grocery01";
+    public const string Grocery02PrefabPath = GroceryFolder + "Grocery02";
+    public const string Grocery03PrefabPath = GroceryFolder + "Grocery03";
+    public const string Grocery04PrefabPath = GroceryFolder + "Grocery04";
+    public const string Grocery05PrefabPath = GroceryFolder + "Grocery05";
+    public const string Grocery06PrefabPath = GroceryFolder + "Grocery06";
+    public const string Grocery07PrefabPath = GroceryFolder + "Grocery07";
+    public const string Grocery08PrefabPath = GroceryFolder + "Grocery08";
+    public const string Grocery09PrefabPath = GroceryFolder + "Grocery09";
+    public const string Grocery10PrefabPath = GroceryFolder + "Grocery10";
+    public const string Broken01PrefabPath = GroceryFolder + "Broken01";
+    public const string Broken02PrefabPath = GroceryFolder + "Broken02";
+    public const string Broken03PrefabPath = GroceryFolder + "Broken03";
+    public const string Broken04PrefabPath = GroceryFolder + "Broken04";
+    public const string Broken05PrefabPath = GroceryFolder + "Broken05";
+    public const string Broken06PrefabPath = GroceryFolder + "Broken06";
+    public const string Broken07PrefabPath = GroceryFolder + "Broken07";
+    public const string Broken08PrefabPath = GroceryFolder + "Broken08";
+    public const string Broken09PrefabPath = GroceryFolder + "Broken09";
+    public const string Broken10PrefabPath = GroceryFolder + "Broken10";
+    public const string CritterPrefabPath = GameplayFolder + "Critter";
+    public const string BagPrefabPath = GameplayFolder + "Bag";
+    public const string BeltPrefabPath = GameplayFolder + "Belt";
+    public const string BackdropPrefabPath = GameplayFolder + "Props/Backdrop";
+    public const string CratePrefabPath = GameplayFolder + "Props/Crate";
+    public const string GroceryAtlasPath = "Atlases/Groceries";
+    public const string BagAtlasPath = "Atlases/Bag";
+    public const string BeltAtlasPath = "Atlases/Belt";
+    public const string BackgroundsAtlasPath = "Atlases/Backgrounds";
+    public const string GameplayShaderName = "Game/Grocery";
+    public const string GameplayShaderPath = GameplayFolder + "Shaders/Grocery";
+    public const string GameplayMaterialPath = GameplayFolder + "Materials/Grocery";
+
     // The bagging levels: the configuration document's resource, the library prefab of the level
     // manager with its themes, the results' atlas, and the text keys the bagging screens show.
     public const string ShopTuningPath = PlayerData.ContentResourceName;

@@ -1,0 +1,272 @@
+// The catalogue's levels played by orvel-player, headless, over a copy of the game's content with
+// the game's probes added: the level sweep (every level scene loaded through the game flow, played
+// for 300 frames under scripted drags from the belt into the bag, one line each), the play trace
+// and the menu's state trace.
+//
+// The table run: every level of the catalogue, shared out over player processes that run side by
+// side; no level may log an error. The failure run: the quick level played with no drag until its
+// time limit fails it, through to the failed results.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+#if defined(ORVEL_GAME_PROBES_DIR)
+namespace
+{
+    // What no level may print: an error, assertion or exception the sweep caught in the log (its
+    // "level sweep error: " lines), a script or asset that cannot be had, a refused file.
+    std::vector<std::string> FaultLines(const std::string& printed)
+    {
+        static const char* const kFaults[] = { "level sweep error: ", "Exception", "Coroutine couldn't be started", "The referenced script",
+            "could not be loaded", "is corrupt", "Failed to load", "Assertion" };
+        std::vector<std::string> found;
+        std::istringstream lines(printed);
+        std::string line;
+        while (std::getline(lines, line))
+            for (const char* fault : kFaults)
+                if (line.find(fault) != std::string::npos)
+                {
+                    found.push_back(line);
+                    break;
+                }
+        return found;
+    }
+
+    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> found;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+        return found;
+    }
+
+    // The catalogue's level scenes in pack order, as the game's description makes them.
+    std::vector<std::string> CatalogueScenes(nlohmann::json& description, const std::string& folder)
+    {
+        BuildErrors errors;
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
+        for (const std::string& line : errors.Lines())
+            ADD_FAILURE() << line;
+        std::vector<std::string> scenes;
+        for (const nlohmann::json& level : description["levels"])
+        {
+            const std::string name = level["name"];
+            const std::string scene = name.substr(name.find('/') + 1, name.rfind('.') - name.find('/') - 1);
+            if (scene != "Start" && scene != "Menu" && scene != "Achievements")
+                scenes.push_back(scene);
+        }
+        return scenes;
+    }
+
+    // The game's content with the probes: the sweep and the play trace in every level, the sweep
+    // and the state trace in the menu.
+    std::string ProbedContent(const TemporaryFolder& work, std::vector<std::string>& scenes)
+    {
+        const std::string content = ORVEL_GAME_CONTENT;
+        const std::string folder = content.substr(0, content.rfind('/'));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
+        scenes = CatalogueScenes(description, folder);
+        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        for (nlohmann::json& level : description["levels"])
+        {
+            nlohmann::json& objects = level["gameObjects"];
+            if (level["name"] == "Levels/Start.level" || level["name"] == "Levels/Achievements.level")
+                continue;
+            objects.push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
+            if (level["name"] == "Levels/Menu.level")
+                objects.push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
+            else
+                objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+        }
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs" })
+            if (access((folder + "/" + sub).c_str(), F_OK) == 0)
+                EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
+        return work.Write("Game.json", description.dump());
+    }
+
+    // Drags from the belt's slots down into the bag, one every `period` seconds from `start`, in
+    // view points (16 a unit, the world's origin in the middle of the 320 × 568 view).
+    std::string BeltToBagDrags(double start, double end, double period)
+    {
+        std::ostringstream input;
+        input.setf(std::ios::fixed);
+        input.precision(3);
+        const int slots[] = { 290, 250, 210, 170, 130 };
+        int finger = 0;
+        for (double t = start; t < end; t += period, ++finger)
+        {
+            const int x = slots[finger % 5];
+            const int y = 172;
+            input << t << " touch d" << finger << " began " << x << " " << y << "\n";
+            for (int k = 1; k <= 6; ++k)
+                input << t + 0.05 * k << " touch d" << finger << " moved " << x + (160 - x) * k / 6 << " " << y + (412 - y) * k / 6 << "\n";
+            input << t + 0.4 << " touch d" << finger << " ended 160 412\n";
+        }
+        return input.str();
+    }
+
+    struct Started { pid_t pid; std::string out, err; };
+
+    // A player child started without waiting (the sweep runs several side by side).
+    Started StartPlayer(const TemporaryFolder& work, const std::string& tag, const std::vector<std::string>& arguments,
+        const std::vector<std::pair<std::string, std::string>>& environment)
+    {
+        Started started{ -1, work / (tag + ".out"), work / (tag + ".err") };
+        std::fflush(stdout);
+        std::fflush(stderr);
+        started.pid = fork();
+        if (started.pid == 0)
+        {
+            const int out = open(started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
+                _exit(126);
+            for (const auto& variable : environment)
+                setenv(variable.first.c_str(), variable.second.c_str(), 1);
+            std::vector<std::string> copies = arguments;
+            std::vector<char*> argv;
+            std::string name = ORVEL_PLAYER_PATH;
+            argv.push_back(name.data());
+            for (std::string& argument : copies)
+                argv.push_back(argument.data());
+            argv.push_back(nullptr);
+            execv(ORVEL_PLAYER_PATH, argv.data());
+            _exit(127);
+        }
+        return started;
+    }
+
+    ChildRun Finish(const Started& started)
+    {
+        ChildRun run;
+        int status = 0;
+        if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
+            run.status = WEXITSTATUS(status);
+        run.output = ReadWholeFile(started.out);
+        run.errors = ReadWholeFile(started.err);
+        return run;
+    }
+
+    // The probed bundle, written once for the runs over it.
+    class LevelPlayRun : public ::testing::Test
+    {
+    protected:
+        static void SetUpTestSuite()
+        {
+            s_Work = new TemporaryFolder();
+            s_Scenes = new std::vector<std::string>();
+            const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+                { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(*s_Work, *s_Scenes), *s_Work / "Bundle" });
+            s_Built = built.status == 0;
+            if (!s_Built)
+                std::fprintf(stderr, "%s%s", built.output.c_str(), built.errors.c_str());
+        }
+        static void TearDownTestSuite()
+        {
+            delete s_Work;
+            delete s_Scenes;
+            s_Work = nullptr;
+            s_Scenes = nullptr;
+        }
+        void SetUp() override { ASSERT_TRUE(s_Built) << "the probed bundle was not written"; }
+
+        static TemporaryFolder* s_Work;
+        static std::vector<std::string>* s_Scenes;
+        static bool s_Built;
+    };
+    TemporaryFolder* LevelPlayRun::s_Work = nullptr;
+    std::vector<std::string>* LevelPlayRun::s_Scenes = nullptr;
+    bool LevelPlayRun::s_Built = false;
+
+    constexpr int kSweepFrames = 300;
+
+    // Every level of the catalogue loads through the game flow and plays 300 frames under drags
+    // from the belt into the bag, with no error line; the levels are shared out over player
+    // processes that run side by side, each ending once its last level has played.
+    TEST_F(LevelPlayRun, EveryLevelOfTheCatalogueLoadsAndPlaysUnderDragsWithNoError)
+    {
+        const std::vector<std::string>& scenes = *s_Scenes;
+        ASSERT_GE(scenes.size(), 100u);
+        const char* processesText = std::getenv("ORVEL_LEVEL_SWEEP_PROCESSES");
+        const std::size_t processes = processesText != nullptr ? std::max(1, std::atoi(processesText)) : 6;
+        TemporaryFolder work;
+        std::vector<std::vector<std::string>> shares(processes);
+        for (std::size_t i = 0; i < scenes.size(); ++i)
+            shares[i % processes].push_back(scenes[i]);
+        std::vector<Started> started;
+        for (std::size_t p = 0; p < processes; ++p)
+        {
+            std::string list;
+            for (const std::string& scene : shares[p])
+                list += (list.empty() ? "" : ",") + scene;
+            // Time enough for the menu and, per level, its load and its frames; the sweep quits
+            // after its last level, well before.
+            const int frames = 600 + int(shares[p].size()) * (kSweepFrames + 400);
+            const std::string input = work.Write("drags-" + std::to_string(p) + ".txt", BeltToBagDrags(4.0, frames / 60.0, 0.7));
+            started.push_back(StartPlayer(work, "sweep-" + std::to_string(p),
+                { "--bundle", *s_Work / "Bundle", "--frames", std::to_string(frames), "--input-script", input },
+                { { "XDG_DATA_HOME", work / ("Home" + std::to_string(p)) }, { "ORVEL_LEVEL_SWEEP", list },
+                    { "ORVEL_LEVEL_SWEEP_FRAMES", std::to_string(kSweepFrames) } }));
+        }
+        for (std::size_t p = 0; p < processes; ++p)
+        {
+            const ChildRun run = Finish(started[p]);
+            const std::string printed = run.output + run.errors;
+            EXPECT_EQ(run.status, 0) << "process " << p << "\n" << printed;
+            for (const std::string& fault : FaultLines(printed))
+                ADD_FAILURE() << "process " << p << ": " << fault;
+            std::vector<std::string> played = Lines(printed, "level sweep: ");
+            ASSERT_EQ(played.size(), shares[p].size() + 1) << printed;
+            for (std::size_t i = 0; i < shares[p].size(); ++i)
+            {
+                EXPECT_EQ(played[i].rfind(shares[p][i] + " played 300 frames: play state ", 0), 0u) << played[i];
+                EXPECT_NE(played[i].find(", errors 0"), std::string::npos) << played[i];
+            }
+            EXPECT_EQ(played.back(), "done");
+        }
+    }
+
+    // The quick level played with no drag: its time limit runs out and fails it (the limit is a
+    // failing rule), the bag is let go, and the results come up for a failed level; the record
+    // counts a loss and no stars.
+    TEST_F(LevelPlayRun, TheQuickLevelLeftAloneFailsWhenItsTimeLimitRunsOutAndShowsTheFailedResults)
+    {
+        TemporaryFolder work;
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", *s_Work / "Bundle", "--frames", "1500" },
+            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level03" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        for (const std::string& fault : FaultLines(printed))
+            ADD_FAILURE() << fault;
+        const std::vector<std::string> ended = Lines(printed, "level end: ");
+        ASSERT_EQ(ended.size(), 1u) << printed;
+        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule");
+        std::vector<std::string> steps = Lines(printed, "play run: ");
+        for (std::string& step : steps)
+            step = step.substr(0, step.rfind(" at frame "));
+        ASSERT_FALSE(steps.empty()) << printed;
+        EXPECT_EQ(steps.front(), "playing, overlay on");
+        EXPECT_EQ(steps.back().rfind("results: passed False, stars 000, new best False", 0), 0u) << steps.back();
+        EXPECT_NE(steps.back().find("record wins 0 stars 0"), std::string::npos) << steps.back();
+    }
+}
+#endif
