@@ -8,6 +8,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/GameContent/AnimationClips.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/LevelTable.h"
@@ -387,6 +388,8 @@ namespace
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("atlas"))
                 ExpandAtlas(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("clip"))
+                ExpandAnimationClip(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("packFile"))
             {
                 asset["textFile"] = asset["packFile"];
