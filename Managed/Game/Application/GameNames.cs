@@ -186,6 +186,9 @@ public static class GameNames
     public const string FrenchSheet = "french";
     public const string FrenchSheetPath = SheetFolder + FrenchSheet;
     public const string FrenchLanguage = "French";
+    // The language picker's eight languages (system language names), in the order of its flag
+    // sprite's animations, ";" between.
+    public const string PickerLanguages = "English;French;German;Spanish;Italian;Dutch;Portuguese;Japanese";
 
     // The bitmap fonts of the sheets and their page textures ("<font path> Texture").
     public const string TitleFont = "Title";
