@@ -38,10 +38,11 @@ struct DamagedBundleRun
 // Every file below the built bundle, relative to it, in a stable order.
 inline std::vector<std::string> BuiltBundleFiles(const std::string& bundle = ORVEL_GAME_BUNDLE)
 {
+    // The names below the folder as they stand (links are not resolved: the system fonts are links).
     std::vector<std::string> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(bundle))
         if (!std::filesystem::is_directory(entry.path()))
-            files.push_back(std::filesystem::relative(entry.path(), bundle).string());
+            files.push_back(entry.path().string().substr(bundle.size() + 1));
     std::sort(files.begin(), files.end());
     return files;
 }

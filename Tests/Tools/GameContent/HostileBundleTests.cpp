@@ -4,8 +4,11 @@
 // refuse to start with its start failure line, never crash.
 //
 // The files a 60-frame run never opens (the levels after the menu and their shared assets) are
-// cut together, one run per cut point: cutting them one by one gives the same run sixty times
-// over. Every other file gets runs of its own.
+// cut together, one run per cut point: cutting them one by one gives the same run a hundred times
+// over; so are the assemblies' symbol files, which only a stack trace reads. Every other file gets
+// runs of its own. The level packs, all parsed at start-up each on its own, get their bytes
+// changed in one run; each sheet and each font text in a run of its own (the text table reads one
+// sheet, and a font that fails may stop the next one being read).
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -19,7 +22,7 @@
 namespace
 {
     // Parallel player runs: enough to keep the test short on a shared machine.
-    constexpr int kParallelRuns = 6;
+    constexpr int kParallelRuns = 8;
     constexpr int kFrames = 60;
 
     // The level files of the boot and menu scenes (build indexes 0 and 1): mainData holds the boot
@@ -62,23 +65,27 @@ namespace
     TEST(HostileBundle, EveryFileCutShortAndEveryTextWithAByteChangedNeverCrashesThePlayer)
     {
         std::vector<BundleDamage> damages;
-        std::vector<std::string> unopened;
+        std::vector<std::string> unopened, symbols;
         for (const std::string& file : BuiltBundleFiles())
         {
             // The system's own fonts, linked into the bundle, are the machine's files, not built ones.
             if (file.rfind("SystemFonts/", 0) == 0)
                 continue;
             if (IsLevelFile(file) && kOpenedLevelFiles.count(file) == 0)
-            {
                 unopened.push_back(file);
-                continue;
-            }
-            for (const Cut& cut : CutPoints())
-                damages.push_back({ file + " cut " + cut.name, { file }, cut.change });
+            else if (file.size() > 4 && file.compare(file.size() - 4, 4, ".mdb") == 0)
+                symbols.push_back(file);
+            else
+                for (const Cut& cut : CutPoints())
+                    damages.push_back({ file + " cut " + cut.name, { file }, cut.change });
         }
         ASSERT_GT(unopened.size(), 100u);
+        ASSERT_FALSE(symbols.empty());
         for (const Cut& cut : CutPoints())
+        {
             damages.push_back({ "every later level file cut " + std::string(cut.name), unopened, cut.change });
+            damages.push_back({ "every symbol file cut " + std::string(cut.name), symbols, cut.change });
+        }
 
         // One byte of each text the game parses, changed where its parser must notice: a sheet's
         // markup, a pack's number, a font's character count.
@@ -91,11 +98,21 @@ namespace
             const std::string text = ReadWholeFile(folder + "/" + sheet);
             texts.emplace_back(sheet, ChangeInText(text, text.size() / 2, '<', '#'));
         }
+        std::vector<std::function<void(std::string&)>> packChanges;
         for (const auto& entry : std::filesystem::directory_iterator(folder + "/Levels"))
         {
             const std::string text = ReadWholeFile(entry.path().string());
-            texts.emplace_back("Levels/" + entry.path().filename().string(), ChangeInText(text, text.find("pack=") + 5, text[text.find("pack=") + 5], 'x'));
+            const std::size_t number = text.find("pack=") + 5;
+            ASSERT_LT(number, text.size()) << entry.path();
+            packChanges.push_back(ChangeInText(text, number, text[number], 'x'));
+            std::string changed = resources;
+            packChanges.back()(changed);
+            ASSERT_NE(changed, resources) << entry.path() << " is not in the resources file as it stands in the repository";
         }
+        texts.emplace_back("every level pack", [packChanges](std::string& bytes) {
+            for (const auto& change : packChanges)
+                change(bytes);
+        });
         for (const char* font : { "info face=\"Title\"", "info face=\"Body\"" })
         {
             const std::size_t start = resources.find(font);
