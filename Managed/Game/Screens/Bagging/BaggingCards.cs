@@ -12,27 +12,10 @@ public static class BaggingCards
     public const float MarkerRise = 1.6f;
     public const float MarkerDepth = -2f;
 
-    // World x of the left and right screen-edge markers; false (logged) when the scene lacks one.
+    // World x of the left and right screen-edge markers; false (logged once) when the scene lacks one.
     public static bool EdgeMarkers(out float left, out float right)
     {
-        GameObject a = GameObject.Find(GameNames.LeftEdgeMarker);
-        GameObject b = GameObject.Find(GameNames.RightEdgeMarker);
-        left = a != null ? a.transform.position.x : 0f;
-        right = b != null ? b.transform.position.x : 0f;
-        if (a != null && b != null)
-            return true;
-        Debug.LogError("The scene has no screen-edge marker \"" + (a == null ? GameNames.LeftEdgeMarker : GameNames.RightEdgeMarker)
-            + "\"; the card's buttons stay where they are");
-        return false;
-    }
-
-    public static void SetLocalX(Component c, float x)
-    {
-        if (c == null)
-            return;
-        Vector3 p = c.transform.localPosition;
-        p.x = x;
-        c.transform.localPosition = p;
+        return MenuNames.EdgeXs("The bagging card", out left, out right);
     }
 
     // The marker under a card, made once from the mode's marker prefab; null without a prefab or

@@ -52,11 +52,11 @@ public class GameHud : MonoBehaviour
         float xa, xb;
         if (BaggingCards.EdgeMarkers(out xa, out xb))
         {
-            BaggingCards.SetLocalX(otherButton, xa - 0.2f);
-            BaggingCards.SetLocalX(startButton, xb + 0.2f);
-            BaggingCards.SetLocalX(helpButton, xb + 0.5f);
+            MenuNames.SetLocalX(otherButton, xa - 0.2f);
+            MenuNames.SetLocalX(startButton, xb + 0.2f);
+            MenuNames.SetLocalX(helpButton, xb + 0.5f);
         }
-        BaggingCards.SetLocalX(edgePiece, EdgePieceX);
+        MenuNames.SetLocalX(edgePiece, EdgePieceX);
         startCallback = onStart;
         otherCallback = onOther;
         if (marker == null)
@@ -185,7 +185,7 @@ public class PauseMenu : MonoBehaviour
         transform.position = ShownPosition;
         float xa, xb;
         if (BaggingCards.EdgeMarkers(out xa, out xb))
-            BaggingCards.SetLocalX(helpButton, xb + 0.5f);
+            MenuNames.SetLocalX(helpButton, xb + 0.5f);
         SoundManager sounds = GameRoot.get_SoundManager();
         if (sounds != null)
             sounds.SetMusicVolume(QuietMusic);

@@ -189,9 +189,9 @@ public class MoreScreen : MonoBehaviour
         float xa, xb;
         if (!BaggingCards.EdgeMarkers(out xa, out xb))
             return;
-        BaggingCards.SetLocalX(menuButton, xa - 0.2f);
-        BaggingCards.SetLocalX(replayButton, xb + 0.2f);
-        BaggingCards.SetLocalX(linkButton, xb + 0.3f);
+        MenuNames.SetLocalX(menuButton, xa - 0.2f);
+        MenuNames.SetLocalX(replayButton, xb + 0.2f);
+        MenuNames.SetLocalX(linkButton, xb + 0.3f);
     }
 
     public void PlaceMarker()

@@ -177,8 +177,8 @@ public class ThemeScreen : MonoBehaviour
         float xa, xb;
         if (BaggingCards.EdgeMarkers(out xa, out xb))
         {
-            BaggingCards.SetLocalX(backButton, xa - 0.2f);
-            BaggingCards.SetLocalX(playButton, xb + 0.2f);
+            MenuNames.SetLocalX(backButton, xa - 0.2f);
+            MenuNames.SetLocalX(playButton, xb + 0.2f);
         }
         chosen.Clear();
         for (int i = 0; i < slotPriceTexts.Length; ++i)

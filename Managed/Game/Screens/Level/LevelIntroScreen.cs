@@ -61,7 +61,7 @@ public class LevelIntroScreen : MonoBehaviour
         {
             GameObject line = LevelScreens.ShowBestLine(record, mode, stars, bestText);
             if (line != null)
-                LevelScreens.SetLocalX(line.transform, 0f);
+                MenuNames.SetLocalX(line.transform, 0f);
         }
         if (challengeCards != null)
             challengeCards.Show(record);
@@ -154,9 +154,9 @@ public class LevelIntroScreen : MonoBehaviour
     {
         float xa = LevelScreens.EdgeX(LevelScreens.LeftEdgeName, 0f);
         float xb = LevelScreens.EdgeX(LevelScreens.RightEdgeName, 0f);
-        LevelScreens.SetLocalX(backGroup, xa + 0.3f);
-        LevelScreens.SetLocalX(edgePiece, -6f);
-        LevelScreens.SetLocalX(playGroup, xb - 0.3f);
+        MenuNames.SetLocalX(backGroup, xa + 0.3f);
+        MenuNames.SetLocalX(edgePiece, -6f);
+        MenuNames.SetLocalX(playGroup, xb - 0.3f);
     }
 
     public void MakeRoomForBanner()

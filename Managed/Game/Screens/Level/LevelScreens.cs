@@ -203,15 +203,6 @@ public static class LevelScreens
         return group;
     }
 
-    // Local x of the transform, y and z kept.
-    public static void SetLocalX(Transform t, float x)
-    {
-        if (t == null)
-            return;
-        Vector3 p = t.localPosition;
-        t.localPosition = new Vector3(x, p.y, p.z);
-    }
-
     // World x of the named edge marker, or the fallback when the scene has none.
     public static float EdgeX(string markerName, float fallback)
     {

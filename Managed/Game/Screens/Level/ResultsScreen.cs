@@ -229,12 +229,12 @@ public class ResultsScreen : MonoBehaviour
     {
         float xa = LevelScreens.EdgeX(LevelScreens.LeftEdgeName, 0f);
         float xb = LevelScreens.EdgeX(LevelScreens.RightEdgeName, 0f);
-        LevelScreens.SetLocalX(backGroup, xa + 0.3f);
-        LevelScreens.SetLocalX(nextGroup, xb - 0.3f);
+        MenuNames.SetLocalX(backGroup, xa + 0.3f);
+        MenuNames.SetLocalX(nextGroup, xb - 0.3f);
         if (leaderboardGroup != null && nextGroup != null)
             leaderboardGroup.localPosition = nextGroup.localPosition;
         if (feedbackButton != null)
-            LevelScreens.SetLocalX(feedbackButton.transform, xb + 0.6f);
+            MenuNames.SetLocalX(feedbackButton.transform, xb + 0.6f);
     }
 
     public void MakeRoomForBanner()
