@@ -22,8 +22,8 @@ namespace
     const std::vector<ContentRuleRow> kRules = {
         // Star thresholds: the fill of the first star divides by the first threshold, and the rating
         // walks them upwards.
+        // (The counter's row covers the timer, which derives from it.)
         { "HudCounter", "threshold", ContentRule::kThresholds, 0, "star fills divide by the first threshold and ratings read them upwards" },
-        { "HudTimer", "threshold", ContentRule::kThresholds, 0, "star fills divide by the first threshold and ratings read them upwards" },
         { "HudMeter", "threshold", ContentRule::kThresholds, 0, "star fills divide by the first threshold and ratings read them upwards" },
         { "HudStars", "threshold", ContentRule::kClockThresholds, 0, "ascending clock thresholds fill the first star by dividing by the first" },
         // The theme card: its first tip reads pool A's second key or pool B's fourth, and the
@@ -135,8 +135,10 @@ namespace
             }
             if (!(t0 > 0))
                 errors.Add(at.Key("fields").Key(name + "1"), prefix + "thresholds " + shown + " start at or below 0: " + row.reason);
+            // Reported at the first threshold below the one before it.
             if (!(t0 <= t1 && t1 <= t2))
-                errors.Add(at.Key("fields").Key(name + "2"), prefix + "thresholds " + shown + " are not ascending: " + row.reason);
+                errors.Add(at.Key("fields").Key(name + (t0 > t1 ? "2" : "3")), prefix + "thresholds " + shown + " are not ascending: "
+                    + row.reason);
             return;
         }
         case ContentRule::kDistinctIdsAtLeast:

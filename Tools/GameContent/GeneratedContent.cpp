@@ -574,15 +574,20 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
     if (!description.is_object())
         return true;   // the builder reports a description of the wrong kind
     // The levels a pack's scenes are checked against (a description without levels is refused by
-    // the builder anyway).
+    // the builder anyway, and one whose levels are still given by file is checked once they are read).
     std::set<std::string> names;
     const std::set<std::string>* levelNames = nullptr;
     if (const auto levels = description.find("levels"); levels != description.end() && levels->is_array())
     {
+        // Only once every level is named: levels still given by file are not known yet.
+        bool named = true;
         for (const nlohmann::json& level : *levels)
             if (level.is_object() && level.contains("name") && level["name"].is_string())
                 names.insert(level["name"].get<std::string>());
-        levelNames = &names;
+            else
+                named = false;
+        if (named)
+            levelNames = &names;
     }
     if (const auto resources = description.find("resources"); resources != description.end())
         ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, levelNames, errors);
@@ -651,12 +656,31 @@ namespace
     }
 }
 
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles)
+{
+    const std::string start = label + ": /levels/";
+    if (line.compare(0, start.size(), start) != 0)
+        return line;
+    std::size_t end = start.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    const std::size_t colon = line.find(": ", end);
+    if (end == start.size() || colon == std::string::npos || (end < line.size() && line[end] != '/' && line[end] != ':'))
+        return line;
+    const std::size_t index = std::stoul(line.substr(start.size(), end - start.size()));
+    if (index >= levelFiles.size() || levelFiles[index].empty())
+        return line;
+    return line.substr(0, colon) + " (in " + levelFiles[index] + ")" + line.substr(colon);
+}
+
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    std::vector<std::string>* levelFiles)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
         return true;   // the builder reports a description without levels
     nlohmann::json expanded = nlohmann::json::array();
+    std::vector<std::string> files;
     std::set<std::string> packScenes;
     const nlohmann::json& levels = description["levels"];
     for (std::size_t i = 0; i < levels.size(); ++i)
@@ -671,6 +695,7 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
             if (!level.contains("name"))
                 errors.Add(at.Key("sceneFile"), entry["sceneFile"].get<std::string>() + ": a level needs its \"name\"");
             expanded.push_back(std::move(level));
+            files.push_back(entry["sceneFile"].get<std::string>());
         }
         else if (entry.is_object() && entry.size() == 1 && entry.contains("packScenes"))
         {
@@ -709,13 +734,19 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
                     nlohmann::json made = level;
                     made["name"] = PackSceneLevelName(scene);
                     expanded.push_back(std::move(made));
+                    files.push_back(recipe["template"].get<std::string>());
                 }
             }
         }
         else
+        {
             expanded.push_back(entry);
+            files.emplace_back();
+        }
     }
     description["levels"] = std::move(expanded);
+    if (levelFiles != nullptr)
+        *levelFiles = std::move(files);
 
     // The resources' files: each adds its assets and prefabs after the description's own.
     if (auto resources = description.find("resources"); resources != description.end() && resources->is_object() && resources->contains("files"))

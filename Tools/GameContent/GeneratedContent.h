@@ -77,7 +77,14 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
 
 // Replaces the levels given by file or by pack (above) with the levels they describe. False (with
 // the problems in `errors`) when a file cannot be read or parsed or a pack names a scene twice.
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+// With `levelFiles`, the file each level of the result came from ("" for a level written in the
+// description), one entry per level, so a problem at "/levels/<n>" can name its scene file.
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".",
+    std::vector<std::string>* levelFiles = nullptr);
+
+// A problem line "<label>: /levels/<n>...: ..." of a level that came from a file, with that file
+// named after the JSON path ("... (in Scenes/Menu.json)"); other lines as they are.
+std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles);
 
 // The lines of a level pack's text, without their line ends ("\n" or "\r\n"); a text ending in
 // a line end has an empty last line.

@@ -88,7 +88,7 @@ namespace
                 { "/levels/0/gameObjects/0/components/0/class: unknown class \"Light\"" } },
             { "a class of the second particle family", R"({ "levels": [ { "name": "Levels/A.level", "gameObjects": [
                 { "path": "Smoke", "components": [ { "class": "EllipsoidParticleEmitter" } ] } ] } ] })",
-                { "/levels/0/gameObjects/0/components/0/class: " } },
+                { "/levels/0/gameObjects/0/components/0/class: unknown class \"EllipsoidParticleEmitter\"" } },
             { "an unknown field", R"({ "levels": [ { "name": "Levels/A.level", "gameObjects": [
                 { "path": "Eye", "components": [ { "class": "Camera", "fields": { "m_FieldOfSight": 60 } } ] } ] } ] })",
                 { "/levels/0/gameObjects/0/components/0/fields/m_FieldOfSight: unknown field \"m_FieldOfSight\"" } },
@@ -150,21 +150,27 @@ namespace
             // Atlases.
             { "an atlas over 2048", R"({ "levels": [ { "name": "Levels/A.level" } ], "resources": { "assets": [
                 { "path": "Atlases/Big", "atlas": { "width": 4096, "height": 64, "cells": [] } } ] } })",
-                { "/resources/assets/0/atlas: " } },
+                { "/resources/assets/0/atlas: the atlas width is a power of two up to 2048, not 4096" } },
             { "an atlas side that is no power of two", R"({ "levels": [ { "name": "Levels/A.level" } ], "resources": { "assets": [
                 { "path": "Atlases/Odd", "atlas": { "width": 100, "height": 64, "cells": [] } } ] } })",
-                { "/resources/assets/0/atlas: " } },
+                { "/resources/assets/0/atlas: the atlas width is a power of two up to 2048, not 100" } },
             { "atlas cells that overlap", R"({ "levels": [ { "name": "Levels/A.level" } ], "resources": { "assets": [
                 { "path": "Atlases/Hud", "atlas": { "width": 64, "height": 64, "cells": [
                   { "name": "a", "rect": [0, 0, 32, 32], "draw": "fill" }, { "name": "b", "rect": [16, 16, 32, 32], "draw": "fill" } ] } } ] } })",
-                { "/resources/assets/0/atlas: ", "overlaps cell \"a\"" } },
+                { "/resources/assets/0/atlas: cell \"b\": it overlaps cell \"a\"" } },
             { "an atlas cell outside the page", R"({ "levels": [ { "name": "Levels/A.level" } ], "resources": { "assets": [
                 { "path": "Atlases/Hud", "atlas": { "width": 64, "height": 64, "cells": [
                   { "name": "a", "rect": [48, 0, 32, 32], "draw": "fill" } ] } } ] } })",
-                { "/resources/assets/0/atlas: " } },
+                { "/resources/assets/0/atlas: cell \"a\": its rectangle 48, 0, 32 x 32 is not inside the 64 x 64 page" } },
             // The game's classes' preconditions.
             { "counter thresholds that are not ascending", OneScript("HudCounter", R"({ "threshold1": 10, "threshold2": 5, "threshold3": 30 })"),
                 { "/levels/0/gameObjects/0/components/0/fields/threshold2: HudCounter thresholds 10.000000, 5.000000, 30.000000 are not ascending" } },
+            { "timer thresholds that are not ascending", OneScript("HudTimer", R"({ "threshold1": 10, "threshold2": 20, "threshold3": 15 })"),
+                { "/levels/0/gameObjects/0/components/0/fields/threshold3: HudCounter thresholds 10.000000, 20.000000, 15.000000 are not ascending" } },
+            { "a fault in a level read from a scene file", WithScripts(R"([ { "sceneFile": "Scenes/Level.json" } ])"),
+                { "/levels/0/gameObjects/0/components/0/fields/threshold2 (in Scenes/Level.json): HudCounter thresholds" },
+                { { "Scenes/Level.json", R"({ "name": "Levels/A.level", "gameObjects": [ { "path": "Score", "components": [
+                    { "script": "HudCounter", "fields": { "threshold1": 30, "threshold2": 20, "threshold3": 40 } } ] } ] })" } } },
             { "a meter's first threshold at 0", OneScript("HudMeter", R"({ "threshold1": 0, "threshold2": 5, "threshold3": 30 })"),
                 { "/levels/0/gameObjects/0/components/0/fields/threshold1: HudMeter thresholds 0.000000, 5.000000, 30.000000 start at or below 0" } },
             { "a clock rising from 0", OneScript("HudStars", R"({ "threshold1": 0, "threshold2": 20, "threshold3": 40 })"),
@@ -219,7 +225,10 @@ namespace
         for (std::size_t i = 0; i < cases.size(); ++i)
         {
             for (const auto& [name, text] : cases[i].files)
+            {
+                std::filesystem::create_directories(std::filesystem::path(folders[i] / name).parent_path());
                 folders[i].Write(name, text);
+            }
             descriptions.push_back(folders[i].Write("content.json", cases[i].description));
             programs.push_back({ ORVEL_GAME_CONTENT_PROGRAM, { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_CONTENT_FIXTURE_DIR,
                 descriptions.back(), folders[i] / "Bundle" } });

@@ -53,6 +53,11 @@ inline bool MakeDamagedBundle(const std::string& folder, const BundleDamage& dam
     namespace fs = std::filesystem;
     for (const std::string& file : BuiltBundleFiles(bundle))
     {
+        // Only ever below `folder`: a name that climbs out of it is refused, never written to.
+        const fs::path relative(file);
+        if (file.empty() || relative.is_absolute()
+            || std::find(relative.begin(), relative.end(), fs::path("..")) != relative.end())
+            return false;
         const fs::path target = fs::path(folder) / file;
         fs::create_directories(target.parent_path());
         const fs::path source = fs::canonical(fs::path(bundle) / file);
