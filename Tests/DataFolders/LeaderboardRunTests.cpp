@@ -1,11 +1,12 @@
 // The friends leaderboard with no service signed in, in the real player over a builder-made
 // bundle: the menu level holds the leaderboard screen with a list view, a row prefab (a card whose
-// colour follows its rank, with an action button), a social login bar and three fixed entries: the
-// player's own social row, a friend who plays and one who does not. orvel-player runs it headless
-// with an input script that taps the own row's action. The trace must show the fixed entries
+// colour follows its rank, with an action button and two rank labels of a digit font), a social
+// login bar and three fixed entries: the player's own social row, a friend who plays and one who
+// does not. orvel-player runs it headless with an input script that taps the own row's action. The trace must show the fixed entries
 // ranked 1 to 3 in their order with only the own row's action shown, the login bar on and the tab
 // bar off, no tab stored, and the tap queueing the log-out prompt (a picture popup of the resources
-// shows it); the capture shows each row's card in its rank's colour, the own row in its own.
+// shows it); the capture shows each row's card in its rank's colour, the own row in its own, and
+// each row's rank on both labels.
 //
 // The same screen over the game service: the service plug-ins read a state file (the player, not
 // signed in, who cancels the game's own sign-in request on the way to the level list, with a score
@@ -14,7 +15,7 @@
 // signs the player in, and then the challenge mark of the beaten friend. The trace must show the
 // three ranked with only the beaten friend's mark shown, the service journal the sign-ins, the
 // list's requests on the pack's board and the challenge with that friend's id and the player's
-// score, and the capture the rows' cards in the ranked order.
+// score, and the capture the rows' cards in the ranked order with their ranks' labels.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
@@ -41,26 +42,122 @@ namespace
     constexpr Rgb kEvenRow = { 200, 40, 160 };
     constexpr Rgb kAction = { 40, 200, 60 };
 
+    // The rows' rank labels start 120 and 60 pixels left of a row's middle; the list view puts
+    // the first at its left end, 160 pixels left of its own middle.
+    constexpr int kRankA = -120, kRankB = -60;
+
+    bool White(const unsigned char* p) { return p[0] > 240 && p[1] > 240 && p[2] > 240; }
+
+    // The white run of the capture's row y that holds x, as its first column and its length (0
+    // when x is not white).
+    std::pair<int, int> WhiteRun(const PngCapture& capture, int x, int y)
+    {
+        if (!White(capture.At(x, y)))
+            return { x, 0 };
+        int first = x, last = x;
+        while (first > 0 && White(capture.At(first - 1, y)))
+            --first;
+        while (last + 1 < capture.width && White(capture.At(last + 1, y)))
+            ++last;
+        return { first, last - first + 1 };
+    }
+
+    // Each row at its y shows its card's colour in its middle, and both rank labels from their
+    // left ends: the rank's digit, one texel of 6 pixels wider than its value, so 6 × (rank + 1)
+    // pixels, and 12 high.
+    void ExpectRowsWithRanks(const PngCapture& capture, int middle, const std::vector<std::pair<int, Rgb>>& rows)
+    {
+        for (std::size_t i = 0; i < rows.size(); ++i)
+        {
+            const int y = rows[i].first, rank = int(i) + 1;
+            const Rgb& c = rows[i].second;
+            const unsigned char* p = capture.At(middle, y);
+            EXPECT_NEAR(p[0], c.r, 3) << "row at " << y;
+            EXPECT_NEAR(p[1], c.g, 3) << "row at " << y;
+            EXPECT_NEAR(p[2], c.b, 3) << "row at " << y;
+            for (const int x : { middle + kRankA, middle + kRankB })
+            {
+                const std::pair<int, int> run = WhiteRun(capture, x + 2, y);
+                EXPECT_NEAR(run.first, x, 1) << "rank label at " << x << "," << y;
+                EXPECT_NEAR(run.second, 6 * (rank + 1), 1) << "rank label at " << x << "," << y;
+                EXPECT_TRUE(White(capture.At(x + 2, y - 4)) && White(capture.At(x + 2, y + 4))) << "the digit's height at " << x << "," << y;
+                EXPECT_FALSE(White(capture.At(x + 2, y - 8)) || White(capture.At(x + 2, y + 8))) << "the digit's height at " << x << "," << y;
+            }
+        }
+    }
+
     nlohmann::json Entry(const char* name, int score, bool installed, bool me)
     {
         return { { "name", name }, { "score", score }, { "installed", installed }, { "isCurrentUser", me }, { "source", 0 } };
     }
 
-    // The row prefab: a card with its action button, and the list's fields; `markField` names the
-    // prefab (`markPath`) the row shows as its mark.
+    // Every digit a block of the white texture, as high as the font's size and one texel wider
+    // than its value: a capture tells the digits apart by their widths.
+    std::string DigitFont()
+    {
+        std::string d = "info face=\"Digits\" size=2 bold=0\ncommon lineHeight=2 base=2 scaleW=16 scaleH=2 pages=1\n"
+                        "page id=0 file=\"white.png\"\nchars count=10\n";
+        for (int digit = 0; digit < 10; ++digit)
+            d += "char id=" + std::to_string('0' + digit) + " x=0 y=0 width=" + std::to_string(digit + 1) + " height=2 xoffset=0 yoffset=0 xadvance="
+                + std::to_string(digit + 2) + " page=0\n";
+        return d;
+    }
+
+    // The level's assets with the sprite shader in the transparent queue and a digit font. The
+    // sprite shader writes no depth: in the opaque queue, drawn nearest first, a row's card would
+    // cover its action, mark and labels in front of it; in the transparent queue the farthest goes
+    // first.
+    nlohmann::json RowAssets(nlohmann::json assets)
+    {
+        for (nlohmann::json& asset : assets)
+            if (asset["path"] == "Shaders/Sprite")
+            {
+                std::string source = asset["fields"]["m_Script"];
+                const std::string pass = "SubShader { Pass {";
+                source.replace(source.find(pass), pass.size(), "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass {");
+                asset["fields"]["m_Script"] = source;
+            }
+        assets.push_back({ { "path", "Fonts/Digits" }, { "class", "TextAsset" }, { "name", "Digits" }, { "fields", { { "m_Script", DigitFont() } } } });
+        // The digits' page: white, 16 texels wide.
+        nlohmann::json page = assets[1];
+        page["path"] = "Textures/Digits";
+        page["fields"]["m_Width"] = 16;
+        page["fields"]["m_CompleteImageSize"] = 16 * 2 * 4;
+        page["fields"]["image data"] = nlohmann::json::array_t(16 * 2 * 4, 255);
+        nlohmann::json material = assets[2];
+        material["path"] = "Materials/Digits";
+        material["fields"]["m_SavedProperties"]["m_TexEnvs"][0]["second"]["m_Texture"] = { { "ref", "Textures/Digits" } };
+        assets.push_back(page);
+        assets.push_back(material);
+        return assets;
+    }
+
+    // A rank label of the row, from its left end: white digits 12 pixels high, 6 pixels a texel.
+    nlohmann::json RankLabel(const char* path, float x)
+    {
+        return { { "path", path },
+            { "components", { Transform(x, 0, -1),
+                { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/Digits" } } } } } } },
+                { { "script", "SpriteText" }, { "fields", { { "fontDefinition", { { "ref", "Fonts/Digits" } } }, { "characterSize", 12.0f },
+                                                             { "anchor", 3 } } } } } } };
+    }
+
+    // The row prefab: a card with its action button and two rank labels, and the list's fields;
+    // `markField` names the prefab (`markPath`) the row shows as its mark.
     nlohmann::json RowPrefab(const char* markField, const char* markPath)
     {
         nlohmann::json action = Card("Action", 120, 0, -1, 40, 20, kAction);
         action["components"].push_back(Box(40, 20));
         action["components"].push_back({ { "script", "UIObjectButton" } });
         nlohmann::json row = Card("Prefabs/Row", 0, 0, 0, 300, 26, kOddRow);
-        row["gameObjects"] = { action };
+        row["gameObjects"] = { action, RankLabel("RankA", -120), RankLabel("RankB", -60) };
         row["components"].push_back(Box(300, 26));
         row["components"].push_back({ { "script", "UIListEntryGroup" } });
         row["components"].push_back({ { "script", "LeaderboardList" },
             { "fields", { { "background", Ref("Prefabs/Row", "StaticSprite") }, { "actionButton", Ref("Prefabs/Row/Action", "UIObjectButton") },
                             { "actionAnchor", { { "ref", "Prefabs/Row/Action" }, { "component", "Transform" } } },
                             { "rankColours", { Colour(kEvenRow), Colour(kOddRow) } }, { "ownColour", Colour(kOwnRow) },
+                            { "rankLabelA", Ref("Prefabs/Row/RankA", "SpriteText") }, { "rankLabelB", Ref("Prefabs/Row/RankB", "SpriteText") },
                             { markField, { { "ref", markPath } } } } } });
         return row;
     }
@@ -84,7 +181,7 @@ namespace
                                                           Entry("FIXED_C", 0, false, false) } } } } } } } },
             { { "path", "Trace" }, { "components", { { { "script", "LeaderboardRunTrace" },
                 { "fields", { { "screen", Ref("Leaderboard", "LeaderboardScreen") } } } } } } } };
-        return { { "name", "Levels/Menu.level" }, { "gameObjects", objects }, { "assets", SpriteAssets() }, { "prefabs", { row, bar, mark } } };
+        return { { "name", "Levels/Menu.level" }, { "gameObjects", objects }, { "assets", RowAssets(SpriteAssets()) }, { "prefabs", { row, bar, mark } } };
     }
 
     nlohmann::json LeaderboardScene()
@@ -118,7 +215,7 @@ namespace
                  nlohmann::json{ { "path", "TabBar" } }, nlohmann::json{ { "path", "Header" } }, nlohmann::json{ { "path", "Spinner" } } })
             menu["gameObjects"].push_back(object);
         menu["gameObjects"].push_back({ { "path", "List" },
-            { "components", { Transform(0, 40), { { "script", "UIListView" },
+            { "components", { Transform(20, 40), { { "script", "UIListView" },
                 { "fields", { { "orientation", 1 }, { "viewableArea", { { "x", 320.0f }, { "y", 200.0f } } }, { "spacingAtEnds", false }, { "clipContents", false } } } } } } });
         menu["gameObjects"].push_back({ { "path", "Leaderboard" },
             { "components", { { { "script", "LeaderboardScreen" },
@@ -139,6 +236,7 @@ namespace
                     definition["packKind"] = 4;
         resources["prefabs"].push_back({ { "path", "Popups/PopupPicture" },
             { "components", { { { "script", "BasicPanel" } }, { { "script", "Popup" }, { "fields", { { "panel", Ref("Popups/PopupPicture", "BasicPanel") } } } } } } });
+        menu["assets"] = RowAssets(menu["assets"]);
         return scene;
     }
 }
@@ -150,16 +248,16 @@ TEST(LeaderboardRun, LocalEntriesAreRankedAsCardsAndTheOwnRowTapQueuesTheLogOutP
     const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER, { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed",
         ORVEL_SCENE_SCRIPTS_DIR, work.Write("leaderboard.json", LeaderboardScene().dump()), bundle });
     ASSERT_EQ(built.status, 0) << built.output << built.errors;
-    // The own row's action sits at (180, 30) from the top left; the tap lands there at 2 s.
-    const PlayerRun run = PlayWithInput(work, bundle, "a", "2.0 touch a began 180 30\n2.1 touch a ended 180 30\n", 120, "30");
+    // The own row's action sits at (300, 30) from the top left; the tap lands there at 2 s.
+    const PlayerRun run = PlayWithInput(work, bundle, "a", "2.0 touch a began 300 30\n2.1 touch a ended 300 30\n", 120, "30");
     const std::vector<std::string> expected = {
         "tab 0",
         "row 1 handler OnOwnRowTap",
-        "row 1 LEADERBOARD_YOU score 500 own shown at 80,30 action 180,30",
+        "row 1 LEADERBOARD_YOU score 500 own shown at 200,30 action 300,30",
         "row 2 handler none",
-        "row 2 FIXED_B score 300 own hidden at 80,50 action 180,50",
+        "row 2 FIXED_B score 300 own hidden at 200,50 action 300,50",
         "row 3 handler OnInviteTap",
-        "row 3 FIXED_C score 0 own hidden at 80,70 action 180,70",
+        "row 3 FIXED_C score 0 own hidden at 200,70 action 300,70",
         "input router on",
         "login bar on, tab bar off, spinner off",
     };
@@ -177,14 +275,8 @@ TEST(LeaderboardRun, LocalEntriesAreRankedAsCardsAndTheOwnRowTapQueuesTheLogOutP
     const std::string file = run.captures + "/frame30.png";
     ASSERT_TRUE(DecodePngCapture(file, capture)) << file << "\n" << run.printed;
     ASSERT_EQ(capture.width, 480);
-    const struct { int y; Rgb colour; } cards[] = { { 30, kOwnRow }, { 50, kEvenRow }, { 70, kOddRow } };
-    for (const auto& card : cards)
-    {
-        const unsigned char* p = capture.At(40, card.y);
-        EXPECT_NEAR(p[0], card.colour.r, 3) << "row at " << card.y;
-        EXPECT_NEAR(p[1], card.colour.g, 3) << "row at " << card.y;
-        EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;
-    }
+    // The fourth row is empty, with its rank.
+    ExpectRowsWithRanks(capture, 200, { { 30, kOwnRow }, { 50, kEvenRow }, { 70, kOddRow }, { 90, kEvenRow } });
 }
 TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChallengedOnThePacksBoard)
 {
@@ -206,7 +298,7 @@ TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChalleng
         "2.0 touch b began 90 260\n2.1 touch b ended 90 260\n"
         "4.0 touch c began 240 140\n4.1 touch c ended 240 140\n"
         "6.0 touch d began 440 300\n6.1 touch d ended 440 300\n"
-        "7.6 touch e began 180 70\n7.7 touch e ended 180 70\n";
+        "7.6 touch e began 320 70\n7.7 touch e ended 320 70\n";
     const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH,
         { "--bundle", bundle, "--frames", "250", "--input-script", work.Write("input.txt", input), "--capture-dir", captures,
             "--capture-frames", "224" },
@@ -220,11 +312,11 @@ TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChalleng
     const std::vector<std::string> rows(std::find(lines.begin(), lines.end(), "row 1 handler none"), lines.end());
     const std::vector<std::string> expected = {
         "row 1 handler none",
-        "row 1 Bo score 1200 own hidden challenge hidden at 80,30 action 180,30",
+        "row 1 Bo score 1200 own hidden challenge hidden at 220,30 action 320,30",
         "row 2 handler none",
-        "row 2 Me score 900 own hidden challenge hidden at 80,50 action 180,50",
+        "row 2 Me score 900 own hidden challenge hidden at 220,50 action 320,50",
         "row 3 handler OnChallengeTap",
-        "row 3 Ann score 300 own hidden challenge shown at 80,70 action 180,70",
+        "row 3 Ann score 300 own hidden challenge shown at 220,70 action 320,70",
         "input router on",
         "login bar off, tab bar on, spinner off",
     };
@@ -264,13 +356,6 @@ TEST(LeaderboardRun, TheGameServiceLoginRanksTheFriendsAndTheBeatenOneIsChalleng
     PngCapture capture;
     const std::string shot = captures + "/frame224.png";
     ASSERT_TRUE(DecodePngCapture(shot, capture)) << shot << "\n" << printed;
-    const struct { int y; Rgb colour; } cards[] = { { 30, kOddRow }, { 50, kOwnRow }, { 70, kOddRow }, { 90, kEvenRow } };
-    for (const auto& card : cards)
-    {
-        const unsigned char* p = capture.At(120, card.y);
-        EXPECT_NEAR(p[0], card.colour.r, 3) << "row at " << card.y;
-        EXPECT_NEAR(p[1], card.colour.g, 3) << "row at " << card.y;
-        EXPECT_NEAR(p[2], card.colour.b, 3) << "row at " << card.y;
-    }
+    ExpectRowsWithRanks(capture, 220, { { 30, kOddRow }, { 50, kOwnRow }, { 70, kOddRow }, { 90, kEvenRow } });
 }
 #endif

@@ -49,6 +49,35 @@ namespace
         const float cx = std::clamp(x, r, 256 - r), cy = std::clamp(y, r, 32 - r);
         rgba[3] = 0.6f * std::clamp(r - std::hypot(x - cx, y - cy) + 0.5f, 0.0f, 1.0f);
     }
+
+    // The words on the exit bar: "ESC TO EXIT" in white capitals of a 5 x 7 grid drawn three
+    // pixels a cell, centred on the 256 x 32 bar, on clear.
+    void ExitText(float x, float y, float rgba[4])
+    {
+        struct Glyph
+        {
+            char letter;
+            const char* rows[7];
+        };
+        static const Glyph kGlyphs[] = {
+            { 'E', { "#####", "#....", "#....", "####.", "#....", "#....", "#####" } },
+            { 'S', { ".####", "#....", "#....", ".###.", "....#", "....#", "####." } },
+            { 'C', { ".####", "#....", "#....", "#....", "#....", "#....", ".####" } },
+            { 'T', { "#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.." } },
+            { 'O', { ".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###." } },
+            { 'X', { "#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#" } },
+            { 'I', { "#####", "..#..", "..#..", "..#..", "..#..", "..#..", "#####" } },
+        };
+        static const char kText[] = "ESC TO EXIT";
+        constexpr int kCell = 3, kAdvance = 6 * kCell, kLength = sizeof(kText) - 1;
+        const int left = (256 - (kLength * kAdvance - kCell)) / 2, top = (32 - 7 * kCell) / 2;
+        const int column = (int(x) - left) / kCell, row = (int(y) - top) / kCell;
+        if (x < left || y < top || row >= 7 || column / 6 >= kLength || column % 6 == 5)
+            return;
+        for (const Glyph& glyph : kGlyphs)
+            if (glyph.letter == kText[column / 6] && glyph.rows[row][column % 6] == '#')
+                rgba[0] = rgba[1] = rgba[2] = rgba[3] = 1;
+    }
 }
 
 nlohmann::json BuiltinImageFields(const char* resourceName)
@@ -61,5 +90,7 @@ nlohmann::json BuiltinImageFields(const char* resourceName)
         return Image(64, 64, Warning);
     if (std::strcmp(resourceName, "EscToExit_back.png") == 0)
         return Image(256, 32, ExitBar);
+    if (std::strcmp(resourceName, "EscToExit_text.png") == 0)
+        return Image(256, 32, ExitText);
     return nlohmann::json();
 }

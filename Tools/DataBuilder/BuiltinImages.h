@@ -4,6 +4,8 @@
 //                         the edge (the spot lights' default cookie)
 //   "WarningSign.psd"     64 x 64: a yellow warning triangle with a dark exclamation mark
 //   "EscToExit_back.png"  256 x 32: the full-screen exit hint's dark, half-transparent bar
+//   "EscToExit_text.png"  256 x 32: the words "ESC TO EXIT" in white block capitals, on clear, to
+//                         lie over the bar
 // The fields of any other name are null.
 
 #include <nlohmann/json.hpp>

@@ -1004,6 +1004,7 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
     pending.push_back({ gameObject, Keep(std::move(own)), at.Key("fields") });
 
     std::set<int> listed;
+    std::vector<Component*> addedByReset;
     if (const nlohmann::json* components = Member(item, "components", nlohmann::json::value_t::array, "an array", at, errors))
     {
         ForEachDescribed(*components, at.Key("components"), "a component", { "class", "script", "assembly", "fields" }, errors,
@@ -1042,7 +1043,24 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
             if (made == nullptr)
             {
                 std::string refusal;
+                const int before = gameObject->GetComponentCount();
                 made = AddComponent(*gameObject, classID, script, &refusal);
+                // What the new component's own reset added besides what it requires (a particle
+                // system adds its renderer) is kept only when the description lists it too.
+                std::vector<SInt32> needs = { classID };
+                for (std::size_t n = 0; n < needs.size() && n < 64; ++n)
+                    for (SInt32 need : FindComponentRequirements(needs[n]))
+                        if (std::find(needs.begin(), needs.end(), need) == needs.end())
+                            needs.push_back(need);
+                for (int c = before; made != nullptr && script == nullptr && c < gameObject->GetComponentCount(); ++c)
+                {
+                    Component* added = gameObject->GetComponentPtrAtIndex(c);
+                    bool required = added == made;
+                    for (SInt32 need : needs)
+                        required = required || (added != nullptr && added->IsDerivedFrom(need));
+                    if (added != nullptr && !required)
+                        addedByReset.push_back(added);
+                }
                 if (made == nullptr)
                 {
                     errors.Add(cat.Key(script != nullptr ? "script" : "class"), std::string(script != nullptr ? "the script component" : "the component")
@@ -1057,6 +1075,10 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
                 scriptObjects.emplace_back(made, cat);
         });
     }
+
+    for (Component* added : addedByReset)
+        if (listed.count(added->GetClassID()) == 0)
+            DestroyObjectWithChecks(added, true);
 
     file.objects.push_back({ gameObject, localID++ });
     for (int c = 0; c < gameObject->GetComponentCount(); ++c)

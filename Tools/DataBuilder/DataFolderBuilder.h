@@ -24,7 +24,9 @@
 //
 // Every object is made through the engine's own classes: produced by class name from the class
 // registry, components added through the game-object utilities (with the components they
-// require), and every field set by name through the class's type tree (TypeTreeFields.h). The
+// require; what a component's own reset adds besides, such as a particle system's renderer, is
+// kept only where the description lists it too), and every field set by name through the class's
+// type tree (TypeTreeFields.h). The
 // engine's serialized-file writer writes the files. Nothing here knows a class's fields.
 //
 // Description (every key optional unless said otherwise; unknown keys are refused):

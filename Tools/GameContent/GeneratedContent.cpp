@@ -10,6 +10,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/TexturePixels.h"
+#include "Tools/GameContent/AnimationClips.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/SoundSynthesis.h"
 #include "Tools/GameContent/SpriteAtlases.h"
@@ -514,6 +515,8 @@ namespace
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("atlas"))
                 ExpandAtlas(asset, at.Key("assets").Index(i), errors);
+            if (asset.is_object() && asset.contains("clip"))
+                ExpandAnimationClip(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("packFile"))
             {
                 asset["textFile"] = asset["packFile"];

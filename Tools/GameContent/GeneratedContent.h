@@ -43,6 +43,10 @@
 //       a Texture2D (RGBA32, no mipmaps, bilinear) drawn from the cell table (SpriteAtlases.h); a
 //       table that breaks its rules is refused with one problem per broken rule.
 //
+//   { "path": "Animations/Mascot/MascotShow", "clip": { "wrap": "once", "curves": [ ... ],
+//                                                       "events": [ ... ] } }
+//       a legacy AnimationClip from its key tables (AnimationClips.h).
+//
 // Levels may come from files of their own (ExpandSceneFiles, before the game's names are resolved):
 //
 //   { "sceneFile": "Scenes/Menu.json" }

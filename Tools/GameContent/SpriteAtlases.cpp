@@ -25,6 +25,12 @@ namespace
             const float distance = std::hypot(px - w / 2, py - h / 2);
             return std::clamp(radius - distance + 0.5f, 0.0f, 1.0f);
         }
+        if (cell.recipe == "soft")
+        {
+            const float radius = std::min(w, h) / 2;
+            const float t = std::clamp(1 - std::hypot(px - w / 2, py - h / 2) / radius, 0.0f, 1.0f);
+            return t * t * (3 - 2 * t);
+        }
         if (cell.recipe == "rounded")
         {
             const float r = std::min(w, h) / 4;
@@ -37,7 +43,7 @@ namespace
 
 const std::vector<std::string>& AtlasRecipeNames()
 {
-    static const std::vector<std::string> names = { "fill", "disc", "frame", "rounded" };
+    static const std::vector<std::string> names = { "fill", "disc", "frame", "rounded", "soft" };
     return names;
 }
 

@@ -4,8 +4,9 @@
 //
 // Recipes: "fill" the whole rectangle; "disc" the largest circle inside it, its edge smoothed over
 // one pixel; "frame" a two-pixel outline; "rounded" the rectangle with corners rounded by a
-// quarter of its shorter side. Outside what a recipe draws a cell is clear, and so is the page
-// outside every cell.
+// quarter of its shorter side; "soft" a spot fading smoothly from opaque at its centre to clear at
+// the largest circle inside it (particles). Outside what a recipe draws a cell is clear, and so
+// is the page outside every cell.
 
 #include <string>
 #include <vector>

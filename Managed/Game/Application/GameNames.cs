@@ -287,4 +287,82 @@ public static class GameNames
     // Sprite atlases (drawn from their cell tables).
     public const string HudAtlasPath = "Atlases/HUD";
     public const string IconsAtlasPath = "Atlases/Icons";
+
+    // Animation clips: legacy clips made from the key tables of the content (Assets/Clips.json),
+    // by resource path; a clip's name is its path's last part, the name an Animation plays it by.
+    // The mascot's, critter's, grocery's and props' clips move the animated object's child named
+    // AnimatedBodyObject; the kit's tween clips move the object itself.
+    public const string ClipFolder = "Animations/";
+    public const string AnimatedBodyObject = "Body";
+    public const string MascotClipFolder = ClipFolder + "Mascot/";
+    public const string MascotShowClipPath = MascotClipFolder + MascotAnimator.ShowAnimation;
+    // MascotAnimator.IdleAnimations, in its order.
+    public const string MascotIdle1ClipPath = MascotClipFolder + "MascotIdle1";
+    public const string MascotIdle2ClipPath = MascotClipFolder + "MascotIdle2";
+    public const string MascotIdle3ClipPath = MascotClipFolder + "MascotIdle3";
+    public const string MascotEndClipPath = MascotClipFolder + MascotAnimator.EndAnimation;
+    // The functions the mascot clips' events call on the prop (MascotAnimEvents): the show clip
+    // arms the first idle, each idle the next, the ending hides the prop.
+    public const string MascotIdleAEvent = nameof(MascotAnimEvents.OnEventIdleA);
+    public const string MascotIdleBEvent = nameof(MascotAnimEvents.OnEventIdleB);
+    public const string MascotHideEvent = nameof(MascotAnimEvents.OnEventHide);
+    public const string CritterPoseClipPath = ClipFolder + "Critter/" + QOB_Critter.PoseClipName;
+    public const string CritterShakeClipPath = ClipFolder + "Critter/" + QOB_Critter.ShakeClipName;
+    // The groceries' expression clips (FaceExpression.clip); the tilt is stored compressed.
+    public const string GroceryLandClipPath = ClipFolder + "Grocery/GroceryLand";
+    public const string GroceryStressClipPath = ClipFolder + "Grocery/GroceryStress";
+    public const string GroceryTiltClipPath = ClipFolder + "Grocery/GroceryTilt";
+    public const string GroceryHopClipPath = ClipFolder + "Grocery/GroceryHop";
+    // The animated props' state clips (AnimatedPropState.clip).
+    public const string PropWobbleClipPath = ClipFolder + "Props/PropWobble";
+    public const string PropSpinClipPath = ClipFolder + "Props/PropSpin";
+    public const string PropDropClipPath = ClipFolder + "Props/PropDrop";
+    public const string PropSwayClipPath = ClipFolder + "Props/PropSway";
+    // Clips the kit's clip tweens play (YqAnimPlayAnimation).
+    public const string TweenPulseClipPath = ClipFolder + "Tweens/TweenPulse";
+    public const string TweenPopInClipPath = ClipFolder + "Tweens/TweenPopIn";
+
+    // Particle prefabs (Assets/Particles.json), by resource path: the critter's trail, calm and
+    // agitated clouds, and the bagging celebration (a burst whose two child systems have no
+    // renderer of their own: the burst's renderer draws their particles with its own). Their
+    // materials draw the particle textures (one soft spot each: white for the blended clouds, warm
+    // for the additive ones) with the particle shaders.
+    public const string ParticleFolder = "Particles/";
+    public const string CritterTrailParticlesPath = ParticleFolder + "CritterTrail";
+    public const string CritterCalmParticlesPath = ParticleFolder + "CritterCalm";
+    public const string CritterAgitatedParticlesPath = ParticleFolder + "CritterAgitated";
+    public const string CelebrationParticlesPath = ParticleFolder + "Celebration";
+    public const string ParticleBlendedMaterialPath = ParticleFolder + "Materials/Blended";
+    public const string ParticleAdditiveMaterialPath = ParticleFolder + "Materials/Additive";
+
+    // The critter's eight sounds (QOB_Critter's clips, in its field order), by clip name and by
+    // path (Assets/Sounds.json): landing, the moving and rising loops, the chatter, the first
+    // level's sound, the second level's two loops and its sound.
+    public const string CritterSoundFolder = "Sounds/Critter/";
+    public const string CritterLandSound = "critter_land";
+    public const string CritterLandSoundPath = CritterSoundFolder + CritterLandSound;
+    public const string CritterMoveLoopSound = "critter_move_loop";
+    public const string CritterMoveLoopSoundPath = CritterSoundFolder + CritterMoveLoopSound;
+    public const string CritterRisingLoopSound = "critter_rising_loop";
+    public const string CritterRisingLoopSoundPath = CritterSoundFolder + CritterRisingLoopSound;
+    public const string CritterChatterSound = "critter_chatter";
+    public const string CritterChatterSoundPath = CritterSoundFolder + CritterChatterSound;
+    public const string CritterLevel1Sound = "critter_level_1";
+    public const string CritterLevel1SoundPath = CritterSoundFolder + CritterLevel1Sound;
+    public const string CritterLevel2LoopASound = "critter_level_2_loop_a";
+    public const string CritterLevel2LoopASoundPath = CritterSoundFolder + CritterLevel2LoopASound;
+    public const string CritterLevel2LoopBSound = "critter_level_2_loop_b";
+    public const string CritterLevel2LoopBSoundPath = CritterSoundFolder + CritterLevel2LoopBSound;
+    public const string CritterLevel2Sound = "critter_level_2";
+    public const string CritterLevel2SoundPath = CritterSoundFolder + CritterLevel2Sound;
+
+    // The shader the primitives' default material looks up by name (Assets/Shaders.json).
+    public const string DiffuseShader = "Diffuse";
+    public const string DiffuseShaderPath = "Shaders/Diffuse";
+
+    // Sprite atlases of the popups and the badges, and the particles' textures (Assets/Atlases.json).
+    public const string PopupsAtlasPath = "Atlases/Popups";
+    public const string BadgesAtlasPath = "Atlases/Badges";
+    public const string ParticlesAtlasPath = "Atlases/Particles";
+    public const string ParticleGlowAtlasPath = "Atlases/ParticleGlow";
 }

@@ -75,6 +75,7 @@ public class LevelGoal : MonoBehaviour
         thirdBuffer = new List<object>(thirdBufferSize);
         crushedEvents = new List<GroceryCrushedEvent>(20);
         lastStreakTime = Time.timeSinceLevelLoad;
+        m_TimerSought = false;
         ResetBuffers();
     }
 
@@ -370,11 +371,27 @@ public class LevelGoal : MonoBehaviour
         PointAt(value, show);
     }
 
+    HintRule m_Timer;
+    bool m_TimerSought;
+
+    // The level's timer rule, sought in the scene once while the goal is enabled; a timer destroyed
+    // since is sought again. None when the level has no timer.
+    public HintRule LevelTimer()
+    {
+        bool destroyed = m_Timer == null && !ReferenceEquals(m_Timer, null);
+        if (!m_TimerSought || destroyed)
+        {
+            m_Timer = FindObjectOfType(typeof(HintRule)) as HintRule;
+            m_TimerSought = true;
+        }
+        return m_Timer;
+    }
+
     // The level timer (the rule of the timer class, when the scene has one) gets the seconds
     // first; then the signed text near the point.
     public void ShowValueNear(Vector3 point, float value, bool show, int style)
     {
-        HintRule timer = FindObjectOfType(typeof(HintRule)) as HintRule;
+        HintRule timer = LevelTimer();
         if (timer != null)
             timer.AddTime(value);
         if (LevelOver())

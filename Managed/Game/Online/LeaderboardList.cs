@@ -270,26 +270,21 @@ public class LeaderboardList : MonoBehaviour
 
     public Texture ShownPicture { get { return pictureRenderer != null && pictureRenderer.material != null ? pictureRenderer.material.mainTexture : null; } }
 
-    static bool IsTap(ref POINTER_INFO pointer)
-    {
-        return pointer.kind == 3;
-    }
-
     public void OnInviteTap(ref POINTER_INFO pointer)
     {
-        if (IsTap(ref pointer))
+        if (MenuFlow.IsTap(ref pointer))
             FacebookControl.InviteFriend(friend);
     }
 
     public void OnOwnRowTap(ref POINTER_INFO pointer)
     {
-        if (IsTap(ref pointer))
+        if (MenuFlow.IsTap(ref pointer))
             Popups.ShowFriendPrompt(p => FacebookControl.Logout());
     }
 
     public void OnChallengeTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer) || friend == null || friend.source != Friend.GameService)
+        if (!MenuFlow.IsTap(ref pointer) || friend == null || friend.source != Friend.GameService)
             return;
         Friend me = GameCenterControl.GetLocalPlayer();
         if (me == null)

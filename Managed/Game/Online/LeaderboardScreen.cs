@@ -156,6 +156,12 @@ public class LeaderboardScreen : MonoBehaviour
             return;
         if (loginBar == null)
             return;
+        // The bar's buttons are 3-D GUI controls: a sprite push button there takes no handler of
+        // the screen, so a bar without the control of an offered service is a content fault.
+        if ((facebook && facebookLoginButton == null) || (gameCenter && gameCenterLoginButton == null))
+            Debug.LogError("Leaderboard: the login bar \"" + loginBar.name + "\" has no 3-D GUI control for "
+                + (facebook && facebookLoginButton == null ? "the social network" : "the game service")
+                + " (named with \"" + FacebookButtonFragment + "\" or \"" + GameCenterButtonFragment + "\" in a bar of two); that login does nothing");
         loginBar.transform.parent = transform;
         loginBar.transform.localPosition = Vector3.zero;
         if (facebookLoginButton != null)
@@ -176,17 +182,8 @@ public class LeaderboardScreen : MonoBehaviour
             return;
         Vector3 left = view.ViewportToWorldPoint(new Vector3(0f, 0f, 0f));
         Vector3 right = view.ViewportToWorldPoint(new Vector3(1f, 1f, 1f));
-        SetLocalX(leftEdgeAnchor, left.x / 2f);
-        SetLocalX(rightEdgeAnchor, right.x / 2f);
-    }
-
-    static void SetLocalX(Component anchor, float x)
-    {
-        if (anchor == null)
-            return;
-        Vector3 local = anchor.transform.localPosition;
-        local.x = x;
-        anchor.transform.localPosition = local;
+        MenuNames.SetLocalX(leftEdgeAnchor, left.x / 2f);
+        MenuNames.SetLocalX(rightEdgeAnchor, right.x / 2f);
     }
 
     public void SetLoginButtonsEnabled(bool enabled)
@@ -392,18 +389,9 @@ public class LeaderboardScreen : MonoBehaviour
 
     // ---- Taps ----------------------------------------------------------------------------------
 
-    static bool IsTap(ref POINTER_INFO pointer) { return pointer.kind == 3; }
-
-    static void PlayClick()
-    {
-        ScreenController screens = GameRoot.get_ScreenController();
-        if (screens != null)
-            screens.PlayClick();
-    }
-
     public void OnFacebookLoginTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer))
+        if (!MenuFlow.IsTap(ref pointer))
             return;
         if (FacebookControl.State == FacebookControl.FacebookState.LoggedOut)
             FacebookControl.Login();
@@ -413,7 +401,7 @@ public class LeaderboardScreen : MonoBehaviour
 
     public void OnGameCenterLoginTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer))
+        if (!MenuFlow.IsTap(ref pointer))
             return;
         if (!GameCenterControl.IsAuthenticated())
             GameCenterControl.Authenticate();
@@ -423,9 +411,9 @@ public class LeaderboardScreen : MonoBehaviour
 
     public void OnFacebookTabTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer) || GetSelectedTab() != GameCenterTab)
+        if (!MenuFlow.IsTap(ref pointer) || GetSelectedTab() != GameCenterTab)
             return;
-        PlayClick();
+        MenuFlow.Click();
         if (FacebookControl.IsLoggedIn())
             SelectAndShow(FacebookTab);
         else
@@ -434,9 +422,9 @@ public class LeaderboardScreen : MonoBehaviour
 
     public void OnGameCenterTabTap(ref POINTER_INFO pointer)
     {
-        if (!IsTap(ref pointer) || GetSelectedTab() != FacebookTab)
+        if (!MenuFlow.IsTap(ref pointer) || GetSelectedTab() != FacebookTab)
             return;
-        PlayClick();
+        MenuFlow.Click();
         if (GameCenterControl.IsAuthenticated())
             SelectAndShow(GameCenterTab);
         else

@@ -56,7 +56,7 @@ namespace GameTests
             template = label.gameObject;
         }
 
-        static GameObject template;
+        protected static GameObject template;
 
         [TearDown]
         public void RestoreWorldText()
@@ -268,6 +268,39 @@ namespace GameTests
             Assert.DoesNotThrow(() => g.OnStreakReport(null, 9));
         }
 
+        // The three display numbers of a goal's two messages reach the shown texts unchanged (the
+        // screen controller's delay, scale and hold), by goal A's three bag bands.
+        [TestCase(100f, "GOAL_A_PERFECT +50", 1.3f)]
+        [TestCase(95f, "GOAL_A_GREAT +20", 1.2f)]
+        [TestCase(85f, "GOAL_A_GOOD +5", 1.0f)]
+        public void TheMessagesPassTheirDisplayNumbersOn(float fill, string text, float scale)
+        {
+            Goal<LevelGoalA>(2).OnBagEvent(Bag(fill, 0, 8));
+            string[] shown = Object.FindObjectsOfType(typeof(ScreenTransition)).Cast<ScreenTransition>()
+                .Where(t => t.gameObject != template)
+                .Select(t => string.Format(CultureInfo.InvariantCulture, "{0} delay {1} scale {2} hold {3}", t.text, t.delay, t.scale, t.hold))
+                .OrderBy(t => t, StringComparer.Ordinal).ToArray();
+            CollectionAssert.AreEqual(new[] { "GOAL_A_BAG delay 0.75 scale 0.75 hold 1",
+                string.Format(CultureInfo.InvariantCulture, "{0} delay 0.5 scale {1} hold 1", text, scale) }, shown);
+        }
+
+        [Test]
+        public void TheTimerFoundFirstKeepsTheSecondsUntilItIsDestroyed()
+        {
+            LevelGoalD goal = Goal<LevelGoalD>(2);
+            goal.OnGroceryLost(Record(1));
+            Assert.AreSame(timer, goal.LevelTimer());
+            RecordingTimer second = Keep(new GameObject("SecondTimer")).AddComponent<RecordingTimer>();
+            goal.OnGroceryLost(Record(1));
+            CollectionAssert.AreEqual(new[] { -2f, -2f }, timer.hints, "the level's timer is not sought again");
+            Assert.AreEqual(0, second.hints.Count);
+            Object.DestroyImmediate(timer.gameObject);
+            goal.OnGroceryLost(Record(1));
+            CollectionAssert.AreEqual(new[] { -2f }, second.hints, "a destroyed timer is sought again");
+            Object.DestroyImmediate(second.gameObject);
+            Assert.DoesNotThrow(() => goal.OnGroceryLost(Record(1)), "and a level without one gives its seconds to nothing");
+        }
+
         [Test]
         public void ARewardOfAThemeReadsItsFourBonuses()
         {
@@ -349,6 +382,18 @@ namespace GameTests
             Assert.AreEqual(200, Score);
             Frames(60);
             Assert.AreEqual(300, Score);
+        }
+
+        [Test]
+        public void LostGroceriesBagsAndRuleEventsArriveThroughTheDispatcher()
+        {
+            Goal<LevelGoalD>(0);
+            EventDispatcher.Raise(new GroceryLostEvent(Placed().record));
+            EventDispatcher.Raise(new EventBase((int)GameEventKind.BagScored, Bag(100, 0, 60)));
+            Assert.DoesNotThrow(() => EventDispatcher.Raise(new EventBase((int)GameEventKind.RandomEventCompleted, new RuleEventInfo())));
+            Frames(2);
+            Assert.AreEqual(1000, Score, "the full bag's band; a slow bag earns no speed bonus");
+            CollectionAssert.AreEqual(new[] { -2f, 30f }, timer.hints, "the lost grocery's 2 s, the full bag's 30 s");
         }
 
         [Test]

@@ -46,7 +46,7 @@ namespace GameTests
             return label;
         }
 
-        GameObject Quad(string name, float width)
+        protected GameObject Quad(string name, float width)
         {
             GameObject go = Make(name);
             QuadProbeSprite quad = go.AddComponent<QuadProbeSprite>();
@@ -241,6 +241,32 @@ namespace GameTests
         }
 
         [Test]
+        public void APictureIsShownAsItArrivesAndNoneShowsTheDefault()
+        {
+            if (!GraphicsProbe.StartHeadlessDevice())
+                Assert.Ignore("no headless OpenGL ES 2.0 context");
+            LeaderboardList row = NewRow();
+            row.pictureRenderer.sharedMaterial = GraphicsProbe.NewShaderMaterial(SpritePixelTests.SpriteShader);
+            Texture2D face = new Texture2D(16, 16);
+            try
+            {
+                row.SetFriend(F("Ann", 0, true, 5));
+                Assert.AreSame(defaultPicture, row.ShownPicture, "the default until the picture comes");
+                row.OnPictureLoaded(face);
+                Assert.AreSame(face, row.ShownPicture);
+                row.OnPictureLoaded(null);
+                Assert.AreSame(defaultPicture, row.ShownPicture, "no picture: the default");
+                row.OnPictureLoaded(face);
+                row.Clear();
+                Assert.AreSame(defaultPicture, row.ShownPicture, "a cleared row shows the default");
+            }
+            finally
+            {
+                Object.DestroyImmediate(face);
+            }
+        }
+
+        [Test]
         public void TheThreeTapsInviteOfferTheLogOutAndChallenge()
         {
             LeaderboardList row = NewRow();
@@ -295,19 +321,25 @@ namespace GameTests
             GameRoot.get_GameConfig().SetMenuPage(0);
         }
 
-        GameObject Bar(string name, params string[] buttons)
+        // A login bar of object buttons, or of sprite push buttons.
+        GameObject Bar(string name, params string[] buttons) { return Bar(name, false, buttons); }
+
+        GameObject Bar(string name, bool sprites, params string[] buttons)
         {
             GameObject bar = Make(name);
             foreach (string button in buttons)
             {
                 GameObject b = Make(button);
                 b.transform.parent = bar.transform;
-                b.AddComponent<UIObjectButton>();
+                if (sprites)
+                    b.AddComponent<UIPushButton>();
+                else
+                    b.AddComponent<UIObjectButton>();
             }
             return bar;
         }
 
-        LeaderboardScreen MakeScreen(int capacity = 60)
+        LeaderboardScreen MakeScreen(int capacity = 60, Action<LeaderboardScreen> configure = null)
         {
             GameObject host = Make("Leaderboard");
             host.SetActive(false);
@@ -335,6 +367,10 @@ namespace GameTests
             made.facebookLoginBarPrefab = Bar("SocialBar", "Login");
             made.gameCenterLoginBarPrefab = Bar("ServiceBar", "Login");
             made.fixedEntries = Enumerable.Range(0, 5).Select(i => F("FIXED_" + i, 0, true, 100 * (5 - i), placeholder: true)).ToArray();
+            made.facebookTabMarker = Quad("MarkerFB", 1).GetComponent<QuadProbeSprite>();
+            made.gameCenterTabMarker = Quad("MarkerGC", 1).GetComponent<QuadProbeSprite>();
+            if (configure != null)
+                configure(made);
             host.SetActive(true);
             screen = made;
             foreach (LeaderboardList row in made.rows)
@@ -388,6 +424,87 @@ namespace GameTests
         }
 
         [Test]
+        public void ALoginBarOfSpritePushButtonsIsLoggedAsHavingNoControl()
+        {
+            ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            Assert.DoesNotThrow(() => MakeScreen(1, s => s.dualLoginBarPrefab = Bar("SpriteBar", true, "LoginFB", "LoginGC")));
+            Assert.IsNull(screen.facebookLoginButton, "a push button is a sprite control, not a 3-D one");
+            Assert.IsNull(screen.gameCenterLoginButton);
+            Assert.AreEqual(1, logged.Count(l => l.Contains("SpriteBar") && l.Contains("no 3-D GUI control")));
+            MakeScreen(1);
+            Assert.AreEqual(1, logged.Count(l => l.Contains("no 3-D GUI control")), "a bar of object buttons is sound");
+        }
+
+        // The tab bar, the header and the two markers after RefreshTabs, by the signed-in services,
+        // the build and the selected tab.
+        [TestCase(false, false, 0, 1, "bar off", TestName = "no service signed in: no tab bar")]
+        [TestCase(true, false, 0, 1, "bar off, header on", TestName = "the social network alone: the header")]
+        [TestCase(true, true, 1, 1, "bar off, header on", TestName = "a build without the game service: the header")]
+        [TestCase(true, true, 0, 0, "bar off, header on", TestName = "both and no tab: the header")]
+        [TestCase(true, true, 0, 1, "bar on, header off, social marker on, service marker off", TestName = "both, the social tab")]
+        [TestCase(true, true, 0, 2, "bar on, header off, social marker off, service marker on", TestName = "both, the service tab")]
+        public void TheTabBarFollowsTheSignedInServicesAndTheSelectedTab(bool social, bool service, int subTarget, int tab, string shown)
+        {
+            if (subTarget == 1)
+                BuildInfo.OverrideForTests(1, 1, 2, 2, 2);
+            MakeScreen(1);
+            Frames(2);
+            screen.enabled = false;
+            if (service)
+                ServicePluginProbe.ScriptAuthenticatedGameService("Me", "G:1");
+            if (social)
+                FacebookControl.SetState(FacebookControl.FacebookState.LoggedIn);
+            screen.tabBar.SetActive(true);
+            screen.headerPanel.SetActive(false);
+            screen.facebookTabMarker.Hide(true);
+            screen.gameCenterTabMarker.Hide(true);
+            screen.SetSelectedTab(tab);
+            string state = "bar " + (screen.tabBar.activeSelf ? "on" : "off");
+            if (social)
+                state += ", header " + (screen.headerPanel.activeSelf ? "on" : "off");
+            if (screen.tabBar.activeSelf)
+            {
+                state += ", social marker " + (screen.facebookTabMarker.IsHidden ? "off" : "on") + ", service marker "
+                    + (screen.gameCenterTabMarker.IsHidden ? "off" : "on");
+                Assert.AreEqual("OnFacebookTabTap", HandlerOf(screen.facebookTabButton));
+                Assert.AreEqual("OnGameCenterTabTap", HandlerOf(screen.gameCenterTabButton));
+            }
+            Assert.AreEqual(shown, state);
+        }
+
+        [Test]
+        public void TheSelectedTabIsStoredForTheNextStart()
+        {
+            MakeScreen(1);
+            screen.SetSelectedTab(2);
+            GameRoot.get_GameConfig().Save();
+            Assert.AreEqual(2, new GameConfig(GameConfig.DocumentName).GetMenuPage(), "read back from the saved configuration");
+        }
+
+        [Test]
+        public void TheLocalEntriesGiveThePlayersEntryTheLevelsBestScore()
+        {
+            GameObject modeObject = Make("Mode");
+            modeObject.SetActive(false);
+            TestMode mode = modeObject.AddComponent<TestMode>();
+            mode.levelInfo = new LevelInfo();
+            mode.levelInfo.bestScore = 4321;
+            GameRoot.get_GameFlow().gameMode = mode;
+            try
+            {
+                MakeScreen();
+                Frames(2);
+                Assert.AreEqual(4321, screen.rows[0].friend.score);
+                Assert.AreEqual("4,321", screen.rows[0].scoreLabelA.Text);
+                Assert.AreEqual(400, screen.rows[1].friend.score, "the other fixed entries keep theirs");
+            }
+            finally
+            {
+                GameRoot.get_GameFlow().gameMode = null;
+            }
+        }
+
+        [Test]
         public void AStoredTabIsShownOnlyWhileItsServiceIsSignedIn()
         {
             ShowTab(1);
@@ -407,6 +524,7 @@ namespace GameTests
             CollectionAssert.AreEqual(new[] { "F2", "Me", "F3", "F1" }, Names());
             Assert.IsFalse(screen.spinning);
             Assert.IsFalse(screen.refreshOnShow);
+            Assert.AreSame(screen.list.GetItem(1), screen.list.ScrollTarget, "the list scrolls to the player's row");
         }
 
         [Test]
@@ -446,15 +564,55 @@ namespace GameTests
             Assert.IsNull(screen.rows[6].friend);
         }
 
+        // Ten thousand friends, a third of them without a name under one id, and the best with a
+        // picture address that answers with no image; then a service list of nameless entries.
         [Test]
         public void AHostileListIsCutAtSixtyRows()
         {
-            string nameless = "{\"id\":\"x\",\"installed\":true}";
-            SignInSocial(Friends(Enumerable.Range(0, 10000).Select(i => i % 3 == 0 ? nameless : FriendJson(i, i % 2 == 0, i))));
+            string nameless = "{\"id\":\"x\",\"installed\":true,\"scores\":{\"data\":[{\"score\":50,\"application\":{\"id\":\"APP\"}}]}}";
+            string badPicture = "{\"id\":\"p\",\"name\":\"Pic\",\"installed\":true,\"picture\":{\"data\":{\"url\":\"" + server
+                + "/pictures/bad.png\",\"is_silhouette\":false}},\"scores\":{\"data\":[{\"score\":99999,\"application\":{\"id\":\"APP\"}}]}}";
+            HttpProbe.SetHttpPathAnswer("/pictures/bad.png", 200, "<html>not an image</html>");
+            SignInSocial(Friends(new[] { badPicture }.Concat(Enumerable.Range(1, 9999).Select(i => i % 3 == 0 ? nameless : FriendJson(i, i % 2 == 0, i)))));
             ShowTab(1);
             Pump(() => Names().Length > 5);
             Assert.AreEqual(60, Names().Length);
             Assert.IsFalse(screen.spinning);
+            Assert.AreEqual("Pic", screen.rows[0].friend.name);
+            Pump(() => Requests("GET /pictures/bad.png") > 0);
+            Pump(5);
+            Assert.IsNull(screen.rows[0].friend.picture, "no image, no picture: the row keeps the default");
+
+            // The social controller drops entries without a name; the service's list reaches the
+            // rows as it comes, nameless entries under one id and an entry without an id included.
+            screen.SetSelectedTab(2);
+            Assert.DoesNotThrow(() => screen.OnGameCenterScores(new[] { F(null, 1, true, 500, id: "G:9"), F(null, 1, true, 400, id: "G:9"),
+                F("Zed", 1, true, 300), null }));
+            LeaderboardList[] unnamed = screen.rows.Where(r => r.friend != null && r.friend.name == null).ToArray();
+            Assert.AreEqual(2, unnamed.Length, "the entries of one id each have their row");
+            Assert.IsTrue(unnamed.All(r => r.nameLabel.Text == ""), "a missing name shows empty");
+        }
+
+        [Test]
+        public void EqualScoresCompareEqualAndKeepTheirOrder()
+        {
+            Friend a = F("A", 0, true, 300), b = F("B", 0, true, 300), c = F("C", 0, true, 500), me = F("Me", 0, true, 300, me: true);
+            Assert.AreEqual(0, LeaderboardScreen.CompareScores(a, b));
+            Assert.AreEqual(-1, LeaderboardScreen.CompareScores(c, a));
+            Assert.AreEqual(1, LeaderboardScreen.CompareScores(a, c));
+            CollectionAssert.AreEqual(new[] { "C", "Me", "A", "B" }, LeaderboardScreen.RankWithPlayer(new[] { a, b, c }, me).Select(f => f.name).ToArray());
+            CollectionAssert.AreEqual(new[] { "C", "Me", "B", "A" }, LeaderboardScreen.RankWithPlayer(new[] { b, a, c }, me).Select(f => f.name).ToArray(),
+                "equal scores stay in their list order, the player before them");
+        }
+
+        [Test]
+        public void HugeRewardAmountsSaturateTheBalance()
+        {
+            Content("{\"facebook_reward_rank_01\":2147483647,\"facebook_reward_friends_cap_max\":2147483647}");
+            Stored(2000, 1, 1000);
+            PlayerData.AddCoins(1000, false);
+            LeaderboardScreen.GrantReward(true, true, 2000);
+            Assert.AreEqual(int.MaxValue, PlayerData.GetBalance());
         }
 
         static void Content(string json)

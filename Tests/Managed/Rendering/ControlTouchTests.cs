@@ -509,6 +509,32 @@ namespace OrvelEngineTests
             Assert.AreEqual(AtB.x + offset.x, a.transform.position.x, 1e-2f, "it stays where it was dropped");
             Assert.AreEqual(AtB.y + offset.y, a.transform.position.y, 1e-2f);
         }
+
+        // A push button that is a child of a prefab copy made at run time, started by the engine,
+        // takes the tap through the handler code gave it.
+        [Test]
+        public void APushButtonOfAnInstantiatedPrefabTakesATap()
+        {
+            Route(UIManager.PointerMode.Touch);
+            GameObject template = Keep(new GameObject("BarTemplate"));
+            template.SetActive(false);
+            GameObject child = new GameObject("Login");
+            child.transform.parent = template.transform;
+            child.transform.localPosition = AtC + new Vector3(0, 80, 0);
+            UIPushButton shape = child.AddComponent<UIPushButton>();
+            shape.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
+            shape.width = 100;
+            shape.height = 60;
+            GameObject bar = Keep((GameObject)Object.Instantiate(template));
+            bar.SetActive(true);
+            UIPushButton button = bar.GetComponentInChildren<UIPushButton>();
+            List<PointerEventKind> heard = new List<PointerEventKind>();
+            button.SetInputHandler((ref POINTER_INFO p) => heard.Add((PointerEventKind)p.kind));
+            Step(2);
+            Tap(AtC + new Vector3(0, 80, 0));
+            Assert.IsNotNull(button.GetComponent<BoxCollider>(), "the copy fitted its own box at its start");
+            CollectionAssert.AreEqual(new[] { PointerEventKind.Press, PointerEventKind.Tap }, heard);
+        }
     }
 
     // Writes down the drag-and-drop messages its object receives.

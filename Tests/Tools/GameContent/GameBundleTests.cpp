@@ -166,13 +166,15 @@ namespace
         CHECK_THAT(TagNumberFromName(names.at("MainCameraTag")) == kMainCameraTag);
     }
 
-    // The game's content description, with its generated content expanded.
+    // The game's content description, with its resource files read in and its generated content
+    // expanded.
     nlohmann::json ExpandedContent()
     {
         nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
         BuildErrors errors;
         const std::string content = ORVEL_GAME_CONTENT;
-        EXPECT_TRUE(ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, content.substr(0, content.rfind('/')))
+            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
             && ExpandGeneratedContent(description, errors, content.substr(0, content.rfind('/'))))
             << (errors.Empty() ? "" : errors.Lines()[0]);
         return description;
@@ -188,7 +190,10 @@ namespace
 
     std::map<std::string, SoundAsked> SoundsOfTheDescription(const std::map<std::string, std::string>& names)
     {
-        const nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+        BuildErrors errors;
+        const std::string content = ORVEL_GAME_CONTENT;
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, content.substr(0, content.rfind('/'))));
         std::map<std::string, SoundAsked> sounds;
         for (const nlohmann::json& asset : description["resources"]["assets"])
             if (asset.contains("sound"))
@@ -211,7 +216,7 @@ namespace
         if (resources == nullptr)
             return;
         const std::vector<std::string> paths = NamesEndingIn(names, "SoundPath");
-        CHECK_THAT(paths.size() == 48);
+        CHECK_THAT(paths.size() == 56);
         for (const std::string& path : paths)
         {
             AudioClip* clip = dynamic_cast<AudioClip*>(resources->FindResource(ToLowerCopy(path).c_str(), ClassID(AudioClip)));
@@ -254,7 +259,7 @@ namespace
             if (byName == nullptr || byName != byPath)
                 problems.push_back("the shader \"" + name + "\" is not the one its name finds");
         }
-        CHECK_THAT(found == 7);
+        CHECK_THAT(found == 8);
     }
 
     TEST(GameBundle, ManagersTagsLayersSoundsAndShadersReadBackThroughTheEngine)
@@ -303,7 +308,7 @@ namespace
                 ++sounds;
                 data.insert(asset["fields"]["m_AudioData"]);
             }
-        EXPECT_EQ(sounds, 48u);
+        EXPECT_EQ(sounds, 56u);
         EXPECT_EQ(data.size(), sounds);
     }
 

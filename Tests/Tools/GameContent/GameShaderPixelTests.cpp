@@ -1,12 +1,14 @@
-// The game's shaders drawn by the player on Mesa's OpenGL ES 2.0: a scene of one quad per shader
-// (the shaders' sources as the game's content holds them), played headless with a frame capture,
-// and each quad's colour read back from the capture.
+// The game's shaders and atlases drawn by the player on Mesa's OpenGL ES 2.0: a scene of one quad
+// per shader (the shaders' sources as the game's content holds them) and one of every atlas at its
+// size, played headless with a frame capture, and colours read back from the capture.
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +19,8 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GeneratedContent.h"
 
 namespace
 {
@@ -39,6 +43,7 @@ namespace
     // gives as opaque white; "Half" is white at half opacity.
     const ShaderQuad kQuads[] = {
         { "Unlit", "White", "_Color", 1, 0, 0, 1, { 255, 0, 0 } },
+        { "Diffuse", "White", "_Color", 1, 1, 0, 1, { 255, 255, 0 } },
         { "Flash", "White", "_FlashColor", 0, 0, 1, 1, { 0, 0, 255 } },
         { "Fader", "White", "_Color", 0, 1, 0, 1, { 0, 255, 0 } },
         { "Sprite", "White", nullptr, 0, 0, 0, 0, { 255, 255, 255 } },
@@ -85,7 +90,7 @@ namespace
             objects.push_back({ { "path", "Quad " + name },
                 { "components",
                     { { { "class", "Transform" },
-                          { "fields", { { "m_LocalPosition", { -210 + 70 * index, 0, 0 } }, { "m_LocalScale", { 60, 60, 1 } } } } },
+                          { "fields", { { "m_LocalPosition", { -196 + 56 * index, 0, 0 } }, { "m_LocalScale", { 48, 48, 1 } } } } },
                         { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
                         { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
             ++index;
@@ -99,42 +104,72 @@ namespace
         return scene;
     }
 
-    // The atlases of the game's content, drawn 1:1 by the game's sprite shader: each cell's centre
-    // shows its colour (a frame's centre is clear), over the same grey.
+    // Every atlas of the game's content (its description's and its resource files'), drawn 1:1 by
+    // the game's sprite shader: each cell's centre shows its colour (a frame's centre is clear),
+    // over the same grey. The atlases lie in rows from the capture's top left, 16 pixels apart, on
+    // a screen as large as they need.
     TEST(GameAtlases, EachAtlasCellShowsItsColourOnTheDevice)
     {
-        const nlohmann::json content = nlohmann::json::parse(ContentFile("Game.json"));
-        nlohmann::json scene = Scene();
-        nlohmann::json& assets = scene["levels"][0]["assets"];
-        nlohmann::json& objects = scene["levels"][0]["gameObjects"];
-        objects = nlohmann::json::array({ objects[0] });   // only the camera
+        nlohmann::json content = nlohmann::json::parse(ContentFile("Game.json"));
+        const std::string contentFile = ORVEL_GAME_CONTENT;
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandSceneFiles(content, errors, contentFile.substr(0, contentFile.rfind('/'))))
+            << (errors.Empty() ? "" : errors.Lines()[0]);
         std::vector<nlohmann::json> atlases;
         for (const nlohmann::json& asset : content["resources"]["assets"])
             if (asset.contains("atlas"))
                 atlases.push_back(asset["atlas"]);
-        ASSERT_EQ(atlases.size(), 3u);
-        // Side by side from the capture's left edge, their tops 16 pixels below its top.
-        int left = 0;
+        // The HUD, icons and curtain of the game's description, the popups, badges and the two
+        // particle textures of its asset files at least.
+        ASSERT_GE(atlases.size(), 7u);
+        int screenWidth = 1024;
+        for (const nlohmann::json& atlas : atlases)
+            screenWidth = std::max(screenWidth, atlas["width"].get<int>() + 32);
+        int left = 16, top = 16, rowHeight = 0;
+        for (nlohmann::json& atlas : atlases)
+        {
+            const int width = atlas["width"], height = atlas["height"];
+            if (left + width + 16 > screenWidth)
+            {
+                left = 16;
+                top += rowHeight + 16;
+                rowHeight = 0;
+            }
+            atlas["left"] = left;
+            atlas["top"] = top;
+            left += width + 16;
+            rowHeight = std::max(rowHeight, height);
+        }
+        const int screenHeight = (top + rowHeight + 16 + 1) / 2 * 2;
+
+        nlohmann::json scene = Scene();
+        nlohmann::json& assets = scene["levels"][0]["assets"];
+        nlohmann::json& objects = scene["levels"][0]["gameObjects"];
+        objects = nlohmann::json::array({ objects[0] });   // only the camera
+        objects[0]["components"][1]["fields"]["orthographic size"] = screenHeight / 2.0;
+        scene["deviceProfile"]["screens"] = { { { "width", screenWidth }, { "height", screenHeight }, { "scale", 1 },
+            { "modes", { { screenWidth, screenHeight } } } } };
         for (std::size_t i = 0; i < atlases.size(); ++i)
         {
             const std::string name = "Atlas" + std::to_string(i);
             const int width = atlases[i]["width"], height = atlases[i]["height"];
-            assets.push_back({ { "path", "Atlases/" + name }, { "atlas", atlases[i] } });
+            nlohmann::json recipe = atlases[i];
+            recipe.erase("left");
+            recipe.erase("top");
+            assets.push_back({ { "path", "Atlases/" + name }, { "atlas", recipe } });
             assets.push_back({ { "path", "Materials/" + name }, { "class", "Material" },
                 { "fields",
                     { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
                         { "m_SavedProperties",
                             { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
                                   { "second", { { "m_Texture", { { "ref", "Atlases/" + name } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+            const double x = -screenWidth / 2.0 + atlases[i]["left"].get<int>() + width / 2.0;
+            const double y = screenHeight / 2.0 - atlases[i]["top"].get<int>() - height / 2.0;
             objects.push_back({ { "path", "Quad " + name },
                 { "components",
-                    { { { "class", "Transform" },
-                          { "fields", { { "m_LocalPosition", { -240 + left + width / 2.0, 160 - 16 - height / 2.0, 0 } },
-                                          { "m_LocalScale", { width, height, 1 } } } } },
+                    { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, 0 } }, { "m_LocalScale", { width, height, 1 } } } } },
                         { { "class", "MeshFilter" }, { "fields", { { "m_Mesh", { { "ref", "Meshes/Quad" } } } } } },
                         { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/" + name } } } } } } } } } });
-            atlases[i]["left"] = left;
-            left += width + 16;
         }
         TemporaryFolder work;
         const std::string bundle = work / "Bundle";
@@ -148,16 +183,19 @@ namespace
         ASSERT_EQ(played.status, 0) << played.output << played.errors;
         PngCapture capture;
         ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture));
+        ASSERT_EQ(capture.width, screenWidth);
+        ASSERT_EQ(capture.height, screenHeight);
         for (const nlohmann::json& atlas : atlases)
             for (const nlohmann::json& cell : atlas["cells"])
             {
                 SCOPED_TRACE(cell["name"].get<std::string>());
                 const int x = atlas["left"].get<int>() + cell["rect"][0].get<int>() + cell["rect"][2].get<int>() / 2;
-                const int y = 16 + cell["rect"][1].get<int>() + cell["rect"][3].get<int>() / 2;
+                const int y = atlas["top"].get<int>() + cell["rect"][1].get<int>() + cell["rect"][3].get<int>() / 2;
                 const unsigned char* p = capture.At(x, y);
                 const bool clear = cell["draw"] == "frame";
+                const double alpha = clear ? 0 : cell["colour"][3].get<double>();
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(p[c], clear ? 128 : std::lround(cell["colour"][c].get<double>() * 255), 4) << "channel " << c;
+                    EXPECT_NEAR(p[c], std::lround((cell["colour"][c].get<double>() * alpha + 0.5 * (1 - alpha)) * 255), 4) << "channel " << c;
             }
     }
 
@@ -186,7 +224,7 @@ namespace
         for (const ShaderQuad& quad : kQuads)
         {
             SCOPED_TRACE(quad.file);
-            const unsigned char* p = capture.At(240 - 210 + 70 * index, 160);
+            const unsigned char* p = capture.At(240 - 196 + 56 * index, 160);
             for (int channel = 0; channel < 3; ++channel)
                 EXPECT_NEAR(p[channel], quad.expected[channel], 3) << "channel " << channel;
             ++index;
