@@ -3,7 +3,8 @@
 // StartupToFirstFrame: runtime initialisation, engine start-up without and with graphics, the
 // first level ("mainData", 10 000 objects: 5 000 game objects with a Transform each) and the
 // first frame. Start-up happens once per process, so it is measured in one iteration. Counters:
-// the phases in milliseconds; the first level split into its measured parts: waiting (the
+// the phases in milliseconds (the engine's start with the part of it spent waiting for the loading
+// thread's set-up, which the start finishes before the first level is queued); the first level split into its measured parts: waiting (the
 // loading thread's delay before it starts reading, the handover of the read to the main thread
 // and the finish after the main-thread part: the times when neither thread works on the load),
 // the loading thread's read (wall and CPU time), integrating and waking the objects; how long the
@@ -151,6 +152,8 @@ namespace
             state.SetIterationTime(totalMs / 1000.0);
             state.counters["startup_ms"] = totalMs;
             state.counters["engine_init_ms"] = engineMs;
+            // Part of the engine's start: the wait for what was left of the loading thread's set-up.
+            state.counters["engine_loading_thread_wait_ms"] = GetPlayerStartTiming().loadingThreadWaitSeconds * 1000.0;
             state.counters["first_level_ms"] = levelMs;
             const double waitingMs = loading.WaitingSeconds() * 1000.0;
             state.counters["level_main_blocked_ms"] = waitMs;

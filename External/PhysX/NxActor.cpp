@@ -119,6 +119,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
         m_CCDMotionThreshold = b.CCDMotionThreshold;
         m_SolverIterations = b.solverIterationCount;
     }
+    if (!m_Dynamic)
+        m_StaticPose = desc.globalPose;
     const btTransform world = ToBullet(desc.globalPose * m_MassLocalPose);
     body.setCenterOfMassTransform(world);
     applyMassToBody();
@@ -158,6 +160,8 @@ bool NxActor::invalid(const char* what) const
 
 NxMat34 NxActor::getGlobalPose() const
 {
+    if (!m_Dynamic)
+        return m_StaticPose;
     NxMat34 inverse;
     m_MassLocalPose.getInverseRT(inverse);
     return FromBullet(m_Bullet->body.getWorldTransform()) * inverse;
@@ -165,6 +169,12 @@ NxMat34 NxActor::getGlobalPose() const
 
 void NxActor::getGlobalPositionAndOrientation(NxVec3& position, NxQuat& rotation) const
 {
+    if (!m_Dynamic)
+    {
+        position = m_StaticPose.t;
+        m_StaticPose.M.toQuat(rotation);
+        return;
+    }
     // actor = body * mass^-1: rotation body * conj(mass), position body.origin - R_actor * mass.t.
     const btTransform& world = m_Bullet->body.getWorldTransform();
     btQuaternion bodyRotation;
@@ -201,6 +211,8 @@ void NxActor::setGlobalPose(const NxMat34& pose)
         return;
     }
     btRigidBody& body = m_Bullet->body;
+    if (!m_Dynamic)
+        m_StaticPose = pose;
     body.setCenterOfMassTransform(ToBullet(pose * m_MassLocalPose));
     m_HasKinematicTarget = false;
     if (m_Dynamic)

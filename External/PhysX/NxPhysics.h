@@ -1017,6 +1017,12 @@ private:
     NxVec3 m_Inertia;
     NxMat34 m_MassLocalPose;
     NxQuat m_MassLocalRotation;  // the rotation of m_MassLocalPose, kept for the pose getters
+    // A static actor's pose as it was given. Its body's transform is this pose times the mass
+    // frame (the pose of its one shape), and the pose is not derived back from the body: that
+    // inverse takes the rotation's transpose, and each move of the shape would carry the rounding
+    // of the last one further from a rotation (three times as far every move) until the pose was
+    // no longer finite.
+    NxMat34 m_StaticPose;
     NxReal m_LinearDamping;
     NxReal m_AngularDamping;
     NxReal m_MaxAngularVelocity;

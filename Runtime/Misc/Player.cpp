@@ -1,5 +1,6 @@
 #include "Runtime/Misc/Player.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -93,6 +94,22 @@ namespace
         int pause = kPlayerRunning;
     };
     PlayerState gPlayerState;
+
+    PlayerStartTiming gStartTiming;
+
+    // Adds the seconds of its scope to one field of the start timing.
+    class StartTimer
+    {
+    public:
+        explicit StartTimer(double& field) : m_Field(field), m_Start(std::chrono::steady_clock::now()) {}
+        ~StartTimer() { m_Field += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_Start).count(); }
+        StartTimer(const StartTimer&) = delete;
+        StartTimer& operator=(const StartTimer&) = delete;
+
+    private:
+        double& m_Field;
+        std::chrono::steady_clock::time_point m_Start;
+    };
 
     PlayerLevelRecord& LevelRecord()
     {
@@ -202,20 +219,27 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
                      "the engine is started only once, after the previous one was cleaned up\n");
         return false;
     }
+    // The loading thread sets itself up (the scripting runtime, its heap) while the managers load
+    // and graphics start, not in front of the first level; the graphics start waits for whatever
+    // is left of it. One that cannot start now is started by the first level's load.
+    GetPreloadManager().StartThread();
     InitPersistentManager();
     SetDataFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);
     InitializeEngine();
 
-    const std::string error = PreloadGlobalManagers("mainData");
+    std::string error;
+    {
+        StartTimer timer(gStartTiming.globalManagersSeconds);
+        error = PreloadGlobalManagers("mainData");
+    }
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        // A start-up that failed leaves no thread behind.
+        StopPreloadManager();
         return false;
     }
-    // The loading thread sets itself up while graphics start, not in front of the first level.
-    // One that cannot start now is started by the first level's load.
-    GetPreloadManager().StartThread();
     return true;
 }
 
@@ -254,7 +278,10 @@ void InitializeEngineGraphics()
         CreateGlobalShaderState();
     CallClassPostInitializers();
     ResolveMessageHandlers();
-    GetBuiltinResourceManager().InitializeResources();
+    {
+        StartTimer timer(gStartTiming.builtinResourcesSeconds);
+        GetBuiltinResourceManager().InitializeResources();
+    }
     if (ORVEL_ENTRY_BOUND(ShaderGetDefault))
         ShaderGetDefault();
     gEngineGraphicsInitialized = true;
@@ -266,17 +293,33 @@ bool PlayerInitEngineGraphics()
     if (ORVEL_ENTRY_BOUND(PostHardwareStatisticsReport) && gPlayerState.hardwareStatisticsRequest == nullptr)
         gPlayerState.hardwareStatisticsRequest = PostHardwareStatisticsReport();
 
-    const std::string error = PlayerLoadGlobalManagers("mainData");
+    std::string error;
+    {
+        StartTimer timer(gStartTiming.globalManagersSeconds);
+        error = PlayerLoadGlobalManagers("mainData");
+    }
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    // The engine counts as started once its loading thread is ready for the first level.
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+    {
+        if (preload->IsThreadRunning())
+        {
+            StartTimer timer(gStartTiming.loadingThreadWaitSeconds);
+            preload->WaitForThreadSetUp();
+        }
+    }
     return true;
 }
 
+const PlayerStartTiming& GetPlayerStartTiming() { return gStartTiming; }
+
 void PlayerLoadFirstLevel()
 {
+    StartTimer timer(gStartTiming.firstLevelSeconds);
     ResetPlayerLevelRecord(0);
     {
         AwakeQueue emptyQueue;

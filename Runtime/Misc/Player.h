@@ -53,6 +53,19 @@ bool PlayerInitEngineGraphics();
 // Loads level 0 ("mainData") and waits for it.
 void PlayerLoadFirstLevel();
 
+// What the engine's start-up cost, in seconds of the monotonic clock, for diagnostics and
+// benchmarks: reading the global managers (the preloaded ones before graphics and the rest after
+// them), loading the built-in resources, waiting for the loading thread's set-up, and the first
+// level. Written by the start-up calls above (main thread).
+struct PlayerStartTiming
+{
+    double globalManagersSeconds = 0.0;
+    double builtinResourcesSeconds = 0.0;
+    double loadingThreadWaitSeconds = 0.0;
+    double firstLevelSeconds = 0.0;
+};
+const PlayerStartTiming& GetPlayerStartTiming();
+
 // The engine version text that graphics start-up prints in its banner.
 extern const char* const kOrvelVersionText;
 

@@ -46,6 +46,8 @@ namespace
     const double kLockIntegrationWaitSeconds = 0.004;
     // The main thread, for the loading thread to exit or publish a main-thread part.
     const double kStopWaitSeconds = 0.01;
+    // The main thread at start-up, for the loading thread to finish its set-up.
+    const double kSetUpWaitSeconds = 0.01;
 
     PreloadManager* gPreloadManager = nullptr;
     PreloadLevelTiming gLastLevelTiming;
@@ -295,6 +297,7 @@ void PreloadLevelOperation::Perform()
 
 void PreloadLevelOperation::IntegrateMainThread()
 {
+    gLastLevelTiming.queuedAtSeconds = m_QueuedAt;
     gLastLevelTiming.startDelaySeconds = m_ReadStartedAt - m_QueuedAt;
     gLastLevelTiming.readSeconds = m_ReadEndedAt - m_ReadStartedAt;
     gLastLevelTiming.readCpuSeconds = m_ReadCpuSeconds;
@@ -354,6 +357,7 @@ PreloadManager::PreloadManager()
     , m_MainThreadPartDone(false)
     , m_Stopping(false)
     , m_ThreadExited(false)
+    , m_ThreadSetUp(false)
     , m_ThreadStartFailed(false)
     , m_MainThreadWaitSeconds(0.0)
     , m_ScriptingDomain(nullptr)
@@ -424,6 +428,9 @@ void PreloadManager::Run()
     // once instead of growing a page per allocation. A refused reserve only costs speed.
     LowLevelAllocator::ReserveThreadHeap(kLoadingHeapReserveBytes);
     WakeupEvent& wakeup = GetLoadingWakeup();
+    // Start-up may be waiting for this.
+    m_ThreadSetUp.store(true);
+    wakeup.Signal();
     while (!m_Thread.IsQuitSignaled())
     {
         const WakeupEvent::Ticket ticket = wakeup.GetTicket();
@@ -432,6 +439,7 @@ void PreloadManager::Run()
     }
     if (attached && ORVEL_ENTRY_BOUND(DetachThreadFromRuntime))
         DetachThreadFromRuntime();
+    m_ThreadSetUp.store(false);
     m_ThreadExited.store(true);
     wakeup.Signal();
 }
@@ -501,11 +509,27 @@ bool PreloadManager::StartThread()
     m_ScriptingDomain.store(ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr);
     m_Thread.SetPriority(Thread::kBelowNormalPriority);
     m_ThreadExited.store(false);
+    m_ThreadSetUp.store(false);
     m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, kPreloadThreadProcessor);
     // The thread runs until it is told to quit, so not running now means it never started
     // (the thread layer has reported why); the next step tries again.
     m_ThreadStartFailed = !m_Thread.IsRunning();
     return !m_ThreadStartFailed;
+}
+
+bool PreloadManager::WaitForThreadSetUp()
+{
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    for (;;)
+    {
+        // Taken before looking, so that the thread's wake-up after the look ends the wait at once.
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        if (m_ThreadSetUp.load())
+            return true;
+        if (m_ThreadExited.load() || !m_Thread.IsRunning())
+            return false;
+        MainThreadWait(ticket, kSetUpWaitSeconds);
+    }
 }
 
 void PreloadManager::AttachToScriptingRuntime(bool& attached)

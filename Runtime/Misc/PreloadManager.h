@@ -19,7 +19,7 @@
 //
 // Waiting: neither thread sleeps on a timer. Every change the other side may wait for (an
 // operation queued, published for its main-thread part, finished; the integration mutex
-// released; the thread's exit; objects ready for integration) signals the loading wake-up
+// released; the thread's set-up done and its exit; objects ready for integration) signals the loading wake-up
 // (GetLoadingWakeup), and each wait keeps its old interval only as an upper bound.
 
 #include <atomic>
@@ -178,10 +178,18 @@ public:
     int GetThreadPriority() const;
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
     // Starts the loading thread ahead of the first operation, so that the thread's own set-up
-    // (its heap above all) is done before a level is queued instead of in front of it. Start-up
-    // calls it; without it the first queued operation starts the thread. Main thread. False when
-    // the thread could not be started or the manager is stopping.
+    // (attaching to the scripting runtime, preparing its heap) is done before a level is queued
+    // instead of in front of it. Start-up calls it; without it the first queued operation starts
+    // the thread. Main thread. False when the thread could not be started or the manager is
+    // stopping.
     bool StartThread();
+    // Waits until a started thread has finished its own set-up, or has stopped. Start-up calls it
+    // before it reports the engine started, so that the first level never waits behind the
+    // thread's preparations (on a busy machine they can outlast the rest of start-up). The wait
+    // ends on the loading wake-up the thread gives when its set-up is done. Main thread. True
+    // when the thread runs and is set up.
+    bool WaitForThreadSetUp();
+    bool IsThreadSetUp() const { return m_ThreadSetUp.load(); }
 
     // Main-thread integration budget per step, in seconds, for a priority class.
     static double GetIntegrationBudget(int priorityClass);
@@ -222,6 +230,7 @@ private:
     std::atomic<bool> m_MainThreadPartDone;
     std::atomic<bool> m_Stopping;
     std::atomic<bool> m_ThreadExited;   // the thread's loop has returned (set before its last wake-up)
+    std::atomic<bool> m_ThreadSetUp;    // the running thread has finished its set-up (set before its wake-up)
     bool m_ThreadStartFailed;   // the last attempt to start the thread failed (main thread)
     double m_MainThreadWaitSeconds;
     // The domain the thread attaches to: recorded on the main thread, read by the thread.
@@ -236,6 +245,7 @@ private:
 // written on the main thread.
 struct PreloadLevelTiming
 {
+    double queuedAtSeconds = 0.0;   // when the operation was queued (steady clock, from its epoch)
     double startDelaySeconds = 0.0;
     double readSeconds = 0.0;
     double readCpuSeconds = 0.0;   // the loading thread's CPU time in the read

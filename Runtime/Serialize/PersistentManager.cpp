@@ -674,6 +674,11 @@ bool PersistentManager::ReloadFromDisk(Object* object)
 Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, SerializedFile& file, SInt32 localID, bool persistent,
     bool skipKnown)
 {
+    // An object the batch has read already (a reference read it while an earlier object was
+    // read) is left alone before anything is made for it. The loading set changes only under the
+    // main lock, which the caller holds, so it is looked at without the integration lock.
+    if (skipKnown && m_Integration->loading.count(instanceID) != 0)
+        return nullptr;
     // The entry holds the object from its making on, before it is read: a reference that leads
     // back to it while it reads (a script field naming a behaviour whose own fields name this
     // one) then finds this object, as a main-thread read finds a registered one, instead of
@@ -686,7 +691,9 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
         IntegrationTables& tables = *m_Integration;
-        if (!skipKnown || (tables.loading.count(instanceID) == 0 && !tables.IsKnown(instanceID)))
+        // Listed by an earlier batch and not integrated yet: the whole-file read drops such IDs
+        // before its loop, so this only guards against a caller that did not.
+        if (!skipKnown || !tables.IsKnown(instanceID))
         {
             tables.list.emplace_back();
             entry = &tables.list.back();
@@ -699,7 +706,7 @@ Object* PersistentManager::ReadAndActivateThreaded(SInt32 instanceID, Serialized
     }
     if (entry == nullptr)
     {
-        // Listed already (the same object asked for twice): the copy made here was never seen.
+        // The copy made here was never seen.
         DeleteObjectMemory(object);
         return nullptr;
     }

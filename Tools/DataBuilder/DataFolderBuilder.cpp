@@ -467,6 +467,8 @@ struct DataFolderBuilder::State
 
     void BuildManagers(const nlohmann::json& description, const std::vector<std::string>& levelNames, BuildErrors& errors);
     void BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors);
+    std::vector<std::pair<int, const nlohmann::json*>> PlanLevelSettings(const nlohmann::json& level, const JsonPath& where,
+        BuildErrors& errors);
     // Game objects of a list: `prefix` (a prefab's path) goes before every path, and a "parent"
     // key is allowed only without one. Appends to `entries` and checks their parents.
     bool PlanGameObjects(const nlohmann::json& list, const JsonPath& where, std::vector<GameObjectEntry>& entries,
@@ -1225,12 +1227,40 @@ void DataFolderBuilder::State::SetPendingFields(const std::vector<PendingFields>
         SetFieldsFromJson(*item.object, *item.fields, item.where, &references, errors);
 }
 
+// The level's own managers (render, lightmap and navigation settings) by class name, each with
+// its fields; they are stored in the level file after its game objects.
+std::vector<std::pair<int, const nlohmann::json*>> DataFolderBuilder::State::PlanLevelSettings(const nlohmann::json& level,
+    const JsonPath& where, BuildErrors& errors)
+{
+    std::vector<std::pair<int, const nlohmann::json*>> planned;
+    const nlohmann::json* settings = Member(level, "settings", nlohmann::json::value_t::object, "an object", where, errors);
+    if (settings == nullptr)
+        return planned;
+    for (auto it = settings->begin(); it != settings->end(); ++it)
+    {
+        const JsonPath at = where.Key("settings").Key(it.key());
+        const int classID = StringToClassID(it.key());
+        if (classID < 0)
+            errors.Add(at, "unknown class " + Quoted(it.key()));
+        else if (!IsDerivedFrom(classID, ClassID(LevelGameManager)))
+            errors.Add(at, "class " + Quoted(it.key()) + " is not a level manager");
+        else if (!ClassHasCode(classID))
+            errors.Add(at, "class " + Quoted(it.key()) + " has no code in this program");
+        else if (!it.value().is_object())
+            errors.Add(at, "must be an object of fields");
+        else
+            planned.push_back({ classID, &it.value() });
+    }
+    return planned;
+}
+
 void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int buildIndex, const JsonPath& where, BuildErrors& errors)
 {
     if (!level.is_object())
         return; // reported with the level names
-    CheckKeys(level, { "name", "gameObjects", "assets", "prefabs" }, where, errors);
+    CheckKeys(level, { "name", "gameObjects", "assets", "prefabs", "settings" }, where, errors);
     const std::size_t problems = errors.Count();
+    const std::vector<std::pair<int, const nlohmann::json*>> settings = PlanLevelSettings(level, where, errors);
 
     std::vector<GameObjectEntry> entries;
     std::map<std::string, JsonPath> paths;
@@ -1253,6 +1283,17 @@ void DataFolderBuilder::State::BuildLevel(const nlohmann::json& level, int build
     std::vector<PendingFields> pending;
     SInt32 localID = kFirstLevelObjectLocalID;
     MakeGameObjects(entries, levelFile, localID, references, pending, errors);
+    for (const auto& [classID, fields] : settings)
+    {
+        Object* manager = Produce(classID);
+        if (manager == nullptr)
+        {
+            errors.Add(where.Key("settings").Key(ClassIDToString(classID)), "the manager could not be made");
+            continue;
+        }
+        pending.push_back({ manager, fields, where.Key("settings").Key(ClassIDToString(classID)) });
+        levelFile.objects.push_back({ manager, localID++ });
+    }
 
     // The level's assets and prefabs go to its shared assets, after a preload list of them all.
     files.push_back({ SharedAssetsFileName(buildIndex), std::string(), {} });

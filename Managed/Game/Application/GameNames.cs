@@ -365,4 +365,7 @@ public static class GameNames
     public const string BadgesAtlasPath = "Atlases/Badges";
     public const string ParticlesAtlasPath = "Atlases/Particles";
     public const string ParticleGlowAtlasPath = "Atlases/ParticleGlow";
+
+    // The main menu's labels.
+    public const string MenuPlayTextKey = "MENU_PLAY";
 }

@@ -191,6 +191,22 @@ public class GameFlow : MonoBehaviour
 
     bool NeedsMenuScene(bool forceReload) { return forceReload || LoadedScene() != MenuSceneName; }
 
+    // The loader refuses a scene file it cannot read (its error is logged) and keeps the scene that
+    // was loaded: the flow then goes back to the state it came from, over that scene, instead of
+    // showing a state whose screen is not there.
+    bool ReturnIfRefused(string requested, GameState previous)
+    {
+        if (LoadedScene() == requested)
+            return false;
+        Debug.LogWarning("Game flow: the scene \"" + requested + "\" was not loaded; back to " + previous);
+        PopupQueue.HideOverlay();
+        ScreenController screens = Screens();
+        if (screens != null)
+            StartCoroutine(screens.RevealScene(fadeInTime));
+        ChangeState(previous, false);
+        return true;
+    }
+
     public IEnumerator LoadMenuScene(GameState previous)
     {
         if (previous != GameState.Achievements)
@@ -203,6 +219,8 @@ public class GameFlow : MonoBehaviour
         SoundLibrary.Load(new ResourceHandle[] { SoundLibrary.Menu });
         yield return null;
         yield return StartCoroutine(LoadScene(MenuSceneName));
+        if (ReturnIfRefused(MenuSceneName, previous))
+            yield break;
         PopupQueue.HideOverlay();
         ScreenController screens = Screens();
         if (screens != null)
@@ -218,7 +236,11 @@ public class GameFlow : MonoBehaviour
         if (previous == GameState.Achievements)
             yield return StartCoroutine(LeaveIfPresent(GameState.Achievements, GameState.MainMenu));
         if (NeedsMenuScene(forceReload))
+        {
             yield return StartCoroutine(LoadMenuScene(previous));
+            if (LoadedScene() != MenuSceneName)
+                yield break;
+        }
         if (previous == GameState.LevelSelect)
             yield return StartCoroutine(LeaveIfPresent(GameState.LevelSelect, GameState.MainMenu));
         if (previous == GameState.None)
@@ -241,7 +263,11 @@ public class GameFlow : MonoBehaviour
         else if (previous == GameState.PackSelect)
             yield return StartCoroutine(LeaveIfPresent(GameState.PackSelect, GameState.LevelSelect));
         if (NeedsMenuScene(forceReload))
+        {
             yield return StartCoroutine(LoadMenuScene(previous));
+            if (LoadedScene() != MenuSceneName)
+                yield break;
+        }
         yield return StartCoroutine(EnterScreen(GameState.LevelSelect, previous));
         FinishStateChange(previous);
     }
@@ -253,7 +279,11 @@ public class GameFlow : MonoBehaviour
         else if (previous == GameState.PackSelect)
             yield return StartCoroutine(LeaveIfPresent(GameState.PackSelect, GameState.PackSelect));
         if (NeedsMenuScene(forceReload))
+        {
             yield return StartCoroutine(LoadMenuScene(previous));
+            if (LoadedScene() != MenuSceneName)
+                yield break;
+        }
         if (previous == GameState.Playing)
             PlayMenuMusic(1f);
         yield return StartCoroutine(EnterScreen(GameState.PackSelect, previous));
@@ -265,7 +295,11 @@ public class GameFlow : MonoBehaviour
         if (previous == GameState.MainMenu)
             yield return StartCoroutine(LeaveIfPresent(GameState.MainMenu, GameState.Settings));
         if (NeedsMenuScene(forceReload))
+        {
             yield return StartCoroutine(LoadMenuScene(previous));
+            if (LoadedScene() != MenuSceneName)
+                yield break;
+        }
         yield return StartCoroutine(EnterScreen(GameState.Settings, previous));
         FinishStateChange(previous);
     }
@@ -277,6 +311,8 @@ public class GameFlow : MonoBehaviour
         if (previous == GameState.MainMenu)
             yield return StartCoroutine(LeaveIfPresent(GameState.MainMenu, GameState.Achievements));
         yield return StartCoroutine(LoadScene(AchievementsSceneName));
+        if (ReturnIfRefused(AchievementsSceneName, previous))
+            yield break;
         PopupQueue.HideOverlay();
         ScreenController screens = Screens();
         if (screens != null)
@@ -326,7 +362,11 @@ public class GameFlow : MonoBehaviour
         else if (previous == GameState.LevelSelect)
             yield return StartCoroutine(LeaveIfPresent(GameState.LevelSelect, GameState.Playing));
         if (chosen != "")
+        {
             yield return StartCoroutine(LoadScene(chosen));
+            if (ReturnIfRefused(chosen, previous))
+                yield break;
+        }
         yield return null;
         PopupQueue.HideOverlay();
         ScreenController screens = Screens();

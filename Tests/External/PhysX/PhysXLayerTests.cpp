@@ -286,6 +286,39 @@ namespace
         EXPECT_EQ(0.5f, box->getShapes()[0]->isBox()->getDimensions().x);
     }
 
+    // A static shape moved to a new world pose every step (a collider carried along by a moving,
+    // spinning parent without a body of its own) stays where it is put, with its actor's pose a
+    // rotation: the actor's pose must not drift with each move until it is not finite.
+    TEST_F(PhysXLayer, StaticShapeMovedEveryStepKeepsAFinitePose)
+    {
+        NxActor* actor = StaticBox(NxVec3(0, 0, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_NE(actor, nullptr);
+        NxShape* shape = actor->getShapes()[0];
+        for (int step = 0; step < 300; ++step)
+        {
+            const float angle = 0.05f * float(step);
+            const NxVec3 axis(0.6f, 0.64f, 0.48f);
+            const float s = std::sin(angle * 0.5f);
+            NxMat34 pose;
+            pose.M.fromQuat(NxQuat(axis.x * s, axis.y * s, axis.z * s, std::cos(angle * 0.5f)));
+            pose.t = NxVec3(0.5f, 0.2f * float(step), -0.1f);
+            shape->setGlobalPose(pose);
+            const NxMat34 placed = shape->getGlobalPose();
+            ASSERT_TRUE(placed.isFinite()) << "step " << step;
+            ASSERT_TRUE(actor->getGlobalPose().isFinite()) << "step " << step;
+            for (int row = 0; row < 3; ++row)
+            {
+                EXPECT_NEAR(actor->getGlobalPose().M.r[row].magnitude(), 1.0f, 1e-3f) << "step " << step;
+                for (int column = 0; column < 3; ++column)
+                    EXPECT_NEAR(placed.M.r[row][column], pose.M.r[row][column], 1e-3f) << "step " << step;
+                EXPECT_NEAR(placed.t[row], pose.t[row], 1e-3f) << "step " << step;
+            }
+            if (::testing::Test::HasFailure())
+                break;
+        }
+        EXPECT_TRUE(stream.errors.empty()) << stream.errors.front();
+    }
+
     TEST_F(PhysXLayer, KinematicActorFollowsItsTargetAndPushes)
     {
         NxActor* platform = DynamicBox(NxVec3(0, 0, 0), NxVec3(1, 0.1f, 1));

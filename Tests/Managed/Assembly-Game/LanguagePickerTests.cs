@@ -64,6 +64,24 @@ namespace GameTests
         }
 
         [Test]
+        public void APickerLoadedFromSceneDataWithEmptyButtonListsMakesItsButtons()
+        {
+            StartTable("English", "French");
+            GameObject go = Child(container, "picker", new Vector3(3f, 3f, 0f));
+            go.SetActive(false);
+            picker = go.AddComponent<MenuButtonAnimator>();
+            picker.languageButtonPrefab = prefab;
+            picker.currentFlag = Flags(Child(container, "current flag", Vector3.zero));
+            picker.languageButtons = new UIObjectButton[0];
+            picker.languageFlags = new StateSprite[0];
+            go.SetActive(true);
+            Frames(1);
+            Assert.AreEqual(2, picker.languageButtons.Length);
+            Assert.AreEqual(2, picker.languageFlags.Length);
+            Assert.AreEqual("French", picker.languageButtons[1].name);
+        }
+
+        [Test]
         public void ThreeLanguagesGiveOneButtonEachStackedUnderTheCurrentFlag()
         {
             StartTable("English", "French", "Starry");

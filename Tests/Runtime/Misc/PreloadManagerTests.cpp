@@ -447,6 +447,29 @@ TEST_F(PreloadManagerTest, ThreadStartedAheadOfWorkTakesTheFirstOperationAtOnce)
     EXPECT_EQ(EntriesOf("second"), Entries({ "perform second on OrvelPreload", "completed second Owner", "cleanup second" }));
 }
 
+// Start-up waits for a started thread's set-up: the wait ends set up, woken by the thread (or,
+// with its wake-up lost, after its interval); a thread that is not running is not waited for.
+TEST_F(PreloadManagerTest, WaitingForTheThreadsSetUpEndsWithTheThreadReady)
+{
+    EXPECT_FALSE(manager.WaitForThreadSetUp()) << "no thread runs yet";
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    for (const bool dropSignals : { false, true })
+    {
+        SCOPED_TRACE(dropSignals ? "wake-ups lost" : "woken");
+        wakeup.SetDropSignalsForTesting(dropSignals);
+        ASSERT_TRUE(manager.StartThread());
+        EXPECT_TRUE(manager.WaitForThreadSetUp());
+        EXPECT_TRUE(manager.IsThreadSetUp());
+        // Set up, the thread takes a queued operation at once.
+        RecordingOperation* queued = Queue(dropSignals ? "lost" : "woken");
+        ASSERT_TRUE(StepUntil(manager, [&] { return queued->IsDone(); }));
+        manager.Stop();
+        wakeup.SetDropSignalsForTesting(false);
+        EXPECT_FALSE(manager.IsThreadSetUp()) << "a stopped thread is not set up";
+        EXPECT_FALSE(manager.WaitForThreadSetUp());
+    }
+}
+
 // A wake-up that never comes costs each wait its old interval and nothing more: with every
 // signal dropped, loads, the integration lock and a stop still finish.
 TEST_F(PreloadManagerTest, LostWakeUpsNeverHangALoad)

@@ -341,6 +341,50 @@ TEST_F(PersistentManagerTest, AnIncompleteEntryNeverGetsASecondObject)
     EXPECT_EQ(Object::IDToPointer(id), loaded);
 }
 
+// An object of a whole-file load that an earlier object's read has already fetched through a
+// reference is skipped by the load without being made again, with and without an ID range.
+TEST_F(PersistentManagerTest, AWholeFileLoadMakesNothingForAnObjectAReferenceFetchedBefore)
+{
+    for (const bool preallocate : { false, true })
+    {
+        SCOPED_TRACE(preallocate ? "with a range" : "without a range");
+        WriteChain();
+        Object* fetched = nullptr;
+        TestAsset::OnThreadAwake() = [&](TestAsset& asset) {
+            if (asset.text == "item0")
+                fetched = InstanceIDToObjectThreadSafe(asset.strong.GetInstanceID());
+        };
+        const int before = TestAsset::Constructed();
+        LoaderJob job{manager, preallocate};
+        Thread thread;
+        thread.Run(&LoadOnThread, &job);
+        for (int frames = 0; !job.done && frames < 10000; ++frames)
+        {
+            manager->IntegrateWithinBudget(1.0);
+            Thread::Sleep(0.001);
+        }
+        thread.WaitForExit();
+        TestAsset::OnThreadAwake() = nullptr;
+        ASSERT_EQ(job.result, kLoadFileSuccess);
+        EXPECT_EQ(TestAsset::Constructed() - before, 5) << "one object made per stored object";
+        ASSERT_NE(fetched, nullptr);
+        EXPECT_EQ(static_cast<TestAsset*>(fetched)->text, "item1");
+        std::vector<Object*> loaded;
+        Object::FindAllDerivedObjectPointers(kTestAssetClassID, &loaded, false);
+        EXPECT_EQ(loaded.size(), 5u);
+        for (Object* object : loaded)
+        {
+            const TestAsset* asset = static_cast<TestAsset*>(object);
+            if (asset->text == "item0")
+            {
+                EXPECT_EQ(asset->strong.GetObject(), fetched) << "the reference reaches the one object";
+            }
+        }
+        DestroyAll();
+        manager->RemoveFileMappings("level.assets");
+    }
+}
+
 // The main thread may take any completed object out of the list before its turn (by reading its
 // ID); the others still integrate one at a time in the order they were read, and the list ends
 // empty, whichever place the taken object had.

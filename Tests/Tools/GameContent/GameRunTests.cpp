@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
@@ -89,7 +90,7 @@ namespace
     struct PlayerRun { int status; std::string printed, captures; };
 
     PlayerRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& home, int frames,
-        const std::string& input, const std::string& captureFrames)
+        const std::string& input, const std::string& captureFrames, std::vector<std::pair<std::string, std::string>> environment = {})
     {
         PlayerRun run;
         run.captures = work / ("captures-" + tag);
@@ -101,7 +102,8 @@ namespace
             arguments.push_back("--input-script");
             arguments.push_back(work.Write("input-" + tag + ".txt", input));
         }
-        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", home } });
+        environment.push_back({ "XDG_DATA_HOME", home });
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, environment);
         run.status = played.status;
         run.printed = played.output + played.errors;
         return run;
@@ -181,7 +183,12 @@ namespace
         for (nlohmann::json& level : description["levels"])
         {
             if (level["name"] == "Levels/Menu.level")
+            {
                 level["gameObjects"].push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "SceneProbe" }, { "components", { { { "script", "SceneRefusalRun" } } } } });
+                level["gameObjects"].push_back({ { "path", "SettingsTrace" }, { "components", { { { "script", "MenuSettingsTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "PopupProbe" }, { "components", { { { "script", "PopupRun" } } } } });
+            }
             else if (level["name"] != "Levels/Start.level")
                 level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
         }
@@ -312,27 +319,119 @@ namespace
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
     }
 
-    // The settings button presents the settings panel, whose Back returns to the main menu; then
-    // the side panel's toggle opens its column on the press, its achievements button loads the
-    // achievements scene, and their Back returns to the main menu.
-    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelToTheAchievementsAndBack)
+    // The game's save documents (configuration and progress, player data, achievements) under a
+    // run's home folder, by file name.
+    std::map<std::string, std::string> SaveFiles(const std::string& home)
+    {
+        std::map<std::string, std::string> found;
+        if (!std::filesystem::exists(home))
+            return found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home))
+            if (entry.is_regular_file() && entry.path().string().find("/Cache") == std::string::npos)
+                found[entry.path().filename().string()] = entry.path().string();
+        return found;
+    }
+
+    // A save document as the game writes it: one line of entries, each "key<:>value<:>type".
+    bool IsWholeDocument(const std::string& text)
+    {
+        if (text.find('\n') != std::string::npos)
+            return false;
+        std::size_t start = 0;
+        while (start < text.size())
+        {
+            std::size_t end = text.find("<;>", start);
+            const std::string entry = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            std::size_t first = entry.find("<:>");
+            std::size_t second = first == std::string::npos ? first : entry.find("<:>", first + 3);
+            if (second == std::string::npos || entry.find("<:>", second + 3) != std::string::npos
+                || entry.substr(second + 3).rfind("System.", 0) != 0)
+                return false;
+            if (end == std::string::npos)
+                break;
+            start = end + 3;
+        }
+        return true;
+    }
+
+    // From launch: the first start announces that play runs (not paused) and the main menu, and
+    // the menu's intro music starts. The settings button presents the settings panel, whose Back
+    // returns to the main menu; then the side panel's toggle opens its column on the press, its
+    // sound button turns the sound off (and the configuration keeps that), its achievements
+    // button loads the achievements scene, and their Back returns to the main menu, where the
+    // language picker switches every text to the second language.
+    TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;
         const char* const input = "1.0 touch a began 288 524\n1.1 touch a ended 288 524\n"   // the settings button
                                   "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
                                   "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
+                                  "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
                                   "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
-                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n";      // the achievements' back
-        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 400, input, "80,125,160,250,395");
+                                  "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n"       // the achievements' back
+                                  "12.0 touch f began 264 76\n12.1 touch f ended 264 76\n"   // the language picker's flag
+                                  "12.8 touch g began 264 108\n12.9 touch g ended 264 108\n"; // the second language's flag
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
+        // The first start's announcements, in their order, before anything else of the trace.
+        const std::vector<std::string> traced = Lines(run.printed, "menu run: ");
+        ASSERT_GE(traced.size(), 2u) << run.printed;
+        EXPECT_EQ(traced[0], "pause False") << run.printed;
+        EXPECT_EQ(traced[1], "state 1") << run.printed;
+        const std::vector<std::string> music = Lines(run.printed, "menu run: music ");
+        ASSERT_FALSE(music.empty()) << "no menu music\n" << run.printed;
+        EXPECT_EQ(music[0].substr(0, music[0].find(' ')), "menu_first") << run.printed;
+        EXPECT_EQ(Lines(run.printed, "menu run: sound "), std::vector<std::string>{ "off" }) << run.printed;
+        const std::map<std::string, std::string> saved = SaveFiles(work / "Home");
+        ASSERT_TRUE(saved.count("GameConfig.txt")) << run.printed;
+        EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("sound<:>False<:>System.Boolean"), std::string::npos)
+            << ReadWholeFile(saved.at("GameConfig.txt"));
+        // The achievements screen lists the achievement manager's achievements on tiles of the
+        // first background colour and above them the completed percentage.
+        const PngCapture listed = Capture(run, 250);
+        if (listed.width == 640)
+        {
+            EXPECT_TRUE(Shows(listed, { "first tile", 560, 350, { 255, 250, 235 } })) << "the first achievement's tile";
+            int inked = 0;
+            for (int y = 190; y < 236; ++y)
+                for (int x = 150; x < 240; ++x)
+                    inked += listed.At(x, y)[0] < 128;
+            EXPECT_GT(inked, 50) << "the completed percentage";
+        }
+        // The picker's second flag switches the text table to the second language, which the
+        // configuration keeps, and the Play button's label is laid out again in it.
+        EXPECT_EQ(Lines(run.printed, "menu run: language "), (std::vector<std::string>{ "English", "French" })) << run.printed;
+        EXPECT_NE(ReadWholeFile(saved.at("GameConfig.txt")).find("language<:>French<:>System.String"), std::string::npos)
+            << ReadWholeFile(saved.at("GameConfig.txt"));
+        const PngCapture english = Capture(run, 125);
+        const PngCapture french = Capture(run, 415);
+        if (english.width == 640 && french.width == 640)
+        {
+            int inked = 0, changed = 0;
+            for (int y = 736; y < 800; ++y)
+                for (int x = 200; x < 440; ++x)
+                {
+                    const unsigned char* a = english.At(x, y);
+                    const unsigned char* b = french.At(x, y);
+                    inked += a[0] < 128 && a[1] < 128 && a[2] < 128;
+                    changed += std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 60;
+                }
+            EXPECT_GT(inked, 100) << "the Play label in the first language";
+            EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
+        }
         const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
         const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
         const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
-        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false },
-            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true },
+        // The sound button's icon in its second state: the sound is off.
+        const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
+        // The settings' link buttons, laid out from the right edge marker.
+        const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
+        const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
+            { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
             { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
         for (const auto& check : checks)
         {
@@ -344,16 +443,59 @@ namespace
         }
     }
 
+    // One dialog of every kind queued over the main menu: the queue shows them one at a time over
+    // the popup dimmer, the level unlock first (the wide box, whose lid dragged down opens it), and
+    // each closes by its first button; the dimmer goes with the last.
+    TEST_F(ProbedGameRun, EveryKindOfDialogFromTheQueueOpensOverTheDimmerAndClosesByItsButton)
+    {
+        TemporaryFolder work;
+        const char* const input =
+            // The box's lid dragged down 3 units, then the opened box's Later.
+            "3.0 touch a began 160 260\n3.1 touch a moved 160 268\n3.2 touch a moved 160 276\n3.3 touch a moved 160 284\n"
+            "3.4 touch a moved 160 292\n3.5 touch a moved 160 300\n3.6 touch a moved 160 308\n3.7 touch a ended 160 308\n"
+            "5.0 touch b began 132 308\n5.1 touch b ended 132 308\n"     // the box's first button
+            "6.5 touch c began 132 308\n6.6 touch c ended 132 308\n"     // the message's first button
+            "8.0 touch d began 132 308\n8.1 touch d ended 132 308\n"     // the choice's first button
+            "9.5 touch e began 160 324\n9.6 touch e ended 160 324\n"     // the notice's button
+            "11.0 touch f began 160 324\n11.1 touch f ended 160 324\n";  // the slide's button
+        const PlayerRun run = Play(work, *s_Work / "Bundle", "popups", work / "Home", 420, input, "75,415", { { "ORVEL_PROBE_POPUPS", "60" } });
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        std::vector<std::string> shown;
+        for (const std::string& line : Lines(run.printed, "popup run: "))
+            if (line.find("showing nothing") == std::string::npos)
+                shown.push_back(line);
+        const std::vector<std::string> expected = { "queue 5, showing PopupWide", "queue 4, showing PopupC", "queue 3, showing PopupB",
+            "queue 2, showing PopupA", "queue 1, showing PopupD" };
+        EXPECT_EQ(shown, expected) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
+        // The title card behind the dialogs: dimmed while they show, clear again after.
+        const PngCapture dimmed = Capture(run, 75);
+        const PngCapture clear = Capture(run, 415);
+        if (dimmed.width == 640 && clear.width == 640)
+        {
+            const unsigned char* p = dimmed.At(kMenuSpots[0].x, kMenuSpots[0].y);
+            EXPECT_LT(p[1], kTitleCard.g / 3) << "the dimmer over the title card";
+            EXPECT_TRUE(Shows(clear, kMenuSpots[0])) << "the title card after the last dialog";
+        }
+    }
+
+    // The runs over damaged input and the monkey's taps: CTest runs them as an entry of their own.
+    class ProbedRobustnessRun : public ProbedGameRun
+    {
+    };
+
     // Seeded random taps and drags over the whole view from launch, as a child let loose on the
     // phone: the game never logs a fault and ends cleanly, and its saved data loads again.
-    TEST_F(ProbedGameRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
+    TEST_F(ProbedRobustnessRun, AMonkeyOfSeededRandomTapsAndDragsFromLaunchLeavesNoFaultAndDataThatLoads)
     {
         TemporaryFolder work;
         const std::string bundle = *s_Work / "Bundle";
         const char* seedText = std::getenv("ORVEL_MONKEY_SEED");
         const char* framesText = std::getenv("ORVEL_MONKEY_FRAMES");
         const unsigned seed = seedText != nullptr ? unsigned(std::strtoul(seedText, nullptr, 10)) : 77u;
-        const int frames = framesText != nullptr ? std::atoi(framesText) : 2000;
+        const int frames = framesText != nullptr ? std::atoi(framesText) : 5000;
         std::mt19937 random(seed);
         std::uniform_real_distribution<double> across(0, 319), down(0, 567), step(-40, 40), pause(0.15, 0.6), chance(0, 1);
         std::ostringstream input;
@@ -386,6 +528,126 @@ namespace
         ASSERT_EQ(again.status, 0) << again.printed;
         ExpectNoFaultLines(again.printed);
         EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
+    }
+
+    // Save documents cut short mid-entry, or holding text of another format (malformed JSON): the
+    // game warns about each once, as it reads it, keeps the text it could not read beside the
+    // file, starts on the main menu with what it could read (nothing, for the JSON), and its next
+    // save writes whole documents that a third run reads without a word.
+    TEST_F(ProbedRobustnessRun, DamagedSaveFilesStartTheGameFreshWithOneWarningEachAndTheNextSaveWritesThemWhole)
+    {
+        const std::string bundle = *s_Work / "Bundle";
+        TemporaryFolder seeded;
+        const PlayerRun first = Play(seeded, bundle, "seed", seeded / "Home", 60, "", "59");
+        ASSERT_EQ(first.status, 0) << first.printed;
+        // The game's own documents (the platform's user defaults beside them are not the game's).
+        std::map<std::string, std::string> written;
+        for (const auto& [name, path] : SaveFiles(seeded / "Home"))
+            if (IsWholeDocument(ReadWholeFile(path)))
+                written[name] = path;
+        ASSERT_TRUE(written.count("GameConfig.txt") && written.count("achievements.data")) << first.printed;
+
+        const struct { const char* name; bool cut; } damages[] = { { "cut short", true }, { "malformed JSON", false } };
+        for (const auto& damage : damages)
+        {
+            TemporaryFolder work;
+            const std::string home = work / "Home";
+            std::filesystem::copy(seeded / "Home", home, std::filesystem::copy_options::recursive);
+            std::map<std::string, std::string> damaged;
+            for (const auto& [name, seededPath] : written)
+            {
+                const std::string path = home + seededPath.substr(seededPath.find("/Home") + 5);
+                std::string text = ReadWholeFile(path);
+                // A cut two characters into the last entry's key, or a JSON object cut off after a comma.
+                const std::size_t last = text.rfind("<;>");
+                text = damage.cut ? text.substr(0, last == std::string::npos ? 2 : last + 5)
+                                  : std::string(R"({"levels": [{"stars": 3, "won": true},)");
+                ASSERT_TRUE(WriteBytesToFile(text.data(), text.size(), path)) << path;
+                damaged[name] = text;
+            }
+            const PlayerRun run = Play(work, bundle, "damaged", home, 60, "", "59");
+            ASSERT_EQ(run.status, 0) << damage.name << "\n" << run.printed;
+            ExpectNoFaultLines(run.printed);
+            EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << damage.name << "\n" << run.printed;
+            const PngCapture menu = Capture(run, 59);
+            if (menu.width == 640)
+            {
+                EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << damage.name << ": the main menu's title";
+            }
+            for (const auto& [name, text] : damaged)
+            {
+                // The warnings come in one burst, when the file is read: the entry's field count
+                // and its fields.
+                const std::vector<std::string> warned = Lines(run.printed, name + ": an entry with ");
+                EXPECT_EQ(warned.size(), 1u) << damage.name << ", " << name << "\n" << run.printed;
+                const std::string path = SaveFiles(home).at(name);
+                EXPECT_TRUE(IsWholeDocument(ReadWholeFile(path))) << damage.name << ", " << name << ": " << ReadWholeFile(path);
+                EXPECT_EQ(ReadWholeFile(path + ".unread"), text) << damage.name << ", " << name << ": the text as read is kept";
+            }
+            const PlayerRun again = Play(work, bundle, "again", home, 60, "", "59");
+            ASSERT_EQ(again.status, 0) << again.printed;
+            ExpectNoFaultLines(again.printed);
+            EXPECT_EQ(again.printed.find("an entry with"), std::string::npos) << damage.name << "\n" << again.printed;
+            EXPECT_EQ(Lines(again.printed, "menu run: state "), std::vector<std::string>{ "1" }) << again.printed;
+        }
+    }
+
+    // Every scene file after the menu's cut short (at a point of its own): the loader refuses each
+    // with its error and the game stays where it was. Through the game's own flow: the side
+    // panel's achievements button and the grid's first tile return to the main menu and the grid;
+    // then the engine is asked for every scene of the list in turn from the grid, and the menu
+    // stays loaded after each.
+    TEST_F(ProbedRobustnessRun, EverySceneFileCutShortIsRefusedAndTheGameStaysOnItsScreen)
+    {
+        TemporaryFolder work;
+        const std::string bundle = work / "Bundle";
+        std::filesystem::copy(*s_Work / "Bundle", bundle, std::filesystem::copy_options::recursive);
+        int cut = 0;
+        for (int level = 1; std::filesystem::exists(bundle + "/Data/level" + std::to_string(level)); ++level, ++cut)
+        {
+            const std::string file = bundle + "/Data/level" + std::to_string(level);
+            const int percents[] = { 3, 50, 90 };
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) * percents[level % 3] / 100);
+        }
+        ASSERT_GE(cut, 3);
+        const char* const input = "1.5 touch a began 40 524\n1.6 touch a ended 40 524\n"     // the side panel's toggle
+                                  "2.5 touch b began 40 444\n2.6 touch b ended 40 444\n"     // its achievements button
+                                  "7.0 touch c began 160 384\n7.1 touch c ended 160 384\n"   // Play
+                                  "8.0 touch d began 80 484\n8.1 touch d ended 80 484\n"     // the pack-list mode button
+                                  "10.5 touch e began 160 264\n10.6 touch e ended 160 264\n" // the centred pack
+                                  "12.2 touch f began 55 164\n12.3 touch f ended 55 164\n";  // the grid's first tile
+        const int probeFrom = 600;
+        const PlayerRun run = Play(work, bundle, "cut", work / "Home", probeFrom + cut * 4 + 60, input, "200,540",
+            { { "ORVEL_PROBE_SCENE_LOADS", std::to_string(probeFrom) } });
+        ASSERT_EQ(run.status, 0) << run.printed;
+        EXPECT_EQ(run.printed.find("Exception"), std::string::npos) << run.printed;
+        const std::vector<std::string> states = Lines(run.printed, "menu run: state ");
+        EXPECT_EQ(states, (std::vector<std::string>{ "1", "6", "1", "2", "3", "4", "3" })) << run.printed;
+        // Each cut file is refused by the loader, once through the flow (achievements, level 1)
+        // and once by the probe.
+        for (int level = 1; level <= cut; ++level)
+        {
+            const std::string file = "level" + std::to_string(level);
+            std::size_t refusals = 0;
+            for (const char* error : { "Could not open the level file '", "Could not read the level file '" })
+                refusals += Lines(run.printed, error + file + "'").size();
+            EXPECT_GE(refusals, 1u) << file << "\n" << run.printed;
+        }
+        const std::vector<std::string> probed = Lines(run.printed, "scene probe: ");
+        ASSERT_EQ(probed.size(), std::size_t(cut + 1)) << run.printed;
+        for (int i = 0; i < cut; ++i)
+            EXPECT_EQ(probed[i], std::to_string(i + 2) + " -> 1 Menu") << run.printed;
+        EXPECT_EQ(probed.back(), "done, state 3") << run.printed;
+        const PngCapture menu = Capture(run, 200);
+        if (menu.width == 640)
+        {
+            EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << "the main menu, back from the refused achievements";
+        }
+        const PngCapture grid = Capture(run, 540);
+        if (grid.width == 640)
+        {
+            EXPECT_TRUE(Shows(grid, kMenuSpots[2])) << "the grid, back from the refused level";
+        }
     }
 #endif
 }

@@ -35,8 +35,14 @@ public class MenuButtonAnimator : MonoBehaviour
         expanded = false;
         string current = TextTable.CurrentSheet != null ? TextTable.CurrentLanguage : languages[0].text;
         SetFlag(current, currentFlag);
-        if (languageButtons == null || languageFlags == null)
+        if (!HasButtons)
             BuildButtons();
+    }
+
+    // Scene data leaves the two arrays empty rather than null: either way the buttons are made.
+    bool HasButtons
+    {
+        get { return languageButtons != null && languageButtons.Length > 0 && languageFlags != null && languageFlags.Length > 0; }
     }
 
     public void BuildButtons()
@@ -72,7 +78,7 @@ public class MenuButtonAnimator : MonoBehaviour
     {
         Transform container = Container();
         container.localPosition = ContainerOut;
-        if (languageButtons == null || languageFlags == null)
+        if (!HasButtons)
             BuildButtons();
         foreach (UIObjectButton b in languageButtons)
             if (b != null)

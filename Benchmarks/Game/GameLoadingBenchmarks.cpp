@@ -1,0 +1,478 @@
+// The game's own bundle (the build's GameBundle, copied into a temporary folder) started and
+// played headless in this process as the player runs it: the shell launched on a manual clock, a
+// frame per display refresh, taps fed through the input-script feeder. The benchmarks share the
+// one start and run in order, each once.
+//
+// GameStartupToBootFrame: from the application's launch to the first presented frame of the boot
+// scene, split into the managed runtime, the global managers (read before and after graphics), the
+// built-in resources, the device and surface, the rest of the engine's graphics start (with the
+// wait for the loading thread's set-up shown apart), the first level and the time to its first
+// present; against a whole-file load of the files the start-up read (the ratio). The whole-file
+// load reads copies of those files under other names through the persistent manager in this
+// process, making and reading every object, and throws the objects away unwoken.
+//
+// LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
+// mode button, the centred pack, the tile); from that tap to the level's first presented frame,
+// split into the fade (the tap to the level's load being queued), the load (the loading thread's
+// read, and the waits before and after it), the unload of the menu's objects, the rest of the
+// main-thread integration, and waking the level's objects; against a whole-file load of the level's
+// two files (the ratio). The level is the one the tile loads, named from the bundle's scene list.
+//
+// LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play are timed, in
+// milliseconds by loop phase (scripts, physics, animation and skinning, rendering and present,
+// and the rest of the frame: time, input, particles, audio and messages, which the loop does not
+// time apart), against the frames of the settled main menu before the first tap (the ratio of
+// whole frames). Headless on Mesa's software renderer.
+
+#include <benchmark/benchmark.h>
+
+#include "Classes/EngineInterface.h"
+#include "Classes/OrvelAppController.h"
+#include "Classes/OrvelMain.h"
+#include "Classes/RegisterMonoModules.h"
+#include "External/iOS/CADisplayLink.h"
+#include "External/iOS/NSBundle.h"
+#include "External/iOS/NSRunLoop.h"
+#include "External/iOS/UIApplication.h"
+#include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "PlatformDependent/iOS/ScreenManagerIPhone.h"
+#include "PlatformDependent/iOS/iPhoneInput.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player.h"
+#include "Runtime/Misc/PlayerFrameTimings.h"
+#include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+    // The scenes of the scene list that are not levels: the boot scene, the menu, the achievements.
+    const char* const kSceneNamesBeforeLevels[] = { "Start", "Menu", "Achievements" };
+    // The copies read by the whole-file loads carry this prefix beside the originals.
+    const char* const kCopyPrefix = "wholefile-";
+
+    // Taps at points of the view from its top left (320 × 568 points), as the game's play run
+    // makes them: Play, the pack list's mode button, the centred pack, the grid's first tile, and
+    // the level intro's play.
+    const char* const kInput =
+        "3.0 touch a began 160 384\n3.1 touch a ended 160 384\n"
+        "4.0 touch b began 80 484\n4.1 touch b ended 80 484\n"
+        "6.5 touch c began 160 264\n6.6 touch c ended 160 264\n"
+        "8.2 touch d began 55 164\n8.3 touch d ended 55 164\n"
+        "11.0 touch e began 240 380\n11.1 touch e ended 240 380\n";
+    const double kTileTapTime = 8.3;      // the tile's tap ends: the button acts
+    const double kMenuFramesFrom = 1.5;   // the idle main menu, settled, before the first tap
+    const double kMenuFramesTo = 2.9;
+    const double kPlayFramesFrom = 12.0;  // the level in play after the intro's play
+    const int kPlayTurns = 120;           // display refreshes; the game presents at its own rate
+    const double kGiveUpTime = 25.0;
+
+    std::string gBundle;
+    std::string gHome;
+    bool gPrepared = false;
+    double gNow = 0;
+    double ManualRealtime() { return gNow; }
+    double Seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+    // What the console printed that the benchmarks read: the engine's unload time of a level change.
+    double gLastUnloadMs = -1;
+    void ReadConsole(int, const char* format, va_list args)
+    {
+        char line[1024];
+        std::vsnprintf(line, sizeof(line), format, args);
+        double ms = 0;
+        if (std::sscanf(line, "UnloadTime: %lf ms", &ms) == 1)
+            gLastUnloadMs = ms;
+    }
+
+    // --- The run --------------------------------------------------------------------------
+
+    struct FrameSums
+    {
+        double wall = 0, scripts = 0, physics = 0, animation = 0, render = 0;
+        int frames = 0;
+    };
+
+    struct Run
+    {
+        OrvelAppController* controller = nullptr;
+        double launchStart = 0, firstPresent = 0;
+        std::vector<std::string> startupFiles;   // the data files open at the boot scene's first frame
+        // The frame under way: its start on the wall clock and whether its present was seen.
+        double frameStart = 0;
+        bool presented = false;
+        PlayerFrameTimings atPresent = {};
+        double presentedAt = 0;
+        FrameSums menu;
+    };
+    Run gRun;
+
+    double TicksToMs(std::uint64_t ticks) { return double(ticks) * 1e-6; }
+
+    void NotePresent()
+    {
+        const double now = Seconds();
+        if (gRun.firstPresent == 0)
+            gRun.firstPresent = now;
+        gRun.presented = true;
+        gRun.presentedAt = now;
+        // The sums of the frame being presented: the loop zeroes them after the present.
+        gRun.atPresent = GetPlayerFrameTimings();
+    }
+
+    // One display refresh: the clock moves on and the run loop turns (timers, input, the frame).
+    // Returns the turn's wall seconds.
+    double Turn()
+    {
+        gNow += CADisplayLink::kRefreshPeriod;
+        gRun.presented = false;
+        gRun.frameStart = Seconds();
+        NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+        return Seconds() - gRun.frameStart;
+    }
+
+    void AddFrame(FrameSums& sums, double wallSeconds)
+    {
+        const PlayerFrameTimings& t = gRun.atPresent;
+        sums.wall += wallSeconds * 1000.0;
+        sums.scripts += TicksToMs(t.fixedBehaviourTime + t.behaviourTime + t.delayedCallTime);
+        sums.physics += TicksToMs(t.physicsTime);
+        sums.animation += TicksToMs(t.animationTime + t.skinningTime);
+        sums.render += TicksToMs(t.renderTime);
+        ++sums.frames;
+    }
+
+    std::string DataFile(const std::string& name) { return gBundle + "/Data/" + name; }
+
+    // The data files of the bundle that the persistent manager has open.
+    std::vector<std::string> OpenDataFiles()
+    {
+        std::vector<std::string> open;
+        PersistentManager* manager = GetPersistentManagerPtr();
+        if (manager == nullptr)
+            return open;
+        for (const auto& entry : std::filesystem::directory_iterator(gBundle + "/Data"))
+        {
+            if (!entry.is_regular_file())
+                continue;
+            const std::string name = entry.path().filename().string();
+            const bool builtin = name == "orvel default resources";
+            if (manager->IsFileOpen(builtin ? "library/orvel default resources" : name))
+                open.push_back(name);
+        }
+        return open;
+    }
+
+    struct WholeFileJob
+    {
+        std::vector<std::string> copies;
+        bool read = true;
+        double seconds = 0;
+    };
+    void* ReadWholeFiles(void* data)
+    {
+        WholeFileJob& job = *static_cast<WholeFileJob*>(data);
+        PersistentManager& manager = GetPersistentManager();
+        const double start = Seconds();
+        for (const std::string& copy : job.copies)
+            job.read = manager.LoadFileThreaded(copy, nullptr, nullptr, -1, false, nullptr) == kLoadFileSuccess && job.read;
+        job.seconds = Seconds() - start;
+        return nullptr;
+    }
+
+    // Reads every object of copies of the given data files through the persistent manager on a
+    // thread of its own (made, read and thread-woken, as the loading thread reads a level), then
+    // throws them away unwoken and forgets the copies. Milliseconds, or a negative value when a
+    // copy could not be made or read, or other loaded objects were waiting for integration.
+    double WholeFileLoadMs(const std::vector<std::string>& files, int& objects)
+    {
+        objects = 0;
+        PersistentManager& manager = GetPersistentManager();
+        if (files.empty() || manager.HasPendingIntegration() || IsLoadingLevel())
+            return -1;
+        WholeFileJob job;
+        std::vector<std::string>& copies = job.copies;
+        for (const std::string& file : files)
+        {
+            const std::string copy = kCopyPrefix + file;
+            std::error_code error;
+            std::filesystem::copy_file(DataFile(file), DataFile(copy), std::filesystem::copy_options::overwrite_existing, error);
+            if (error)
+                return -1;
+            copies.push_back(copy);
+        }
+        Thread thread;
+        thread.SetName("WholeFileLoad");
+        thread.Run(&ReadWholeFiles, &job);
+        thread.WaitForExit();
+        const bool read = job.read;
+        const double ms = job.seconds * 1000.0;
+        AwakeQueue queue;
+        manager.MoveIntegrationListToAwakeQueue(queue);
+        for (int category = 0; category < AwakeQueue::kMaxQueues; ++category)
+        {
+            for (const AwakeQueue::Item& item : queue.GetItems(category))
+            {
+                DeleteObjectMemory(item.object);
+                ++objects;
+            }
+        }
+        queue.ClearAll();
+        for (const std::string& copy : copies)
+        {
+            manager.RemoveFileMappings(copy);
+            manager.UnloadStream(copy);
+            std::remove(DataFile(copy).c_str());
+        }
+        return read ? ms : -1;
+    }
+
+    std::string LoadedLevelName()
+    {
+        BuildSettings* settings = GetBuildSettings();
+        const int index = GetLoadedLevelIndex();
+        return settings != nullptr && index >= 0 ? settings->GetLevelName(index) : std::string();
+    }
+
+    bool IsLevelScene(const std::string& name)
+    {
+        if (name.empty())
+            return false;
+        for (const char* scene : kSceneNamesBeforeLevels)
+            if (name == scene)
+                return false;
+        return true;
+    }
+
+    // One turn; a presented frame whose clock lies inside the menu's idle stretch is summed as
+    // the menu's.
+    void MenuTurn()
+    {
+        const double wall = Turn();
+        if (gRun.presented && gNow >= kMenuFramesFrom && gNow <= kMenuFramesTo)
+            AddFrame(gRun.menu, wall);
+    }
+
+    // Turns until the clock reaches the time (or the engine quits).
+    void TurnUntil(double time)
+    {
+        while (gNow + 1e-9 < time && !IsEngineQuit())
+            MenuTurn();
+    }
+
+    // --- Benchmarks -----------------------------------------------------------------------
+
+    void BM_GameStartupToBootFrame(benchmark::State& state)
+    {
+        if (!gPrepared)
+        {
+            state.SkipWithError("the game's bundle could not be copied or the input script written");
+            return;
+        }
+        for (auto _ : state)
+        {
+            if (gRun.controller != nullptr)
+            {
+                state.SkipWithError("the game starts once per process");
+                return;
+            }
+            SetMainDisplayPresentObserver(&NotePresent);
+            gRun.launchStart = Seconds();
+            gRun.controller = new OrvelAppController();
+            gRun.controller->didFinishLaunchingWithOptions(UIApplication::sharedApplication(), UILaunchOptions());
+            NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+            for (int turns = 0; gRun.firstPresent == 0 && turns < 10 && !IsEngineQuit(); ++turns)
+                Turn();
+            if (gRun.firstPresent == 0 || !IsFirstLevelLoaded())
+            {
+                state.SkipWithError("the game did not start to its first frame");
+                return;
+            }
+            const double launchMs = (gRun.firstPresent - gRun.launchStart) * 1000.0;
+            gRun.startupFiles = OpenDataFiles();
+            const PreloadLevelTiming firstLevelLoad = GetLastPreloadLevelTiming();
+            const LevelIntegrationTiming firstLevelIntegration = GetLastLevelIntegrationTiming();
+            // The boot scene loads the menu at once: the whole-file load waits until that is done.
+            while ((IsLoadingLevel() || GetPersistentManager().HasPendingIntegration()) && gNow < kMenuFramesFrom && !IsEngineQuit())
+                MenuTurn();
+            int objects = 0;
+            const double wholeMs = WholeFileLoadMs(gRun.startupFiles, objects);
+            const ShellStartTiming& shell = GetShellStartTiming();
+            const PlayerStartTiming& engine = GetPlayerStartTiming();
+            state.SetIterationTime(launchMs / 1000.0);
+            state.counters["launch_to_boot_frame_ms"] = launchMs;
+            state.counters["managed_runtime_ms"] = shell.managedRuntime * 1000.0;
+            state.counters["global_managers_ms"] = engine.globalManagersSeconds * 1000.0;
+            state.counters["builtin_resources_ms"] = engine.builtinResourcesSeconds * 1000.0;
+            state.counters["loading_thread_wait_ms"] = engine.loadingThreadWaitSeconds * 1000.0;
+            state.counters["engine_no_graphics_ms"] = shell.engineWithoutGraphics * 1000.0;
+            state.counters["device_surface_ms"] = shell.deviceAndSurface * 1000.0;
+            state.counters["engine_graphics_ms"] = shell.engineGraphics * 1000.0;
+            state.counters["first_level_ms"] = engine.firstLevelSeconds * 1000.0;
+            state.counters["first_level_read_ms"] = firstLevelLoad.readSeconds * 1000.0;
+            state.counters["first_level_awake_ms"] = firstLevelIntegration.awakeSeconds * 1000.0;
+            state.counters["files_read"] = double(gRun.startupFiles.size());
+            state.counters["whole_file_objects"] = objects;
+            state.counters["whole_file_load_ms"] = wholeMs;
+            state.counters["launch_vs_whole_file"] = wholeMs > 0 ? launchMs / wholeMs : 0.0;
+        }
+    }
+    BENCHMARK(BM_GameStartupToBootFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    void BM_LevelTapToFirstFrame(benchmark::State& state)
+    {
+        if (gRun.controller == nullptr || IsEngineQuit())
+        {
+            state.SkipWithError("needs the started game");
+            return;
+        }
+        for (auto _ : state)
+        {
+            // Up to the turn that delivers the tile's tap; the tap acts within that turn.
+            TurnUntil(kTileTapTime - CADisplayLink::kRefreshPeriod / 2);
+            const int menuIndex = GetLoadedLevelIndex();
+            gLastUnloadMs = -1;
+            Turn();
+            const double tapAt = gRun.frameStart;
+            double levelPresentedAt = 0;
+            int frames = 1;
+            while (gNow < kGiveUpTime && !IsEngineQuit())
+            {
+                if (GetLoadedLevelIndex() != menuIndex && !IsLoadingLevel() && gRun.presented)
+                {
+                    levelPresentedAt = gRun.presentedAt;
+                    break;
+                }
+                Turn();
+                ++frames;
+            }
+            const std::string level = LoadedLevelName();
+            if (levelPresentedAt == 0 || !IsLevelScene(level))
+            {
+                state.SkipWithError(("the tile did not open a level (loaded: '" + level + "')").c_str());
+                return;
+            }
+            const PreloadLevelTiming loading = GetLastPreloadLevelTiming();
+            const LevelIntegrationTiming integration = GetLastLevelIntegrationTiming();
+            const double totalMs = (levelPresentedAt - tapAt) * 1000.0;
+            const double fadeMs = (loading.queuedAtSeconds - tapAt) * 1000.0;
+            const double unloadMs = gLastUnloadMs;
+            const double awakeMs = integration.awakeSeconds * 1000.0;
+            const double integrateMs = integration.integrateSeconds * 1000.0;
+
+            BuildSettings* settings = GetBuildSettings();
+            const int index = GetLoadedLevelIndex();
+            std::vector<std::string> files = { settings->GetLevelFileName(index), "sharedassets" + std::to_string(index) + ".assets" };
+            int objects = 0;
+            const double wholeMs = WholeFileLoadMs(files, objects);
+
+            state.SetLabel(level);
+            state.SetIterationTime(totalMs / 1000.0);
+            state.counters["tap_to_level_frame_ms"] = totalMs;
+            state.counters["frames"] = frames;
+            state.counters["fade_ms"] = fadeMs;
+            state.counters["load_read_ms"] = loading.readSeconds * 1000.0;
+            state.counters["load_wait_ms"] = (loading.startDelaySeconds + loading.handoverSeconds) * 1000.0;
+            state.counters["unload_ms"] = unloadMs;
+            state.counters["integrate_other_ms"] = integrateMs - awakeMs - (unloadMs > 0 ? unloadMs : 0.0);
+            state.counters["awake_ms"] = awakeMs;
+            state.counters["level_objects"] = integration.objectCount;
+            state.counters["whole_file_objects"] = objects;
+            state.counters["whole_file_load_ms"] = wholeMs;
+            state.counters["tap_vs_whole_file"] = wholeMs > 0 ? totalMs / wholeMs : 0.0;
+        }
+    }
+    BENCHMARK(BM_LevelTapToFirstFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    void BM_LevelFrameByPhase(benchmark::State& state)
+    {
+        if (gRun.controller == nullptr || IsEngineQuit() || !IsLevelScene(LoadedLevelName()))
+        {
+            state.SkipWithError("needs the game in a level");
+            return;
+        }
+        for (auto _ : state)
+        {
+            TurnUntil(kPlayFramesFrom);
+            FrameSums play;
+            for (int i = 0; i < kPlayTurns && !IsEngineQuit(); ++i)
+            {
+                const double wall = Turn();
+                if (gRun.presented)
+                    AddFrame(play, wall);
+            }
+            const FrameSums& menu = gRun.menu;
+            if (play.frames == 0 || menu.frames == 0)
+            {
+                state.SkipWithError("no frames were presented");
+                return;
+            }
+            const double n = play.frames;
+            state.SetLabel(LoadedLevelName());
+            state.SetIterationTime(play.wall / 1000.0);
+            state.counters["frames"] = n;
+            state.counters["frame_ms"] = play.wall / n;
+            state.counters["scripts_ms"] = play.scripts / n;
+            state.counters["physics_ms"] = play.physics / n;
+            state.counters["animation_ms"] = play.animation / n;
+            state.counters["rendering_ms"] = play.render / n;
+            state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.render) / n;
+            state.counters["menu_frame_ms"] = menu.wall / menu.frames;
+            state.counters["menu_scripts_ms"] = menu.scripts / menu.frames;
+            state.counters["menu_rendering_ms"] = menu.render / menu.frames;
+            state.counters["level_vs_menu_frame"] = menu.wall > 0 ? (play.wall / n) / (menu.wall / menu.frames) : 0.0;
+        }
+    }
+    BENCHMARK(BM_LevelFrameByPhase)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+    bool Prepare(const TemporaryFolder& bundle, const TemporaryFolder& home)
+    {
+        std::error_code error;
+        std::filesystem::copy(ORVEL_GAME_BUNDLE_DIR, bundle.Path(), std::filesystem::copy_options::recursive, error);
+        if (error)
+            return false;
+        gBundle = bundle.Path();
+        gHome = home.Path();
+        const std::string script = gHome + "/input.txt";
+        std::ofstream(script) << kInput;
+        NSBundle::mainBundle().setBundlePath(gBundle);
+        SetApplicationHomePath(gHome);
+        NSRunLoop::mainRunLoop().setClockForTesting([] { return gNow; }, nullptr);
+        TimeManager::SetRealtimeSource(&ManualRealtime);
+        InstallScreenManagerIPhone();
+        static const char* arguments[] = { "orvel-player", "-batchmode" };
+        PlayerPreInitialize(2, const_cast<char**>(arguments));
+        RegisterMonoModules();
+        return LoadInputScript(script.c_str());
+    }
+}
+
+int main(int argc, char** argv)
+{
+    TemporaryFolder bundle;
+    TemporaryFolder home;
+    benchmark::Initialize(&argc, argv);
+    gPrepared = Prepare(bundle, home);
+    // After the player's own set-up, which installs its console hook.
+    SetConsoleCallback(&ReadConsole);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (gRun.controller != nullptr)
+        PlayerShutdown();
+    return 0;
+}

@@ -1,0 +1,77 @@
+// The start, menu and achievements scenes of the game's bundle as their files hold them: each with
+// its render, lightmap and navigation settings (no navigation mesh), the camera tagged main that
+// the sprite kit falls back to, and a GUI camera that draws only the GUI layer over it.
+
+#include <gtest/gtest.h>
+#include "TestPaths.h"
+
+#include <string>
+#include <vector>
+
+#include "Runtime/BaseClasses/ClassRegistry.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Tests/Common/BundleLoadCheck.h"
+
+namespace
+{
+    void CheckScene(const std::string& file, std::vector<std::string>& problems)
+    {
+        PersistentManager& persistent = GetPersistentManager();
+        std::vector<SInt32> localIDs;
+        std::vector<int> classIDs;
+        if (!persistent.GetStoredObjectsAtPath(file, localIDs, classIDs))
+        {
+            problems.push_back(file + ": cannot be read");
+            return;
+        }
+        int renders = 0, lightmaps = 0, navigations = 0, mainCameras = 0, guiCameras = 0;
+        const UInt32 guiMask = 1u << LayerIndexFromName("GUI");
+        for (std::size_t i = 0; i < localIDs.size(); ++i)
+        {
+            const int classID = classIDs[i];
+            renders += classID == ClassID(RenderSettings);
+            lightmaps += classID == ClassID(LightmapSettings);
+            if (classID == ClassID(NavMeshSettings))
+            {
+                ++navigations;
+                auto* settings = dynamic_cast<NavMeshSettings*>(PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, localIDs[i])));
+                if (settings == nullptr || settings->GetNavMeshInstanceID() != 0)
+                    problems.push_back(file + ": the navigation settings name a mesh");
+            }
+            if (classID != ClassID(Camera))
+                continue;
+            auto* camera = dynamic_cast<Camera*>(PPtrDereference(persistent.GetInstanceIDFromPathAndLocalID(file, localIDs[i])));
+            if (camera == nullptr || camera->GetGameObjectPtr() == nullptr)
+            {
+                problems.push_back(file + ": a camera that does not load");
+                continue;
+            }
+            if (camera->GetGameObject().GetTag() == kMainCameraTag && (camera->GetCullingMask() & guiMask) == 0)
+                ++mainCameras;
+            else if (camera->GetCullingMask() == guiMask && camera->GetClearFlags() == 3 && camera->GetDepth() > 0)
+                ++guiCameras;
+        }
+        if (renders != 1 || lightmaps != 1 || navigations != 1)
+            problems.push_back(file + ": " + std::to_string(renders) + " render, " + std::to_string(lightmaps) + " lightmap and "
+                + std::to_string(navigations) + " navigation settings, not one each");
+        if (mainCameras != 1 || guiCameras != 1)
+            problems.push_back(file + ": " + std::to_string(mainCameras) + " main cameras without the GUI layer and "
+                + std::to_string(guiCameras) + " GUI cameras over them, not one each");
+    }
+
+    TEST(MenuScenes, StartMenuAndAchievementsHaveTheirSettingsAMainCameraAndAGuiCamera)
+    {
+        // The start scene is stored with the global managers; the menu and the achievements
+        // are the first two level files.
+        EXPECT_EXIT(StartLoadAndCheck(ORVEL_GAME_BUNDLE, [](std::vector<std::string>& problems) {
+            for (const char* file : { "mainData", "level0", "level1" })
+                CheckScene(file, problems);
+        }), ::testing::ExitedWithCode(0), "");
+    }
+}
