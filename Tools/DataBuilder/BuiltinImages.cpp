@@ -1,29 +1,25 @@
 #include "Tools/DataBuilder/BuiltinImages.h"
 
+#include "Tools/DataBuilder/TexturePixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include <vector>
 
 namespace
 {
     // `shade` gives the RGBA of the pixel whose centre is (x, y), from the top left.
     nlohmann::json Image(int width, int height, const std::function<void(float x, float y, float rgba[4])>& shade)
     {
-        std::vector<unsigned char> texels(std::size_t(width) * height * 4);
-        for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column)
-            {
-                float rgba[4] = { 0, 0, 0, 0 };
-                shade(column + 0.5f, row + 0.5f, rgba);
-                unsigned char* texel = &texels[(std::size_t(height - 1 - row) * width + column) * 4];
-                for (int c = 0; c < 4; ++c)
-                    texel[c] = static_cast<unsigned char>(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255));
-            }
-        return { { "m_Width", width }, { "m_Height", height }, { "m_CompleteImageSize", width * height * 4 }, { "m_TextureFormat", 4 },
-            { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "m_TextureSettings", { { "m_FilterMode", 1 } } },
-            { "image data", texels } };
+        Rgba32Pixels pixels(width, height);
+        pixels.ForEachTexel(0, 0, width, height, [&](int column, int row, unsigned char* texel) {
+            float rgba[4] = { 0, 0, 0, 0 };
+            shade(column + 0.5f, row + 0.5f, rgba);
+            for (int c = 0; c < 4; ++c)
+                texel[c] = static_cast<unsigned char>(std::lround(std::clamp(rgba[c], 0.0f, 1.0f) * 255));
+        });
+        return Rgba32TextureFields(width, height, pixels.Texels());
     }
 
     void Soft(float x, float y, float rgba[4])

@@ -6,14 +6,13 @@
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Scripting/MonoScript.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
+#include "Tools/DataBuilder/TexturePixels.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(InitScriptForDataBuilding);
 
 namespace
 {
-    const int kRGBA32Format = 4;
-
     // The images in the table's order: name without the folder, width, height.
     struct SkinImage
     {
@@ -71,18 +70,14 @@ namespace
         const SkinImage& image = kImages[index];
         unsigned char inside[4];
         BuiltinSkinImageColor(index, inside);
-        std::vector<int> pixels;
-        pixels.reserve(std::size_t(image.width * image.height * 4));
-        for (int y = 0; y < image.height; ++y)
-            for (int x = 0; x < image.width; ++x)
-            {
-                const bool frame = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
-                for (int c = 0; c < 4; ++c)
-                    pixels.push_back(frame && c < 3 ? inside[c] / 2 : inside[c]);
-            }
-        return { { "m_Width", image.width }, { "m_Height", image.height },
-            { "m_CompleteImageSize", image.width * image.height * 4 }, { "m_TextureFormat", kRGBA32Format },
-            { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "image data", pixels } };
+        Rgba32Pixels pixels(image.width, image.height);
+        pixels.ForEachTexel(0, 0, image.width, image.height, [&](int x, int y, unsigned char* texel) {
+            const bool frame = x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1;
+            for (int c = 0; c < 4; ++c)
+                texel[c] = frame && c < 3 ? inside[c] / 2 : inside[c];
+        });
+        // Stored with the texture's default filter mode.
+        return Rgba32TextureFields(image.width, image.height, pixels.Texels(), -1);
     }
 
     // One state: the image (none for "") and the text colour.

@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -448,6 +449,10 @@ struct DataFolderBuilder::State
     nlohmann::json propertyList;
     bool built = false;
     BuildScripts scripts{ [this](int classID) { return Produce(classID); } };
+    // The script components and script assets made, with their places, for the checks.
+    std::vector<std::pair<Object*, JsonPath>> scriptObjects;
+    ScriptObjectCheck scriptCheck;
+    void CheckScriptObjects(BuildErrors& errors);
 
     Object* Produce(int classID)
     {
@@ -561,6 +566,64 @@ void DataFolderBuilder::State::PlaceScripts()
 }
 
 DataFolderBuilder::DataFolderBuilder() : m_State(std::make_unique<State>()) {}
+
+void DataFolderBuilder::SetScriptObjectCheck(ScriptObjectCheck check) { m_State->scriptCheck = std::move(check); }
+
+namespace
+{
+    // Nodes whose type names a container or a text, not a class of the script's data.
+    bool IsContainerType(std::string_view type)
+    {
+        static const char* const kContainers[] = { "vector", "Array", "map", "pair", "string", "staticvector", "set" };
+        for (const char* container : kContainers)
+            if (type == container)
+                return true;
+        return type.substr(0, 5) == "PPtr<";
+    }
+
+    // The first node below `node` whose class is one of the classes it sits in, as the field names
+    // down to it ("a/b/c (class C)"); "" when there is none.
+    std::string InlineCycle(const TypeTree& node, std::vector<std::string_view>& around, const std::string& at)
+    {
+        for (const TypeTree& child : node.m_Children)
+        {
+            if (child.m_Children.empty())
+                continue;
+            const std::string_view type = child.m_Type.View();
+            // An array's own nodes and its elements add no field name.
+            const bool element = child.m_IsArray || child.m_Name.View() == "data";
+            const std::string name = element ? at : at.empty() ? std::string(child.m_Name.View()) : at + "/" + std::string(child.m_Name.View());
+            const bool container = element || IsContainerType(type);
+            if (!container && std::find(around.begin(), around.end(), type) != around.end())
+                return name + " (class " + std::string(type) + ")";
+            if (!container)
+                around.push_back(type);
+            const std::string found = InlineCycle(child, around, name);
+            if (!container)
+                around.pop_back();
+            if (!found.empty())
+                return found;
+        }
+        return "";
+    }
+}
+
+void DataFolderBuilder::State::CheckScriptObjects(BuildErrors& errors)
+{
+    for (const auto& [object, where] : scriptObjects)
+    {
+        if (const TypeTree* tree = StoredTypeTree(*object))
+        {
+            std::vector<std::string_view> around;
+            const std::string cycle = InlineCycle(*tree, around, "");
+            if (!cycle.empty())
+                errors.Add(where, "the script's stored fields hold a class inside itself at " + cycle + ": inline data cannot refer back to a class it is part of (make the field a reference to an "
+                    "object, or [NonSerialized])");
+        }
+        if (scriptCheck)
+            scriptCheck(*object, where, errors);
+    }
+}
 
 DataFolderBuilder::~DataFolderBuilder() = default;
 
@@ -1010,6 +1073,8 @@ void DataFolderBuilder::State::BuildGameObject(GameObjectEntry& entry, OutputFil
             auto given = component.find("fields");
             if (given != component.end())
                 pending.push_back({ made, &*given, cat.Key("fields") });
+            if (script != nullptr)
+                scriptObjects.emplace_back(made, cat);
         });
     }
 
@@ -1136,6 +1201,8 @@ std::vector<MadeAsset> DataFolderBuilder::State::MakeContents(PlannedContents& p
         if (entry.classID == StringToClassID("Shader") && fields.contains("m_Script") && fields["m_Script"].is_string())
             declaredShaderNames[asset] = DeclaredShaderName(fields["m_Script"].get<std::string>());
         pending.push_back({ asset, Keep(std::move(fields)), entry.where.Key("fields") });
+        if (entry.script != nullptr)
+            scriptObjects.emplace_back(asset, entry.where);
         references.assets[entry.path] = asset;
         file.objects.push_back({ asset, localID++ });
         made.push_back({ entry.path, entry.where, { asset } });
@@ -1688,6 +1755,7 @@ bool DataFolderBuilder::Build(const nlohmann::json& description, BuildErrors& er
     if (const nlohmann::json* list = Member(description, "propertyList", nlohmann::json::value_t::object, "an object", root, errors))
         state.propertyList = *list;
 
+    state.CheckScriptObjects(errors);
     state.StoreScriptHashes(errors);
     state.FillAssetBundles(errors);
     state.PlaceScripts();
@@ -1838,6 +1906,7 @@ void DataFolderBuilder::DestroyObjects()
     state.files.clear();
     state.composed.clear();
     state.bundles.clear();
+    state.scriptObjects.clear();
     state.bundleInMaking = nullptr;
     state.built = false;
 }
@@ -1884,7 +1953,7 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
 }
 
 bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
-    BuildErrors& errors, const std::vector<std::string>& managedFolders)
+    BuildErrors& errors, const std::vector<std::string>& managedFolders, const ScriptObjectCheck& check)
 {
     BuildErrors found;
     const auto report = [&](bool ok) {
@@ -1938,6 +2007,7 @@ bool BuildBundleFromDescription(const nlohmann::json& description, const std::st
     if (built)
     {
         DataFolderBuilder builder;
+        builder.SetScriptObjectCheck(check);
         built = builder.Build(description, found) && builder.Write(data, partial, found);
         builder.DestroyObjects();
     }

@@ -131,11 +131,21 @@ std::string SharedAssetsFileName(int buildIndex);
 // Local IDs of a level file's objects start here (above the global managers in "mainData").
 enum { kFirstLevelObjectLocalID = 100 };
 
+// A check of every script component and script asset a build makes, run once every field of the
+// build is set: it reports what the object's class cannot work with at `where` (the element's
+// JSON path). Programs that know the game's classes give one (the game's content rules).
+using ScriptObjectCheck = std::function<void(Object& object, const JsonPath& where, BuildErrors& errors)>;
+
 class DataFolderBuilder
 {
 public:
     DataFolderBuilder();
     ~DataFolderBuilder();
+
+    // The check Build runs over its script objects (none by default). Whatever the check, a
+    // script whose stored fields hold a class inside itself is refused: the field walk cuts such
+    // data at its depth limit, so what the description says would not be what the player reads.
+    void SetScriptObjectCheck(ScriptObjectCheck check);
 
     // Makes every object of the description. False (with the problems in `errors`) when the
     // description has any; the objects made so far are kept until DestroyObjects.
@@ -179,8 +189,9 @@ bool BuildBundleFromFile(const std::string& descriptionPath, const std::string& 
 
 // The same for a description already in memory; `label` stands before each problem in place of
 // the file name.
+// `check`, when given, is the build's ScriptObjectCheck.
 bool BuildBundleFromDescription(const nlohmann::json& description, const std::string& label, const std::string& bundleFolder,
-    BuildErrors& errors, const std::vector<std::string>& managedFolders = {});
+    BuildErrors& errors, const std::vector<std::string>& managedFolders = {}, const ScriptObjectCheck& check = {});
 
 // Replaces every {"kitText"} and {"gameName"} of the description by its constant, read from the
 // description's script assemblies, the game assemblies given to the builder and `assemblies`

@@ -30,6 +30,21 @@ namespace
     }
 }
 
+bool ManagedAssemblyFilesIn(const std::string& folder, std::vector<std::string>& files, bool withSymbols)
+{
+    std::set<EngineString> entries;
+    if (!IsDirectoryCreated(folder) || !GetFolderContentsAtPath(folder, entries))
+        return false;
+    for (const EngineString& entry : entries)
+    {
+        const std::string path(entry.c_str());
+        const std::string name = path.substr(path.rfind('/') + 1);
+        if ((withSymbols ? IsAssemblyFile(name) : EndsWith(name, ".dll")) && IsFileCreated(path))
+            files.push_back(path);
+    }
+    return true;
+}
+
 bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<std::string>& managedFolders,
     BuildErrors& errors)
 {
@@ -52,20 +67,17 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
     bool ok = true;
     for (const std::string& folder : managedFolders)
     {
-        std::set<EngineString> entries;
-        if (!IsDirectoryCreated(folder) || !GetFolderContentsAtPath(folder, entries))
+        std::vector<std::string> files;
+        if (!ManagedAssemblyFilesIn(folder, files, true))
         {
             errors.AddGeneral(folder + ": the folder of managed assemblies cannot be read");
             ok = false;
             continue;
         }
         int assemblies = 0;
-        for (const EngineString& entry : entries)
+        for (const std::string& path : files)
         {
-            const std::string path(entry.c_str());
             const std::string name = path.substr(path.rfind('/') + 1);
-            if (!IsAssemblyFile(name) || !IsFileCreated(path))
-                continue;
             assemblies += EndsWith(name, ".dll") ? 1 : 0;
             std::string bytes;
             const std::string target(AppendPathName(managed, name).c_str());

@@ -31,6 +31,10 @@
 
 class Object;
 
+// The managed assemblies (".dll") of a folder, as paths, and with `withSymbols` their symbol
+// files (".dll.mdb", ".pdb") too. False when the folder cannot be read.
+bool ManagedAssemblyFilesIn(const std::string& folder, std::vector<std::string>& files, bool withSymbols = false);
+
 // Copies every assembly (".dll", with its ".mdb" or ".pdb" symbols) of the folders into
 // `dataFolder`/Managed and starts the managed runtime over it. False with the problem in `errors`
 // when a folder cannot be read, holds no assembly, or the runtime cannot start (or this program

@@ -10,6 +10,7 @@
 
 #include <cfloat>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -246,7 +247,11 @@ namespace
                     m_Broken = true;
                     return;
                 }
-                if (value != nullptr)
+                if (value != nullptr && node.m_ByteSize <= 0)
+                    m_Errors.Add(where, "field " + Quoted(node.m_Name.View()) + " of type " + Quoted(node.m_Type.View())
+                        + " stores nothing, so it cannot be set: its class has no stored fields here (nested classes are "
+                          "stored to eight levels below a script, and deeper data is dropped)");
+                else if (value != nullptr)
                     m_Errors.Add(where, "field " + Quoted(node.m_Name.View()) + " of type " + Quoted(node.m_Type.View())
                         + " cannot be set from JSON");
                 if (fromSource)
@@ -469,6 +474,147 @@ namespace
         bool m_Broken = false;
     };
 
+    // The stored data read back as JSON in the forms SetFieldsFromJson takes, except references,
+    // which read as {"instanceID": <id>} (null for none).
+    class DataReader
+    {
+    public:
+        explicit DataReader(const dynamic_array<UInt8>& source) : m_Source(source) {}
+
+        nlohmann::json Node(const TypeTree& node)
+        {
+            nlohmann::json value;
+            if (m_Broken)
+                return value;
+            if (node.m_IsArray)
+                value = Array(node);
+            else if (node.m_Children.empty())
+                value = Leaf(node);
+            else if (IsReferenceNode(node))
+            {
+                SInt32 ids[2] = {};
+                Take(ids, sizeof(ids));
+                Skip(std::size_t(std::max(0, node.m_ByteSize - int(sizeof(ids)))));
+                if (ids[0] != 0)
+                    value = { { "instanceID", ids[0] } };
+            }
+            else if (node.m_Type.View() == "string")
+            {
+                SInt32 count = 0;
+                if (Take(&count, sizeof(count)) && count >= 0 && std::size_t(count) <= m_Source.size() - m_Read)
+                {
+                    value = std::string(reinterpret_cast<const char*>(m_Source.data() + m_Read), std::size_t(count));
+                    m_Read += std::size_t(count);
+                }
+                else
+                    m_Broken = true;
+                if (!node.m_Children.empty() && (node.m_Children.front().m_MetaFlag & kAlignBytesAfter) != 0)
+                    Align();
+            }
+            else if (node.m_Children.size() == 1 && node.m_Children.front().m_IsArray)
+                value = Node(node.m_Children.front());
+            else
+            {
+                value = nlohmann::json::object();
+                for (const TypeTree& child : node.m_Children)
+                    value[std::string(child.m_Name.View())] = Node(child);
+            }
+            if ((node.m_MetaFlag & kAlignBytesAfter) != 0)
+                Align();
+            return value;
+        }
+
+        bool Good() const { return !m_Broken && m_Read == m_Source.size(); }
+
+    private:
+        bool Take(void* bytes, std::size_t count)
+        {
+            if (m_Broken || count > m_Source.size() - m_Read)
+            {
+                m_Broken = true;
+                return false;
+            }
+            std::memcpy(bytes, m_Source.data() + m_Read, count);
+            m_Read += count;
+            return true;
+        }
+
+        void Skip(std::size_t count)
+        {
+            if (count > m_Source.size() - m_Read)
+                m_Broken = true;
+            else
+                m_Read += count;
+        }
+
+        void Align() { m_Read = std::min(m_Source.size(), (m_Read + 3) & ~std::size_t(3)); }
+
+        nlohmann::json Array(const TypeTree& node)
+        {
+            nlohmann::json items = nlohmann::json::array();
+            SInt32 count = 0;
+            if (node.m_Children.size() != 2 || !Take(&count, sizeof(count)) || count < 0 || std::size_t(count) > m_Source.size() - m_Read)
+            {
+                m_Broken = true;
+                return items;
+            }
+            for (SInt32 i = 0; i < count && !m_Broken; ++i)
+                items.push_back(Node(node.m_Children.back()));
+            return items;
+        }
+
+        nlohmann::json Leaf(const TypeTree& node)
+        {
+            UInt8 bytes[8] = {};
+            const LeafType* leaf = FindLeafType(node);
+            if (leaf == nullptr)
+            {
+                if (node.m_ByteSize < 0 || node.m_ByteSize > 8)
+                    m_Broken = true;
+                else
+                    Take(bytes, std::size_t(node.m_ByteSize));
+                return nlohmann::json();
+            }
+            if (!Take(bytes, std::size_t(leaf->byteSize)))
+                return nlohmann::json();
+            std::uint64_t pattern = 0;
+            for (int i = 0; i < leaf->byteSize; ++i)
+                pattern |= std::uint64_t(bytes[i]) << (8 * i);
+            switch (leaf->kind)
+            {
+            case LeafKind::kBool:
+                return pattern != 0;
+            case LeafKind::kFloat:
+                if (leaf->byteSize == 4)
+                {
+                    float single;
+                    std::memcpy(&single, bytes, 4);
+                    return double(single);
+                }
+                else
+                {
+                    double number;
+                    std::memcpy(&number, bytes, 8);
+                    return number;
+                }
+            case LeafKind::kSigned:
+            {
+                const int bits = leaf->byteSize * 8;
+                if (bits < 64 && (pattern & (std::uint64_t(1) << (bits - 1))) != 0)
+                    pattern |= ~std::uint64_t(0) << bits;
+                return std::int64_t(pattern);
+            }
+            case LeafKind::kUnsigned:
+                return pattern;
+            }
+            return nlohmann::json();
+        }
+
+        const dynamic_array<UInt8>& m_Source;
+        std::size_t m_Read = 0;
+        bool m_Broken = false;
+    };
+
     // Trees of classes whose every instance stores the same fields, by class ID. Kept for the
     // life of the process and never destroyed: the nodes' memory label may be gone by the time
     // static objects are destroyed.
@@ -548,6 +694,21 @@ bool SetFieldsFromJson(Object& object, const nlohmann::json& fields, const JsonP
     // As after any copy of data into a live object: the object updates what it derives.
     object.AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);
     return true;
+}
+
+bool ReadStoredFields(Object& object, nlohmann::json& fields)
+{
+    const TypeTree* tree = StoredTypeTree(object);
+    if (tree == nullptr)
+    {
+        fields = nlohmann::json::object();
+        return true;
+    }
+    dynamic_array<UInt8> data(kMemTempAlloc);
+    WriteObjectToBuffer(object, data);
+    DataReader reader(data);
+    fields = reader.Node(*tree);
+    return reader.Good();
 }
 
 void CopyStoredFields(Object& source, Object& target)

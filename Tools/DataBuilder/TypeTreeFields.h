@@ -62,6 +62,11 @@ bool HasStoredField(Object& object, const char* name);
 // no stored fields at all.
 const TypeTree* StoredTypeTree(Object& object);
 
+// The object's stored fields as JSON, in the forms SetFieldsFromJson takes, except that a
+// reference reads as {"instanceID": <id>} and none as null. False when the stored data does not
+// follow the type tree.
+bool ReadStoredFields(Object& object, nlohmann::json& fields);
+
 // Gives `target` (another object of the same class) every stored field of `source`, as a copy of
 // the stored data, then wakes it as SetFieldsFromJson does.
 void CopyStoredFields(Object& source, Object& target);

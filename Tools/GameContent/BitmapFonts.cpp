@@ -7,6 +7,7 @@
 #include <set>
 
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/DataBuilder/TexturePixels.h"
 
 namespace
 {
@@ -136,9 +137,8 @@ bool RenderBitmapFont(const BitmapFontRecipe& recipe, const std::string& name, B
         return false;
     }
 
-    page.rgba.assign(std::size_t(page.width) * page.height * 4, 0);
-    for (std::size_t i = 0; i < page.rgba.size(); i += 4)
-        page.rgba[i] = page.rgba[i + 1] = page.rgba[i + 2] = 255;
+    const unsigned char clearWhite[4] = { 255, 255, 255, 0 };
+    Rgba32Pixels pixels(page.width, page.height, clearWhite);
     const int lineHeight = int(face->size->metrics.height >> 6);
     const int base = int(face->size->metrics.ascender >> 6);
     std::string text = "info face=\"" + name + "\" size=" + std::to_string(recipe.size) + " bold=0\n";
@@ -148,18 +148,15 @@ bool RenderBitmapFont(const BitmapFontRecipe& recipe, const std::string& name, B
     text += "chars count=" + std::to_string(glyphs.size()) + "\n";
     for (const Glyph& glyph : glyphs)
     {
-        for (int row = 0; row < glyph.height; ++row)
-            for (int column = 0; column < glyph.width; ++column)
-            {
-                const int bottomRow = page.height - 1 - (glyph.y + row);
-                page.rgba[(std::size_t(bottomRow) * page.width + glyph.x + column) * 4 + 3] =
-                    glyph.coverage[std::size_t(row) * glyph.width + column];
-            }
+        pixels.ForEachTexel(glyph.x, glyph.y, glyph.width, glyph.height, [&](int column, int row, unsigned char* texel) {
+            texel[3] = glyph.coverage[std::size_t(row) * glyph.width + column];
+        });
         text += "char id=" + std::to_string(std::uint32_t(glyph.code)) + " x=" + std::to_string(glyph.x) + " y=" + std::to_string(glyph.y)
             + " width=" + std::to_string(glyph.width) + " height=" + std::to_string(glyph.height) + " xoffset=" + std::to_string(glyph.left)
             + " yoffset=" + std::to_string(base - glyph.top) + " xadvance=" + std::to_string(glyph.advance) + " page=0\n";
     }
     page.definition = text;
+    page.rgba = pixels.Take();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "Tools/GameContent/GeneratedContent.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/TexturePixels.h"
 #include "Tools/GameContent/AnimationClips.h"
 #include "Tools/GameContent/BitmapFonts.h"
 #include "Tools/GameContent/GameMeshes.h"
@@ -137,17 +139,12 @@ namespace
     void CheckPackText(const std::string& text, const JsonPath& where, BuildErrors& errors)
     {
         static const char* const kKeys[] = { "label", "info", "pack", "stars", "bonus", "third" };
-        std::size_t start = 0;
         bool inLevel = false;
-        for (int number = 1; start <= text.size(); ++number)
+        const std::vector<std::string> lines = PackTextLines(text);
+        for (std::size_t index = 0; index < lines.size(); ++index)
         {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
+            const std::string& line = lines[index];
+            const std::size_t number = index + 1;
             const std::string at = "line " + std::to_string(number) + ": ";
             if (number == 1)
             {
@@ -183,6 +180,130 @@ namespace
             if (key == "pack" && inLevel)
                 errors.Add(where, at + "the pack number comes before the first level");
         }
+    }
+
+    // The contents of every <tag> element of a document, in order.
+    std::vector<std::string> ElementTexts(const std::string& document, const std::string& tag)
+    {
+        std::vector<std::string> found;
+        const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+        for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at))
+        {
+            const std::size_t start = at + open.size();
+            const std::size_t end = document.find(close, start);
+            if (end == std::string::npos)
+                break;
+            found.push_back(document.substr(start, end - start));
+            at = end + close.size();
+        }
+        return found;
+    }
+
+    std::string LowerCaseAscii(std::string text)
+    {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return text;
+    }
+
+    // A text asset of the list being expanded: its place and its text.
+    struct TextAssetEntry
+    {
+        JsonPath where;
+        std::string text;
+    };
+
+    std::vector<std::string> SplitOn(const std::string& text, char separator)
+    {
+        std::vector<std::string> parts;
+        std::size_t start = 0;
+        for (std::size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, start))
+        {
+            parts.push_back(text.substr(start, at - start));
+            start = at + 1;
+        }
+        parts.push_back(text.substr(start));
+        return parts;
+    }
+
+    // The language list as the text table's loader reads it ("sheet;language;marker" lines, empty
+    // fields dropped), and the sheets it names as the text table indexes them: every line has its
+    // three fields, names a language of the picker and a sheet asset of this list; every sheet's
+    // keys are unique and every sheet holds every key of the others.
+    void CheckLanguageList(const std::string& text, const nlohmann::json& recipe, const JsonPath& where,
+        const std::map<std::string, TextAssetEntry>& texts, BuildErrors& errors)
+    {
+        const std::string folder = recipe["sheetFolder"].get<std::string>();
+        std::vector<std::string> languages;
+        for (const std::string& language : SplitOn(recipe["languages"].get<std::string>(), ';'))
+            if (!language.empty())
+                languages.push_back(language);
+        std::string known;
+        for (const std::string& language : languages)
+            known += (known.empty() ? "" : ", ") + language;
+
+        // The sheets named, in list order, with the keys of each.
+        std::vector<std::pair<std::string, const TextAssetEntry*>> sheets;
+        const std::vector<std::string> lines = PackTextLines(text);
+        for (std::size_t i = 0; i < lines.size(); ++i)
+        {
+            if (lines[i].empty())
+                continue;
+            const std::string at = "line " + std::to_string(i + 1) + ": ";
+            std::vector<std::string> fields;
+            for (const std::string& field : SplitOn(lines[i], ';'))
+                if (!field.empty())
+                    fields.push_back(field);
+            if (fields.size() < 3)
+            {
+                errors.Add(where, at + "a language line is \"<sheet>;<language>;<marker>\" with three fields, not \"" + lines[i] + "\"");
+                continue;
+            }
+            if (std::find(languages.begin(), languages.end(), fields[1]) == languages.end())
+                errors.Add(where, at + "the language \"" + fields[1] + "\" is not one of the language picker's (" + known + ")");
+            const auto sheet = texts.find(folder + fields[0]);
+            if (sheet == texts.end())
+                errors.Add(where, at + "no text-file asset \"" + folder + fields[0] + "\" holds the sheet \"" + fields[0] + "\"");
+            else
+                sheets.emplace_back(fields[0], &sheet->second);
+        }
+
+        std::map<std::string, std::string> allKeys;   // lower-cased -> as first written
+        std::vector<std::set<std::string>> keysOf;
+        for (const auto& [name, sheet] : sheets)
+        {
+            std::set<std::string> keys;
+            for (const std::string& key : ElementTexts(sheet->text, "key"))
+            {
+                if (!keys.insert(LowerCaseAscii(key)).second)
+                    errors.Add(sheet->where, "the sheet \"" + name + "\" holds the text key \"" + key
+                        + "\" twice (keys are unique within a sheet, in any case)");
+                allKeys.emplace(LowerCaseAscii(key), key);
+            }
+            keysOf.push_back(std::move(keys));
+        }
+        for (std::size_t i = 0; i < sheets.size(); ++i)
+            for (const auto& [lower, key] : allKeys)
+                if (keysOf[i].count(lower) == 0)
+                    errors.Add(sheets[i].second->where, "the sheet \"" + sheets[i].first + "\" has no text for the key \"" + key
+                        + "\", which another language's sheet has");
+    }
+
+    bool ReadLanguageListRecipe(nlohmann::json& asset, const JsonPath& at, BuildErrors& errors, nlohmann::json& recipe)
+    {
+        recipe = asset["languageList"];
+        const JsonPath where = at.Key("languageList");
+        if (!recipe.is_object() || recipe.size() != 3 || !recipe.contains("file") || !recipe.contains("sheetFolder")
+            || !recipe.contains("languages") || !recipe["sheetFolder"].is_string() || !recipe["languages"].is_string())
+        {
+            errors.Add(where, "a language list is { \"file\": <text file>, \"sheetFolder\": <resource folder of the sheets>, "
+                "\"languages\": <the picker's languages, \";\" between> }");
+            return false;
+        }
+        asset["textFile"] = recipe["file"];
+        asset.erase("languageList");
+        return true;
     }
 
     std::string Utf8Of(char32_t c)
@@ -304,10 +425,7 @@ namespace
         asset["fields"]["m_Script"] = page.definition;
         asset.erase("bitmapFont");   // `recipe` is gone from here on
         extra.push_back({ { "path", path + " Texture" }, { "class", "Texture2D" }, { "name", name + " Texture" },
-            { "fields",
-                { { "m_Width", page.width }, { "m_Height", page.height }, { "m_CompleteImageSize", page.width * page.height * 4 },
-                    { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-                    { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", page.rgba } } } });
+            { "fields", Rgba32TextureFields(page.width, page.height, page.rgba) } });
         if (!shader.is_null())
             extra.push_back({ { "path", path + " Material" }, { "class", "Material" }, { "name", name + " Material" },
                 { "fields",
@@ -365,25 +483,36 @@ namespace
         if (errors.Count() != problems)
             return false;
         asset["class"] = "Texture2D";
-        asset["fields"] = { { "m_Width", table.width }, { "m_Height", table.height }, { "m_CompleteImageSize", table.width * table.height * 4 },
-            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-            { "m_TextureSettings", { { "m_FilterMode", 1 } } }, { "image data", DrawAtlas(table) } };
+        asset["fields"] = Rgba32TextureFields(table.width, table.height, DrawAtlas(table));
         asset.erase("atlas");
         return true;
     }
 
-    void ExpandAssets(nlohmann::json& owner, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
+    // The level of a pack's scene, as the pack scenes are named (ExpandSceneFiles).
+    std::string PackSceneLevelName(const std::string& scene) { return "Levels/" + scene + ".level"; }
+
+    void ExpandAssets(nlohmann::json& owner, const JsonPath& at, const std::string& baseFolder, const std::set<std::string>* levelNames,
+        BuildErrors& errors)
     {
         if (!owner.is_object())
             return;
         const auto assets = owner.find("assets");
         if (assets == owner.end() || !assets->is_array())
             return;
-        // Text files first: the fonts read the texts they hold.
+        // Text files first: the fonts read the texts they hold, the language list its sheets.
         std::map<std::string, std::string> texts;
+        std::map<std::string, TextAssetEntry> textAssets;
+        std::vector<std::pair<std::size_t, nlohmann::json>> languageLists;
         for (std::size_t i = 0; i < assets->size(); ++i)
         {
             nlohmann::json& asset = (*assets)[i];
+            if (asset.is_object() && asset.contains("languageList"))
+            {
+                nlohmann::json recipe;
+                if (!ReadLanguageListRecipe(asset, at.Key("assets").Index(i), errors, recipe))
+                    continue;
+                languageLists.emplace_back(i, std::move(recipe));
+            }
             if (asset.is_object() && asset.contains("sound"))
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("atlas"))
@@ -396,13 +525,31 @@ namespace
                 asset.erase("packFile");
                 const std::size_t problems = errors.Count();
                 if (ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors))
-                    CheckPackText(asset["fields"]["m_Script"].get<std::string>(), at.Key("assets").Index(i).Key("packFile"), errors);
+                {
+                    const std::string& text = asset["fields"]["m_Script"].get_ref<const std::string&>();
+                    CheckPackText(text, at.Key("assets").Index(i).Key("packFile"), errors);
+                    // The game loads a pack's level by its scene's name: it must be a level of the build.
+                    for (const std::string& scene : levelNames != nullptr ? PackSceneNames(text) : std::vector<std::string>())
+                        if (levelNames->count(PackSceneLevelName(scene)) == 0)
+                            errors.Add(at.Key("assets").Index(i).Key("packFile"), "the level \"" + scene + "\" has no scene in the "
+                                "description's levels (no level \"" + PackSceneLevelName(scene) + "\")");
+                }
                 if (errors.Count() != problems)
                     continue;
             }
             if (asset.is_object() && asset.contains("textFile") && ExpandTextFile(asset, at.Key("assets").Index(i), baseFolder, errors)
                 && asset.contains("path") && asset["path"].is_string())
+            {
                 texts[asset["path"].get<std::string>()] = asset["fields"]["m_Script"].get<std::string>();
+                textAssets[asset["path"].get<std::string>()] = { at.Key("assets").Index(i).Key("textFile"), texts[asset["path"].get<std::string>()] };
+            }
+        }
+        for (const auto& [index, recipe] : languageLists)
+        {
+            const nlohmann::json& asset = (*assets)[index];
+            if (asset.contains("fields") && asset["fields"].contains("m_Script"))
+                CheckLanguageList(asset["fields"]["m_Script"].get<std::string>(), recipe, at.Key("assets").Index(index).Key("languageList"),
+                    textAssets, errors);
         }
         std::vector<nlohmann::json> extra;
         for (std::size_t i = 0; i < assets->size(); ++i)
@@ -415,13 +562,14 @@ namespace
             assets->push_back(std::move(added));
     }
 
-    void ExpandEach(nlohmann::json& description, const char* key, const std::string& baseFolder, BuildErrors& errors)
+    void ExpandEach(nlohmann::json& description, const char* key, const std::string& baseFolder, const std::set<std::string>* levelNames,
+        BuildErrors& errors)
     {
         const auto list = description.find(key);
         if (list == description.end() || !list->is_array())
             return;
         for (std::size_t i = 0; i < list->size(); ++i)
-            ExpandAssets((*list)[i], JsonPath().Key(key).Index(i), baseFolder, errors);
+            ExpandAssets((*list)[i], JsonPath().Key(key).Index(i), baseFolder, levelNames, errors);
     }
 }
 
@@ -434,27 +582,54 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
     DropUnusedLevelContent(description);
     // The gameplay's meshes read the atlas recipes before those become textures (GameMeshes.h).
     ExpandGameplayContent(description, errors);
+    // The levels a pack's scenes are checked against (a description without levels is refused by
+    // the builder anyway, and one whose levels are still given by file is checked once they are read).
+    std::set<std::string> names;
+    const std::set<std::string>* levelNames = nullptr;
+    if (const auto levels = description.find("levels"); levels != description.end() && levels->is_array())
+    {
+        // Only once every level is named: levels still given by file are not known yet.
+        bool named = true;
+        for (const nlohmann::json& level : *levels)
+            if (level.is_object() && level.contains("name") && level["name"].is_string())
+                names.insert(level["name"].get<std::string>());
+            else
+                named = false;
+        if (named)
+            levelNames = &names;
+    }
     if (const auto resources = description.find("resources"); resources != description.end())
-        ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, errors);
-    ExpandEach(description, "levels", baseFolder, errors);
-    ExpandEach(description, "assetBundles", baseFolder, errors);
+        ExpandAssets(*resources, JsonPath().Key("resources"), baseFolder, levelNames, errors);
+    ExpandEach(description, "levels", baseFolder, levelNames, errors);
+    ExpandEach(description, "assetBundles", baseFolder, levelNames, errors);
     return errors.Count() == problems;
+}
+
+std::vector<std::string> PackTextLines(const std::string& packText)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start <= packText.size();)
+    {
+        std::size_t end = packText.find('\n', start);
+        if (end == std::string::npos)
+            end = packText.size();
+        std::string line = packText.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
 }
 
 std::vector<std::string> PackSceneNames(const std::string& packText)
 {
     std::vector<std::string> scenes;
-    std::size_t start = packText.find('\n');
-    while (start != std::string::npos && start < packText.size())
-    {
-        std::size_t end = packText.find('\n', start + 1);
-        std::string line = packText.substr(start + 1, end == std::string::npos ? std::string::npos : end - start - 1);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.size() >= 3 && line.front() == '[' && line.back() == ']')
-            scenes.push_back(line.substr(1, line.size() - 2));
-        start = end;
-    }
+    const std::vector<std::string> lines = PackTextLines(packText);
+    // The first line is the pack's name.
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (lines[i].size() >= 3 && lines[i].front() == '[' && lines[i].back() == ']')
+            scenes.push_back(lines[i].substr(1, lines[i].size() - 2));
     return scenes;
 }
 
@@ -490,13 +665,32 @@ namespace
     }
 }
 
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder)
+std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles)
+{
+    const std::string start = label + ": /levels/";
+    if (line.compare(0, start.size(), start) != 0)
+        return line;
+    std::size_t end = start.size();
+    while (end < line.size() && line[end] >= '0' && line[end] <= '9')
+        ++end;
+    const std::size_t colon = line.find(": ", end);
+    if (end == start.size() || colon == std::string::npos || (end < line.size() && line[end] != '/' && line[end] != ':'))
+        return line;
+    const std::size_t index = std::stoul(line.substr(start.size(), end - start.size()));
+    if (index >= levelFiles.size() || levelFiles[index].empty())
+        return line;
+    return line.substr(0, colon) + " (in " + levelFiles[index] + ")" + line.substr(colon);
+}
+
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
+    std::vector<std::string>* levelFiles)
 {
     const std::size_t problems = errors.Count();
     if (!description.is_object() || !description.contains("levels") || !description["levels"].is_array())
         return true;   // the builder reports a description without levels
     ExpandLevelTables(description, errors, baseFolder);
     nlohmann::json expanded = nlohmann::json::array();
+    std::vector<std::string> files;
     std::set<std::string> packScenes;
     const nlohmann::json& levels = description["levels"];
     for (std::size_t i = 0; i < levels.size(); ++i)
@@ -511,6 +705,7 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
             if (!level.contains("name"))
                 errors.Add(at.Key("sceneFile"), entry["sceneFile"].get<std::string>() + ": a level needs its \"name\"");
             expanded.push_back(std::move(level));
+            files.push_back(entry["sceneFile"].get<std::string>());
         }
         else if (entry.is_object() && entry.size() == 1 && entry.contains("packScenes"))
         {
@@ -547,15 +742,21 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
                         continue;
                     }
                     nlohmann::json made = level;
-                    made["name"] = "Levels/" + scene + ".level";
+                    made["name"] = PackSceneLevelName(scene);
                     expanded.push_back(std::move(made));
+                    files.push_back(recipe["template"].get<std::string>());
                 }
             }
         }
         else
+        {
             expanded.push_back(entry);
+            files.emplace_back();
+        }
     }
     description["levels"] = std::move(expanded);
+    if (levelFiles != nullptr)
+        *levelFiles = std::move(files);
 
     // The resources' files: each adds its assets and prefabs after the description's own.
     if (auto resources = description.find("resources"); resources != description.end() && resources->is_object() && resources->contains("files"))
@@ -622,4 +823,23 @@ std::vector<std::string> SheetValueTexts(const std::string& document)
         at = end + close.size();
     }
     return values;
+}
+
+bool CheckResourcePathConstants(const nlohmann::json& description, const std::map<std::string, std::string>& gameNames, BuildErrors& errors)
+{
+    const std::size_t problems = errors.Count();
+    std::set<std::string> paths;
+    if (const auto resources = description.find("resources"); resources != description.end() && resources->is_object())
+        for (const char* list : { "assets", "prefabs" })
+            if (const auto items = resources->find(list); items != resources->end() && items->is_array())
+                for (const nlohmann::json& item : *items)
+                    if (item.is_object() && item.contains("path") && item["path"].is_string())
+                        paths.insert(LowerCaseAscii(item["path"].get<std::string>()));
+    const std::string suffix = "Path";
+    for (const auto& [constant, path] : gameNames)
+        if (constant.size() > suffix.size() && constant.compare(constant.size() - suffix.size(), suffix.size(), suffix) == 0
+            && paths.count(LowerCaseAscii(path)) == 0)
+            errors.Add(JsonPath().Key("resources"), "no resource at the game's resource path " + constant + " (\"" + path
+                + "\"): the game loads it by that path");
+    return errors.Count() == problems;
 }

@@ -17,7 +17,16 @@
 //
 //   { "path": "Levels/Pack01", "packFile": "Levels/Pack01.txt" }
 //       a TextAsset holding a level pack's text, checked line by line as the game's pack parser
-//       reads it (GeneratedContent.cpp, CheckPackText): a problem names the line.
+//       reads it (GeneratedContent.cpp, CheckPackText): a problem names the line. Each of its
+//       levels must be a level of the description ("Levels/<scene>.level"), which the game loads.
+//
+//   { "path": "Text/LanguageList", "languageList": { "file": "Text/LanguageList.txt",
+//       "sheetFolder": "Text/Sheets/", "languages": "English;French;German" } }
+//       a TextAsset holding the text table's language list ("<sheet>;<language>;<marker>" lines),
+//       checked as the text table reads it together with the sheets it names (text-file assets of
+//       the same list at "<sheetFolder><sheet>"): every line has its three fields and a language of
+//       the picker ("languages", ";" between), every sheet named exists, no sheet holds a key twice
+//       (in any case) and every sheet holds every key of the others.
 //
 //   { "path": "Fonts/Title", "bitmapFont": { "face": "DejaVuSans-Bold.ttf", "size": 32,
 //                                            "charactersOf": ["Text/Sheets/english"],
@@ -60,6 +69,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,7 +85,18 @@ bool ExpandGeneratedContent(nlohmann::json& description, BuildErrors& errors, co
 
 // Replaces the levels given by file or by pack (above) with the levels they describe. False (with
 // the problems in `errors`) when a file cannot be read or parsed or a pack names a scene twice.
-bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".");
+// With `levelFiles`, the file each level of the result came from ("" for a level written in the
+// description), one entry per level, so a problem at "/levels/<n>" can name its scene file.
+bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder = ".",
+    std::vector<std::string>* levelFiles = nullptr);
+
+// A problem line "<label>: /levels/<n>...: ..." of a level that came from a file, with that file
+// named after the JSON path ("... (in Scenes/Menu.json)"); other lines as they are.
+std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles);
+
+// The lines of a level pack's text, without their line ends ("\n" or "\r\n"); a text ending in
+// a line end has an empty last line.
+std::vector<std::string> PackTextLines(const std::string& packText);
 
 // The scenes of a level pack's text, in order: the names inside its "[<scene>]" lines.
 std::vector<std::string> PackSceneNames(const std::string& packText);
@@ -83,3 +104,9 @@ std::vector<std::string> PackSceneNames(const std::string& packText);
 // The texts of a language sheet document: the contents of its <value> elements, with the XML
 // character entities decoded.
 std::vector<std::string> SheetValueTexts(const std::string& document);
+
+// Every constant of the game's names (`gameNames`, by constant name) whose name ends in "Path" is
+// a resource path the game loads: the description's resources must hold it (compared in lower
+// case, as loading looks it up). False after reporting each one missing.
+bool CheckResourcePathConstants(const nlohmann::json& description, const std::map<std::string, std::string>& gameNames,
+    BuildErrors& errors);

@@ -1,5 +1,7 @@
 #include "Tools/GameContent/SpriteAtlases.h"
 
+#include "Tools/DataBuilder/TexturePixels.h"
+
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -85,17 +87,13 @@ std::vector<std::string> AtlasTableProblems(const AtlasTable& table)
 
 std::vector<unsigned char> DrawAtlas(const AtlasTable& table)
 {
-    std::vector<unsigned char> texels(std::size_t(table.width) * table.height * 4, 0);
+    Rgba32Pixels page(table.width, table.height);
     for (const AtlasCell& cell : table.cells)
-        for (int row = 0; row < cell.height; ++row)
-            for (int column = 0; column < cell.width; ++column)
-            {
-                const float coverage = Coverage(cell, column + 0.5f, row + 0.5f);
-                const int bottomRow = table.height - 1 - (cell.y + row);
-                unsigned char* texel = &texels[(std::size_t(bottomRow) * table.width + cell.x + column) * 4];
-                for (int c = 0; c < 3; ++c)
-                    texel[c] = static_cast<unsigned char>(std::lround(cell.colour[c] * 255));
-                texel[3] = static_cast<unsigned char>(std::lround(cell.colour[3] * coverage * 255));
-            }
-    return texels;
+        page.ForEachTexel(cell.x, cell.y, cell.width, cell.height, [&](int column, int row, unsigned char* texel) {
+            const float coverage = Coverage(cell, column + 0.5f, row + 0.5f);
+            for (int c = 0; c < 3; ++c)
+                texel[c] = static_cast<unsigned char>(std::lround(cell.colour[c] * 255));
+            texel[3] = static_cast<unsigned char>(std::lround(cell.colour[3] * coverage * 255));
+        });
+    return page.Take();
 }

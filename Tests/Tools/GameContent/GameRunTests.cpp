@@ -35,6 +35,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Tools/GameContent/DamagedBundle.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -152,20 +153,17 @@ namespace
             { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing" },
             { "Data/orvel default resources", 3, "" },
         };
+        std::vector<BundleDamage> damages;
         for (const auto& c : cases)
+            damages.push_back({ c.file, { c.file }, CutTo(c.percent) });
+        const std::vector<DamagedBundleRun> runs = PlayDamagedBundles(damages, 60, int(std::size(cases)));
+        for (std::size_t i = 0; i < runs.size(); ++i)
         {
-            TemporaryFolder work;
-            const std::string bundle = work / "Bundle";
-            std::filesystem::copy(ORVEL_GAME_BUNDLE, bundle, std::filesystem::copy_options::recursive);
-            const std::string cut = bundle + "/" + c.file;
-            ASSERT_TRUE(std::filesystem::exists(cut)) << cut;
-            std::filesystem::resize_file(cut, std::filesystem::file_size(cut) * c.percent / 100);
-            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", bundle, "--frames", "60" }, { { "XDG_DATA_HOME", work / "Home" } });
-            const std::string printed = run.output + run.errors;
-            EXPECT_TRUE(run.status == 0 || (run.status == 1 && printed.find("engine intialization failed") != std::string::npos))
-                << c.file << " cut to " << c.percent << "%: status " << run.status << "\n" << printed;
-            EXPECT_NE(printed.find(c.logged), std::string::npos) << c.file << "\n" << printed;
-            EXPECT_EQ(printed.find("Exception"), std::string::npos) << c.file << "\n" << printed;
+            const auto& c = cases[i];
+            EXPECT_TRUE(EndedWithoutCrash(runs[i])) << c.file << " cut to " << c.percent << "%: status " << runs[i].status << "\n"
+                << runs[i].printed;
+            EXPECT_NE(runs[i].printed.find(c.logged), std::string::npos) << c.file << "\n" << runs[i].printed;
+            EXPECT_EQ(runs[i].printed.find("Exception"), std::string::npos) << c.file << "\n" << runs[i].printed;
         }
     }
 

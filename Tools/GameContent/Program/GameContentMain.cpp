@@ -5,18 +5,23 @@
 // The description is a data-folder builder description (DataFolderBuilder.h) whose assets may
 // carry generator keys (GeneratedContent.h): they are expanded, then the bundle is written as
 // orvel-data-builder writes it, with the game's assemblies of the --managed folders copied to
-// Data/Managed and read for the game's names. Every problem is printed on standard error as
-// "<description>: <JSON path>: <problem>"; then the program exits with status 1 and the bundle
-// folder is left as it was.
+// Data/Managed and read for the game's names. Every resource path of the game's names must be a
+// resource of a description that has resources, and every script object must keep the game's content rules
+// (ContentRules.h). Every problem is printed on standard error as
+// "<description>: <JSON path>: <problem>" (with "(in <scene file>)" after the path of a level read
+// from a scene file); then the program exits with status 1 and the bundle folder is left as it was.
 
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/ScriptComponents.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
+#include "Tools/GameContent/ContentRules.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 int main(int argc, char** argv)
@@ -47,6 +52,8 @@ int main(int argc, char** argv)
 
     const std::string& path = positional[0];
     BuildErrors found;
+    // The scene file of each level, named beside the problems of its objects.
+    std::vector<std::string> levelFiles;
     std::string text;
     nlohmann::json description;
     if (!ReadFileToString(path, text))
@@ -57,27 +64,29 @@ int main(int argc, char** argv)
         // draws, the names of the textures they add).
         std::vector<std::string> assemblies;
         for (const std::string& folder : managedFolders)
-        {
-            std::set<EngineString> entries;
-            GetFolderContentsAtPath(folder, entries);
-            for (const EngineString& entry : entries)
-            {
-                const std::string file(entry.c_str());
-                if (file.size() > 4 && file.compare(file.size() - 4, 4, ".dll") == 0)
-                    assemblies.push_back(file);
-            }
-        }
+            ManagedAssemblyFilesIn(folder, assemblies);
         const std::string folder = path.find('/') == std::string::npos ? "." : path.substr(0, path.rfind('/'));
-        if (ExpandSceneFiles(description, found, folder) && ResolveNamedConstantsWith(description, assemblies, found))
-            ExpandGeneratedContent(description, found, folder);
+        if (ExpandSceneFiles(description, found, folder, &levelFiles) && ResolveNamedConstantsWith(description, assemblies, found)
+            && ExpandGeneratedContent(description, found, folder))
+        {
+            std::map<std::string, std::string> gameNames;
+            std::string error;
+            for (const std::string& assembly : assemblies)
+                if (!AssemblyGameNames(assembly, gameNames, error))
+                    found.AddGeneral(error);
+            // The game's resources: a description without any is a part of the content, not the game's.
+            if (description.contains("resources"))
+                CheckResourcePathConstants(description, gameNames, found);
+        }
     }
 
     BuildErrors errors;
     for (const std::string& line : found.Lines())
         errors.AddGeneral(path + ": " + line);
-    const bool built = found.Empty() && BuildBundleFromDescription(description, path, positional[1], errors, managedFolders);
+    const bool built = found.Empty() && BuildBundleFromDescription(description, path, positional[1], errors, managedFolders,
+        CheckGameContentRules);
     for (const std::string& line : errors.Lines())
-        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fprintf(stderr, "%s\n", WithLevelFile(line, path, levelFiles).c_str());
     if (!built)
     {
         std::fprintf(stderr, "%s: %zu problem%s, nothing written\n", path.c_str(), errors.Count(), errors.Count() == 1 ? "" : "s");

@@ -7,10 +7,7 @@ using Object = OrvelEngine.Object;
 public class MenuButtonAnimator : MonoBehaviour
 {
     // The flag index of each language name: the order of the flag sprite's animations.
-    public static readonly string[] flagIndexByName =
-    {
-        "English", "French", "German", "Spanish", "Italian", "Dutch", "Portuguese", "Japanese",
-    };
+    public static readonly string[] flagIndexByName = GameNames.PickerLanguages.Split(';');
     public const float ButtonStep = 2f;
     static readonly Color Transparent = new Color(1f, 1f, 1f, 0f);
     static readonly Vector3 ContainerOut = new Vector3(-1f, 5f, 0f);

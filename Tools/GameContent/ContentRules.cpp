@@ -1,0 +1,188 @@
+#include "Tools/GameContent/ContentRules.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Tools/DataBuilder/ScriptComponents.h"
+#include "Tools/DataBuilder/TypeTreeFields.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+namespace
+{
+    // The level grid shows at most sixteen levels of a pack, four to a row.
+    constexpr int kGridLevels = 16;
+    constexpr int kGridRowLength = 4;
+
+    const char* const kTipFirstText = "the theme card's first tips read entries up to this index";
+
+    const std::vector<ContentRuleRow> kRules = {
+        // Star thresholds: the fill of the first star divides by the first threshold, and the rating
+        // walks them upwards.
+        // (The counter's row covers the timer, which derives from it.)
+        { "HudCounter", "threshold", ContentRule::kThresholds, 0, "star fills divide by the first threshold and ratings read them upwards" },
+        { "HudMeter", "threshold", ContentRule::kThresholds, 0, "star fills divide by the first threshold and ratings read them upwards" },
+        { "HudStars", "threshold", ContentRule::kClockThresholds, 0, "ascending clock thresholds fill the first star by dividing by the first" },
+        // The theme card: its first tip reads pool A's second key or pool B's fourth, and the
+        // picture pool is drawn from without a check.
+        { "ThemeScreen", "tipKeysA", ContentRule::kLengthAtLeast, 2, kTipFirstText },
+        { "ThemeScreen", "tipKeysB", ContentRule::kLengthAtLeast, 4, kTipFirstText },
+        { "ThemeScreen", "tipObjects", ContentRule::kLengthAtLeast, 1, "the picture tips are drawn from this pool, which may not be empty" },
+        { "ThemeScreen", "tipHolder", ContentRule::kRequired, 0, "every tip scales it" },
+        { "ThemeScreen", "tipText", ContentRule::kRequired, 0, "every text tip is written to it" },
+        { "ThemeScreen", "playButton", ContentRule::kRequired, 0, "opening the card places it at the screen's edge" },
+        { "ThemeScreen", "backButton", ContentRule::kRequired, 0, "opening the card places it at the screen's edge" },
+        // The theme spin draws a theme different from the previous one.
+        { "LevelManager", "themes", ContentRule::kDistinctIdsAtLeast, 2, "the theme spin draws a theme other than the previous one" },
+        // The level grid.
+        { "PackSelectScreen", "backButton", ContentRule::kRequired, 0, "the grid's start-up wires its handler" },
+        { "LevelCatalogue", "definitions", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
+        { "LevelCatalogue", "bonus", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
+        // Panels: every in and out transition keeps taps away from the controls while they move.
+        { "UIPanelBase", "lockInputDuring", ContentRule::kAllTrue, 4, "a panel's four transitions lock the input while they run" },
+    };
+
+    std::string Lower(std::string text)
+    {
+        for (char& c : text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    }
+
+    bool IsNull(const nlohmann::json& value) { return value.is_null(); }
+
+    double Number(const nlohmann::json& value) { return value.is_number() ? value.get<double>() : 0.0; }
+
+    // The text of the TextAsset a stored reference names; false when it names none.
+    bool TextOfReference(const nlohmann::json& reference, std::string& text)
+    {
+        if (!reference.is_object() || !reference.contains("instanceID"))
+            return false;
+        Object* asset = Object::IDToPointer(reference["instanceID"].get<SInt32>());
+        nlohmann::json fields;
+        if (asset == nullptr || !ReadStoredFields(*asset, fields) || !fields.contains("m_Script") || !fields["m_Script"].is_string())
+            return false;
+        text = fields["m_Script"].get<std::string>();
+        return true;
+    }
+
+    // One pack definition's row models, against the rows its pack text gives.
+    void CheckRowModels(const nlohmann::json& definition, const JsonPath& where, const ContentRuleRow& row, BuildErrors& errors)
+    {
+        if (!definition.is_object())
+            return;
+        std::string text;
+        if (!TextOfReference(definition.value("description", nlohmann::json()), text))
+            return;   // a definition without its pack text holds no levels to show
+        const int levels = std::min(kGridLevels, int(PackSceneNames(text).size()));
+        const int rows = (levels + kGridRowLength - 1) / kGridRowLength;
+        const nlohmann::json models = definition.value("groupIcons", nlohmann::json::array());
+        // A pack that gives no row models at all is shown without them.
+        if (!models.is_array() || models.empty())
+            return;
+        for (int i = 0; i < rows; ++i)
+            if (std::size_t(i) >= models.size() || IsNull(models[std::size_t(i)]))
+                errors.Add(where.Key("groupIcons"), "row " + std::to_string(i + 1) + " of " + std::to_string(rows)
+                    + " has no model: " + row.reason);
+    }
+
+    void Apply(const ContentRuleRow& row, const nlohmann::json& fields, const JsonPath& at, BuildErrors& errors)
+    {
+        const std::string prefix = std::string(row.scriptClass) + " ";
+        const JsonPath where = at.Key("fields").Key(row.field);
+        const nlohmann::json value = fields.value(row.field, nlohmann::json());
+        switch (row.rule)
+        {
+        case ContentRule::kRequired:
+            if (IsNull(value))
+                errors.Add(where, prefix + "needs its \"" + row.field + "\" (it is none): " + row.reason);
+            return;
+        case ContentRule::kLengthAtLeast:
+        case ContentRule::kAllTrue:
+        {
+            const std::size_t length = value.is_array() ? value.size() : 0;
+            if (length < std::size_t(row.number))
+            {
+                errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(length) + " of the at least "
+                    + std::to_string(row.number) + " entries it needs: " + row.reason);
+                return;
+            }
+            if (row.rule == ContentRule::kAllTrue)
+                for (int i = 0; i < row.number; ++i)
+                    if (value[std::size_t(i)] != true)
+                        errors.Add(where.Index(std::size_t(i)), prefix + "\"" + row.field + "\" entry " + std::to_string(i)
+                            + " is false: " + row.reason);
+            return;
+        }
+        case ContentRule::kThresholds:
+        case ContentRule::kClockThresholds:
+        {
+            const std::string name = row.field;
+            const double t0 = Number(fields.value(name + "1", nlohmann::json()));
+            const double t1 = Number(fields.value(name + "2", nlohmann::json()));
+            const double t2 = Number(fields.value(name + "3", nlohmann::json()));
+            const std::string shown = std::to_string(t0) + ", " + std::to_string(t1) + ", " + std::to_string(t2);
+            const bool ascending = t0 < t1 && t1 < t2;
+            if (row.rule == ContentRule::kClockThresholds)
+            {
+                if (ascending && !(t0 > 0))
+                    errors.Add(at.Key("fields").Key(name + "1"), prefix + "thresholds " + shown + " rise from " + std::to_string(t0)
+                        + ", not from above 0: " + row.reason);
+                return;
+            }
+            if (!(t0 > 0))
+                errors.Add(at.Key("fields").Key(name + "1"), prefix + "thresholds " + shown + " start at or below 0: " + row.reason);
+            // Reported at the first threshold below the one before it.
+            if (!(t0 <= t1 && t1 <= t2))
+                errors.Add(at.Key("fields").Key(name + (t0 > t1 ? "2" : "3")), prefix + "thresholds " + shown + " are not ascending: "
+                    + row.reason);
+            return;
+        }
+        case ContentRule::kDistinctIdsAtLeast:
+        {
+            std::set<std::string> ids;
+            for (const nlohmann::json& item : value.is_array() ? value : nlohmann::json::array())
+                if (item.is_object() && item.value("id", nlohmann::json()).is_string())
+                    ids.insert(Lower(item["id"].get<std::string>()));
+            if (ids.size() < std::size_t(row.number))
+                errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(ids.size()) + " distinct ids (of "
+                    + std::to_string(value.is_array() ? value.size() : 0) + " entries), fewer than "
+                    + std::to_string(row.number) + ": " + row.reason);
+            return;
+        }
+        case ContentRule::kRowModels:
+            if (value.is_array())
+                for (std::size_t i = 0; i < value.size(); ++i)
+                    CheckRowModels(value[i], where.Index(i), row, errors);
+            else
+                CheckRowModels(value, where, row, errors);
+            return;
+        }
+    }
+}
+
+const std::vector<ContentRuleRow>& GameContentRules() { return kRules; }
+
+void CheckGameContentRules(Object& object, const JsonPath& where, BuildErrors& errors)
+{
+    nlohmann::json fields;
+    bool read = false;
+    for (const ContentRuleRow& row : kRules)
+    {
+        if (!IsObjectOfScriptClass(object, row.scriptClass))
+            continue;
+        if (!read)
+        {
+            if (!ReadStoredFields(object, fields))
+            {
+                errors.Add(where, "the stored fields of this script cannot be read back for the game's content rules");
+                return;
+            }
+            read = true;
+        }
+        Apply(row, fields, where, errors);
+    }
+}
