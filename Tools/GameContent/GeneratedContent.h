@@ -56,7 +56,7 @@
 //       one level for every "[<scene>]" line of the packs, in pack order: the template's level
 //       (without a name) named "Levels/<scene>.level". A scene named twice is a problem.
 //
-//   { "levelTable": { "template": "Scenes/PackLevel.json", "table": "Levels/LevelTable.txt",
+//   { "levelTable": { "template": "Scenes/PackLevel.json", "table": "LevelTables/LevelTable.txt",
 //                     "packFiles": [ "Levels/Pack01.txt" ] } }
 //       one level for every catalogue scene, made from its row of the level table (LevelTable.h).
 //

@@ -274,7 +274,7 @@ namespace
         EXPECT_EQ(names, expected);
         EXPECT_GE(names.size(), 3u + 16 * 7 + 4);
         LevelTable table;
-        ASSERT_TRUE(ParseLevelTable(ReadWholeFile(folder + "/Levels/LevelTable.txt"), JsonPath(), table, errors)) << Joined(errors);
+        ASSERT_TRUE(ParseLevelTable(ReadWholeFile(folder + "/LevelTables/LevelTable.txt"), JsonPath(), table, errors)) << Joined(errors);
         std::set<std::string> rows;
         for (const LevelRow& row : table.rows)
             rows.insert("Levels/" + row.scene + ".level");
