@@ -1,5 +1,6 @@
 // A bagging level of the game's own content, played headless by orvel-player over a probed copy
-// of the game's bundle. A player with 50 coins: the menu's probe plays the first level of pack 4
+// of the game's bundle. A returning player with 50 coins who has won the level twice and seen the
+// help (and the saved entry that wakes the menu's probe): the menu's probe plays the first level of pack 4
 // (a bagging pack) as a tap on its tile would; the level's start card comes up and its start
 // opens the theme screen, where the seventh slot (the double-multiplier power-up) is chosen for
 // the first place's 40 coins; a tap on another theme, which the 10 coins left do not pay for,
@@ -102,8 +103,9 @@ namespace
         return std::abs(p[0] - c.r) <= 4 && std::abs(p[1] - c.g) <= 4 && std::abs(p[2] - c.b) <= 4;
     }
 
-    // The game's content with the probes: the menu plays pack 4's level, which traces its cards
-    // and its coin shop.
+    // The game's content with the probes, cut to the scenes the run goes through (the start, the
+    // menu and the first bagging level), so that it is written quickly: the menu plays pack 4's
+    // level, which traces its cards and its coin shop.
     std::string ProbedContent(const TemporaryFolder& work)
     {
         const std::string content = ORVEL_GAME_CONTENT;
@@ -114,20 +116,21 @@ namespace
         for (const std::string& line : errors.Lines())
             ADD_FAILURE() << line;
         description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
-        bool found = false;
+        nlohmann::json kept = nlohmann::json::array();
         for (nlohmann::json& level : description["levels"])
         {
             if (level["name"] == "Levels/Menu.level")
                 level["gameObjects"].push_back({ { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
             else if (level["name"] == "Levels/Pack04_Level01.level")
-            {
-                found = true;
                 level["gameObjects"].push_back({ { "path", "BaggingTrace" },
                     { "components", { { { "script", "BaggingRunTrace" } }, { { "script", "BaggingShopTrace" } } } } });
-            }
+            else if (level["name"] != "Levels/Start.level")
+                continue;
+            kept.push_back(std::move(level));
         }
-        EXPECT_TRUE(found) << "no level Pack04_Level01 in the game's levels";
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Bagging" })
+        EXPECT_EQ(kept.size(), 3u) << "the start, the menu and Pack04_Level01 among the game's levels";
+        description["levels"] = std::move(kept);
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Bagging", "Prefabs" })
             EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
     }
@@ -156,7 +159,9 @@ namespace
         const std::string documents = home + "/orvel-player/Documents";
         for (const std::string& folder : { home, home + "/orvel-player", documents })
             mkdir(folder.c_str(), 0755);
-        work.Write("Home/orvel-player/Documents/profile", "coins<:>50<:>System.Int32");
+        work.Write("Home/orvel-player/Documents/profile",
+            "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32");
+        work.Write("Home/orvel-player/Documents/GameConfig.txt", "4-0_wins<:>2<:>System.Int32<;>helpShown<:>True<:>System.Boolean");
 
         const std::string captures = work / "captures";
         ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
@@ -174,8 +179,8 @@ namespace
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
         // The double-multiplier power-up costs the first place's 40 of the 200 coins.
-        const std::vector<std::string> expected = { "start card up, wins 0, balance 50", "theme screen up, theme picnic, balance 50",
-            "theme spun through 20 names, drawn pair, named THEME_PAIR", "banner in, A FINE PAIR", "playing, column Double, balance 10",
+        const std::vector<std::string> expected = { "start card up, wins 2, balance 50", "theme screen up, theme breakfast, balance 50",
+            "theme spun through 20 names, drawn breakfast, named THEME_BREAKFAST", "banner in, BREAKFAST", "playing, column Double, balance 10",
             "multiplier 2" };
         const std::vector<std::string> steps = Untimed(Lines(printed, "bagging run: "));
         for (const std::string& step : expected)

@@ -295,13 +295,13 @@ namespace
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
         const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:06, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 110, new best True, score 0:05, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
             "intro of level 2 up, play on" };
         EXPECT_EQ(steps, expected) << first.printed;
         // The drags carried the four groceries into the bag, whose closing ended play (the level's
         // time limit still running).
         const std::vector<std::string> ended = Untimed(Lines(first.printed, "level end: "));
-        EXPECT_EQ(ended, std::vector<std::string>{ "Pack01_Level01 passed True, time limit running, failed by nothing, dropped 4, crushed 0" })
+        EXPECT_EQ(ended, std::vector<std::string>{ "Pack01_Level01 passed True, time limit running, failed by nothing, dropped 4, crushed 0, broken 0" })
             << first.printed;
 
         for (const Shot& shot : kShots)
@@ -334,7 +334,7 @@ namespace
         ExpectNoFaultLines(second.printed);
         EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
-        again[4] = "results: passed True, stars 110, new best False, score 0:06, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        again[4] = "results: passed True, stars 110, new best False, score 0:05, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");

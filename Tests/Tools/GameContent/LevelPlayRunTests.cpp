@@ -4,8 +4,10 @@
 // and the menu's state trace.
 //
 // The table run: every level of the catalogue, shared out over player processes that run side by
-// side; no level may log an error. The failure run: the quick level played with no drag until its
-// time limit fails it, through to the failed results.
+// side; no level may log an error (outside a short list of known faults of other parts, each with
+// its reason). The failure run: the quick level, where a heavy grocery dropped on a fragile one
+// crushes it into its broken replacement, and then nothing more is bagged until the time limit
+// fails the level, through to the failed results.
 
 #include "TestPaths.h"
 
@@ -13,7 +15,6 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,10 +35,11 @@ namespace
 {
     // The errors the levels still log that belong to parts of the game outside the levels'
     // content, each until its owner mends it: a grocery body given a pose that is not a number
-    // while its bag is finished, and the world-text prefab the goals' floating texts need, which
-    // the interface library does not have yet.
+    // while its bag is finished, the world-text prefab the goals' floating texts need, which the
+    // interface library does not have yet, and the remote content request of the first start,
+    // which fails on a bundle that names no content server.
     const char* const kKnownFaults[] = { "NxShape::setLocalPose: pose not finite",
-        "The world-text prefab is missing or has no ScreenTransition" };
+        "The world-text prefab is missing or has no ScreenTransition", "Remote content request failed: " };
 
     // What no level may print: an error, assertion or exception the sweep caught in the log (its
     // "level sweep error: " lines) outside the known ones, a script or asset that cannot be had, a
@@ -110,7 +112,7 @@ namespace
             else
                 objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs" })
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
             if (access((folder + "/" + sub).c_str(), F_OK) == 0)
                 EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
@@ -261,13 +263,18 @@ namespace
         }
     }
 
-    // The quick level played with no drag: its time limit runs out and fails it (the limit is a
-    // failing rule), the bag is let go, and the results come up for a failed level; the record
-    // counts a loss and no stars.
-    TEST_F(LevelPlayRun, TheQuickLevelLeftAloneFailsWhenItsTimeLimitRunsOutAndShowsTheFailedResults)
+    // The quick level: its fragile first grocery is dropped into the bag and its heavy second one
+    // on top of it, which crushes it into its broken replacement; nothing more is bagged, so the
+    // time limit runs out and fails the level (the limit is a failing rule), and the results come
+    // up for a failed level; the record counts a loss and no stars.
+    TEST_F(LevelPlayRun, TheQuickLevelCrushesAGroceryThenFailsWhenItsTimeLimitRunsOutAndShowsTheFailedResults)
     {
         TemporaryFolder work;
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", *s_Work / "Bundle", "--frames", "1500" },
+        const char* const input =
+            "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
+            "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", *s_Work / "Bundle", "--frames", "900", "--input-script", work.Write("input.txt", input) },
             { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level03" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
@@ -275,7 +282,7 @@ namespace
             ADD_FAILURE() << fault;
         const std::vector<std::string> ended = Lines(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
-        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0");
+        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
         std::vector<std::string> steps = Lines(printed, "play run: ");
         for (std::string& step : steps)
             step = step.substr(0, step.rfind(" at frame "));

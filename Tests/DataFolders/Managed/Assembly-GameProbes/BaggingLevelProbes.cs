@@ -1,11 +1,13 @@
 using OrvelEngine;
 
-// The menu's way into a bagging level for the game's content run: once the game's services are
-// up it makes the catalogue's pack of the given number current and plays its first level, as a
-// tap on that pack's tile would. Writes "bagging level: playing pack N" once.
+// The menu's way into a bagging level for the game's content run: when the player's saved data
+// names a pack under "probeStartPack", once the game's services are up it makes the catalogue's
+// pack of that number current and plays its first level, as a tap on that pack's tile would, and
+// writes "bagging level: playing pack N" once. Without the entry it does nothing, so the other
+// runs over the same bundle go their own way.
 public class BaggingLevelStart : MonoBehaviour
 {
-    public int pack = 4;
+    public const string PackKey = "probeStartPack";
     public float after = 1.0f;
 
     float m_Waited;
@@ -19,6 +21,13 @@ public class BaggingLevelStart : MonoBehaviour
         GameFlow flow = GameRoot.get_GameFlow();
         if (m_Waited < after || flow == null)
             return;
+        KeyValueFile saved = PlayerData.GetSaveDocument();
+        if (saved == null || !saved.HasKey(PackKey))
+        {
+            m_Done = true;
+            return;
+        }
+        int pack = saved.GetInt(PackKey);
         LevelPack found = flow.FindPack(pack);
         if (found == null)
             return;

@@ -79,12 +79,26 @@ public class LevelSweep : MonoBehaviour
             {
                 HintRule limit = FindObjectOfType(typeof(HintRule)) as HintRule;
                 GameModeBase mode = GameRoot.CurrentMode();
-                Debug.Log(string.Format(CultureInfo.InvariantCulture, "level end: {0} passed {1}, time limit {2}, failed by {3}, dropped {4}, crushed {5} at frame {6}",
+                Debug.Log(string.Format(CultureInfo.InvariantCulture, "level end: {0} passed {1}, time limit {2}, failed by {3}, dropped {4}, crushed {5}, broken {6} at frame {7}",
                     Application.loadedLevelName, e.payload, limit != null ? (limit.remaining > 0f ? "running" : "out") : "none",
                     mode != null && mode.failedRule != null ? mode.failedRule.GetType().Name : "nothing", m_Released, m_Crushed,
-                    Time.frameCount));
+                    BrokenReplacements(), Time.frameCount));
             };
         EventDispatcher.AddListener(m_Ended, GameEventKind.PlayEnded);
+    }
+
+    // The broken groceries in the scene: the replacements crushed groceries left (named after
+    // their prefabs, the gameplay's "Broken<type>").
+    static int BrokenReplacements()
+    {
+        int count = 0;
+        foreach (OrvelEngine.Object found in FindObjectsOfType(typeof(Transform)))
+        {
+            Transform t = (Transform)found;
+            if (t.parent == null && t.name.StartsWith("Broken", StringComparison.Ordinal))
+                ++count;
+        }
+        return count;
     }
 
     void OnDisable()
