@@ -153,7 +153,9 @@ namespace
                         { "fields",
                             { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } }, { "orthographic", true },
                                 { "orthographic size", kHalfHeight }, { "far clip plane", 100.0 } } } } } } };
-        description["levels"] = { { { "name", "Levels/GameplayRun.level" }, { "files", { "Prefabs/Gameplay.json" } },
+        // The run's level plays first; the game's levels stay after it, since the packs' texts name
+        // them all.
+        nlohmann::json levels = { { { "name", "Levels/GameplayRun.level" }, { "files", { "Prefabs/Gameplay.json" } },
             { "gameObjects",
                 { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
                     { { "path", "Mode" },
@@ -168,7 +170,10 @@ namespace
                     { { "path", "RandomEvents" }, { "tag", { { "gameName", "RandomEventTag" } } },
                         { "components", { { { "script", "RandomEventSet" }, { "fields", { { "triggerObjects", { { { "ref", "Delivery" } } } } } } } } } },
                     { { "path", "Delivery" }, { "components", { { { "script", "RandomEventTrigger" }, { "fields", { { "items", items } } } } } } } } } } };
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs" })
+        for (nlohmann::json& level : description["levels"])
+            levels.push_back(std::move(level));
+        description["levels"] = std::move(levels);
+        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
             EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         return work.Write("Game.json", description.dump());
     }
