@@ -26,6 +26,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -111,14 +112,7 @@ namespace
     // and its coin shop. Every level stays in (the packs' texts name them all).
     std::string ProbedContent(const TemporaryFolder& work)
     {
-        const std::string content = ORVEL_GAME_CONTENT;
-        const std::string folder = content.substr(0, content.rfind('/'));
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
-        for (const std::string& line : errors.Lines())
-            ADD_FAILURE() << line;
-        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        nlohmann::json description = ProbedGameContent();
         int traced = 0;
         for (nlohmann::json& level : description["levels"])
         {
@@ -129,9 +123,7 @@ namespace
                     { "components", { { { "script", "BaggingRunTrace" } }, { { "script", "BaggingShopTrace" } } } } }), ++traced;
         }
         EXPECT_EQ(traced, 2) << "the menu and Pack04_Level01 among the game's levels";
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Bagging", "Prefabs" })
-            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
-        return work.Write("Game.json", description.dump());
+        return WriteGameContent(work, description);
     }
 
     // The start card's start, the theme screen's double-multiplier slot and play, the column's

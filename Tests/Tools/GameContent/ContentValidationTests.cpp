@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Tools/GameContent/ChildPrograms.h"
+#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
 

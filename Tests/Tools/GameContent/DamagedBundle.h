@@ -3,7 +3,7 @@
 // headless in child processes: what a player must survive when its bundle is not what the
 // builder wrote. Each damaged bundle is a folder of links to the built bundle's files, except the
 // damaged ones, which are changed copies, so a run costs the damaged files' bytes only. Runs go
-// several at a time (ChildPrograms.h).
+// several at a time (RunChildPrograms).
 
 #include "TestPaths.h"
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Tools/GameContent/ChildPrograms.h"
+#include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 // What the player prints when its start fails; the process then exits 1.

@@ -43,6 +43,7 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -55,12 +56,6 @@
 namespace
 {
     const std::string kBundle = ORVEL_GAME_BUNDLE;
-
-    std::string ContentFolder()
-    {
-        const std::string content = ORVEL_GAME_CONTENT;
-        return content.substr(0, content.rfind('/'));
-    }
 
     std::map<std::string, std::string> GameNameTable()
     {
@@ -82,9 +77,9 @@ namespace
     {
         nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
         BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, ContentFolder())
+        EXPECT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder())
             && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
-            && (!generate || ExpandGeneratedContent(description, errors, ContentFolder())))
+            && (!generate || ExpandGeneratedContent(description, errors, GameContentFolder())))
             << (errors.Empty() ? "" : errors.Lines()[0]);
         return description;
     }
@@ -475,7 +470,7 @@ namespace
         ASSERT_FALSE(names.empty());
         nlohmann::json content = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
         BuildErrors errors;
-        ASSERT_TRUE(ExpandSceneFiles(content, errors, ContentFolder())) << errors.Lines()[0];
+        ASSERT_TRUE(ExpandSceneFiles(content, errors, GameContentFolder())) << errors.Lines()[0];
         nlohmann::json resolved = content;
         ASSERT_TRUE(ResolveNamedConstantsWith(resolved, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)) << errors.Lines()[0];
         const std::vector<ClipTable> clips = ClipTables(resolved);
@@ -509,7 +504,7 @@ namespace
         for (const char* sheet : { "English.xml", "French.xml" })
             for (const char* font : { "TitleFont", "BodyFont" })
             {
-                texts.push_back(SheetText(ReadWholeFile(ContentFolder() + "/Text/" + sheet), names.at("PopupRetryTextKey")));
+                texts.push_back(SheetText(ReadWholeFile(GameContentFolder() + "/Text/" + sheet), names.at("PopupRetryTextKey")));
                 textFonts.push_back(names.at(std::string(font) + "Path"));
                 textMaterials.push_back(names.at(std::string(font) + "MaterialPath"));
                 textSpots.push_back({ kTextLeft, kTextTop - kTextStep * float(textSpots.size()), 0 });
@@ -536,11 +531,9 @@ namespace
         content["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
 
         TemporaryFolder work;
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Assets" })
-            ASSERT_EQ(symlink((ContentFolder() + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
         const std::string bundle = work / "Bundle";
         const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
-            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, work.Write("Game.json", content.dump()), bundle });
+            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, WriteGameContent(work, content), bundle });
         ASSERT_EQ(built.status, 0) << built.errors;
         const std::string captures = work / "captures";
         ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);

@@ -34,6 +34,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -172,14 +173,7 @@ namespace
     // probes' assembly listed, the traces added; its text files are the content folder's own.
     std::string ProbedContent(const TemporaryFolder& work)
     {
-        const std::string content = ORVEL_GAME_CONTENT;
-        const std::string folder = content.substr(0, content.rfind('/'));
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
-        for (const std::string& line : errors.Lines())
-            ADD_FAILURE() << line;
-        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        nlohmann::json description = ProbedGameContent();
         for (nlohmann::json& level : description["levels"])
         {
             if (level["name"] == "Levels/Menu.level")
@@ -195,10 +189,7 @@ namespace
                 level["gameObjects"].push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
             }
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
-            if (access((folder + "/" + sub).c_str(), F_OK) == 0)
-                EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
-        return work.Write("Game.json", description.dump());
+        return WriteGameContent(work, description);
     }
 
     // Taps and a drag at points of the view from its top left; in a level 16 points are a unit.

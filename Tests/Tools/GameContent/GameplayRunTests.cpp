@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -123,14 +124,7 @@ namespace
     // The game's content with the probes and the one level of the run.
     std::string RunContent(const TemporaryFolder& work)
     {
-        const std::string content = ORVEL_GAME_CONTENT;
-        const std::string folder = content.substr(0, content.rfind('/'));
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
-        for (const std::string& line : errors.Lines())
-            ADD_FAILURE() << line;
-        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        nlohmann::json description = ProbedGameContent();
         for (nlohmann::json& prefab : description["resources"]["prefabs"])
             if (prefab.contains("components"))
                 for (nlohmann::json& component : prefab["components"])
@@ -173,9 +167,7 @@ namespace
         for (nlohmann::json& level : description["levels"])
             levels.push_back(std::move(level));
         description["levels"] = std::move(levels);
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
-            EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
-        return work.Write("Game.json", description.dump());
+        return WriteGameContent(work, description);
     }
 
     TEST(GameplayRun, GroceriesOfEveryTypeComeDownTheBeltAreBaggedAndACrushedOneLeavesItsBrokenReplacement)

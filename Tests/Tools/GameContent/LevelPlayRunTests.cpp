@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +24,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -75,12 +74,8 @@ namespace
     }
 
     // The catalogue's level scenes in pack order, as the game's description makes them.
-    std::vector<std::string> CatalogueScenes(nlohmann::json& description, const std::string& folder)
+    std::vector<std::string> CatalogueScenes(const nlohmann::json& description)
     {
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, folder));
-        for (const std::string& line : errors.Lines())
-            ADD_FAILURE() << line;
         std::vector<std::string> scenes;
         for (const nlohmann::json& level : description["levels"])
         {
@@ -96,11 +91,8 @@ namespace
     // and the state trace in the menu.
     std::string ProbedContent(const TemporaryFolder& work, std::vector<std::string>& scenes)
     {
-        const std::string content = ORVEL_GAME_CONTENT;
-        const std::string folder = content.substr(0, content.rfind('/'));
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(content));
-        scenes = CatalogueScenes(description, folder);
-        description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+        nlohmann::json description = ProbedGameContent();
+        scenes = CatalogueScenes(description);
         for (nlohmann::json& level : description["levels"])
         {
             nlohmann::json& objects = level["gameObjects"];
@@ -112,10 +104,7 @@ namespace
             else
                 objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
         }
-        for (const char* sub : { "Text", "Shaders", "Levels", "Scenes", "Prefabs", "Bagging" })
-            if (access((folder + "/" + sub).c_str(), F_OK) == 0)
-                EXPECT_EQ(symlink((folder + "/" + sub).c_str(), (work / sub).c_str()), 0) << sub;
-        return work.Write("Game.json", description.dump());
+        return WriteGameContent(work, description);
     }
 
     // Drags from the belt's slots down into the bag, one every `period` seconds from `start`, in
@@ -137,48 +126,6 @@ namespace
             input << t + 0.4 << " touch d" << finger << " ended 160 380\n";
         }
         return input.str();
-    }
-
-    struct Started { pid_t pid; std::string out, err; };
-
-    // A player child started without waiting (the sweep runs several side by side).
-    Started StartPlayer(const TemporaryFolder& work, const std::string& tag, const std::vector<std::string>& arguments,
-        const std::vector<std::pair<std::string, std::string>>& environment)
-    {
-        Started started{ -1, work / (tag + ".out"), work / (tag + ".err") };
-        std::fflush(stdout);
-        std::fflush(stderr);
-        started.pid = fork();
-        if (started.pid == 0)
-        {
-            const int out = open(started.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err = open(started.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0)
-                _exit(126);
-            for (const auto& variable : environment)
-                setenv(variable.first.c_str(), variable.second.c_str(), 1);
-            std::vector<std::string> copies = arguments;
-            std::vector<char*> argv;
-            std::string name = ORVEL_PLAYER_PATH;
-            argv.push_back(name.data());
-            for (std::string& argument : copies)
-                argv.push_back(argument.data());
-            argv.push_back(nullptr);
-            execv(ORVEL_PLAYER_PATH, argv.data());
-            _exit(127);
-        }
-        return started;
-    }
-
-    ChildRun Finish(const Started& started)
-    {
-        ChildRun run;
-        int status = 0;
-        if (started.pid > 0 && waitpid(started.pid, &status, 0) == started.pid && WIFEXITED(status))
-            run.status = WEXITSTATUS(status);
-        run.output = ReadWholeFile(started.out);
-        run.errors = ReadWholeFile(started.err);
-        return run;
     }
 
     // The probed bundle, written once for the runs over it.
@@ -227,7 +174,7 @@ namespace
         std::vector<std::vector<std::string>> shares(processes);
         for (std::size_t i = 0; i < scenes.size(); ++i)
             shares[i % processes].push_back(scenes[i]);
-        std::vector<Started> started;
+        std::vector<ChildProgram> players;
         for (std::size_t p = 0; p < processes; ++p)
         {
             std::string list;
@@ -237,15 +184,16 @@ namespace
             // after its last level, well before.
             const int frames = 600 + int(shares[p].size()) * (kSweepFrames + 400);
             const std::string input = work.Write("drags-" + std::to_string(p) + ".txt", BeltToBagDrags(4.0, frames / 60.0, 0.7));
-            started.push_back(StartPlayer(work, "sweep-" + std::to_string(p),
+            players.push_back({ ORVEL_PLAYER_PATH,
                 { "--bundle", *s_Work / "Bundle", "--frames", std::to_string(frames), "--input-script", input },
                 // One rasteriser thread each: the processes already fill the machine.
                 { { "XDG_DATA_HOME", work / ("Home" + std::to_string(p)) }, { "LP_NUM_THREADS", "1" }, { "ORVEL_LEVEL_SWEEP", list },
-                    { "ORVEL_LEVEL_SWEEP_FRAMES", std::to_string(kSweepFrames) } }));
+                    { "ORVEL_LEVEL_SWEEP_FRAMES", std::to_string(kSweepFrames) } } });
         }
+        const std::vector<ChildRun> runs = RunChildPrograms(players, int(processes));
         for (std::size_t p = 0; p < processes; ++p)
         {
-            const ChildRun run = Finish(started[p]);
+            const ChildRun& run = runs[p];
             const std::string printed = run.output + run.errors;
             EXPECT_EQ(run.status, 0) << "process " << p << "\n" << printed;
             for (const std::string& fault : FaultLines(printed))

@@ -1,0 +1,51 @@
+#pragma once
+// The game's own content description as the player runs start from it: read from the content
+// folder with its scene files expanded and the probes' assembly listed, then changed by the test
+// and written into the test's work folder beside links to every folder of the content, so the
+// content program reads the same text, shader, level and prefab files as the build does.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/GameContent/GeneratedContent.h"
+
+inline std::string GameContentFolder()
+{
+    const std::string content = ORVEL_GAME_CONTENT;
+    return content.substr(0, content.rfind('/'));
+}
+
+// Game.json with its scene files read in (a problem is a test failure) and the probes' assembly
+// after the game's.
+inline nlohmann::json ProbedGameContent()
+{
+    nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+    BuildErrors errors;
+    EXPECT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder()));
+    for (const std::string& line : errors.Lines())
+        ADD_FAILURE() << line;
+    description["managers"]["MonoManager"]["m_AssemblyNames"].push_back("Assembly-GameProbes.dll");
+    return description;
+}
+
+// Writes the description as the work folder's Game.json beside links to the content's folders;
+// its path.
+inline std::string WriteGameContent(const TemporaryFolder& work, const nlohmann::json& description)
+{
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(GameContentFolder()))
+        if (entry.is_directory())
+        {
+            const std::string name = entry.path().filename().string();
+            EXPECT_EQ(symlink(entry.path().c_str(), (work / name).c_str()), 0) << name;
+        }
+    return work.Write("Game.json", description.dump());
+}
