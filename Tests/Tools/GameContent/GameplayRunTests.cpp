@@ -107,15 +107,12 @@ namespace
     }
 
     // What a run may log: the probes' journal, the start-up's notes on engine types the scripts do
-    // not use, and the online services a test machine cannot reach. The bag's send-off also logs
-    // a physics line while it spins the bag (the kit's spin tween writes a rotation the physics
-    // refuses as not finite; the bag world of the data-folder runs shows the same): it is listed
-    // here until that is mended where it arises.
+    // not use, and the online services a test machine cannot reach.
     bool Expected(const std::string& line)
     {
         for (const char* allowed : { "journal: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
                  "Mono Class HideInInspector couldn't be found", "Interstitial failed to load: ", "PlayerIO connection failed: ",
-                 "Remote content request failed: ", "The device id is unavailable", "NxShape::setLocalPose: pose not finite" })
+                 "Remote content request failed: ", "The device id is unavailable" })
             if (line.find(allowed) != std::string::npos)
                 return true;
         return false;
