@@ -26,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
@@ -450,14 +451,7 @@ namespace
         gHome = home.Path();
         const std::string script = gHome + "/input.txt";
         std::ofstream(script) << kInput;
-        NSBundle::mainBundle().setBundlePath(gBundle);
-        SetApplicationHomePath(gHome);
-        NSRunLoop::mainRunLoop().setClockForTesting([] { return gNow; }, nullptr);
-        TimeManager::SetRealtimeSource(&ManualRealtime);
-        InstallScreenManagerIPhone();
-        static const char* arguments[] = { "orvel-player", "-batchmode" };
-        PlayerPreInitialize(2, const_cast<char**>(arguments));
-        RegisterMonoModules();
+        PrepareHeadlessShell(gBundle, gHome, &ManualRealtime);
         return LoadInputScript(script.c_str());
     }
 }

@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
@@ -53,15 +54,7 @@ namespace
     // The run as the player sets it up, on a manual clock; the delegate launched.
     void PrepareShell()
     {
-        NSBundle::mainBundle().setBundlePath(gBundle->Path());
-        SetApplicationHomePath(gHome->Path());
-        NSRunLoop::mainRunLoop().setClockForTesting([] { return gNow; }, nullptr);
-        TimeManager::SetRealtimeSource(&ManualRealtime);
-        InstallScreenManagerIPhone();
-        // The engine keeps the argument vector for the process, as it keeps main's.
-        static const char* arguments[] = { "orvel-player", "-batchmode" };
-        PlayerPreInitialize(2, const_cast<char**>(arguments));
-        RegisterMonoModules();
+        PrepareHeadlessShell(gBundle->Path(), gHome->Path(), &ManualRealtime);
     }
 
     // --- Launch ---------------------------------------------------------------------------
