@@ -6,7 +6,7 @@
 #include <cstring>
 #include <map>
 
-#include "Runtime/Utilities/FileUtilities.h"
+#include "Tools/GameContent/GeneratedContent.h"
 
 namespace
 {
@@ -652,39 +652,16 @@ bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const st
         }
         for (std::size_t k = 0; k < files.size(); ++k)
         {
-            if (!files[k].is_string())
-            {
-                errors.Add(where.Index(k), "a level's file is a path");
-                continue;
-            }
-            const std::string file = files[k].get<std::string>();
-            auto found = read.find(file);
+            const std::string file = files[k].is_string() ? files[k].get<std::string>() : std::string();
+            auto found = file.empty() ? read.end() : read.find(file);
             if (found == read.end())
             {
-                std::string text;
                 nlohmann::json part;
-                if (!ReadFileToString(baseFolder + "/" + file, text))
-                    errors.Add(where.Index(k), "cannot read " + file);
-                else if ((part = nlohmann::json::parse(text, nullptr, false)).is_discarded() || !part.is_object())
-                    errors.Add(where.Index(k), file + ": not a JSON object");
-                else
-                    found = read.emplace(file, std::move(part)).first;
-                if (found == read.end())
+                if (!ReadContentObject(files[k], where.Index(k), baseFolder, "a level's file", part, errors))
                     continue;
+                found = read.emplace(file, std::move(part)).first;
             }
-            for (auto item = found->second.begin(); item != found->second.end(); ++item)
-            {
-                if ((item.key() != "assets" && item.key() != "prefabs") || !item->is_array())
-                {
-                    errors.Add(where.Index(k), file + ": holds \"assets\" and \"prefabs\" arrays, not \"" + item.key() + "\"");
-                    continue;
-                }
-                nlohmann::json& list = level[item.key()];
-                if (list.is_null())
-                    list = nlohmann::json::array();
-                for (const nlohmann::json& added : *item)
-                    list.push_back(added);
-            }
+            AppendAssetsAndPrefabs(found->second, level, where.Index(k), file, errors);
         }
     }
     return errors.Count() == problems;

@@ -638,30 +638,7 @@ namespace
     bool ReadSceneFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, nlohmann::json& level,
         BuildErrors& errors)
     {
-        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
-        {
-            errors.Add(at, "a scene file is named by a path relative to the description's folder, not " + file.dump());
-            return false;
-        }
-        std::string text;
-        if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
-        {
-            errors.Add(at, "cannot read " + file.get<std::string>());
-            return false;
-        }
-        BuildErrors parsing;
-        if (!ParseDescription(text, level, parsing))
-        {
-            for (const std::string& line : parsing.Lines())
-                errors.Add(at, file.get<std::string>() + ": " + line);
-            return false;
-        }
-        if (!level.is_object())
-        {
-            errors.Add(at, file.get<std::string>() + " holds no level (an object)");
-            return false;
-        }
-        return true;
+        return ReadContentObject(file, at, baseFolder, "a scene file", level, errors);
     }
 }
 
@@ -680,6 +657,61 @@ std::string WithLevelFile(const std::string& line, const std::string& label, con
     if (index >= levelFiles.size() || levelFiles[index].empty())
         return line;
     return line.substr(0, colon) + " (in " + levelFiles[index] + ")" + line.substr(colon);
+}
+
+bool ReadContentFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
+    std::string& text, BuildErrors& errors)
+{
+    if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
+    {
+        errors.Add(at, std::string(what) + " is named by a path relative to the description's folder, not " + file.dump());
+        return false;
+    }
+    if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
+    {
+        errors.Add(at, "cannot read " + file.get<std::string>());
+        return false;
+    }
+    return true;
+}
+
+bool ReadContentObject(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
+    nlohmann::json& object, BuildErrors& errors)
+{
+    std::string text;
+    if (!ReadContentFile(file, at, baseFolder, what, text, errors))
+        return false;
+    BuildErrors parsing;
+    if (!ParseDescription(text, object, parsing))
+    {
+        for (const std::string& line : parsing.Lines())
+            errors.Add(at, file.get<std::string>() + ": " + line);
+        return false;
+    }
+    if (!object.is_object())
+    {
+        errors.Add(at, file.get<std::string>() + " holds no object");
+        return false;
+    }
+    return true;
+}
+
+void AppendAssetsAndPrefabs(const nlohmann::json& part, nlohmann::json& into, const JsonPath& at, const std::string& file,
+    BuildErrors& errors)
+{
+    for (auto item = part.begin(); item != part.end(); ++item)
+    {
+        if ((item.key() != "assets" && item.key() != "prefabs") || !item->is_array())
+        {
+            errors.Add(at, file + ": holds \"assets\" and \"prefabs\" arrays, not \"" + item.key() + "\"");
+            continue;
+        }
+        nlohmann::json& list = into[item.key()];
+        if (list.is_null())
+            list = nlohmann::json::array();
+        for (const nlohmann::json& added : *item)
+            list.push_back(added);
+    }
 }
 
 bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const std::string& baseFolder,
@@ -769,21 +801,8 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
         for (std::size_t i = 0; files.is_array() && i < files.size(); ++i)
         {
             nlohmann::json part;
-            if (!ReadSceneFile(files[i], where.Index(i), baseFolder, part, errors))
-                continue;
-            for (auto item = part.begin(); item != part.end(); ++item)
-            {
-                if ((item.key() != "assets" && item.key() != "prefabs") || !item->is_array())
-                {
-                    errors.Add(where.Index(i), files[i].get<std::string>() + ": holds \"assets\" and \"prefabs\" arrays, not \"" + item.key() + "\"");
-                    continue;
-                }
-                nlohmann::json& list = (*resources)[item.key()];
-                if (list.is_null())
-                    list = nlohmann::json::array();
-                for (const nlohmann::json& added : *item)
-                    list.push_back(added);
-            }
+            if (ReadContentObject(files[i], where.Index(i), baseFolder, "a resources file", part, errors))
+                AppendAssetsAndPrefabs(part, *resources, where.Index(i), files[i].get<std::string>(), errors);
         }
     }
     // The levels' own files (GameMeshes.h).

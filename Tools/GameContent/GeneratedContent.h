@@ -94,6 +94,18 @@ bool ExpandSceneFiles(nlohmann::json& description, BuildErrors& errors, const st
 // named after the JSON path ("... (in Scenes/Menu.json)"); other lines as they are.
 std::string WithLevelFile(const std::string& line, const std::string& label, const std::vector<std::string>& levelFiles);
 
+// A file of the content named in a description (`what`: "a scene file", "a file", ...), by a path
+// relative to the description's folder: its text, or false with the problem added at `at`.
+bool ReadContentFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
+    std::string& text, BuildErrors& errors);
+// The same file read as a description: a JSON object (parse problems are added under its name).
+bool ReadContentObject(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, const char* what,
+    nlohmann::json& object, BuildErrors& errors);
+// Appends the "assets" and "prefabs" arrays of a description file (`file`, read at `at`) to those
+// of `into`; any other member is a problem.
+void AppendAssetsAndPrefabs(const nlohmann::json& part, nlohmann::json& into, const JsonPath& at, const std::string& file,
+    BuildErrors& errors);
+
 // The lines of a level pack's text, without their line ends ("\n" or "\r\n"); a text ending in
 // a line end has an empty last line.
 std::vector<std::string> PackTextLines(const std::string& packText);

@@ -215,39 +215,6 @@ namespace
         }
         value = std::move(kept);
     }
-
-    bool ReadText(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, std::string& text, BuildErrors& errors)
-    {
-        if (!file.is_string() || file.get<std::string>().empty() || file.get<std::string>().front() == '/')
-        {
-            errors.Add(at, "a file is named by a path relative to the description's folder, not " + file.dump());
-            return false;
-        }
-        if (!ReadFileToString(baseFolder + "/" + file.get<std::string>(), text))
-        {
-            errors.Add(at, "cannot read " + file.get<std::string>());
-            return false;
-        }
-        return true;
-    }
-
-    bool ReadJsonFile(const nlohmann::json& file, const JsonPath& at, const std::string& baseFolder, nlohmann::json& parsed,
-        BuildErrors& errors)
-    {
-        std::string text;
-        if (!ReadText(file, at, baseFolder, text, errors))
-            return false;
-        BuildErrors parsing;
-        if (!ParseDescription(text, parsed, parsing) || !parsed.is_object())
-        {
-            for (const std::string& line : parsing.Lines())
-                errors.Add(at, file.get<std::string>() + ": " + line);
-            if (parsing.Empty())
-                errors.Add(at, file.get<std::string>() + " holds no object");
-            return false;
-        }
-        return true;
-    }
 }
 
 const std::vector<std::string>& TuningKeys()
@@ -573,7 +540,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
                                     "\"scenes\": [ <scene names> ] } (the last two optional)");
             continue;
         }
-        if (!ReadJsonFile(recipe["template"], entry.where.Key("template"), baseFolder, entry.level, errors))
+        if (!ReadContentObject(recipe["template"], entry.where.Key("template"), baseFolder, "a file", entry.level, errors))
             continue;
         if (entry.level.contains("name"))
         {
@@ -583,7 +550,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
         if (recipe.contains("table"))
         {
             std::string text;
-            if (!ReadText(recipe["table"], entry.where.Key("table"), baseFolder, text, errors))
+            if (!ReadContentFile(recipe["table"], entry.where.Key("table"), baseFolder, "a file", text, errors))
                 continue;
             entry.hasTable = true;
             ParseLevelTable(text, entry.where.Key("table"), entry.table, errors, TemplateKeys(entry.level));
@@ -598,7 +565,7 @@ bool ExpandLevelTables(nlohmann::json& description, BuildErrors& errors, const s
         for (std::size_t k = 0; k < recipe["packFiles"].size(); ++k)
         {
             std::string text;
-            if (!ReadText(recipe["packFiles"][k], entry.where.Key("packFiles").Index(k), baseFolder, text, errors))
+            if (!ReadContentFile(recipe["packFiles"][k], entry.where.Key("packFiles").Index(k), baseFolder, "a file", text, errors))
                 continue;
             for (const std::string& scene : PackSceneNames(text))
             {
