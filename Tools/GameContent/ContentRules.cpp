@@ -79,10 +79,8 @@ namespace
             return;   // a definition without its pack text holds no levels to show
         const int levels = std::min(kGridLevels, int(PackSceneNames(text).size()));
         const int rows = (levels + kGridRowLength - 1) / kGridRowLength;
-        const nlohmann::json models = definition.value("groupIcons", nlohmann::json::array());
-        // A pack that gives no row models at all is shown without them.
-        if (!models.is_array() || models.empty())
-            return;
+        const nlohmann::json given = definition.value("groupIcons", nlohmann::json::array());
+        const nlohmann::json models = given.is_array() ? given : nlohmann::json::array();
         for (int i = 0; i < rows; ++i)
             if (std::size_t(i) >= models.size() || IsNull(models[std::size_t(i)]))
                 errors.Add(where.Key("groupIcons"), "row " + std::to_string(i + 1) + " of " + std::to_string(rows)

@@ -195,6 +195,13 @@ namespace
                 R"(, "assets": [ { "path": "Packs/P", "textFile": "pack.txt" } ], "prefabs": [ { "path": "Models/M" } ])"),
                 { "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 2 of 2 has no model" },
                 { { "pack.txt", "Shop\npack=1\n[A]\n[B]\n[C]\n[D]\n[E]\n" } } },
+            { "a pack that gives no row models", OneScript("LevelCatalogue",
+                R"({ "definitions": [ { "description": { "ref": "Packs/P" } } ], "bonus": { "description": { "ref": "Packs/Q" } } })",
+                R"(, "assets": [ { "path": "Packs/P", "textFile": "pack.txt" }, { "path": "Packs/Q", "textFile": "bonus.txt" } ])"),
+                { "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 1 of 2 has no model",
+                  "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 2 of 2 has no model",
+                  "/levels/0/gameObjects/0/components/0/fields/bonus/groupIcons: row 1 of 1 has no model" },
+                { { "pack.txt", "Shop\npack=1\n[A]\n[B]\n[C]\n[D]\n[E]\n" }, { "bonus.txt", "Extra\npack=2\n[A]\n" } } },
         };
     }
 

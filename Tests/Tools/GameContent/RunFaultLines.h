@@ -1,0 +1,33 @@
+#pragma once
+// The error and warning lines of a player run's printed output: every line that reads as a fault
+// (an exception, an error, a warning, something missing, failed or corrupt), apart from those
+// holding one of the allowed texts. The player prints each log line followed by its "(Filename: "
+// line; the keyword test also catches what the runtime prints on its own.
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+inline std::vector<std::string> RunFaultLines(const std::string& printed, const std::vector<std::string>& allowed)
+{
+    std::vector<std::string> faults;
+    std::size_t start = 0;
+    while (start < printed.size())
+    {
+        std::size_t end = printed.find('\n', start);
+        const std::string line = printed.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? printed.size() : end + 1;
+        std::string lower = line;
+        for (char& c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        bool fault = false;
+        for (const char* mark : { "exception", "error", "warning", "has no ", "missing", "could not", "couldn't", "failed", "corrupt",
+                 "assert" })
+            fault = fault || lower.find(mark) != std::string::npos;
+        for (const std::string& text : allowed)
+            fault = fault && line.find(text) == std::string::npos;
+        if (fault)
+            faults.push_back(line);
+    }
+    return faults;
+}
