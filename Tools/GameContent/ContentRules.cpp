@@ -41,6 +41,10 @@ namespace
         { "PackSelectScreen", "backButton", ContentRule::kRequired, 0, "the grid's start-up wires its handler" },
         { "LevelCatalogue", "definitions", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
         { "LevelCatalogue", "bonus", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
+        // The grid's backdrop: the grid opens or locks rows 0 to 3 by their covers, and each strip
+        // scrolls at the speed of its index.
+        { "ProgressBar", "rowCovers", ContentRule::kLengthAtLeast, 4, "the level grid opens or locks its rows 0 to 3 by these covers" },
+        { "ProgressBar", "stripSpeeds", ContentRule::kAtLeastAsLongAs, 0, "each strip scrolls at the speed of its index", "strips" },
         // Panels: every in and out transition keeps taps away from the controls while they move.
         { "UIPanelBase", "lockInputDuring", ContentRule::kAllTrue, 4, "a panel's four transitions lock the input while they run" },
     };
@@ -149,6 +153,15 @@ namespace
                 errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(ids.size()) + " distinct ids (of "
                     + std::to_string(value.is_array() ? value.size() : 0) + " entries), fewer than "
                     + std::to_string(row.number) + ": " + row.reason);
+            return;
+        }
+        case ContentRule::kAtLeastAsLongAs:
+        {
+            const nlohmann::json other = fields.value(row.other, nlohmann::json());
+            const std::size_t length = value.is_array() ? value.size() : 0, needed = other.is_array() ? other.size() : 0;
+            if (length < needed)
+                errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(length) + " entries, fewer than the "
+                    + std::to_string(needed) + " of \"" + row.other + "\": " + row.reason);
             return;
         }
         case ContentRule::kRowModels:
