@@ -234,23 +234,23 @@ namespace
     // The pack list's entries and the level grid's tiles by their marker pixels: the entries' pack
     // colours and pictures and the badges' cells; the tiles' plates, stars, new markers and the
     // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
-    // the menu scene's grid atlas). The pack list shows the selected first pack, unlocked, with its
-    // progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
+    // the menu scene's grid atlas). The pack list shows the selected first pack in the middle,
+    // unlocked, with its progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
     // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
     // played with two stars earned, level 2 new and level 3 locked.
     struct Marker { const char* name; int x, y; Rgb colour; };
     constexpr Rgb kLockedPlate = { 128, 128, 140 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
     constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 230, 38, 38 };
     constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 204, 140, 77 };
-    const Marker kPackListMarkers[] = { { "first entry's frame", 460, 590, { 242, 140, 51 } },
-        { "first entry's picture", 204, 510, { 133, 77, 28 } }, { "first entry's progress badge", 165, 636, { 51, 140, 230 } },
-        { "second entry's frame", 620, 560, { 77, 179, 89 } }, { "second entry's picture", 560, 520, { 42, 98, 49 } },
-        { "second entry's lock badge", 527, 600, kPadlock }, { "second entry's star requirement", 597, 600, kStarEarned } };
+    const Marker kPackListMarkers[] = { { "first entry's frame", 476, 590, { 242, 140, 51 } },
+        { "first entry's picture", 220, 510, { 133, 77, 28 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
+        { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 568, 520, { 42, 98, 49 } },
+        { "second entry's lock badge", 535, 600, kPadlock }, { "second entry's star requirement", 605, 600, kStarEarned } };
     // The first pack's name and label with their shadows: white and pale yellow letters, and the
     // shadows' darkened frame, inside the boxes the texts take.
     struct TextBox { const char* name; int left, top, right, bottom; Rgb letters; };
-    const TextBox kEntryTexts[] = { { "first entry's name", 262, 477, 476, 506, { 255, 255, 255 } },
-        { "first entry's label", 326, 540, 412, 566, { 255, 255, 217 } } };
+    const TextBox kEntryTexts[] = { { "first entry's name", 278, 477, 492, 506, { 255, 255, 255 } },
+        { "first entry's label", 342, 540, 428, 566, { 255, 255, 217 } } };
     constexpr Rgb kEntryTextShadow = { 121, 70, 25 };
     // Slot 1 of the grid is at (110, 328), slot 2 at (250, 328), slot 3 at (390, 328).
     const Marker kGridFirstMarkers[] = { { "tile 1 new", 158, 328, kNewPlate }, { "tile 1 new marker", 150, 292, kNewMarker },
