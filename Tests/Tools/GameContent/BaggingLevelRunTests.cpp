@@ -26,6 +26,7 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -74,32 +75,12 @@ namespace
     // reach and of the runtime's start.
     std::vector<std::string> FaultLines(const std::string& printed)
     {
-        static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
+        return RunFaultLines(printed, { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
             "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error",
             // The menu's localised Play label starts before the game root has made the UI manager
             // that gives texts their default font; the label gets its font from its style a moment
             // later. Known and still open.
-            "The text 'Label' has no font" };
-        std::vector<std::string> faults;
-        std::size_t start = 0;
-        while (start < printed.size())
-        {
-            std::size_t end = printed.find('\n', start);
-            const std::string line = printed.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            start = end == std::string::npos ? printed.size() : end + 1;
-            bool fault = false;
-            std::string lower = line;
-            for (char& c : lower)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            for (const char* mark : { "exception", "error", "warning", "has no ", "missing", "could not", "couldn't", "failed", "corrupt",
-                     "assert" })
-                fault = fault || lower.find(mark) != std::string::npos;
-            for (const char* allowed : kAllowed)
-                fault = fault && line.find(allowed) == std::string::npos;
-            if (fault)
-                faults.push_back(line);
-        }
-        return faults;
+            "The text 'Label' has no font" });
     }
 
     bool Shows(const PngCapture& capture, int x, int y, const Rgb& c)
