@@ -400,6 +400,10 @@ namespace
                 continue;
             for (const Marker& marker : markers)
                 EXPECT_TRUE(ShowsShaded(grid, marker)) << "frame " << frame << ": the grid's " << marker.name;
+            // The pack list's entries are out of sight with their screen, also when the grid is
+            // the first screen of a menu loaded after a level.
+            for (const Marker& marker : kPackListMarkers)
+                EXPECT_FALSE(ShowsShaded(grid, marker)) << "frame " << frame << ": the pack list's " << marker.name << " over the grid";
         }
         // Nothing on the way logs an error or a warning but the services a headless run cannot
         // reach and the menu label's known early start (and the level probe's trace, which says
