@@ -1,11 +1,12 @@
 // The interface library of the game's root, played by orvel-player over a copy of the game's
-// content with an interface probe in the menu scene: the interface prefab library's entries are
-// all filled but the spare slots, each prefab the library names loads through Resources.Load, the
+// content with an interface probe in the menu scene: every entry of the interface prefab library
+// and the world-text entry is filled, each prefab the library names loads through Resources.Load, the
 // screen controller's interface root sits under it with its five anchors at their screen places,
 // the bag-finish buttons, highlight, rule icon and social picture are made with their parts, a
 // floating world text is shown at a tenth of the view when asked for left of it and destroys
 // itself, and the loading overlay shows its text, turns its spinner and goes. From launch to the
-// menu no error or warning is logged (the menu's localised label has its font from the start).
+// menu no error or warning is logged (the game root placed in the menu scene wakes before the
+// menu's texts, so the localised Play label has the router's default font from the start).
 
 #include "TestPaths.h"
 
@@ -101,39 +102,34 @@ namespace
         TemporaryFolder work;
         nlohmann::json description = ProbedGameContent();
         const std::set<std::string> paths = LibraryPaths(description);
-        ASSERT_GE(paths.size(), 31u) << "the interface library's prefabs and the world text";
+        ASSERT_EQ(paths.size(), 32u) << "the interface library's prefabs and the world text";
         int probes = 0;
         for (nlohmann::json& level : description["levels"])
             if (level["name"] == "Levels/Menu.level")
                 level["gameObjects"].push_back({ { "path", "InterfaceRootProbe" },
-                    { "components", { { { "script", "InterfaceRootProbe" }, { "fields", { { "paths", paths } } } } } } }),
+                    { "components", { { { "script", "InterfaceRootProbe" }, { "fields", { { "paths", paths }, { "startAfter", 2.0 } } } } } } }),
                     ++probes;
         ASSERT_EQ(probes, 1);
         const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
             { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, WriteGameContent(work, description), work / "Bundle" });
         ASSERT_EQ(built.status, 0) << built.output << built.errors;
 
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "300" }, { { "XDG_DATA_HOME", work / "Home" } });
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "360" }, { { "XDG_DATA_HOME", work / "Home" } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
         EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
         const std::vector<std::string> lines = ProbeLines(printed);
 
-        // Every entry a part of the game reads is filled; the spare slots after the four named
-        // ones stay empty.
-        int filled = 0, empty = 0;
+        // Every entry is filled: the screens' and rules' prefabs and the four slots the screen
+        // controller and the social popups read.
+        int filled = 0;
         for (const std::string& line : lines)
             if (line.rfind("entry ", 0) == 0)
             {
-                const bool none = line.size() > 5 && line.compare(line.size() - 5, 5, " none") == 0;
-                const bool spare = line.rfind("entry otherPrefabs[", 0) == 0 && line.compare(0, 21, "entry otherPrefabs[0]") != 0
-                    && line.compare(0, 21, "entry otherPrefabs[1]") != 0 && line.compare(0, 21, "entry otherPrefabs[2]") != 0
-                    && line.compare(0, 21, "entry otherPrefabs[3]") != 0;
-                EXPECT_EQ(none, spare) << line;
-                (none ? empty : filled) += 1;
+                EXPECT_NE(line.substr(line.size() - 5), " none") << line;
+                ++filled;
             }
         EXPECT_EQ(filled, 32) << printed;
-        EXPECT_EQ(empty, 16) << printed;
         for (const char* line : { "entry otherPrefabs[0] Root", "entry otherPrefabs[1] LoadingOverlay", "entry otherPrefabs[2] InvitePicture",
                  "entry otherPrefabs[3] MessagePicture", "entry feedbackPrefab WorldText", "entry doneButtonPrefab DoneButton",
                  "entry labelledDoneButtonPrefab LabelledDoneButton", "entry finishHighlightPrefab FinishHighlight", "entry fillRuleIcon Fill",
@@ -156,7 +152,7 @@ namespace
                  "labelled done button: 3 renderers, sprite True, control True, count True, limit True" })
             EXPECT_TRUE(Has(lines, line)) << line << "\n" << printed;
 
-        EXPECT_TRUE(Has(lines, "world text 'PROBE' at viewport x 10%, scale 1.0, font " + std::string("TitleFont"))) << printed;
+        EXPECT_TRUE(Has(lines, "world text 'PROBE' at viewport x 10%, scale 1.0, font Title")) << printed;
         EXPECT_TRUE(Has(lines, "world text gone True")) << printed;
         EXPECT_TRUE(Has(lines, "loading LoadingOverlay(Clone), spinner Spinner turning clockwise, 1 text 'WAIT'")) << printed;
         EXPECT_TRUE(Has(lines, "loading hidden True, shown False")) << printed;

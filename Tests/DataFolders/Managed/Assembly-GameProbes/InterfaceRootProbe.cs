@@ -105,7 +105,12 @@ public class InterfaceRootProbe : MonoBehaviour
         until = Time.realtimeSinceStartup + 0.5f;
         while (Time.realtimeSinceStartup < until)
             yield return null;
-        float turned = screens.spinner != null ? Mathf.DeltaAngle(turnedFrom, screens.spinner.transform.eulerAngles.z) : 0f;
+        float turned = screens.spinner != null ? screens.spinner.transform.eulerAngles.z - turnedFrom : 0f;
+        // Angles read back in 0 .. 360: a small turn either way.
+        if (turned > 180f)
+            turned -= 360f;
+        else if (turned < -180f)
+            turned += 360f;
         Say("loading " + Name(overlay) + ", spinner " + Name(screens.spinner) + (turned < 0f ? " turning clockwise" : " still") + ", " + texts
             + " text '" + shownText + "'");
         screens.HideLoading();
