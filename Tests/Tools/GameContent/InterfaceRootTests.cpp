@@ -114,7 +114,7 @@ namespace
             { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, WriteGameContent(work, description), work / "Bundle" });
         ASSERT_EQ(built.status, 0) << built.output << built.errors;
 
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "360" }, { { "XDG_DATA_HOME", work / "Home" } });
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", work / "Bundle", "--frames", "420" }, { { "XDG_DATA_HOME", work / "Home" } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
         EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
