@@ -45,6 +45,12 @@ namespace
         // scrolls at the speed of its index.
         { "ProgressBar", "rowCovers", ContentRule::kLengthAtLeast, 4, "the level grid opens or locks its rows 0 to 3 by these covers" },
         { "ProgressBar", "stripSpeeds", ContentRule::kAtLeastAsLongAs, 0, "each strip scrolls at the speed of its index", "strips" },
+        // The libraries: every floating world text is made from the world-text prefab, and every
+        // level makes its overlay, results and pause screens from the interface library.
+        { "PrefabLibrary", "feedbackPrefab", ContentRule::kRequired, 0, "every floating world text is made from it" },
+        { "UIPrefabLibrary", "overlayPrefab", ContentRule::kRequired, 0, "every level makes its overlay from it" },
+        { "UIPrefabLibrary", "resultsScreenPrefab", ContentRule::kRequired, 0, "every level makes its results screen from it" },
+        { "UIPrefabLibrary", "pauseScreenPrefab", ContentRule::kRequired, 0, "every level makes its pause screen from it" },
         // Panels: every in and out transition keeps taps away from the controls while they move.
         { "UIPanelBase", "lockInputDuring", ContentRule::kAllTrue, 4, "a panel's four transitions lock the input while they run" },
     };

@@ -406,11 +406,9 @@ namespace
                 EXPECT_FALSE(ShowsShaded(grid, marker)) << "frame " << frame << ": the pack list's " << marker.name << " over the grid";
         }
         // Nothing on the way logs an error or a warning but the services a headless run cannot
-        // reach and the menu label's known early start (and the level probe's trace, which says
-        // what failed the level).
+        // reach (and the level probe's trace, which says what failed the level).
         EXPECT_EQ(RunFaultLines(first.printed, { "level end: ", "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
-                      "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed",
-                      "The text 'Label' has no font" }),
+                      "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" }),
             std::vector<std::string>{}) << first.printed;
 
         // The record is saved: a second run over the first run's data, through the same taps to
@@ -580,6 +578,11 @@ namespace
             "queue 2, showing PopupA", "queue 1, showing PopupD" };
         EXPECT_EQ(shown, expected) << run.printed;
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
+        // The box has its six parts, opaque while closed and faded once the lid is off; the level
+        // unlock (reward kind 1) keeps the pulse off.
+        EXPECT_EQ(Lines(run.printed, "reward box: "),
+            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off", "opened, 6 box parts, 6 clear, pulse off" }))
+            << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
         // The title card behind the dialogs: dimmed while they show, clear again after.
         const PngCapture dimmed = Capture(run, 75);
