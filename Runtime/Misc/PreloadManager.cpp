@@ -605,6 +605,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         m_MainThreadPartDone.store(true);
         m_Semaphore.Signal();
         GetLoadingWakeup().Signal();
+        // Frame-exact: the thread's finish of the operation belongs to this frame too, so that
+        // its owner hears of it now and not whenever the thread happened to get there.
+        if (m_FrameExactLoading.load() && !force)
+            WaitUntilThreadWaitsForMainThread();
     }
 
     CompleteFinishedOperations();
