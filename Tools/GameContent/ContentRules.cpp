@@ -37,6 +37,15 @@ namespace
         { "ThemeScreen", "backButton", ContentRule::kRequired, 0, "opening the card places it at the screen's edge" },
         // The theme spin draws a theme different from the previous one.
         { "LevelManager", "themes", ContentRule::kDistinctIdsAtLeast, 2, "the theme spin draws a theme other than the previous one" },
+        // The game root's start-up makes its services from these library entries without a check,
+        // and the screen controller makes its fader from its prefab the same way.
+        { "PrefabLibrary", "guiInputPrefab", ContentRule::kRequired, 0, "the game root makes the input router from it" },
+        { "PrefabLibrary", "screensPrefab", ContentRule::kRequired, 0, "the game root makes the screen controller from it" },
+        { "PrefabLibrary", "draggingPrefab", ContentRule::kRequired, 0, "the game root makes the drag controller from it" },
+        { "PrefabLibrary", "levelManagerPrefab", ContentRule::kRequired, 0, "the game root makes the level manager from it" },
+        { "PrefabLibrary", "sceneAnchorPrefab", ContentRule::kRequired, 0, "the game root makes the scene anchor from it when no scene has one" },
+        { "PrefabLibrary", "startupPrefab", ContentRule::kRequired, 0, "the game root makes its start-up object from it" },
+        { "ScreenController", "faderPrefab", ContentRule::kRequired, 0, "every screen fade is drawn by the fader made from it" },
         // The level grid.
         { "PackSelectScreen", "backButton", ContentRule::kRequired, 0, "the grid's start-up wires its handler" },
         { "LevelCatalogue", "definitions", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },

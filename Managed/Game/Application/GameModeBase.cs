@@ -33,7 +33,7 @@ public abstract class GameModeBase : MonoBehaviour
     public const string RandomEventTag = GameNames.RandomEventTag;
     public const string RandomEventName = "RandomEvents";
     public const string BeltTag = GameNames.BeltTag;
-    public const string LevelObjectsResource = "LevelObjects";
+    public const string LevelObjectsResource = GameNames.LevelObjectsPath;
     public const string CrushedOpen = "[";
     public const string CrushedClose = "]";
     public const string CrushedTypeSeparator = ":";

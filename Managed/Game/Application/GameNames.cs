@@ -399,8 +399,17 @@ public static class GameNames
     public const string GroceryBreakSoundPath = GameplayFolder + "Sounds/" + GroceryBreakSound;
     public const string BagPrefabPath = GameplayFolder + "Bag";
     public const string BeltPrefabPath = GameplayFolder + "Belt";
+    // The groceries' and the critter's break burst and the bag's departure sparkle (short bursts
+    // that take themselves out), with the bag's finishing panels: in the gameplay file, so that
+    // every level holding its copies holds them too.
+    public const string BreakEffectPrefabPath = GameplayFolder + "Effects/Break";
+    public const string BagDepartEffectPrefabPath = GameplayFolder + "Effects/BagDepart";
+    public const string FinishPanelPrefabPath = GameplayFolder + "Panels/Finish";
+    public const string AltFinishPanelPrefabPath = GameplayFolder + "Panels/AltFinish";
     public const string BackdropPrefabPath = GameplayFolder + "Props/Backdrop";
     public const string CratePrefabPath = GameplayFolder + "Props/Crate";
+    // The level decoration every level instantiates when it starts (a resource of its own name).
+    public const string LevelObjectsPath = "LevelObjects";
     public const string GroceryAtlasPath = "Atlases/Groceries";
     public const string BagAtlasPath = "Atlases/Bag";
     public const string BeltAtlasPath = "Atlases/Belt";

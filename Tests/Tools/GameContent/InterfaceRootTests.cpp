@@ -1,6 +1,6 @@
 // The interface library of the game's root, played by orvel-player over a copy of the game's
 // content with an interface probe in the menu scene: every entry of the interface prefab library
-// and the world-text entry is filled, each prefab the library names loads through Resources.Load, the
+// and every entry of the prefab library is filled (its five floats at their values), each prefab the library names loads through Resources.Load, the
 // screen controller's interface root sits under it with its five anchors at their screen places,
 // the bag-finish buttons, highlight, rule icon and social picture are made with their parts, a
 // floating world text is shown at a tenth of the view when asked for left of it and destroys
@@ -136,6 +136,20 @@ namespace
                  "entry trackerRuleIcon Tracker", "entry themeRuleIcon Theme", "entry bagRuleIcon Bag", "entry stockRuleIcon Stock",
                  "entry pendingRuleIcon Pending", "entry countRuleIcon Count" })
             EXPECT_TRUE(Has(lines, line)) << line << "\n" << printed;
+        // The prefab library whole: its fifteen object entries (the flash material among them) and
+        // its five floats.
+        const std::vector<std::string> library = { "library guiInputPrefab Input", "library screensPrefab Screens",
+            "library draggingPrefab Dragging", "library levelManagerPrefab Levels", "library sceneAnchorPrefab SceneAnchor",
+            "library levelPropPrefab LevelProp", "library levelExtraPrefab LevelExtra", "library bagPrefab Bag", "library flashMaterial Flash",
+            "library countdownPrefab Countdown", "library critterPrefab Critter", "library coinPrefab Coin", "library feedbackPrefab WorldText",
+            "library powerupEffectPrefab Celebration", "library startupPrefab Startup", "library failureDelay 0.5",
+            "library countdownShowDelay 0.5", "library countdownHideDelay 0.5", "library countdownTimePlaying 4.0",
+            "library countdownTimeFinishing 2.0" };
+        std::vector<std::string> libraryLines;
+        for (const std::string& line : lines)
+            if (line.rfind("library ", 0) == 0)
+                libraryLines.push_back(line);
+        EXPECT_EQ(libraryLines, library) << printed;
         for (const std::string& path : paths)
             EXPECT_TRUE(Has(lines, "loaded " + path + " " + path.substr(path.rfind('/') + 1))) << path << "\n" << printed;
 

@@ -4,7 +4,7 @@ using System.Reflection;
 using OrvelEngine;
 
 // The interface library as the game reads it, from the menu ("interface probe: " lines): every
-// entry of the interface prefab library and the world-text entry of the prefab library, each
+// entry of the interface prefab library, every entry and float of the prefab library, each
 // resource path it is given loaded through Resources.Load, the screen controller's interface root
 // with the screen place of each of its anchors, the parts of the prefabs made from the entries
 // this probe knows how to read, a floating world text shown and gone again, and the loading
@@ -47,6 +47,14 @@ public class InterfaceRootProbe : MonoBehaviour
             }
         }
         Say("entry feedbackPrefab " + Name(prefabs.feedbackPrefab));
+        // The prefab library whole, in its field order: each object entry by name, each float.
+        foreach (FieldInfo field in typeof(PrefabLibrary).GetFields(BindingFlags.Public | BindingFlags.Instance))
+        {
+            if (field.FieldType == typeof(float))
+                Say("library " + field.Name + " " + ((float)field.GetValue(prefabs)).ToString("0.0##", CultureInfo.InvariantCulture));
+            else if (typeof(Object).IsAssignableFrom(field.FieldType))
+                Say("library " + field.Name + " " + Name((Object)field.GetValue(prefabs)));
+        }
         foreach (string path in paths)
             Say("loaded " + path + " " + Name(Resources.Load(path, typeof(GameObject))));
 
