@@ -2,11 +2,12 @@
 // level lists the prefabs' file (so the level holds its own copies, as the game's levels do),
 // places the belt prefab and delivers one grocery of every type 1 to 10 from it; the mode (the
 // probes' bag-run mode) spawns the bag prefab from the prefab library, prefills the belt and
-// closes the bag once the belt is empty. An input script drags the eggs to the bag's floor, an
-// apple beside them and the cereal high above the eggs: the cereal's fall crushes the eggs, whose
-// broken replacement takes their cells, and its landing plays its expression clip (the level holds
-// the clips with the prefabs). The belt then starts and carries the rest into its kill
-// area, which takes them out of play.
+// closes the bag once the belt is empty. An input script drags bread to the bag's floor, the eggs
+// beside it, an apple beside them and the cereal high above the eggs: the cereal's fall crushes the
+// eggs, whose broken replacement takes their cells, with a break burst, and its landing plays its
+// expression clip (the level holds the clips with the prefabs). Last a bottle onto the bread loads
+// it past its warning load: the crush countdown comes up over it and counts down. The belt then
+// starts and carries the rest into its kill area, which takes them out of play, each with a burst.
 // Captures show the groceries on the belt, in the bag and the broken one.
 
 #include "TestPaths.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -111,7 +113,7 @@ namespace
     // not use, and the online services a test machine cannot reach.
     bool Expected(const std::string& line)
     {
-        for (const char* allowed : { "journal: ", "grocery clip: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
+        for (const char* allowed : { "journal: ", "grocery clip: ", "countdown: ", "break effect: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
                  "Mono Class HideInInspector couldn't be found", "Interstitial failed to load: ", "PlayerIO connection failed: ",
                  "Remote content request failed: ", "The device id is unavailable" })
             if (line.find(allowed) != std::string::npos)
@@ -149,7 +151,7 @@ namespace
         // them all.
         nlohmann::json levels = { { { "name", "Levels/GameplayRun.level" }, { "files", { "Prefabs/Gameplay.json" } },
             { "gameObjects",
-                { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } }, { { "script", "GroceryClipTrace" } } } } },
+                { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } }, { { "script", "GroceryClipTrace" } }, { { "script", "CrushTrace" } } } } },
                     { { "path", "Mode" },
                         { "components",
                             { { { "class", "Transform" } }, { { "script", "TuningData" }, { "fields", tuning } },
@@ -178,7 +180,11 @@ namespace
 
         // The eggs (type 5) to the floor's first two columns, an apple (type 1) to column 5, the
         // cereal (type 6) to rows 8 and 9 over the eggs, from where it falls seven rows.
-        const struct { int type; double column, row; double start; } drags[] = { { 5, 1, 0.5, 1.5 }, { 1, 5.5, 0.5, 2.5 }, { 6, 1, 9, 3.5 } };
+        // Bread (type 3) to the floor's last two columns first, and last a bottle (type 2) upright
+        // onto its right half: the bottle rests on the bread alone, whose load of 5 lies between
+        // its warning and crushing loads, so its countdown comes up.
+        const struct { int type; double column, row; double start; } drags[] = { { 3, 7, 0.5, 1.4 }, { 5, 1, 0.5, 2.1 }, { 1, 5.5, 0.5, 2.8 },
+            { 6, 1, 9, 3.5 }, { 2, 7.5, 2, 4.15 } };
         std::ostringstream input;
         char finger = 'a';
         for (const auto& d : drags)
@@ -208,17 +214,39 @@ namespace
             expected.push_back("journal: 0 type" + std::to_string(type));
         std::vector<std::string> created = Lines(printed, "journal: 0 ");
         EXPECT_EQ(created, expected) << printed;
-        EXPECT_EQ(Lines(printed, "journal: 1 "), (std::vector<std::string>{ "journal: 1 type5", "journal: 1 type1", "journal: 1 type6" })) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 1 "),
+            (std::vector<std::string>{ "journal: 1 type3", "journal: 1 type5", "journal: 1 type1", "journal: 1 type6", "journal: 1 type2" }))
+            << printed;
         EXPECT_EQ(Lines(printed, "journal: 2 "), std::vector<std::string>{ "journal: 2 type5" }) << printed;
         // The cereal, dropped from high above, lands upright: its landing clip squashes its body.
         EXPECT_EQ(Lines(printed, "grocery clip: "), std::vector<std::string>{ "grocery clip: Grocery06 GroceryLand" }) << printed;
-        EXPECT_EQ(Lines(printed, "journal: 3 ").size(), 7u) << printed;
+        EXPECT_EQ(Lines(printed, "journal: 3 ").size(), 5u) << printed;
         // The broken eggs replace the crushed ones in the bag's records; the cereal rests on them.
-        EXPECT_EQ(Lines(printed, "journal: 10 "), std::vector<std::string>{ "journal: 10 records=3 crushed=1 fill=0" }) << printed;
-        const std::vector<std::string> records = { "record: type1 column 5 row 0 orientation 0 crushed False",
-            "record: type6 column 0 row 1 orientation 0 crushed False", "record: type5 column 0 row 0 orientation 0 crushed True" };
+        EXPECT_EQ(Lines(printed, "journal: 10 "), std::vector<std::string>{ "journal: 10 records=5 crushed=1 fill=0" }) << printed;
+        const std::vector<std::string> records = { "record: type3 column 6 row 0 orientation 0 crushed False",
+            "record: type1 column 5 row 0 orientation 0 crushed False", "record: type6 column 0 row 1 orientation 0 crushed False",
+            "record: type5 column 0 row 0 orientation 0 crushed True", "record: type2 column 7 row 1 orientation 0 crushed False" };
         EXPECT_EQ(Lines(printed, "record: "), records) << printed;
         EXPECT_EQ(Lines(printed, "journal: 12 ").size(), 1u) << printed;
+        // The bottle's load on the bread brings up the countdown over the bread, its label counting
+        // the seconds down; the bag closes before it runs out, and the bread is not crushed.
+        const std::vector<std::string> countdown = Lines(printed, "countdown: ");
+        const std::vector<std::string> counted = { "countdown: over Type3 load 5 of 4.5 to 6, panel Countdown(Clone)",
+            "countdown: Type3 shows '4'", "countdown: Type3 shows '3'", "countdown: Type3 shows '2'" };
+        EXPECT_TRUE(countdown.size() >= counted.size() && std::equal(counted.begin(), counted.end(), countdown.begin())) << printed;
+        // The eggs' crush bursts where they broke (their label place, 1.2 above their middle), as
+        // does every grocery lost in the kill area; each burst has particles and takes itself out
+        // after its second.
+        const std::vector<std::string> appeared = Lines(printed, "break effect: appears");
+        ASSERT_EQ(appeared.size(), 6u) << printed;
+        EXPECT_EQ(appeared[0], "break effect: appears at -3 -11.3") << printed;
+        for (const std::string& line : Lines(printed, "break effect: emitted"))
+            EXPECT_EQ(line, "break effect: emitted particles");
+        EXPECT_EQ(Lines(printed, "break effect: emitted").size(), 6u) << printed;
+        const std::vector<std::string> gone = Lines(printed, "break effect: gone");
+        EXPECT_GE(gone.size(), 1u) << printed;
+        for (const std::string& line : gone)
+            EXPECT_TRUE(line == "break effect: gone after 30 frames" || line == "break effect: gone after 31 frames") << line;
         if (::testing::Test::HasFailure())
             return;
 
