@@ -27,8 +27,27 @@ public class GroceryShowcase : MonoBehaviour
     public Vector3 groceryShown;
     public Vector3 critterHidden;
     public Vector3 critterShown;
+    // The resource paths the prefabs are loaded from when they are not set: a scene cannot hold a
+    // reference to a prefab of the resources.
+    public string critterResource;
+    public string groceryResource;
 
-    void Start() { Build(); }
+    void Start()
+    {
+        critterPrefab = PrefabOrResource(critterPrefab, critterResource);
+        groceryPrefab = PrefabOrResource(groceryPrefab, groceryResource);
+        Build();
+    }
+
+    GameObject PrefabOrResource(GameObject prefab, string path)
+    {
+        if (prefab != null || string.IsNullOrEmpty(path))
+            return prefab;
+        GameObject loaded = Resources.Load(path) as GameObject;
+        if (loaded == null)
+            Debug.LogError(name + ": the showcase finds no prefab at the resource path \"" + path + "\"; it shows nothing in its place");
+        return loaded;
+    }
 
     // Makes what is missing: the critter 2.8 to the left and the grocery 2.5 to the right of the
     // base position, both 18 below it, out of view.

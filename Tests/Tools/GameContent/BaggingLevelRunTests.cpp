@@ -19,7 +19,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -68,38 +68,6 @@ namespace
         for (const std::string& step : steps)
             kept.push_back(step.substr(0, step.rfind(" at frame ")));
         return kept;
-    }
-
-    // The error and warning lines of a run, apart from those of the services a headless run cannot
-    // reach and of the runtime's start.
-    std::vector<std::string> FaultLines(const std::string& printed)
-    {
-        static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
-            "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error",
-            // The menu's localised Play label starts before the game root has made the UI manager
-            // that gives texts their default font; the label gets its font from its style a moment
-            // later. Known and still open.
-            "The text 'Label' has no font" };
-        std::vector<std::string> faults;
-        std::size_t start = 0;
-        while (start < printed.size())
-        {
-            std::size_t end = printed.find('\n', start);
-            const std::string line = printed.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            start = end == std::string::npos ? printed.size() : end + 1;
-            bool fault = false;
-            std::string lower = line;
-            for (char& c : lower)
-                c = char(std::tolower(static_cast<unsigned char>(c)));
-            for (const char* mark : { "exception", "error", "warning", "has no ", "missing", "could not", "couldn't", "failed", "corrupt",
-                     "assert" })
-                fault = fault || lower.find(mark) != std::string::npos;
-            for (const char* allowed : kAllowed)
-                fault = fault && line.find(allowed) == std::string::npos;
-            if (fault)
-                faults.push_back(line);
-        }
-        return faults;
     }
 
     bool Shows(const PngCapture& capture, int x, int y, const Rgb& c)
@@ -166,7 +134,7 @@ namespace
             { { "XDG_DATA_HOME", home } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
-        EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
+        EXPECT_EQ(ErrorAndWarningLines(printed), std::vector<std::string>()) << printed;
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
         // The double-multiplier power-up costs the first place's 40 of the 200 coins.

@@ -35,6 +35,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -127,6 +128,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(ErrorAndWarningLines(run.printed), std::vector<std::string>()) << run.printed;
         // Every asset the menu scene asks its resource group for (sounds, the curtain's texture)
         // is in the group.
         EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
@@ -140,6 +142,13 @@ namespace
         EXPECT_TRUE(Shows(last, kMenuSpots[0])) << "the main menu's title";
         EXPECT_FALSE(Shows(last, kMenuSpots[1])) << "the pack list's card";
         EXPECT_TRUE(Shows(last, kMenuSpots[3]) && Shows(last, kMenuSpots[4])) << "the closed curtain behind the main menu";
+        // The showcase's first round waits 1 to 6 s, then its grocery (the cereal box of the
+        // resources) rises in 2.5 s from behind the counter to stand above it, where it is by the
+        // last frame whatever the wait; the counter hides where it rose from. The right-edge tab
+        // is pinned to the view's edge by the menu's layout.
+        for (const Spot& spot : { Spot{ "showcase grocery", 400, 530, { 77, 115, 217 } }, Spot{ "counter", 300, 700, { 140, 90, 60 } },
+                 Spot{ "right-edge tab", 632, 440, { 250, 120, 40 } } })
+            EXPECT_TRUE(Shows(last, spot)) << spot.name;
     }
 
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
@@ -379,13 +388,14 @@ namespace
                                   "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
                                   "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
                                   "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
-                                  "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
+                                  "5.5 touch d began 40 404\n5.6 touch d ended 40 404\n"     // the achievements button
                                   "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n"       // the achievements' back
                                   "12.0 touch f began 264 76\n12.1 touch f ended 264 76\n"   // the language picker's flag
                                   "12.8 touch g began 264 108\n12.9 touch g ended 264 108\n"; // the second language's flag
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(ErrorAndWarningLines(run.printed), std::vector<std::string>()) << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
         // The first start's announcements, in their order, before anything else of the trace.
         const std::vector<std::string> traced = Lines(run.printed, "menu run: ");
@@ -434,8 +444,22 @@ namespace
             EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
         }
         const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
-        const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
-        const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
+        const Spot toggle = { "side panel toggle", 52, 1024, { 250, 120, 40 } };
+        // The side panel's column from the toggle up (sound, link, achievements, 2.5 units apart)
+        // and its row to the right (share, rate); closed, every button hides behind the toggle.
+        const Spot button = { "achievements button", 80, 808, { 255, 255, 255 } };
+        const Spot link = { "link icon", 80, 888, { 51, 115, 217 } };
+        const Spot share = { "share icon", 160, 1048, { 153, 77, 191 } };
+        const Spot rate = { "rate icon", 240, 1048, { 242, 191, 26 } };
+        // The toggle's arrow points up while the panel is closed and down once it opened.
+        const Spot arrowUp = { "arrow up", 80, 1032, { 100, 60, 30 } };
+        const Spot arrowDown = { "arrow down", 80, 1064, { 100, 60, 30 } };
+        // The plate kept one unit behind the left column, shown with the main menu's panel.
+        const Spot plate = { "left column plate", 32, 1048, { 100, 60, 30 } };
+        // The settings' ribbon hangs from the right edge marker; the achievements list's frame
+        // from the left one.
+        const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
+        const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
@@ -443,8 +467,11 @@ namespace
         const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
         const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
+            { 80, ribbon, true }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
+            { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },
             { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
-            { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
+            { 160, link, true }, { 160, share, true }, { 160, rate, true }, { 160, arrowUp, false }, { 160, arrowDown, true },
+            { 250, achievements, true }, { 250, listFrame, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
         for (const auto& check : checks)
         {
             const PngCapture capture = Capture(run, check.frame);
