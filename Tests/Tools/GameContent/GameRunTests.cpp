@@ -191,6 +191,7 @@ namespace
                 level["gameObjects"].push_back({ { "path", "SceneProbe" }, { "components", { { { "script", "SceneRefusalRun" } } } } });
                 level["gameObjects"].push_back({ { "path", "SettingsTrace" }, { "components", { { { "script", "MenuSettingsTrace" } } } } });
                 level["gameObjects"].push_back({ { "path", "PopupProbe" }, { "components", { { { "script", "PopupRun" } } } } });
+                level["gameObjects"].push_back({ { "path", "MascotProbe" }, { "components", { { { "script", "MascotRunTrace" } } } } });
             }
             else if (level["name"] != "Levels/Start.level")
             {
@@ -285,9 +286,15 @@ namespace
         std::string frames = std::to_string(kBoxClosed) + "," + std::to_string(kBoxOpened);
         for (const Shot& s : kShots)
             frames += "," + std::to_string(s.frame);
-        const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames);
+        const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames, { { "ORVEL_PROBE_MASCOT", "1" } });
         ASSERT_EQ(first.status, 0) << first.printed;
         ExpectNoFaultLines(first.printed);
+        // The pack list's selected entry, shown in its selected look, brings its mascot prop in
+        // with the prop's show clip; the capture of the pack list shows its body.
+        const std::vector<std::string> mascot = Lines(first.printed, "mascot run: ");
+        ASSERT_GE(mascot.size(), 2u) << first.printed;
+        EXPECT_EQ(mascot[0], "selected PackEntry(Clone)") << first.printed;
+        EXPECT_EQ(mascot[1], "plays MascotShow") << first.printed;
         const std::vector<std::string> states = { "1", "2", "3", "4", "3", "4", "3", "2", "1" };
         EXPECT_EQ(Lines(first.printed, "menu run: state "), states) << first.printed;
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
@@ -313,6 +320,21 @@ namespace
                 const bool wanted = std::find(shot.shown.begin(), shot.shown.end(), spot.name) != shot.shown.end();
                 EXPECT_EQ(Shows(capture, spot), wanted) << shot.name << " capture, " << spot.name << " card";
             }
+        }
+
+        // The mascot's body (the milk carton's model) in the pack list, and nowhere on the menu
+        // before it or the grid after it.
+        for (const Shot& shot : { kShots[0], kShots[1], kShots[2] })
+        {
+            const PngCapture capture = Capture(first, shot.frame);
+            int body = 0;
+            for (int y = 0; y < capture.height; ++y)
+                for (int x = 0; x < capture.width; ++x)
+                    body += Shows(capture, { "mascot", x, y, { 191, 217, 242 } });
+            if (shot.frame == kShots[1].frame)
+                EXPECT_GT(body, 2000) << "the mascot's body in the pack list";
+            else
+                EXPECT_EQ(body, 0) << "a mascot in the " << shot.name << " capture";
         }
 
         const PngCapture closed = Capture(first, kBoxClosed);
@@ -650,7 +672,7 @@ namespace
         }
         ASSERT_GE(cut, 3);
         const char* const input = "1.5 touch a began 40 524\n1.6 touch a ended 40 524\n"     // the side panel's toggle
-                                  "2.5 touch b began 40 444\n2.6 touch b ended 40 444\n"     // its achievements button
+                                  "2.5 touch b began 40 404\n2.6 touch b ended 40 404\n"     // its achievements button
                                   "7.0 touch c began 160 384\n7.1 touch c ended 160 384\n"   // Play
                                   "8.0 touch d began 80 484\n8.1 touch d ended 80 484\n"     // the pack-list mode button
                                   "10.5 touch e began 160 264\n10.6 touch e ended 160 264\n" // the centred pack
