@@ -482,6 +482,7 @@ namespace
         // from the left one.
         const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
         const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
+        const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
@@ -489,7 +490,7 @@ namespace
         const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
         const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
-            { 80, ribbon, true }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
+            { 80, ribbon, true }, { 80, linkC, true }, { 125, linkC, false }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
             { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },
             { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
             { 160, link, true }, { 160, share, true }, { 160, rate, true }, { 160, arrowUp, false }, { 160, arrowDown, true },
