@@ -19,20 +19,28 @@ namespace
         return static_cast<char*>(raw) + LowLevelAllocator::kHeaderSize;
     }
 
-    // Makes the whole pages inside a block resident in one request instead of a fault per page
-    // on first use. Where the system cannot, the pages fault in as they are touched.
+    // Makes the whole pages inside a block resident and mapped for this process before first use.
+    // Asking the system to populate the range is one request instead of a fault per page; a write
+    // to every page then finishes what the request leaves to the first access (a virtual machine
+    // can map a guest's page lazily on its first touch even after the guest populated it, at a
+    // cost far above the fault saved). Where the system cannot populate, the writes fault the
+    // pages in here, still before the work that needs them.
     void PrefaultPages(void* block, size_t size)
     {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+#if defined(__linux__)
         static const uintptr_t kPage = uintptr_t(sysconf(_SC_PAGESIZE));
+#else
+        const uintptr_t kPage = 4096;
+#endif
         const uintptr_t begin = (reinterpret_cast<uintptr_t>(block) + kPage - 1) & ~(kPage - 1);
         const uintptr_t end = (reinterpret_cast<uintptr_t>(block) + size) & ~(kPage - 1);
-        if (end > begin)
-            madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
-#else
-        (void)block;
-        (void)size;
+        if (end <= begin)
+            return;
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
 #endif
+        for (uintptr_t page = begin; page < end; page += kPage)
+            *reinterpret_cast<volatile char*>(page) = 0;
     }
 
     inline void* Unwrap(const void* p)
@@ -92,8 +100,9 @@ bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
         if (chunk == nullptr)
             break;
         chunks[taken++] = chunk;
-        PrefaultPages(chunk, kChunkBytes);
     }
+    for (size_t i = 0; i < taken; ++i)
+        PrefaultPages(chunks[i], kChunkBytes);
     // The highest chunk shrinks to a small block that stays in use while the others are given
     // back: it stands between them and the heap's free end, so they merge into one free range
     // instead of joining the end and being handed back to the system. Blocks taken from the
