@@ -1,7 +1,8 @@
 // The game's own bundle played by orvel-player, headless, as a new user plays it.
 //
 // The launch run is `scripts/run` without arguments: the bundle the build writes, 300 frames, no
-// input: the start scene hands over to the menu scene, whose main menu comes up with its title.
+// input: the start scene hands over to the menu scene, whose main menu comes up with its title and
+// its grocery showcase, and no error or warning line beyond the known ones.
 //
 // The play run goes from launch to the results by taps alone, over a copy of the game's content
 // with the game's probes added (a state trace in the menu scene, a level trace in every level):
@@ -402,7 +403,10 @@ namespace
     // returns to the main menu; then the side panel's toggle opens its column on the press, its
     // sound button turns the sound off (and the configuration keeps that), its achievements
     // button loads the achievements scene, and their Back returns to the main menu, where the
-    // language picker switches every text to the second language.
+    // language picker switches every text to the second language. The captures find the side
+    // panel's buttons and icons where it unfolds them, its toggle's arrow turned, and the pieces
+    // the screens' layouts place from the edge markers; the log has no error or warning line
+    // beyond the known ones.
     TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;
