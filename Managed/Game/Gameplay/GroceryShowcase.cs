@@ -9,7 +9,8 @@ public class GroceryShowcase : MonoBehaviour
 {
     public const string ShowRoutineName = "ShowRoutine";
     public const string HideRoutineName = "HideRoutine";
-    public const string StareExpression = "stare";
+    // One of the named faces every grocery prefab of the game has: wide eyes, a wobbling mouth.
+    public const string StareExpression = "frantic";
     public const float StressedFaceAt = 60.0f;
     public const float LetGoAt = 92.0f;
     public const float BurstAt = 100.0f;
