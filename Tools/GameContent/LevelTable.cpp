@@ -44,6 +44,16 @@ namespace
         return rules;
     }
 
+    // The caption of a bonus rule the row names no caption for: a text key of the sheets per rule
+    // class. A class without one keeps the rule's own caption.
+    const std::map<std::string, std::string>& BonusCaptionKeys()
+    {
+        static const std::map<std::string, std::string> keys = { { "AverageFillRule", "BONUS_AVERAGE_FILL" },
+            { "ClearBeltRule", "BONUS_CLEAR_BELT" }, { "FullBagRule", "BONUS_FULL_BAG" }, { "LevelEventRule", "BONUS_FEW_BAGS" },
+            { "ReleaseCountRule", "BONUS_RELEASE_COUNT" } };
+        return keys;
+    }
+
     const std::set<std::string>& RowKeys()
     {
         static const std::set<std::string> keys = { "mode", "tuning", "goal", "objective", "thresholds", "bonus1", "bonus2",
@@ -465,8 +475,10 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
     for (int i = 0; i < 2; ++i)
     {
         const std::string path = "LevelSetup/Bonus" + std::to_string(i + 1);
-        const std::string labelKey = ValueOr(row.values, "bonus" + std::to_string(i + 1) + "Label", none);
         nlohmann::json rule = bonus[i];
+        const auto caption = BonusCaptionKeys().find(rule.value("script", ""));
+        const std::string labelKey = ValueOr(row.values, "bonus" + std::to_string(i + 1) + "Label",
+            caption != BonusCaptionKeys().end() ? caption->second : none);
         rule["fields"]["labels"] = ScriptRef(path, "RuleLabels");
         if (!labelKey.empty())
             rule["fields"]["labelKey"] = labelKey;

@@ -23,7 +23,9 @@
 //   objective     the objective widget: meter, counter, timer or clock
 //   thresholds    its three star thresholds, ascending, the first above 0
 //   bonus1/bonus2 the level's two bonus rules: "<rule class>[,<field>:<value>]..."
-//   bonus1Label/bonus2Label   the text key of a bonus rule's caption (default: the rule's own)
+//   bonus1Label/bonus2Label   the text key of a bonus rule's caption (default: the sheets' caption
+//                 of its rule class, BONUS_FULL_BAG and the others of BonusCaptionKeys in
+//                 LevelTable.cpp, else the rule's own)
 //   rule          a further rule the mode checks during play (repeatable), same form
 //   timeLimit     seconds of the level's time limit (the level timer rule), above 0
 //   timeOut       what the time limit does when it runs out: end (the stars decide, the default)

@@ -308,7 +308,9 @@ public static class GameNames
     public const string MascotHideEvent = nameof(MascotAnimEvents.OnEventHide);
     public const string CritterPoseClipPath = ClipFolder + "Critter/" + QOB_Critter.PoseClipName;
     public const string CritterShakeClipPath = ClipFolder + "Critter/" + QOB_Critter.ShakeClipName;
-    // The groceries' expression clips (FaceExpression.clip); the tilt is stored compressed.
+    // The groceries' expression clips (FaceExpression.clip), kept with the gameplay prefabs
+    // (Prefabs/Gameplay.json) so that a level holding the groceries holds their clips; the tilt is
+    // stored compressed.
     public const string GroceryLandClipPath = ClipFolder + "Grocery/GroceryLand";
     public const string GroceryStressClipPath = ClipFolder + "Grocery/GroceryStress";
     public const string GroceryTiltClipPath = ClipFolder + "Grocery/GroceryTilt";

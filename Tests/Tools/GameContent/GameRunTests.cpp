@@ -535,6 +535,11 @@ namespace
             "queue 2, showing PopupA", "queue 1, showing PopupD" };
         EXPECT_EQ(shown, expected) << run.printed;
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
+        // The box has its six parts, opaque while closed and faded once the lid is off; the level
+        // unlock (reward kind 1) keeps the pulse off.
+        EXPECT_EQ(Lines(run.printed, "reward box: "),
+            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off", "opened, 6 box parts, 6 clear, pulse off" }))
+            << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
         // The title card behind the dialogs: dimmed while they show, clear again after.
         const PngCapture dimmed = Capture(run, 75);

@@ -4,7 +4,8 @@
 // probes' bag-run mode) spawns the bag prefab from the prefab library, prefills the belt and
 // closes the bag once the belt is empty. An input script drags the eggs to the bag's floor, an
 // apple beside them and the cereal high above the eggs: the cereal's fall crushes the eggs, whose
-// broken replacement takes their cells. The belt then starts and carries the rest into its kill
+// broken replacement takes their cells, and its landing plays its expression clip (the level holds
+// the clips with the prefabs). The belt then starts and carries the rest into its kill
 // area, which takes them out of play.
 // Captures show the groceries on the belt, in the bag and the broken one.
 
@@ -110,7 +111,7 @@ namespace
     // not use, and the online services a test machine cannot reach.
     bool Expected(const std::string& line)
     {
-        for (const char* allowed : { "journal: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
+        for (const char* allowed : { "journal: ", "grocery clip: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
                  "Mono Class HideInInspector couldn't be found", "Interstitial failed to load: ", "PlayerIO connection failed: ",
                  "Remote content request failed: ", "The device id is unavailable" })
             if (line.find(allowed) != std::string::npos)
@@ -148,7 +149,7 @@ namespace
         // them all.
         nlohmann::json levels = { { { "name", "Levels/GameplayRun.level" }, { "files", { "Prefabs/Gameplay.json" } },
             { "gameObjects",
-                { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } } } } },
+                { camera, { { "path", "Journal" }, { "components", { { { "script", "RunJournal" } }, { { "script", "GroceryClipTrace" } } } } },
                     { { "path", "Mode" },
                         { "components",
                             { { { "class", "Transform" } }, { { "script", "TuningData" }, { "fields", tuning } },
@@ -209,6 +210,8 @@ namespace
         EXPECT_EQ(created, expected) << printed;
         EXPECT_EQ(Lines(printed, "journal: 1 "), (std::vector<std::string>{ "journal: 1 type5", "journal: 1 type1", "journal: 1 type6" })) << printed;
         EXPECT_EQ(Lines(printed, "journal: 2 "), std::vector<std::string>{ "journal: 2 type5" }) << printed;
+        // The cereal, dropped from high above, lands upright: its landing clip squashes its body.
+        EXPECT_EQ(Lines(printed, "grocery clip: "), std::vector<std::string>{ "grocery clip: Grocery06 GroceryLand" }) << printed;
         EXPECT_EQ(Lines(printed, "journal: 3 ").size(), 7u) << printed;
         // The broken eggs replace the crushed ones in the bag's records; the cereal rests on them.
         EXPECT_EQ(Lines(printed, "journal: 10 "), std::vector<std::string>{ "journal: 10 records=3 crushed=1 fill=0" }) << printed;

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,7 +106,11 @@ namespace
         const nlohmann::json* labels = Component(level, "LevelSetup/Bonus1", "RuleLabels");
         ASSERT_NE(labels, nullptr);
         EXPECT_EQ((*labels)["fields"]["labels"][0]["textKey"], "BONUS_FULL");
-        EXPECT_NE(Component(level, "LevelSetup/Bonus2", "ReleaseCountRule"), nullptr);
+        // The second names no caption: it gets its rule class's caption of the sheets.
+        const nlohmann::json* second = Component(level, "LevelSetup/Bonus2", "ReleaseCountRule");
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ((*second)["fields"]["labelKey"], "BONUS_RELEASE_COUNT");
+        EXPECT_EQ((*Component(level, "LevelSetup/Bonus2", "RuleLabels"))["fields"]["labels"][0]["textKey"], "BONUS_RELEASE_COUNT");
 
         const nlohmann::json* limit = Component(level, "Rules/TimeLimit", "HintRule");
         ASSERT_NE(limit, nullptr);
@@ -252,8 +258,8 @@ namespace
     }
 
     // The game's own description: the start, menu and achievements scenes, then one scene per
-    // level of the catalogue's packs in pack order, each with its mode, goal, objective and bonus
-    // rules.
+    // level of the catalogue's packs in pack order, each with its mode, goal, the objective its
+    // goal scores on and bonus rules whose captions both sheets hold.
     TEST(LevelTable, TheGamesTableMakesEveryCatalogueSceneInPackOrder)
     {
         const std::string content = ORVEL_GAME_CONTENT;
@@ -278,6 +284,8 @@ namespace
         std::set<std::string> rows;
         for (const LevelRow& row : table.rows)
             rows.insert("Levels/" + row.scene + ".level");
+        const std::pair<std::string, std::string> sheets = { ReadWholeFile(folder + "/Text/English.xml"), ReadWholeFile(folder + "/Text/French.xml") };
+        ASSERT_FALSE(sheets.first.empty() || sheets.second.empty());
         EXPECT_GE(rows.size(), 3u * 16 + 4 * 16);
         for (std::size_t i = 3; i < description["levels"].size(); ++i)
         {
@@ -289,6 +297,30 @@ namespace
             EXPECT_EQ((*setup)["fields"]["ruleObjects"].size(), 2u) << names[i];
             EXPECT_NE(Object(level, "Mode"), nullptr) << names[i];
             EXPECT_TRUE(level.contains("settings")) << names[i];
+            // The objective is the one the goal scores on (the goal counts by the objective's
+            // kind): points on the meter, released groceries on the timer, bagged ones on the
+            // counter, and the clock only where the goal adds nothing to it.
+            static const std::map<std::string, std::string> kObjectiveOfGoal = { { "LevelGoalCommon", "HudMeter" },
+                { "LevelGoalA", "HudMeter" }, { "LevelGoalH", "HudMeter" }, { "LevelGoalD", "HudTimer" }, { "LevelGoalE", "HudCounter" },
+                { "LevelGoalF", "HudCounter" }, { "LevelGoalG", "HudCounter" }, { "LevelGoalC", "HudStars" } };
+            const nlohmann::json* objective = &(*setup)["fields"]["objective"];
+            bool goalFound = false;
+            for (const auto& [goal, widget] : kObjectiveOfGoal)
+                if (Component(level, "Mode", goal) != nullptr)
+                {
+                    goalFound = true;
+                    EXPECT_EQ((*objective)["script"], widget) << names[i] << " with " << goal;
+                }
+            EXPECT_TRUE(goalFound) << names[i];
+            // Each bonus caption is a key of both sheets.
+            for (const char* bonus : { "LevelSetup/Bonus1", "LevelSetup/Bonus2" })
+            {
+                const nlohmann::json* labels = Component(level, bonus, "RuleLabels");
+                ASSERT_NE(labels, nullptr) << names[i] << " " << bonus;
+                const std::string key = (*labels)["fields"]["labels"][0]["textKey"];
+                for (const std::string& sheet : { sheets.first, sheets.second })
+                    EXPECT_NE(sheet.find("<key>" + key + "</key>"), std::string::npos) << names[i] << " " << bonus << " caption \"" << key << "\"";
+            }
         }
     }
 }

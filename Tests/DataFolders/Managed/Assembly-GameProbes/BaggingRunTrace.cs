@@ -8,11 +8,13 @@ using OrvelEngine;
 // of the score multiplier, a delivery queued for the belt, the pause menu opened and closed (with
 // the music volume), the finale, and the end card once shown, again once its count has reached
 // the score (with the texts it shows and the player's coin balance) and once its new-best bonus
-// is paid. Every line starts "bagging run: ". The scripts' generator is seeded
+// is paid. Every line starts "bagging run: ", but for one: once the end card is up, the level
+// board's rows and the pack's leaderboard ("bagging board: "). The scripts' generator is seeded
 // as the level wakes.
 public class BaggingRunTrace : MonoBehaviour
 {
     public const string Prefix = "bagging run: ";
+    public const string BoardPrefix = "bagging board: ";
 
     bool m_StartCard, m_Banner, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
     int m_Multiplier = 1;
@@ -43,6 +45,22 @@ public class BaggingRunTrace : MonoBehaviour
         foreach (Powerup p in mode.activePowerups)
             names += (names.Length > 0 ? "," : "") + (p != null ? p.name : "none");
         return names.Length > 0 ? names : "empty";
+    }
+
+    // The pack's leaderboard and the filled rows of the mode's level board: "<rank> <name> <score
+    // text>" each, and where the board hangs.
+    static string Board(BaggingMode mode)
+    {
+        GameFlow flow = GameRoot.get_GameFlow();
+        string text = "of leaderboard \"" + GameCenterReporter.GetLeaderboardId(flow != null ? flow.currentPack : null) + "\"";
+        LeaderboardScreen board = mode.leaderboardScreen;
+        if (board == null)
+            return text + ", none";
+        text += ", on " + (board.transform.parent != null ? board.transform.parent.name : "nothing") + ", rows";
+        foreach (LeaderboardList row in board.rows)
+            if (row != null && row.friend != null)
+                text += " " + row.rank + " " + row.friend.name + " " + (row.scoreLabelA != null ? row.scoreLabelA.Text : "none") + ";";
+        return text;
     }
 
     void Update()
@@ -121,6 +139,7 @@ public class BaggingRunTrace : MonoBehaviour
         {
             m_EndCard = true;
             Log("end card up, score " + Number(card.score) + ", coins earned " + card.coinsEarned + ", new best " + card.isNewBest);
+            Debug.Log(BoardPrefix + Board(mode));
         }
         if (!m_Counted && card.titleText != null && card.titleText.Text == MoreScreen.FormatScore(card.score))
         {

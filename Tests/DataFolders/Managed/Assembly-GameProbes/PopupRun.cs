@@ -7,14 +7,19 @@ using Object = OrvelEngine.Object;
 // that frame queues one dialog of every kind, the first pack's second level announced as unlocked
 // first, then a message, a choice with a picture, a notice and a slide, each with the first
 // level's group picture; and writes whenever the queue's length or the dialog on screen changes
-// ("popup run: queue <count>, showing <name>"). The run's taps answer them.
+// ("popup run: queue <count>, showing <name>"). The run's taps answer them. Of the reward box it
+// writes its box parts ("reward box: ...": how many of the six it has, how many are see-through) and its pulse
+// once it shows and again a second after its lid has opened.
 public class PopupRun : MonoBehaviour
 {
     public const string Prefix = "popup run: ";
     public const string Switch = "ORVEL_PROBE_POPUPS";
+    public const string BoxPrefix = "reward box: ";
     static PopupRun s_Kept;
     int m_Frame = -1;
     string m_Shown;
+    bool m_BoxShown, m_BoxOpened;
+    float m_OpenedAt = -1f;
 
     void Awake()
     {
@@ -41,10 +46,45 @@ public class PopupRun : MonoBehaviour
             if (popup != null && popup.gameObject.activeInHierarchy && popup.transform.localScale.x > 0.5f)
                 showing = popup.GetType().Name;
         }
+        TraceBox();
         string shown = "queue " + PopupQueue.Count.ToString(CultureInfo.InvariantCulture) + ", showing " + showing;
         if (shown != m_Shown)
             Debug.Log(Prefix + shown);
         m_Shown = shown;
+    }
+
+    void TraceBox()
+    {
+        PopupWide box = FindObjectOfType(typeof(PopupWide)) as PopupWide;
+        if (box == null || !box.gameObject.activeInHierarchy)
+            return;
+        if (!m_BoxShown && box.transform.localScale.x > 0.99f)
+        {
+            m_BoxShown = true;
+            Debug.Log(BoxPrefix + "closed, " + Parts(box));
+        }
+        if (box.opened && m_OpenedAt < 0f)
+            m_OpenedAt = Time.time;
+        if (!m_BoxOpened && m_OpenedAt >= 0f && Time.time - m_OpenedAt > 1f)
+        {
+            m_BoxOpened = true;
+            Debug.Log(BoxPrefix + "opened, " + Parts(box));
+        }
+    }
+
+    static string Parts(PopupWide box)
+    {
+        SpriteRoot[] parts = { box.boxSprite1, box.boxSprite2, box.boxSprite3, box.boxSprite4, box.boxSprite5, box.boxSprite6 };
+        int present = 0, clear = 0;
+        foreach (SpriteRoot part in parts)
+            if (part != null)
+            {
+                ++present;
+                if (part.Color.a < 0.01f)
+                    ++clear;
+            }
+        string pulse = box.pulseObject == null ? "none" : box.pulseObject.gameObject.activeInHierarchy ? "on" : "off";
+        return present + " box parts, " + clear + " clear, pulse " + pulse;
     }
 
     static void QueueEveryKind()
