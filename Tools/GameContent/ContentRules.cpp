@@ -41,6 +41,12 @@ namespace
         { "PackSelectScreen", "backButton", ContentRule::kRequired, 0, "the grid's start-up wires its handler" },
         { "LevelCatalogue", "definitions", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
         { "LevelCatalogue", "bonus", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
+        // The libraries: every floating world text is made from the world-text prefab, and every
+        // level makes its overlay, results and pause screens from the interface library.
+        { "PrefabLibrary", "feedbackPrefab", ContentRule::kRequired, 0, "every floating world text is made from it" },
+        { "UIPrefabLibrary", "overlayPrefab", ContentRule::kRequired, 0, "every level makes its overlay from it" },
+        { "UIPrefabLibrary", "resultsScreenPrefab", ContentRule::kRequired, 0, "every level makes its results screen from it" },
+        { "UIPrefabLibrary", "pauseScreenPrefab", ContentRule::kRequired, 0, "every level makes its pause screen from it" },
         // Panels: every in and out transition keeps taps away from the controls while they move.
         { "UIPanelBase", "lockInputDuring", ContentRule::kAllTrue, 4, "a panel's four transitions lock the input while they run" },
     };

@@ -155,10 +155,7 @@ namespace
                 { "ORVEL_SERVICE_JOURNAL", journal } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
-        // The interface root's world-text prefab, which the time-up text needs, is not built yet (the
-        // all-levels run allows it too). Known and still open.
-        EXPECT_EQ(ErrorAndWarningLines(printed, { "The world-text prefab is missing or has no ScreenTransition" }), std::vector<std::string>())
-            << printed;
+        EXPECT_EQ(ErrorAndWarningLines(printed), std::vector<std::string>()) << printed;
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
         // The double-multiplier power-up costs the first place's 40 of the 200 coins.

@@ -190,6 +190,11 @@ namespace
                 { "/levels/0/gameObjects/0/components/0/fields/lockInputDuring: UIPanelBase \"lockInputDuring\" holds 2 of the at least 4 entries" } },
             { "a grid without its back button", OneScript("PackSelectScreen", R"({})"),
                 { "/levels/0/gameObjects/0/components/0/fields/backButton: PackSelectScreen needs its \"backButton\" (it is none)" } },
+            { "libraries without the world text and the level screens", WithScripts(R"([ { "name": "Levels/A.level", "gameObjects": [
+                { "path": "Libraries", "components": [ { "script": "PrefabLibrary" }, { "script": "UIPrefabLibrary" } ] } ] } ])"),
+                { "/levels/0/gameObjects/0/components/0/fields/feedbackPrefab: PrefabLibrary needs its \"feedbackPrefab\" (it is none)",
+                  "/levels/0/gameObjects/0/components/1/fields/overlayPrefab: UIPrefabLibrary needs its \"overlayPrefab\" (it is none)",
+                  "/levels/0/gameObjects/0/components/1/fields/pauseScreenPrefab: UIPrefabLibrary needs its \"pauseScreenPrefab\" (it is none)" } },
             { "a grid row without a model", OneScript("LevelCatalogue",
                 R"({ "definitions": [ { "description": { "ref": "Packs/P" }, "groupIcons": [ { "ref": "Models/M" } ] } ] })",
                 R"(, "assets": [ { "path": "Packs/P", "textFile": "pack.txt" } ], "prefabs": [ { "path": "Models/M" } ])"),

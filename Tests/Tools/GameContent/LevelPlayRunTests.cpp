@@ -33,10 +33,9 @@
 namespace
 {
     // The errors the levels still log that belong to parts of the game outside the levels'
-    // content, each until its owner mends it: the world-text prefab the goals' floating texts
-    // need, which the interface library does not have yet, and the remote content request of the
-    // first start, which fails on a bundle that names no content server.
-    const char* const kKnownFaults[] = { "The world-text prefab is missing or has no ScreenTransition", "Remote content request failed: " };
+    // content, each until its owner mends it: the remote content request of the first start,
+    // which fails on a bundle that names no content server.
+    const char* const kKnownFaults[] = { "Remote content request failed: " };
 
     // What no level may print: an error, assertion or exception the sweep caught in the log (its
     // "level sweep error: " lines) outside the known ones, a script or asset that cannot be had, a

@@ -10,11 +10,7 @@
 inline std::vector<std::string> ErrorAndWarningLines(const std::string& printed, std::initializer_list<const char*> alsoAllowed = {})
 {
     static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
-        "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error",
-        // The menu's localised Play label starts before the game root has made the UI manager
-        // that gives texts their default font; the label gets its font from its style a moment
-        // later. Known and still open.
-        "The text 'Label' has no font" };
+        "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" };
     std::vector<std::string> faults;
     std::size_t start = 0;
     while (start < printed.size())
