@@ -1,13 +1,12 @@
 #pragma once
 // The error and warning lines of a player run over the game's bundle, apart from those of the
-// services a headless run cannot reach, of the runtime's start and the known ones a run names.
+// services a headless run cannot reach and of the runtime's start.
 
 #include <cctype>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
-inline std::vector<std::string> ErrorAndWarningLines(const std::string& printed, std::initializer_list<const char*> alsoAllowed = {})
+inline std::vector<std::string> ErrorAndWarningLines(const std::string& printed)
 {
     static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
         "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" };
@@ -26,8 +25,6 @@ inline std::vector<std::string> ErrorAndWarningLines(const std::string& printed,
                  "assert" })
             fault = fault || lower.find(mark) != std::string::npos;
         for (const char* allowed : kAllowed)
-            fault = fault && line.find(allowed) == std::string::npos;
-        for (const char* allowed : alsoAllowed)
             fault = fault && line.find(allowed) == std::string::npos;
         if (fault)
             faults.push_back(line);
