@@ -12,6 +12,7 @@
 #include "External/iOS/UIDevice.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
@@ -248,6 +249,9 @@ int RunPlayer(const PlayerHostOptions& options)
     {
         NSRunLoop::mainRunLoop().useVirtualClock(0);
         TimeManager::SetRealtimeSource(&VirtualRealtime);
+        // Loading takes no virtual time either: a replayed run reaches every screen at the same
+        // frame however busy the machine is.
+        GetPreloadManager().SetFrameExactLoading(true);
     }
     if (!options.inputScript.empty())
     {

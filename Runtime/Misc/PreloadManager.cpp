@@ -40,6 +40,11 @@ namespace
     const double kIdleWaitSeconds = 0.1;
     // The thread, for the main-thread part when the semaphore gave no wake-up.
     const double kHandoverWaitSeconds = 0.001;
+    // Frame-exact loading: the most a frame waits for the loading thread to need the main thread
+    // (a thread held by something other than the main thread must not stop the frames), and the
+    // integration budget that stands for "everything that is ready".
+    const double kFrameExactWaitLimitSeconds = 10.0;
+    const double kFrameExactIntegrationSeconds = 1.0e6;
     // The main thread, for the loading thread while everything must complete.
     const double kCompletionWaitSeconds = 0.02;
     // The main thread, for the loading thread to release the integration mutex.
@@ -358,6 +363,7 @@ PreloadManager::PreloadManager()
     , m_Stopping(false)
     , m_ThreadExited(false)
     , m_ThreadSetUp(false)
+    , m_FrameExactLoading(false)
     , m_ThreadStartFailed(false)
     , m_MainThreadWaitSeconds(0.0)
     , m_ScriptingDomain(nullptr)
@@ -540,25 +546,56 @@ void PreloadManager::AttachToScriptingRuntime(bool& attached)
         attached = AttachThreadToRuntime(domain) != 0;
 }
 
+void PreloadManager::StartThreadForQueuedWork()
+{
+    if (m_Thread.IsRunning() || m_Stopping.load())
+        return;
+    bool hasWork;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        hasWork = !m_Queue.empty();
+    }
+    if (hasWork)
+        StartThread();
+}
+
+bool PreloadManager::IsThreadWaitingForMainThread()
+{
+    if (!m_Thread.IsRunning() || m_ThreadExited.load())
+        return true;
+    if (m_WaitingOperation.load() != nullptr)
+        return true;
+    if (PersistentManager* manager = GetPersistentManagerPtr())
+        if (manager->HasIntegrableObjects())
+            return true;
+    Mutex::AutoLock lock(m_QueueMutex);
+    return m_CurrentOperation == nullptr && m_Queue.empty();
+}
+
+void PreloadManager::WaitUntilThreadWaitsForMainThread()
+{
+    StartThreadForQueuedWork();
+    WakeupEvent& wakeup = GetLoadingWakeup();
+    const double giveUpAt = MonotonicSeconds() + kFrameExactWaitLimitSeconds;
+    for (;;)
+    {
+        const WakeupEvent::Ticket ticket = wakeup.GetTicket();
+        if (IsThreadWaitingForMainThread() || MonotonicSeconds() >= giveUpAt)
+            return;
+        MainThreadWait(ticket, kIdleWaitSeconds);
+    }
+}
+
 void PreloadManager::UpdatePreloadingSingleStep(bool force)
 {
-    if (!m_Thread.IsRunning() && !m_Stopping.load())
-    {
-        bool hasWork;
-        {
-            Mutex::AutoLock lock(m_QueueMutex);
-            hasWork = !m_Queue.empty();
-        }
-        if (hasWork)
-            StartThread();
-    }
+    StartThreadForQueuedWork();
 
     UploadQueuedTextures();
     if (ORVEL_ENTRY_BOUND(ProceduralTextureUpdateLoad))
         ProceduralTextureUpdateLoad(force);
 
     if (PersistentManager* manager = GetPersistentManagerPtr())
-        manager->IntegrateWithinBudget(GetIntegrationBudget(m_Thread.GetPriority()));
+        manager->IntegrateWithinBudget(m_FrameExactLoading.load() ? kFrameExactIntegrationSeconds : GetIntegrationBudget(m_Thread.GetPriority()));
 
     PreloadManagerOperation* waiting = m_WaitingOperation.load();
     if (waiting != nullptr && (force || waiting->GetAllowSceneActivation()))
@@ -568,6 +605,10 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
         m_MainThreadPartDone.store(true);
         m_Semaphore.Signal();
         GetLoadingWakeup().Signal();
+        // Frame-exact: the thread's finish of the operation belongs to this frame too, so that
+        // its owner hears of it now and not whenever the thread happened to get there.
+        if (m_FrameExactLoading.load() && !force)
+            WaitUntilThreadWaitsForMainThread();
     }
 
     CompleteFinishedOperations();
@@ -608,7 +649,11 @@ void PreloadManager::UpdatePreloading()
     if (mustComplete)
         WaitForAllAsyncOperationsToComplete();
     else
+    {
+        if (m_FrameExactLoading.load())
+            WaitUntilThreadWaitsForMainThread();
         UpdatePreloadingSingleStep(false);
+    }
 }
 
 bool PreloadManager::IsBlockedOnSceneActivation()

@@ -191,6 +191,14 @@ public:
     bool WaitForThreadSetUp();
     bool IsThreadSetUp() const { return m_ThreadSetUp.load(); }
 
+    // Frame-exact loading, for runs replayed on a virtual clock: how many frames a load takes
+    // then depends on the frames alone, not on how fast this machine reads. Each frame's step
+    // first waits until the loading thread needs the main thread (an operation published for
+    // its main-thread part, objects ready for integration, or nothing left to do) and then
+    // integrates everything that is ready instead of a budget's worth. Off by default.
+    void SetFrameExactLoading(bool frameExact) { m_FrameExactLoading.store(frameExact); }
+    bool IsFrameExactLoading() const { return m_FrameExactLoading.load(); }
+
     // Main-thread integration budget per step, in seconds, for a priority class.
     static double GetIntegrationBudget(int priorityClass);
 
@@ -215,6 +223,12 @@ private:
     bool ProcessSingleOperation(bool& attached);
     void CompleteFinishedOperations();
     void CancelQueuedOperations();
+    // Starts the thread when operations are queued and it is not running (main thread).
+    void StartThreadForQueuedWork();
+    // Frame-exact loading: whether the thread is idle or blocked on the main thread, and the
+    // wait for that (bounded by kFrameExactWaitLimitSeconds).
+    bool IsThreadWaitingForMainThread();
+    void WaitUntilThreadWaitsForMainThread();
     bool IsBlockedOnSceneActivation();
     // Attaches the thread to the scripting runtime once a domain is known (loading thread).
     void AttachToScriptingRuntime(bool& attached);
@@ -231,6 +245,7 @@ private:
     std::atomic<bool> m_Stopping;
     std::atomic<bool> m_ThreadExited;   // the thread's loop has returned (set before its last wake-up)
     std::atomic<bool> m_ThreadSetUp;    // the running thread has finished its set-up (set before its wake-up)
+    std::atomic<bool> m_FrameExactLoading;
     bool m_ThreadStartFailed;   // the last attempt to start the thread failed (main thread)
     double m_MainThreadWaitSeconds;
     // The domain the thread attaches to: recorded on the main thread, read by the thread.

@@ -41,6 +41,10 @@ namespace
         { "PackSelectScreen", "backButton", ContentRule::kRequired, 0, "the grid's start-up wires its handler" },
         { "LevelCatalogue", "definitions", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
         { "LevelCatalogue", "bonus", ContentRule::kRowModels, 0, "the level grid places a row's model behind each of its tiles" },
+        // The grid's backdrop: the grid opens or locks rows 0 to 3 by their covers, and each strip
+        // scrolls at the speed of its index.
+        { "ProgressBar", "rowCovers", ContentRule::kLengthAtLeast, 4, "the level grid opens or locks its rows 0 to 3 by these covers" },
+        { "ProgressBar", "stripSpeeds", ContentRule::kAtLeastAsLongAs, 0, "each strip scrolls at the speed of its index", "strips" },
         // The libraries: every floating world text is made from the world-text prefab, and every
         // level makes its overlay, results and pause screens from the interface library.
         { "PrefabLibrary", "feedbackPrefab", ContentRule::kRequired, 0, "every floating world text is made from it" },
@@ -85,10 +89,8 @@ namespace
             return;   // a definition without its pack text holds no levels to show
         const int levels = std::min(kGridLevels, int(PackSceneNames(text).size()));
         const int rows = (levels + kGridRowLength - 1) / kGridRowLength;
-        const nlohmann::json models = definition.value("groupIcons", nlohmann::json::array());
-        // A pack that gives no row models at all is shown without them.
-        if (!models.is_array() || models.empty())
-            return;
+        const nlohmann::json given = definition.value("groupIcons", nlohmann::json::array());
+        const nlohmann::json models = given.is_array() ? given : nlohmann::json::array();
         for (int i = 0; i < rows; ++i)
             if (std::size_t(i) >= models.size() || IsNull(models[std::size_t(i)]))
                 errors.Add(where.Key("groupIcons"), "row " + std::to_string(i + 1) + " of " + std::to_string(rows)
@@ -157,6 +159,15 @@ namespace
                 errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(ids.size()) + " distinct ids (of "
                     + std::to_string(value.is_array() ? value.size() : 0) + " entries), fewer than "
                     + std::to_string(row.number) + ": " + row.reason);
+            return;
+        }
+        case ContentRule::kAtLeastAsLongAs:
+        {
+            const nlohmann::json other = fields.value(row.other, nlohmann::json());
+            const std::size_t length = value.is_array() ? value.size() : 0, needed = other.is_array() ? other.size() : 0;
+            if (length < needed)
+                errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(length) + " entries, fewer than the "
+                    + std::to_string(needed) + " of \"" + row.other + "\": " + row.reason);
             return;
         }
         case ContentRule::kRowModels:

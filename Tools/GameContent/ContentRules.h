@@ -28,6 +28,7 @@ enum class ContentRule
     kClockThresholds,   // when strictly ascending, "<field>1" > 0 (descending means less is better)
     kDistinctIdsAtLeast,// an array of records with at least `number` different "id" texts (ignoring case)
     kRowModels,         // pack definitions: a row model (non-null) for each row of the pack's levels
+    kAtLeastAsLongAs,   // an array at least as long as the array of the row's `other` field
 };
 
 struct ContentRuleRow
@@ -37,6 +38,7 @@ struct ContentRuleRow
     ContentRule rule;
     int number;
     const char* reason;
+    const char* other = nullptr;
 };
 
 // The rules, in the order they are checked.

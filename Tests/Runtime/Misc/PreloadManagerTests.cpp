@@ -447,6 +447,44 @@ TEST_F(PreloadManagerTest, ThreadStartedAheadOfWorkTakesTheFirstOperationAtOnce)
     EXPECT_EQ(EntriesOf("second"), Entries({ "perform second on OrvelPreload", "completed second Owner", "cleanup second" }));
 }
 
+// Frame-exact loading: however long the thread's part takes, an operation queued before a frame
+// is read, integrated and told done in that frame, with or without a main-thread part. An
+// operation held for activation does not hold the frames: they go on at once, and the operation
+// completes in the first frame after it is allowed.
+TEST_F(PreloadManagerTest, FrameExactLoadingCountsFramesNotReadTime)
+{
+    manager.SetFrameExactLoading(true);
+    struct Case { const char* name; bool mainThreadPart; int framesToDone; };
+    const Case cases[] = { { "slow", true, 1 }, { "slow-no-part", false, 1 } };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        RecordingOperation* operation = Queue(c.name, 0, c.mainThreadPart);
+        operation->onPerform = [] { Thread::Sleep(0.05); };
+        int frames = 0;
+        while (!operation->IsDone() && frames < 10)
+        {
+            manager.UpdatePreloading();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.framesToDone);
+    }
+
+    RecordingOperation* held = Queue("held");
+    held->allowActivation = false;
+    const auto start = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 5; ++frame)
+        manager.UpdatePreloading();
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
+        << "frames waited for an operation that waits for them";
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_TRUE(manager.HasWaitingOperation());
+    held->allowActivation = true;
+    manager.UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_EQ(EntriesOf("held"), Entries({ "perform held on OrvelPreload", "integrate held main", "completed held Owner", "cleanup held" }));
+}
+
 // Start-up waits for a started thread's set-up: the wait ends set up, woken by the thread (or,
 // with its wake-up lost, after its interval); a thread that is not running is not waited for.
 TEST_F(PreloadManagerTest, WaitingForTheThreadsSetUpEndsWithTheThreadReady)

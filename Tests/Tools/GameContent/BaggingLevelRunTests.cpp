@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,8 +30,8 @@
 
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
-#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -72,6 +73,14 @@ namespace
         for (const std::string& step : steps)
             kept.push_back(step.substr(0, step.rfind(" at frame ")));
         return kept;
+    }
+
+    // The error and warning lines of a run, apart from those of the services a headless run cannot
+    // reach and of the runtime's start.
+    std::vector<std::string> FaultLines(const std::string& printed)
+    {
+        return RunFaultLines(printed, { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
+            "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" });
     }
 
     bool Shows(const PngCapture& capture, int x, int y, const Rgb& c)
@@ -155,7 +164,7 @@ namespace
                 { "ORVEL_SERVICE_JOURNAL", journal } });
         const std::string printed = run.output + run.errors;
         ASSERT_EQ(run.status, 0) << printed;
-        EXPECT_EQ(ErrorAndWarningLines(printed), std::vector<std::string>()) << printed;
+        EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
         // The double-multiplier power-up costs the first place's 40 of the 200 coins.

@@ -200,6 +200,17 @@ namespace
                 R"(, "assets": [ { "path": "Packs/P", "textFile": "pack.txt" } ], "prefabs": [ { "path": "Models/M" } ])"),
                 { "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 2 of 2 has no model" },
                 { { "pack.txt", "Shop\npack=1\n[A]\n[B]\n[C]\n[D]\n[E]\n" } } },
+            { "a backdrop with too few row covers and strip speeds", OneScript("ProgressBar",
+                R"({ "rowCovers": [ null, null, null ], "strips": [ null, null ], "stripSpeeds": [ 10 ] })"),
+                { "/levels/0/gameObjects/0/components/0/fields/rowCovers: ProgressBar \"rowCovers\" holds 3 of the at least 4 entries",
+                  "/levels/0/gameObjects/0/components/0/fields/stripSpeeds: ProgressBar \"stripSpeeds\" holds 1 entries, fewer than the 2 of \"strips\"" } },
+            { "a pack that gives no row models", OneScript("LevelCatalogue",
+                R"({ "definitions": [ { "description": { "ref": "Packs/P" } } ], "bonus": { "description": { "ref": "Packs/Q" } } })",
+                R"(, "assets": [ { "path": "Packs/P", "textFile": "pack.txt" }, { "path": "Packs/Q", "textFile": "bonus.txt" } ])"),
+                { "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 1 of 2 has no model",
+                  "/levels/0/gameObjects/0/components/0/fields/definitions/0/groupIcons: row 2 of 2 has no model",
+                  "/levels/0/gameObjects/0/components/0/fields/bonus/groupIcons: row 1 of 1 has no model" },
+                { { "pack.txt", "Shop\npack=1\n[A]\n[B]\n[C]\n[D]\n[E]\n" }, { "bonus.txt", "Extra\npack=2\n[A]\n" } } },
         };
     }
 
@@ -264,6 +275,8 @@ namespace
             { "path": "Clock", "components": [ { "script": "HudStars", "fields": { "threshold1": 90, "threshold2": 60, "threshold3": 45 } } ] },
             { "path": "Themes", "components": [ { "script": "LevelManager", "fields": { "themes": [ { "id": "fruit" }, { "id": "dairy" } ] } } ] },
             { "path": "Panel", "components": [ { "script": "BasicPanel" } ] },
+            { "path": "Backdrop", "components": [ { "script": "ProgressBar", "fields": { "rowCovers": [ null, null, null, null ],
+                "strips": [ null ], "stripSpeeds": [ 10, 20 ] } } ] },
             { "path": "Catalogue", "components": [ { "script": "LevelCatalogue", "fields": { "definitions": [
                 { "description": { "ref": "Packs/P" }, "groupIcons": [ { "ref": "Models/M" }, { "ref": "Models/M" } ] } ] } } ] } ],
             "assets": [ { "path": "Packs/P", "textFile": "pack.txt" } ], "prefabs": [ { "path": "Models/M" } ] } ])"));

@@ -36,9 +36,9 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
-#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
+#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -90,6 +90,10 @@ namespace
             EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
     }
 
+    // The fault lines of the runtime's start and of the services a headless run cannot reach.
+    const std::vector<std::string> kHeadlessLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
+        "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
+
     struct PlayerRun { int status; std::string printed, captures; };
 
     PlayerRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& home, int frames,
@@ -129,7 +133,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
-        EXPECT_EQ(ErrorAndWarningLines(run.printed), std::vector<std::string>()) << run.printed;
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
         // Every asset the menu scene asks its resource group for (sounds, the curtain's texture)
         // is in the group.
         EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
@@ -241,6 +245,68 @@ namespace
         { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
         { "pause", 358, true, { "pause" } }, { "level 2 intro", 985, true, { "intro" } },
         { "menu again", 1235, false, { "title", "left curtain", "right curtain" } } };
+    // The pack list's entries and the level grid's tiles by their marker pixels: the entries' pack
+    // colours and pictures and the badges' cells; the tiles' plates, stars, new markers and the
+    // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
+    // the menu scene's grid atlas). The pack list shows the selected first pack in the middle,
+    // unlocked, with its progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
+    // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
+    // played with two stars earned, level 2 new and level 3 locked.
+    struct Marker { const char* name; int x, y; Rgb colour; };
+    constexpr Rgb kLockedPlate = { 128, 128, 140 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
+    constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 230, 38, 38 };
+    constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 204, 140, 77 };
+    const Marker kPackListMarkers[] = { { "first entry's frame", 476, 590, { 242, 140, 51 } },
+        { "first entry's picture", 220, 510, { 133, 77, 28 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
+        { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 568, 520, { 42, 98, 49 } },
+        { "second entry's lock badge", 535, 600, kPadlock }, { "second entry's star requirement", 605, 600, kStarEarned } };
+    // The first pack's name and label with their shadows: white and pale yellow letters, and the
+    // shadows' darkened frame, inside the boxes the texts take.
+    struct TextBox { const char* name; int left, top, right, bottom; Rgb letters; };
+    const TextBox kEntryTexts[] = { { "first entry's name", 278, 477, 492, 506, { 255, 255, 255 } },
+        { "first entry's label", 342, 540, 428, 566, { 255, 255, 217 } } };
+    constexpr Rgb kEntryTextShadow = { 121, 70, 25 };
+    // Slot 1 of the grid is at (110, 328), slot 2 at (250, 328), slot 3 at (390, 328).
+    const Marker kGridFirstMarkers[] = { { "tile 1 new", 158, 328, kNewPlate }, { "tile 1 new marker", 150, 292, kNewMarker },
+        { "tile 1 star 1 missed", 78, 374, kStarMissed }, { "tile 1 star 2 missed", 110, 378, kStarMissed },
+        { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 1 model", 88, 328, kBreadModel },
+        { "tile 2 locked", 298, 328, kLockedPlate }, { "tile 2 padlock", 290, 288, kPadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
+    const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlate },
+        { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
+        { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
+        { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 328, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
+    constexpr int kPackListAgain = 1152, kGridAgain = 897;
+
+    // The marker's colour, or the same colour darkened by the screen's shade while it fades in
+    // (the grid's models are drawn by the interface camera, which the shade does not cover).
+    bool ShowsShaded(const PngCapture& capture, const Marker& marker)
+    {
+        const unsigned char* p = capture.At(marker.x, marker.y);
+        const int expected[3] = { marker.colour.r, marker.colour.g, marker.colour.b };
+        const int brightest = std::max({ expected[0], expected[1], expected[2] });
+        if (brightest == 0)
+            return p[0] <= 3 && p[1] <= 3 && p[2] <= 3;
+        const double k = double(std::max({ int(p[0]), int(p[1]), int(p[2]) })) / brightest;
+        if (k < 0.3 || k > 1.02)
+            return false;
+        for (int i = 0; i < 3; ++i)
+            if (std::abs(p[i] - k * expected[i]) > 4)
+                return false;
+        return true;
+    }
+
+    int PixelsNear(const PngCapture& capture, const TextBox& box, const Rgb& colour, int tolerance)
+    {
+        int found = 0;
+        for (int y = box.top; y <= box.bottom; ++y)
+            for (int x = box.left; x <= box.right; ++x)
+            {
+                const unsigned char* p = capture.At(x, y);
+                found += std::abs(p[0] - colour.r) <= tolerance && std::abs(p[1] - colour.g) <= tolerance && std::abs(p[2] - colour.b) <= tolerance;
+            }
+        return found;
+    }
+
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
     constexpr int kBoxClosed = 790, kBoxOpened = 845;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
@@ -284,7 +350,8 @@ namespace
     {
         TemporaryFolder work;
         const std::string bundle = *s_Work / "Bundle";
-        std::string frames = std::to_string(kBoxClosed) + "," + std::to_string(kBoxOpened);
+        std::string frames = std::to_string(kBoxClosed) + "," + std::to_string(kBoxOpened) + "," + std::to_string(kGridAgain) + ","
+            + std::to_string(kPackListAgain);
         for (const Shot& s : kShots)
             frames += "," + std::to_string(s.frame);
         const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames, { { "ORVEL_PROBE_MASCOT", "1" } });
@@ -345,6 +412,39 @@ namespace
             EXPECT_TRUE(Shows(closed, kLid) && Shows(closed, kBox)) << "the closed reward box";
             EXPECT_FALSE(Shows(opened, kLid) || Shows(opened, kBox)) << "the opened reward box";
         }
+
+        // The pack list, first shown and again after level 1, and the grid, first and after level 1.
+        for (const int frame : { 130, kPackListAgain })
+        {
+            const PngCapture list = Capture(first, frame);
+            if (list.width != 640)
+                continue;
+            for (const Marker& marker : kPackListMarkers)
+                EXPECT_TRUE(ShowsShaded(list, marker)) << "frame " << frame << ": the pack list's " << marker.name;
+            for (const TextBox& text : kEntryTexts)
+            {
+                EXPECT_GE(PixelsNear(list, text, text.letters, 6), 20) << "frame " << frame << ": the letters of the " << text.name;
+                EXPECT_GE(PixelsNear(list, text, kEntryTextShadow, 6), 10) << "frame " << frame << ": the shadow of the " << text.name;
+            }
+        }
+        for (const auto& [frame, markers] : { std::pair{ 182, std::vector<Marker>(std::begin(kGridFirstMarkers), std::end(kGridFirstMarkers)) },
+                 std::pair{ kGridAgain, std::vector<Marker>(std::begin(kGridAgainMarkers), std::end(kGridAgainMarkers)) } })
+        {
+            const PngCapture grid = Capture(first, frame);
+            if (grid.width != 640)
+                continue;
+            for (const Marker& marker : markers)
+                EXPECT_TRUE(ShowsShaded(grid, marker)) << "frame " << frame << ": the grid's " << marker.name;
+            // The pack list's entries are out of sight with their screen, also when the grid is
+            // the first screen of a menu loaded after a level.
+            for (const Marker& marker : kPackListMarkers)
+                EXPECT_FALSE(ShowsShaded(grid, marker)) << "frame " << frame << ": the pack list's " << marker.name << " over the grid";
+        }
+        // Nothing on the way logs an error or a warning but the services a headless run cannot
+        // reach (and the level probe's trace, which says what failed the level).
+        std::vector<std::string> allowed = kHeadlessLines;
+        allowed.push_back("level end: ");
+        EXPECT_EQ(RunFaultLines(first.printed, allowed), std::vector<std::string>{}) << first.printed;
 
         // The record is saved: a second run over the first run's data, through the same taps to
         // level 1's results, goes the same way and finds level 1 won once already (and level 2
@@ -421,7 +521,7 @@ namespace
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
-        EXPECT_EQ(ErrorAndWarningLines(run.printed), std::vector<std::string>()) << run.printed;
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
         // The first start's announcements, in their order, before anything else of the trace.
         const std::vector<std::string> traced = Lines(run.printed, "menu run: ");
