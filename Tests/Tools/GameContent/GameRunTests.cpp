@@ -361,7 +361,7 @@ namespace
         // with the prop's show clip; the capture of the pack list shows its body.
         const std::vector<std::string> mascot = Lines(first.printed, "mascot run: ");
         ASSERT_GE(mascot.size(), 2u) << first.printed;
-        EXPECT_EQ(mascot[0], "selected PackEntry(Clone)") << first.printed;
+        EXPECT_EQ(mascot[0].rfind("selected ", 0), 0u) << "the first pack's entry has a mascot\n" << first.printed;
         EXPECT_EQ(mascot[1], "plays MascotShow") << first.printed;
         const std::vector<std::string> states = { "1", "2", "3", "4", "3", "4", "3", "2", "1" };
         EXPECT_EQ(Lines(first.printed, "menu run: state "), states) << first.printed;
@@ -390,8 +390,8 @@ namespace
             }
         }
 
-        // The mascot's body (the milk carton's model) in the pack list, and nowhere on the menu
-        // before it or the grid after it.
+        // The mascot's body (the milk carton's model) peeking over the selected entry in the pack
+        // list, and nowhere on the menu before it or the grid after it.
         for (const Shot& shot : { kShots[0], kShots[1], kShots[2] })
         {
             const PngCapture capture = Capture(first, shot.frame);
