@@ -44,7 +44,7 @@ namespace
     const ShaderQuad kQuads[] = {
         { "Unlit", "White", "_Color", 1, 0, 0, 1, { 255, 0, 0 } },
         { "Diffuse", "White", "_Color", 1, 1, 0, 1, { 255, 255, 0 } },
-        { "Flash", "White", "_FlashColor", 0, 0, 1, 1, { 0, 0, 255 } },
+        { "Flash", "White", "_Color", 0.5f, 0.25f, 0, 1, { 255, 128, 0 } },   // twice the colour: grey is the texture as it is
         { "Fader", "White", "_Color", 0, 1, 0, 1, { 0, 255, 0 } },
         { "Sprite", "White", nullptr, 0, 0, 0, 0, { 255, 255, 255 } },
         { "BitmapText", "Half", nullptr, 0, 0, 0, 0, { 191, 191, 191 } },        // half the glyph's white over the grey
