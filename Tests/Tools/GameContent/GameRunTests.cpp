@@ -187,6 +187,7 @@ namespace
             else if (level["name"] != "Levels/Start.level")
             {
                 level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "PartsTrace" }, { "components", { { { "script", "ScreenPartsTrace" } } } } });
                 level["gameObjects"].push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
             }
         }
@@ -579,9 +580,11 @@ namespace
         EXPECT_EQ(shown, expected) << run.printed;
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
         // The box has its six parts, opaque while closed and faded once the lid is off; the level
-        // unlock (reward kind 1) keeps the pulse off.
+        // unlock (reward kind 1) keeps the pulse off and presents its reward panel; the reveal's
+        // panel comes in with the reveal, the intro's with the box.
         EXPECT_EQ(Lines(run.printed, "reward box: "),
-            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off", "opened, 6 box parts, 6 clear, pulse off" }))
+            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off, reveal panel out",
+                "opened, 6 box parts, 6 clear, pulse off, intro panel in, reveal panel in, reward panel in" }))
             << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
         // The title card behind the dialogs: dimmed while they show, clear again after.
