@@ -409,7 +409,7 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
             double type = 0;
             const bool named = !IsNumber(part, type) && prefabsByType.contains(part);
             if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10))
-                problems.Add("\"deliver\" lists grocery types 1 to 10 or the template's named deliveries, not \"" + part + "\"");
+                problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\" (nor a delivery the template names)");
             else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else

@@ -5,13 +5,14 @@ using Object = OrvelEngine.Object;
 // Writes what the level screens of the rule-based modes show, once each as the player meets them
 // (the moments of PlayRunTrace): the intro's and the pause screen's level name, goal text, goal
 // icon (its name and where it sits, in view units), best line and challenge cards; the results'
-// title, caption, goal icon, goal area and cards; and the tutorial hint as it comes and goes.
+// title, caption, goal icon, goal area and cards; the tutorial hint as it comes and goes; and the
+// frame the reward box is up over the results.
 // Every line starts "screen parts: ".
 public class ScreenPartsTrace : MonoBehaviour
 {
     public const string Prefix = "screen parts: ";
 
-    bool m_Intro, m_Paused, m_Results, m_HintShown, m_HintGone;
+    bool m_Intro, m_Paused, m_Results, m_HintShown, m_HintGone, m_Box;
 
     static void Log(string text) { Debug.Log(Prefix + text); }
 
@@ -79,6 +80,15 @@ public class ScreenPartsTrace : MonoBehaviour
                 + (results.goalArea == null ? "none" : results.goalArea.activeInHierarchy ? "on" : "off") + ", cards " + Cards(results.challengeCards));
         }
         TraceHint();
+        if (!m_Box)
+        {
+            PopupWide box = FindObjectOfType(typeof(PopupWide)) as PopupWide;
+            if (box != null && box.gameObject.activeInHierarchy && box.transform.localScale.x > 0.99f)
+            {
+                m_Box = true;
+                Log("reward box up at frame " + Time.frameCount);
+            }
+        }
     }
 
     void TraceHint()
