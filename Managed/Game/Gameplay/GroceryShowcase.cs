@@ -9,7 +9,8 @@ public class GroceryShowcase : MonoBehaviour
 {
     public const string ShowRoutineName = "ShowRoutine";
     public const string HideRoutineName = "HideRoutine";
-    public const string StareExpression = "stare";
+    // One of the named faces every grocery prefab of the game has: wide eyes, a wobbling mouth.
+    public const string StareExpression = "frantic";
     public const float StressedFaceAt = 60.0f;
     public const float LetGoAt = 92.0f;
     public const float BurstAt = 100.0f;
@@ -27,8 +28,27 @@ public class GroceryShowcase : MonoBehaviour
     public Vector3 groceryShown;
     public Vector3 critterHidden;
     public Vector3 critterShown;
+    // The resource paths the prefabs are loaded from when they are not set: a scene cannot hold a
+    // reference to a prefab of the resources.
+    public string critterResource;
+    public string groceryResource;
 
-    void Start() { Build(); }
+    void Start()
+    {
+        critterPrefab = PrefabOrResource(critterPrefab, critterResource);
+        groceryPrefab = PrefabOrResource(groceryPrefab, groceryResource);
+        Build();
+    }
+
+    GameObject PrefabOrResource(GameObject prefab, string path)
+    {
+        if (prefab != null || string.IsNullOrEmpty(path))
+            return prefab;
+        GameObject loaded = Resources.Load(path) as GameObject;
+        if (loaded == null)
+            Debug.LogError(name + ": the showcase finds no prefab at the resource path \"" + path + "\"; it shows nothing in its place");
+        return loaded;
+    }
 
     // Makes what is missing: the critter 2.8 to the left and the grocery 2.5 to the right of the
     // base position, both 18 below it, out of view.

@@ -67,6 +67,32 @@ namespace GameTests
             return prefab;
         }
 
+        // The menu shrinks its left column before the column comes in, so the panel may make its
+        // buttons under a column of no size: once the column is back, each has its prefab's size.
+        [Test]
+        public void AButtonMadeWhileTheColumnIsShrunkHasItsPrefabsSizeOnceTheColumnIsBack()
+        {
+            GameObject column = Make("column");
+            GameObject go = Make("shrunk panel");
+            go.SetActive(false);
+            go.transform.parent = column.transform;
+            column.transform.localScale = Vector3.zero;
+            MenuPanel p = go.AddComponent<MenuPanel>();
+            GameObject prefab = Make("achievements button");
+            prefab.SetActive(false);
+            prefab.AddComponent<UIPushButton>();
+            prefab.transform.localScale = new Vector3(0.5f, 0.5f, 0.5f);
+            p.achievementsButtonPrefab = prefab;
+            go.SetActive(true);
+            Frames(1);
+            Assert.IsNotNull(p.achievementsButton);
+            column.transform.localScale = Vector3.one;
+            Vector3 size = p.achievementsButton.transform.lossyScale;
+            Assert.AreEqual(0.5f, size.x, 1e-5f);
+            Assert.AreEqual(0.5f, size.y, 1e-5f);
+            Assert.AreEqual(0.5f, size.z, 1e-5f);
+        }
+
         [Test]
         public void WithTheDevicesGameServiceItsButtonTopsTheColumnAt10()
         {

@@ -1,6 +1,7 @@
 using System.Collections.Generic;
 using NUnit.Framework;
 using OrvelEngine;
+using OrvelEngineTests;
 
 namespace GameTests
 {
@@ -78,6 +79,34 @@ namespace GameTests
             int waited = FramesUntil(() => showcase.critter != null, 60 * 7);
             Assert.GreaterOrEqual(waited, 3 * 60 - 2);
             Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "a fresh critter out of view");
+        }
+
+        // A scene names the actors by resource path: a listed prefab is loaded, one that is not is
+        // logged with its path and its actor stays away.
+        [Test]
+        public void PrefabsNamedByResourcePathAreLoadedAndAMissingOneIsLogged()
+        {
+            QOB_Grocery grocery = MakeGrocery(2, 0, 0);
+            Keep(grocery.gameObject);
+            grocery.transform.position = new Vector3(-200, 0, 0);
+            EngineProbe.AddResource("showcasetests/grocery", grocery.gameObject);
+            GameObject holder = Keep(new GameObject("Showcase"));
+            holder.SetActive(false);
+            GroceryShowcase showcase = holder.AddComponent<GroceryShowcase>();
+            showcase.groceryResource = "ShowcaseTests/Grocery";
+            showcase.critterResource = "ShowcaseTests/NoSuchCritter";
+            using (LogRecorder log = new LogRecorder())
+            {
+                holder.SetActive(true);
+                Frames(1);
+                Assert.IsTrue(log.Contains("ShowcaseTests/NoSuchCritter"), "the missing prefab's path is logged");
+                Assert.IsFalse(log.Contains("ShowcaseTests/Grocery\""), "the listed one is not");
+            }
+            Assert.AreSame(grocery.gameObject, showcase.groceryPrefab);
+            Assert.IsNotNull(showcase.grocery, "the grocery is made from the loaded prefab");
+            Assert.AreNotSame(grocery, showcase.grocery);
+            Assert.IsNull(showcase.critterPrefab);
+            Assert.IsNull(showcase.critter);
         }
 
         [Test]

@@ -1,7 +1,8 @@
 // The game's own bundle played by orvel-player, headless, as a new user plays it.
 //
 // The launch run is `scripts/run` without arguments: the bundle the build writes, 300 frames, no
-// input: the start scene hands over to the menu scene, whose main menu comes up with its title.
+// input: the start scene hands over to the menu scene, whose main menu comes up with its title and
+// its grocery showcase, and no error or warning line beyond the known ones.
 //
 // The play run goes from launch to the results by taps alone, over a copy of the game's content
 // with the game's probes added (a state trace in the menu scene, a level trace in every level):
@@ -89,6 +90,10 @@ namespace
             EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
     }
 
+    // The fault lines of the runtime's start and of the services a headless run cannot reach.
+    const std::vector<std::string> kHeadlessLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
+        "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
+
     struct PlayerRun { int status; std::string printed, captures; };
 
     PlayerRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& tag, const std::string& home, int frames,
@@ -128,6 +133,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
         // Every asset the menu scene asks its resource group for (sounds, the curtain's texture)
         // is in the group.
         EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
@@ -141,6 +147,13 @@ namespace
         EXPECT_TRUE(Shows(last, kMenuSpots[0])) << "the main menu's title";
         EXPECT_FALSE(Shows(last, kMenuSpots[1])) << "the pack list's card";
         EXPECT_TRUE(Shows(last, kMenuSpots[3]) && Shows(last, kMenuSpots[4])) << "the closed curtain behind the main menu";
+        // The showcase's first round waits 1 to 6 s, then its grocery (the cereal box of the
+        // resources) rises in 2.5 s from behind the counter to stand above it, where it is by the
+        // last frame whatever the wait; the counter hides where it rose from. The right-edge tab
+        // is pinned to the view's edge by the menu's layout.
+        for (const Spot& spot : { Spot{ "showcase grocery", 400, 530, { 77, 115, 217 } }, Spot{ "counter", 300, 700, { 140, 90, 60 } },
+                 Spot{ "right-edge tab", 632, 440, { 250, 120, 40 } } })
+            EXPECT_TRUE(Shows(last, spot)) << spot.name;
     }
 
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
@@ -183,6 +196,7 @@ namespace
                 level["gameObjects"].push_back({ { "path", "SceneProbe" }, { "components", { { { "script", "SceneRefusalRun" } } } } });
                 level["gameObjects"].push_back({ { "path", "SettingsTrace" }, { "components", { { { "script", "MenuSettingsTrace" } } } } });
                 level["gameObjects"].push_back({ { "path", "PopupProbe" }, { "components", { { { "script", "PopupRun" } } } } });
+                level["gameObjects"].push_back({ { "path", "MascotProbe" }, { "components", { { { "script", "MascotRunTrace" } } } } });
             }
             else if (level["name"] != "Levels/Start.level")
             {
@@ -341,9 +355,15 @@ namespace
             + std::to_string(kPackListAgain);
         for (const Shot& s : kShots)
             frames += "," + std::to_string(s.frame);
-        const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames);
+        const PlayerRun first = Play(work, bundle, "a", work / "Home", kFrames, kInput, frames, { { "ORVEL_PROBE_MASCOT", "1" } });
         ASSERT_EQ(first.status, 0) << first.printed;
         ExpectNoFaultLines(first.printed);
+        // The pack list's selected entry, shown in its selected look, brings its mascot prop in
+        // with the prop's show clip; the capture of the pack list shows its body.
+        const std::vector<std::string> mascot = Lines(first.printed, "mascot run: ");
+        ASSERT_GE(mascot.size(), 2u) << first.printed;
+        EXPECT_EQ(mascot[0].rfind("selected ", 0), 0u) << "the first pack's entry has a mascot\n" << first.printed;
+        EXPECT_EQ(mascot[1], "plays MascotShow") << first.printed;
         const std::vector<std::string> states = { "1", "2", "3", "4", "3", "4", "3", "2", "1" };
         EXPECT_EQ(Lines(first.printed, "menu run: state "), states) << first.printed;
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
@@ -389,6 +409,21 @@ namespace
             }
         }
 
+        // The mascot's body (the milk carton's model) peeking over the selected entry in the pack
+        // list, and nowhere on the menu before it or the grid after it.
+        for (const Shot& shot : { kShots[0], kShots[1], kShots[2] })
+        {
+            const PngCapture capture = Capture(first, shot.frame);
+            int body = 0;
+            for (int y = 0; y < capture.height; ++y)
+                for (int x = 0; x < capture.width; ++x)
+                    body += Shows(capture, { "mascot", x, y, { 191, 217, 242 } });
+            if (shot.frame == kShots[1].frame)
+                EXPECT_GT(body, 2000) << "the mascot's body in the pack list";
+            else
+                EXPECT_EQ(body, 0) << "a mascot in the " << shot.name << " capture";
+        }
+
         const PngCapture closed = Capture(first, kBoxClosed);
         const PngCapture opened = Capture(first, kBoxOpened);
         if (closed.width == 640 && opened.width == 640)
@@ -426,9 +461,9 @@ namespace
         }
         // Nothing on the way logs an error or a warning but the services a headless run cannot
         // reach (and the level probe's trace, which says what failed the level).
-        EXPECT_EQ(RunFaultLines(first.printed, { "level end: ", "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
-                      "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" }),
-            std::vector<std::string>{}) << first.printed;
+        std::vector<std::string> allowed = kHeadlessLines;
+        allowed.push_back("level end: ");
+        EXPECT_EQ(RunFaultLines(first.printed, allowed), std::vector<std::string>{}) << first.printed;
 
         // The record is saved: a second run over the first run's data, through the same taps to
         // level 1's results, goes the same way and finds level 1 won once already (and level 2
@@ -493,7 +528,10 @@ namespace
     // returns to the main menu; then the side panel's toggle opens its column on the press, its
     // sound button turns the sound off (and the configuration keeps that), its achievements
     // button loads the achievements scene, and their Back returns to the main menu, where the
-    // language picker switches every text to the second language.
+    // language picker switches every text to the second language. The captures find the side
+    // panel's buttons and icons where it unfolds them, its toggle's arrow turned, and the pieces
+    // the screens' layouts place from the edge markers; the log has no error or warning line
+    // beyond the known ones.
     TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;
@@ -501,13 +539,14 @@ namespace
                                   "3.0 touch b began 20 284\n3.1 touch b ended 20 284\n"     // the settings' back
                                   "4.5 touch c began 40 524\n4.6 touch c ended 40 524\n"     // the side panel's toggle
                                   "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
-                                  "5.5 touch d began 40 444\n5.6 touch d ended 40 444\n"     // the achievements button
+                                  "5.5 touch d began 40 404\n5.6 touch d ended 40 404\n"     // the achievements button
                                   "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n"       // the achievements' back
                                   "12.0 touch f began 264 76\n12.1 touch f ended 264 76\n"   // the language picker's flag
                                   "12.8 touch g began 264 108\n12.9 touch g ended 264 108\n"; // the second language's flag
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
         // The first start's announcements, in their order, before anything else of the trace.
         const std::vector<std::string> traced = Lines(run.printed, "menu run: ");
@@ -556,8 +595,23 @@ namespace
             EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
         }
         const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
-        const Spot toggle = { "side panel toggle", 80, 1048, { 250, 120, 40 } };
-        const Spot button = { "achievements button", 80, 888, { 255, 255, 255 } };
+        const Spot toggle = { "side panel toggle", 52, 1024, { 250, 120, 40 } };
+        // The side panel's column from the toggle up (sound, link, achievements, 2.5 units apart)
+        // and its row to the right (share, rate); closed, every button hides behind the toggle.
+        const Spot button = { "achievements button", 80, 808, { 255, 255, 255 } };
+        const Spot link = { "link icon", 80, 888, { 51, 115, 217 } };
+        const Spot share = { "share icon", 160, 1048, { 153, 77, 191 } };
+        const Spot rate = { "rate icon", 240, 1048, { 242, 191, 26 } };
+        // The toggle's arrow points up while the panel is closed and down once it opened.
+        const Spot arrowUp = { "arrow up", 80, 1032, { 100, 60, 30 } };
+        const Spot arrowDown = { "arrow down", 80, 1064, { 100, 60, 30 } };
+        // The plate kept one unit behind the left column, shown with the main menu's panel.
+        const Spot plate = { "left column plate", 32, 1048, { 100, 60, 30 } };
+        // The settings' ribbon hangs from the right edge marker; the achievements list's frame
+        // from the left one.
+        const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
+        const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
+        const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
         const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
@@ -565,8 +619,11 @@ namespace
         const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
         const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
+            { 80, ribbon, true }, { 80, linkC, true }, { 125, linkC, false }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
+            { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },
             { 125, kMenuSpots[0], true }, { 125, button, false }, { 160, toggle, true }, { 160, button, true }, { 160, soundOff, true },
-            { 250, achievements, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
+            { 160, link, true }, { 160, share, true }, { 160, rate, true }, { 160, arrowUp, false }, { 160, arrowDown, true },
+            { 250, achievements, true }, { 250, listFrame, true }, { 250, kMenuSpots[0], false }, { 395, kMenuSpots[0], true }, { 395, achievements, false } };
         for (const auto& check : checks)
         {
             const PngCapture capture = Capture(run, check.frame);
@@ -752,7 +809,7 @@ namespace
         }
         ASSERT_GE(cut, 3);
         const char* const input = "1.5 touch a began 40 524\n1.6 touch a ended 40 524\n"     // the side panel's toggle
-                                  "2.5 touch b began 40 444\n2.6 touch b ended 40 444\n"     // its achievements button
+                                  "2.5 touch b began 40 404\n2.6 touch b ended 40 404\n"     // its achievements button
                                   "7.0 touch c began 160 384\n7.1 touch c ended 160 384\n"   // Play
                                   "8.0 touch d began 80 484\n8.1 touch d ended 80 484\n"     // the pack-list mode button
                                   "10.5 touch e began 160 264\n10.6 touch e ended 160 264\n" // the centred pack

@@ -72,6 +72,9 @@ public class MenuPanel : MonoBehaviour
         if (made == null)
             return null;
         made.transform.parent = transform;
+        // Parenting keeps the clone's world size, which is nothing while the menu has the column
+        // shrunk: the clone takes its prefab's own size on the panel instead.
+        made.transform.localScale = prefab.transform.localScale;
         if (made.transform.childCount > 0)
             icon = made.transform.GetChild(0).GetComponent<SpriteRoot>();
         return made.GetComponent<UISpriteControl>();
