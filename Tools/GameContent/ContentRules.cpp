@@ -62,6 +62,17 @@ namespace
         { "UIPrefabLibrary", "pauseScreenPrefab", ContentRule::kRequired, 0, "every level makes its pause screen from it" },
         // Panels: every in and out transition keeps taps away from the controls while they move.
         { "UIPanelBase", "lockInputDuring", ContentRule::kAllTrue, 4, "a panel's four transitions lock the input while they run" },
+        // The reward box: the lid is the part the finger drags, found by its collider, and the
+        // drag's progress is the distance pulled over the lid's downward travel.
+        { "PopupWide", "lidSprite", ContentRule::kRequired, 0, "the box keeps the lid's home and moves the lid with every drag" },
+        { "PopupWide", "lidCollider", ContentRule::kRequired, 0, "a touch starts a drag only on the lid's collider" },
+        { "PopupWide", "lidTravel", ContentRule::kNonZeroMember, 0, "the drag's progress divides by the lid's downward travel", "y" },
+        // The results: six lights flash on a won level, and the count-up lights one star (and pops
+        // the next threshold text) per star of the score.
+        { "ResultsScreen", "flashSprites", ContentRule::kLengthAtLeast, 6, "a won level flashes six lights" },
+        { "ResultsScreen", "stars", ContentRule::kLengthExactly, 3, "the count-up lights one star per star of the score" },
+        { "ResultsScreen", "thresholdTexts", ContentRule::kLengthExactly, 3, "each star has its threshold text under it" },
+        { "ResultsScreen", "starFrames", ContentRule::kLengthExactly, 3, "its length bounds which threshold text a lit star pops in" },
     };
 
     std::string Lower(std::string text)
@@ -177,6 +188,29 @@ namespace
             if (length < needed)
                 errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(length) + " entries, fewer than the "
                     + std::to_string(needed) + " of \"" + row.other + "\": " + row.reason);
+            return;
+        }
+        case ContentRule::kLengthExactly:
+        {
+            const std::size_t length = value.is_array() ? value.size() : 0;
+            if (length != std::size_t(row.number))
+                errors.Add(where, prefix + "\"" + row.field + "\" holds " + std::to_string(length) + " entries, not the "
+                    + std::to_string(row.number) + " it needs: " + row.reason);
+            return;
+        }
+        case ContentRule::kNonZeroMember:
+        {
+            // A vector reads as an object of its members or as an array of them.
+            const std::string member = row.other;
+            const std::size_t index = member == "x" ? 0 : member == "y" ? 1 : 2;
+            nlohmann::json component;
+            if (value.is_object())
+                component = value.value(member, nlohmann::json());
+            else if (value.is_array() && value.size() > index)
+                component = value[index];
+            if (!component.is_number() || component.get<double>() == 0.0)
+                errors.Add(where, prefix + "\"" + row.field + "\" has " + member + " " + (component.is_number()
+                    ? std::to_string(component.get<double>()) : std::string("missing")) + ", not a non-zero value: " + row.reason);
             return;
         }
         case ContentRule::kRowModels:

@@ -29,6 +29,8 @@ enum class ContentRule
     kDistinctIdsAtLeast,// an array of records with at least `number` different "id" texts (ignoring case)
     kRowModels,         // pack definitions: a row model (non-null) for each row of the pack's levels
     kAtLeastAsLongAs,   // an array at least as long as the array of the row's `other` field
+    kLengthExactly,     // an array of exactly `number` elements
+    kNonZeroMember,     // a vector whose member named by `other` ("x", "y" or "z") is not 0
 };
 
 struct ContentRuleRow

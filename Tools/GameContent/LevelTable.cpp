@@ -58,7 +58,7 @@ namespace
     {
         static const std::set<std::string> keys = { "mode", "tuning", "goal", "objective", "thresholds", "bonus1", "bonus2",
             "bonus1Label", "bonus2Label", "timeLimit", "timeOut", "deliver", "deliverLoop", "deliverRandom", "coins", "killZone",
-            "watcher", "shaker" };
+            "watcher", "shaker", "tutorial" };
         return keys;
     }
 
@@ -405,9 +405,11 @@ bool MakeLevelScene(const nlohmann::json& templateLevel, const LevelRow& row, co
     if (const std::string& text = ValueOr(row.values, "deliver", none); !text.empty())
         for (const std::string& part : Split(text, ','))
         {
+            // A grocery type, or another delivered thing the template names (the critter).
             double type = 0;
-            if (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10)
-                problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\"");
+            const bool named = !IsNumber(part, type) && prefabsByType.contains(part);
+            if (!named && (!IsNumber(part, type) || type != std::floor(type) || type < 1 || type > 10))
+                problems.Add("\"deliver\" lists grocery types 1 to 10, not \"" + part + "\" (nor a delivery the template names)");
             else if (!prefabsByType.contains(part))
                 problems.Add("the template names no prefab for grocery type " + part);
             else

@@ -30,9 +30,11 @@
 //   timeLimit     seconds of the level's time limit (the level timer rule), above 0
 //   timeOut       what the time limit does when it runs out: end (the stars decide, the default)
 //                 or fail (the level is failed)
-//   deliver       the delivery's groceries, in order: grocery type numbers 1 to 10
+//   deliver       the delivery's groceries, in order: grocery type numbers 1 to 10, or a name the
+//                 template's "groceryPrefabs" gives a prefab (the critter: "critter")
 //   deliverLoop, deliverRandom   the delivery's loop and random-order flags (true or false)
-//   coins, killZone, watcher, shaker   optional parts of the template (below), kept when set
+//   coins, killZone, watcher, shaker, tutorial   optional parts of the template (below), kept when
+//                 set (tutorial: the hint that shows how to bag, faded in as play starts)
 //   mode.<field>, goal.<field>, objective.<field>   a field of that component, as it stands
 //
 // Values are numbers, true or false, or text. A row that breaks a rule (an unknown key, a key
@@ -51,7 +53,7 @@
 //   - { "levelValue": "<key>", "default": <value> } anywhere stands for the row's value of the
 //     key (or the default; without one the key is required);
 //   - the template's "groceryPrefabs": { "<type>": "<prefab path>", ... } names each grocery
-//     type's prefab (a prefab of the level, from the files the template lists); of those files'
+//     type's prefab (and each named delivery's) (a prefab of the level, from the files the template lists); of those files'
 //     assets and prefabs each scene keeps only what it uses (DropUnusedLevelContent).
 
 #include <nlohmann/json.hpp>

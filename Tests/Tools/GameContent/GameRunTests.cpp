@@ -201,6 +201,7 @@ namespace
             else if (level["name"] != "Levels/Start.level")
             {
                 level["gameObjects"].push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                level["gameObjects"].push_back({ { "path", "PartsTrace" }, { "components", { { { "script", "ScreenPartsTrace" } } } } });
                 level["gameObjects"].push_back({ { "path", "LevelSweep" }, { "components", { { { "script", "LevelSweep" } } } } });
             }
         }
@@ -230,21 +231,21 @@ namespace
         "15.8 touch p4 ended 160 380\n"
         // The results announce level 2 in the reward box: its lid dragged down 3 units opens it,
         // and its play button shows the grid, where level 2's tile is tapped.
-        "26.5 touch h began 160 260\n26.6 touch h moved 160 268\n26.7 touch h moved 160 276\n26.8 touch h moved 160 284\n"
-        "26.9 touch h moved 160 292\n27.0 touch h moved 160 300\n27.1 touch h moved 160 308\n27.2 touch h ended 160 308\n"
-        "28.5 touch i began 188 308\n28.6 touch i ended 188 308\n"     // the opened box's play
-        "30.0 touch j began 125 164\n30.1 touch j ended 125 164\n"     // the grid's second tile
-        "33.5 touch k began 80 380\n33.6 touch k ended 80 380\n"       // the intro's back
-        "36.5 touch l began 270 44\n36.6 touch l ended 270 44\n"       // the grid's back
-        "38.5 touch m began 50 44\n38.6 touch m ended 50 44\n";        // the pack list's back
-    constexpr int kFrames = 1245;
+        "28.5 touch h began 160 260\n28.6 touch h moved 160 268\n28.7 touch h moved 160 276\n28.8 touch h moved 160 284\n"
+        "28.9 touch h moved 160 292\n29.0 touch h moved 160 300\n29.1 touch h moved 160 308\n29.2 touch h ended 160 308\n"
+        "30.5 touch i began 188 308\n30.6 touch i ended 188 308\n"     // the opened box's play
+        "32.0 touch j began 125 164\n32.1 touch j ended 125 164\n"     // the grid's second tile
+        "35.5 touch k began 80 380\n35.6 touch k ended 80 380\n"       // the intro's back
+        "38.5 touch l began 270 44\n38.6 touch l ended 270 44\n"       // the grid's back
+        "40.5 touch m began 50 44\n40.6 touch m ended 50 44\n";        // the pack list's back
+    constexpr int kFrames = 1305;
 
     // The capture frames (30 a second) and the cards each shows; the others do not show.
     struct Shot { const char* name; int frame; bool inLevel; std::vector<std::string> shown; };
     const Shot kShots[] = { { "menu", 60, false, { "title", "left curtain", "right curtain" } }, { "pack list", 130, false, { "pack list" } },
         { "grid", 182, false, { "grid" } }, { "intro", 266, true, { "intro" } }, { "level", 300, true, { "overlay" } },
-        { "pause", 358, true, { "pause" } }, { "level 2 intro", 985, true, { "intro" } },
-        { "menu again", 1235, false, { "title", "left curtain", "right curtain" } } };
+        { "pause", 358, true, { "pause" } }, { "level 2 intro", 1045, true, { "intro" } },
+        { "menu again", 1295, false, { "title", "left curtain", "right curtain" } } };
     // The pack list's entries and the level grid's tiles by their marker pixels: the entries' pack
     // colours and pictures and the badges' cells; the tiles' plates, stars, new markers and the
     // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
@@ -275,7 +276,7 @@ namespace
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
         { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 328, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
-    constexpr int kPackListAgain = 1152, kGridAgain = 897;
+    constexpr int kPackListAgain = 1212, kGridAgain = 957;
 
     // The marker's colour, or the same colour darkened by the screen's shade while it fades in
     // (the grid's models are drawn by the interface camera, which the shade does not cover).
@@ -308,7 +309,7 @@ namespace
     }
 
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
-    constexpr int kBoxClosed = 790, kBoxOpened = 845;
+    constexpr int kBoxClosed = 850, kBoxOpened = 905;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
     const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
 
@@ -376,6 +377,24 @@ namespace
         const std::vector<std::string> ended = Untimed(Lines(first.printed, "level end: "));
         EXPECT_EQ(ended, std::vector<std::string>{ "Pack01_Level01 passed True, time limit running, failed by nothing, dropped 4, crushed 0, broken 0" })
             << first.printed;
+        // What the screens show: the level's name on each; the goal of a level that ends on the
+        // bag's signal; its goal icon (the first, for the clock) made at each screen's anchor at 0.8
+        // of its size; no best yet on the way in; the two bonus rules' icons on the challenge cards,
+        // the second locked until the first is earned; the results' won title with the caption
+        // hidden and the goal area kept. The tutorial hint fades in as play starts and goes after
+        // its time; the reward box comes up over the results.
+        EXPECT_EQ(Untimed(Lines(first.printed, "screen parts: ")), (std::vector<std::string>{
+            "intro: name \"1-1\", shadow \"1-1\", goal \"BAG THE GROCERIES UNTIL THE SIGNAL\", goal icon GoalIcon0 under the screen at -6,6 "
+            "size 1.2, best \"NO BEST YET\", stars lit 0, cards first icon, second icon, second locked",
+            "tutorial hint shown at half opacity, playing True",
+            "pause: name \"1-1\", goal icon GoalIcon0 under the screen at -6,-2 size 1.2, best \"NO BEST YET\", stars lit 0, cards first icon, "
+            "second icon, second locked, restart on",
+            "tutorial hint gone",
+            "results: name \"1-1\", title \"WELL DONE!\", caption hidden, goal icon GoalIcon0 under the screen at -6,2 size 1.2, goal area on, "
+            "cards first icon, second icon, second revealed",
+            "reward box up",
+            "intro: name \"1-2\", shadow \"1-2\", goal \"BAG THE GROCERIES UNTIL THE SIGNAL\", goal icon GoalIcon0 under the screen at -6,6 "
+            "size 1.2, best \"NO BEST YET\", stars lit 0, cards first icon, second icon, second locked" })) << first.printed;
 
         for (const Shot& shot : kShots)
         {
@@ -449,7 +468,7 @@ namespace
         // The record is saved: a second run over the first run's data, through the same taps to
         // level 1's results, goes the same way and finds level 1 won once already (and level 2
         // open, so no box this time).
-        const std::string toResults(kInput, std::strstr(kInput, "26.5 touch h"));
+        const std::string toResults(kInput, std::strstr(kInput, "28.5 touch h"));
         const PlayerRun second = Play(work, bundle, "b", work / "Home", 825, toResults, "824");
         ASSERT_EQ(second.status, 0) << second.printed;
         ExpectNoFaultLines(second.printed);
@@ -457,6 +476,12 @@ namespace
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
         again[4] = "results: passed True, stars 110, new best False, score 0:05, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
+        // The intro of the level won before shows its best time and two stars lit, and its second
+        // challenge open (the first was earned).
+        const std::vector<std::string> parts = Lines(second.printed, "screen parts: ");
+        EXPECT_EQ(parts.empty() ? "" : parts[0], "intro: name \"1-1\", shadow \"1-1\", goal \"BAG THE GROCERIES UNTIL THE SIGNAL\", "
+            "goal icon GoalIcon0 under the screen at -6,6 size 1.2, best \"0:05\", stars lit 2, cards first icon, second icon, second revealed")
+            << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
@@ -636,9 +661,11 @@ namespace
         EXPECT_EQ(shown, expected) << run.printed;
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
         // The box has its six parts, opaque while closed and faded once the lid is off; the level
-        // unlock (reward kind 1) keeps the pulse off.
+        // unlock (reward kind 1) keeps the pulse off and presents its reward panel; the reveal's
+        // panel comes in with the reveal, the intro's with the box.
         EXPECT_EQ(Lines(run.printed, "reward box: "),
-            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off", "opened, 6 box parts, 6 clear, pulse off" }))
+            (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off, reveal panel out",
+                "opened, 6 box parts, 6 clear, pulse off, intro panel in, reveal panel in, reward panel in" }))
             << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
         // The title card behind the dialogs: dimmed while they show, clear again after.

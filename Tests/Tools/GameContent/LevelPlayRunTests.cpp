@@ -157,6 +157,8 @@ namespace
     bool LevelPlayRun::s_Built = false;
 
     constexpr int kSweepFrames = 300;
+    // The level of the table whose delivery holds the critter (Tools/GameContent/LevelTables).
+    const char* const kCritterLevel = "Pack01_Level05";
 
     // Every level of the catalogue loads through the game flow and plays 300 frames under drags
     // from the belt into the bag, with no error line; the levels are shared out over player
@@ -188,6 +190,7 @@ namespace
                     { "ORVEL_LEVEL_SWEEP_FRAMES", std::to_string(kSweepFrames) } } });
         }
         const std::vector<ChildRun> runs = RunChildPrograms(players, int(processes));
+        bool critterPlayed = false;
         for (std::size_t p = 0; p < processes; ++p)
         {
             const ChildRun& run = runs[p];
@@ -203,9 +206,15 @@ namespace
             for (std::size_t i = 0; i < shares[p].size(); ++i)
             {
                 EXPECT_EQ(played[i].rfind(shares[p][i] + " played 300 frames: play state ", 0), 0u) << played[i];
+                // The level that delivers the critter brings it down the belt among its groceries;
+                // no other level has one.
+                const bool critter = shares[p][i] == kCritterLevel;
+                EXPECT_EQ(played[i].find(critter ? ", critters 1" : ", critters 0") != std::string::npos, true) << played[i];
+                critterPlayed = critterPlayed || critter;
             }
             EXPECT_EQ(played.back(), "done");
         }
+        EXPECT_TRUE(critterPlayed) << kCritterLevel << " is not in the sweep";
     }
 
     // The quick level: its fragile first grocery is dropped into the bag and its heavy second one

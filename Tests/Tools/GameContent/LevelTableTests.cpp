@@ -27,7 +27,7 @@ namespace
             { "path": "RandomEvents/Delivery", "components": [ { "script": "RandomEventTrigger" } ] },
             { "path": "KillZone", "levelOption": "killZone" },
             { "path": "Belt", "components": [ { "script": "ConveyorBelt", "fields": { "speedFactor": { "levelValue": "beltFactor", "default": 1 } } } ] } ],
-        "groceryPrefabs": { "1": "Groceries/One", "2": "Groceries/Two" } })";
+        "groceryPrefabs": { "1": "Groceries/One", "2": "Groceries/Two", "critter": "Gameplay/Critter" } })";
 
     const char* const kTuning = "tuning easy beltMode=0 prefillBelt=true killAreaOn=false startPause=1 spawnInterval=2 startSpeed=2 "
                                 "speedUpDelay=10 speedUpRate=0.1 beltMaxSpeed=5 blockedPause=0.5\n";
@@ -138,6 +138,15 @@ namespace
         EXPECT_EQ(Object(level, "Rules"), nullptr);
         EXPECT_EQ((*Component(level, "Belt", "ConveyorBelt"))["fields"]["speedFactor"], 1);
         EXPECT_EQ((*Component(level, "Mode", "GameModeD"))["fields"]["ruleObjects"], nlohmann::json::array());
+
+        // A delivery the template names by a word (the critter) comes among the groceries.
+        LevelTable critter;
+        std::string withCritter = kRow;
+        withCritter.replace(withCritter.find("deliver=1,2,1"), 13, "deliver=2,critter,1");
+        ASSERT_TRUE(ParseLevelTable(std::string(kTuning) + "level L3 " + withCritter + "\n", JsonPath(), critter, errors)) << Joined(errors);
+        ASSERT_TRUE(MakeLevelScene(nlohmann::json::parse(kTemplate), critter.rows[0], critter, JsonPath(), level, errors)) << Joined(errors);
+        EXPECT_EQ((*Component(level, "RandomEvents/Delivery", "RandomEventTrigger"))["fields"]["items"],
+            nlohmann::json::parse(R"([ { "ref": "Groceries/Two" }, { "ref": "Gameplay/Critter" }, { "ref": "Groceries/One" } ])"));
     }
 
     // Each refused row names its line and scene and what is wrong with it.
@@ -166,6 +175,7 @@ namespace
             { row + " blockedPause=-1", "\"blockedPause\" is not below 0" },
             { replaced("deliver=1,2,1", "deliver=1,11"), "grocery types 1 to 10, not \"11\"" },
             { replaced("deliver=1,2,1", "deliver=3"), "the template names no prefab for grocery type 3" },
+            { replaced("deliver=1,2,1", "deliver=1,mouse"), "grocery types 1 to 10, not \"mouse\" (nor a delivery the template names)" },
             { replaced("bonus1=FullBagRule,threshold:50", "bonus1=FullRule"), "\"bonus1\" names no rule class: \"FullRule\"" },
             { replaced("bonus2=ReleaseCountRule,target:4", "bonus2=ReleaseCountRule,target"), "a rule's setting is \"<field>:<value>\"" },
             { replaced(" bonus2=ReleaseCountRule,target:4", ""), "the row needs \"bonus2\"" },

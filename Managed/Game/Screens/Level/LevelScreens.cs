@@ -27,8 +27,8 @@ public sealed class CachedLabel
 public static class LevelScreens
 {
     public const string LayerName = "Screens";
-    public const string LeftEdgeName = "LeftEdge";
-    public const string RightEdgeName = "RightEdge";
+    public const string LeftEdgeName = GameNames.LeftEdgeMarker;
+    public const string RightEdgeName = GameNames.RightEdgeMarker;
     public const string NoRecordKey = "level_no_record";
     public const string TimeFormat = "{0}:{1:00}";
     public const string NumberFormat = "{0:#,0}";

@@ -8,7 +8,7 @@ using OrvelEngine;
 // separated by commas; "ORVEL_LEVEL_SWEEP_FRAMES", default 300). Once the main menu is up, the
 // first level is played through the game flow with its intro skipped (the flow's replay flag);
 // after its frames each level writes one line and the next is played; after the last the player
-// quits. In every run each level writes the end of its play ("level end: "). Every error, assertion and exception logged meanwhile is counted for the level it came
+// quits (its line counts the critters among the groceries made). In every run each level writes the end of its play ("level end: "). Every error, assertion and exception logged meanwhile is counted for the level it came
 // in and written after that level's line. Without the list it does nothing. Every line starts
 // "level sweep: ".
 public class LevelSweep : MonoBehaviour
@@ -23,7 +23,7 @@ public class LevelSweep : MonoBehaviour
 
     int m_StartFrame = -1;
     bool m_Done;
-    int m_Created, m_Released, m_Lost, m_Crushed;
+    int m_Created, m_Critters, m_Released, m_Lost, m_Crushed;
     GameEventHandler m_Count, m_Ended;
 
     static string[] Scenes()
@@ -64,7 +64,12 @@ public class LevelSweep : MonoBehaviour
         if (m_Count == null)
             m_Count = e =>
             {
-                if (e.kind == (int)GameEventKind.GroceryCreated) ++m_Created;
+                if (e.kind == (int)GameEventKind.GroceryCreated)
+                {
+                    ++m_Created;
+                    if (e.payload is QOB_Critter)
+                        ++m_Critters;
+                }
                 else if (e.kind == (int)GameEventKind.GroceryReleased) ++m_Released;
                 else if (e.kind == (int)GameEventKind.GroceryLost) ++m_Lost;
                 else if (e.kind == (int)GameEventKind.GroceryCrushed) ++m_Crushed;
@@ -179,9 +184,9 @@ public class LevelSweep : MonoBehaviour
             return;
         m_Done = true;
         Debug.Log(string.Format(CultureInfo.InvariantCulture,
-            Prefix + "{0} played {1} frames: play state {2}, groceries made {3}, dropped {4}, lost {5}, on the belt {6}, errors {7}",
+            Prefix + "{0} played {1} frames: play state {2}, groceries made {3}, dropped {4}, lost {5}, on the belt {6}, errors {7}, critters {8}",
             Application.loadedLevelName, Frames(), mode.playState, m_Created, m_Released, m_Lost,
-            mode.belt != null ? mode.belt.groceries.Count : -1, s_Errors.Count));
+            mode.belt != null ? mode.belt.groceries.Count : -1, s_Errors.Count, m_Critters));
         foreach (string error in s_Errors)
             Debug.Log("level sweep error: " + error);
         s_Errors.Clear();

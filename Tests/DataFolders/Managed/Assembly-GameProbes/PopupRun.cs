@@ -8,8 +8,8 @@ using Object = OrvelEngine.Object;
 // first, then a message, a choice with a picture, a notice and a slide, each with the first
 // level's group picture; and writes whenever the queue's length or the dialog on screen changes
 // ("popup run: queue <count>, showing <name>"). The run's taps answer them. Of the reward box it
-// writes its box parts ("reward box: ...": how many of the six it has, how many are see-through) and its pulse
-// once it shows and again a second after its lid has opened.
+// writes its box parts ("reward box: ...": how many of the six it has, how many are see-through), its pulse
+// and its reveal panel once it shows, and again with its three panels a second after its lid has opened.
 public class PopupRun : MonoBehaviour
 {
     public const string Prefix = "popup run: ";
@@ -61,14 +61,15 @@ public class PopupRun : MonoBehaviour
         if (!m_BoxShown && box.transform.localScale.x > 0.99f)
         {
             m_BoxShown = true;
-            Debug.Log(BoxPrefix + "closed, " + Parts(box));
+            Debug.Log(BoxPrefix + "closed, " + Parts(box) + ", reveal panel " + PanelState(box.revealPanel));
         }
         if (box.opened && m_OpenedAt < 0f)
             m_OpenedAt = Time.time;
         if (!m_BoxOpened && m_OpenedAt >= 0f && Time.time - m_OpenedAt > 1f)
         {
             m_BoxOpened = true;
-            Debug.Log(BoxPrefix + "opened, " + Parts(box));
+            Debug.Log(BoxPrefix + "opened, " + Parts(box) + ", intro panel " + PanelState(box.introPanel) + ", reveal panel "
+                + PanelState(box.revealPanel) + ", reward panel " + PanelState(box.rewardPanel));
         }
     }
 
@@ -85,6 +86,18 @@ public class PopupRun : MonoBehaviour
             }
         string pulse = box.pulseObject == null ? "none" : box.pulseObject.gameObject.activeInHierarchy ? "on" : "off";
         return present + " box parts, " + clear + " clear, pulse " + pulse;
+    }
+
+    // A panel of the box: "none", "off" (inactive), "in" (grown to its size), "out" (shrunk to
+    // nothing) or "moving".
+    static string PanelState(UIPanelBase panel)
+    {
+        if (panel == null)
+            return "none";
+        if (!panel.gameObject.activeInHierarchy)
+            return "off";
+        float scale = panel.transform.localScale.x;
+        return scale > 0.99f ? "in" : scale < 0.01f ? "out" : "moving";
     }
 
     static void QueueEveryKind()
