@@ -459,8 +459,10 @@ TEST_F(PreloadManagerTest, FrameExactLoadingCountsFramesNotReadTime)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        RecordingOperation* operation = Queue(c.name, 0, c.mainThreadPart);
+        RecordingOperation* operation = Make(c.name, 0, c.mainThreadPart);
         operation->onPerform = [] { Thread::Sleep(0.05); };
+        operation->SetCoroutineCallback(&Completed, owner, const_cast<char*>(c.name), &CleanedUp);
+        manager.AddToQueue(operation);
         int frames = 0;
         while (!operation->IsDone() && frames < 10)
         {
