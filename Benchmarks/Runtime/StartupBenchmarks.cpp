@@ -20,12 +20,17 @@
 //
 // IdleThread: with the loading thread idle, a synchronous load of the first level again (how soon
 // the thread starts reading) and a stop of the idle thread.
+//
+// With ORVEL_BENCH_TIMED_WAITS=1 in the environment every loading wake-up is dropped, so each
+// loading wait runs to its interval as a timed poll would: the same counters then show what the
+// waits cost without their wake-ups.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <thread>
@@ -286,6 +291,9 @@ int main(int argc, char** argv)
     gFolderWritten = LifecycleTest::WriteTestDataFolderInChildProcess(folder.Path(), options);
 
     SetConsoleCallback(&QuietConsole);
+    const char* timedWaits = std::getenv("ORVEL_BENCH_TIMED_WAITS");
+    if (timedWaits != nullptr && std::string(timedWaits) == "1")
+        GetLoadingWakeup().SetDropSignalsForTesting(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -244,6 +246,55 @@ namespace
         EXPECT_EQ(steps.front(), "playing, overlay on");
         EXPECT_EQ(steps.back().rfind("results: passed False, stars 000, new best False", 0), 0u) << steps.back();
         EXPECT_NE(steps.back().find("record wins 0 stars 0"), std::string::npos) << steps.back();
+    }
+
+    // Playing a level again, three ways, on the quick level with nothing bagged: the overlay's
+    // restart button while it plays, the pause screen's restart while it is paused, and the
+    // results' retry once its time limit has failed it. Each plays the level again from its start
+    // without its intro and with time running (the pause's frozen time is released); only the
+    // failed play ends, and the record counts it.
+    TEST_F(LevelPlayRun, TheOverlaysRestartThePauseScreensRestartAndTheResultsRetryEachPlayTheLevelAgain)
+    {
+        TemporaryFolder work;
+        // View points: the overlay's buttons at the top right, the pause screen's restart on its
+        // card's right, the results' retry under the middle of its card.
+        const char* const input =
+            "3.0 touch a began 272 124\n3.1 touch a ended 272 124\n"      // the overlay's restart
+            "6.5 touch b began 272 44\n6.6 touch b ended 272 44\n"        // the overlay's pause
+            "7.5 touch c began 272 220\n7.6 touch c ended 272 220\n"      // the pause screen's restart
+            "23.0 touch d began 160 396\n23.1 touch d ended 160 396\n";   // the results' retry
+        // Frame 680: the failed results are up, in front of the red dimmer their show fades in.
+        ASSERT_EQ(mkdir((work / "Captures").c_str(), 0755), 0);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", *s_Work / "Bundle", "--frames", "840", "--input-script", work.Write("input.txt", input), "--capture-dir",
+                work / "Captures", "--capture-frames", "680" },
+            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level03" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        for (const std::string& fault : FaultLines(printed))
+            ADD_FAILURE() << fault;
+        std::vector<std::string> steps = Lines(printed, "play run: ");
+        for (std::string& step : steps)
+            step = step.substr(0, step.rfind(" at frame "));
+        ASSERT_EQ(steps.size(), 6u) << printed;
+        EXPECT_EQ(steps[0], "playing, overlay on");
+        EXPECT_EQ(steps[1], "playing, overlay on") << "the overlay's restart";
+        EXPECT_EQ(steps[2], "paused, time scale 0");
+        EXPECT_EQ(steps[3], "playing, overlay on") << "the pause screen's restart";
+        EXPECT_EQ(steps[4].rfind("results: passed False, stars 000, new best False", 0), 0u) << steps[4];
+        EXPECT_NE(steps[4].find("record wins 0 stars 0"), std::string::npos) << steps[4];
+        EXPECT_EQ(steps[5], "playing, overlay on") << "the results' retry";
+        // The retry button (white) in front of the dimmer, not tinted by it, where it is tapped
+        // (two pixels a point).
+        PngCapture results;
+        ASSERT_TRUE(DecodePngCapture(work / "Captures/frame680.png", results));
+        ASSERT_EQ(results.width, 640);
+        const unsigned char* retryPixel = results.At(320, 792);
+        EXPECT_GT(std::min({ retryPixel[0], retryPixel[1], retryPixel[2] }), 240) << "the retry button under the dimmer: "
+            << int(retryPixel[0]) << "," << int(retryPixel[1]) << "," << int(retryPixel[2]);
+        const std::vector<std::string> ended = Lines(printed, "level end: ");
+        ASSERT_EQ(ended.size(), 1u) << printed;
+        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
     }
 }
 #endif

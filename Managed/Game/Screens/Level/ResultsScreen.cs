@@ -296,7 +296,10 @@ public class ResultsScreen : MonoBehaviour
     {
         Build(won, previousRecord, currentRecord);
         countUpActive = true;
-        transform.position = new Vector3(0f, 0f, transform.position.z);
+        // Shown where the level's other screens show, in front of the menu dimmer the show fades
+        // in behind it: at its parking depth the dimmer would cover the screen and its collider
+        // would take every tap meant for the buttons.
+        transform.position = LevelScreens.ShownInFront;
         if (panel != null)
             panel.Present();
         SlideIn(levelNameLabel, YqAnimation.BackOut, 0f);
