@@ -18,11 +18,14 @@
 // main-thread integration, and waking the level's objects; against a whole-file load of the level's
 // two files (the ratio). The level is the one the tile loads, named from the bundle's scene list.
 //
-// LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play are timed, in
-// milliseconds by loop phase (scripts, physics, animation and skinning, rendering and present,
-// and the rest of the frame: time, input, particles, audio and messages, which the loop does not
-// time apart), against the frames of the settled main menu before the first tap (the ratio of
-// whole frames). Headless on Mesa's software renderer.
+// LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play are
+// timed, in milliseconds by loop phase: scripts, physics, animation and skinning, particles (the
+// main thread's two particle steps, with the wait for their jobs), rendering (up to the loop's
+// present hook), the present (from the hook to the end of the turn: the display's present, where
+// the software renderer finishes drawing, and the loop's last steps) and the rest of the frame
+// (time, input, audio and messages, which the loop does not time apart); against the frames of the
+// settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
+// renderer.
 
 #include <benchmark/benchmark.h>
 
@@ -38,6 +41,7 @@
 #include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -105,7 +109,7 @@ namespace
 
     struct FrameSums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, render = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0;
         int frames = 0;
     };
 
@@ -119,6 +123,8 @@ namespace
         bool presented = false;
         PlayerFrameTimings atPresent = {};
         double presentedAt = 0;
+        // The particle steps' running sum at the frame's start and at its present.
+        std::uint64_t particlesAtStart = 0, particlesAtPresent = 0;
         FrameSums menu;
     };
     Run gRun;
@@ -134,6 +140,7 @@ namespace
         gRun.presentedAt = now;
         // The sums of the frame being presented: the loop zeroes them after the present.
         gRun.atPresent = GetPlayerFrameTimings();
+        gRun.particlesAtPresent = ParticleSystem::GetUpdateAllNanoseconds();
     }
 
     // One display refresh: the clock moves on and the run loop turns (timers, input, the frame).
@@ -143,6 +150,7 @@ namespace
         gNow += CADisplayLink::kRefreshPeriod;
         gRun.presented = false;
         gRun.frameStart = Seconds();
+        gRun.particlesAtStart = gRun.particlesAtPresent = ParticleSystem::GetUpdateAllNanoseconds();
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
         return Seconds() - gRun.frameStart;
     }
@@ -154,6 +162,10 @@ namespace
         sums.scripts += TicksToMs(t.fixedBehaviourTime + t.behaviourTime + t.delayedCallTime);
         sums.physics += TicksToMs(t.physicsTime);
         sums.animation += TicksToMs(t.animationTime + t.skinningTime);
+        sums.particles += TicksToMs(gRun.particlesAtPresent - gRun.particlesAtStart);
+        // From the present hook to the end of the turn: the display's present itself (where the
+        // software renderer finishes drawing) and the loop's last steps.
+        sums.present += (gRun.frameStart + wallSeconds - gRun.presentedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
         ++sums.frames;
     }
@@ -431,8 +443,10 @@ namespace
             state.counters["scripts_ms"] = play.scripts / n;
             state.counters["physics_ms"] = play.physics / n;
             state.counters["animation_ms"] = play.animation / n;
+            state.counters["particles_ms"] = play.particles / n;
             state.counters["rendering_ms"] = play.render / n;
-            state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.render) / n;
+            state.counters["present_ms"] = play.present / n;
+            state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
             state.counters["menu_frame_ms"] = menu.wall / menu.frames;
             state.counters["menu_scripts_ms"] = menu.scripts / menu.frames;
             state.counters["menu_rendering_ms"] = menu.render / menu.frames;
