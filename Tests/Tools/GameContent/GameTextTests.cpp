@@ -330,7 +330,7 @@ namespace
     // The expression's top-level operands of '+' (one operand when it has no '+').
     std::vector<std::string> Summands(const std::string& expression)
     {
-        std::vector<std::string> parts;
+        std::vector<std::string> operands;
         std::size_t start = 0;
         for (std::size_t i = 0; i < expression.size();)
         {
@@ -342,13 +342,13 @@ namespace
             }
             if (c == '+')
             {
-                parts.push_back(expression.substr(start, i - start));
+                operands.push_back(expression.substr(start, i - start));
                 start = i + 1;
             }
             ++i;
         }
-        parts.push_back(expression.substr(start));
-        return parts;
+        operands.push_back(expression.substr(start));
+        return operands;
     }
 
     struct Sources
@@ -372,9 +372,9 @@ namespace
             if (summands.size() > 1)
             {
                 std::string joined;
-                for (const std::string& part : summands)
+                for (const std::string& operand : summands)
                 {
-                    const std::set<std::string> one = Resolve(file, part, seen, depth + 1);
+                    const std::set<std::string> one = Resolve(file, operand, seen, depth + 1);
                     if (one.size() != 1)
                         return {};
                     joined += *one.begin();
@@ -404,19 +404,19 @@ namespace
                 std::size_t end = i;
                 while (end < expression.size() && (IsWordCharacter(expression[end]) || expression[end] == '.'))
                     ++end;
-                std::vector<std::string> parts;
+                std::vector<std::string> segments;
                 std::stringstream chain(expression.substr(i, end - i));
-                for (std::string part; std::getline(chain, part, '.');)
-                    parts.push_back(part);
+                for (std::string segment; std::getline(chain, segment, '.');)
+                    segments.push_back(segment);
                 i = end;
                 std::string owner;
-                if (parts.size() == 1)
+                if (segments.size() == 1)
                     owner = file;
-                else if (const auto found = classFile.find(parts[parts.size() - 2]); found != classFile.end())
+                else if (const auto found = classFile.find(segments[segments.size() - 2]); found != classFile.end())
                     owner = found->second;
                 else
                     continue;
-                const std::pair<std::string, std::string> name{ owner, parts.back() };
+                const std::pair<std::string, std::string> name{ owner, segments.back() };
                 if (!seen.insert(name).second)
                     continue;
                 if (const auto constant = constants.find(name); constant != constants.end())
