@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -295,6 +296,33 @@ namespace
         const std::vector<std::string> ended = Lines(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
+    }
+
+    // A level with a coin: the coin rises up the right side from below the view; a finger tapping
+    // again and again at one point of its way catches it as it passes, and the coins it pays (the
+    // tuning document's level-coin reward of 5, which a collected coin pays doubled) are in the
+    // player's saved balance after the run.
+    TEST_F(LevelPlayRun, ACoinTappedOnItsWayUpPaysItsRewardIntoTheSavedBalance)
+    {
+        TemporaryFolder work;
+        std::ostringstream input;
+        input.setf(std::ios::fixed);
+        input.precision(2);
+        // View point (272, 380): world (7, -6), right of the bag, which the coin's 1.5-unit box
+        // passes about six seconds after it starts at y -15.
+        for (double t = 2.0; t < 14.0; t += 0.25)
+            input << t << " touch c began 272 380\n" << t + 0.05 << " touch c ended 272 380\n";
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", *s_Work / "Bundle", "--frames", "480", "--input-script", work.Write("input.txt", input.str()) },
+            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level09" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        for (const std::string& fault : FaultLines(printed))
+            ADD_FAILURE() << fault;
+        std::string profile;
+        std::ifstream saved(work / "Home/orvel-player/Documents/profile");
+        std::getline(saved, profile, '\0');
+        EXPECT_NE(profile.find("coins<:>10<:>System.Int32"), std::string::npos) << "saved profile: " << profile << "\n" << printed;
     }
 }
 #endif
