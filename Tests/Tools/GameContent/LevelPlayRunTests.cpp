@@ -73,6 +73,15 @@ namespace
         return found;
     }
 
+    // The lines that start with the prefix, each without its closing " at frame N".
+    std::vector<std::string> LinesWithoutFrames(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> found = Lines(text, prefix);
+        for (std::string& line : found)
+            line = line.substr(0, line.rfind(" at frame "));
+        return found;
+    }
+
     // The catalogue's level scenes in pack order, as the game's description makes them.
     std::vector<std::string> CatalogueScenes(const nlohmann::json& description)
     {
@@ -237,12 +246,10 @@ namespace
         ASSERT_EQ(run.status, 0) << printed;
         for (const std::string& fault : FaultLines(printed))
             ADD_FAILURE() << fault;
-        const std::vector<std::string> ended = Lines(printed, "level end: ");
+        const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
-        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
-        std::vector<std::string> steps = Lines(printed, "play run: ");
-        for (std::string& step : steps)
-            step = step.substr(0, step.rfind(" at frame "));
+        EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
+        const std::vector<std::string> steps = LinesWithoutFrames(printed, "play run: ");
         ASSERT_FALSE(steps.empty()) << printed;
         EXPECT_EQ(steps.front(), "playing, overlay on");
         EXPECT_EQ(steps.back().rfind("results: passed False, stars 000, new best False", 0), 0u) << steps.back();
@@ -274,9 +281,7 @@ namespace
         ASSERT_EQ(run.status, 0) << printed;
         for (const std::string& fault : FaultLines(printed))
             ADD_FAILURE() << fault;
-        std::vector<std::string> steps = Lines(printed, "play run: ");
-        for (std::string& step : steps)
-            step = step.substr(0, step.rfind(" at frame "));
+        const std::vector<std::string> steps = LinesWithoutFrames(printed, "play run: ");
         ASSERT_EQ(steps.size(), 6u) << printed;
         EXPECT_EQ(steps[0], "playing, overlay on");
         EXPECT_EQ(steps[1], "playing, overlay on") << "the overlay's restart";
@@ -293,9 +298,9 @@ namespace
         const unsigned char* retryPixel = results.At(320, 792);
         EXPECT_GT(std::min({ retryPixel[0], retryPixel[1], retryPixel[2] }), 240) << "the retry button under the dimmer: "
             << int(retryPixel[0]) << "," << int(retryPixel[1]) << "," << int(retryPixel[2]);
-        const std::vector<std::string> ended = Lines(printed, "level end: ");
+        const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
-        EXPECT_EQ(ended[0].substr(0, ended[0].rfind(" at frame ")), "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
+        EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
     }
 
     // A level with a coin: the coin rises up the right side from below the view; a finger tapping
