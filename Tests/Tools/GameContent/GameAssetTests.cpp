@@ -71,23 +71,10 @@ namespace
         return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
     }
 
-    // The game's content as the build reads it: its resource files and scene files in, its names
-    // resolved; with `generate`, its generated content expanded too.
-    nlohmann::json ReadContent(bool generate)
-    {
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder())
-            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
-            && (!generate || ExpandGeneratedContent(description, errors, GameContentFolder())))
-            << (errors.Empty() ? "" : errors.Lines()[0]);
-        return description;
-    }
-
     // Resource path -> the class the content stores there (a prefab's root is a GameObject).
     std::map<std::string, std::string> ResourceClasses()
     {
-        const nlohmann::json content = ReadContent(true);
+        const nlohmann::json content = BuiltGameContent(true);
         std::map<std::string, std::string> classes;
         for (const nlohmann::json& asset : content["resources"]["assets"])
             classes[asset["path"].get<std::string>()] = asset.value("class", asset.contains("script") ? "MonoBehaviour" : "");

@@ -16,12 +16,27 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
+#include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 inline std::string GameContentFolder()
 {
     const std::string content = ORVEL_GAME_CONTENT;
     return content.substr(0, content.rfind('/'));
+}
+
+// The game's content as the build reads it: its resource files and scene files in, its names
+// resolved against the built bundle's game assembly; with `generate`, its generated content
+// expanded too. A problem is a test failure.
+inline nlohmann::json BuiltGameContent(bool generate)
+{
+    nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
+    BuildErrors errors;
+    EXPECT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder())
+        && ResolveNamedConstantsWith(description, { std::string(ORVEL_GAME_BUNDLE) + "/Data/Managed/Assembly-Game.dll" }, errors)
+        && (!generate || ExpandGeneratedContent(description, errors, GameContentFolder())))
+        << (errors.Empty() ? "" : errors.Lines()[0]);
+    return description;
 }
 
 // Game.json with its scene files read in (a problem is a test failure) and the probes' assembly

@@ -141,17 +141,6 @@ namespace
 
     // ---- The content --------------------------------------------------------------------------
 
-    nlohmann::json ReadContent(bool generate)
-    {
-        nlohmann::json description = nlohmann::json::parse(ReadWholeFile(ORVEL_GAME_CONTENT));
-        BuildErrors errors;
-        EXPECT_TRUE(ExpandSceneFiles(description, errors, GameContentFolder())
-            && ResolveNamedConstantsWith(description, { kBundle + "/Data/Managed/Assembly-Game.dll" }, errors)
-            && (!generate || ExpandGeneratedContent(description, errors, GameContentFolder())))
-            << (errors.Empty() ? "" : errors.Lines()[0]);
-        return description;
-    }
-
     std::map<std::string, std::string> GameNames()
     {
         std::map<std::string, std::string> names;
@@ -581,7 +570,7 @@ namespace
     {
         // The sheets are the content's text files in the text table's sheet folder.
         const std::map<std::string, std::string> names = GameNames();
-        const nlohmann::json content = ReadContent(false);
+        const nlohmann::json content = BuiltGameContent(false);
         std::vector<Sheet> sheets;
         const auto folder = names.find("SheetFolder");
         EXPECT_TRUE(folder != names.end());
@@ -664,7 +653,7 @@ namespace
         std::set<int> groceryTypes;
         std::set<std::string> achievementIds = CodeAchievementIds(sources);
         EXPECT_GE(achievementIds.size(), 30u);
-        WalkContent(ReadContent(true), "content", wanted, groceryTypes, achievementIds);
+        WalkContent(BuiltGameContent(true), "content", wanted, groceryTypes, achievementIds);
         EXPECT_GE(groceryTypes.size(), 10u);
 
         const std::string titlePrefix = OneValue(sources, "Achievement.TextKeyPrefix");
@@ -676,7 +665,7 @@ namespace
 
         // The levels' labels, from the pack files of the content.
         std::size_t labels = 0;
-        const nlohmann::json content = ReadContent(false);
+        const nlohmann::json content = BuiltGameContent(false);
         for (const nlohmann::json& asset : content["resources"]["assets"])
             if (asset.contains("packFile") && asset["packFile"].is_string())
             {
