@@ -57,15 +57,6 @@ namespace
 {
     const std::string kBundle = ORVEL_GAME_BUNDLE;
 
-    std::map<std::string, std::string> GameNameTable()
-    {
-        std::map<std::string, std::string> names;
-        std::string error;
-        if (!AssemblyGameNames(kBundle + "/Data/Managed/Assembly-Game.dll", names, error))
-            ADD_FAILURE() << error;
-        return names;
-    }
-
     bool EndsWith(const std::string& text, const std::string& suffix)
     {
         return text.size() > suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;

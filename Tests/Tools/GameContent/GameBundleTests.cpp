@@ -39,6 +39,7 @@
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/LogCapture.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Runtime/Misc/Lifecycle/TestDataFolder.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
@@ -49,16 +50,6 @@
 namespace
 {
     const std::string kBundle = ORVEL_GAME_BUNDLE;
-
-    // The game's names, as the built game assembly defines them.
-    std::map<std::string, std::string> GameNameTable()
-    {
-        std::map<std::string, std::string> names;
-        std::string error;
-        if (!AssemblyGameNames(kBundle + "/Data/Managed/Assembly-Game.dll", names, error))
-            ADD_FAILURE() << error;
-        return names;
-    }
 
     std::vector<std::string> NamesEndingIn(const std::map<std::string, std::string>& names, const std::string& suffix)
     {

@@ -11,18 +11,30 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
+#include "Tools/DataBuilder/ScriptMessages.h"
 #include "Tools/GameContent/GeneratedContent.h"
 
 inline std::string GameContentFolder()
 {
     const std::string content = ORVEL_GAME_CONTENT;
     return content.substr(0, content.rfind('/'));
+}
+
+// The game's names, as the built game assembly defines them (a problem is a test failure).
+inline std::map<std::string, std::string> GameNameTable()
+{
+    std::map<std::string, std::string> names;
+    std::string error;
+    if (!AssemblyGameNames(std::string(ORVEL_GAME_BUNDLE) + "/Data/Managed/Assembly-Game.dll", names, error))
+        ADD_FAILURE() << error;
+    return names;
 }
 
 // The game's content as the build reads it: its resource files and scene files in, its names

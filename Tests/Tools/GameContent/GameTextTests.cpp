@@ -141,15 +141,6 @@ namespace
 
     // ---- The content --------------------------------------------------------------------------
 
-    std::map<std::string, std::string> GameNames()
-    {
-        std::map<std::string, std::string> names;
-        std::string error;
-        if (!AssemblyGameNames(kBundle + "/Data/Managed/Assembly-Game.dll", names, error))
-            ADD_FAILURE() << error;
-        return names;
-    }
-
     struct Wanted
     {
         std::map<std::pair<std::string, Need>, std::set<std::string>> keys;   // (key, need) -> where it is looked up
@@ -569,7 +560,7 @@ namespace
     std::vector<Sheet> GameSheets()
     {
         // The sheets are the content's text files in the text table's sheet folder.
-        const std::map<std::string, std::string> names = GameNames();
+        const std::map<std::string, std::string> names = GameNameTable();
         const nlohmann::json content = BuiltGameContent(false);
         std::vector<Sheet> sheets;
         const auto folder = names.find("SheetFolder");
