@@ -160,6 +160,24 @@ namespace
         }
         void SetUp() override { ASSERT_TRUE(s_Built) << "the probed bundle was not written"; }
 
+        // One level played through the flow (its intro skipped) for the frames under the input,
+        // with the player's home in the work folder and any further player arguments: what it
+        // printed; a bad exit or a fault line is a test failure.
+        static std::string PlayLevel(const TemporaryFolder& work, const std::string& scene, int frames, const std::string& input,
+            const std::vector<std::string>& more = {})
+        {
+            std::vector<std::string> arguments = { "--bundle", *s_Work / "Bundle", "--frames", std::to_string(frames), "--input-script",
+                work.Write("input.txt", input) };
+            arguments.insert(arguments.end(), more.begin(), more.end());
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, arguments,
+                { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", scene }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
+            const std::string printed = run.output + run.errors;
+            EXPECT_EQ(run.status, 0) << printed;
+            for (const std::string& fault : FaultLines(printed))
+                ADD_FAILURE() << fault;
+            return printed;
+        }
+
         static TemporaryFolder* s_Work;
         static std::vector<std::string>* s_Scenes;
         static bool s_Built;
@@ -239,13 +257,7 @@ namespace
         const char* const input =
             "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
             "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
-            { "--bundle", *s_Work / "Bundle", "--frames", "900", "--input-script", work.Write("input.txt", input) },
-            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level03" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
-        const std::string printed = run.output + run.errors;
-        ASSERT_EQ(run.status, 0) << printed;
-        for (const std::string& fault : FaultLines(printed))
-            ADD_FAILURE() << fault;
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, input);
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
@@ -273,14 +285,7 @@ namespace
             "23.0 touch d began 160 396\n23.1 touch d ended 160 396\n";   // the results' retry
         // Frame 680: the failed results are up, in front of the red dimmer their show fades in.
         ASSERT_EQ(mkdir((work / "Captures").c_str(), 0755), 0);
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
-            { "--bundle", *s_Work / "Bundle", "--frames", "840", "--input-script", work.Write("input.txt", input), "--capture-dir",
-                work / "Captures", "--capture-frames", "680" },
-            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level03" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
-        const std::string printed = run.output + run.errors;
-        ASSERT_EQ(run.status, 0) << printed;
-        for (const std::string& fault : FaultLines(printed))
-            ADD_FAILURE() << fault;
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 840, input, { "--capture-dir", work / "Captures", "--capture-frames", "680" });
         const std::vector<std::string> steps = LinesWithoutFrames(printed, "play run: ");
         ASSERT_EQ(steps.size(), 6u) << printed;
         EXPECT_EQ(steps[0], "playing, overlay on");
@@ -317,13 +322,7 @@ namespace
         // passes about six seconds after it starts at y -15.
         for (double t = 2.0; t < 14.0; t += 0.25)
             input << t << " touch c began 272 380\n" << t + 0.05 << " touch c ended 272 380\n";
-        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
-            { "--bundle", *s_Work / "Bundle", "--frames", "480", "--input-script", work.Write("input.txt", input.str()) },
-            { { "XDG_DATA_HOME", work / "Home" }, { "ORVEL_LEVEL_SWEEP", "Pack01_Level09" }, { "ORVEL_LEVEL_SWEEP_FRAMES", "100000" } });
-        const std::string printed = run.output + run.errors;
-        ASSERT_EQ(run.status, 0) << printed;
-        for (const std::string& fault : FaultLines(printed))
-            ADD_FAILURE() << fault;
+        const std::string printed = PlayLevel(work, "Pack01_Level09", 480, input.str());
         std::string profile;
         std::ifstream saved(work / "Home/orvel-player/Documents/profile");
         std::getline(saved, profile, '\0');
