@@ -41,7 +41,6 @@
 #include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
-#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -140,7 +139,7 @@ namespace
         gRun.presentedAt = now;
         // The sums of the frame being presented: the loop zeroes them after the present.
         gRun.atPresent = GetPlayerFrameTimings();
-        gRun.particlesAtPresent = ParticleSystem::GetUpdateAllNanoseconds();
+        gRun.particlesAtPresent = GetPlayerParticleStepTicks();
     }
 
     // One display refresh: the clock moves on and the run loop turns (timers, input, the frame).
@@ -150,7 +149,7 @@ namespace
         gNow += CADisplayLink::kRefreshPeriod;
         gRun.presented = false;
         gRun.frameStart = Seconds();
-        gRun.particlesAtStart = gRun.particlesAtPresent = ParticleSystem::GetUpdateAllNanoseconds();
+        gRun.particlesAtStart = gRun.particlesAtPresent = GetPlayerParticleStepTicks();
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
         return Seconds() - gRun.frameStart;
     }

@@ -23,3 +23,7 @@ const PlayerFrameTimings& GetPlayerFrameTimings();
 void ResetPlayerFrameTimings();
 // The monotonic clock the sums are measured with.
 std::uint64_t GetPlayerFrameTimingTicks();
+// The loop's two particle steps (starting the particle jobs and finishing them, with the wait for
+// them), summed in the same ticks since start and never zeroed: frame profiles read differences.
+// Kept apart from the record, whose fields are fixed.
+std::uint64_t GetPlayerParticleStepTicks();

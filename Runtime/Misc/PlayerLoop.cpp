@@ -74,13 +74,14 @@ namespace
     int gPlayerFrameCounter = 0;
     int gTargetFrameRate = -1;
     PlayerFrameTimings gTimings = {};
+    std::uint64_t gParticleStepTicks = 0;
 
     GfxDevice* Device()
     {
         return ORVEL_ENTRY_BOUND(GetGfxDevice) ? GetGfxDevice() : nullptr;
     }
 
-    // Adds the time spent in its scope to one field of the timing record.
+    // Adds the time spent in its scope to a sum: a field of the timing record, or the particle steps.
     class TimedScope
     {
     public:
@@ -106,6 +107,8 @@ namespace
         RunDelayedCalls(mask);
     }
 }
+
+std::uint64_t GetPlayerParticleStepTicks() { return gParticleStepTicks; }
 
 std::uint64_t GetPlayerFrameTimingTicks()
 {
@@ -318,7 +321,10 @@ bool PlayerLoop()
         masterServer->NetworkUpdate();
 
     if (ORVEL_ENTRY_BOUND(ParticleSystemBeginUpdateAll))
+    {
+        TimedScope timed(gParticleStepTicks);
         ParticleSystemBeginUpdateAll();
+    }
 
     {
         TimedScope timed(gTimings.behaviourTime);
@@ -334,7 +340,10 @@ bool PlayerLoop()
     if (deviceUsable && physics != nullptr)
         physics->SimulateClothScenes();
     if (ORVEL_ENTRY_BOUND(ParticleSystemEndUpdateAll))
+    {
+        TimedScope timed(gParticleStepTicks);
         ParticleSystemEndUpdateAll();
+    }
     if (ORVEL_ENTRY_BOUND(UpdateAllRenderers))
         UpdateAllRenderers();
     if (deviceUsable && ORVEL_ENTRY_BOUND(SkinnedMeshRendererUpdateAll))

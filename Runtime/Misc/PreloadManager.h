@@ -197,7 +197,6 @@ public:
     // its main-thread part, objects ready for integration, or nothing left to do) and then
     // integrates everything that is ready instead of a budget's worth. Off by default.
     void SetFrameExactLoading(bool frameExact) { m_FrameExactLoading.store(frameExact); }
-    bool IsFrameExactLoading() const { return m_FrameExactLoading.load(); }
 
     // Main-thread integration budget per step, in seconds, for a priority class.
     static double GetIntegrationBudget(int priorityClass);

@@ -217,9 +217,6 @@ public:
     // --- The frame (main thread) ---
     static void BeginUpdateAll();
     static void EndUpdateAll();
-    // Main-thread nanoseconds spent in BeginUpdateAll and EndUpdateAll (the frame's particle
-    // phase, including the wait for its jobs), summed since start: frame profiles read differences.
-    static std::uint64_t GetUpdateAllNanoseconds();
     // Waits for the running jobs and finishes every system; nothing when no jobs run.
     static void SyncJobs();
     static bool AreJobsRunning();

@@ -3,8 +3,6 @@
 // bounds, the sub-emitter hand-off, the plane and world collisions and the catch-up simulation.
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -1358,33 +1356,8 @@ void ParticleSystem::Update(ParticleSystem& system, ParticleSystemParticles& ps,
 
 void ParticleSystem::UpdateBounds(ParticleSystem& system) { ParticleSystemFrame::UpdateBounds(system); }
 void ParticleSystem::Simulate(double t) { ParticleSystemFrame::Simulate(*this, t); }
-namespace
-{
-    std::atomic<std::uint64_t> gUpdateAllNanoseconds{ 0 };
-
-    // Adds the main thread's time in one of the frame's two particle steps to the sum.
-    struct UpdateAllTimer
-    {
-        std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-        ~UpdateAllTimer()
-        {
-            const auto spent = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-            gUpdateAllNanoseconds.fetch_add(std::uint64_t(spent), std::memory_order_relaxed);
-        }
-    };
-}
-
-void ParticleSystem::BeginUpdateAll()
-{
-    UpdateAllTimer timer;
-    ParticleSystemFrame::BeginUpdateAll();
-}
-void ParticleSystem::EndUpdateAll()
-{
-    UpdateAllTimer timer;
-    ParticleSystemFrame::EndUpdateAll();
-}
-std::uint64_t ParticleSystem::GetUpdateAllNanoseconds() { return gUpdateAllNanoseconds.load(std::memory_order_relaxed); }
+void ParticleSystem::BeginUpdateAll() { ParticleSystemFrame::BeginUpdateAll(); }
+void ParticleSystem::EndUpdateAll() { ParticleSystemFrame::EndUpdateAll(); }
 void ParticleSystem::SyncJobs() { ParticleSystemFrame::SyncJobs(); }
 bool ParticleSystem::AreJobsRunning() { return Pipeline().jobsRunning; }
 int ParticleSystem::GetListedCount() { return int(Pipeline().systems.size()); }
