@@ -79,8 +79,7 @@ namespace
     // reach and of the runtime's start.
     std::vector<std::string> FaultLines(const std::string& printed)
     {
-        return RunFaultLines(printed, { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
-            "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" });
+        return RunFaultLines(printed, kHeadlessRunLines);
     }
 
     bool Shows(const PngCapture& capture, int x, int y, const Rgb& c)

@@ -85,14 +85,9 @@ namespace
     // script or asset, a refused scene.
     void ExpectNoFaultLines(const std::string& printed)
     {
-        for (const char* fault : { "Exception", "Coroutine couldn't be started", "The referenced script", "could not be loaded",
-                 "is corrupt", "Failed to load", "Assertion" })
+        for (const std::string& fault : kGameFaultTexts)
             EXPECT_EQ(printed.find(fault), std::string::npos) << fault << "\n" << printed;
     }
-
-    // The fault lines of the runtime's start and of the services a headless run cannot reach.
-    const std::vector<std::string> kHeadlessLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
-        "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
 
     struct PlayerRun { int status; std::string printed, captures; };
 
@@ -133,7 +128,7 @@ namespace
         ASSERT_EQ(run.status, 0) << run.printed;
         EXPECT_NE(run.printed.find("orvel-player: 300 engine frames"), std::string::npos) << run.printed;
         ExpectNoFaultLines(run.printed);
-        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessRunLines), std::vector<std::string>()) << run.printed;
         // Every asset the menu scene asks its resource group for (sounds, the curtain's texture)
         // is in the group.
         EXPECT_EQ(run.printed.find("Sound group"), std::string::npos) << run.printed;
@@ -461,7 +456,7 @@ namespace
         }
         // Nothing on the way logs an error or a warning but the services a headless run cannot
         // reach (and the level probe's trace, which says what failed the level).
-        std::vector<std::string> allowed = kHeadlessLines;
+        std::vector<std::string> allowed = kHeadlessRunLines;
         allowed.push_back("level end: ");
         EXPECT_EQ(RunFaultLines(first.printed, allowed), std::vector<std::string>{}) << first.printed;
 
@@ -546,7 +541,7 @@ namespace
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
-        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessLines), std::vector<std::string>()) << run.printed;
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessRunLines), std::vector<std::string>()) << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "5", "1", "6", "1" })) << run.printed;
         // The first start's announcements, in their order, before anything else of the trace.
         const std::vector<std::string> traced = Lines(run.printed, "menu run: ");

@@ -20,7 +20,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,6 +27,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -45,8 +45,8 @@ namespace
     // refused file.
     std::vector<std::string> FaultLines(const std::string& printed)
     {
-        static const char* const kFaults[] = { "level sweep error: ", "Exception", "Coroutine couldn't be started", "The referenced script",
-            "could not be loaded", "is corrupt", "Failed to load", "Assertion" };
+        std::vector<std::string> faults = kGameFaultTexts;
+        faults.push_back("level sweep error: ");
         std::vector<std::string> found;
         std::istringstream lines(printed);
         std::string line;
@@ -55,7 +55,7 @@ namespace
             bool known = false;
             for (const char* fault : kKnownFaults)
                 known = known || line.find(fault) != std::string::npos;
-            for (const char* fault : kFaults)
+            for (const std::string& fault : faults)
                 if (!known && line.find(fault) != std::string::npos)
                 {
                     found.push_back(line);
@@ -323,9 +323,7 @@ namespace
         for (double t = 2.0; t < 14.0; t += 0.25)
             input << t << " touch c began 272 380\n" << t + 0.05 << " touch c ended 272 380\n";
         const std::string printed = PlayLevel(work, "Pack01_Level09", 480, input.str());
-        std::string profile;
-        std::ifstream saved(work / "Home/orvel-player/Documents/profile");
-        std::getline(saved, profile, '\0');
+        const std::string profile = ReadWholeFile(work / "Home/orvel-player/Documents/profile");
         EXPECT_NE(profile.find("coins<:>10<:>System.Int32"), std::string::npos) << "saved profile: " << profile << "\n" << printed;
     }
 }

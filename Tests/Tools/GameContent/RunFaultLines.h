@@ -8,6 +8,17 @@
 #include <string>
 #include <vector>
 
+// What no run of the game may print at all, whatever it allows: a managed exception, a script that
+// cannot run, a missing script or asset, a refused file, a failed assertion.
+inline const std::vector<std::string> kGameFaultTexts = { "Exception", "Coroutine couldn't be started", "The referenced script",
+    "could not be loaded", "is corrupt", "Failed to load", "Assertion" };
+
+// What every headless run of the game prints that reads as a fault but is not one of the game's:
+// the services a headless run cannot reach (adverts, the online back-end, the remote content
+// server) and the runtime's and driver's start-up lines.
+inline const std::vector<std::string> kHeadlessRunLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
+    "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
+
 inline std::vector<std::string> RunFaultLines(const std::string& printed, const std::vector<std::string>& allowed)
 {
     std::vector<std::string> faults;
