@@ -44,6 +44,7 @@
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/LanguageSheet.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -430,16 +431,6 @@ namespace
     // clear of the particles.
     constexpr float kTextLeft = -2.7f, kTextTop = 4.5f, kTextStep = 0.7f;
 
-    // The text of a key in a sheet document.
-    std::string SheetText(const std::string& document, const std::string& key)
-    {
-        const std::string open = "<key>" + key + "</key><value>";
-        const std::size_t at = document.find(open);
-        if (at == std::string::npos)
-            return "";
-        const std::size_t start = at + open.size();
-        return document.substr(start, document.find("</value>", start) - start);
-    }
     constexpr int kCountFrame = 15;
 
     TEST(GameAssets, ClipsSampleToTheirKeysTheirEventsReachAScriptAndParticlePrefabsPlayAndDraw)
@@ -482,7 +473,7 @@ namespace
         for (const char* sheet : { "English.xml", "French.xml" })
             for (const char* font : { "TitleFont", "BodyFont" })
             {
-                texts.push_back(SheetText(ReadWholeFile(GameContentFolder() + "/Text/" + sheet), names.at("PopupRetryTextKey")));
+                texts.push_back(SheetText(ReadSheet(GameContentFolder() + "/Text/" + sheet), names.at("PopupRetryTextKey")));
                 textFonts.push_back(names.at(std::string(font) + "Path"));
                 textMaterials.push_back(names.at(std::string(font) + "MaterialPath"));
                 textSpots.push_back({ kTextLeft, kTextTop - kTextStep * float(textSpots.size()), 0 });

@@ -24,6 +24,7 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/LanguageSheet.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
@@ -50,60 +51,6 @@ namespace
     enum class Need { Text, Entry, Style };
 
     const char* NeedName(Need need) { return need == Need::Text ? "text" : need == Need::Entry ? "text or style" : "style"; }
-
-    struct Sheet
-    {
-        std::string file;
-        std::vector<std::pair<std::string, std::string>> texts;   // key, value (entities decoded)
-        std::vector<std::string> styles;
-    };
-
-    std::string Between(const std::string& text, const std::string& open, const std::string& close, std::size_t from = 0)
-    {
-        const std::size_t at = text.find(open, from);
-        if (at == std::string::npos)
-            return "";
-        const std::size_t start = at + open.size(), end = text.find(close, start);
-        return end == std::string::npos ? "" : text.substr(start, end - start);
-    }
-
-    std::string DecodeEntities(const std::string& value)
-    {
-        static const std::pair<std::string, std::string> kEntities[] = {
-            { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&apos;", "'" }, { "&amp;", "&" } };
-        std::string decoded;
-        for (std::size_t i = 0; i < value.size();)
-        {
-            bool replaced = false;
-            for (const auto& [entity, text] : kEntities)
-                if (value.compare(i, entity.size(), entity) == 0)
-                {
-                    decoded += text;
-                    i += entity.size();
-                    replaced = true;
-                    break;
-                }
-            if (!replaced)
-                decoded += value[i++];
-        }
-        return decoded;
-    }
-
-    // The sheet's <text> records and <style> names, in the document's order.
-    Sheet ReadSheet(const std::string& file)
-    {
-        Sheet sheet;
-        sheet.file = file;
-        const std::string document = ReadWholeFile(file);
-        for (std::size_t at = document.find("<text>"); at != std::string::npos; at = document.find("<text>", at + 1))
-        {
-            const std::string record = Between(document, "<text>", "</text>", at);
-            sheet.texts.emplace_back(Between(record, "<key>", "</key>"), DecodeEntities(Between(record, "<value>", "</value>")));
-        }
-        for (std::size_t at = document.find("<style>"); at != std::string::npos; at = document.find("<style>", at + 1))
-            sheet.styles.push_back(Between(Between(document, "<style>", "</style>", at), "<name>", "</name>"));
-        return sheet;
-    }
 
     // The placeholders a text carries for the code to fill: {…} items ("{0}", "{SCORE!}",
     // "{count}"), bracketed words other than the line break ("[detail]", "[link]") and
@@ -557,12 +504,12 @@ namespace
         return ids;
     }
 
-    std::vector<Sheet> GameSheets()
+    std::vector<LanguageSheet> GameSheets()
     {
         // The sheets are the content's text files in the text table's sheet folder.
         const std::map<std::string, std::string> names = GameNameTable();
         const nlohmann::json content = BuiltGameContent(false);
-        std::vector<Sheet> sheets;
+        std::vector<LanguageSheet> sheets;
         const auto folder = names.find("SheetFolder");
         EXPECT_TRUE(folder != names.end());
         for (const nlohmann::json& asset : content["resources"]["assets"])
@@ -588,13 +535,13 @@ namespace
     // the code fills in.
     TEST(GameTexts, EverySheetHoldsTheSameTextsAndStylesWithTheSamePlaceholders)
     {
-        const std::vector<Sheet> sheets = GameSheets();
+        const std::vector<LanguageSheet> sheets = GameSheets();
         ASSERT_GE(sheets.size(), 2u);
         std::map<std::string, std::multiset<std::string>> firstPlaceholders;
         std::set<std::string> firstKeys, firstStyles;
         for (std::size_t s = 0; s < sheets.size(); ++s)
         {
-            const Sheet& sheet = sheets[s];
+            const LanguageSheet& sheet = sheets[s];
             SCOPED_TRACE(sheet.file);
             EXPECT_GT(sheet.texts.size(), 100u);
             std::set<std::string> keys, lowered, styles;
@@ -679,9 +626,9 @@ namespace
             if (wantedKey.second != Need::Style)
                 shown.insert(wantedKey.first);
 
-        const std::vector<Sheet> sheets = GameSheets();
+        const std::vector<LanguageSheet> sheets = GameSheets();
         ASSERT_GE(sheets.size(), 2u);
-        for (const Sheet& sheet : sheets)
+        for (const LanguageSheet& sheet : sheets)
         {
             std::set<std::string> exactTexts, loweredTexts, styles(sheet.styles.begin(), sheet.styles.end());
             for (const auto& [key, value] : sheet.texts)
