@@ -657,9 +657,11 @@ namespace
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
         // The box has its six parts, opaque while closed and faded once the lid is off; the level
         // unlock (reward kind 1) keeps the pulse off and presents its reward panel; the reveal's
-        // panel comes in with the reveal, the intro's with the box.
+        // panel comes in with the reveal, the intro's with the box; its title is the level unlock's own,
+        // with nothing drawn over it.
         EXPECT_EQ(Lines(run.printed, "reward box: "),
             (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off, reveal panel out",
+                "title \"NEW LEVEL!\", nothing over the title",
                 "opened, 6 box parts, 6 clear, pulse off, intro panel in, reveal panel in, reward panel in" }))
             << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;
