@@ -166,9 +166,10 @@ namespace
         EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
-        // The double-multiplier power-up costs the first place's 40 of the 200 coins.
+        // The double-multiplier power-up costs the first place's 40 of the 200 coins; the time bar
+        // with its clock lies wholly within the screen, so it empties as the time runs out.
         const std::vector<std::string> expected = { "start card up, wins 2, balance 50", "theme screen up, theme breakfast, balance 50",
-            "theme spun through 20 names, drawn breakfast, named THEME_BREAKFAST", "banner in, BREAKFAST", "playing, column Double, balance 10",
+            "theme spun through 20 names, drawn breakfast, named THEME_BREAKFAST", "time bar on the screen", "banner in, BREAKFAST", "playing, column Double, balance 10",
             "multiplier 2" };
         const std::vector<std::string> steps = Untimed(Lines(printed, "bagging run: "));
         for (const std::string& step : expected)

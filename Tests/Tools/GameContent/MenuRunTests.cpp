@@ -302,7 +302,7 @@ namespace
         // power-ups, without the theme screen and the theme banner, which come from the second
         // play on.
         EXPECT_EQ(Untimed(Lines(run.printed, "bagging run: ")),
-            (std::vector<std::string>{ "start card up, wins 0, balance 0", "playing, column NewBag, balance 0" }))
+            (std::vector<std::string>{ "start card up, wins 0, balance 0", "time bar on the screen", "playing, column NewBag, balance 0" }))
             << run.printed;
     }
 
