@@ -59,22 +59,6 @@ namespace
             + " ended " + Point(x, y) + "\n";
     }
 
-    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
-        return found;
-    }
-
-    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
-    {
-        std::vector<std::string> kept;
-        for (const std::string& step : steps)
-            kept.push_back(step.substr(0, step.rfind(" at frame ")));
-        return kept;
-    }
-
     // The error and warning lines of a run, apart from those of the services a headless run cannot
     // reach and of the runtime's start.
     std::vector<std::string> FaultLines(const std::string& printed)

@@ -37,22 +37,6 @@
 #if defined(ORVEL_GAME_PROBES_DIR)
 namespace
 {
-    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
-        return found;
-    }
-
-    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
-    {
-        std::vector<std::string> kept;
-        for (const std::string& step : steps)
-            kept.push_back(step.substr(0, step.rfind(" at frame ")));
-        return kept;
-    }
-
     bool Has(const std::vector<std::string>& lines, const std::string& line)
     {
         return std::find(lines.begin(), lines.end(), line) != lines.end();
