@@ -247,6 +247,8 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->wavFrames = 0;
         m_Data->WriteWavHeader();
     }
+    else if (m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT && IsAudioDeviceOutputOn())
+        m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels);
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
@@ -958,6 +960,8 @@ void SystemData::Mix(unsigned int frames)
             std::fwrite(block.data(), sizeof(float), block.size(), wavFile);
             wavFrames += n;
         }
+        if (device)
+            device->write(block.data(), n);
         if (capture.size() < captureCapacity)
         {
             const std::size_t take = std::min(block.size(), captureCapacity - capture.size());
@@ -1149,6 +1153,7 @@ void SystemData::WriteWavHeader()
 
 void SystemData::CloseOutput()
 {
+    device.reset();
     if (wavFile == nullptr)
         return;
     WriteWavHeader();
