@@ -51,6 +51,8 @@ namespace
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
     void (*gPresentObserver)() = nullptr;
+    bool (*gImageRequest)() = nullptr;
+    double gPresentStartSeconds = 0;
     ShellStartTiming gStartTiming;
 
     // Adds the seconds of its scope to one phase of the start timing.
@@ -224,6 +226,8 @@ void PlayerLoopStep()
 
 bool IsEngineQuit() { return gEngineQuit; }
 void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = observer; }
+void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
+double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
 
 void PlayerShutdown()
 {
@@ -275,8 +279,13 @@ void PresentFrameToDisplay()
 {
     if (surfaceRecreationInProgress || appInactive)
         return;
+    gPresentStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+    {
+        if (gImageRequest && main->surface().layer && gImageRequest())
+            main->surface().layer->requestImageOfNextPresent();
         main->present();
+    }
     NotifyMainDisplayPresented();
 }
 

@@ -88,13 +88,21 @@ namespace
     // The engine's real time follows the display's refreshes on the virtual clock.
     double VirtualRealtime() { return NSRunLoop::mainRunLoop().now(); }
 
+    // The frame being presented: PlayerLoop counts it once it returns.
+    long long PresentingFrame() { return GetShellEngineFrameCount() + 1; }
+
+    // Only the presents of the asked frames read their pixels back.
+    bool CaptureWanted() { return gRun.options.captureFrames.count(PresentingFrame()) != 0; }
+
     void CaptureIfAsked()
     {
-        const long long frame = GetShellEngineFrameCount() + 1;
+        const long long frame = PresentingFrame();
         if (!gRun.options.captureFrames.count(frame))
             return;
         const OrvelRenderingSurface* surface = GetMainDisplaySurface();
-        if (!surface || !surface->layer || surface->layer->image().empty())
+        // The image must be this present's own, not an older frame's.
+        if (!surface || !surface->layer || surface->layer->image().empty() ||
+            surface->layer->imagePresent() != surface->layer->presentCount())
             return;
         char name[64];
         std::snprintf(name, sizeof(name), "/frame%lld.png", frame);
@@ -315,7 +323,10 @@ int RunPlayer(const PlayerHostOptions& options)
             std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");
     }
     if (!options.captureFrames.empty())
+    {
+        SetMainDisplayImageRequest(&CaptureWanted);
         SetMainDisplayPresentObserver(&CaptureIfAsked);
+    }
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);
 
