@@ -162,10 +162,14 @@ bool SerializedFile::ReadHeader()
         const std::uint64_t byteOrderPosition = base + fileSize - metadataSize;
         m_Reader->ReadRange(&byteOrder, std::size_t(byteOrderPosition), 1);
         metadataStart = byteOrderPosition + 1;
-        metadataLength = metadataSize - 1;
+        // In 64 bits: a size of 0 must never wrap into a read of 4 GB.
+        metadataLength = std::uint64_t(metadataSize) - 1;
         dataOffset = 0;
         dataEnd = fileSize - metadataSize;
     }
+    // Whatever the layout, the metadata lies inside the file.
+    if (metadataStart < base || metadataLength > base + fileSize - metadataStart)
+        return false;
     if (byteOrder > 1)
         return false;
     m_SwapEndianess = byteOrder != 0;

@@ -265,6 +265,20 @@ namespace
         EXPECT_NE(empty.errors.find("malformed JSON"), std::string::npos) << empty.errors;
     }
 
+    // Valid content builds without a line on either stream: a plain scene of two transforms makes
+    // the built-in resources too (an empty texture among them, the built-in skin's behaviour).
+    TEST(DataBuilderErrors, AValidSceneBuildsWithoutAnErrorLine)
+    {
+        TemporaryFolder folder;
+        const BuilderRun run = RunBuilder(folder, folder.Write("plain.json", R"({ "levels": [ { "name": "Levels/Plain.level",
+            "gameObjects": [ { "path": "Root" }, { "path": "Root/Child" } ] } ] })"), folder / "Bundle");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        const std::string printed = run.output + run.errors;
+        EXPECT_EQ(printed.find("Texture data is corrupt"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("The referenced script on this Behaviour is missing!"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("rror"), std::string::npos) << printed;
+    }
+
     TEST(DataBuilderErrors, FailedBuildKeepsThePreviousBundle)
     {
         TemporaryFolder folder;
