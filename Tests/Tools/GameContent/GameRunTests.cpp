@@ -143,6 +143,105 @@ namespace
             EXPECT_TRUE(Shows(last, spot)) << spot.name;
     }
 
+    // The engine starts on the builder's default bundle (the player without --bundle) and on the
+    // game's, and finds every common managed class its start looks up.
+    TEST(GameRun, TheDefaultAndTheGamesBundlesStartWithEveryCommonManagedClassFound)
+    {
+        const struct { const char* name; std::vector<std::string> bundle; } starts[] = {
+            { "default bundle", {} }, { "game's bundle", { "--bundle", ORVEL_GAME_BUNDLE } } };
+        for (const auto& start : starts)
+        {
+            TemporaryFolder work;
+            std::vector<std::string> arguments = start.bundle;
+            for (const char* more : { "--frames", "3" })
+                arguments.push_back(more);
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", work / "Home" } });
+            const std::string printed = run.output + run.errors;
+            ASSERT_EQ(run.status, 0) << start.name << "\n" << printed;
+            EXPECT_NE(printed.find("Initialize engine version"), std::string::npos) << start.name << "\n" << printed;
+            for (const char* missing : { "Unable to find type", "couldn't be found", "Unable to find method" })
+                EXPECT_EQ(printed.find(missing), std::string::npos) << start.name << ": " << missing << "\n" << printed;
+        }
+    }
+
+    // One entry's value in a save document ("key<:>value<:>type" entries); "" when it is absent.
+    std::string SavedValue(const std::string& document, const std::string& key)
+    {
+        const std::string opener = key + "<:>";
+        std::size_t at = document.rfind("<;>" + opener);
+        at = at != std::string::npos ? at + 3 : (document.rfind(opener, 0) == 0 ? 0 : std::string::npos);
+        if (at == std::string::npos)
+            return "";
+        at += opener.size();
+        return document.substr(at, document.find("<:>", at) - at);
+    }
+
+    // The first start is stamped once: the main menu of each start counts the launch, so the
+    // second start finds one launch and keeps the first one's install time.
+    TEST(GameRun, EachStartCountsOneLaunchAndOnlyTheFirstStampsTheInstallTime)
+    {
+        TemporaryFolder work;
+        const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+        const PlayerRun first = Play(work, ORVEL_GAME_BUNDLE, "first", work / "Home", 120, "", "119");
+        ASSERT_EQ(first.status, 0) << first.printed;
+        const std::string afterFirst = ReadWholeFile(config);
+        EXPECT_EQ(SavedValue(afterFirst, "launches"), "1") << afterFirst;
+        const std::string stamped = SavedValue(afterFirst, "firstLaunch");
+        EXPECT_GT(std::atol(stamped.c_str()), 1700000000L) << afterFirst;
+        // The stamp counts whole seconds: the second start comes at least one later.
+        sleep(1);
+        const PlayerRun second = Play(work, ORVEL_GAME_BUNDLE, "second", work / "Home", 120, "", "119");
+        ASSERT_EQ(second.status, 0) << second.printed;
+        const std::string afterSecond = ReadWholeFile(config);
+        EXPECT_EQ(SavedValue(afterSecond, "launches"), "2") << afterSecond;
+        EXPECT_EQ(SavedValue(afterSecond, "firstLaunch"), stamped) << afterSecond;
+    }
+
+    // The names in a folder, one level deep.
+    std::set<std::string> Entries(const std::string& folder)
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // A data home that cannot be made (XDG_DATA_HOME names a regular file): the platform has no
+    // data folder, and the game keeps its state in memory, says so once, and writes nothing
+    // anywhere: not in the folders the run was given, not in the file-system root. The run goes
+    // from launch into the first level's intro, through a spell in the background, to its end.
+    TEST(GameRun, WithoutADataFolderTheGameKeepsItsStateInMemoryAndWritesNowhere)
+    {
+        TemporaryFolder work;
+        const std::string home = work.Write("data-home", "a file where the data home would be");
+        const std::string input = "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"   // Play
+                                  "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"     // the pack-list mode button
+                                  "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"   // the centred pack
+                                  "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"     // the grid's first tile
+                                  "9.5 app resign\n9.6 app background\n10.0 app foreground\n10.1 app active\n";
+        const std::set<std::string> rootBefore = Entries("/");
+        const std::set<std::string> workBefore = Entries(work.Path());
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "no-home", home, 330, input, "329");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(Lines(run.printed, "There is no data folder: ").size(), 1u) << run.printed;
+        EXPECT_EQ(run.printed.find("Could not write"), std::string::npos) << run.printed;
+        EXPECT_EQ(ReadWholeFile(home), "a file where the data home would be");
+        // What the run itself made in its work folder: its captures and its input script.
+        std::set<std::string> workAfter = Entries(work.Path());
+        for (const char* own : { "captures-no-home", "input-no-home.txt" })
+            workAfter.erase(own);
+        EXPECT_EQ(workAfter, workBefore);
+        EXPECT_EQ(Entries(run.captures), std::set<std::string>{ "frame329.png" });
+        std::set<std::string> made;
+        const std::set<std::string> rootAfter = Entries("/");
+        std::set_difference(rootAfter.begin(), rootAfter.end(), rootBefore.begin(), rootBefore.end(), std::inserter(made, made.end()));
+        EXPECT_EQ(made, std::set<std::string>{}) << "written into the file-system root";
+        for (const char* name : { "/GameConfig.txt", "/profile", "/achievements.data", "/Bundles" })
+            EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
+
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
     // and goes on (or, for the global managers, fails its start with its start-up line), never
     // crashing. One file of each kind, cut at a point of its own.
@@ -465,6 +564,33 @@ namespace
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // The game's own bundle as a new user plays it, from launch through the menu into level 1,
+    // its results and back to the main menu, then a spell in the background: the log holds no
+    // error or warning line but the advert's, and the services a run without their settings has
+    // (the back end, the remote content) each say once that they are off.
+    TEST(GameRun, FromLaunchThroughALevelAndBackTheLogHoldsOnlyTheAdvertAndTheServicesThatAreOff)
+    {
+        TemporaryFolder work;
+        const std::string input = std::string(kInput) + "41.5 app resign\n41.6 app background\n42.5 app foreground\n42.6 app active\n";
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "clean", work / "Home", 1380, input, "300,1295,1375");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessRunLines), std::vector<std::string>{}) << run.printed;
+        for (const char* once : { "The back end is off: ", "Remote content is off: " })
+            EXPECT_EQ(Lines(run.printed, once).size(), 1u) << once << "\n" << run.printed;
+        EXPECT_LE(Lines(run.printed, "Interstitial failed to load").size(), 1u) << run.printed;
+        for (const char* never : { "PlayerIO connection failed", "Remote content request failed", "URL using bad" })
+            EXPECT_EQ(run.printed.find(never), std::string::npos) << never << "\n" << run.printed;
+        // Where the run went: the level's overlay, then the main menu, and it again after the return.
+        const PngCapture level = Capture(run, 300), menu = Capture(run, 1295), back = Capture(run, 1375);
+        if (level.width == 640 && menu.width == 640 && back.width == 640)
+        {
+            EXPECT_TRUE(Shows(level, kLevelSpots[1])) << "the level's overlay";
+            EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << "the main menu after the level";
+            EXPECT_TRUE(Shows(back, kMenuSpots[0])) << "the main menu after the return from the background";
+        }
     }
 
     // The game's save documents (configuration and progress, player data, achievements) under a
