@@ -4,7 +4,9 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
+#include "External/FMOD/FMODDeviceOutput.h"
 #include "External/iOS/CADisplayLink.h"
+#include "External/iOS/DesktopWindow.h"
 #include "External/iOS/EAGL.h"
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSRunLoop.h"
@@ -31,7 +33,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(LoadInputScript);
 
 const char* const kPlayerUsage =
     "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
-    "[--capture-dir DIR --capture-frames N,N,...] [engine switches such as -batchmode -automated]\n";
+    "[--capture-dir DIR --capture-frames N,N,...] [--window [--window-scale F] | --headless] [--audio-out] "
+    "[engine switches such as -batchmode -automated]\n";
 
 namespace
 {
@@ -128,6 +131,7 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
     options.engineArguments.push_back(argc > 0 && argv[0] ? argv[0] : "orvel-player");
     bool framesGiven = false;
     bool captureListGiven = false;
+    bool headlessGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] ? argv[i] : "";
@@ -185,6 +189,25 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
             }
             captureListGiven = true;
         }
+        else if (argument == "--window")
+            options.window = true;
+        else if (argument == "--headless")
+            headlessGiven = true;
+        else if (argument == "--window-scale")
+        {
+            if (!value(text))
+                return false;
+            char* end = nullptr;
+            const double scale = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(scale > 0) || scale > 16)
+            {
+                error = "--window-scale takes a number above 0 and at most 16, not '" + text + "'";
+                return false;
+            }
+            options.windowScale = static_cast<float>(scale);
+        }
+        else if (argument == "--audio-out")
+            options.audioOut = true;
         else if (argument.rfind("--", 0) == 0 || argument.empty() || argument[0] != '-')
         {
             error = "unknown switch '" + argument + "'";
@@ -226,6 +249,11 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
         }
         options.bundle = std::string(here) + "/" + options.bundle;
     }
+    if (options.window && headlessGiven)
+    {
+        error = "--window and --headless exclude each other";
+        return false;
+    }
     if (captureListGiven != !options.captureDir.empty())
     {
         error = "--capture-dir and --capture-frames go together";
@@ -242,10 +270,29 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
 int RunPlayer(const PlayerHostOptions& options)
 {
     gRun.options = options;
+    if (options.window)
+    {
+        if (!DesktopWindow::environmentHasDisplay())
+        {
+            std::fprintf(stderr, "orvel-player: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+            return 1;
+        }
+        std::string error;
+        DesktopWindowSettings settings;
+        settings.scale = options.windowScale;
+        if (!DesktopWindow::start(settings, error))
+        {
+            std::fprintf(stderr, "orvel-player: no window can be opened: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // In a window, or when asked, the sound goes out of the audio device.
+    FMOD::SetAudioDeviceOutput(options.window || options.audioOut);
     NSBundle::mainBundle().setBundlePath(options.bundle);
     if (!options.profile.empty())
         UIDevice::useProfileFile(options.profile);
-    if (!options.realtime)
+    // A window follows the display: its frames are paced by the real clock.
+    if (!options.realtime && !options.window)
     {
         NSRunLoop::mainRunLoop().useVirtualClock(0);
         TimeManager::SetRealtimeSource(&VirtualRealtime);
