@@ -245,18 +245,30 @@ namespace
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
     // and goes on (or, for the global managers, fails its start with its start-up line), never
     // crashing. One file of each kind, cut at a point of its own.
+    // A bundle with one file cut short or removed: the player refuses what it cannot read with a
+    // logged line naming the file and what is wrong, and goes on (or, for the global managers,
+    // fails its start with its start-up line), never crashing. One file of each kind, cut at a
+    // point of its own.
     TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
     {
-        const struct { const char* file; int percent; const char* logged; } cases[] = {
+        const struct { const char* file; int percent; const char* logged; const char* named = ""; } cases[] = {
             { "Data/mainData", 50, "engine intialization failed" },
             { "Data/level0", 3, "Could not open the level file 'level0'" },
-            { "Data/sharedassets1.assets", 97, "" },
-            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing" },
+            { "Data/sharedassets1.assets", 97, "", "/Data/sharedassets1.assets': it is truncated: it holds " },
+            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing",
+                "/Data/resources.assets': it is truncated: it holds " },
             { "Data/orvel default resources", 3, "" },
+            { "Data/sharedassets1.assets", 0, "", "/Data/sharedassets1.assets': it does not exist; its objects are not loaded" },
+            { "Data/resources.assets", 0, "", "/Data/resources.assets': it does not exist; its objects are not loaded" },
         };
         std::vector<BundleDamage> damages;
         for (const auto& c : cases)
-            damages.push_back({ c.file, { c.file }, CutTo(c.percent) });
+        {
+            if (c.percent == 0)
+                damages.push_back({ c.file, {}, [](std::string&) {}, { c.file } });
+            else
+                damages.push_back({ c.file, { c.file }, CutTo(c.percent) });
+        }
         const std::vector<DamagedBundleRun> runs = PlayDamagedBundles(damages, 60, int(std::size(cases)));
         for (std::size_t i = 0; i < runs.size(); ++i)
         {
@@ -265,6 +277,61 @@ namespace
                 << runs[i].printed;
             EXPECT_NE(runs[i].printed.find(c.logged), std::string::npos) << c.file << "\n" << runs[i].printed;
             EXPECT_EQ(runs[i].printed.find("Exception"), std::string::npos) << c.file << "\n" << runs[i].printed;
+            // The file is named once, however often its objects are asked for.
+            const std::string named = std::string("Could not open the asset file '");
+            if (*c.named != '\0')
+            {
+                const std::size_t at = runs[i].printed.find(c.named);
+                EXPECT_NE(at, std::string::npos) << c.file << " cut to " << c.percent << "%\n" << runs[i].printed;
+                EXPECT_EQ(runs[i].printed.find(c.named, at + 1), std::string::npos) << c.file << "\n" << runs[i].printed;
+                EXPECT_NE(runs[i].printed.rfind(named, at), std::string::npos) << runs[i].printed;
+            }
+        }
+    }
+
+    // A damaged assembly is refused before the managed runtime reads it, naming it, and a listed
+    // one that is missing ends the start naming it: the player exits 1 with its start failure line
+    // and never plays frames without its scripts.
+    TEST(GameRun, ADamagedOrMissingAssemblyEndsTheStartNamingIt)
+    {
+        // 40 bits flipped across the file, at fixed places.
+        const auto flipBits = [](std::string& bytes) {
+            for (std::size_t k = 0; k < 40 && !bytes.empty(); ++k)
+                bytes[(k * 2654435761u + 977) % bytes.size()] ^= char(1 << (k % 8));
+        };
+        // The list without the removed assembly's line: its absence is what the start finds.
+        const auto withoutGameLine = [](std::string& list) {
+            const std::size_t at = list.find(" Assembly-Game.dll\n");
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t begin = list.rfind('\n', at);
+            list.erase(begin == std::string::npos ? 0 : begin + 1, at + std::strlen(" Assembly-Game.dll\n") -
+                (begin == std::string::npos ? 0 : begin + 1));
+        };
+        const struct { BundleDamage damage; std::vector<std::string> lines; } cases[] = {
+            { { "game assembly with bits flipped", { "Data/Managed/Assembly-Game.dll" }, flipBits },
+                { "Managed/Assembly-Game.dll is damaged: its digest differs from the list's", "   mono intialization failed\n" } },
+            { { "engine assembly with bits flipped", { "Data/Managed/OrvelEngine.dll" }, flipBits },
+                { "Managed/OrvelEngine.dll is damaged: its digest differs from the list's", "   mono intialization failed\n" } },
+            { { "game assembly cut", { "Data/Managed/Assembly-Game.dll" }, CutTo(50) },
+                { "Managed/Assembly-Game.dll is damaged: it holds ", "   mono intialization failed\n" } },
+            { { "list emptied", { "Data/Managed/AssemblyDigests.txt" }, [](std::string& bytes) { bytes.clear(); } },
+                { "Managed/Assembly-Game.dll is damaged: the bundle's list of managed files does not name it",
+                    "Managed/OrvelEngine.dll is damaged: the bundle's list of managed files does not name it" } },
+            { { "game assembly missing", { "Data/Managed/AssemblyDigests.txt" }, withoutGameLine,
+                  { "Data/Managed/Assembly-Game.dll" } },
+                { "Loading script assembly \"Managed/Assembly-Game.dll\" failed!", "   gfx intialization failed\n" } },
+        };
+        std::vector<BundleDamage> damages;
+        for (const auto& c : cases)
+            damages.push_back(c.damage);
+        const std::vector<DamagedBundleRun> runs = PlayDamagedBundles(damages, 60, int(std::size(cases)));
+        for (std::size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_EQ(runs[i].status, 1) << runs[i].label << "\n" << runs[i].printed;
+            EXPECT_TRUE(EndedWithoutCrash(runs[i])) << runs[i].label << "\n" << runs[i].printed;
+            for (const std::string& line : cases[i].lines)
+                EXPECT_NE(runs[i].printed.find(line), std::string::npos) << runs[i].label << ": " << line << "\n" << runs[i].printed;
+            EXPECT_EQ(runs[i].printed.find("orvel-player: 60 engine frames"), std::string::npos) << runs[i].label;
         }
     }
 
