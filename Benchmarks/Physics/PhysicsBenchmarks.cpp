@@ -194,7 +194,8 @@ namespace
         std::vector<Rigidbody*> m_Bodies;
     };
 
-    // The same scene on Bullet directly: unit boxes and spheres of radius 0.5, mass 1, with the
+    // The same scene on Bullet directly: unit boxes and spheres of radius 0.5, mass 1, each with a
+    // shape of its own, with the
     // solver settings and sleep velocities the kit layer gives its world (read from the kit, so
     // both sides change together). The sleep interval is Bullet's global deactivation time, which
     // the kit layer sets for both.
@@ -202,8 +203,7 @@ namespace
     {
     public:
         RawScene(const BinLayout& layout, const KitSettings& settings, Sleeping sleeping = Sleeping::kAllowed)
-            : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration),
-              m_Box(btVector3(0.5f, 0.5f, 0.5f)), m_Sphere(0.5f)
+            : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
         {
             PhysicsStartup::EnsurePhysicsEngine();
             NxPhysicsSDK& sdk = *NxGetPhysicsSDK();
@@ -222,8 +222,15 @@ namespace
                 m_Shapes.emplace_back(new btBoxShape(wall.half));
                 Add(m_Shapes.back().get(), wall.centre, 0);
             }
+            // A shape of its own for every body, as every collider of the scene has.
             for (const BinLayout::Body& body : layout.bodies)
-                Add(body.sphere ? (btCollisionShape*)&m_Sphere : (btCollisionShape*)&m_Box, body.position, 1);
+            {
+                if (body.sphere)
+                    m_Shapes.emplace_back(new btSphereShape(0.5f));
+                else
+                    m_Shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+                Add(m_Shapes.back().get(), body.position, 1);
+            }
         }
         ~RawScene()
         {
@@ -258,8 +265,10 @@ namespace
                 shape->calculateLocalInertia(mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
             info.m_startWorldTransform.setOrigin(position);
-            info.m_friction = m_Settings.friction;
-            info.m_restitution = m_Settings.restitution;
+            // Bullet combines two bodies' coefficients by their product: the square roots give
+            // every pair the layer's coefficient.
+            info.m_friction = std::sqrt(m_Settings.friction);
+            info.m_restitution = std::sqrt(m_Settings.restitution);
             m_Bodies.emplace_back(new btRigidBody(info));
             btRigidBody& body = *m_Bodies.back();
             // The engine's defaults as its kit layer gives them to Bullet: angular drag 0.05, the
@@ -275,8 +284,6 @@ namespace
         btDbvtBroadphase m_Broadphase;
         btSequentialImpulseConstraintSolver m_Solver;
         btDiscreteDynamicsWorld m_World;
-        btBoxShape m_Box;
-        btSphereShape m_Sphere;
         float m_SleepLinear = 0, m_SleepAngular = 0;
         KitSettings m_Settings;
         std::vector<std::unique_ptr<btCollisionShape>> m_Shapes;
