@@ -73,14 +73,6 @@ namespace
         return std::abs(p[0] - spot.card.r) <= 3 && std::abs(p[1] - spot.card.g) <= 3 && std::abs(p[2] - spot.card.b) <= 3;
     }
 
-    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
-        return found;
-    }
-
     // What no run of the game may print: a managed exception, a script that cannot run, a missing
     // script or asset, a refused scene.
     void ExpectNoFaultLines(const std::string& printed)
@@ -307,14 +299,6 @@ namespace
     constexpr int kBoxClosed = 850, kBoxOpened = 905;
     const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
     const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
-
-    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
-    {
-        std::vector<std::string> kept;
-        for (const std::string& step : steps)
-            kept.push_back(step.substr(0, step.rfind(" at frame ")));
-        return kept;
-    }
 
     // The probed bundle, written once for the runs over it.
     class ProbedGameRun : public ::testing::Test
@@ -657,9 +641,11 @@ namespace
         EXPECT_EQ(Lines(run.printed, "popup run: ").back(), "queue 0, showing nothing") << run.printed;
         // The box has its six parts, opaque while closed and faded once the lid is off; the level
         // unlock (reward kind 1) keeps the pulse off and presents its reward panel; the reveal's
-        // panel comes in with the reveal, the intro's with the box.
+        // panel comes in with the reveal, the intro's with the box; its title is the level unlock's own,
+        // with nothing drawn over it.
         EXPECT_EQ(Lines(run.printed, "reward box: "),
             (std::vector<std::string>{ "closed, 6 box parts, 0 clear, pulse off, reveal panel out",
+                "title \"NEW LEVEL!\", nothing over the title",
                 "opened, 6 box parts, 6 clear, pulse off, intro panel in, reveal panel in, reward panel in" }))
             << run.printed;
         EXPECT_EQ(Lines(run.printed, "menu run: state "), std::vector<std::string>{ "1" }) << "no answer left the menu\n" << run.printed;

@@ -65,14 +65,6 @@ namespace
         return found;
     }
 
-    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
-        return found;
-    }
-
     // The lines that start with the prefix, each without its closing " at frame N".
     std::vector<std::string> LinesWithoutFrames(const std::string& text, const std::string& prefix)
     {

@@ -42,3 +42,21 @@ inline std::vector<std::string> RunFaultLines(const std::string& printed, const 
     }
     return faults;
 }
+
+// The rest of each printed line that holds the prefix, after the prefix, in the order printed.
+inline std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+        found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+    return found;
+}
+
+// The trace steps without the " at frame <n>" their probes end them with.
+inline std::vector<std::string> Untimed(const std::vector<std::string>& steps)
+{
+    std::vector<std::string> kept;
+    for (const std::string& step : steps)
+        kept.push_back(step.substr(0, step.rfind(" at frame ")));
+    return kept;
+}
