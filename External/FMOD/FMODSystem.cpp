@@ -987,7 +987,7 @@ void SystemData::Mix(unsigned int frames)
             wavFrames += n;
         }
         if (device)
-            device->write(block.data(), n);
+            device->write(block, n);
         if (capture.size() < captureCapacity)
         {
             const std::size_t take = std::min(samples, captureCapacity - capture.size());
