@@ -94,6 +94,7 @@ namespace
     constexpr Rgb kTitleCard = { 40, 200, 60 };
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kPackListFirstEntry = { 242, 140, 51 };
+    constexpr Rgb kModeButton = { 250, 200, 60 };
 
     bool Near(long pixel, const Rgb& c, int tolerance = 8)
     {
@@ -108,7 +109,10 @@ namespace
     void Click(const VirtualDisplay& display, Window window, int x, int y)
     {
         display.Tool({ "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y) });
-        display.Tool({ "click", "1" });
+        // Held a tenth of a second, as a finger's tap is.
+        display.Tool({ "mousedown", "1" });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        display.Tool({ "mouseup", "1" });
     }
 
     Window WaitForWindow(const VirtualDisplay& display, PlayerInWindow& player)
@@ -211,7 +215,8 @@ namespace
         EXPECT_EQ(attributes.width, 320);
         EXPECT_EQ(attributes.height, 568);
 
-        // The main menu's title card, then Play: the pack list's card; then its mode button.
+        // The main menu's title card; Play shows the two mode buttons; a mode button opens the pack
+        // list, whose card and first entry come in.
         const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
         // A screen that is not as expected is kept in the working folder for a person to see.
         const auto keep = [&](bool shown, const char* stage) {
@@ -221,14 +226,15 @@ namespace
         };
         const bool menu = keep(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }), "menu");
         ASSERT_TRUE(menu && player.running()) << "no main menu in the window\n" << player.printed();
+        EXPECT_FALSE(shows(80, 484, kModeButton)) << "a mode button before Play";
         Click(display, window, 160, 384);
-        ASSERT_TRUE(keep(WaitFor(20, [&] { return shows(160, 64, kPackListCard); }), "pack-list"))
-            << "Play did not open the pack list\n" << player.printed();
+        ASSERT_TRUE(keep(WaitFor(20, [&] { return shows(80, 484, kModeButton) && shows(240, 484, kModeButton); }), "modes"))
+            << "Play did not show the mode buttons\n" << player.printed();
+        // The buttons take taps once they have flown in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         Click(display, window, 80, 484);
-        // The mode's packs come in: the first entry's frame beside the mode buttons.
-        EXPECT_TRUE(keep(WaitFor(20, [&] { return shows(238, 295, kPackListFirstEntry); }), "modes"))
-            << "the mode button showed no packs\n" << player.printed();
-        EXPECT_TRUE(shows(160, 64, kPackListCard)) << "the pack list left after the mode button";
+        EXPECT_TRUE(keep(WaitFor(20, [&] { return shows(160, 64, kPackListCard) && shows(238, 295, kPackListFirstEntry); }), "pack-list"))
+            << "the mode button did not open the pack list\n" << player.printed();
         // The player's own capture works in a window too.
         struct stat info;
         EXPECT_EQ(stat((work / "captures/frame2.png").c_str(), &info), 0) << player.printed();
