@@ -25,6 +25,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/ManagedAssemblyList.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -157,6 +158,12 @@ bool PlayerInitApplication(const char* bundlePath)
 
     {
         StartPhase phase(gStartTiming.managedRuntime);
+        // A managed file that differs from the bundle's list never reaches the runtime.
+        const std::vector<std::string> damaged = FindDamagedManagedFiles(managedFolder);
+        for (const std::string& line : damaged)
+            PrintConsole("%s\n", line.c_str());
+        if (!damaged.empty())
+            return StartFailed("   mono intialization failed\n");
         if (!InitializeMonoRuntime({ managedFolder }, managedFolder))
             return StartFailed("   mono intialization failed\n");
     }

@@ -31,6 +31,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Benchmarks/Common/GameTaps.h"
 #include "Benchmarks/Common/HeadlessShell.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/OrvelAppController.h"
@@ -73,15 +74,6 @@ namespace
     // The copies read by the whole-file loads carry this prefix beside the originals.
     const char* const kCopyPrefix = "wholefile-";
 
-    // Taps at points of the view from its top left (320 × 568 points), as the game's play run
-    // makes them: Play, the pack list's mode button, the centred pack, the grid's first tile, and
-    // the level intro's play.
-    const char* const kInput =
-        "3.0 touch a began 160 384\n3.1 touch a ended 160 384\n"
-        "4.0 touch b began 80 484\n4.1 touch b ended 80 484\n"
-        "6.5 touch c began 160 264\n6.6 touch c ended 160 264\n"
-        "8.2 touch d began 55 164\n8.3 touch d ended 55 164\n"
-        "11.0 touch e began 240 380\n11.1 touch e ended 240 380\n";
     const double kTileTapTime = 8.3;      // the tile's tap ends: the button acts
     const double kMenuFramesFrom = 1.5;   // the idle main menu, settled, before the first tap
     const double kMenuFramesTo = 2.9;
@@ -490,7 +482,7 @@ namespace
         gBundle = bundle.Path();
         gHome = home.Path();
         const std::string script = gHome + "/input.txt";
-        std::ofstream(script) << kInput;
+        std::ofstream(script) << kGameTapsToLevel;
         PrepareHeadlessShell(gBundle, gHome, &ManualRealtime);
         return LoadInputScript(script.c_str());
     }

@@ -14,9 +14,13 @@ const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
 
 namespace
 {
+const EAGLWindowBackEnd* g_WindowBackEnd = nullptr;
+
 EGLDisplay Display()
 {
     static EGLDisplay display = [] {
+        if (g_WindowBackEnd && g_WindowBackEnd->display)
+            return static_cast<EGLDisplay>(g_WindowBackEnd->display());
         EGLDisplay d = EGL_NO_DISPLAY;
         auto getPlatformDisplay =
             reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
@@ -35,6 +39,8 @@ EGLDisplay Display()
 
 thread_local EAGLContext* t_CurrentContext = nullptr;
 } // namespace
+
+void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd) { g_WindowBackEnd = backEnd; }
 
 EAGLSharegroup::~EAGLSharegroup()
 {
@@ -189,6 +195,8 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     else
         glFlush(); // the frame is handed to the driver; nothing waits for it
     ++layer.m_PresentCount;
+    if (g_WindowBackEnd && g_WindowBackEnd->present)
+        g_WindowBackEnd->present(layer, m_EGLContext);
     return true;
 }
 

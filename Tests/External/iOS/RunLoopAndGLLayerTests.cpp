@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -184,4 +186,49 @@ TEST(GLLayer, OnlyAskedPresentsReadTheirFrameBack)
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
     context.reset();
+}
+
+TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndEqualTimesInTheirOrder)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    std::vector<std::string> calls;
+    loop.performAfterDelay(0.3, [&] { calls.push_back("late"); }, { NSRunLoopCommonModes });
+    loop.performAfterDelay(0.1, [&] { calls.push_back("early"); });
+    loop.performAfterDelay(0.2, [&] { calls.push_back("middle 1"); });
+    loop.performAfterDelay(0.2, [&] { calls.push_back("middle 2"); }, { NSRunLoopCommonModes });
+    loop.performAfterDelay(0.05, [&] { calls.push_back("tracking only"); }, { UITrackingRunLoopMode });
+    // All of them overdue at once.
+    m_Time += 1;
+    EXPECT_EQ(loop.runInMode(NSDefaultRunLoopMode, 0, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls, (std::vector<std::string>{ "early", "middle 1", "middle 2", "late" }));
+    // The other mode's timer waited for its mode.
+    EXPECT_EQ(loop.runInMode(UITrackingRunLoopMode, 0, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls.back(), "tracking only");
+}
+
+// A turn looks at the earliest timers only, not at every timer: forty thousand timers (an input
+// script's worth) fire in a small fraction of a second, where scanning all of them at every turn
+// takes many seconds.
+TEST_F(RunLoopTest, FortyThousandTimersFireQuickly)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    int fired = 0;
+    double last = 0;
+    bool inOrder = true;
+    for (int i = 0; i < 40000; ++i)
+    {
+        // Added in an order that is not their fire order.
+        const double at = 1.0 + double((i * 7919) % 40000) * 0.001;
+        loop.performAfterDelay(at, [&, at] {
+            inOrder = inOrder && at >= last;
+            last = at;
+            ++fired;
+        }, { NSRunLoopCommonModes });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    loop.runInMode(NSDefaultRunLoopMode, 100, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(fired, 40000);
+    EXPECT_TRUE(inOrder);
+    EXPECT_LT(seconds, 3.0);
 }
