@@ -6,6 +6,7 @@
 // the sound's stored format and are converted as they are read; the alternative, converting every
 // sound to float on creation, lost because Sound::lock must hand out the stored bytes.
 
+#include "External/FMOD/FMODDeviceOutput.h"
 #include "External/FMOD/fmod.hpp"
 
 #include <cstdio>
@@ -31,6 +32,17 @@ struct WaveInfo
 };
 // Parses a RIFF WAVE image; FMOD_ERR_FORMAT for anything it cannot play, never reading outside it.
 FMOD_RESULT ParseWave(const unsigned char* data, std::size_t size, WaveInfo& info);
+
+// MPEG audio decoded whole: interleaved signed 16-bit samples.
+struct MpegAudio
+{
+    int channels = 0;
+    int frequency = 0;
+    std::vector<std::int16_t> samples;
+};
+// Decodes an MPEG audio image; FMOD_ERR_FORMAT when not one frame decodes. Damaged or truncated
+// data gives the frames that decode before the damage.
+FMOD_RESULT DecodeMpeg(const unsigned char* data, std::size_t size, MpegAudio& audio);
 
 // The mode with each family of bits (loop, 2D/3D, roll-off) that the request names replaced.
 FMOD_MODE MergeModeBits(FMOD_MODE current, FMOD_MODE requested);
@@ -88,6 +100,11 @@ struct GroupData
     std::vector<GroupData*> children;
     DSPData* head = nullptr;
     std::vector<DSPData*> chain;  // in addDSP order
+    // The group's own block of the mix, and the input and output of its DSP units (the generated
+    // output of its DSP channels uses them too): sized for the largest block when the group is
+    // made, so mixing allocates nothing.
+    std::vector<float> mix, dspInput, dspOutput;
+    void ReserveBlock(std::size_t samples);
 };
 
 struct Voice
@@ -158,6 +175,8 @@ struct SystemData
 
     std::string wavPath;
     std::FILE* wavFile = nullptr;
+    // The speakers, for the autodetected output while the host has the device output on.
+    std::unique_ptr<DeviceOutput> device;
     unsigned long long wavFrames = 0;
     std::vector<float> capture;
     std::size_t captureCapacity = 0;
@@ -175,9 +194,10 @@ struct SystemData
     void EndVoice(Voice& voice);
     int TakeSlot();
     void Mix(unsigned int frames);
-    void MixBlock(unsigned int frames, float* out);
-    void MixGroup(GroupData& group, unsigned int frames, float* out, int depth);
-    void MixVoice(Voice& voice, int slot, unsigned int frames, float* out);
+    // Mixes one block into the master group's buffer and returns it (frames x 2 samples).
+    const float* MixBlock(unsigned int frames);
+    void MixGroup(GroupData& group, unsigned int frames);
+    void MixVoice(Voice& voice, GroupData& group, unsigned int frames);
     void FillUserStream(SoundData& sound, unsigned int framesNeeded);
     void WriteWavHeader();
     void CloseOutput();
@@ -185,8 +205,5 @@ struct SystemData
     // Held while a block is mixed and while a sound or DSP is released, so a release from another
     // thread waits for the block that uses it (recursive: callbacks inside a block may release).
     std::recursive_mutex mixMutex;
-
-    std::vector<std::vector<float>> groupBuffers;  // one per depth of the group tree
-    std::vector<float> dspInput, dspOutput;
 };
 }  // namespace FMOD

@@ -247,6 +247,8 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->wavFrames = 0;
         m_Data->WriteWavHeader();
     }
+    else if (m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT && IsAudioDeviceOutputOn())
+        m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels);
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
@@ -523,6 +525,7 @@ FMOD_RESULT System::createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CRE
     const unsigned char* source = nullptr;
     std::size_t sourceSize = 0;
     std::vector<unsigned char> file;
+    MpegAudio mpeg;
 
     if (mode & FMOD_OPENUSER)
     {
@@ -544,10 +547,23 @@ FMOD_RESULT System::createSound(const char* nameOrData, FMOD_MODE mode, FMOD_CRE
         if (!ReadSource(nameOrData, mode, info, file, source, sourceSize, record.name, result))
             return finish(result);
         const FMOD_SOUND_TYPE suggested = info ? info->suggestedsoundtype : FMOD_SOUND_TYPE_UNKNOWN;
-        // No decoder for MPEG is built into this layer, and the platform's hardware decoder is absent.
-        if (suggested == FMOD_SOUND_TYPE_MPEG || suggested == FMOD_SOUND_TYPE_AUDIOQUEUE)
+        // The platform's hardware decoder is absent here: its type is refused, and the caller's
+        // retry as MPEG decodes in software.
+        if (suggested == FMOD_SOUND_TYPE_AUDIOQUEUE)
             return finish(FMOD_ERR_FORMAT);
-        if (mode & FMOD_OPENRAW)
+        if (suggested == FMOD_SOUND_TYPE_MPEG)
+        {
+            const FMOD_RESULT decoded = DecodeMpeg(source, sourceSize, mpeg);
+            if (decoded != FMOD_OK)
+                return finish(decoded);
+            parsed.type = FMOD_SOUND_TYPE_MPEG;
+            parsed.format = FMOD_SOUND_FORMAT_PCM16;
+            parsed.channels = mpeg.channels;
+            parsed.frequency = static_cast<float>(mpeg.frequency);
+            parsed.frames = static_cast<unsigned int>(mpeg.samples.size() / static_cast<std::size_t>(mpeg.channels));
+            source = reinterpret_cast<const unsigned char*>(mpeg.samples.data());
+        }
+        else if (mode & FMOD_OPENRAW)
         {
             if (info == nullptr || info->numchannels < 1 || info->numchannels > 8 || info->defaultfrequency < 1 ||
                 BytesPerSample(info->format) == 0)
@@ -730,6 +746,8 @@ FMOD_RESULT System::setOutputCapture(unsigned int frames)
 {
     m_Data->captureCapacity = static_cast<std::size_t>(frames) * kOutputChannels;
     m_Data->capture.clear();
+    // Reserved now: filling it while mixing allocates nothing.
+    m_Data->capture.reserve(m_Data->captureCapacity);
     return FMOD_OK;
 }
 
@@ -780,6 +798,7 @@ GroupData* SystemData::NewGroup(const char* name)
     std::strncpy(head.name, "ChannelGroup head", sizeof(head.name) - 1);
     group->head = NewDSP(&head);
     group->head->headOf = group.get();
+    group->ReserveBlock(static_cast<std::size_t>(dspBufferLength) * kOutputChannels);
     groups.push_back(std::move(group));
     return groups.back().get();
 }
@@ -937,10 +956,19 @@ void SystemData::FillUserStream(SoundData& sound, unsigned int framesNeeded)
     }
 }
 
+void GroupData::ReserveBlock(std::size_t samples)
+{
+    if (mix.size() < samples)
+    {
+        mix.assign(samples, 0.0f);
+        dspInput.assign(samples, 0.0f);
+        dspOutput.assign(samples, 0.0f);
+    }
+}
+
 void SystemData::Mix(unsigned int frames)
 {
     std::lock_guard<std::recursive_mutex> lock(mixMutex);
-    std::vector<float> block;
     while (frames > 0)
     {
         const unsigned int n = std::min(frames, dspBufferLength);
@@ -951,48 +979,48 @@ void SystemData::Mix(unsigned int frames)
                 const double ahead = std::fabs(voice.frequency / kOutputRate) * n * 4.0 + 2.0;
                 FillUserStream(*voice.sound, static_cast<unsigned int>(std::min(voice.position + ahead, 4294967295.0)));
             }
-        block.assign(static_cast<std::size_t>(n) * kOutputChannels, 0.0f);
-        MixBlock(n, block.data());
+        const std::size_t samples = static_cast<std::size_t>(n) * kOutputChannels;
+        const float* block = MixBlock(n);
         if (wavFile != nullptr)
         {
-            std::fwrite(block.data(), sizeof(float), block.size(), wavFile);
+            std::fwrite(block, sizeof(float), samples, wavFile);
             wavFrames += n;
         }
+        if (device)
+            device->write(block, n);
         if (capture.size() < captureCapacity)
         {
-            const std::size_t take = std::min(block.size(), captureCapacity - capture.size());
-            capture.insert(capture.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(take));
+            const std::size_t take = std::min(samples, captureCapacity - capture.size());
+            capture.insert(capture.end(), block, block + take);
         }
         clock += n;
         frames -= n;
     }
 }
 
-void SystemData::MixBlock(unsigned int frames, float* out)
+const float* SystemData::MixBlock(unsigned int frames)
 {
-    if (master == nullptr)
-        return;
-    MixGroup(*master, frames, out, 0);
+    MixGroup(*master, frames);
+    return master->mix.data();
 }
 
-void SystemData::MixGroup(GroupData& group, unsigned int frames, float* out, int depth)
+void SystemData::MixGroup(GroupData& group, unsigned int frames)
 {
     const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
+    // Blocks never exceed the length the buffers were made for; this only guards a group made
+    // before a larger length was set.
+    group.ReserveBlock(samples);
+    float* out = group.mix.data();
     std::fill(out, out + samples, 0.0f);
-    for (std::size_t i = 0; i < voices.size(); ++i)
-        if (voices[i].live && voices[i].group == &group)
-            MixVoice(voices[i], static_cast<int>(i), frames, out);
-    if (groupBuffers.size() <= static_cast<std::size_t>(depth) + 1)
-        groupBuffers.resize(static_cast<std::size_t>(depth) + 2);
+    for (Voice& voice : voices)
+        if (voice.live && voice.group == &group)
+            MixVoice(voice, group, frames);
     for (GroupData* child : group.children)
     {
         if (!child->connected)
             continue;
-        // The child's mix may grow the list of per-depth buffers, which moves the buffer objects
-        // (their storage stays): take the storage pointer, never a reference to the object.
-        groupBuffers[static_cast<std::size_t>(depth) + 1].resize(samples);
-        float* buffer = groupBuffers[static_cast<std::size_t>(depth) + 1].data();
-        MixGroup(*child, frames, buffer, depth + 1);
+        MixGroup(*child, frames);
+        const float* buffer = child->mix.data();
         for (std::size_t s = 0; s < samples; ++s)
             out[s] += buffer[s];
     }
@@ -1000,22 +1028,21 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames, float* out, int
     {
         if (dsp->bypass || dsp->description.read == nullptr)
             continue;
-        dspInput.assign(out, out + samples);
-        dspOutput.assign(samples, 0.0f);
-        dsp->description.read(&dsp->state, dspInput.data(), dspOutput.data(), frames, kOutputChannels, kOutputChannels);
-        std::copy(dspOutput.begin(), dspOutput.end(), out);
+        std::copy(out, out + samples, group.dspInput.begin());
+        std::fill(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), 0.0f);
+        dsp->description.read(&dsp->state, group.dspInput.data(), group.dspOutput.data(), frames, kOutputChannels, kOutputChannels);
+        std::copy(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), out);
     }
     for (std::size_t s = 0; s < samples; ++s)
         out[s] *= group.volume;
 }
 
-void SystemData::MixVoice(Voice& voice, int slot, unsigned int frames, float* out)
+void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)
 {
-    (void)slot;
     if (voice.paused)
         return;
+    float* out = group.mix.data();
     const unsigned long long blockStart = clock;
-
     // 3D: gain, position pan and Doppler for this block.
     float gain3D = 1.0f;
     float pan = voice.pan;
@@ -1053,9 +1080,13 @@ void SystemData::MixVoice(Voice& voice, int slot, unsigned int frames, float* ou
     {
         DSPData& dsp = *voice.dsp;
         const std::size_t samples = static_cast<std::size_t>(frames) * kOutputChannels;
-        std::vector<float> zero(samples, 0.0f), generated(samples, 0.0f);
+        // The group's DSP buffers are free while its channels mix: silence in, the unit's output out.
+        float* zero = group.dspInput.data();
+        float* generated = group.dspOutput.data();
+        std::fill(zero, zero + samples, 0.0f);
+        std::fill(generated, generated + samples, 0.0f);
         if (!dsp.bypass && dsp.description.read != nullptr)
-            dsp.description.read(&dsp.state, zero.data(), generated.data(), frames, kOutputChannels, kOutputChannels);
+            dsp.description.read(&dsp.state, zero, generated, frames, kOutputChannels, kOutputChannels);
         for (unsigned int i = 0; i < frames; ++i)
         {
             const unsigned long long now = blockStart + i;
@@ -1149,6 +1180,7 @@ void SystemData::WriteWavHeader()
 
 void SystemData::CloseOutput()
 {
+    device.reset();
     if (wavFile == nullptr)
         return;
     WriteWavHeader();

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <new>
 
+#include "Runtime/Allocator/LabelAllocationCounts.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 namespace NewDeleteRouting
@@ -42,6 +43,7 @@ namespace
     {
         if (size == 0)
             size = 4;
+        CountLabelAllocation(kMemNewDelete);
         return GetMemoryManager().Allocate(size, int(alignment), kMemNewDelete, kAllocateOptionNone, file, 0);
     }
 

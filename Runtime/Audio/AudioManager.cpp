@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "Runtime/Allocator/LabelAllocationCounts.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Audio/AudioClassRegistrations.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -41,10 +42,12 @@ void LogKitError(const std::string& message) { DebugStringToFile(message.c_str()
 
 void* AllocateForKit(unsigned int size, FMOD_MEMORY_TYPE, const char*)
 {
+    CountLabelAllocation(kMemFMOD);
     return ORVEL_MALLOC_ALIGNED(kMemFMOD, size, 16);
 }
 void* ReallocateForKit(void* pointer, unsigned int size, FMOD_MEMORY_TYPE, const char*)
 {
+    CountLabelAllocation(kMemFMOD);
     return ORVEL_REALLOC_ALIGNED(kMemFMOD, pointer, size, 16);
 }
 void FreeForKit(void* pointer, FMOD_MEMORY_TYPE, const char*) { ORVEL_FREE(kMemFMOD, pointer); }
@@ -444,9 +447,11 @@ void AudioManager::Update()
     if (m_System == nullptr || !m_System->isInitialized())
         return;
     StartScheduledSources();
-    for (AudioListener* listener : m_Listeners.Snapshot())
+    m_Listeners.SnapshotInto(m_UpdateListeners);
+    for (AudioListener* listener : m_UpdateListeners)
         listener->Update();
-    for (AudioSource* source : m_Sources.Snapshot())
+    m_Sources.SnapshotInto(m_UpdateSources);
+    for (AudioSource* source : m_UpdateSources)
         source->Update();
     m_System->setOutputClock(TimeManager::GetRealtimeSinceStartup() - m_ClockStart);
     Check(m_System->update(), "");
@@ -456,9 +461,11 @@ void AudioManager::FixedUpdate()
 {
     if (m_System == nullptr || !m_System->isInitialized())
         return;
-    for (AudioListener* listener : m_Listeners.Snapshot())
+    m_Listeners.SnapshotInto(m_UpdateListeners);
+    for (AudioListener* listener : m_UpdateListeners)
         listener->FixedUpdate();
-    for (AudioSource* source : m_Sources.Snapshot())
+    m_Sources.SnapshotInto(m_UpdateSources);
+    for (AudioSource* source : m_UpdateSources)
         source->FixedUpdate();
 }
 

@@ -91,9 +91,15 @@ public:
     std::vector<T*> Snapshot() const
     {
         std::vector<T*> members;
+        SnapshotInto(members);
+        return members;
+    }
+    // The same into a list the caller keeps, which allocates only when the list grows.
+    void SnapshotInto(std::vector<T*>& members) const
+    {
+        members.clear();
         for (const AudioListNode<T>* node = m_Head.next; node != &m_Head; node = node->next)
             members.push_back(node->owner);
-        return members;
     }
     bool Contains(const AudioListNode<T>& node) const
     {
@@ -258,6 +264,9 @@ private:
     AudioList<AudioSource> m_Sources;
     AudioList<AudioSource> m_PausedSources;
     AudioList<AudioListener> m_Listeners;
+    // The lists the frame's updates walk, kept for their capacity.
+    std::vector<AudioSource*> m_UpdateSources;
+    std::vector<AudioListener*> m_UpdateListeners;
     AudioList<AudioSource> m_ScheduledSources;
     AudioScratchBuffers* m_ScratchBuffers;
 };

@@ -1943,8 +1943,9 @@ bool ParseDescription(const std::string& text, nlohmann::json& description, Buil
         description = nlohmann::json::parse(text);
         return true;
     }
-    catch (const nlohmann::json::parse_error& error)
+    catch (const nlohmann::json::exception& error)
     {
+        // Malformed text, and numbers beyond the double range ("number overflow parsing ...").
         // The library's text says where ("parse error at line 3, column 7: ..."); its tag goes.
         std::string what = error.what();
         const std::size_t tag = what.find("] ");

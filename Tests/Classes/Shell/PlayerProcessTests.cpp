@@ -275,4 +275,10 @@ TEST_F(PlayerProcess, PlaysAnInputScriptTheSameTwiceAndRefusesABadOne)
     EXPECT_EQ(refused.status, 1) << refused.output;
     EXPECT_TRUE(Contains(refused.output, bad + ":3: finger \"a\" ended while not down")) << refused.output;
     EXPECT_FALSE(Contains(refused.output, "-> applicationDidFinishLaunching()")) << refused.output;
+
+    // A folder is no script: refused as an unreadable file is.
+    const PlayerRun folder = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5", "--input-script", bundle.Path() });
+    EXPECT_EQ(folder.status, 1) << folder.output;
+    EXPECT_TRUE(Contains(folder.output, "Input script " + bundle.Path() + " cannot be read")) << folder.output;
+    EXPECT_FALSE(Contains(folder.output, "-> applicationDidFinishLaunching()")) << folder.output;
 }

@@ -161,6 +161,19 @@ inline long LastSounding(const std::vector<float>& s, float threshold = 1e-6f)
     return -1;
 }
 
+// The longest run of frames over the range whose magnitude stays at or below the threshold.
+inline long LongestSilentRun(const std::vector<float>& s, std::size_t begin = 0, std::size_t end = SIZE_MAX, float threshold = 1e-6f)
+{
+    end = std::min(end, s.size());
+    long longest = 0, run = 0;
+    for (std::size_t i = begin; i < end; ++i)
+    {
+        run = std::fabs(s[i]) <= threshold ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    return longest;
+}
+
 // A file path under the test's temporary folder.
 inline std::string TempPath(const std::string& name)
 {

@@ -11,6 +11,7 @@
 
 #include "Runtime/Allocator/AllocationHeader.h"
 #include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/LabelAllocationCounts.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
@@ -449,6 +450,25 @@ TEST(MemoryManager, RegisteredWorkerGetsTheFallbackAfterTheProcessManagerShutsDo
 
 // ---------------------------------------------------------------------------------------------
 // The process-wide manager and the global operators
+
+TEST(GlobalNewDelete, EveryOperatorNewCountsUnderNewDeleteAndNoOtherLabel)
+{
+    if (!IsGlobalNewDeleteRouted())
+        GTEST_SKIP() << "sanitizer build: the sanitizer owns operator new";
+    const uint64_t before = GetLabelAllocationCount(kMemNewDelete);
+    const uint64_t bystander = GetLabelAllocationCount(kMemFMOD);
+    // Direct calls of the operators: a new-expression whose block is never used may be elided.
+    void* blocks[] = {::operator new(24), ::operator new[](12), ::operator new(8, std::nothrow),
+        ::operator new(64, std::align_val_t(64))};
+    ::operator delete(blocks[0]);
+    ::operator delete[](blocks[1]);
+    ::operator delete(blocks[2]);
+    ::operator delete(blocks[3], std::align_val_t(64));
+    // Frees leave the running count where it is.
+    EXPECT_EQ(GetLabelAllocationCount(kMemNewDelete), before + 4);
+    EXPECT_EQ(GetLabelAllocationCount(kMemFMOD), bystander);
+    EXPECT_EQ(GetLabelAllocationCount(MemLabelId(kMemLabelCount)), 0u);
+}
 
 TEST(GlobalNewDelete, OperatorNewGoesThroughTheManagerUnderNewDelete)
 {

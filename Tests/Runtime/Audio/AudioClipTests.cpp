@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Tests/External/FMOD/MpegEncode.h"
 #include "Tests/Runtime/Audio/AudioSceneFixture.h"
 
 namespace
@@ -155,6 +156,67 @@ TEST_F(AudioSceneTest, StreamedMPEGIsOfferedToTheHardwareDecoderThenAsMPEGAndGar
     clip->SetStreamedResource(EngineString(path.c_str()), 4000, 200);
     EXPECT_FALSE(clip->LoadSound());
     std::remove(path.c_str());
+}
+
+TEST_F(AudioSceneTest, MpegClipsDecodeInSoftwareAfterTheHardwareDecoderRefusesAndPlay)
+{
+    const int kFrames = 22050;
+    const std::vector<unsigned char> streamedTone = EncodeMp3(Cosine(440, 0.5, kFrames), 1, 44100);
+    const std::vector<unsigned char> memoryTone = EncodeMp3(Cosine(660, 0.5, kFrames), 1, 44100);
+    // The streamed clip lies at an offset inside its resource file.
+    const std::string path = TempPath("tone.resS");
+    std::vector<unsigned char> file(100 + streamedTone.size(), 0xEE);
+    std::copy(streamedTone.begin(), streamedTone.end(), file.begin() + 100);
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+
+    AudioClip* streamed = ProduceObject<AudioClip>(kMemBaseObject);
+    clips.push_back(streamed);
+    streamed->SetStoredData(nullptr, 0, FMOD_SOUND_TYPE_MPEG, 0, AudioClip::kStreamFromDisc, false);
+    streamed->SetStreamedResource(EngineString(path.c_str()), 100, static_cast<SInt32>(streamedTone.size()));
+    ASSERT_TRUE(streamed->LoadSound());
+    const auto& created = manager->GetFMODSystem()->getCreateSoundLog();
+    ASSERT_EQ(created.size(), 2u);
+    EXPECT_EQ(created[0].suggestedType, FMOD_SOUND_TYPE_AUDIOQUEUE);
+    EXPECT_EQ(created[0].result, FMOD_ERR_FORMAT);
+    EXPECT_EQ(created[1].suggestedType, FMOD_SOUND_TYPE_MPEG);
+    EXPECT_EQ(created[1].result, FMOD_OK);
+
+    // Kept compressed in memory: no stream, so the MPEG decoder is asked at once.
+    AudioClip* inMemory = ProduceObject<AudioClip>(kMemBaseObject);
+    clips.push_back(inMemory);
+    inMemory->SetStoredData(memoryTone.data(), memoryTone.size(), FMOD_SOUND_TYPE_MPEG, 0, AudioClip::kCompressedInMemory, false);
+    ASSERT_TRUE(inMemory->LoadSound());
+    ASSERT_EQ(created.size(), 3u);
+    EXPECT_EQ(created[2].suggestedType, FMOD_SOUND_TYPE_MPEG);
+    for (AudioClip* clip : {streamed, inMemory})
+    {
+        EXPECT_EQ(clip->GetFrequency(), 44100);
+        EXPECT_EQ(clip->GetChannelCount(), 1);
+        EXPECT_NEAR(static_cast<double>(clip->GetSampleCount()), kFrames, 2.0);
+    }
+    EXPECT_EQ(log.Count(), 0u);
+
+    // Played one after the other, each is heard at its pitch and level.
+    Source(streamed)->Play();
+    Frame();
+    Mix(kFrames);
+    Source(inMemory)->Play();
+    Frame();
+    Mix(kFrames);
+    const StereoWav wav = Finish();
+    std::remove(path.c_str());
+    ASSERT_EQ(wav.left.size(), std::size_t(2 * kFrames));
+    struct Half { std::size_t begin; double frequency; };
+    for (const Half& half : {Half{0, 440.0}, Half{std::size_t(kFrames), 660.0}})
+    {
+        SCOPED_TRACE(half.frequency);
+        const std::size_t begin = half.begin + 2000, end = half.begin + kFrames - 2000;
+        EXPECT_NEAR(Rms(wav.left, begin, end), 0.5 / std::sqrt(2.0), 0.03);
+        EXPECT_NEAR(ZeroCrossings(wav.left, begin, end) * 0.5 * 44100.0 / double(end - begin), half.frequency, half.frequency * 0.02);
+    }
 }
 
 TEST_F(AudioSceneTest, SetDataThenGetDataInEveryStoredFormat)

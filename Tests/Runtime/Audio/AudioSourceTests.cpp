@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "Runtime/Allocator/LabelAllocationCounts.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Tests/Runtime/Audio/AudioSceneFixture.h"
 
 namespace
@@ -455,5 +457,62 @@ TEST_F(AudioSceneTest, ListenerSetToTheFixedStepIsUpdatedOnlyThere)
     manager->GetFMODSystem()->get3DListenerAttributes(0, &position, nullptr, nullptr, nullptr);
     EXPECT_EQ(position.x, 7.0f);
     EXPECT_EQ(listener->GetLastPosition().x, 7.0f);
+}
+}  // namespace
+
+namespace
+{
+using namespace audiotest;
+
+// The real-time clock of a run in play, moved by the test.
+double g_PlayClock = 10.0;
+double PlayClock() { return g_PlayClock; }
+
+// What the mixer and the audio update could allocate with: containers (new_delete) and the kit's
+// memory (FMOD).
+std::uint64_t AudioAllocations() { return GetLabelAllocationCount(kMemNewDelete) + GetLabelAllocationCount(kMemFMOD); }
+
+TEST_F(AudioSceneTest, AudioUpdatesInPlayAllocateNothing)
+{
+    if (!IsGlobalNewDeleteRouted())
+        GTEST_SKIP() << "sanitizer build: containers allocate outside the memory manager";
+    g_PlayClock = StillClock();
+    TimeManager::SetRealtimeSource(&PlayClock);
+    Listener(Vector3f(0, 0, 0));
+    // Looping music in its groups, a 3D source with a script-style pan and pitch, a streamed clip
+    // and a one-shot that ends while the updates are counted.
+    AudioSource* music = Source(Tone(0.25, 0.3, 330.0));
+    music->SetLoop(true);
+    music->Play();
+    AudioSource* spatial = Source(Tone(0.4, 0.3, 550.0, true), Vector3f(4, 0, 2));
+    spatial->SetLoop(true);
+    spatial->SetPitch(1.25f);
+    spatial->Play();
+    AudioSource* streamed = Source(Tone(0.3, 0.2, 220.0, false, AudioClip::kCompressedInMemory));
+    streamed->SetLoop(true);
+    streamed->Play();
+    spatial->PlayOneShot(*Tone(0.5, 0.2, 880.0), 0.5f);
+
+    auto frame = [&] {
+        g_PlayClock += 1.0 / 60.0;
+        Frame();
+    };
+    // The first updates make what the run keeps.
+    for (int i = 0; i < 5; ++i)
+        frame();
+    const std::uint64_t clockBefore = Clock();
+    const std::uint64_t before = AudioAllocations();
+    for (int i = 0; i < 60; ++i)
+        frame();
+    const std::uint64_t allocations = AudioAllocations() - before;
+    const std::uint64_t mixed = Clock() - clockBefore;
+    TimeManager::SetRealtimeSource(&StillClock);
+
+    EXPECT_EQ(allocations, 0u);
+    // The updates did mix the second that passed, and the one-shot ended inside it.
+    EXPECT_NEAR(static_cast<double>(mixed), 44100.0, 2.0);
+    EXPECT_TRUE(music->IsPlaying());
+    const StereoWav wav = Finish();
+    EXPECT_GT(Rms(wav.left, wav.left.size() - 4410, wav.left.size()), 0.05);
 }
 }  // namespace

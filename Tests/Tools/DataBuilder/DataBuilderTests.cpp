@@ -84,6 +84,8 @@ namespace
     const ErrorCase kErrorCases[] = {
         { "malformed JSON", R"({ "levels": [ { "name": "A",, } ] })",
             "malformed JSON: parse error at line 1, column 29: syntax error while parsing object key - unexpected ','; expected string literal" },
+        { "number beyond the double range", R"({ "levels": [ { "name": "A" } ], "scale": [1.5e+9999] })",
+            "malformed JSON: number overflow parsing '1.5e+9999'" },
         { "description is not an object", R"([1, 2])",
             "/: wrong kind of value: a scene description is an object, not array" },
         { "no levels", R"({ "managers": {} })", "/: missing key \"levels\"" },
