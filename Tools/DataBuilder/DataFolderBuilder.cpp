@@ -15,6 +15,7 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -1641,8 +1642,18 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                     return row.name;
             return nullptr;
         }, where, errors);
+    // Without the engine assembly the skin stays unbound: it keeps its name only, since reading
+    // fields back into a behaviour that has no script would report that script as missing.
     for (PendingFields& pending : behaviourFields)
-        SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
+    {
+        const MonoBehaviour* behaviour = DynamicCastByClassID<MonoBehaviour>(pending.object);
+        const bool nameOnly = pending.fields.size() == 1 && pending.fields.contains("m_Name") &&
+            pending.fields["m_Name"].is_string();
+        if (behaviour != nullptr && behaviour->GetScript() == nullptr && nameOnly)
+            pending.object->SetName(pending.fields["m_Name"].get<std::string>().c_str());
+        else
+            SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
+    }
 
     // The GUI texture, halo, flare and image shaders' sources come from the code that draws with
     // them, unless the description gives the resource's fields. The image shaders are looked up
