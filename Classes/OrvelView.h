@@ -34,10 +34,10 @@ public:
     void recreateGLESSurfaceIfNeeded();
     void recreateGLESSurface();
 
-    void touchesBegan(void* touches, void* event);
-    void touchesEnded(void* touches, void* event);
-    void touchesCancelled(void* touches, void* event);
-    void touchesMoved(void* touches, void* event);
+    void touchesBegan(void* touches, void* event) override;
+    void touchesEnded(void* touches, void* event) override;
+    void touchesCancelled(void* touches, void* event) override;
+    void touchesMoved(void* touches, void* event) override;
 
     bool needsSurfaceRebuild() const { return m_RecreateView; }
     // How many times the surface was rebuilt through this view.

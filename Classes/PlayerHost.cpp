@@ -4,7 +4,9 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
+#include "External/FMOD/FMODDeviceOutput.h"
 #include "External/iOS/CADisplayLink.h"
+#include "External/iOS/DesktopWindow.h"
 #include "External/iOS/EAGL.h"
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSRunLoop.h"
@@ -31,7 +33,8 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(LoadInputScript);
 
 const char* const kPlayerUsage =
     "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
-    "[--capture-dir DIR --capture-frames N,N,...] [engine switches such as -batchmode -automated]\n";
+    "[--capture-dir DIR --capture-frames N,N,...] [--window [--window-scale F] | --headless] [--audio-out] "
+    "[engine switches such as -batchmode -automated]\n";
 
 namespace
 {
@@ -73,31 +76,57 @@ namespace
         return !frames.empty();
     }
 
+    // A relative path joined to the working folder; false when that folder cannot be told.
+    bool MakeAbsolute(std::string& path)
+    {
+        if (path.empty() || path.front() == '/')
+            return true;
+        char here[4096];
+        if (getcwd(here, sizeof(here)) == nullptr)
+            return false;
+        path = std::string(here) + "/" + path;
+        return true;
+    }
+
     // --- The run --------------------------------------------------------------------------
 
     struct Run
     {
         PlayerHostOptions options;
         CADisplayLink* limitLink = nullptr;
+        bool captureFailed = false;
     };
     Run gRun;
 
     // The engine's real time follows the display's refreshes on the virtual clock.
     double VirtualRealtime() { return NSRunLoop::mainRunLoop().now(); }
 
+    // The frame being presented: PlayerLoop counts it once it returns.
+    long long PresentingFrame() { return GetShellEngineFrameCount() + 1; }
+
+    // Only the presents of the asked frames read their pixels back.
+    bool CaptureWanted() { return gRun.options.captureFrames.count(PresentingFrame()) != 0; }
+
     void CaptureIfAsked()
     {
-        const long long frame = GetShellEngineFrameCount() + 1;
+        const long long frame = PresentingFrame();
         if (!gRun.options.captureFrames.count(frame))
             return;
         const OrvelRenderingSurface* surface = GetMainDisplaySurface();
-        if (!surface || !surface->layer || surface->layer->image().empty())
+        // The image must be this present's own, not an older frame's.
+        if (!surface || !surface->layer || surface->layer->image().empty() ||
+            surface->layer->imagePresent() != surface->layer->presentCount())
             return;
         char name[64];
         std::snprintf(name, sizeof(name), "/frame%lld.png", frame);
         const std::string path = gRun.options.captureDir + name;
         if (!WriteRGBAImageAsPNG(path, surface->layer->imageWidth(), surface->layer->imageHeight(), surface->layer->image().data()))
+        {
+            // A run asked for its pictures: without one it has failed, and ends now.
             std::fprintf(stderr, "orvel-player: cannot write the capture %s\n", path.c_str());
+            gRun.captureFailed = true;
+            UIApplication::sharedApplication().terminate();
+        }
     }
 
     // After each turn of work the frame limit is checked by a timer of its own, so the limit ends
@@ -128,6 +157,7 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
     options.engineArguments.push_back(argc > 0 && argv[0] ? argv[0] : "orvel-player");
     bool framesGiven = false;
     bool captureListGiven = false;
+    bool headlessGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i] ? argv[i] : "";
@@ -185,6 +215,25 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
             }
             captureListGiven = true;
         }
+        else if (argument == "--window")
+            options.window = true;
+        else if (argument == "--headless")
+            headlessGiven = true;
+        else if (argument == "--window-scale")
+        {
+            if (!value(text))
+                return false;
+            char* end = nullptr;
+            const double scale = std::strtod(text.c_str(), &end);
+            if (end == text.c_str() || *end != '\0' || !(scale > 0) || scale > 16)
+            {
+                error = "--window-scale takes a number above 0 and at most 16, not '" + text + "'";
+                return false;
+            }
+            options.windowScale = static_cast<float>(scale);
+        }
+        else if (argument == "--audio-out")
+            options.audioOut = true;
         else if (argument.rfind("--", 0) == 0 || argument.empty() || argument[0] != '-')
         {
             error = "unknown switch '" + argument + "'";
@@ -214,17 +263,22 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
         error = "no bundle folder " + options.bundle;
         return false;
     }
-    // The engine reads its data below the bundle after start-up has moved on from the working
-    // folder, so a relative bundle is made absolute here.
-    if (options.bundle.front() != '/')
+    // The engine reads its data below the bundle, and captures are written, after start-up has
+    // moved on from the working folder, so relative folders are made absolute here.
+    if (!MakeAbsolute(options.bundle))
     {
-        char here[4096];
-        if (getcwd(here, sizeof(here)) == nullptr)
-        {
-            error = "cannot tell the working folder for the bundle " + options.bundle;
-            return false;
-        }
-        options.bundle = std::string(here) + "/" + options.bundle;
+        error = "cannot tell the working folder for the bundle " + options.bundle;
+        return false;
+    }
+    if (!options.captureDir.empty() && !MakeAbsolute(options.captureDir))
+    {
+        error = "cannot tell the working folder for the capture folder " + options.captureDir;
+        return false;
+    }
+    if (options.window && headlessGiven)
+    {
+        error = "--window and --headless exclude each other";
+        return false;
     }
     if (captureListGiven != !options.captureDir.empty())
     {
@@ -242,10 +296,29 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
 int RunPlayer(const PlayerHostOptions& options)
 {
     gRun.options = options;
+    if (options.window)
+    {
+        if (!DesktopWindow::environmentHasDisplay())
+        {
+            std::fprintf(stderr, "orvel-player: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+            return 1;
+        }
+        std::string error;
+        DesktopWindowSettings settings;
+        settings.scale = options.windowScale;
+        if (!DesktopWindow::start(settings, error))
+        {
+            std::fprintf(stderr, "orvel-player: no window can be opened: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    // In a window, or when asked, the sound goes out of the audio device.
+    FMOD::SetAudioDeviceOutput(options.window || options.audioOut);
     NSBundle::mainBundle().setBundlePath(options.bundle);
     if (!options.profile.empty())
         UIDevice::useProfileFile(options.profile);
-    if (!options.realtime)
+    // A window follows the display: its frames are paced by the real clock.
+    if (!options.realtime && !options.window)
     {
         NSRunLoop::mainRunLoop().useVirtualClock(0);
         TimeManager::SetRealtimeSource(&VirtualRealtime);
@@ -268,7 +341,10 @@ int RunPlayer(const PlayerHostOptions& options)
             std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");
     }
     if (!options.captureFrames.empty())
+    {
+        SetMainDisplayImageRequest(&CaptureWanted);
         SetMainDisplayPresentObserver(&CaptureIfAsked);
+    }
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);
 
@@ -279,7 +355,7 @@ int RunPlayer(const PlayerHostOptions& options)
     const int status = OrvelMain(static_cast<int>(argv.size()) - 1, argv.data(), &RunApplicationLoop);
     std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
     std::fflush(stdout);
-    return status;
+    return status == 0 && gRun.captureFailed ? 1 : status;
 }
 
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp)

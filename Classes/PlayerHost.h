@@ -13,6 +13,13 @@
 //   --input-script FILE   touches and keys handed to the input queue's feeder
 //   --capture-dir DIR     with --capture-frames LIST (comma-separated frame numbers, from 1):
 //                         the presented image of those frames as DIR/frame<n>.png
+//   --window              show the main screen in a window of the desktop and play its mouse,
+//                         touch screen, keys and pads as the phone's input, with sound out of the
+//                         audio device; frames follow the display (--realtime implied)
+//   --headless            no window (the default)
+//   --window-scale F      the window's pixels per screen pixel (default 1, above 0), before
+//                         fitting to the desktop
+//   --audio-out           sound through the audio device in a headless run too
 //
 // A refused invocation prints "orvel-player: <reason>" and the usage line to standard error and
 // exits 1; nothing is started. Main thread, once per process.
@@ -30,6 +37,9 @@ struct PlayerHostOptions
     std::string inputScript;
     std::string captureDir;
     std::set<long long> captureFrames;
+    bool window = false;
+    float windowScale = 1.0f;
+    bool audioOut = false;
     // What the engine's command line receives (argv[0] first).
     std::vector<std::string> engineArguments;
 };
@@ -41,8 +51,9 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
 
 extern const char* const kPlayerUsage;
 
-// Sets the run up and plays it: the bundle, the clock, the frame limit, termination signals, the
-// captures, then the process entry and the application loop. The process's exit status.
+// Sets the run up and plays it: the bundle, the window, the clock, the frame limit, termination
+// signals, the captures, then the process entry and the application loop. The process's exit
+// status; a window asked for where none can be had is one line on standard error and status 1.
 int RunPlayer(const PlayerHostOptions& options);
 
 // Writes RGBA rows (bottom row first, as GL reads them) as an 8-bit RGBA PNG, top row first,

@@ -6,6 +6,7 @@
 // the sound's stored format and are converted as they are read; the alternative, converting every
 // sound to float on creation, lost because Sound::lock must hand out the stored bytes.
 
+#include "External/FMOD/FMODDeviceOutput.h"
 #include "External/FMOD/fmod.hpp"
 
 #include <cstdio>
@@ -174,6 +175,8 @@ struct SystemData
 
     std::string wavPath;
     std::FILE* wavFile = nullptr;
+    // The speakers, for the autodetected output while the host has the device output on.
+    std::unique_ptr<DeviceOutput> device;
     unsigned long long wavFrames = 0;
     std::vector<float> capture;
     std::size_t captureCapacity = 0;

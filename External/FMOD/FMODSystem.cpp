@@ -247,6 +247,8 @@ FMOD_RESULT System::init(int maxChannels, FMOD_INITFLAGS flags, void* extraDrive
         m_Data->wavFrames = 0;
         m_Data->WriteWavHeader();
     }
+    else if (m_Data->output == FMOD_OUTPUTTYPE_AUTODETECT && IsAudioDeviceOutputOn())
+        m_Data->device = DeviceOutput::open(kOutputRate, kOutputChannels);
     m_Data->voices.assign(static_cast<std::size_t>(maxChannels), Voice());
     m_Data->master = m_Data->NewGroup("ChannelGroup master");
     m_Data->clock = 0;
@@ -984,6 +986,8 @@ void SystemData::Mix(unsigned int frames)
             std::fwrite(block, sizeof(float), samples, wavFile);
             wavFrames += n;
         }
+        if (device)
+            device->write(block, n);
         if (capture.size() < captureCapacity)
         {
             const std::size_t take = std::min(samples, captureCapacity - capture.size());
@@ -1176,6 +1180,7 @@ void SystemData::WriteWavHeader()
 
 void SystemData::CloseOutput()
 {
+    device.reset();
     if (wavFile == nullptr)
         return;
     WriteWavHeader();

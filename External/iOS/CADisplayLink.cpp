@@ -4,6 +4,13 @@
 
 #include <cmath>
 
+namespace
+{
+void (*g_RefreshHook)() = nullptr;
+}
+
+void CADisplayLink::setRefreshHook(void (*hook)()) { g_RefreshHook = hook; }
+
 CADisplayLink::CADisplayLink(std::function<void()> action) : m_Action(std::move(action)) {}
 
 CADisplayLink::~CADisplayLink() { invalidate(); }
@@ -39,6 +46,8 @@ void CADisplayLink::OnRefresh()
     if (refresh < m_NextRefresh)
         return;
     m_NextRefresh = refresh + m_FrameInterval;
+    if (g_RefreshHook)
+        g_RefreshHook();
     if (m_Paused)
         return;
     m_Timestamp = m_Origin + static_cast<double>(refresh) * kRefreshPeriod;

@@ -39,6 +39,10 @@ public:
     // How many times the action was called.
     long long callCount() const { return m_CallCount; }
 
+    // Runs at every counted refresh of every link, paused or not, before the action: the window
+    // back end reads the window's events there, so input reaches the frame that follows it.
+    static void setRefreshHook(void (*hook)());
+
 private:
     void OnRefresh();
 

@@ -90,6 +90,16 @@ void CMMotionManager::stopAccelerometerUpdates()
 
 bool CMMotionManager::isAccelerometerActive() const { return m_Handler != nullptr; }
 
+double CMMotionManager::activeAccelerometerInterval()
+{
+    double interval = 0;
+    for (CMMotionManager* manager : LiveManagers())
+        if (manager->m_Handler && manager->m_AccelerometerInterval > 0 &&
+            (interval == 0 || manager->m_AccelerometerInterval < interval))
+            interval = manager->m_AccelerometerInterval;
+    return interval;
+}
+
 void CMMotionManager::deliverAccelerometerSample(double x, double y, double z, double timestamp)
 {
     CMAccelerometerData data;

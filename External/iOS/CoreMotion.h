@@ -101,6 +101,9 @@ public:
     // The device: a sample to every live manager with accelerometer updates on, queued on its
     // queue; waits until the handlers ran.
     static void deliverAccelerometerSample(double x, double y, double z, double timestamp);
+    // The shortest update interval of the live managers with accelerometer updates on, in
+    // seconds; 0 while none is on (the device then sends no samples).
+    static double activeAccelerometerInterval();
     void setGyroRate(const CMRotationRate& rate) { m_Gyro.rotationRate = rate; m_HasGyro = true; }
     void setDeviceMotion(const CMDeviceMotion& motion) { m_Motion = motion; m_HasMotion = true; }
     // The device's sensors (all present by default).

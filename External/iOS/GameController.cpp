@@ -52,3 +52,25 @@ void GCController::pressPause()
     if (m_PauseHandler)
         m_PauseHandler(*this);
 }
+
+GCButton* GCController::buttonNamed(const std::string& name)
+{
+    GCButton* const buttons[] = { &m_Pad.buttonA, &m_Pad.buttonB, &m_Pad.buttonX, &m_Pad.buttonY, &m_Pad.leftShoulder,
+        &m_Pad.rightShoulder, m_Extended ? &m_Pad.leftTrigger : nullptr, m_Extended ? &m_Pad.rightTrigger : nullptr };
+    static const char* const kNames[] = { "a", "b", "x", "y", "l1", "r1", "l2", "r2" };
+    for (int i = 0; i < 8; ++i)
+        if (name == kNames[i])
+            return buttons[i];
+    return nullptr;
+}
+
+GCDirectionPad* GCController::directionPadNamed(const std::string& name)
+{
+    if (name == "dpad")
+        return &m_Pad.dpad;
+    if (name == "left-stick")
+        return m_Extended ? &m_Pad.leftThumbstick : nullptr;
+    if (name == "right-stick")
+        return m_Extended ? &m_Pad.rightThumbstick : nullptr;
+    return nullptr;
+}

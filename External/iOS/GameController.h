@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct GCButton
@@ -56,6 +57,11 @@ public:
     // Null when the controller has the other profile.
     GCExtendedGamepad* extendedGamepad() { return m_Extended ? &m_Pad : nullptr; }
     GCGamepad* gamepad() { return &m_Pad; }
+    // Elements by their short names: buttons "a", "b", "x", "y", "l1", "r1", "l2", "r2"; pads
+    // "dpad", "left-stick", "right-stick". Null for a name that is none of them or that the
+    // controller's profile lacks (the triggers and sticks of a standard pad).
+    GCButton* buttonNamed(const std::string& name);
+    GCDirectionPad* directionPadNamed(const std::string& name);
     int playerIndex() const { return m_PlayerIndex; }
 
     bool hasPauseHandler() const { return static_cast<bool>(m_PauseHandler); }

@@ -10,6 +10,9 @@
 
 #include "External/iOS/CGGeometry.h"
 
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 class UIView;
@@ -73,4 +76,34 @@ public:
 private:
     UITouchSet m_AllTouches;
     double m_Timestamp = 0;
+};
+
+// Plays fingers into a view as the system does, for whoever moves them (the input script, the
+// desktop window's mouse and touch screen): one touch object per finger from landing to lifting,
+// the set of fingers down for each event's full set, and the event handed to the view's touch
+// method of its phase (began; moved and stationary; ended; cancelled). Fingers are named by the
+// player's own keys. Main thread only.
+class UITouchPlayer
+{
+public:
+    // The view method of a phase: 0 began, 1 moved (and stationary), 2 ended, 3 cancelled.
+    static int methodOf(UITouchPhase phase) { return phase == UITouchPhaseBegan ? 0 : phase <= UITouchPhaseStationary ? 1 : phase - 1; }
+
+    // Readies the finger's touch for its next event in `view`: a new touch at `location` for
+    // began (a touch the finger had is kept alive, and stays in the full set until it is lost), the new location for moved
+    // and ended, the same location for stationary and cancelled. Null for a finger that is not
+    // down when the phase needs one.
+    UITouch* play(const std::string& finger, UITouchPhase phase, CGPoint location, int taps, double time, UIView* view);
+    // One touch event of `method` with the changed touches, sent to `view` (none when null);
+    // ended and cancelled touches leave the set of fingers down.
+    void send(UIView* view, int method, const UITouchSet& changed, double time);
+    // The system forgets the finger: no event, and it is missing from the next event's full set.
+    void lose(const std::string& finger);
+    bool isDown(const std::string& finger) const;
+    int downCount() const { return static_cast<int>(m_Down.size()); }
+
+private:
+    std::map<std::string, std::unique_ptr<UITouch>> m_Fingers;
+    std::vector<std::unique_ptr<UITouch>> m_Retired;
+    UITouchSet m_Down;
 };

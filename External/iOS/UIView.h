@@ -45,6 +45,12 @@ public:
     void setTransformRotation(float radians) { m_Rotation = radians; }
     // Lays out the view's content for its bounds; views that care override it.
     virtual void layoutSubviews() {}
+    // The touch methods the system calls with a touch event (the changed UITouchSet and the
+    // UIEvent, as opaque pointers); a plain view ignores them, views that take touches override.
+    virtual void touchesBegan(void* touches, void* event) { (void)touches, (void)event; }
+    virtual void touchesMoved(void* touches, void* event) { (void)touches, (void)event; }
+    virtual void touchesEnded(void* touches, void* event) { (void)touches, (void)event; }
+    virtual void touchesCancelled(void* touches, void* event) { (void)touches, (void)event; }
 
     // Hidden views stay in the tree; stored only.
     bool isHidden() const { return m_Hidden; }

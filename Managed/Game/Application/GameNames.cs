@@ -205,6 +205,7 @@ public static class GameNames
 
     // Text keys: every language sheet holds each of them.
     public const string PopupPackTitleTextKey = "POPUP_UNLOCKED_TITLE";
+    public const string PopupLevelTitleTextKey = "POPUP_LEVEL_TITLE";
     public const string PopupPlayTextKey = "POPUP_PLAY";
     public const string PopupChooseTextKey = "POPUP_CHOOSE";
     public const string PopupLaterTextKey = "POPUP_LATER";

@@ -41,6 +41,9 @@ public class PopupWide : Popup
     public Vector3 lastTouch;
     public float pulled;
     public bool opened;
+    // Where the touch on the lid began and the farthest it has gone since, in screen pixels.
+    Vector3 pressedAt;
+    float tapTravel;
 
     public const string LidSoundName = GameNames.UiUnlockSound;
     public const string ShineSoundName = GameNames.UiCoinSound;
@@ -49,6 +52,8 @@ public class PopupWide : Popup
     public const string RewardClipName = GameNames.MenuBadgeSound;
     public const float OpenProgress = 0.9f;
     public const float HitDistance = 100f;
+    // The farthest a touch on the lid may travel, in screen pixels, and still be a tap.
+    public const float TapSlop = 20f;
     public static readonly Color Grey = new Color(0.5f, 0.5f, 0.5f, 1f);
     static readonly Color Clear = new Color(1f, 1f, 1f, 0f);
 
@@ -75,13 +80,22 @@ public class PopupWide : Popup
                     {
                         dragging = true;
                         lastTouch = at;
+                        pressedAt = at;
+                        tapTravel = 0f;
                     }
                     break;
                 case TouchStage.Moved:
+                    if (dragging)
+                        tapTravel = Mathf.Max(tapTravel, (at - pressedAt).magnitude);
                     if (dragging && !opened)
                         Drag(at);
                     break;
                 case TouchStage.Ended:
+                    // A tap on the lid opens the box as a full pull would.
+                    if (dragging && Mathf.Max(tapTravel, (at - pressedAt).magnitude) <= TapSlop && HitsLid(at))
+                        OpenLid();
+                    dragging = false;
+                    break;
                 case TouchStage.Canceled:
                     dragging = false;
                     break;
@@ -116,11 +130,17 @@ public class PopupWide : Popup
         shrinkObject.transform.localScale = Vector3.Lerp(Vector3.one, Vector3.one * 0.4f, progress);
         prizeObject.transform.rotation = Quaternion.Lerp(Quaternion.identity, Quaternion.Euler(0f, 0f, -8f), Mathf.Clamp01(progress));
         lastTouch = p;
-        if (progress >= OpenProgress && !opened)
-        {
-            opened = true;
-            StartCoroutine(RevealRoutine());
-        }
+        if (progress >= OpenProgress)
+            OpenLid();
+    }
+
+    // The reveal, once per showing.
+    public void OpenLid()
+    {
+        if (opened)
+            return;
+        opened = true;
+        StartCoroutine(RevealRoutine());
     }
 
     static void PlayEffect(string soundName, float delay)
@@ -206,6 +226,7 @@ public class PopupWide : Popup
         prizeObject.transform.rotation = Quaternion.identity;
         pulled = 0f;
         opened = false;
+        dragging = false;
         foreach (SpriteRoot part in new SpriteRoot[] { lidSprite, boxSprite1, boxSprite2, boxSprite3, boxSprite4, boxSprite5, boxSprite6 })
             if (part != null)
                 part.SetColor(Color.white);

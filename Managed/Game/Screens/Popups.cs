@@ -10,6 +10,7 @@ public static class Popups
     public const string HighlightOpen = "[#FFD200]";
     public const string HighlightClose = "[#FFFFFF]";
     public const string PackTitleKey = GameNames.PopupPackTitleTextKey;
+    public const string LevelTitleKey = GameNames.PopupLevelTitleTextKey;
     public const string PlayKey = GameNames.PopupPlayTextKey;
     public const string ChooseKey = GameNames.PopupChooseTextKey;
     public const string LaterKey = GameNames.PopupLaterTextKey;
@@ -199,7 +200,7 @@ public static class Popups
         // The sheets' level text names the level by a "{0}" placeholder; the number fills it in
         // (a group's own text may have none).
         string number = (index + 1).ToString(CultureInfo.InvariantCulture);
-        PopupQueue.ShowWide(1, number, Text(PackTitleKey), icon, Vector3.one * LevelIconScale,
+        PopupQueue.ShowWide(1, number, Text(LevelTitleKey), icon, Vector3.one * LevelIconScale,
             Text(key).Replace("{0}", number), Text(PlayKey), Text(LaterKey), PushKeys(), null, answers.Play, answers.Later);
     }
 

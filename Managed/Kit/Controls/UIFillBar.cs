@@ -118,6 +118,24 @@ public class UIFillBar : UISpriteControl
             emptyPartSprite.Copy(bar.emptyPartSprite);
     }
 
+    // The empty part is made before the bar's renderer may have its material (a bar of a list
+    // entry that starts while the list clips it): it takes the bar's as soon as there is one.
+    void LateUpdate()
+    {
+        if (emptyPartSprite == null || batched)
+            return;
+        Renderer theirs = emptyPartSprite.GetComponent<Renderer>();
+        if (theirs == null || theirs.sharedMaterial != null)
+            return;
+        Renderer mine = GetComponent<Renderer>();
+        if (mine == null || mine.sharedMaterial == null)
+            return;
+        emptyPartSprite.SetSizeAndMaterial(width, height, mine.sharedMaterial);
+        if (emptyPartSprite.states != null && emptyPartSprite.states.Length > 0)
+            emptyPartSprite.PlayAnimationIndex(0, 0);
+        Value = value;
+    }
+
     public override void Start()
     {
         if (started)
@@ -243,7 +261,13 @@ public static class BarParts
         }
         part.color = bar.color;
         part.SetAnchor(bar.anchor);
-        part.SetSizeAndMaterial(bar.width, bar.height, bar.Geometry != null ? bar.Geometry.material : null);
+        // A bar whose geometry holds no material of its own draws with its renderer's: so does
+        // the part.
+        Material material = bar.Geometry != null ? bar.Geometry.material : null;
+        Renderer drawn = bar.batched ? null : bar.GetComponent<Renderer>();
+        if (material == null && drawn != null)
+            material = drawn.sharedMaterial;
+        part.SetSizeAndMaterial(bar.width, bar.height, material);
         if (hasFrames)
             part.PlayAnimationIndex(0, 0);
         part.renderCamera = bar.renderCamera;

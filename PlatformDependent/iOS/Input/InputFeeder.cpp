@@ -16,10 +16,14 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -30,93 +34,78 @@ namespace
         {
             std::stable_sort(m_Script.events.begin(), m_Script.events.end(),
                 [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
+            std::stable_sort(m_Script.samples.begin(), m_Script.samples.end(),
+                [](const InputScriptSample& a, const InputScriptSample& b) { return a.time < b.time; });
         }
 
         void Schedule()
         {
             NSRunLoop& loop = NSRunLoop::mainRunLoop();
-            for (std::size_t first = 0; first < m_Script.events.size();)
+            const std::vector<InputScriptEvent>& events = m_Script.events;
+            const std::vector<InputScriptSample>& samples = m_Script.samples;
+            const double none = std::numeric_limits<double>::infinity();
+            Range range;
+            while (range.eventEnd < events.size() || range.sampleEnd < samples.size())
             {
-                std::size_t last = first;
-                while (last < m_Script.events.size() && m_Script.events[last].time == m_Script.events[first].time)
-                    ++last;
-                const double delay = std::max(0.0, m_Script.events[first].time - loop.now());
-                loop.performAfterDelay(delay, [this, first, last] { DeliverRange(first, last); }, { NSRunLoopCommonModes });
-                first = last;
+                range.event = range.eventEnd;
+                range.sample = range.sampleEnd;
+                const double time = std::min(range.event < events.size() ? events[range.event].time : none,
+                    range.sample < samples.size() ? samples[range.sample].time : none);
+                while (range.eventEnd < events.size() && events[range.eventEnd].time == time)
+                    ++range.eventEnd;
+                while (range.sampleEnd < samples.size() && samples[range.sampleEnd].time == time)
+                    ++range.sampleEnd;
+                const double delay = std::max(0.0, time - loop.now());
+                loop.performAfterDelay(delay, [this, range] { DeliverRange(range); }, { NSRunLoopCommonModes });
             }
         }
 
     private:
-        // The view method an event of a phase goes through.
-        static int MethodOf(int phase) { return phase == 0 ? 0 : phase <= 2 ? 1 : phase - 1; }
-
-        void DeliverRange(std::size_t first, std::size_t last)
+        // The events and samples of one time: [event, eventEnd) and [sample, sampleEnd).
+        struct Range
         {
-            for (std::size_t i = first; i < last;)
+            std::uint32_t event = 0, eventEnd = 0, sample = 0, sampleEnd = 0;
+        };
+
+        // In the order of the script's lines.
+        void DeliverRange(Range range)
+        {
+            const std::vector<InputScriptEvent>& events = m_Script.events;
+            const std::vector<InputScriptSample>& samples = m_Script.samples;
+            std::size_t i = range.event;
+            std::size_t k = range.sample;
+            const auto sampleFirst = [&](int line) { return k < range.sampleEnd && samples[k].line < line; };
+            while (i < range.eventEnd || k < range.sampleEnd)
             {
-                const InputScriptEvent& event = m_Script.events[i];
+                if (i == range.eventEnd || sampleFirst(events[i].line))
+                {
+                    // The device's sample: the motion manager's handler takes it on its queue.
+                    const InputScriptSample& sample = samples[k++];
+                    CMMotionManager::deliverAccelerometerSample(sample.x, sample.y, sample.z, sample.time);
+                    continue;
+                }
+                const InputScriptEvent& event = events[i];
                 if (event.kind != InputScriptEvent::kTouch)
                 {
                     DeliverOther(event);
                     ++i;
                     continue;
                 }
-                // Touches of one time and one method make one touch event.
+                // Touches of one time and one method, one line after the other, make one touch event.
+                OrvelAppController* controller = GetAppController();
+                OrvelView* view = controller ? controller->orvelView() : nullptr;
                 UITouchSet changed;
-                const int method = MethodOf(event.phase);
-                for (; i < last && m_Script.events[i].kind == InputScriptEvent::kTouch &&
-                       MethodOf(m_Script.events[i].phase) == method; ++i)
-                    changed.push_back(Play(m_Script.events[i]));
-                SendTouchEvent(method, changed, event.time);
-            }
-        }
-
-        UITouch* Play(const InputScriptEvent& event)
-        {
-            OrvelAppController* controller = GetAppController();
-            UIView* view = controller ? controller->orvelView() : nullptr;
-            std::unique_ptr<UITouch>& touch = m_Fingers[event.finger];
-            if (event.phase == UITouchPhaseBegan)
-            {
-                if (touch)
-                    m_Retired.push_back(std::move(touch));
-                touch = std::make_unique<UITouch>();
-                touch->placeAt(CGPoint{ event.x, event.y });
-                touch->setTapCount(event.taps);
-                m_Down.push_back(touch.get());
-            }
-            else if (event.phase == UITouchPhaseMoved || event.phase == UITouchPhaseEnded)
-                touch->moveTo(CGPoint{ event.x, event.y });
-            else
-                touch->moveTo(touch->locationInView(touch->view()));
-            touch->setView(view);
-            touch->setPhase(static_cast<UITouchPhase>(event.phase));
-            touch->setTimestamp(event.time);
-            return touch.get();
-        }
-
-        void SendTouchEvent(int method, const UITouchSet& changed, double time)
-        {
-            OrvelAppController* controller = GetAppController();
-            OrvelView* view = controller ? controller->orvelView() : nullptr;
-            UIEvent event;
-            event.setAllTouches(m_Down);
-            event.setTimestamp(time);
-            if (view != nullptr)
-            {
-                void* touches = const_cast<UITouchSet*>(&changed);
-                switch (method)
+                const int method = UITouchPlayer::methodOf(static_cast<UITouchPhase>(event.phase));
+                for (; i < range.eventEnd && events[i].kind == InputScriptEvent::kTouch &&
+                       UITouchPlayer::methodOf(static_cast<UITouchPhase>(events[i].phase)) == method && !sampleFirst(events[i].line);
+                     ++i)
                 {
-                    case 0: view->touchesBegan(touches, &event); break;
-                    case 1: view->touchesMoved(touches, &event); break;
-                    case 2: view->touchesEnded(touches, &event); break;
-                    default: view->touchesCancelled(touches, &event); break;
+                    const InputScriptEvent& finger = events[i];
+                    if (UITouch* touch = m_Touches.play(finger.finger, static_cast<UITouchPhase>(finger.phase),
+                            CGPoint{ finger.x, finger.y }, finger.taps, finger.time, view))
+                        changed.push_back(touch);
                 }
-            }
-            if (method >= 2)
-            {
-                for (UITouch* touch : changed)
-                    m_Down.erase(std::remove(m_Down.begin(), m_Down.end(), touch), m_Down.end());
+                m_Touches.send(view, method, changed, event.time);
             }
         }
 
@@ -125,12 +114,7 @@ namespace
             switch (event.kind)
             {
                 case InputScriptEvent::kLostTouch:
-                    if (auto found = m_Fingers.find(event.finger); found != m_Fingers.end())
-                        m_Down.erase(std::remove(m_Down.begin(), m_Down.end(), found->second.get()), m_Down.end());
-                    break;
-                case InputScriptEvent::kAcceleration:
-                    // The device's sample: the motion manager's handler takes it on its queue.
-                    CMMotionManager::deliverAccelerometerSample(event.x, event.y, event.z, event.time);
+                    m_Touches.lose(event.finger);
                     break;
                 case InputScriptEvent::kApplication:
                     DeliverApplicationEvent(event.application);
@@ -218,30 +202,16 @@ namespace
                 controller->pressPause();
                 return;
             }
-            GCGamepad& pad = *controller->gamepad();
-            GCExtendedGamepad* extended = controller->extendedGamepad();
             if (event.action == "button")
             {
-                GCButton* buttons[] = { &pad.buttonA, &pad.buttonB, &pad.buttonX, &pad.buttonY, &pad.leftShoulder,
-                    &pad.rightShoulder, extended ? &extended->leftTrigger : nullptr,
-                    extended ? &extended->rightTrigger : nullptr };
-                static const char* const kNames[] = { "a", "b", "x", "y", "l1", "r1", "l2", "r2" };
-                for (int i = 0; i < 8; ++i)
+                if (GCButton* button = controller->buttonNamed(event.text))
                 {
-                    if (event.text == kNames[i] && buttons[i] != nullptr)
-                    {
-                        buttons[i]->pressed = event.pressed;
-                        buttons[i]->value = event.pressed ? 1.0f : 0.0f;
-                    }
+                    button->pressed = event.pressed;
+                    button->value = event.pressed ? 1.0f : 0.0f;
                 }
                 return;
             }
-            GCDirectionPad* target = &pad.dpad;
-            if (event.action == "left-stick")
-                target = extended ? &extended->leftThumbstick : nullptr;
-            else if (event.action == "right-stick")
-                target = extended ? &extended->rightThumbstick : nullptr;
-            if (target != nullptr)
+            if (GCDirectionPad* target = controller->directionPadNamed(event.action))
             {
                 target->x = event.x;
                 target->y = event.y;
@@ -274,9 +244,7 @@ namespace
         InputScript m_Script;
         std::string m_File;
         std::map<std::string, GCController*> m_Controllers;
-        std::map<std::string, std::unique_ptr<UITouch>> m_Fingers;
-        std::vector<std::unique_ptr<UITouch>> m_Retired;
-        UITouchSet m_Down;
+        UITouchPlayer m_Touches;
     };
 
     std::unique_ptr<InputFeeder> gFeeder;
@@ -285,6 +253,13 @@ namespace
 extern "C" bool LoadInputScript(const char* path)
 {
     const std::string file = path ? path : "";
+    // A folder opens as a stream on this system and reads as nothing.
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        ErrorString("Input script " + file + " cannot be read: it is not a file");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {

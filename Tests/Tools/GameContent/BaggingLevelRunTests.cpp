@@ -59,22 +59,6 @@ namespace
             + " ended " + Point(x, y) + "\n";
     }
 
-    std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
-    {
-        std::vector<std::string> found;
-        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
-            found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
-        return found;
-    }
-
-    std::vector<std::string> Untimed(const std::vector<std::string>& steps)
-    {
-        std::vector<std::string> kept;
-        for (const std::string& step : steps)
-            kept.push_back(step.substr(0, step.rfind(" at frame ")));
-        return kept;
-    }
-
     // The error and warning lines of a run, apart from those of the services a headless run cannot
     // reach and of the runtime's start.
     std::vector<std::string> FaultLines(const std::string& printed)
@@ -166,9 +150,10 @@ namespace
         EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
         EXPECT_EQ(Lines(printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << printed;
 
-        // The double-multiplier power-up costs the first place's 40 of the 200 coins.
+        // The double-multiplier power-up costs the first place's 40 of the 200 coins; the time bar
+        // with its clock lies wholly within the screen, so it empties as the time runs out.
         const std::vector<std::string> expected = { "start card up, wins 2, balance 50", "theme screen up, theme breakfast, balance 50",
-            "theme spun through 20 names, drawn breakfast, named THEME_BREAKFAST", "banner in, BREAKFAST", "playing, column Double, balance 10",
+            "theme spun through 20 names, drawn breakfast, named THEME_BREAKFAST", "time bar on the screen", "banner in, BREAKFAST", "playing, column Double, balance 10",
             "multiplier 2" };
         const std::vector<std::string> steps = Untimed(Lines(printed, "bagging run: "));
         for (const std::string& step : expected)

@@ -670,4 +670,43 @@ namespace
         }
     }
 #endif
+
+    // The score widgets write their number into every text of their view: a view shows it once,
+    // its first text in front and any other text a shadow just behind it, never a second number
+    // beside the first.
+    TEST(GameAssets, EachScoreWidgetViewShowsItsNumberOnceWithAnyOtherTextAsItsShadow)
+    {
+        const nlohmann::json content = BuiltGameContent(false);
+        int views = 0;
+        for (const nlohmann::json& prefab : content["resources"]["prefabs"])
+        {
+            const std::string path = prefab["path"].get<std::string>();
+            if (path != "Screens/CounterView" && path != "Screens/TimerView" && path != "Screens/MeterView")
+                continue;
+            ++views;
+            std::vector<std::pair<std::string, std::vector<double>>> texts;
+            for (const nlohmann::json& object : prefab.value("gameObjects", nlohmann::json::array()))
+            {
+                bool text = false;
+                std::vector<double> at = { 0, 0, 0 };
+                for (const nlohmann::json& component : object["components"])
+                {
+                    text = text || component.value("script", "") == "SpriteText";
+                    if (component.value("class", "") == "Transform")
+                        at = component["fields"]["m_LocalPosition"].get<std::vector<double>>();
+                }
+                if (text)
+                    texts.push_back({ object["path"].get<std::string>(), at });
+            }
+            ASSERT_FALSE(texts.empty()) << path;
+            const std::vector<double>& front = texts[0].second;
+            for (std::size_t i = 1; i < texts.size(); ++i)
+            {
+                const std::vector<double>& shadow = texts[i].second;
+                EXPECT_LE(std::hypot(shadow[0] - front[0], shadow[1] - front[1]), 0.15) << path << ": " << texts[i].first << " stands apart";
+                EXPECT_GT(shadow[2], front[2]) << path << ": " << texts[i].first << " is not behind " << texts[0].first;
+            }
+        }
+        EXPECT_EQ(views, 3);
+    }
 }

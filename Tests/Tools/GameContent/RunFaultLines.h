@@ -14,10 +14,9 @@ inline const std::vector<std::string> kGameFaultTexts = { "Exception", "Coroutin
     "could not be loaded", "is corrupt", "Failed to load", "Assertion" };
 
 // What every headless run of the game prints that reads as a fault but is not one of the game's:
-// the services a headless run cannot reach (adverts, the online back-end, the remote content
-// server) and the runtime's and driver's start-up lines.
-inline const std::vector<std::string> kHeadlessRunLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
-    "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
+// the advert a headless run cannot fetch and the driver's start-up line. (The back end and the
+// remote content, which a run without their settings does not have, say that they are off.)
+inline const std::vector<std::string> kHeadlessRunLines = { "GL_KHR_no_error", "Interstitial failed to load" };
 
 inline std::vector<std::string> RunFaultLines(const std::string& printed, const std::vector<std::string>& allowed)
 {
@@ -41,4 +40,22 @@ inline std::vector<std::string> RunFaultLines(const std::string& printed, const 
             faults.push_back(line);
     }
     return faults;
+}
+
+// The rest of each printed line that holds the prefix, after the prefix, in the order printed.
+inline std::vector<std::string> Lines(const std::string& text, const std::string& prefix)
+{
+    std::vector<std::string> found;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+        found.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+    return found;
+}
+
+// The trace steps without the " at frame <n>" their probes end them with.
+inline std::vector<std::string> Untimed(const std::vector<std::string>& steps)
+{
+    std::vector<std::string> kept;
+    for (const std::string& step : steps)
+        kept.push_back(step.substr(0, step.rfind(" at frame ")));
+    return kept;
 }

@@ -174,6 +174,7 @@ public class HintRule : GameRule
         timerView = Instantiate(prefab, at, rotation) as GameObject;
         if (timerView == null)
             return;
+        KeepWithinScreen(timerView);
         timerBar = timerView.GetComponentInChildren<UIFillBar>();
         bonusLabel = Part(timerView, BonusLabelName);
         clockIcon = Part(timerView, ClockIconName);
@@ -195,6 +196,41 @@ public class HintRule : GameRule
             YqAnimSpriteColor.RunTo(timerBar, YqAnimation.VALUE_MODE.Absolute, Color.white, YqAnimation.Linear, 0.5f, 0.6f, null, null);
             ShowBarFrame(0);
         }
+    }
+
+    // Moves the view sideways so that its shown sprites lie within the width the main camera
+    // shows: a bar partly beyond the screen's edge would look empty before the time is up.
+    static void KeepWithinScreen(GameObject view)
+    {
+        Camera cam = Camera.main;
+        if (cam == null)
+            return;
+        float left = cam.ViewportToWorldPoint(new Vector3(0f, 0.5f, 0f)).x;
+        float right = cam.ViewportToWorldPoint(new Vector3(1f, 0.5f, 0f)).x;
+        bool any = false;
+        float low = 0f, high = 0f;
+        foreach (SpriteRoot sprite in view.GetComponentsInChildren<SpriteRoot>())
+        {
+            if (sprite == null || !sprite.gameObject.activeInHierarchy)
+                continue;
+            float half = sprite.width * 0.5f * Mathf.Abs(view.transform.lossyScale.x);
+            float centre = sprite.transform.position.x;
+            int column = (int)sprite.anchor % 3;
+            if (sprite.anchor > SpriteRoot.ANCHOR_POINT.BOTTOM_RIGHT)
+                continue;
+            if (column == 0)
+                centre += half;
+            else if (column == 2)
+                centre -= half;
+            low = any ? Mathf.Min(low, centre - half) : centre - half;
+            high = any ? Mathf.Max(high, centre + half) : centre + half;
+            any = true;
+        }
+        if (!any || high - low > right - left)
+            return;
+        float shift = low < left ? left - low : (high > right ? right - high : 0f);
+        if (shift != 0f)
+            view.transform.position += new Vector3(shift, 0f, 0f);
     }
 
     void GlowFaded(YqAnimation anim)

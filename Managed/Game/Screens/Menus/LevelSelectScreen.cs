@@ -300,6 +300,14 @@ public class LevelSelectScreen : FlowScreen
             yield return StartCoroutine(screens.FadeSceneTo(0.5f, Color.black));
         else
             yield return new WaitForSeconds(0.5f);
+        // The entries go back to their plain size as the page goes, so that the list measures
+        // them whole when the page comes back (an entry shrunk to nothing has no extent).
+        foreach (LevelListItem item in items)
+        {
+            if (YqAnimationRunner.Exists)
+                YqAnimationRunner.instance.StopAll(item.gameObject);
+            item.transform.localScale = item.normalScale;
+        }
         if (panelStack != null)
             panelStack.WithdrawCurrent();
     }

@@ -32,6 +32,29 @@ public class MainMenuScreen : FlowScreen
 
     public override GameState ShownState { get { return GameState.MainMenu; } }
 
+    // The menu scene is also loaded for the level grid (back from a level): until Enter brings the
+    // menu in, none of its controls is drawn or takes a tap.
+    void Awake() { PutAway(); }
+
+    // Every part of the menu outside the panel stack out of sight and out of reach at once: the
+    // title, the Play panel, the side columns and the mode buttons.
+    public void PutAway()
+    {
+        DeactivateModeButtons();
+        Shrink(title);
+        Shrink(mainPanel);
+        Shrink(leftPanel);
+        Shrink(rightPanel);
+    }
+
+    void DeactivateModeButtons()
+    {
+        if (levelsButton != null)
+            levelsButton.gameObject.SetActive(false);
+        if (quickPlayButton != null)
+            quickPlayButton.gameObject.SetActive(false);
+    }
+
     void Start()
     {
         if (playButton != null)
@@ -206,21 +229,17 @@ public class MainMenuScreen : FlowScreen
         {
             GameConfig config = GameRoot.get_GameConfig();
             if (config != null)
+            {
                 config.CountMenuVisit();
+                config.IncrementLaunchCount();
+            }
         }
         UIPanelStack stack = Stack();
         if (stack != null)
             stack.PresentPanelAt(0);
-        if (levelsButton != null)
-            levelsButton.gameObject.SetActive(false);
-        if (quickPlayButton != null)
-            quickPlayButton.gameObject.SetActive(false);
         if (menuPanel != null)
             menuPanel.Close();
-        Shrink(title);
-        Shrink(mainPanel);
-        Shrink(leftPanel);
-        Shrink(rightPanel);
+        PutAway();
         if (previous == GameState.None || previous == GameState.Achievements)
         {
             if (menuFrame != null)
@@ -276,6 +295,15 @@ public class MainMenuScreen : FlowScreen
         }
         else if (next == GameState.Settings)
         {
+            // The settings screen offers no way into a level or to the menu's other screens: the
+            // title, Play, the mode buttons and the side columns go with the menu.
+            HideTitle();
+            HideMainPanel();
+            DeactivateModeButtons();
+            if (leftPanel != null)
+                leftPanel.Withdraw();
+            if (rightPanel != null)
+                rightPanel.Withdraw();
             if (menuFrame != null)
                 menuFrame.Close(0f);
             BannerAds.Hide();

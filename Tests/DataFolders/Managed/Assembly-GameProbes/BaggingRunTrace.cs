@@ -8,7 +8,8 @@ using OrvelEngine;
 // of the score multiplier, a delivery queued for the belt, the pause menu opened and closed (with
 // the music volume), the finale, and the end card once shown, again once its count has reached
 // the score (with the texts it shows and the player's coin balance) and once its new-best bonus
-// is paid. Every line starts "bagging run: ", but for one: once the end card is up, the level
+// is paid, and once the level's time bar is drawn, whether the bar and its clock lie within the
+// screen's width ("time bar on the screen" or "time bar beyond the screen's edge"). Every line starts "bagging run: ", but for one: once the end card is up, the level
 // board's rows and the pack's leaderboard ("bagging board: "). The scripts' generator is seeded
 // as the level wakes.
 public class BaggingRunTrace : MonoBehaviour
@@ -16,6 +17,7 @@ public class BaggingRunTrace : MonoBehaviour
     public const string Prefix = "bagging run: ";
     public const string BoardPrefix = "bagging board: ";
 
+    bool m_TimeBar;
     bool m_StartCard, m_Banner, m_ThemeScreen, m_Playing, m_Paused, m_Resumed, m_Finale, m_EndCard, m_Counted, m_Bonus;
     int m_Multiplier = 1;
     int m_Pending;
@@ -61,6 +63,37 @@ public class BaggingRunTrace : MonoBehaviour
             if (row != null && row.friend != null)
                 text += " " + row.rank + " " + row.friend.name + " " + (row.scoreLabelA != null ? row.scoreLabelA.Text : "none") + ";";
         return text;
+    }
+
+    static Renderer[] TimeBarParts()
+    {
+        HintRule timer = BaggingMode.LevelTimer();
+        if (timer == null || timer.timerBar == null || timer.clockIcon == null)
+            return null;
+        return new Renderer[] { timer.timerBar.GetComponent<Renderer>(), timer.clockIcon.GetComponent<Renderer>() };
+    }
+
+    static bool TimeBarDrawn()
+    {
+        Renderer[] parts = TimeBarParts();
+        if (parts == null)
+            return false;
+        foreach (Renderer r in parts)
+            if (r == null || r.bounds.size.x <= 0f)
+                return false;
+        return true;
+    }
+
+    static bool TimeBarWithinScreen()
+    {
+        Camera cam = Camera.main;
+        if (cam == null)
+            return false;
+        float left = cam.ViewportToWorldPoint(new Vector3(0f, 0.5f, 0f)).x, right = cam.ViewportToWorldPoint(new Vector3(1f, 0.5f, 0f)).x;
+        foreach (Renderer r in TimeBarParts())
+            if (r.bounds.min.x < left - 0.01f || r.bounds.max.x > right + 0.01f)
+                return false;
+        return true;
     }
 
     void Update()
@@ -126,6 +159,11 @@ public class BaggingRunTrace : MonoBehaviour
         {
             m_Resumed = true;
             Log("resumed, time scale " + Number(Time.timeScale) + ", music " + Music());
+        }
+        if (!m_TimeBar && TimeBarDrawn())
+        {
+            m_TimeBar = true;
+            Log(TimeBarWithinScreen() ? "time bar on the screen" : "time bar beyond the screen's edge");
         }
         if (!m_Finale && mode.finaleStarted)
         {

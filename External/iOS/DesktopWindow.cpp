@@ -1,0 +1,678 @@
+#include "External/iOS/DesktopWindow.h"
+
+#include "External/iOS/CADisplayLink.h"
+#include "External/iOS/CoreMotion.h"
+#include "External/iOS/EAGL.h"
+#include "External/iOS/GameController.h"
+#include "External/iOS/NSLog.h"
+#include "External/iOS/NSRunLoop.h"
+#include "External/iOS/UIApplication.h"
+#include "External/iOS/UIKeyboard.h"
+#include "External/iOS/UIScreen.h"
+#include "External/iOS/UITouch.h"
+#include "External/iOS/UIView.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+// --- Tilt ---------------------------------------------------------------------------------------
+
+void DesktopTilt::setStick(float x, float y)
+{
+    const float kRest = 0.15f;
+    m_StickX = std::fabs(x) < kRest ? 0.0f : std::clamp(x, -1.0f, 1.0f);
+    m_StickY = std::fabs(y) < kRest ? 0.0f : std::clamp(y, -1.0f, 1.0f);
+}
+
+void DesktopTilt::releaseAll()
+{
+    std::fill(std::begin(m_Keys), std::end(m_Keys), false);
+    m_StickX = m_StickY = 0;
+}
+
+void DesktopTilt::step(double seconds)
+{
+    const double targetX = std::clamp((m_Keys[kRight] ? 1.0 : 0.0) - (m_Keys[kLeft] ? 1.0 : 0.0) + m_StickX, -1.0, 1.0);
+    const double targetY = std::clamp((m_Keys[kUp] ? 1.0 : 0.0) - (m_Keys[kDown] ? 1.0 : 0.0) + m_StickY, -1.0, 1.0);
+    const double reach = seconds > 0 ? seconds / kRampSeconds : 0.0;
+    auto toward = [reach](double value, double target) {
+        return value < target ? std::min(target, value + reach) : std::max(target, value - reach);
+    };
+    m_LeanX = toward(m_LeanX, targetX);
+    m_LeanY = toward(m_LeanY, targetY);
+}
+
+double DesktopTilt::y() const { return -std::sqrt(std::max(0.0, 1.0 - x() * x() - z() * z())); }
+
+// --- Geometry -----------------------------------------------------------------------------------
+
+DesktopRect DesktopWindow::fitRect(int contentWidth, int contentHeight, int areaWidth, int areaHeight)
+{
+    DesktopRect rect;
+    if (contentWidth <= 0 || contentHeight <= 0 || areaWidth <= 0 || areaHeight <= 0)
+        return rect;
+    // Wider area than content: full height, bars left and right; else full width.
+    if (static_cast<long long>(areaWidth) * contentHeight > static_cast<long long>(areaHeight) * contentWidth)
+    {
+        rect.height = areaHeight;
+        rect.width = static_cast<int>(std::lround(static_cast<double>(areaHeight) * contentWidth / contentHeight));
+    }
+    else
+    {
+        rect.width = areaWidth;
+        rect.height = static_cast<int>(std::lround(static_cast<double>(areaWidth) * contentHeight / contentWidth));
+    }
+    rect.x = (areaWidth - rect.width) / 2;
+    rect.y = (areaHeight - rect.height) / 2;
+    return rect;
+}
+
+DesktopRect DesktopWindow::windowSizeFor(int screenWidth, int screenHeight, float scale, int usableWidth, int usableHeight)
+{
+    DesktopRect size;
+    if (screenWidth <= 0 || screenHeight <= 0 || !(scale > 0) || !std::isfinite(scale))
+        return size;
+    size.width = std::max(1, static_cast<int>(std::lround(screenWidth * static_cast<double>(scale))));
+    size.height = std::max(1, static_cast<int>(std::lround(screenHeight * static_cast<double>(scale))));
+    if (usableWidth > 0 && usableHeight > 0 && (size.width > usableWidth || size.height > usableHeight))
+    {
+        const DesktopRect fitted = fitRect(size.width, size.height, usableWidth, usableHeight);
+        size.width = std::max(1, fitted.width);
+        size.height = std::max(1, fitted.height);
+    }
+    return size;
+}
+
+bool DesktopWindow::viewPointFor(int windowX, int windowY, const DesktopRect& content, CGSize viewSize, CGPoint& point)
+{
+    if (content.width <= 0 || content.height <= 0 || windowX < content.x || windowY < content.y ||
+        windowX >= content.x + content.width || windowY >= content.y + content.height)
+        return false;
+    point.x = static_cast<float>((windowX - content.x + 0.5) * viewSize.width / content.width);
+    point.y = static_cast<float>((windowY - content.y + 0.5) * viewSize.height / content.height);
+    return true;
+}
+
+// --- The window ---------------------------------------------------------------------------------
+
+namespace
+{
+const int kMaxFingers = 16;
+const char* const kMouseFinger = "mouse";
+
+struct Pad
+{
+    SDL_GameController* device = nullptr;
+    GCController* controller = nullptr;
+};
+
+struct WindowState
+{
+    DesktopWindowSettings settings;
+    bool started = false;
+    SDL_Window* window = nullptr;
+    bool wayland = false;
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLConfig config = nullptr;
+    EGLSurface surface = EGL_NO_SURFACE;
+    EGLContext presentContext = EGL_NO_CONTEXT;
+    GLuint readFramebuffer = 0;
+    long long shown = 0;
+    double showing = 0;
+    // The screen's size in pixels the window was made for (the content's aspect for the mouse).
+    int screenWidth = 0, screenHeight = 0;
+
+    bool focused = true;
+    bool visible = true;
+    bool active = true;
+    bool textInput = false;
+
+    UITouchPlayer touches;
+    DesktopTilt tilt;
+    std::shared_ptr<NSTimer> tiltTimer;
+    std::shared_ptr<NSTimer> pumpTimer;
+    double tiltInterval = 0;
+    double lastTiltTime = -1;
+    std::map<SDL_JoystickID, Pad> pads;
+};
+WindowState g_Window;
+
+UIView* FindGLView(UIView* view)
+{
+    if (view == nullptr)
+        return nullptr;
+    if (view->layer() != nullptr)
+        return view;
+    for (UIView* child : view->subviews())
+        if (UIView* found = FindGLView(child))
+            return found;
+    return nullptr;
+}
+
+// The view the window shows: the GL view of the main screen's window (the engine's view), seen
+// while that window is the key window; an external screen's window taking the key keeps it.
+UIView* ShownView()
+{
+    static UIView* shown = nullptr;
+    UIWindow* key = UIApplication::sharedApplication().keyWindow();
+    if (key != nullptr && key->screen() == UIScreen::mainScreen())
+        if (UIView* view = FindGLView(key))
+            shown = view;
+    return shown;
+}
+
+UIApplicationDelegate* Delegate() { return static_cast<UIApplicationDelegate*>(UIApplication::sharedApplication().delegate()); }
+
+bool CreateWindowSurface()
+{
+    UIScreen* screen = UIScreen::mainScreen();
+    const CGRect bounds = screen ? screen->bounds() : CGRect();
+    const float pixels = screen ? screen->scale() : 1.0f;
+    g_Window.screenWidth = static_cast<int>(std::lround(bounds.size.width * pixels));
+    g_Window.screenHeight = static_cast<int>(std::lround(bounds.size.height * pixels));
+    SDL_Rect usable{};
+    const bool known = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const DesktopRect size = DesktopWindow::windowSizeFor(g_Window.screenWidth, g_Window.screenHeight,
+        g_Window.settings.scale, known ? usable.w : 0, known ? usable.h : 0);
+    if (size.width <= 0)
+    {
+        NSLog("DesktopWindow: the main screen has no size to show");
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    g_Window.wayland = driver && std::string(driver) == "wayland";
+    // On Wayland the window system makes the EGL window only for GL windows.
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | (g_Window.wayland ? SDL_WINDOW_OPENGL : 0);
+    g_Window.window = SDL_CreateWindow("Orvel", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width, size.height, flags);
+    if (g_Window.window == nullptr)
+    {
+        NSLog("DesktopWindow: cannot make the window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(g_Window.window, &info))
+    {
+        NSLog("DesktopWindow: the window system tells nothing of the window: %s", SDL_GetError());
+        return false;
+    }
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return false;
+    void* nativeWindow = nullptr;
+    EGLint visual = 0;
+    if (info.subsystem == SDL_SYSWM_X11)
+    {
+        g_Window.display = getPlatformDisplay(EGL_PLATFORM_X11_KHR, info.info.x11.display, nullptr);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes))
+            visual = static_cast<EGLint>(XVisualIDFromVisual(attributes.visual));
+        nativeWindow = reinterpret_cast<void*>(info.info.x11.window);
+    }
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    else if (info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.egl_window != nullptr)
+    {
+        g_Window.display = getPlatformDisplay(EGL_PLATFORM_WAYLAND_KHR, info.info.wl.display, nullptr);
+        nativeWindow = info.info.wl.egl_window;
+    }
+#endif
+    EGLint major = 0, minor = 0;
+    if (g_Window.display == EGL_NO_DISPLAY || !eglInitialize(g_Window.display, &major, &minor))
+    {
+        NSLog("DesktopWindow: no EGL display for the window");
+        g_Window.display = EGL_NO_DISPLAY;
+        return false;
+    }
+    const EGLint wanted[] = { EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
+        EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_NONE };
+    EGLConfig configs[64];
+    EGLint count = 0;
+    eglChooseConfig(g_Window.display, wanted, configs, 64, &count);
+    for (EGLint i = 0; i < count && g_Window.config == nullptr; ++i)
+    {
+        EGLint id = 0;
+        eglGetConfigAttrib(g_Window.display, configs[i], EGL_NATIVE_VISUAL_ID, &id);
+        if (visual == 0 || id == visual)
+            g_Window.config = configs[i];
+    }
+    if (g_Window.config == nullptr)
+    {
+        NSLog("DesktopWindow: no EGL configuration draws to the window");
+        return false;
+    }
+    auto createPlatformWindowSurface = reinterpret_cast<PFNEGLCREATEPLATFORMWINDOWSURFACEEXTPROC>(
+        eglGetProcAddress("eglCreatePlatformWindowSurfaceEXT"));
+    if (createPlatformWindowSurface != nullptr)
+        g_Window.surface = createPlatformWindowSurface(g_Window.display, g_Window.config,
+            info.subsystem == SDL_SYSWM_X11 ? static_cast<void*>(&info.info.x11.window) : nativeWindow, nullptr);
+    if (g_Window.surface == EGL_NO_SURFACE)
+    {
+        NSLog("DesktopWindow: no EGL surface for the window (0x%04X)", eglGetError());
+        return false;
+    }
+    return true;
+}
+
+void* WindowDisplay()
+{
+    if (g_Window.display != EGL_NO_DISPLAY)
+        return g_Window.display;
+    if (!CreateWindowSurface())
+    {
+        // Without the window's display no context can be made: the engine's start fails and says so.
+        NSLog("DesktopWindow: the window cannot show the screen");
+        return EGL_NO_DISPLAY;
+    }
+    return g_Window.display;
+}
+
+// The presenting context: one of its own in the engine contexts' share group, so it reads the
+// layer's renderbuffer without touching the engine context's state, whatever API that one has.
+bool EnsurePresentContext(EGLContext engineContext)
+{
+    if (g_Window.presentContext != EGL_NO_CONTEXT)
+        return true;
+    const EGLint attributes[] = { EGL_CONTEXT_CLIENT_VERSION, 3, EGL_NONE };
+    g_Window.presentContext = eglCreateContext(g_Window.display, g_Window.config, engineContext, attributes);
+    if (g_Window.presentContext == EGL_NO_CONTEXT)
+    {
+        NSLog("DesktopWindow: no presenting context (0x%04X); frames are not shown", eglGetError());
+        return false;
+    }
+    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
+        return false;
+    // One swap per refresh.
+    eglSwapInterval(g_Window.display, 1);
+    glGenFramebuffers(1, &g_Window.readFramebuffer);
+    return true;
+}
+
+void PresentToWindow(CAEAGLLayer& layer, void* eglContext)
+{
+    UIView* shown = ShownView();
+    if (shown == nullptr || shown->layer() != &layer || g_Window.surface == EGL_NO_SURFACE)
+        return;
+    const EGLContext engine = static_cast<EGLContext>(eglContext);
+    if (g_Window.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    if (!eglMakeCurrent(g_Window.display, g_Window.surface, g_Window.surface, g_Window.presentContext))
+        return;
+    // Attached at every present: a rebuilt surface may give the layer a new renderbuffer.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g_Window.readFramebuffer);
+    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.storageRenderbuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    EGLint width = 0, height = 0;
+    eglQuerySurface(g_Window.display, g_Window.surface, EGL_WIDTH, &width);
+    eglQuerySurface(g_Window.display, g_Window.surface, EGL_HEIGHT, &height);
+    const DesktopRect content = DesktopWindow::fitRect(layer.storageWidth(), layer.storageHeight(), width, height);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE && content.width > 0)
+    {
+        const bool sameSize = content.width == layer.storageWidth() && content.height == layer.storageHeight();
+        glBlitFramebuffer(0, 0, layer.storageWidth(), layer.storageHeight(), content.x, content.y, content.x + content.width,
+            content.y + content.height, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (eglSwapBuffers(g_Window.display, g_Window.surface))
+        ++g_Window.shown;
+    eglMakeCurrent(g_Window.display, EGL_NO_SURFACE, EGL_NO_SURFACE, engine);
+    g_Window.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+const EAGLWindowBackEnd kBackEnd = { &WindowDisplay, &PresentToWindow };
+
+// --- Activity -----------------------------------------------------------------------------------
+
+void UpdateActivity()
+{
+    const bool active = g_Window.focused && g_Window.visible;
+    if (active == g_Window.active)
+        return;
+    g_Window.active = active;
+    UIApplicationDelegate* delegate = Delegate();
+    if (!active)
+    {
+        // Keys held when the window went away are never released to it.
+        g_Window.tilt.releaseAll();
+        if (delegate)
+            delegate->applicationWillResignActive(UIApplication::sharedApplication());
+    }
+    else if (delegate)
+        delegate->applicationDidBecomeActive(UIApplication::sharedApplication());
+}
+
+// --- Fingers ------------------------------------------------------------------------------------
+
+bool ViewPoint(int windowX, int windowY, UIView* view, CGPoint& point, bool clamp)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(g_Window.window, &width, &height);
+    const DesktopRect content = DesktopWindow::fitRect(g_Window.screenWidth, g_Window.screenHeight, width, height);
+    if (clamp && content.width > 0)
+    {
+        windowX = std::clamp(windowX, content.x, content.x + content.width - 1);
+        windowY = std::clamp(windowY, content.y, content.y + content.height - 1);
+    }
+    return DesktopWindow::viewPointFor(windowX, windowY, content, view->bounds().size, point);
+}
+
+void PlayFinger(const std::string& finger, UITouchPhase phase, int windowX, int windowY)
+{
+    UIView* view = ShownView();
+    if (view == nullptr)
+        return;
+    const bool down = g_Window.touches.isDown(finger);
+    if (phase == UITouchPhaseBegan && (down || g_Window.touches.downCount() >= kMaxFingers))
+        return;
+    if (phase != UITouchPhaseBegan && !down)
+        return;
+    CGPoint point;
+    // A finger lands only on the screen; once down it may slide off, where it stays at the edge.
+    if (!ViewPoint(windowX, windowY, view, point, phase != UITouchPhaseBegan))
+        return;
+    const double now = NSRunLoop::mainRunLoop().now();
+    UITouch* touch = g_Window.touches.play(finger, phase, point, 1, now, view);
+    if (touch != nullptr)
+        g_Window.touches.send(view, UITouchPlayer::methodOf(phase), UITouchSet{ touch }, now);
+}
+
+// --- Tilt samples -------------------------------------------------------------------------------
+
+void ScheduleTiltTimer(double interval);
+
+void SampleTilt()
+{
+    const double interval = CMMotionManager::activeAccelerometerInterval();
+    if (interval != g_Window.tiltInterval)
+    {
+        ScheduleTiltTimer(interval);
+        return;
+    }
+    const double now = NSRunLoop::mainRunLoop().now();
+    const double elapsed = g_Window.lastTiltTime < 0 ? interval : now - g_Window.lastTiltTime;
+    g_Window.lastTiltTime = now;
+    if (interval <= 0)
+        return;
+    g_Window.tilt.step(elapsed);
+    CMMotionManager::deliverAccelerometerSample(g_Window.tilt.x(), g_Window.tilt.y(), g_Window.tilt.z(), now);
+}
+
+// While no manager samples, the timer looks again every tenth of a second.
+void ScheduleTiltTimer(double interval)
+{
+    if (g_Window.tiltTimer)
+        g_Window.tiltTimer->invalidate();
+    g_Window.tiltInterval = interval;
+    g_Window.lastTiltTime = -1;
+    g_Window.tiltTimer = NSRunLoop::mainRunLoop().scheduleTimer(interval > 0 ? interval : 0.1, true,
+        [](NSTimer&) { SampleTilt(); }, { NSRunLoopCommonModes });
+}
+
+// --- Keys and pads ------------------------------------------------------------------------------
+
+bool TiltKey(SDL_Keycode key, DesktopTilt::Direction& direction)
+{
+    switch (key)
+    {
+        case SDLK_LEFT: case SDLK_a: direction = DesktopTilt::kLeft; return true;
+        case SDLK_RIGHT: case SDLK_d: direction = DesktopTilt::kRight; return true;
+        case SDLK_UP: case SDLK_w: direction = DesktopTilt::kUp; return true;
+        case SDLK_DOWN: case SDLK_s: direction = DesktopTilt::kDown; return true;
+        default: return false;
+    }
+}
+
+void OnKey(const SDL_KeyboardEvent& key, bool down)
+{
+    if (UIKeyboard::isVisible())
+    {
+        if (!down || key.repeat)
+            return;
+        if (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER)
+            UIKeyboard::pressReturn();
+        else if (key.keysym.sym == SDLK_ESCAPE)
+            UIKeyboard::pressToolbarButton(UIBarButtonSystemItemCancel);
+        return;
+    }
+    DesktopTilt::Direction direction;
+    if (TiltKey(key.keysym.sym, direction))
+        g_Window.tilt.setKey(direction, down);
+}
+
+void OnPadAdded(int index)
+{
+    SDL_GameController* device = SDL_GameControllerOpen(index);
+    if (device == nullptr)
+        return;
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(device));
+    if (g_Window.pads.count(id))
+    {
+        SDL_GameControllerClose(device);
+        return;
+    }
+    // Null when four are connected or the system has no controller kit: the pad then only tilts.
+    g_Window.pads[id] = Pad{ device, GCController::connect(true) };
+}
+
+void OnPadRemoved(SDL_JoystickID id)
+{
+    auto found = g_Window.pads.find(id);
+    if (found == g_Window.pads.end())
+        return;
+    if (found->second.controller)
+        GCController::disconnect(found->second.controller);
+    SDL_GameControllerClose(found->second.device);
+    g_Window.pads.erase(found);
+    g_Window.tilt.setStick(0, 0);
+}
+
+void OnPadButton(const SDL_ControllerButtonEvent& event, bool down)
+{
+    auto found = g_Window.pads.find(event.which);
+    GCController* controller = found != g_Window.pads.end() ? found->second.controller : nullptr;
+    if (controller == nullptr)
+        return;
+    const char* name = nullptr;
+    switch (event.button)
+    {
+        case SDL_CONTROLLER_BUTTON_A: name = "a"; break;
+        case SDL_CONTROLLER_BUTTON_B: name = "b"; break;
+        case SDL_CONTROLLER_BUTTON_X: name = "x"; break;
+        case SDL_CONTROLLER_BUTTON_Y: name = "y"; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: name = "l1"; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: name = "r1"; break;
+        case SDL_CONTROLLER_BUTTON_START:
+            if (down)
+                controller->pressPause();
+            return;
+        default: break;
+    }
+    if (name != nullptr)
+    {
+        if (GCButton* button = controller->buttonNamed(name))
+        {
+            button->pressed = down;
+            button->value = down ? 1.0f : 0.0f;
+        }
+        return;
+    }
+    SDL_GameController* device = found->second.device;
+    GCDirectionPad& dpad = *controller->directionPadNamed("dpad");
+    auto held = [device](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(device, b) ? 1.0f : 0.0f; };
+    dpad.x = held(SDL_CONTROLLER_BUTTON_DPAD_RIGHT) - held(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    dpad.y = held(SDL_CONTROLLER_BUTTON_DPAD_UP) - held(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+}
+
+void OnPadAxis(const SDL_ControllerAxisEvent& event)
+{
+    auto found = g_Window.pads.find(event.which);
+    if (found == g_Window.pads.end())
+        return;
+    SDL_GameController* device = found->second.device;
+    auto axis = [device](SDL_GameControllerAxis a) { return std::max(-1.0f, SDL_GameControllerGetAxis(device, a) / 32767.0f); };
+    // The window system's sticks point down for positive y; the controller kit's point up.
+    const float leftX = axis(SDL_CONTROLLER_AXIS_LEFTX), leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+    g_Window.tilt.setStick(leftX, leftY);
+    GCController* controller = found->second.controller;
+    if (controller == nullptr)
+        return;
+    GCDirectionPad& left = *controller->directionPadNamed("left-stick");
+    left.x = leftX;
+    left.y = leftY;
+    GCDirectionPad& right = *controller->directionPadNamed("right-stick");
+    right.x = axis(SDL_CONTROLLER_AXIS_RIGHTX);
+    right.y = -axis(SDL_CONTROLLER_AXIS_RIGHTY);
+    const char* const triggers[] = { "l2", "r2" };
+    const SDL_GameControllerAxis axes[] = { SDL_CONTROLLER_AXIS_TRIGGERLEFT, SDL_CONTROLLER_AXIS_TRIGGERRIGHT };
+    for (int i = 0; i < 2; ++i)
+    {
+        GCButton& trigger = *controller->buttonNamed(triggers[i]);
+        trigger.value = std::max(0.0f, axis(axes[i]));
+        trigger.pressed = trigger.value > 0.5f;
+    }
+}
+
+// --- Events -------------------------------------------------------------------------------------
+
+void OnWindowEvent(const SDL_WindowEvent& event)
+{
+    switch (event.event)
+    {
+        case SDL_WINDOWEVENT_CLOSE: UIApplication::sharedApplication().terminate(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: g_Window.focused = true; break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: g_Window.focused = false; break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED: g_Window.visible = false; break;
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED: g_Window.visible = true; break;
+        default: return;
+    }
+    UpdateActivity();
+}
+
+void OnEvent(const SDL_Event& event)
+{
+    switch (event.type)
+    {
+        case SDL_QUIT: UIApplication::sharedApplication().terminate(); break;
+        case SDL_WINDOWEVENT: OnWindowEvent(event.window); break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && event.button.which != SDL_TOUCH_MOUSEID)
+                PlayFinger(kMouseFinger, event.type == SDL_MOUSEBUTTONDOWN ? UITouchPhaseBegan : UITouchPhaseEnded,
+                    event.button.x, event.button.y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which != SDL_TOUCH_MOUSEID && (event.motion.state & SDL_BUTTON_LMASK))
+                PlayFinger(kMouseFinger, UITouchPhaseMoved, event.motion.x, event.motion.y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+        {
+            int width = 0, height = 0;
+            SDL_GetWindowSize(g_Window.window, &width, &height);
+            const UITouchPhase phase = event.type == SDL_FINGERDOWN ? UITouchPhaseBegan
+                : event.type == SDL_FINGERUP ? UITouchPhaseEnded : UITouchPhaseMoved;
+            PlayFinger("finger" + std::to_string(event.tfinger.touchId) + "." + std::to_string(event.tfinger.fingerId), phase,
+                static_cast<int>(event.tfinger.x * width), static_cast<int>(event.tfinger.y * height));
+            break;
+        }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: OnKey(event.key, event.type == SDL_KEYDOWN); break;
+        case SDL_TEXTINPUT:
+            if (UIKeyboard::isVisible())
+                UIKeyboard::typeText(event.text.text);
+            break;
+        case SDL_CONTROLLERDEVICEADDED: OnPadAdded(event.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: OnPadRemoved(event.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: OnPadButton(event.cbutton, event.type == SDL_CONTROLLERBUTTONDOWN); break;
+        case SDL_CONTROLLERAXISMOTION: OnPadAxis(event.caxis); break;
+        default: break;
+    }
+}
+} // namespace
+
+bool DesktopWindow::environmentHasDisplay()
+{
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+bool DesktopWindow::start(const DesktopWindowSettings& settings, std::string& error)
+{
+    if (g_Window.started)
+        return true;
+    if (!(settings.scale > 0) || !std::isfinite(settings.scale))
+    {
+        error = "the window scale must be above 0";
+        return false;
+    }
+    // Touches stay touches and the mouse stays the mouse: neither is made from the other.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // The frames pause while the window is away; the window system does not also minimise it.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "0");
+    // Interrupts stay the application's: SIGINT and SIGTERM take the terminate path.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    {
+        error = std::string("the window system cannot start: ") + SDL_GetError();
+        return false;
+    }
+    // Game pads are welcome, not needed.
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_StopTextInput();
+    g_Window = WindowState();
+    g_Window.settings = settings;
+    g_Window.started = true;
+    EAGLInstallWindowBackEnd(&kBackEnd);
+    CADisplayLink::setRefreshHook(&DesktopWindow::pumpEvents);
+    // Between refreshes too (start-up, before the display link runs), so the window stays alive.
+    g_Window.pumpTimer = NSRunLoop::mainRunLoop().scheduleTimer(CADisplayLink::kRefreshPeriod, true,
+        [](NSTimer&) { DesktopWindow::pumpEvents(); }, { NSRunLoopCommonModes });
+    ScheduleTiltTimer(0);
+    return true;
+}
+
+bool DesktopWindow::isStarted() { return g_Window.started; }
+
+void DesktopWindow::pumpEvents()
+{
+    if (!g_Window.started)
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        OnEvent(event);
+    const bool keyboard = UIKeyboard::isVisible();
+    if (keyboard != g_Window.textInput)
+    {
+        g_Window.textInput = keyboard;
+        if (keyboard)
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
+    }
+}
+
+long long DesktopWindow::shownFrameCount() { return g_Window.shown; }
+
+double DesktopWindow::showingSeconds() { return g_Window.showing; }

@@ -1,0 +1,28 @@
+using System.Globalization;
+using OrvelEngine;
+
+// Prints what the device hands the scripts: the accelerometer reading whenever it changes, and
+// the player's pause and resume with the frame they came in. The desktop window's runs read it.
+public class DeviceProbe : MonoBehaviour
+{
+    Vector3 last;
+
+    void Update()
+    {
+        Vector3 reading = Input.acceleration;
+        if (reading == last)
+            return;
+        last = reading;
+        Debug.Log("device tilt " + Format(reading.x) + " " + Format(reading.y) + " " + Format(reading.z));
+    }
+
+    void OnApplicationPause(bool paused)
+    {
+        Debug.Log("device paused " + (paused ? "yes" : "no") + " at frame " + Time.frameCount);
+    }
+
+    static string Format(float value)
+    {
+        return value.ToString("F3", CultureInfo.InvariantCulture);
+    }
+}

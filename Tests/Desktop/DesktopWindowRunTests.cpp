@@ -1,0 +1,344 @@
+// The player in a window of a desktop, as a person plays it: on a virtual X server of the test's
+// own (Xvfb), with the pointer and keys moved by xdotool and the window looked at and closed
+// through the X server. The game's bundle is played from its main menu by clicks; a probe scene
+// (a script printing the accelerometer reading and the pauses) is tilted by a held key and loses
+// and regains the focus; the sound goes to the window system's file-writing audio driver.
+//
+// Where no virtual X server can start (no Xvfb, or it fails), the tests skip.
+
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/VirtualDisplay.h"
+#include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Runtime/Textures/Image/Image.h"
+#include "Runtime/Textures/Image/TextureFormat.h"
+#include "Runtime/Textures/ImageDecoding.h"
+
+namespace
+{
+    using Environment = std::vector<std::pair<std::string, std::string>>;
+
+    // A player run in the background: started, watched through its output, and ended.
+    class PlayerInWindow
+    {
+    public:
+        PlayerInWindow(const TemporaryFolder& work, const VirtualDisplay& display, std::vector<std::string> arguments,
+            Environment environment = {})
+            : m_Out(work / "player.out"), m_Err(work / "player.err")
+        {
+            environment.push_back({ "DISPLAY", display.name() });
+            // No sound unless the run asks for a driver of its own.
+            bool driver = false;
+            for (const auto& variable : environment)
+                driver = driver || variable.first == "SDL_AUDIODRIVER";
+            if (!driver)
+                environment.push_back({ "SDL_AUDIODRIVER", "dummy" });
+            environment.push_back({ "XDG_DATA_HOME", work / "Home" });
+            m_Pid = StartChildProgram({ ORVEL_PLAYER_PATH, std::move(arguments), environment }, m_Out, m_Err);
+        }
+
+        ~PlayerInWindow()
+        {
+            if (m_Pid > 0 && m_Status == -2)
+            {
+                kill(m_Pid, SIGKILL);
+                int status = 0;
+                waitpid(m_Pid, &status, 0);
+            }
+        }
+
+        std::string printed() const { return ReadWholeFile(m_Out) + ReadWholeFile(m_Err); }
+
+        // The exit status once ended within `seconds`; -1 for a crash, -2 while still running.
+        int Wait(double seconds)
+        {
+            WaitFor(seconds, [&] {
+                int status = 0;
+                if (m_Status == -2 && waitpid(m_Pid, &status, WNOHANG) == m_Pid)
+                    m_Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+                return m_Status != -2;
+            });
+            return m_Status;
+        }
+
+        bool running() { return Wait(0) == -2; }
+
+    private:
+        std::string m_Out, m_Err;
+        pid_t m_Pid = -1;
+        int m_Status = -2;
+    };
+
+    struct Rgb { int r, g, b; };
+    // The marker cards of the game's screens (Tools/GameContent/Scenes), at points of the view.
+    constexpr Rgb kTitleCard = { 40, 200, 60 };
+    constexpr Rgb kPackListCard = { 40, 60, 200 };
+    constexpr Rgb kPackListFirstEntry = { 242, 140, 51 };
+    constexpr Rgb kModeButton = { 250, 200, 60 };
+
+    bool Near(long pixel, const Rgb& c, int tolerance = 8)
+    {
+        if (pixel < 0)
+            return false;
+        return std::abs(int((pixel >> 16) & 0xFF) - c.r) <= tolerance && std::abs(int((pixel >> 8) & 0xFF) - c.g) <= tolerance &&
+               std::abs(int(pixel & 0xFF) - c.b) <= tolerance;
+    }
+
+    // The window shows the phone's 320 × 568-point view at half its 640 × 1136 pixels: a pixel of
+    // the window a point of the view.
+    void Click(const VirtualDisplay& display, Window window, int x, int y)
+    {
+        display.Tool({ "mousemove", "--window", std::to_string(window), std::to_string(x), std::to_string(y) });
+        // Held a tenth of a second, as a finger's tap is.
+        display.Tool({ "mousedown", "1" });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        display.Tool({ "mouseup", "1" });
+    }
+
+    Window WaitForWindow(const VirtualDisplay& display, PlayerInWindow& player)
+    {
+        Window window = 0;
+        WaitFor(30, [&] { return (window = display.FindWindow()) != 0 || !player.running(); });
+        return window;
+    }
+
+    std::vector<std::string> LinesStartingWith(const std::string& text, const std::string& prefix)
+    {
+        std::vector<std::string> lines;
+        for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at + 1))
+            if (at == 0 || text[at - 1] == '\n')
+                lines.push_back(text.substr(at + prefix.size(), text.find('\n', at) - at - prefix.size()));
+        return lines;
+    }
+
+    // Floats of a raw sample file that are not silent.
+    std::size_t LoudSamples(const std::string& path)
+    {
+        const std::string bytes = ReadWholeFile(path);
+        std::size_t loud = 0;
+        for (std::size_t i = 0; i + sizeof(float) <= bytes.size(); i += sizeof(float))
+        {
+            float sample = 0;
+            std::memcpy(&sample, bytes.data() + i, sizeof(float));
+            if (std::fabs(sample) > 1e-4f)
+                ++loud;
+        }
+        return loud;
+    }
+
+    // The probe scene: the device probe alone, built by the data-folder builder with the
+    // fixture scripts.
+    std::string ProbeBundle(const TemporaryFolder& work)
+    {
+        nlohmann::json scene;
+        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
+        // Upright only, so the readings reach the script as the device gives them.
+        scene["managers"]["PlayerSettings"] = { { "accelerometerFrequency", 60 }, { "defaultScreenOrientation", 0 },
+            { "allowedAutorotateToPortrait", true }, { "allowedAutorotateToPortraitUpsideDown", false },
+            { "allowedAutorotateToLandscapeRight", false }, { "allowedAutorotateToLandscapeLeft", false } };
+        scene["levels"] = nlohmann::json::array({ { { "name", "Levels/Probe.level" },
+            { "gameObjects", { { { "path", "Probe" }, { "components", { { { "script", "DeviceProbe" } } } } } } } } });
+        const std::string description = work.Write("probe.json", scene.dump());
+        const std::string bundle = work / "ProbeBundle";
+        const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER,
+            { "--managed", ORVEL_ENGINE_MANAGED_DIR, "--managed", ORVEL_SCENE_SCRIPTS_DIR, description, bundle });
+        EXPECT_EQ(built.status, 0) << built.output << built.errors;
+        return bundle;
+    }
+
+    struct Tilt { double x, y, z; };
+    std::vector<Tilt> TiltLines(const std::string& printed)
+    {
+        std::vector<Tilt> tilts;
+        for (const std::string& line : LinesStartingWith(printed, "device tilt "))
+        {
+            Tilt t{};
+            if (std::sscanf(line.c_str(), "%lf %lf %lf", &t.x, &t.y, &t.z) == 3)
+                tilts.push_back(t);
+        }
+        return tilts;
+    }
+
+    // The probe scene's player in a small window, with no sound.
+    std::vector<std::string> ProbeArguments(const TemporaryFolder& work)
+    {
+        return { "--window", "--window-scale", "0.25", "--bundle", ProbeBundle(work), "--frames", "0" };
+    }
+
+    // The probe's window once the probe runs and the device has read level (0 when it does not).
+    Window WaitForProbe(const VirtualDisplay& display, PlayerInWindow& player)
+    {
+        const Window window = WaitForWindow(display, player);
+        return window != 0 && WaitFor(30, [&] { return !TiltLines(player.printed()).empty(); }) ? window : 0;
+    }
+
+#define SKIP_WITHOUT_DISPLAY(display)                                                              \
+    if (!(display).isUp())                                                                         \
+    GTEST_SKIP() << "no virtual X server could start here"
+
+    TEST(DesktopWindowRun, ThePlayerIsPlayedByClicksInItsWindowAndEndsWhenTheWindowCloses)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        ASSERT_EQ(mkdir((work / "captures").c_str(), 0755), 0);
+        // The sound goes to a file: the window system's file-writing audio driver.
+        const std::string audio = work / "speakers.raw";
+        PlayerInWindow player(work, display,
+            { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0", "--capture-dir", work / "captures",
+                "--capture-frames", "2" },
+            { { "SDL_AUDIODRIVER", "disk" }, { "SDL_DISKAUDIOFILE", audio } });
+        const Window window = WaitForWindow(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display.display(), window, &attributes));
+        EXPECT_EQ(attributes.width, 320);
+        EXPECT_EQ(attributes.height, 568);
+
+        // The main menu's title card; Play shows the two mode buttons; a mode button opens the pack
+        // list, whose card and first entry come in.
+        const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
+        // A screen that is not as expected is kept in the working folder for a person to see.
+        const auto keep = [&](bool shown, const char* stage) {
+            if (!shown)
+                display.SaveScreenshot(window, std::string("DesktopWindowRun-") + stage + ".png");
+            return shown;
+        };
+        const bool menu = keep(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }), "menu");
+        ASSERT_TRUE(menu && player.running()) << "no main menu in the window\n" << player.printed();
+        EXPECT_FALSE(shows(80, 484, kModeButton)) << "a mode button before Play";
+        Click(display, window, 160, 384);
+        ASSERT_TRUE(keep(WaitFor(20, [&] { return shows(80, 484, kModeButton) && shows(240, 484, kModeButton); }), "modes"))
+            << "Play did not show the mode buttons\n" << player.printed();
+        // The buttons take taps once they have flown in.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        Click(display, window, 80, 484);
+        EXPECT_TRUE(keep(WaitFor(20, [&] { return shows(160, 64, kPackListCard) && shows(238, 295, kPackListFirstEntry); }), "pack-list"))
+            << "the mode button did not open the pack list\n" << player.printed();
+        // The player's own capture works in a window too.
+        struct stat info;
+        EXPECT_EQ(stat((work / "captures/frame2.png").c_str(), &info), 0) << player.printed();
+        // The menu's music reached the speakers.
+        EXPECT_GT(LoudSamples(audio), 1000u) << player.printed();
+
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        const std::string printed = player.printed();
+        EXPECT_NE(printed.find("-> applicationWillTerminate()"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Exception"), std::string::npos) << printed;
+    }
+
+    TEST(DesktopWindowRun, AHeldArrowKeyTiltsTheDeviceAndReleasingItLevelsIt)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        PlayerInWindow player(work, display, ProbeArguments(work));
+        const Window window = WaitForProbe(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        display.Focus(window);
+        display.Tool({ "keydown", "Right" });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        display.Tool({ "keyup", "Right" });
+        // Level again within the ramp, after the release.
+        const bool level = WaitFor(5, [&] {
+            const std::vector<Tilt> tilts = TiltLines(player.printed());
+            return tilts.size() > 2 && tilts.back().x == 0.0 && tilts.back().y == -1.0;
+        });
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        const std::vector<Tilt> tilts = TiltLines(player.printed());
+        ASSERT_FALSE(tilts.empty());
+        EXPECT_EQ(tilts.front().x, 0.0);
+        EXPECT_EQ(tilts.front().y, -1.0);
+        double most = 0;
+        std::size_t rising = 0;
+        for (std::size_t i = 0; i < tilts.size(); ++i)
+        {
+            // Always a reading of one gravity, leaning right only.
+            EXPECT_NEAR(tilts[i].x * tilts[i].x + tilts[i].y * tilts[i].y + tilts[i].z * tilts[i].z, 1.0, 0.01);
+            EXPECT_GE(tilts[i].x, 0.0);
+            if (tilts[i].x > most)
+            {
+                most = tilts[i].x;
+                ++rising;
+            }
+        }
+        // Half a second holds past the quarter-second ramp: full lean, reached in steps.
+        EXPECT_NEAR(most, 0.707, 0.002);
+        EXPECT_GE(rising, 3u) << "the lean came at once, not as a ramp";
+        EXPECT_TRUE(level) << player.printed();
+    }
+
+    TEST(DesktopWindowRun, TheWindowLosingFocusPausesThePlayerAndRegainingItResumes)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        PlayerInWindow player(work, display, ProbeArguments(work));
+        const Window window = WaitForProbe(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        display.Focus(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        display.Focus(0);
+        const bool paused = WaitFor(5, [&] { return !LinesStartingWith(player.printed(), "device paused yes").empty(); });
+        // Half a second away: no frame runs meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        display.Focus(window);
+        const bool resumed = WaitFor(5, [&] { return !LinesStartingWith(player.printed(), "device paused no").empty(); });
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        const std::string printed = player.printed();
+        ASSERT_TRUE(paused && resumed) << printed;
+        const std::size_t resign = printed.find("-> applicationWillResignActive()");
+        const std::size_t active = printed.find("-> applicationDidBecomeActive()", resign == std::string::npos ? 0 : resign);
+        EXPECT_NE(resign, std::string::npos) << printed;
+        EXPECT_NE(active, std::string::npos) << printed;
+        int pausedAt = 0, resumedAt = 0;
+        std::sscanf(LinesStartingWith(printed, "device paused yes at frame ").front().c_str(), "%d", &pausedAt);
+        std::sscanf(LinesStartingWith(printed, "device paused no at frame ").front().c_str(), "%d", &resumedAt);
+        EXPECT_GT(pausedAt, 0);
+        EXPECT_LE(resumedAt - pausedAt, 1) << "frames ran while the window was away";
+    }
+
+    TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)
+    {
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--window", "--bundle", ORVEL_GAME_BUNDLE },
+            { { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" } });
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.errors, "orvel-player: --window needs a display, and neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+        EXPECT_EQ(run.output, "");
+    }
+
+    // Headless, the sound goes to no device: the file-writing driver writes nothing.
+    TEST(DesktopWindowRun, AHeadlessRunPlaysNoSoundToTheDevice)
+    {
+        TemporaryFolder work;
+        const std::string audio = work / "speakers.raw";
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "120" },
+            { { "SDL_AUDIODRIVER", "disk" }, { "SDL_DISKAUDIOFILE", audio }, { "XDG_DATA_HOME", work / "Home" } });
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        struct stat info;
+        EXPECT_NE(stat(audio.c_str(), &info), 0) << "a headless run opened the audio device";
+    }
+}

@@ -1,0 +1,162 @@
+// The speakers' output: the ring between the mixer and the audio device, and a system playing to
+// the window system's file-writing audio driver (the device of these tests), against the WAV
+// writer, whose bytes the device output leaves as they were.
+
+#include "External/FMOD/FMODDeviceOutput.h"
+#include "External/FMOD/fmod.hpp"
+#include "Tests/External/FMOD/WavMeasure.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+
+namespace
+{
+using namespace wavtest;
+
+std::vector<float> Frames(std::initializer_list<float> values) { return std::vector<float>(values); }
+
+TEST(SampleRing, PrimesBeforePlayingGivesSilenceOnUnderrunAndDropsWhatDoesNotFit)
+{
+    // Two channels, four frames of room, playing from two frames.
+    FMOD::SampleRing ring(4, 2, 2);
+    std::vector<float> out(4, -1.0f);
+
+    // One frame is not enough to start: silence, and nothing is taken.
+    EXPECT_EQ(ring.write(Frames({ 0.1f, 0.2f }).data(), 1), 1u);
+    ring.read(out.data(), 2);
+    EXPECT_EQ(out, Frames({ 0, 0, 0, 0 }));
+    EXPECT_EQ(ring.buffered(), 1u);
+
+    // Primed: the frames in order, then silence for what is missing, and priming again.
+    EXPECT_EQ(ring.write(Frames({ 0.3f, 0.4f }).data(), 1), 1u);
+    ring.read(out.data(), 2);
+    EXPECT_EQ(out, Frames({ 0.1f, 0.2f, 0.3f, 0.4f }));
+    EXPECT_EQ(ring.write(Frames({ 0.5f, 0.6f, 0.7f, 0.8f }).data(), 2), 2u);
+    ring.read(out.data(), 2);
+    EXPECT_EQ(out, Frames({ 0.5f, 0.6f, 0.7f, 0.8f }));
+    ring.read(out.data(), 2);
+    EXPECT_EQ(out, Frames({ 0, 0, 0, 0 }));
+    EXPECT_EQ(ring.silentFrames(), 4u);
+    EXPECT_EQ(ring.write(Frames({ 0.9f, 0.9f }).data(), 1), 1u);
+    ring.read(out.data(), 2);
+    EXPECT_EQ(out, Frames({ 0, 0, 0, 0 })) << "an underrun primes the ring again";
+
+    // Full: the writer never waits; the frames past the room are dropped and counted.
+    const std::vector<float> many(2 * 6, 0.25f);
+    EXPECT_EQ(ring.write(many.data(), 6), 3u);
+    EXPECT_EQ(ring.buffered(), 4u);
+    EXPECT_EQ(ring.droppedFrames(), 3u);
+
+    // Across the end of its storage the order holds.
+    std::vector<float> wide(8);
+    ring.read(wide.data(), 4);
+    EXPECT_EQ(wide, Frames({ 0.9f, 0.9f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f, 0.25f }));
+}
+
+// A system on the disk driver: the device's callback writes what it plays to a raw file.
+class DeviceOutputFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        speakers = TempPath("speakers.raw");
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", speakers.c_str(), 1);
+        FMOD::SetAudioDeviceOutput(true);
+    }
+    void TearDown() override
+    {
+        FMOD::SetAudioDeviceOutput(false);
+        if (system)
+            system->release();
+        std::remove(speakers.c_str());
+        unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
+    }
+    FMOD::Sound* Tone(double seconds)
+    {
+        const std::vector<unsigned char> wav = MakeWav(Sine(440.0, 0.5, static_cast<int>(seconds * 44100)), 1, 44100, 16);
+        FMOD_CREATESOUNDEXINFO info{};
+        info.cbsize = sizeof(info);
+        info.length = static_cast<unsigned int>(wav.size());
+        FMOD::Sound* sound = nullptr;
+        EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY, &info, &sound), FMOD_OK);
+        return sound;
+    }
+    std::vector<float> Played()
+    {
+        std::ifstream in(speakers, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / sizeof(float));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+    std::string speakers;
+    FMOD::System* system = nullptr;
+};
+
+TEST_F(DeviceOutputFixture, TheMixersUpdatesReachTheSpeakersAndNothingPlaysBeforeThem)
+{
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    FMOD::Sound* sound = Tone(1.0);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
+    // Before any update the device plays silence: the mixer mixes only inside the update.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const std::vector<float> before = Played();
+    EXPECT_EQ(Rms(before), 0.0) << before.size() << " samples before the first update";
+    // A quarter of a second of the engine's clock, in frame-sized updates.
+    for (int frame = 1; frame <= 15; ++frame)
+    {
+        ASSERT_EQ(system->setOutputClock(frame / 60.0), FMOD_OK);
+        ASSERT_EQ(system->update(), FMOD_OK);
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    system->release();
+    system = nullptr;
+    const std::vector<float> played = Played();
+    ASSERT_GT(played.size(), before.size());
+    const std::vector<float> after(played.begin() + static_cast<std::ptrdiff_t>(before.size()), played.end());
+    // The tone at half amplitude, panned to the middle, on both channels.
+    EXPECT_GT(Rms(after), 0.05);
+    EXPECT_GE(FirstSounding(after), 0);
+}
+
+TEST_F(DeviceOutputFixture, TheWavWriterWritesTheSameBytesWithTheDeviceOutputOnOrOff)
+{
+    std::string bytes[2];
+    for (int run = 0; run < 2; ++run)
+    {
+        FMOD::SetAudioDeviceOutput(run == 1);
+        const std::string path = TempPath("same.wav");
+        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+        ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_WAVWRITER), FMOD_OK);
+        ASSERT_EQ(system->setWavWriterPath(path.c_str()), FMOD_OK);
+        ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+        FMOD::Channel* channel = nullptr;
+        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, Tone(0.2), false, &channel), FMOD_OK);
+        ASSERT_EQ(system->setOutputClock(0.25), FMOD_OK);
+        ASSERT_EQ(system->update(), FMOD_OK);
+        system->release();
+        system = nullptr;
+        std::ifstream in(path, std::ios::binary);
+        bytes[run].assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::remove(path.c_str());
+    }
+    EXPECT_GT(bytes[0].size(), 44100u);
+    EXPECT_TRUE(bytes[0] == bytes[1]) << "the WAV changed with the device output on";
+    std::ifstream device(speakers);
+    EXPECT_FALSE(device.good()) << "the WAV writer opened the audio device";
+}
+}  // namespace

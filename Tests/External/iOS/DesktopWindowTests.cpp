@@ -1,0 +1,241 @@
+// The desktop window's arithmetic (the screen fitted into the window and the desktop, window
+// positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
+// through: the touch player, the controllers' element names and the motion managers' interval.
+
+#include "External/iOS/CoreMotion.h"
+#include "External/iOS/DesktopWindow.h"
+#include "External/iOS/GameController.h"
+#include "External/iOS/UITouch.h"
+#include "External/iOS/UIView.h"
+#include "Tests/External/iOS/IOSKitTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+TEST(DesktopWindowGeometry, TheScreenFillsTheWindowWithItsAspectKeptAndBarsAround)
+{
+    const struct { int cw, ch, aw, ah; DesktopRect expected; } cases[] = {
+        { 640, 1136, 640, 1136, { 0, 0, 640, 1136 } },  // the same size
+        { 640, 1136, 320, 568, { 0, 0, 320, 568 } },    // half
+        { 640, 1136, 1000, 1136, { 180, 0, 640, 1136 } }, // wider window: bars left and right
+        { 640, 1136, 640, 1500, { 0, 182, 640, 1136 } }, // taller window: bars above and below
+        { 640, 1136, 300, 300, { 65, 0, 169, 300 } },   // shrunk, centred
+        { 0, 1136, 640, 1136, {} },                     // nothing to fit
+        { 640, 1136, 0, 0, {} },                        // nowhere to fit it
+    };
+    for (const auto& c : cases)
+    {
+        const DesktopRect got = DesktopWindow::fitRect(c.cw, c.ch, c.aw, c.ah);
+        EXPECT_EQ(got.x, c.expected.x) << c.cw << "x" << c.ch << " in " << c.aw << "x" << c.ah;
+        EXPECT_EQ(got.y, c.expected.y) << c.cw << "x" << c.ch << " in " << c.aw << "x" << c.ah;
+        EXPECT_EQ(got.width, c.expected.width) << c.cw << "x" << c.ch << " in " << c.aw << "x" << c.ah;
+        EXPECT_EQ(got.height, c.expected.height) << c.cw << "x" << c.ch << " in " << c.aw << "x" << c.ah;
+    }
+}
+
+TEST(DesktopWindowGeometry, TheWindowIsTheScreenTimesItsScaleShrunkToTheDesktop)
+{
+    const struct { float scale; int uw, uh; int width, height; } cases[] = {
+        { 1.0f, 0, 0, 640, 1136 },        // no desktop known
+        { 0.5f, 1280, 1024, 320, 568 },   // fits
+        { 1.0f, 1280, 1024, 577, 1024 },  // taller than the desktop: fitted to its height
+        { 2.0f, 3000, 1500, 845, 1500 },
+        { 0.0f, 1280, 1024, 0, 0 },       // refused scales
+        { -1.0f, 1280, 1024, 0, 0 },
+        { NAN, 1280, 1024, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        const DesktopRect got = DesktopWindow::windowSizeFor(640, 1136, c.scale, c.uw, c.uh);
+        EXPECT_EQ(got.width, c.width) << "scale " << c.scale << " desktop " << c.uw << "x" << c.uh;
+        EXPECT_EQ(got.height, c.height) << "scale " << c.scale << " desktop " << c.uw << "x" << c.uh;
+    }
+}
+
+TEST(DesktopWindowGeometry, AWindowPositionIsAPointOfTheViewOnlyOverTheScreen)
+{
+    const CGSize view{ 320, 568 };
+    // The screen at half size (a point a window pixel), and with bars of 100 pixels on the left.
+    const DesktopRect half{ 0, 0, 320, 568 }, barred{ 100, 0, 640, 1136 };
+    const struct { DesktopRect content; int x, y; bool inside; float px, py; } cases[] = {
+        { half, 160, 384, true, 160.5f, 384.5f },
+        { half, 0, 0, true, 0.5f, 0.5f },
+        { half, 319, 567, true, 319.5f, 567.5f },
+        { half, 320, 10, false, 0, 0 },
+        { half, -1, 10, false, 0, 0 },
+        { barred, 100, 0, true, 0.25f, 0.25f },
+        { barred, 420, 768, true, 160.25f, 384.25f },
+        { barred, 50, 300, false, 0, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        CGPoint point{ -7, -7 };
+        EXPECT_EQ(DesktopWindow::viewPointFor(c.x, c.y, c.content, view, point), c.inside) << c.x << "," << c.y;
+        if (c.inside)
+        {
+            EXPECT_FLOAT_EQ(point.x, c.px) << c.x << "," << c.y;
+            EXPECT_FLOAT_EQ(point.y, c.py) << c.x << "," << c.y;
+        }
+    }
+}
+
+TEST(DesktopTilt, AHeldKeyLeansOverTheRampAndReleasingItLevelsOverTheSame)
+{
+    DesktopTilt tilt;
+    EXPECT_EQ(tilt.x(), 0.0);
+    EXPECT_EQ(tilt.y(), -1.0);
+    EXPECT_EQ(tilt.z(), 0.0);
+    tilt.setKey(DesktopTilt::kRight, true);
+    std::vector<double> xs;
+    for (int i = 0; i < 30; ++i) // half a second at 60 samples a second
+    {
+        tilt.step(1.0 / 60.0);
+        xs.push_back(tilt.x());
+        EXPECT_NEAR(tilt.x() * tilt.x() + tilt.y() * tilt.y() + tilt.z() * tilt.z(), 1.0, 1e-9);
+    }
+    EXPECT_NEAR(xs[0], DesktopTilt::kMaxLean / 15.0, 1e-9) << "the first step is a fifteenth of the ramp";
+    EXPECT_NEAR(xs[7], DesktopTilt::kMaxLean * 8.0 / 15.0, 1e-9);
+    EXPECT_NEAR(xs[14], DesktopTilt::kMaxLean, 1e-9) << "full lean after the ramp";
+    EXPECT_DOUBLE_EQ(xs[29], DesktopTilt::kMaxLean) << "full lean holds";
+    tilt.setKey(DesktopTilt::kRight, false);
+    tilt.step(0.125);
+    EXPECT_NEAR(tilt.x(), DesktopTilt::kMaxLean / 2, 1e-9);
+    tilt.step(0.2);
+    EXPECT_TRUE(tilt.isLevel());
+    EXPECT_EQ(tilt.y(), -1.0);
+}
+
+TEST(DesktopTilt, KeysAndTheStickCombineWithinFullLean)
+{
+    const struct { const char* name; std::vector<DesktopTilt::Direction> keys; float sx, sy; double x, z; } cases[] = {
+        { "left", { DesktopTilt::kLeft }, 0, 0, -DesktopTilt::kMaxLean, 0 },
+        { "up pitches the top away", { DesktopTilt::kUp }, 0, 0, 0, -DesktopTilt::kMaxLean },
+        { "down", { DesktopTilt::kDown }, 0, 0, 0, DesktopTilt::kMaxLean },
+        { "left and right cancel", { DesktopTilt::kLeft, DesktopTilt::kRight }, 0, 0, 0, 0 },
+        { "stick half right", {}, 0.5f, 0, DesktopTilt::kMaxLean / 2, 0 },
+        { "stick at rest", {}, 0.1f, -0.1f, 0, 0 },
+        { "key and stick add to full lean at most", { DesktopTilt::kRight }, 1.0f, 0, DesktopTilt::kMaxLean, 0 },
+    };
+    for (const auto& c : cases)
+    {
+        DesktopTilt tilt;
+        for (DesktopTilt::Direction key : c.keys)
+            tilt.setKey(key, true);
+        tilt.setStick(c.sx, c.sy);
+        tilt.step(1.0);
+        EXPECT_NEAR(tilt.x(), c.x, 1e-9) << c.name;
+        EXPECT_NEAR(tilt.z(), c.z, 1e-9) << c.name;
+        EXPECT_NEAR(tilt.x() * tilt.x() + tilt.y() * tilt.y() + tilt.z() * tilt.z(), 1.0, 1e-9) << c.name;
+        tilt.releaseAll();
+        tilt.step(1.0);
+        EXPECT_TRUE(tilt.isLevel()) << c.name;
+    }
+}
+
+// A view that writes down the touch events it gets.
+class RecordingView : public UIView
+{
+public:
+    RecordingView() : UIView(CGRect{ { 0, 0 }, { 320, 568 } }) {}
+    struct Call { int method; std::vector<CGPoint> changed; std::size_t all; };
+    std::vector<Call> calls;
+    void touchesBegan(void* t, void* e) override { Record(0, t, e); }
+    void touchesMoved(void* t, void* e) override { Record(1, t, e); }
+    void touchesEnded(void* t, void* e) override { Record(2, t, e); }
+    void touchesCancelled(void* t, void* e) override { Record(3, t, e); }
+
+private:
+    void Record(int method, void* touches, void* event)
+    {
+        Call call{ method, {}, static_cast<UIEvent*>(event)->allTouches().size() };
+        for (UITouch* touch : *static_cast<UITouchSet*>(touches))
+            call.changed.push_back(touch->locationInView(this));
+        calls.push_back(call);
+    }
+};
+
+TEST(UITouchPlayer, FingersKeepTheirTouchFromLandingToLiftingAndFormEachEventsFullSet)
+{
+    RecordingView view;
+    UITouchPlayer player;
+    UITouch* a = player.play("a", UITouchPhaseBegan, { 10, 20 }, 1, 0.0, &view);
+    player.send(&view, UITouchPlayer::methodOf(UITouchPhaseBegan), { a }, 0.0);
+    UITouch* b = player.play("b", UITouchPhaseBegan, { 100, 200 }, 2, 0.1, &view);
+    player.send(&view, 0, { b }, 0.1);
+    EXPECT_EQ(b->tapCount(), 2);
+    EXPECT_EQ(player.play("a", UITouchPhaseMoved, { 15, 25 }, 1, 0.2, &view), a) << "the same touch for the same finger";
+    EXPECT_FLOAT_EQ(a->previousLocationInView(&view).x, 10);
+    player.send(&view, UITouchPlayer::methodOf(UITouchPhaseMoved), { a }, 0.2);
+    EXPECT_EQ(UITouchPlayer::methodOf(UITouchPhaseStationary), 1);
+    player.play("a", UITouchPhaseEnded, { 16, 26 }, 1, 0.3, &view);
+    player.send(&view, UITouchPlayer::methodOf(UITouchPhaseEnded), { a }, 0.3);
+    EXPECT_FALSE(player.isDown("a"));
+    EXPECT_TRUE(player.isDown("b"));
+    EXPECT_EQ(player.play("a", UITouchPhaseMoved, { 1, 1 }, 1, 0.4, &view), a) << "an ended finger still has its touch";
+    EXPECT_EQ(player.play("nobody", UITouchPhaseMoved, { 1, 1 }, 1, 0.4, &view), nullptr);
+    player.lose("b");
+    EXPECT_EQ(player.downCount(), 0);
+
+    ASSERT_EQ(view.calls.size(), 4u);
+    const int methods[] = { 0, 0, 1, 2 };
+    const std::size_t all[] = { 1, 2, 2, 2 };
+    const float xs[] = { 10, 100, 15, 16 };
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(view.calls[i].method, methods[i]) << i;
+        EXPECT_EQ(view.calls[i].all, all[i]) << i;
+        ASSERT_EQ(view.calls[i].changed.size(), 1u);
+        EXPECT_FLOAT_EQ(view.calls[i].changed[0].x, xs[i]) << i;
+    }
+}
+
+TEST(GCController, ElementsAreFoundByTheirShortNamesWhereTheProfileHasThem)
+{
+    DeviceProfile profile;
+    profile.systemVersion = "7.0";
+    iostest::ProfileScope scope(profile);
+    GCController::disconnectAllForTesting();
+    GCController* extended = GCController::connect(true);
+    GCController* standard = GCController::connect(false);
+    ASSERT_NE(extended, nullptr);
+    ASSERT_NE(standard, nullptr);
+    const struct { const char* name; bool onStandard; } buttons[] = { { "a", true }, { "b", true }, { "x", true }, { "y", true },
+        { "l1", true }, { "r1", true }, { "l2", false }, { "r2", false }, { "start", false }, { "", false } };
+    for (const auto& b : buttons)
+    {
+        EXPECT_EQ(standard->buttonNamed(b.name) != nullptr, b.onStandard) << b.name;
+        EXPECT_EQ(extended->buttonNamed(b.name) != nullptr, std::string(b.name) != "start" && *b.name) << b.name;
+    }
+    EXPECT_EQ(extended->buttonNamed("l2"), &extended->extendedGamepad()->leftTrigger);
+    EXPECT_EQ(extended->buttonNamed("b"), &extended->gamepad()->buttonB);
+    EXPECT_EQ(extended->directionPadNamed("right-stick"), &extended->extendedGamepad()->rightThumbstick);
+    EXPECT_EQ(standard->directionPadNamed("dpad"), &standard->gamepad()->dpad);
+    EXPECT_EQ(standard->directionPadNamed("left-stick"), nullptr);
+    EXPECT_EQ(extended->directionPadNamed("stick"), nullptr);
+    GCController::disconnectAllForTesting();
+}
+
+TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)
+{
+    // Managers other tests left running count too: the ones here are faster than any of them.
+    const double before = CMMotionManager::activeAccelerometerInterval();
+    ASSERT_TRUE(before == 0.0 || before > 0.002);
+    NSOperationQueue queue;
+    CMMotionManager slow, fast, off;
+    slow.setAccelerometerUpdateInterval(0.002);
+    fast.setAccelerometerUpdateInterval(0.001);
+    off.setAccelerometerUpdateInterval(0.0005);
+    slow.startAccelerometerUpdatesToQueue(&queue, [](const CMAccelerometerData*) {});
+    EXPECT_DOUBLE_EQ(CMMotionManager::activeAccelerometerInterval(), 0.002);
+    fast.startAccelerometerUpdatesToQueue(&queue, [](const CMAccelerometerData*) {});
+    EXPECT_DOUBLE_EQ(CMMotionManager::activeAccelerometerInterval(), 0.001) << "the manager without updates is not counted";
+    fast.stopAccelerometerUpdates();
+    slow.stopAccelerometerUpdates();
+    EXPECT_EQ(CMMotionManager::activeAccelerometerInterval(), before);
+}
+}  // namespace
