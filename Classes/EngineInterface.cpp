@@ -25,6 +25,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/ManagedAssemblyList.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -51,6 +52,8 @@ namespace
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
     void (*gPresentObserver)() = nullptr;
+    bool (*gImageRequest)() = nullptr;
+    double gPresentStartSeconds = 0;
     ShellStartTiming gStartTiming;
 
     // Adds the seconds of its scope to one phase of the start timing.
@@ -155,6 +158,12 @@ bool PlayerInitApplication(const char* bundlePath)
 
     {
         StartPhase phase(gStartTiming.managedRuntime);
+        // A managed file that differs from the bundle's list never reaches the runtime.
+        const std::vector<std::string> damaged = FindDamagedManagedFiles(managedFolder);
+        for (const std::string& line : damaged)
+            PrintConsole("%s\n", line.c_str());
+        if (!damaged.empty())
+            return StartFailed("   mono intialization failed\n");
         if (!InitializeMonoRuntime({ managedFolder }, managedFolder))
             return StartFailed("   mono intialization failed\n");
     }
@@ -224,6 +233,8 @@ void PlayerLoopStep()
 
 bool IsEngineQuit() { return gEngineQuit; }
 void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = observer; }
+void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
+double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
 
 void PlayerShutdown()
 {
@@ -275,8 +286,13 @@ void PresentFrameToDisplay()
 {
     if (surfaceRecreationInProgress || appInactive)
         return;
+    gPresentStartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     if (DisplayConnection* main = DisplayManager::Instance().mainDisplay())
+    {
+        if (gImageRequest && main->surface().layer && gImageRequest())
+            main->surface().layer->requestImageOfNextPresent();
         main->present();
+    }
     NotifyMainDisplayPresented();
 }
 

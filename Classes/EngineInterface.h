@@ -102,6 +102,13 @@ const ShellStartTiming& GetShellStartTiming();
 bool IsEngineQuit();
 // Called after each present of the main display (the host's screen captures); null for none.
 void SetMainDisplayPresentObserver(void (*observer)());
+// Asked before each present of the main display whether that frame's pixels are wanted (the host's
+// screen captures); when it answers true the layer reads that present back into its image. Null
+// (the default): no present reads anything back.
+void SetMainDisplayImageRequest(bool (*wanted)());
+// When the main display's present that the present observer is told of started: seconds of the
+// steady clock since its epoch (0 before the first present).
+double GetMainDisplayPresentStartSeconds();
 
 // Set once the first level is loaded.
 bool IsFirstLevelLoaded();

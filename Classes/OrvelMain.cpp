@@ -1,5 +1,6 @@
 #include "Classes/OrvelMain.h"
 
+#include "Classes/Orvel/DisplayManager.h"
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/Sensors.h"
 #include "Classes/ShellFlags.h"
@@ -64,8 +65,11 @@ int OrvelMain(int argc, char** argv, ApplicationLoop applicationLoop)
     if (PlayerPreInitialize(argc, argv) != 1)
         return -1;
     RegisterMonoModules();
-    NSLog("-> registered mono modules %p\n", static_cast<const void*>(&kRegistrationMarker));
+    SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&kRegistrationMarker));
     if (applicationLoop)
         applicationLoop(argc, argv);
+    // The displays go while what they are registered with still stands, whichever way the loop
+    // ended (terminate, or the engine's own quit).
+    DisplayManager::Destroy();
     return 0;
 }

@@ -76,31 +76,57 @@ namespace
         return !frames.empty();
     }
 
+    // A relative path joined to the working folder; false when that folder cannot be told.
+    bool MakeAbsolute(std::string& path)
+    {
+        if (path.empty() || path.front() == '/')
+            return true;
+        char here[4096];
+        if (getcwd(here, sizeof(here)) == nullptr)
+            return false;
+        path = std::string(here) + "/" + path;
+        return true;
+    }
+
     // --- The run --------------------------------------------------------------------------
 
     struct Run
     {
         PlayerHostOptions options;
         CADisplayLink* limitLink = nullptr;
+        bool captureFailed = false;
     };
     Run gRun;
 
     // The engine's real time follows the display's refreshes on the virtual clock.
     double VirtualRealtime() { return NSRunLoop::mainRunLoop().now(); }
 
+    // The frame being presented: PlayerLoop counts it once it returns.
+    long long PresentingFrame() { return GetShellEngineFrameCount() + 1; }
+
+    // Only the presents of the asked frames read their pixels back.
+    bool CaptureWanted() { return gRun.options.captureFrames.count(PresentingFrame()) != 0; }
+
     void CaptureIfAsked()
     {
-        const long long frame = GetShellEngineFrameCount() + 1;
+        const long long frame = PresentingFrame();
         if (!gRun.options.captureFrames.count(frame))
             return;
         const OrvelRenderingSurface* surface = GetMainDisplaySurface();
-        if (!surface || !surface->layer || surface->layer->image().empty())
+        // The image must be this present's own, not an older frame's.
+        if (!surface || !surface->layer || surface->layer->image().empty() ||
+            surface->layer->imagePresent() != surface->layer->presentCount())
             return;
         char name[64];
         std::snprintf(name, sizeof(name), "/frame%lld.png", frame);
         const std::string path = gRun.options.captureDir + name;
         if (!WriteRGBAImageAsPNG(path, surface->layer->imageWidth(), surface->layer->imageHeight(), surface->layer->image().data()))
+        {
+            // A run asked for its pictures: without one it has failed, and ends now.
             std::fprintf(stderr, "orvel-player: cannot write the capture %s\n", path.c_str());
+            gRun.captureFailed = true;
+            UIApplication::sharedApplication().terminate();
+        }
     }
 
     // After each turn of work the frame limit is checked by a timer of its own, so the limit ends
@@ -237,17 +263,17 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
         error = "no bundle folder " + options.bundle;
         return false;
     }
-    // The engine reads its data below the bundle after start-up has moved on from the working
-    // folder, so a relative bundle is made absolute here.
-    if (options.bundle.front() != '/')
+    // The engine reads its data below the bundle, and captures are written, after start-up has
+    // moved on from the working folder, so relative folders are made absolute here.
+    if (!MakeAbsolute(options.bundle))
     {
-        char here[4096];
-        if (getcwd(here, sizeof(here)) == nullptr)
-        {
-            error = "cannot tell the working folder for the bundle " + options.bundle;
-            return false;
-        }
-        options.bundle = std::string(here) + "/" + options.bundle;
+        error = "cannot tell the working folder for the bundle " + options.bundle;
+        return false;
+    }
+    if (!options.captureDir.empty() && !MakeAbsolute(options.captureDir))
+    {
+        error = "cannot tell the working folder for the capture folder " + options.captureDir;
+        return false;
     }
     if (options.window && headlessGiven)
     {
@@ -315,7 +341,10 @@ int RunPlayer(const PlayerHostOptions& options)
             std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");
     }
     if (!options.captureFrames.empty())
+    {
+        SetMainDisplayImageRequest(&CaptureWanted);
         SetMainDisplayPresentObserver(&CaptureIfAsked);
+    }
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);
 
@@ -326,7 +355,7 @@ int RunPlayer(const PlayerHostOptions& options)
     const int status = OrvelMain(static_cast<int>(argv.size()) - 1, argv.data(), &RunApplicationLoop);
     std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
     std::fflush(stdout);
-    return status;
+    return status == 0 && gRun.captureFailed ? 1 : status;
 }
 
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp)

@@ -9,7 +9,9 @@
 // wait for the loading thread's set-up shown apart), the first level and the time to its first
 // present; against a whole-file load of the files the start-up read (the ratio). The whole-file
 // load reads copies of those files under other names through the persistent manager in this
-// process, making and reading every object, and throws the objects away unwoken.
+// process, making and reading every object, and throws the objects away unwoken. Beside it, the
+// boot screen's frames up to the menu's first presented frame: the longest of them, and the one
+// that activates the menu (its integration and its objects' awake shown apart).
 //
 // LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
 // mode button, the centred pack, the tile); from that tap to the level's first presented frame,
@@ -21,8 +23,8 @@
 // LevelFrameByPhase: the level's intro is played away and the frames of 120 refreshes of play are
 // timed, in milliseconds by loop phase: scripts, physics, animation and skinning, particles (the
 // main thread's two particle steps, with the wait for their jobs), rendering (up to the loop's
-// present hook), the present (from the hook to the end of the turn: the display's present, where
-// the software renderer finishes drawing, and the loop's last steps) and the rest of the frame
+// present), the present (from the start of the shell's present of the frame to the end of the
+// turn: the display's present and the loop's last steps) and the rest of the frame
 // (time, input, audio and messages, which the loop does not time apart); against the frames of the
 // settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
 // renderer.
@@ -56,6 +58,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -113,7 +116,7 @@ namespace
         double frameStart = 0;
         bool presented = false;
         PlayerFrameTimings atPresent = {};
-        double presentedAt = 0;
+        double presentStartedAt = 0, presentedAt = 0;
         // The particle steps' running sum at the frame's start and at its present.
         std::uint64_t particlesAtStart = 0, particlesAtPresent = 0;
         FrameSums menu;
@@ -129,6 +132,7 @@ namespace
             gRun.firstPresent = now;
         gRun.presented = true;
         gRun.presentedAt = now;
+        gRun.presentStartedAt = GetMainDisplayPresentStartSeconds();
         // The sums of the frame being presented: the loop zeroes them after the present.
         gRun.atPresent = GetPlayerFrameTimings();
         gRun.particlesAtPresent = GetPlayerParticleStepTicks();
@@ -154,9 +158,9 @@ namespace
         sums.physics += TicksToMs(t.physicsTime);
         sums.animation += TicksToMs(t.animationTime + t.skinningTime);
         sums.particles += TicksToMs(gRun.particlesAtPresent - gRun.particlesAtStart);
-        // From the present hook to the end of the turn: the display's present itself (where the
-        // software renderer finishes drawing) and the loop's last steps.
-        sums.present += (gRun.frameStart + wallSeconds - gRun.presentedAt) * 1000.0;
+        // From the start of the shell's present to the end of the turn: the display's present
+        // itself and the loop's last steps.
+        sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
         ++sums.frames;
     }
@@ -311,7 +315,24 @@ namespace
             gRun.startupFiles = OpenDataFiles();
             const PreloadLevelTiming firstLevelLoad = GetLastPreloadLevelTiming();
             const LevelIntegrationTiming firstLevelIntegration = GetLastLevelIntegrationTiming();
-            // The boot scene loads the menu at once: the whole-file load waits until that is done.
+            // The boot scene loads the menu at once: the boot screen's frames run up to the menu's
+            // first presented frame, the one that activates it among them; the whole-file load
+            // waits until that is done.
+            const int bootIndex = GetLoadedLevelIndex();
+            double longestBootFrameMs = 0, menuActivationFrameMs = 0, menuPresentedAt = 0;
+            int bootFrames = 0;
+            while (menuPresentedAt == 0 && gNow < kMenuFramesFrom && !IsEngineQuit())
+            {
+                const int levelBefore = GetLoadedLevelIndex();
+                const double wall = Turn() * 1000.0;
+                ++bootFrames;
+                longestBootFrameMs = std::max(longestBootFrameMs, wall);
+                if (GetLoadedLevelIndex() != levelBefore)
+                    menuActivationFrameMs = wall;
+                if (GetLoadedLevelIndex() != bootIndex && !IsLoadingLevel() && gRun.presented)
+                    menuPresentedAt = gRun.presentedAt;
+            }
+            const LevelIntegrationTiming menuIntegration = GetLastLevelIntegrationTiming();
             while ((IsLoadingLevel() || GetPersistentManager().HasPendingIntegration()) && gNow < kMenuFramesFrom && !IsEngineQuit())
                 MenuTurn();
             int objects = 0;
@@ -334,6 +355,12 @@ namespace
             state.counters["whole_file_objects"] = objects;
             state.counters["whole_file_load_ms"] = wholeMs;
             state.counters["launch_vs_whole_file"] = wholeMs > 0 ? launchMs / wholeMs : 0.0;
+            state.counters["boot_frames_to_menu"] = bootFrames;
+            state.counters["launch_to_menu_frame_ms"] = menuPresentedAt > 0 ? (menuPresentedAt - gRun.launchStart) * 1000.0 : -1.0;
+            state.counters["longest_boot_frame_ms"] = longestBootFrameMs;
+            state.counters["menu_activation_frame_ms"] = menuActivationFrameMs;
+            state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
+            state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
         }
     }
     BENCHMARK(BM_GameStartupToBootFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,11 +1,21 @@
 // Physics through the manager against Bullet stepped directly, in the same run.
 //
-// BinOfBoxesAndSpheres: 1 000 boxes and spheres falling into a static bin for 300 steps of 0.02 s.
-//   Counters: ms per step through the physics manager (simulate and write-back into the
-//   transforms), ms per step of the same scene built on Bullet directly (same shapes, step, solver
-//   iterations and skin width), and their ratio.
-// LatticeOnAFloor: 1 000 unit boxes in a 10 x 10 x 10 lattice (spacing 1.1) dropped on a static
-//   floor, 600 steps of 0.02 s through the manager: ms per step.
+// Each comparison builds both worlds from one layout (the same shapes, masses, friction,
+// restitution, damping, step, solver iterations, skin width, bounce threshold and limit on angular
+// speed as the kit layer gives Bullet) and
+// under one sleeping rule: "awake" gives every body sleep thresholds of 0 in both worlds, so no
+// body ever sleeps; "sleeping" gives both worlds the kit's default sleep velocities and interval.
+// The two worlds are stepped alternately, one step each (which goes first alternates too), and
+// every step is timed on its own, so both see the same machine load and neither the caches of a
+// run of its own.
+//
+// PileAgainstBullet/<bodies>/<sleeping>: 100, 1 000 or 10 000 unit boxes dropped into a static
+//   bin sized to hold them (boxes only: with spheres the two worlds part ways, the layer's rolling
+//   spheres never settling as Bullet's do, and would compare different piles). Counters: ms per step of each world and their ratio while the
+//   bodies fall (the first 50 steps) and at rest (50 steps after 200 more), and the awake bodies
+//   of each world at the end (equal counts show the same sleeping rule).
+// LatticeOnAFloor/<sleeping>: 1 000 unit boxes in a 10 x 10 x 10 lattice (spacing 1.1) dropped on
+//   a static floor, the same counters.
 // WriteBack: the manager's write-back alone over 1 000 awake bodies: ns per body.
 // RaycastsAgainstBullet: 10 000 closest-hit rays down into the bin of 1 000 shapes (settled for
 //   50 steps), through PhysicsManager::Raycast and through Bullet's world ray test on the same
@@ -14,6 +24,7 @@
 //   recording component (simulate, write-back and dispatch), against the same steps with
 //   reporting off: ms per step of each, their ratio, and the messages delivered per step.
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -35,7 +46,19 @@
 namespace
 {
     const float kStep = 0.02f;
-    const int kSolverIterations = 6;
+
+    // Whether bodies may sleep, the same in both worlds of a comparison.
+    enum class Sleeping { kNever, kAllowed };
+
+    // What the kit layer gives its Bullet world, read from the engine's scene so that the raw
+    // world simulates the same motion: solver iterations, the default material's friction and
+    // restitution, and the kit's limit on angular speed.
+    struct KitSettings
+    {
+        int solverIterations = 0;
+        float friction = 0, restitution = 0;
+        float maxAngularVelocity = 0;
+    };
 
     double Seconds(std::chrono::steady_clock::time_point start)
     {
@@ -50,15 +73,21 @@ namespace
         std::vector<Body> bodies;
     };
 
-    BinLayout MakeBin(int bodies)
+    // A square bin (20 x 20 for up to 1 024 bodies, wider beyond) filled in layers of 16 columns
+    // or more, 1.1 apart, four layers for 1 000 bodies and more.
+    BinLayout MakeBin(int bodies, bool spheres = true)
     {
         BinLayout layout;
-        layout.walls = {{btVector3(0, -0.5f, 0), btVector3(10, 0.5f, 10)}, {btVector3(-10, 5, 0), btVector3(0.5f, 5, 10)},
-            {btVector3(10, 5, 0), btVector3(0.5f, 5, 10)}, {btVector3(0, 5, -10), btVector3(10, 5, 0.5f)},
-            {btVector3(0, 5, 10), btVector3(10, 5, 0.5f)}};
+        const int columns = std::max(16, (int)std::ceil(std::sqrt(bodies / 4.0)));
+        const float half = columns * 0.625f;
+        layout.walls = {{btVector3(0, -0.5f, 0), btVector3(half, 0.5f, half)}, {btVector3(-half, 5, 0), btVector3(0.5f, 5, half)},
+            {btVector3(half, 5, 0), btVector3(0.5f, 5, half)}, {btVector3(0, 5, -half), btVector3(half, 5, 0.5f)},
+            {btVector3(0, 5, half), btVector3(half, 5, 0.5f)}};
+        const float start = 1.5f - half;
         for (int i = 0; i < bodies; ++i)
-            layout.bodies.push_back({btVector3(-8.5f + (i % 16) * 1.1f, 1.0f + (i / 256) * 1.2f, -8.5f + ((i / 16) % 16) * 1.1f),
-                i % 2 == 1});
+            layout.bodies.push_back({btVector3(start + (i % columns) * 1.1f, 1.0f + (i / (columns * columns)) * 1.2f,
+                                         start + ((i / columns) % columns) * 1.1f),
+                spheres && i % 2 == 1});
         return layout;
     }
 
@@ -77,7 +106,7 @@ namespace
     class EngineScene
     {
     public:
-        explicit EngineScene(const BinLayout& layout)
+        explicit EngineScene(const BinLayout& layout, Sleeping sleeping = Sleeping::kAllowed)
         {
             PhysicsStartup::EnsurePhysicsEngine();
             m_Time = ProduceObject<TimeManager>(kMemManager);
@@ -100,7 +129,13 @@ namespace
             {
                 GameObject* gameObject = Make(body.position);
                 AddComponent(*gameObject, body.sphere ? ClassID(SphereCollider) : ClassID(BoxCollider));
-                AddComponent(*gameObject, ClassID(Rigidbody));
+                Rigidbody* rigidbody = static_cast<Rigidbody*>(AddComponent(*gameObject, ClassID(Rigidbody)));
+                if (sleeping == Sleeping::kNever)
+                {
+                    rigidbody->GetActor()->setSleepLinearVelocity(0);
+                    rigidbody->GetActor()->setSleepAngularVelocity(0);
+                }
+                m_Bodies.push_back(rigidbody);
             }
         }
         ~EngineScene()
@@ -114,6 +149,20 @@ namespace
         }
         void Step() { m_Physics->FixedUpdate(); }
         PhysicsManager& Physics() { return *m_Physics; }
+        KitSettings Settings() const
+        {
+            KitSettings settings;
+            settings.solverIterations = m_Physics->GetSolverIterationCount();
+            const NxMaterialDesc& material = PhysicsManager::GetMainScene()->getMaterialFromIndex(0)->getDesc();
+            settings.friction = material.dynamicFriction;
+            settings.restitution = material.restitution;
+            settings.maxAngularVelocity = NxGetPhysicsSDK()->getParameter(NX_MAX_ANGULAR_VELOCITY);
+            return settings;
+        }
+        int AwakeBodies() const
+        {
+            return (int)std::count_if(m_Bodies.begin(), m_Bodies.end(), [](Rigidbody* body) { return !body->GetActor()->isSleeping(); });
+        }
         // Every object reports its contacts to a recording component (as scripts handling every
         // collision message would ask).
         void ReportEverything()
@@ -142,34 +191,71 @@ namespace
         TimeManager* m_Time;
         PhysicsManager* m_Physics;
         std::vector<GameObject*> m_Objects;
+        std::vector<Rigidbody*> m_Bodies;
     };
 
-    // The same scene on Bullet directly: unit boxes and spheres of radius 0.5, mass 1.
+    // The same scene on Bullet directly: unit boxes and spheres of radius 0.5, mass 1, each with a
+    // shape of its own, with the
+    // solver settings and sleep velocities the kit layer gives its world (read from the kit, so
+    // both sides change together). The sleep interval is Bullet's global deactivation time, which
+    // the kit layer sets for both.
     class RawScene
     {
     public:
-        explicit RawScene(const BinLayout& layout)
-            : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration),
-              m_Box(btVector3(0.5f, 0.5f, 0.5f)), m_Sphere(0.5f)
+        RawScene(const BinLayout& layout, const KitSettings& settings, Sleeping sleeping = Sleeping::kAllowed)
+            : m_Dispatcher(&m_Configuration), m_World(&m_Dispatcher, &m_Broadphase, &m_Solver, &m_Configuration)
         {
+            PhysicsStartup::EnsurePhysicsEngine();
+            NxPhysicsSDK& sdk = *NxGetPhysicsSDK();
             m_World.setGravity(btVector3(0, -9.81f, 0));
-            m_World.getSolverInfo().m_numIterations = kSolverIterations;
-            m_World.getSolverInfo().m_linearSlop = 0.01f;
+            m_Settings = settings;
+            m_World.getSolverInfo().m_numIterations = settings.solverIterations;
+            m_World.getSolverInfo().m_linearSlop = sdk.getParameter(NX_SKIN_WIDTH);
+            m_World.getSolverInfo().m_restitutionVelocityThreshold = -sdk.getParameter(NX_BOUNCE_THRESHOLD);
+            if (sleeping == Sleeping::kAllowed)
+            {
+                m_SleepLinear = std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_LIN_VEL_SQUARED));
+                m_SleepAngular = std::sqrt(sdk.getParameter(NX_DEFAULT_SLEEP_ANG_VEL_SQUARED));
+            }
             for (const BinLayout::Wall& wall : layout.walls)
             {
                 m_Shapes.emplace_back(new btBoxShape(wall.half));
                 Add(m_Shapes.back().get(), wall.centre, 0);
             }
+            // A shape of its own for every body, as every collider of the scene has.
             for (const BinLayout::Body& body : layout.bodies)
-                Add(body.sphere ? (btCollisionShape*)&m_Sphere : (btCollisionShape*)&m_Box, body.position, 1);
+            {
+                if (body.sphere)
+                    m_Shapes.emplace_back(new btSphereShape(0.5f));
+                else
+                    m_Shapes.emplace_back(new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
+                Add(m_Shapes.back().get(), body.position, 1);
+            }
         }
         ~RawScene()
         {
             for (auto& body : m_Bodies)
                 m_World.removeRigidBody(body.get());
         }
-        void Step() { m_World.stepSimulation(kStep, 0, kStep); }
+        void Step()
+        {
+            m_World.stepSimulation(kStep, 0, kStep);
+            const float maximum = m_Settings.maxAngularVelocity;
+            for (const auto& body : m_Bodies)
+            {
+                const float speed2 = body->getAngularVelocity().length2();
+                if (speed2 > maximum * maximum)
+                    body->setAngularVelocity(body->getAngularVelocity() * (maximum / std::sqrt(speed2)));
+            }
+        }
         btDiscreteDynamicsWorld& World() { return m_World; }
+        int AwakeBodies() const
+        {
+            int awake = 0;
+            for (const auto& body : m_Bodies)
+                awake += body->getInvMass() > 0 && body->getActivationState() != ISLAND_SLEEPING;
+            return awake;
+        }
 
     private:
         void Add(btCollisionShape* shape, const btVector3& position, float mass)
@@ -179,13 +265,16 @@ namespace
                 shape->calculateLocalInertia(mass, inertia);
             btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
             info.m_startWorldTransform.setOrigin(position);
-            info.m_friction = 0.6f;
+            // Bullet combines two bodies' coefficients by their product: the square roots give
+            // every pair the layer's coefficient.
+            info.m_friction = std::sqrt(m_Settings.friction);
+            info.m_restitution = std::sqrt(m_Settings.restitution);
             m_Bodies.emplace_back(new btRigidBody(info));
             btRigidBody& body = *m_Bodies.back();
             // The engine's defaults as its kit layer gives them to Bullet: angular drag 0.05, the
-            // kit's sleep velocities, no gyroscopic term.
+            // sleep velocities of the rule, no gyroscopic term.
             body.setDamping(0, 1.0f - std::exp(-0.05f));
-            body.setSleepingThresholds(0.15f, 0.14f);
+            body.setSleepingThresholds(m_SleepLinear, m_SleepAngular);
             body.setFlags(0);
             m_World.addRigidBody(&body);
         }
@@ -195,8 +284,8 @@ namespace
         btDbvtBroadphase m_Broadphase;
         btSequentialImpulseConstraintSolver m_Solver;
         btDiscreteDynamicsWorld m_World;
-        btBoxShape m_Box;
-        btSphereShape m_Sphere;
+        float m_SleepLinear = 0, m_SleepAngular = 0;
+        KitSettings m_Settings;
         std::vector<std::unique_ptr<btCollisionShape>> m_Shapes;
         std::vector<std::unique_ptr<btRigidBody>> m_Bodies;
     };
@@ -210,31 +299,83 @@ namespace
         return Seconds(start) * 1000.0 / steps;
     }
 
-    // The layout stepped through the manager, then on Bullet directly: ms per step of each.
-    void CompareWithBullet(benchmark::State& state, const BinLayout& layout, int steps)
+    template<class Scene>
+    double TimedStep(Scene& scene)
     {
-        double engine = 0, raw = 0;
-        for (auto _ : state)
-        {
-            {
-                EngineScene scene(layout);
-                engine = MillisecondsPerStep(scene, steps);
-            }
-            {
-                RawScene scene(layout);
-                raw = MillisecondsPerStep(scene, steps);
-            }
-        }
-        state.counters["manager_ms_per_step"] = engine;
-        state.counters["bullet_ms_per_step"] = raw;
-        state.counters["ratio"] = engine / raw;
+        const auto start = std::chrono::steady_clock::now();
+        scene.Step();
+        return Seconds(start);
     }
 
-    void BinOfBoxesAndSpheres(benchmark::State& state) { CompareWithBullet(state, MakeBin(1000), 300); }
-    BENCHMARK(BinOfBoxesAndSpheres)->Iterations(1)->Unit(benchmark::kMillisecond);
+    struct PhaseSeconds
+    {
+        double engine = 0, raw = 0;
+    };
 
-    void LatticeOnAFloor(benchmark::State& state) { CompareWithBullet(state, MakeLattice(), 600); }
-    BENCHMARK(LatticeOnAFloor)->Iterations(1)->Unit(benchmark::kMillisecond);
+    // One step of each world per round, the first of the pair alternating.
+    void StepAlternately(EngineScene& engine, RawScene& raw, int steps, PhaseSeconds& seconds)
+    {
+        for (int i = 0; i < steps; ++i)
+        {
+            if (i % 2 == 0)
+            {
+                seconds.engine += TimedStep(engine);
+                seconds.raw += TimedStep(raw);
+            }
+            else
+            {
+                seconds.raw += TimedStep(raw);
+                seconds.engine += TimedStep(engine);
+            }
+        }
+    }
+
+    // Both worlds built from the layout under one sleeping rule and stepped alternately: the fall
+    // (the first steps), then at rest (after the pile has settled).
+    void CompareWithBullet(benchmark::State& state, const BinLayout& layout, Sleeping sleeping)
+    {
+        const int kFallSteps = 50, kSettleSteps = 200, kRestSteps = 50;
+        PhaseSeconds fall, rest;
+        int engineAwake = 0, rawAwake = 0;
+        for (auto _ : state)
+        {
+            EngineScene engine(layout, sleeping);
+            RawScene raw(layout, engine.Settings(), sleeping);
+            fall = rest = PhaseSeconds();
+            StepAlternately(engine, raw, kFallSteps, fall);
+            PhaseSeconds settle;
+            StepAlternately(engine, raw, kSettleSteps, settle);
+            StepAlternately(engine, raw, kRestSteps, rest);
+            engineAwake = engine.AwakeBodies();
+            rawAwake = raw.AwakeBodies();
+        }
+        state.counters["fall_manager_ms_per_step"] = fall.engine * 1000.0 / kFallSteps;
+        state.counters["fall_bullet_ms_per_step"] = fall.raw * 1000.0 / kFallSteps;
+        state.counters["fall_ratio"] = fall.engine / fall.raw;
+        state.counters["rest_manager_ms_per_step"] = rest.engine * 1000.0 / kRestSteps;
+        state.counters["rest_bullet_ms_per_step"] = rest.raw * 1000.0 / kRestSteps;
+        state.counters["rest_ratio"] = rest.engine / rest.raw;
+        state.counters["manager_awake"] = engineAwake;
+        state.counters["bullet_awake"] = rawAwake;
+    }
+
+    Sleeping RuleOf(const benchmark::State& state, int index)
+    {
+        return state.range(index) != 0 ? Sleeping::kAllowed : Sleeping::kNever;
+    }
+
+    void PileAgainstBullet(benchmark::State& state)
+    {
+        CompareWithBullet(state, MakeBin((int)state.range(0), false), RuleOf(state, 1));
+    }
+    BENCHMARK(PileAgainstBullet)
+        ->ArgNames({"bodies", "sleeping"})
+        ->ArgsProduct({{100, 1000, 10000}, {0, 1}})
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+
+    void LatticeOnAFloor(benchmark::State& state) { CompareWithBullet(state, MakeLattice(), RuleOf(state, 0)); }
+    BENCHMARK(LatticeOnAFloor)->ArgNames({"sleeping"})->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
     void WriteBack(benchmark::State& state)
     {
@@ -268,10 +409,12 @@ namespace
         const std::vector<btVector3> origins = RayOrigins(10000);
         double engineNs = 0, rawNs = 0;
         int engineHits = 0, rawHits = 0;
+        KitSettings settings;
         for (auto _ : state)
         {
             {
                 EngineScene scene(layout);
+                settings = scene.Settings();
                 for (int i = 0; i < 50; ++i)
                     scene.Step();
                 RaycastHitRecord hit;
@@ -281,7 +424,7 @@ namespace
                 engineNs = Seconds(start) * 1e9 / origins.size();
             }
             {
-                RawScene scene(layout);
+                RawScene scene(layout, settings);
                 for (int i = 0; i < 50; ++i)
                     scene.Step();
                 const auto start = std::chrono::steady_clock::now();

@@ -30,6 +30,9 @@ namespace
 {
     std::unique_ptr<DisplayManager>& Singleton()
     {
+        // The centre is made first, so it is destroyed after the holder at the end of the process
+        // (the manager's destructor unregisters from it).
+        NSNotificationCenter::defaultCenter();
         static std::unique_ptr<DisplayManager> manager;
         return manager;
     }
@@ -164,7 +167,8 @@ DisplayManager& DisplayManager::Instance()
     return *Singleton();
 }
 
-void DisplayManager::DestroyForTesting() { Singleton().reset(); }
+void DisplayManager::Destroy() { Singleton().reset(); }
+void DisplayManager::DestroyForTesting() { Destroy(); }
 
 DisplayManager::DisplayManager()
 {

@@ -71,7 +71,11 @@ public:
     static void Initialize();
     // The singleton, created on first use.
     static DisplayManager& Instance();
-    // Test support: releases the singleton and every connection.
+    // Releases the singleton and every connection. The shell's terminate path calls it, while the
+    // notification centre it is registered with and the GL layer under its surfaces still stand;
+    // left to the end of the process it would go after them.
+    static void Destroy();
+    // Test support: the same.
     static void DestroyForTesting();
 
     ~DisplayManager();

@@ -185,13 +185,14 @@ void NxScene::trackPairs()
         NxActor* actor1 = ActorOf(manifold->getBody1());
         if (actor0 == nullptr || actor1 == nullptr)
             continue;
+        // Most pairs ask for nothing: their groups are looked at before their points.
+        const NxU32 flags = getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
+        if ((flags & NX_IGNORE_PAIR) || (flags & reportable) == 0)
+            continue;
         bool touching = false;
         for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
             touching = manifold->getContactPoint(p).getDistance() <= touchDistance;
         if (!touching)
-            continue;
-        const NxU32 flags = getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
-        if ((flags & NX_IGNORE_PAIR) || (flags & reportable) == 0)
             continue;
         const std::uint64_t key = PairKey(actor0, actor1);
         auto found = t.nextContactIndex.find(key);

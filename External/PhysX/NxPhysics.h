@@ -1122,6 +1122,11 @@ public:
 
     // --- Layer internals ---
     NxSceneBullet* getBullet() const { return m_Bullet; }
+    // Brings the broad phase's boxes to where the last step left the bodies. A step leaves them
+    // where the step began (Bullet updates them before it moves the bodies, and again at the
+    // start of the next step), so the queries between steps ask for this first, and a scene that
+    // nobody queries pays for it never.
+    void refreshBounds() const;
     bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
     void dropAllPairs();
     void reportInvalid(const char* what) const;
@@ -1151,6 +1156,7 @@ private:
     NxU32 m_StepCount;
     NxU32 m_LastIterations;
     NxReal m_LastStepTime;
+    mutable bool m_BoundsStale;
     NxSceneBullet* m_Bullet;
     std::vector<NxShape*> m_ShapesBySerial;  // null where released
     std::vector<NxU32> m_FreeSerials;

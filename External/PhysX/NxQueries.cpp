@@ -434,6 +434,7 @@ namespace
 
 void NxCollectBroadphase(const NxScene& scene, const NxBounds3& bounds, std::vector<NxActor*>& actors)
 {
+    scene.refreshBounds();
     BoxCandidates candidates;
     candidates.actors = &actors;
     scene.getBullet()->broadphase.aabbTest(ToBullet(bounds.min), ToBullet(bounds.max), candidates);
@@ -451,6 +452,7 @@ void NxScene::getWorldBounds(NxBounds3& bounds) const
     bounds.setEmpty();
     if (m_Actors.empty())
         return;
+    refreshBounds();
     // The broad phase's root boxes hold every object of the world.
     btVector3 low, high;
     m_Bullet->broadphase.getBroadphaseAabb(low, high);

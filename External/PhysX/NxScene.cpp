@@ -129,7 +129,7 @@ NxScene::PairTracking* NxNewPairTracking();
 void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
-    : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_Bullet(nullptr),
+    : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
       m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
@@ -411,25 +411,29 @@ void NxScene::simulate(NxReal elapsedTime)
     }
     btDiscreteDynamicsWorld& world = m_Bullet->world;
     m_LastStepTime = elapsedTime;
-    // The velocities the contacts are reported with: before the solver resolves them.
-    for (NxActor* actor : m_Actors)
-        if (actor->isDynamic())
-            actor->recordPreSolverVelocity();
     if (elapsedTime == 0)
     {
+        // The velocities the contacts are reported with: before the solver resolves them.
+        for (NxActor* actor : m_Actors)
+            if (actor->isDynamic())
+                actor->recordPreSolverVelocity();
         // Bullet's stepSimulation(0) does nothing; the kit's zero step still detects contacts.
         world.performDiscreteCollisionDetection();
+        m_BoundsStale = false;
         trackPairs();
         return;
     }
 
-    // Solver iterations are per body in the kit and per world in Bullet: the step uses the largest
-    // count among the bodies that are awake.
+    // One pass over the bodies: the velocities the contacts are reported with (before the solver
+    // resolves them), the kit's work before the step, and the solver iterations, which are per
+    // body in the kit and per world in Bullet: the step uses the largest count among the bodies
+    // that are awake.
     NxU32 iterations = 0;
     for (NxActor* actor : m_Actors)
     {
         if (!actor->isDynamic())
             continue;
+        actor->recordPreSolverVelocity();
         actor->beforeStep(elapsedTime);
         if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
             iterations = std::max(iterations, actor->getSolverIterationCount());
@@ -444,10 +448,18 @@ void NxScene::simulate(NxReal elapsedTime)
     for (NxActor* actor : m_Actors)
         if (actor->isDynamic())
             actor->afterStep();
-    // Queries between steps find the bodies where the step left them.
-    world.updateAabbs();
+    // Queries between steps find the bodies where the step left them (refreshBounds).
+    m_BoundsStale = true;
     trackPairs();
     ++m_StepCount;
+}
+
+void NxScene::refreshBounds() const
+{
+    if (!m_BoundsStale)
+        return;
+    m_BoundsStale = false;
+    m_Bullet->world.updateAabbs();
 }
 
 bool NxScene::fetchResults(NxSimulationStatus status, bool block, NxU32* errorState)

@@ -136,6 +136,40 @@ bool EAGLContext::renderbufferStorage(GLenum target, CAEAGLLayer* layer)
     return true;
 }
 
+namespace
+{
+std::uint64_t s_ReadBackCount = 0;
+
+// Reads a layer's storage into its image through a framebuffer of our own, leaving the caller's
+// binding and pack alignment as they were. False when the storage cannot be read.
+bool ReadStorageIntoImage(GLuint renderbuffer, int width, int height, std::vector<std::uint8_t>& image)
+{
+    GLint previousFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete)
+    {
+        // Every byte is written by the read: sized, not cleared.
+        image.resize(static_cast<size_t>(width) * height * 4);
+        GLint packAlignment = 4;
+        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        ++s_ReadBackCount;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
+    glDeleteFramebuffers(1, &framebuffer);
+    return complete;
+}
+} // namespace
+
+std::uint64_t EAGLContext::readBackCount() { return s_ReadBackCount; }
+
 bool EAGLContext::presentRenderbuffer(GLenum target)
 {
     if (t_CurrentContext != this || target != GL_RENDERBUFFER)
@@ -147,29 +181,19 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
         return false;
     CAEAGLLayer& layer = *held->second;
 
-    // Read the renderbuffer through a framebuffer of our own, leaving the caller's binding as it was.
-    GLint previousFramebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-    GLuint framebuffer = 0;
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layer.m_StorageRenderbuffer);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (complete)
+    if (layer.m_ImageRequested)
     {
+        if (!ReadStorageIntoImage(layer.m_StorageRenderbuffer, layer.m_StorageWidth, layer.m_StorageHeight, layer.m_Image))
+            return false;
+        layer.m_ImageRequested = false;
         layer.m_ImageWidth = layer.m_StorageWidth;
         layer.m_ImageHeight = layer.m_StorageHeight;
-        layer.m_Image.assign(static_cast<size_t>(layer.m_ImageWidth) * layer.m_ImageHeight * 4, 0);
-        GLint packAlignment = 4;
-        glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, layer.m_ImageWidth, layer.m_ImageHeight, GL_RGBA, GL_UNSIGNED_BYTE, layer.m_Image.data());
-        glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+        layer.m_ImagePresent = layer.m_PresentCount + 1;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-    glDeleteFramebuffers(1, &framebuffer);
-    if (!complete)
-        return false;
+    if (layer.m_Display)
+        layer.m_Display(layer);
+    else
+        glFlush(); // the frame is handed to the driver; nothing waits for it
     ++layer.m_PresentCount;
     if (g_WindowBackEnd && g_WindowBackEnd->present)
         g_WindowBackEnd->present(layer, m_EGLContext);

@@ -4,9 +4,12 @@
 // An EAGLContext is a surfaceless EGL context of OpenGL ES 2 or 1 on the machine's driver; contexts
 // made with the same share group share their GL objects (EGL's share context). Contexts draw only
 // into framebuffer objects: the layer's storage is a renderbuffer that renderbufferStorage gives
-// the layer's size in pixels (bounds x contentsScale) and colour format. presentRenderbuffer reads
-// the presented renderbuffer back into the layer's image, which stays readable until the next
-// present, and counts the presents: this is how tests see what reached the "screen".
+// the layer's size in pixels (bounds x contentsScale) and colour format. presentRenderbuffer counts
+// the presents and hands the frame to the layer's display, when one is attached, in the
+// renderbuffer itself: nothing is copied. The frame's pixels are read back into the layer's image
+// only for a present that asked for it beforehand (requestImageOfNextPresent: a capture, a test);
+// that image stays readable until the next present that reads one. Headless, the display is
+// nothing and a present costs no more than a flush.
 //
 // The current context is per thread, as on the platform. GL calls made here are the layer's own,
 // not the engine's, so they do not go through the engine's counted GL dispatch.
@@ -20,6 +23,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,9 +86,13 @@ public:
     // a null layer takes the storage away from the layer holding it. False without a bound
     // renderbuffer or with a layer of no size.
     bool renderbufferStorage(GLenum target, CAEAGLLayer* layer);
-    // Shows the bound renderbuffer: its layer's image becomes its pixels. False when the bound
+    // Shows the bound renderbuffer on its layer's display; when the layer asked for the image of
+    // this present, its pixels are read back into the layer's image. False when the bound
     // renderbuffer is no layer's storage.
     bool presentRenderbuffer(GLenum target);
+
+    // How many presents of any context read their frame back, since the program started.
+    static std::uint64_t readBackCount();
 
 private:
     EAGLContext() = default;
@@ -118,12 +126,24 @@ public:
     int storageWidth() const { return m_StorageWidth; }
     int storageHeight() const { return m_StorageHeight; }
 
-    // What the last present showed: RGBA bytes, rows from the bottom, and how many presents so far.
+    // Where presents are shown: called inside each present, after the read-back of an asked image,
+    // with the presenting context current and the layer's storage renderbuffer bound; empty shows
+    // nothing (headless).
+    using Display = std::function<void(const CAEAGLLayer& layer)>;
+    void setDisplay(Display display) { m_Display = std::move(display); }
+
+    // How many presents so far.
     int presentCount() const { return m_PresentCount; }
+    // The next present reads its frame back into the image (once; asking twice is asking once).
+    void requestImageOfNextPresent() { m_ImageRequested = true; }
+    bool imageRequested() const { return m_ImageRequested; }
+    // What the last present that read its frame back showed: RGBA bytes, rows from the bottom;
+    // empty before the first. imagePresent() is the present it came from (1 for the first).
     int imageWidth() const { return m_ImageWidth; }
     int imageHeight() const { return m_ImageHeight; }
+    int imagePresent() const { return m_ImagePresent; }
     const std::vector<std::uint8_t>& image() const { return m_Image; }
-    // RGBA of the pixel (x, y from the bottom left) of the last present; zero outside.
+    // RGBA of the pixel (x, y from the bottom left) of that image; zero outside.
     std::uint32_t pixel(int x, int y) const;
 
 private:
@@ -144,7 +164,10 @@ private:
     int m_StorageWidth = 0;
     int m_StorageHeight = 0;
 
+    Display m_Display;
     int m_PresentCount = 0;
+    bool m_ImageRequested = false;
+    int m_ImagePresent = 0;
     int m_ImageWidth = 0;
     int m_ImageHeight = 0;
     std::vector<std::uint8_t> m_Image;

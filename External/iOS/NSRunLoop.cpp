@@ -77,7 +77,7 @@ std::shared_ptr<NSTimer> NSRunLoop::scheduleTimer(double interval, bool repeats,
     const double start = now();
     std::lock_guard<std::mutex> lock(m_Mutex);
     timer->m_FireTime = start + timer->m_Interval;
-    m_Timers.push_back(timer);
+    m_Timers.emplace(timer->m_FireTime, timer);
     m_Wake.notify_all();
     return timer;
 }
@@ -118,22 +118,40 @@ CFRunLoopRunResult NSRunLoop::runInMode(const std::string& mode, double seconds,
                 m_Stop = false;
                 return kCFRunLoopRunStopped;
             }
-            m_Timers.erase(std::remove_if(m_Timers.begin(), m_Timers.end(), [](const auto& t) { return !t->isValid(); }),
-                m_Timers.end());
             auto source = std::find_if(m_Sources.begin(), m_Sources.end(), [&](const Source& s) { return InMode(s.modes, mode); });
             if (source != m_Sources.end())
             {
                 dueSource = std::move(source->task);
                 m_Sources.erase(source);
             }
-            for (const auto& timer : m_Timers)
+            // The earliest valid timer of the mode: the next fire time, and the due timer.
+            for (auto entry = m_Timers.begin(); entry != m_Timers.end();)
             {
-                if (!InMode(timer->m_Modes, mode))
+                if (!entry->second->isValid())
+                {
+                    entry = m_Timers.erase(entry);
                     continue;
+                }
+                if (!InMode(entry->second->m_Modes, mode))
+                {
+                    ++entry;
+                    continue;
+                }
                 anythingInMode = true;
-                if (!dueSource && !dueTimer && timer->m_FireTime <= current)
-                    dueTimer = timer;
-                nextFire = std::min(nextFire, timer->m_FireTime);
+                nextFire = entry->second->m_FireTime;
+                if (!dueSource && nextFire <= current)
+                {
+                    dueTimer = entry->second;
+                    m_Timers.erase(entry);
+                    if (dueTimer->m_Repeats)
+                    {
+                        dueTimer->m_FireTime = std::max(dueTimer->m_FireTime + dueTimer->m_Interval, current);
+                        m_Timers.emplace(dueTimer->m_FireTime, dueTimer);
+                    }
+                    else
+                        dueTimer->invalidate();
+                }
+                break;
             }
             anythingInMode = anythingInMode || dueSource;
         }
@@ -146,10 +164,6 @@ CFRunLoopRunResult NSRunLoop::runInMode(const std::string& mode, double seconds,
         }
         if (dueTimer)
         {
-            if (dueTimer->m_Repeats)
-                dueTimer->m_FireTime = std::max(dueTimer->m_FireTime + dueTimer->m_Interval, current);
-            else
-                dueTimer->invalidate();
             dueTimer->m_Callback(*dueTimer);
             continue;
         }

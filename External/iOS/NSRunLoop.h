@@ -10,9 +10,14 @@
 //
 // Adding and posting are safe from any thread; running and timer callbacks happen on the thread
 // that runs the loop (the main thread).
+//
+// Timers are kept ordered by fire time (equal times in the order they were added), so a turn of
+// the loop looks at the earliest timers of its mode, not at every timer: an input script schedules
+// one timer per scripted time, tens of thousands of them. A due timer fires earliest first.
 
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -92,7 +97,8 @@ private:
 
     mutable std::mutex m_Mutex;
     std::condition_variable m_Wake;
-    std::vector<std::shared_ptr<NSTimer>> m_Timers;
+    // By fire time; invalidated timers leave when the loop reaches them.
+    std::multimap<double, std::shared_ptr<NSTimer>> m_Timers;
     std::vector<Source> m_Sources;
     bool m_Stop = false;
     std::function<double()> m_TestClock;

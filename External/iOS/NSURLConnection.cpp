@@ -428,10 +428,14 @@ void URLLoadingEngine::Configure(NSURLConnection& connection)
     if (!m_TrustedFile.empty())
         curl_easy_setopt(easy, CURLOPT_CAINFO, m_TrustedFile.c_str());
 
-    const bool hasBody = !request.httpBody.empty();
+    // A post without a body still sends one of length 0 (libcurl writes the length from the
+    // size, and drops it with the body when a redirect turns the post into a GET).
+    const bool hasBody = !request.httpBody.empty() || request.httpMethod == "POST";
     if (hasBody)
     {
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.httpBody.data());
+        static const char kNoBody[] = "";
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS,
+            request.httpBody.empty() ? kNoBody : reinterpret_cast<const char*>(request.httpBody.data()));
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, (curl_off_t)request.httpBody.size());
     }
     else

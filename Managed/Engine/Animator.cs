@@ -43,8 +43,9 @@ namespace OrvelEngine
         public float normalizedTime { get { return m_NormalizedTime; } }
     }
 
+    // One clip the animator plays and its weight in the blend.
     [StructLayout(LayoutKind.Sequential)]
-    public struct ClipWeightInfo
+    public struct AnimationInfo
     {
         private int m_ClipInstanceID;
         private float m_Weight;

@@ -50,4 +50,13 @@ namespace OrvelEngine
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void DisableCompatibilityChecks();
     }
+
+    // The operation that loads one asset of a bundle in the background. Only the engine makes one.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class AssetBundleRequest : AsyncOperation
+    {
+        private AssetBundleRequest()
+        {
+        }
+    }
 }

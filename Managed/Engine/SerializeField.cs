@@ -10,4 +10,9 @@ namespace OrvelEngine
     // base or derived classes).
     [AttributeUsage(AttributeTargets.Class)]
     public class SerializePrivateVariables : Attribute {}
+
+    // Keeps a field out of the inspector's view. It changes nothing in what is stored: a public
+    // field so marked is stored as any other, a private one only with SerializeField.
+    [AttributeUsage(AttributeTargets.Field)]
+    public sealed class HideInInspector : Attribute {}
 }

@@ -40,6 +40,26 @@ namespace OrvelEngine
             InitWWW(url, postData, FlattenHeaders(headers));
         }
 
+        // A download through the download cache (LoadFromCacheOrDownload).
+        WWW(string url, int version, uint crc)
+        {
+            InitCachedWWW(url, version, crc);
+        }
+
+        // The asset bundle at url, version `version`: from the download cache when it holds that
+        // version (no network), else downloaded and written to the cache on the way. Only
+        // assetBundle is readable; bytes and texture log an error. A crc other than 0 is checked
+        // against the download.
+        public static WWW LoadFromCacheOrDownload(string url, int version)
+        {
+            return LoadFromCacheOrDownload(url, version, 0u);
+        }
+
+        public static WWW LoadFromCacheOrDownload(string url, int version, uint crc)
+        {
+            return new WWW(url, version, crc);
+        }
+
         ~WWW()
         {
             DestroyWWW(false);
@@ -67,6 +87,9 @@ namespace OrvelEngine
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void InitWWW(string url, byte[] postData, string[] headers);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private extern void InitCachedWWW(string url, int version, uint crc);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private extern void DestroyWWW(bool cancel);

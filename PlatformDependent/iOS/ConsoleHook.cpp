@@ -5,7 +5,7 @@
 
 void ConsoleToSystemLog(int /*level*/, const char* format, va_list args)
 {
-    NSLogv(format, args);
+    SystemLogv(format, args);
 }
 
 bool InstallConsoleHookUnlessFile(FILE* stream)

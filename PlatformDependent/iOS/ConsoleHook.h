@@ -5,7 +5,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-// Console hook that hands the text to the platform's system log (NSLogv); the level is ignored.
+// Console hook that hands the text to the platform's system log only (SystemLogv: standard
+// output already carries it); the level is ignored.
 void ConsoleToSystemLog(int level, const char* format, va_list args);
 
 // Installs ConsoleToSystemLog as the console hook when the stream is not a file (its position

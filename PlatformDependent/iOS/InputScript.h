@@ -26,12 +26,13 @@
 // back; a ramp's samples interleave with the lines after it by time. Locations are points of the view, origin at the top left. Touch lines of one time form one
 // touch event per method (began; moved and stationary; ended; cancelled).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 struct InputScriptEvent
 {
-    enum Kind { kTouch, kLostTouch, kAcceleration, kApplication, kKeyboard, kController, kLocation, kHeading, kLocationFailure };
+    enum Kind { kTouch, kLostTouch, kApplication, kKeyboard, kController, kLocation, kHeading, kLocationFailure };
 
     int line = 0;
     double time = 0;
@@ -53,11 +54,27 @@ struct InputScriptEvent
     double values[5] = {};
 };
 
+// One accelerometer sample (an accel line, or one step of a ramp): 24 bytes, so that a long ramp
+// costs what its numbers need rather than a whole event each.
+struct InputScriptSample
+{
+    double time = 0;
+    float x = 0, y = 0, z = 0;
+    int line = 0;
+};
+
 struct InputScript
 {
-    // In file order, ramps expanded into their samples (which may run past later lines).
+    // Every line but the accelerometer's, in file order.
     std::vector<InputScriptEvent> events;
+    // The accelerometer samples in file order, ramps expanded (their samples may run past later
+    // lines). Within one time, events and samples are delivered in the order of their lines.
+    std::vector<InputScriptSample> samples;
 };
+
+// A script may expand to this many events and samples in all; one beyond is refused, naming the
+// line that went past it.
+constexpr std::size_t kMaxInputScriptEvents = 200000;
 
 // Parses a script; on the first error, false and "<file>:<line>: <what>" in `error`.
 bool ParseInputScript(const std::string& text, const std::string& fileName, InputScript& script, std::string& error);

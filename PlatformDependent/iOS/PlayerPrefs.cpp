@@ -1,4 +1,5 @@
 #include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "PlatformDependent/iOS/UserDefaults.h"
 
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSUserDefaults.h"
@@ -109,4 +110,9 @@ bool PlayerPrefs::Sync()
         return true;
     ErrorString("PlayerPrefs: the preferences could not be saved to \"" + NSUserDefaults::standardStorePath() + "\"");
     return false;
+}
+
+extern "C" void SynchronizeUserDefaults()
+{
+    PlayerPrefs::Sync();
 }

@@ -19,6 +19,14 @@ const char* const iPhoneWWW::kOutOfMemoryError = "WWW: out of memory";
 namespace
 {
     void* (*gReallocate)(void*, std::size_t) = nullptr;
+    std::size_t gDownloadSizeLimit = iPhoneWWW::kDefaultDownloadSizeLimit;
+    // The first growth takes at least this much, so a body of a few chunks grows once or twice.
+    const std::size_t kFirstGrowth = 16 * 1024;
+
+    std::string TooLargeError(std::size_t limit)
+    {
+        return "WWW: the download is larger than its limit of " + std::to_string(limit) + " bytes";
+    }
 
     void* ReallocateReceiveBuffer(void* block, std::size_t size)
     {
@@ -163,7 +171,15 @@ void ConnectionDelegate::didReceiveResponse(NSURLConnection& connection, const N
         return;
     }
     if (response.expectedContentLength > 0)
+    {
+        // Refused before a byte of it arrives.
+        if ((unsigned long long)response.expectedContentLength > gDownloadSizeLimit)
+        {
+            FinishWithError(&connection, TooLargeError(gDownloadSizeLimit).c_str(), true);
+            return;
+        }
         estimated_size = (unsigned long)response.expectedContentLength;
+    }
 }
 
 void ConnectionDelegate::didReceiveData(NSURLConnection& connection, const std::uint8_t* bytes, std::size_t length)
@@ -177,14 +193,21 @@ void ConnectionDelegate::didReceiveData(NSURLConnection& connection, const std::
         return;
     if (size + length > alloc_size)
     {
-        const double expected = (double)www->GetExpectedSize();
-        double capacity = (double)alloc_size + (double)length <= expected
-            ? expected
-            : (double)alloc_size * 1.5 + (double)length;
-        // Sizes are answered as 32-bit values: a body beyond that cannot be held.
-        void* grown = capacity <= (double)std::numeric_limits<std::int32_t>::max()
-            ? ReallocateReceiveBuffer(data, (std::size_t)capacity)
-            : nullptr;
+        const std::size_t needed = size + length;
+        if (needed > gDownloadSizeLimit)
+        {
+            // The bytes so far stay readable.
+            FinishWithError(&connection, TooLargeError(gDownloadSizeLimit).c_str(), true);
+            return;
+        }
+        // Twice what has arrived, never beyond the announced length (a server's word buys no
+        // memory before its bytes come) nor the limit: each byte is copied a bounded number of
+        // times, and the largest copy is half the limit.
+        std::size_t capacity = std::max(needed * 2, kFirstGrowth);
+        if (estimated_size != 0 && needed <= estimated_size)
+            capacity = std::min<std::size_t>(capacity, estimated_size);
+        capacity = std::max(needed, std::min(capacity, gDownloadSizeLimit));
+        void* grown = ReallocateReceiveBuffer(data, capacity);
         if (grown == nullptr)
         {
             // The bytes so far stay readable in the old buffer.
@@ -248,6 +271,14 @@ void iPhoneWWW::SetReceiveBufferReallocatorForTesting(void* (*reallocate)(void*,
     gReallocate = reallocate;
 }
 
+void iPhoneWWW::SetDownloadSizeLimit(std::size_t bytes)
+{
+    // Sizes are answered as 32-bit values: a body beyond that cannot be held.
+    gDownloadSizeLimit = std::min<std::size_t>(std::max<std::size_t>(bytes, 1), std::numeric_limits<std::int32_t>::max());
+}
+
+std::size_t iPhoneWWW::GetDownloadSizeLimit() { return gDownloadSizeLimit; }
+
 iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers, bool cached,
     int cacheVersion, std::uint32_t crc)
     : WWW(cached, cacheVersion, crc), m_Delegate(std::make_shared<ConnectionDelegate>())
@@ -260,12 +291,13 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
 
     NSURLRequest request;
     request.url = m_Url;
-    if (postData != nullptr && postLength >= 1)
+    // Post data, even none (an empty form), makes a POST with its headers. Its length is written
+    // by the connection from the body, so a redirect that turns the post into a GET sends neither.
+    if (postData != nullptr && postLength >= 0)
     {
         request.httpMethod = "POST";
         const std::uint8_t* bytes = static_cast<const std::uint8_t*>(postData);
         request.httpBody.assign(bytes, bytes + postLength);
-        request.setValueForHTTPHeaderField(std::to_string(postLength), "Content-Length");
         for (const auto& [name, value] : headers)
         {
             // The length of the body is what it is, whatever the caller's headers say.

@@ -9,8 +9,15 @@
 // method runs after it (a release from another thread waits until the main thread is outside the
 // connection).
 //
-// The receive buffer grows straight to the expected length when the answer gives one (one
-// reallocation for a download of known length), otherwise by half its size plus the new chunk.
+// A download holds at most the download size limit (a process setting, 64 MB unless changed; well
+// above any of the game's content): an answer announcing more is refused at its headers, a body
+// that grows past it is stopped there, both with an error naming the limit. The receive buffer
+// grows geometrically from what has arrived (twice the bytes so far, at least 16 KB), never beyond
+// the announced length or the limit: an announced length buys no memory before the bytes come,
+// and the largest copy of a growth is half the limit.
+//
+// Post data, also an empty array, makes a POST with the caller's headers; its length is written
+// by the connection from the body, never as a header of ours.
 //
 // A "file" URL of this device is read from disk by the connection (no network, no credentials):
 // it answers as a 200 without headers, and a missing or unreadable file ends with the
@@ -119,6 +126,11 @@ public:
 
     // Test injector: the receive buffer's reallocation (null restores realloc).
     static void SetReceiveBufferReallocatorForTesting(void* (*reallocate)(void*, std::size_t));
+
+    // The download size limit (bytes, at least 1, at most 2^31 - 1), for the downloads made after.
+    static constexpr std::size_t kDefaultDownloadSizeLimit = 64u * 1024u * 1024u;
+    static void SetDownloadSizeLimit(std::size_t bytes);
+    static std::size_t GetDownloadSizeLimit();
 
     static const char* const kCancelledError;   // "WWW: the request was cancelled"
     static const char* const kOutOfMemoryError; // "WWW: out of memory"

@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Shaders/Material.h"
@@ -678,4 +679,26 @@ extern "C" void CameraClearTargetTexture(Object& object)
 {
     if (Camera* camera = DynamicCastByClassID<Camera>(&object))
         camera->SetTargetTexture(nullptr);
+}
+
+namespace
+{
+    // A script's image filter: its OnRenderImage with the two textures.
+    void RunScriptImageFilter(Object* component, RenderTexture* source, RenderTexture* destination)
+    {
+        if (MonoBehaviour* behaviour = DynamicCastByClassID<MonoBehaviour>(component))
+            behaviour->RenderImageFilter(source, destination);
+    }
+}
+
+extern "C" void CameraAddImageFilter(Object& object, Behaviour& behaviour, bool transformsToLDR, bool opaque)
+{
+    if (Camera* camera = DynamicCastByClassID<Camera>(&object))
+        camera->AddImageFilter(&behaviour, &RunScriptImageFilter, transformsToLDR, opaque);
+}
+
+extern "C" void CameraRemoveImageFilter(Object& object, Behaviour& behaviour)
+{
+    if (Camera* camera = DynamicCastByClassID<Camera>(&object))
+        camera->RemoveImageFilter(&behaviour, &RunScriptImageFilter);
 }

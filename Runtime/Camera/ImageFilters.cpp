@@ -332,7 +332,7 @@ void DrawFullScreenQuad(GfxDevice& device, bool flip, float u, float v)
     device.ImmEnd();
 }
 
-void BlitWithMaterial(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget)
+void BlitWithMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget)
 {
     GfxDevice* device = GetGfxDevice();
     if (device == nullptr || material == nullptr)
@@ -362,7 +362,7 @@ void BlitWithMaterial(RenderTexture* source, RenderTexture* destination, Materia
             DrawFullScreenQuad(*device, flip, 1.0f, 1.0f);
 }
 
-void GraphicsBlit(RenderTexture* source, RenderTexture* destination)
+void GraphicsBlit(Texture* source, RenderTexture* destination)
 {
     Material* material = DynamicCastByClassID<Material>(Object::IDToPointer(gBlitCopyMaterial));
     if (material == nullptr || material->GetShader() == nullptr)

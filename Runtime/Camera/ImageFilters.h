@@ -27,6 +27,7 @@ class GfxDevice;
 class Material;
 class Object;
 class RenderTexture;
+class Texture;
 struct CameraRenderLoop;
 
 typedef void (*ImageFilterCallback)(Object* component, RenderTexture* source, RenderTexture* destination);
@@ -71,10 +72,10 @@ void RunImageFilterStep(CameraRenderLoop& loop, RenderTexture* destination, bool
 void RenderImageFilters(ImageFilters& filters, RenderTexture* destination, bool intermediate, bool opaqueStep,
     bool backBufferCopied, bool hdr);
 
-// Copies source into destination (the back buffer for null) with "Hidden/BlitCopy". Without that
-// shader one error is logged and nothing is copied.
-void GraphicsBlit(RenderTexture* source, RenderTexture* destination);
+// Copies source (any 2D texture) into destination (the back buffer for null) with
+// "Hidden/BlitCopy". Without that shader one error is logged and nothing is copied.
+void GraphicsBlit(Texture* source, RenderTexture* destination);
 // Draws the material's pass (every pass for -1) as a full-screen quad over the destination.
-void BlitWithMaterial(RenderTexture* source, RenderTexture* destination, Material* material, int pass, bool setTarget);
+void BlitWithMaterial(Texture* source, RenderTexture* destination, Material* material, int pass, bool setTarget);
 void DrawFullScreenQuad(GfxDevice& device, bool flipVertically, float u, float v);
 void SetBlitTarget(RenderTexture* texture, int flags);

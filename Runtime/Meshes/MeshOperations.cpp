@@ -323,14 +323,17 @@ bool Mesh::SetSubMeshIndices(int subMesh, const void* indices, std::uint32_t cou
     const std::size_t newBytes = std::size_t(count) * 2;
     const std::size_t tail = m_IndexBuffer.size() - oldEnd;
     const std::size_t newSize = begin + newBytes + tail;
+    // Nothing behind the range (always so for an empty buffer, whose data is null): nothing moves.
     if (newSize > m_IndexBuffer.size())
     {
         m_IndexBuffer.resize_uninitialized(newSize);
-        std::memmove(m_IndexBuffer.data() + begin + newBytes, m_IndexBuffer.data() + oldEnd, tail);
+        if (tail > 0)
+            std::memmove(m_IndexBuffer.data() + begin + newBytes, m_IndexBuffer.data() + oldEnd, tail);
     }
     else
     {
-        std::memmove(m_IndexBuffer.data() + begin + newBytes, m_IndexBuffer.data() + oldEnd, tail);
+        if (tail > 0)
+            std::memmove(m_IndexBuffer.data() + begin + newBytes, m_IndexBuffer.data() + oldEnd, tail);
         m_IndexBuffer.resize_uninitialized(newSize);
     }
     sub.firstByte = std::uint32_t(begin);

@@ -427,9 +427,13 @@ void VertexData::Transfer(TransferFunction& transfer)
         }
         else
         {
-            // Data that carry no streams: one float stream of the stored channels.
+            // Data that carry no streams: one float stream of the stored channels. Vertices of no
+            // channel at all are backed by no data: a count of them would only make work (every
+            // later channel filled for each), so they are refused like any other count the bytes
+            // do not hold.
             UpdateStreams(storedChannels & kVertexChannelMaskAll, storedCount, VertexStreamsStatic, VertexFormatsFloat);
-            valid = (storedChannels & ~kVertexChannelMaskAll) == 0 && ValidateStored(byteCount);
+            valid = (storedChannels & ~kVertexChannelMaskAll) == 0 && ValidateStored(byteCount) &&
+                (storedCount == 0 || (storedChannels & kVertexChannelMaskAll) != 0);
         }
 
         // A size the stream cannot hold is refused before anything is allocated for it: a cut or

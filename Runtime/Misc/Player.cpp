@@ -92,6 +92,7 @@ namespace
     {
         void* hardwareStatisticsRequest = nullptr;
         int pause = kPlayerRunning;
+        std::string startupFailure;  // ReportStartupFailure's first line of this start-up
     };
     PlayerState gPlayerState;
 
@@ -211,6 +212,7 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
         PrintConsole("No mainData file was found, quitting player!\n");
         return false;
     }
+    gPlayerState.startupFailure.clear();
     // Start-up owns the persistent manager it creates. One left from earlier would carry file
     // identities and loaded streams this start-up knows nothing of, so it is refused, not reused.
     if (GetPersistentManagerPtr() != nullptr)
@@ -298,6 +300,8 @@ bool PlayerInitEngineGraphics()
         StartTimer timer(gStartTiming.globalManagersSeconds);
         error = PlayerLoadGlobalManagers("mainData");
     }
+    if (error.empty())
+        error = gPlayerState.startupFailure;
     if (!error.empty())
     {
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
@@ -316,6 +320,12 @@ bool PlayerInitEngineGraphics()
 }
 
 const PlayerStartTiming& GetPlayerStartTiming() { return gStartTiming; }
+
+void ReportStartupFailure(const std::string& line)
+{
+    if (gPlayerState.startupFailure.empty())
+        gPlayerState.startupFailure = line;
+}
 
 void PlayerLoadFirstLevel()
 {

@@ -48,8 +48,13 @@ void InitializeEngine();
 // Once; later calls return at once.
 void InitializeEngineGraphics();
 // Engine start-up with graphics: false (after a console line) when the global managers cannot
-// be loaded.
+// be loaded, or when one of them reported while loading that the engine cannot start
+// (ReportStartupFailure).
 bool PlayerInitEngineGraphics();
+// Called by a global manager whose loading found what the engine cannot run without (the
+// scripting host: a script assembly the bundle lists that cannot be loaded); the graphics
+// start-up then fails with the line. The first report of a start-up is kept.
+void ReportStartupFailure(const std::string& line);
 // Loads level 0 ("mainData") and waits for it.
 void PlayerLoadFirstLevel();
 

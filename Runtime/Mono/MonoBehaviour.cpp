@@ -493,6 +493,21 @@ void MonoBehaviour::CallOnRenderObject()
         InvokeMethod(method);
 }
 
+void MonoBehaviour::RenderImageFilter(Object* source, Object* destination)
+{
+    if (InstanceAfterPendingStart() == nullptr)
+        return;
+    ScriptingMethod* method = GetMethod(kRenderImageFilterMethod);
+    if (method == nullptr)
+        return;
+    ScriptingInvocation invocation(method);
+    invocation.object = GetInstance();
+    invocation.logContext = this;
+    invocation.arguments.PushObject(GetManagedWrapper(source));
+    invocation.arguments.PushObject(GetManagedWrapper(destination));
+    invocation.Invoke();
+}
+
 bool MonoBehaviour::CallDisableMessages()
 {
     MonoObject* instance = GetInstance();

@@ -105,6 +105,9 @@ public:
     // Update (0), LateUpdate (1), FixedUpdate (2): the start sequence first when still pending.
     void CallPerFrameMethod(int slot);
     void CallOnRenderObject();
+    // The script's image filter: the start sequence first when still pending, then
+    // OnRenderImage with the two textures' wrappers (null for the back buffer).
+    void RenderImageFilter(Object* source, Object* destination);
     // OnDisable and OnDisableINTERNAL for script objects; whether the instance is still alive.
     bool CallDisableMessages();
     void BeforeDestroy();

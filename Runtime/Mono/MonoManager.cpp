@@ -10,6 +10,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -308,8 +309,10 @@ std::vector<bool> MonoManager::BuildLoadableAssemblyMask() const
     std::vector<bool> mask(m_AssemblyNames.size(), false);
     if (!mask.empty())
         mask[kEngineAssemblyIndex] = true;
+    // Every assembly the bundle lists is asked for, present or not: a missing one is named by the
+    // reload and ends the start instead of leaving its scripts silently without code.
     for (size_t i = 2; i < m_AssemblyNames.size(); ++i)
-        mask[i] = IsFileCreated(PathToAbsolutePath(GetAssemblyPath((int)i)).c_str());
+        mask[i] = !m_AssemblyNames[i].empty();
     return mask;
 }
 
@@ -320,7 +323,9 @@ void MonoManager::AfterLoad(AwakeFromLoadMode mode)
     // nothing to load the assemblies into.
     if (!IsMonoRuntimeInitialized())
         return;
-    ReloadAssembly(BuildLoadableAssemblyMask());
+    // A bundle that lists assemblies cannot run without one of them (the reload named it).
+    if (ReloadAssembly(BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded && !m_AssemblyNames.empty())
+        ReportStartupFailure("a script assembly the bundle lists could not be loaded");
 }
 
 void MonoManager::PublishVTableCache()

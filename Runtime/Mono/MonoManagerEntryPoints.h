@@ -29,3 +29,7 @@ ORVEL_ENTRY_POINT(MonoManager, bool, StartManagedRuntimeForDataBuilding, (const 
 // bound; a negative kind with the reason in `problem` otherwise.
 ORVEL_ENTRY_POINT(MonoManager, int, InitScriptForDataBuilding,
     (Object& script, const char* className, const char* assemblyFile, std::string& problem));
+// Writes the list of lengths and digests of the managed files in a bundle's Data/Managed folder,
+// which the player checks them against (ManagedAssemblyList.h). False, with the reason in
+// `error`, when the folder or a file cannot be read or the list cannot be written.
+ORVEL_ENTRY_POINT(MonoManager, bool, WriteManagedAssemblyList, (const std::string& managedFolder, std::string& error));

@@ -153,7 +153,13 @@ void NavNodeQueue::Modify(NavNode* node)
 NavMeshQuery::NavMeshQuery()
     : m_Mesh(nullptr), m_HeightQuery(nullptr), m_TinyNodePool(nullptr), m_NodePool(nullptr), m_OpenList(nullptr)
 {
+    ClearSlicedState();
+}
+
+void NavMeshQuery::ClearSlicedState()
+{
     std::memset(&m_Query, 0, sizeof(m_Query));
+    m_Query.status = kNavFailure;
 }
 
 NavMeshQuery::~NavMeshQuery()
@@ -166,7 +172,7 @@ NavMeshQuery::~NavMeshQuery()
 NavStatus NavMeshQuery::Init(const NavMeshData* mesh, int maxNodes)
 {
     m_Mesh = mesh;
-    std::memset(&m_Query, 0, sizeof(m_Query));
+    ClearSlicedState();
     if (maxNodes <= 0 || maxNodes >= 0xFFFF)
         return kNavFailure | kNavInvalidParam;
     if (!m_NodePool || m_NodePool->GetMaxNodes() < maxNodes)
@@ -505,8 +511,7 @@ NavStatus NavMeshQuery::FindNearestPoly(const float* center, const float* extent
 NavStatus NavMeshQuery::InitSlicedFindPath(NavPolyRef startRef, NavPolyRef endRef, const float* startPos,
     const float* endPos, const NavQueryFilter* filter)
 {
-    std::memset(&m_Query, 0, sizeof(m_Query));
-    m_Query.status = kNavFailure;
+    ClearSlicedState();
     m_Query.startRef = startRef;
     m_Query.endRef = endRef;
     Copy(m_Query.startPos, startPos);
@@ -706,7 +711,7 @@ NavStatus NavMeshQuery::FinalizeSlicedFindPath(NavPolyRef* path, int* pathCount,
     *pathCount = 0;
     if (NavStatusFailed(m_Query.status) || maxPath <= 0)
     {
-        std::memset(&m_Query, 0, sizeof(m_Query));
+        ClearSlicedState();
         return kNavFailure;
     }
     int n = 0;
@@ -720,7 +725,7 @@ NavStatus NavMeshQuery::FinalizeSlicedFindPath(NavPolyRef* path, int* pathCount,
         detail = WriteNodeChain(m_NodePool, m_Query.lastBestNode, path, &n, maxPath);
     }
     const NavStatus details = (m_Query.status & kNavStatusDetailMask) | detail;
-    std::memset(&m_Query, 0, sizeof(m_Query));
+    ClearSlicedState();
     *pathCount = n;
     return kNavSuccess | details;
 }
@@ -733,7 +738,7 @@ NavStatus NavMeshQuery::FinalizeSlicedFindPathPartial(const NavPolyRef* existing
         return kNavFailure;
     if (NavStatusFailed(m_Query.status))
     {
-        std::memset(&m_Query, 0, sizeof(m_Query));
+        ClearSlicedState();
         return kNavFailure;
     }
     int n = 0;
@@ -756,7 +761,7 @@ NavStatus NavMeshQuery::FinalizeSlicedFindPathPartial(const NavPolyRef* existing
         detail = WriteNodeChain(m_NodePool, node, path, &n, maxPath);
     }
     const NavStatus details = (m_Query.status & kNavStatusDetailMask) | detail;
-    std::memset(&m_Query, 0, sizeof(m_Query));
+    ClearSlicedState();
     *pathCount = n;
     return kNavSuccess | details;
 }

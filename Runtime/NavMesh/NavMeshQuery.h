@@ -152,6 +152,8 @@ private:
         float startPos[3], endPos[3];
         const NavQueryFilter* filter;
     };
+    // A cleared search state reports failure: nothing is searched until the next init.
+    void ClearSlicedState();
 
     const NavMeshData* m_Mesh;
     NavHeightQuery* m_HeightQuery;

@@ -142,26 +142,6 @@ namespace
         return NxCookTriangleMesh(desc, stream);
     }
 
-    // The transform's scale kind and, when it has one, its pure scale in its own axes.
-    int ScaleMatrix(Transform* transform, Matrix4x4f& out)
-    {
-        out.SetIdentity();
-        if (transform == nullptr)
-            return 0;
-        Matrix4x4f world;
-        const int type = transform->GetLocalToWorldMatrix(world);
-        if (type == 0)
-            return 0;
-        Vector3f position;
-        Quaternionf rotation;
-        transform->GetPositionAndRotation(position, rotation);
-        Matrix4x4f inverse;
-        inverse.SetTRInverse(position, rotation);
-        MultiplyMatrices4x4(&inverse, &world, &out);
-        out.m_Data[12] = out.m_Data[13] = out.m_Data[14] = 0.0f;
-        return type;
-    }
-
     template<class KitMesh>
     KitMesh* CreateFromStream(NxStream& stream);
     template<>
@@ -447,8 +427,11 @@ NxShapeDesc* MeshCollider::MakeShapeDesc()
     m_BuiltFromMesh = mesh->GetInstanceID();
     if (mesh->GetVertexCount() == 0 || mesh->GetPrimitiveCount() == 0)
         return nullptr;
+    // The transform's scale kind and, when it has one, its pure scale in its own axes.
     Matrix4x4f scale;
-    const int scaleType = ScaleMatrix(GetTransformOf(*this), scale);
+    scale.SetIdentity();
+    Transform* transform = GetTransformOf(*this);
+    const int scaleType = transform != nullptr ? transform->GetWorldScaleMatrix(scale) : 0;
     if (scaleType != 0 || SharedCollisionDataChanged(*mesh))
     {
         m_SharedKitMesh = false;

@@ -218,8 +218,17 @@ SerializedFile* PersistentManager::OpenFile(int fileIndex)
     if (registered.empty())
         return nullptr;
     const std::string path = ResolvePath(registered);
+    // A file that cannot be opened is asked for again at every demand: it is named once.
+    auto reportOnce = [&](const std::string& problem) {
+        if (!slot.openFailureReported)
+            ErrorString("Could not open the asset file '" + path + "': " + problem + "; its objects are not loaded");
+        slot.openFailureReported = true;
+    };
     if (!IsFileCreated(path))
+    {
+        reportOnce("it does not exist");
         return nullptr;
+    }
 
     const bool builtin = IsBuiltinResourcePath(registered);
     static const char* const kImageExtensions[kResourceImageCount] = {"resG", "res", "resS"};
@@ -235,6 +244,9 @@ SerializedFile* PersistentManager::OpenFile(int fileIndex)
     if (!file->InitializeFromFile(path, images, kSerializedFileBlockSize, std::size_t(m_CacheCount),
             builtin ? UInt32(kSerializedFileIsBuiltinResources) : 0u, 0))
     {
+        // A refused header says why; a file whose metadata could not be read said so itself.
+        if (!file->GetHeaderProblem().empty())
+            reportOnce(file->GetHeaderProblem());
         delete file;
         return nullptr;
     }

@@ -153,6 +153,7 @@ protected:
     {
         SerializedFile* file = nullptr;
         SInt32 highestLocalID = 0;
+        bool openFailureReported = false;         // a file that cannot be opened is named once
         std::map<SInt32, SInt32> globalToLocal;   // global file index -> file ID in this file
         std::map<SInt32, SInt32> localToGlobal;   // file ID in this file -> global file index
     };

@@ -117,12 +117,20 @@ void SerializedFile::InitializeForWriting(const std::string& path, UInt32 option
     m_VersionString = kExpectedVersion;
 }
 
+bool SerializedFile::RefuseHeader(std::string problem)
+{
+    m_HeaderProblem = std::move(problem);
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
+    m_HeaderProblem.clear();
     const std::size_t streamLength = m_Reader->GetLength();
     const std::uint64_t base = m_BaseOffset;
     if (streamLength < base || streamLength - base < kSerializedFileHeaderSize)
-        return false;
+        return RefuseHeader(FormatString("it holds %zu bytes, fewer than a header's %u",
+            std::size_t(streamLength < base ? 0 : streamLength - base), unsigned(kSerializedFileHeaderSize)).c_str());
 
     unsigned char header[kSerializedFileHeaderSize];
     m_Reader->ReadRange(header, std::size_t(base), sizeof(header));
@@ -132,9 +140,11 @@ bool SerializedFile::ReadHeader()
     const UInt32 fourthWord = BigEndianWord(header + 12);
 
     if (metadataSize == 0xFFFFFFFFu || version == 1 || version > kSerializedFileFormatVersion)
-        return false;
+        return RefuseHeader(FormatString("its header is not one of a serialized file this player reads (format %u)",
+            unsigned(version)).c_str());
     if (base + fileSize > streamLength)
-        return false;
+        return RefuseHeader(FormatString("it is truncated: it holds %zu bytes where its header gives %u",
+            std::size_t(streamLength - base), unsigned(fileSize)).c_str());
 
     std::uint64_t metadataStart;
     std::uint64_t metadataLength;
@@ -145,11 +155,11 @@ bool SerializedFile::ReadHeader()
     {
         dataOffset = fourthWord;
         if (dataOffset > fileSize)
-            return false;
+            return RefuseHeader("its header places the data beyond the end of the file");
         // The metadata must lie inside the file (checked here so that a bogus size can never
         // make us allocate more than the file holds).
         if (std::uint64_t(kSerializedFileHeaderSize) + metadataSize > fileSize)
-            return false;
+            return RefuseHeader("its header gives more metadata than the file holds");
         metadataStart = base + kSerializedFileHeaderSize;
         metadataLength = metadataSize;
         byteOrder = header[16];
@@ -158,16 +168,20 @@ bool SerializedFile::ReadHeader()
     else
     {
         if (metadataSize == 0 || metadataSize > fileSize)
-            return false;
+            return RefuseHeader("its header gives more metadata than the file holds");
         const std::uint64_t byteOrderPosition = base + fileSize - metadataSize;
         m_Reader->ReadRange(&byteOrder, std::size_t(byteOrderPosition), 1);
         metadataStart = byteOrderPosition + 1;
-        metadataLength = metadataSize - 1;
+        // In 64 bits: a size of 0 must never wrap into a read of 4 GB.
+        metadataLength = std::uint64_t(metadataSize) - 1;
         dataOffset = 0;
         dataEnd = fileSize - metadataSize;
     }
-    if (byteOrder > 1)
+    // Whatever the layout, the metadata lies inside the file.
+    if (metadataStart < base || metadataLength > base + fileSize - metadataStart)
         return false;
+    if (byteOrder > 1)
+        return RefuseHeader("its header gives an unknown byte order");
     m_SwapEndianess = byteOrder != 0;
     if (m_SwapEndianess)
     {

@@ -75,6 +75,11 @@ public:
     // streamLength) of them. The caller keeps the blocks alive for the file's lifetime.
     bool InitializeFromMemory(const std::string& path, unsigned char** blocks, std::size_t streamLength,
         UInt32 baseOffset, UInt32 options);
+    // Why the last initialisation refused the file's header (the stream is too short for its
+    // sizes, impossible sizes, an unknown version or byte order), empty when it did not. Header
+    // refusals log nothing here: whoever opens the file reports them once (a file that is asked for
+    // again is opened again).
+    const std::string& GetHeaderProblem() const { return m_HeaderProblem; }
     // An empty file with no source, for the writer: it only collects external references.
     void InitializeForWriting(const std::string& path, UInt32 options);
 
@@ -123,6 +128,7 @@ public:
 
 private:
     bool ReadHeader();
+    bool RefuseHeader(std::string problem);
     bool ParseMetadata(const unsigned char* data, std::size_t size, UInt32 version, std::size_t dataOffset,
         std::size_t dataEnd);
     const SerializedObjectRecord* FindRecord(SInt32 localID) const;
@@ -133,6 +139,7 @@ private:
     bool m_SwapEndianess = false;
     bool m_Modified = false;
     bool m_LoadedFromMemory = false;
+    std::string m_HeaderProblem;
     bool m_Keep = false;
     UInt32 m_Options = kSerializedFileLoadFromSerializedFile;
     int m_TargetPlatform = -2;

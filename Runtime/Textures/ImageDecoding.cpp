@@ -370,10 +370,18 @@ bool DecodePNGIntoTexture(Texture2D& texture, const std::uint8_t* data, std::siz
 bool DecodeImageIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
     int compressionMode)
 {
+    bool decoded = false;
+    return DecodeImageIntoTextureTelling(texture, data, size, markNonReadable, compressionMode, decoded);
+}
+
+bool DecodeImageIntoTextureTelling(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
+    int compressionMode, bool& decoded)
+{
     // Runtime recompression needs a device that can compress; neither device here can, so the
     // request never changes the decoded format.
     (void)compressionMode;
-    if (!DecodeJPEGIntoTexture(texture, data, size) && !DecodePNGIntoTexture(texture, data, size))
+    decoded = DecodeJPEGIntoTexture(texture, data, size) || DecodePNGIntoTexture(texture, data, size);
+    if (!decoded)
     {
         if (texture.InitTexture(8, 8, kTexFormatRGB24, 0, 1) && texture.GetRawImageData() != nullptr)
             std::memcpy(texture.GetRawImageData(), kPlaceholder.data(), kPlaceholder.size());

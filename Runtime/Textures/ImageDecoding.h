@@ -35,6 +35,10 @@ class ImageView;
 // which needs a device that compresses at run time (neither device here does).
 ORVEL_ENTRY_POINT(ImageDecoding, bool, DecodeImageIntoTexture,
     (Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable, int compressionMode));
+// The same, telling in `decoded` whether a decoder took the bytes (false: the placeholder shows).
+ORVEL_ENTRY_POINT(ImageDecoding, bool, DecodeImageIntoTextureTelling,
+    (Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable, int compressionMode,
+        bool& decoded));
 
 // The two decoders: false (texture untouched where the header already fails) when the bytes are
 // not an image of their kind or cannot be decoded whole.

@@ -112,7 +112,7 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthFo
         if (texture == nullptr)
             continue;
         if (texture->GetDepthFormat() != depthFormat || texture->GetColorFormat() != colorFormat ||
-            texture->GetDimension() != dimension || texture->GetSRGB() != sRGB ||
+            texture->GetDimension() != dimension || texture->GetSRGB() != RenderTexture::StoredSRGB(sRGB, colorFormat) ||
             texture->GetAntiAliasing() != antiAliasing || texture->GetDepthSurfaceFlag() != depthSurface ||
             texture->GetWidth() != width || texture->GetHeight() != height)
             continue;

@@ -467,9 +467,14 @@ void RenderTexture::SetSRGB(bool sRGB)
         ErrorStringObject("Changing srgb mode of render texture that is loaded not supported!", this);
         return;
     }
+    m_SRGB = StoredSRGB(sRGB, m_ColorFormat);
+}
+
+bool RenderTexture::StoredSRGB(bool sRGB, int colorFormat)
+{
     GfxDevice* device = GetGfxDeviceOrOverride();
     const int hdrFormat = device != nullptr ? device->DefaultHdrTargetFormat() : kRTFormatARGBHalf;
-    m_SRGB = sRGB && GetActiveColorSpace() == 1 && m_ColorFormat != hdrFormat;
+    return sRGB && GetActiveColorSpace() == 1 && colorFormat != hdrFormat;
 }
 
 void RenderTexture::SetDimension(int dimension)

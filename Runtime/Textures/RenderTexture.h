@@ -80,7 +80,11 @@ public:
     void SetDepthFormat(int format);
     void SetColorFormat(int format);
     void SetDimension(int dimension);
+    // Stores StoredSRGB(sRGB, the colour format).
     void SetSRGB(bool sRGB);
+    // The sRGB mode a texture of that colour format keeps when asked for sRGB: only in linear
+    // colour space, and never for the device's HDR format.
+    static bool StoredSRGB(bool sRGB, int colorFormat);
     void SetVolumeDepth(int depth) { m_VolumeDepth = depth; }
     void SetDiscardable(bool discardable) { m_Discardable = discardable; }
     void SetDepthSurfaceFlag(bool on) { m_DepthSurfaceFlag = on; }

@@ -540,6 +540,10 @@ bool Texture2D::ValidateReadFields(std::int64_t byteCount) const
     const char* problem = nullptr;
     // One side of zero with the other not is no image: mip and pixel routines would walk rows of
     // the other side with no bytes behind them. An empty texture is 0 x 0.
+    // The stored form of an empty texture (no image yet: 0 x 0, no images, no bytes) is valid.
+    if (m_Width == 0 && m_Height == 0 && m_ImageCount == 0 && m_CompleteImageSize == 0 && byteCount == 0 &&
+        IsValidTextureFormat(m_TextureFormat))
+        return true;
     if (unsigned(m_Width) > 10000 || unsigned(m_Height) > 10000 || (m_Width == 0) != (m_Height == 0))
         problem = "out of range width / height";
     else if (!IsValidTextureFormat(m_TextureFormat))

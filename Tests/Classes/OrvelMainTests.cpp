@@ -11,6 +11,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingManager.h"
+#include "External/iOS/NSNotificationCenter.h"
 #include "External/iOS/UIScreen.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
 #include "Runtime/Utilities/File.h"
@@ -206,6 +207,32 @@ static bool MainStepsLogTheRegistration()
     for (const std::string& line : lines)
         found |= line.rfind("-> registered mono modules 0x", 0) == 0 && line.back() == '\n';
     return status == 0 && loops == 1 && found;
+}
+
+// The displays made during the run are gone when main's steps return, and their observers with
+// them: nothing is left for the end of the process, after the notification centre.
+static bool MainStepsEndTheDisplays()
+{
+    static std::size_t observersDuringLoop = 0;
+    static bool displayDuringLoop = false;
+    const std::size_t before = NSNotificationCenter::defaultCenter().observerCount();
+    const char* arguments[] = { "orvel-player" };
+    const int status = OrvelMain(1, const_cast<char**>(arguments), [](int, char**) {
+        DisplayManager::Instance();
+        observersDuringLoop = NSNotificationCenter::defaultCenter().observerCount();
+        displayDuringLoop = IsDisplayAvailable(UIScreen::mainScreen());
+        return 0;
+    });
+    return status == 0 && displayDuringLoop && observersDuringLoop > before && !IsDisplayAvailable(UIScreen::mainScreen()) &&
+        NSNotificationCenter::defaultCenter().observerCount() == before;
+}
+
+TEST(ProcessEntry, MainStepsEndTheDisplaysBeforeTheProcessEnds)
+{
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    EXPECT_EQ(InChildWithStandardOutput(null, &MainStepsEndTheDisplays), 0);
+    close(null);
 }
 
 TEST(ProcessEntry, RegistrationLineGoesToTheSystemLog)

@@ -1571,6 +1571,13 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
 
     files.push_back({ kBuiltinResourcesPath, kBuiltinResourceFile, {} });
     OutputFile& file = files.back();
+    struct PendingFields
+    {
+        Object* object;
+        nlohmann::json fields;
+        JsonPath at;
+    };
+    std::vector<PendingFields> behaviourFields;
     for (const BuiltinResourceManager::Resource& row : rows)
     {
         if (!ClassHasCode(row.classID))
@@ -1605,8 +1612,13 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         }
         if (!fields.contains("m_Name") && HasStoredField(*resource, "m_Name"))
             fields["m_Name"] = row.name;
-        SetFieldsFromJson(*resource, fields, at, nullptr, errors);
         file.objects.push_back({ resource, row.localID });
+        // A script behaviour (the built-in skin) takes its fields once it is bound to its script
+        // below: read back without one, it would be a behaviour whose script is missing.
+        if (row.classID == ClassID(MonoBehaviour))
+            behaviourFields.push_back({ resource, std::move(fields), at });
+        else
+            SetFieldsFromJson(*resource, fields, at, nullptr, errors);
     }
 
     // The built-in font's objects are filled from the font file and linked (BuiltinFonts.h).
@@ -1629,6 +1641,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                     return row.name;
             return nullptr;
         }, where, errors);
+    for (PendingFields& pending : behaviourFields)
+        SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
 
     // The GUI texture, halo, flare and image shaders' sources come from the code that draws with
     // them, unless the description gives the resource's fields. The image shaders are looked up
@@ -1918,8 +1932,9 @@ bool ParseDescription(const std::string& text, nlohmann::json& description, Buil
         description = nlohmann::json::parse(text);
         return true;
     }
-    catch (const nlohmann::json::parse_error& error)
+    catch (const nlohmann::json::exception& error)
     {
+        // Malformed text, and numbers beyond the double range ("number overflow parsing ...").
         // The library's text says where ("parse error at line 3, column 7: ..."); its tag goes.
         std::string what = error.what();
         const std::size_t tag = what.find("] ");

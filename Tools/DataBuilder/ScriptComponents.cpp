@@ -18,6 +18,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(InitScriptForDataBuilding);
 ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourIsOfScriptClass);
 ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourSetScript);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupMonoRuntime);
+ORVEL_ENTRY_POINT_WEAK_BINDING(WriteManagedAssemblyList);
 
 namespace
 {
@@ -97,6 +98,13 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
     }
     if (!ok)
         return false;
+    // The player checks what it loads against this list.
+    std::string listError;
+    if (!ORVEL_ENTRY_BOUND(WriteManagedAssemblyList) || !WriteManagedAssemblyList(managed, listError))
+    {
+        errors.AddGeneral(listError);
+        return false;
+    }
     if (!StartManagedRuntimeForDataBuilding(managed.c_str()))
     {
         errors.AddGeneral(managed + ": the managed runtime cannot start");

@@ -75,8 +75,9 @@ public class GameConfig : ILanguageSetting
         }
         else
         {
-            string path = GetDataFolder() + GameFiles.Separator + name + DocumentExtension;
-            GameUtil.Log("Configuration document: " + path);
+            // No data folder: the document lives in memory only (a null path).
+            string path = GameFiles.PathInDataFolder(name + DocumentExtension, "configuration document");
+            GameUtil.Log("Configuration document: " + (path ?? "in memory"));
             document = new KeyValueFile(path);
         }
         document.Set(NameKey, name);

@@ -584,7 +584,10 @@ public class QOB_Critter : QOB_Grocery
             }
         }
         victims.AddRange(last);
-        int crushed = 0;
+        // The total (for the multi-crush achievement) takes a critter victim's whole burst; the
+        // count (the event's) takes each grocery this burst crushed once, a critter victim too.
+        int total = 1;
+        int count = r ? 1 : 0;
         foreach (QOB_Grocery v in victims)
         {
             if (v == null || v.record.crushed)
@@ -593,13 +596,13 @@ public class QOB_Critter : QOB_Grocery
             if (critter != null)
             {
                 critter.Crush();
-                crushed += critter.lastCrushCount;
+                total += critter.lastCrushCount;
             }
             else if (v.Crush())
-                crushed += 1;
+                total += 1;
+            if (v.record.crushed)
+                count += 1;
         }
-        int total = 1 + crushed;
-        int count = (r ? 1 : 0) + crushed;
         Achievement multi = AchievementManager.MultiCrush;
         if (multi != null && total >= multi.target)
             multi.AddProgress(1);

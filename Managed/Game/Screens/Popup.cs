@@ -214,8 +214,15 @@ public class Popup : MonoBehaviour
         {
             textSprites = GetComponentsInChildren<SpriteText>(true);
             localizedTexts = GetComponentsInChildren<LocalizedText>(true);
+            // A label shown before holds the texts its placeholders were replaced with then:
+            // it is applied afresh, as a new one is by its first Init.
             foreach (LocalizedText label in localizedTexts)
-                label.Init();
+            {
+                if (label.initialized)
+                    label.Apply();
+                else
+                    label.Init();
+            }
         }
         foreach (SpriteText sprite in textSprites)
             if (sprite != null && sprite.Text != null)

@@ -74,9 +74,10 @@ public class FileCache
         set { baseAddressValue = value; }
     }
 
+    // Null when there is no data folder: bundles are then fetched for the run and not kept.
     public static string cacheFolder
     {
-        get { return GameFiles.GetDataFolder() + CacheFolderSuffix; }
+        get { return GameFiles.HasDataFolder() ? GameFiles.GetDataFolder() + CacheFolderSuffix : null; }
     }
 
     public static string GetBundleFileName(string contentName)
@@ -100,6 +101,8 @@ public class FileCache
 
     public bool IsCached(string fileName)
     {
+        if (cacheFolder == null)
+            return false;
         string path = cacheFolder + fileName;
         GameUtil.Log("Looking for the cached bundle " + path);
         return File.Exists(path);
@@ -115,7 +118,8 @@ public class FileCache
             Debug.LogError("Refused content name \"" + contentName + "\": only letters, digits, '-', '_' and '.' (not first) are allowed");
             yield break;
         }
-        string path = cacheFolder + fileName;
+        string folder = cacheFolder;
+        string path = folder != null ? folder + fileName : null;
         AssetBundle earlier;
         if (loaded.TryGetValue(fileName, out earlier) && earlier != null)
         {
@@ -159,15 +163,17 @@ public class FileCache
             yield break;
         }
         bundle = loaded[fileName] = fetched;
+        if (folder == null)
+            yield break;
         try
         {
-            Directory.CreateDirectory(cacheFolder);
+            Directory.CreateDirectory(folder);
         }
         catch (Exception e)
         {
             if (!(e is IOException || e is UnauthorizedAccessException))
                 throw;
-            Debug.LogError("Could not make the cache folder " + cacheFolder + ": " + e.Message);
+            Debug.LogError("Could not make the cache folder " + folder + ": " + e.Message);
             yield break;
         }
         AtomicFile.WriteAllBytes(path, bytes);

@@ -4,17 +4,33 @@ using OrvelEngine;
 
 // Where the game keeps its files on the device, and the one check a name must pass before it
 // becomes part of a path there: a plain file name of letters, digits, '-', '_' and '.', not
-// starting with '.', so that no name reaches outside its folder.
+// starting with '.', so that no name reaches outside its folder. The platform answers an empty
+// data folder when it could not make one; the game then has no file paths at all (null paths),
+// keeps its state in memory for the run, and says so once.
 public static class GameFiles
 {
     public const char Separator = '/';
+    public const string NoFolderText = "There is no data folder: the game keeps its progress and settings in memory and saves nothing this run";
 
     static string folderOverride;
+    static bool noFolderSaid;
 
-    // The platform's persistent data path, unless a test pinned another folder.
+    // The platform's persistent data path, unless a test pinned another folder; "" when there is
+    // none.
     public static string GetDataFolder()
     {
-        return folderOverride ?? Application.persistentDataPath;
+        return folderOverride ?? Application.persistentDataPath ?? "";
+    }
+
+    // False when there is no data folder (said once a run).
+    public static bool HasDataFolder()
+    {
+        if (GetDataFolder().Length > 0)
+            return true;
+        if (!noFolderSaid)
+            Debug.LogWarning(NoFolderText);
+        noFolderSaid = true;
+        return false;
     }
 
     // Tests point the game's files at a folder of their own; null returns to the platform's.
@@ -39,7 +55,7 @@ public static class GameFiles
     }
 
     // The path of a plain file name in the data folder; null (with a log line naming what it was
-    // for) for any other name.
+    // for) for any other name, and null when there is no data folder.
     public static string PathInDataFolder(string name, string what)
     {
         if (!IsPlainFileName(name))
@@ -47,6 +63,8 @@ public static class GameFiles
             Debug.LogError("Refused " + what + " name \"" + name + "\": only letters, digits, '-', '_' and '.' (not first) are allowed");
             return null;
         }
+        if (!HasDataFolder())
+            return null;
         return GetDataFolder() + Separator + name;
     }
 

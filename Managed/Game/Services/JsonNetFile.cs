@@ -10,7 +10,9 @@ using OrvelEngine;
 // the key. The download is a coroutine on the game flow object: it asks the back-end client for
 // the document's address (waiting at most LoadTimeout seconds of frame time for the connection),
 // then fetches it (again at most LoadTimeout seconds). Content sets prices and rewards, so it is
-// fetched only over https, or plain http to this machine; any other address is refused.
+// fetched only over https, or plain http to this machine; any other address is refused. With the
+// back end off, or no address for the document there, the remote content is off: that is said
+// once a run, nothing is requested, and the built-in and cached layers serve.
 public class JsonNetFile
 {
     public enum RequestState
@@ -38,6 +40,9 @@ public class JsonNetFile
     public const string TimeoutText = "Remote content request timed out: ";
     public const string ErrorText = "Remote content request failed: ";
     public const string RefusedText = "Remote content address refused (only https, or http to this machine): ";
+    public const string OffText = "Remote content is off: there is no address for ";
+
+    static bool s_OffSaid;
 
     public Dictionary<string, object> resourceLayer;
     public Dictionary<string, object> cacheLayer;
@@ -66,13 +71,16 @@ public class JsonNetFile
         }
         if (this.name.Length == 0)
             return;
-        string cachePath = CachePath(this.name);
-        if (cachePath == null)
+        if (!GameFiles.IsPlainFileName(this.name))
         {
+            CachePath(this.name);
             this.name = string.Empty;
             return;
         }
-        TryParse(GameFiles.ReadText(cachePath), out cacheLayer);
+        // Without a data folder there is no cached copy; the download still serves this run.
+        string cachePath = CachePath(this.name);
+        if (cachePath != null)
+            TryParse(GameFiles.ReadText(cachePath), out cacheLayer);
         StartDownload();
     }
 
@@ -101,7 +109,8 @@ public class JsonNetFile
         bool stale = lastLoaded > now || (long)(now - lastLoaded).TotalSeconds > StaleSeconds;
         if (!stale)
             return;
-        if (StartDownload())
+        // A download that ended at once (nothing to ask for) has announced its ending already.
+        if (StartDownload() && downloading)
             SetState(RequestState.Loading);
     }
 
@@ -188,7 +197,7 @@ public class JsonNetFile
     }
 
     // Content must come over https, or over plain http from this machine. The empty address (no
-    // answer from the back end) is requested as it is and fails there.
+    // answer from a back end that did not connect in time) is requested as it is and fails there.
     public static bool IsAllowedAddress(string address)
     {
         if (address.Length == 0)
@@ -242,8 +251,14 @@ public class JsonNetFile
         return (int)value;
     }
 
+    // False when no download starts: no game flow to run it, or the back end is off.
     bool StartDownload()
     {
+        if (GameRoot.get_OnlineClient() == null || PlayerIOSession.ReportIfOff())
+        {
+            ReportOff();
+            return false;
+        }
         GameFlow flow = GameRoot.get_GameFlow();
         if (flow == null)
         {
@@ -272,6 +287,14 @@ public class JsonNetFile
             lastLoaded = KitClock.Now;
         downloading = false;
         SetState(ending);
+    }
+
+    // Once a run: the remote content is off (nothing to ask for it).
+    void ReportOff()
+    {
+        if (!s_OffSaid)
+            Debug.Log(OffText + name);
+        s_OffSaid = true;
     }
 
     void Forget()
@@ -303,8 +326,7 @@ public class JsonNetFile
         bool connected = false;
         string address = string.Empty;
         PlayerIOSession client = GameRoot.get_OnlineClient();
-        if (client != null)
-            client.Connect(() =>
+        client.Connect(() =>
             {
                 if (connected)
                     return;
@@ -319,7 +341,14 @@ public class JsonNetFile
         }
         // Whatever arrives after the wait changes nothing.
         string chosen = connected ? address : string.Empty;
+        bool answered = connected;
         connected = true;
+        if (answered && chosen.Length == 0)
+        {
+            ReportOff();
+            Finish(null, RequestState.Ready, false);
+            yield break;
+        }
 
         if (!IsAllowedAddress(chosen))
         {

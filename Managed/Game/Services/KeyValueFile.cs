@@ -8,7 +8,8 @@ using OrvelEngine;
 // A local save document: named texts, 32-bit integers, booleans and 32-bit floats kept in memory
 // and written as one line of text to one file. Setters and defaulting getters mark the document
 // dirty; Save writes only a dirty document (or when forced), through the atomic writer, so a crash
-// during a save keeps the previous file whole.
+// during a save keeps the previous file whole. A document without a path (there is no folder to
+// keep it in) lives in memory only: it starts empty and its saves write nothing.
 //
 // The line: entries joined by EntrySeparator, each entry "key<:>value<:>type" with the full name of
 // the value's type. Keys and value texts escape '\' as "\\", '<' as "\l", line feed as "\n" and
@@ -56,6 +57,8 @@ public class KeyValueFile
         readText = string.Empty;
         this.path = path;
         entries = new Dictionary<string, object>();
+        if (path == null)
+            return;
         if (!File.Exists(path))
         {
             GameUtil.Log("No save file at " + path + "; the document starts empty");
@@ -371,6 +374,8 @@ public class KeyValueFile
     {
         if (!dirty && !force)
             return true;
+        if (path == null)
+            return true;
         if (unreadText != null)
         {
             if (!AtomicFile.WriteAllText(path + UnreadCopySuffix, unreadText))
@@ -384,6 +389,8 @@ public class KeyValueFile
     // end of a name without one) replaced by CopySuffix.
     public bool SaveCopy()
     {
+        if (path == null)
+            return true;
         string saved = path;
         try
         {

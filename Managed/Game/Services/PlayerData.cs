@@ -32,9 +32,10 @@ public static class PlayerData
         return ContentNamePrefix + BuildInfo.GetEditionName() + ContentNameSuffix;
     }
 
+    // Null when there is no data folder: the document then lives in memory only.
     public static string SavePath()
     {
-        return GameFiles.GetDataFolder() + GameFiles.Separator + SaveFileName;
+        return GameFiles.PathInDataFolder(SaveFileName, "profile");
     }
 
     // Opens the save document and the content document; the balance is announced.

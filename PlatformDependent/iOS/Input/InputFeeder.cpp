@@ -16,10 +16,14 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -30,43 +34,73 @@ namespace
         {
             std::stable_sort(m_Script.events.begin(), m_Script.events.end(),
                 [](const InputScriptEvent& a, const InputScriptEvent& b) { return a.time < b.time; });
+            std::stable_sort(m_Script.samples.begin(), m_Script.samples.end(),
+                [](const InputScriptSample& a, const InputScriptSample& b) { return a.time < b.time; });
         }
 
         void Schedule()
         {
             NSRunLoop& loop = NSRunLoop::mainRunLoop();
-            for (std::size_t first = 0; first < m_Script.events.size();)
+            const std::vector<InputScriptEvent>& events = m_Script.events;
+            const std::vector<InputScriptSample>& samples = m_Script.samples;
+            const double none = std::numeric_limits<double>::infinity();
+            Range range;
+            while (range.eventEnd < events.size() || range.sampleEnd < samples.size())
             {
-                std::size_t last = first;
-                while (last < m_Script.events.size() && m_Script.events[last].time == m_Script.events[first].time)
-                    ++last;
-                const double delay = std::max(0.0, m_Script.events[first].time - loop.now());
-                loop.performAfterDelay(delay, [this, first, last] { DeliverRange(first, last); }, { NSRunLoopCommonModes });
-                first = last;
+                range.event = range.eventEnd;
+                range.sample = range.sampleEnd;
+                const double time = std::min(range.event < events.size() ? events[range.event].time : none,
+                    range.sample < samples.size() ? samples[range.sample].time : none);
+                while (range.eventEnd < events.size() && events[range.eventEnd].time == time)
+                    ++range.eventEnd;
+                while (range.sampleEnd < samples.size() && samples[range.sampleEnd].time == time)
+                    ++range.sampleEnd;
+                const double delay = std::max(0.0, time - loop.now());
+                loop.performAfterDelay(delay, [this, range] { DeliverRange(range); }, { NSRunLoopCommonModes });
             }
         }
 
     private:
-        void DeliverRange(std::size_t first, std::size_t last)
+        // The events and samples of one time: [event, eventEnd) and [sample, sampleEnd).
+        struct Range
         {
-            for (std::size_t i = first; i < last;)
+            std::uint32_t event = 0, eventEnd = 0, sample = 0, sampleEnd = 0;
+        };
+
+        // In the order of the script's lines.
+        void DeliverRange(Range range)
+        {
+            const std::vector<InputScriptEvent>& events = m_Script.events;
+            const std::vector<InputScriptSample>& samples = m_Script.samples;
+            std::size_t i = range.event;
+            std::size_t k = range.sample;
+            const auto sampleFirst = [&](int line) { return k < range.sampleEnd && samples[k].line < line; };
+            while (i < range.eventEnd || k < range.sampleEnd)
             {
-                const InputScriptEvent& event = m_Script.events[i];
+                if (i == range.eventEnd || sampleFirst(events[i].line))
+                {
+                    // The device's sample: the motion manager's handler takes it on its queue.
+                    const InputScriptSample& sample = samples[k++];
+                    CMMotionManager::deliverAccelerometerSample(sample.x, sample.y, sample.z, sample.time);
+                    continue;
+                }
+                const InputScriptEvent& event = events[i];
                 if (event.kind != InputScriptEvent::kTouch)
                 {
                     DeliverOther(event);
                     ++i;
                     continue;
                 }
-                // Touches of one time and one method make one touch event.
+                // Touches of one time and one method, one line after the other, make one touch event.
                 OrvelAppController* controller = GetAppController();
                 OrvelView* view = controller ? controller->orvelView() : nullptr;
                 UITouchSet changed;
                 const int method = UITouchPlayer::methodOf(static_cast<UITouchPhase>(event.phase));
-                for (; i < last && m_Script.events[i].kind == InputScriptEvent::kTouch &&
-                       UITouchPlayer::methodOf(static_cast<UITouchPhase>(m_Script.events[i].phase)) == method; ++i)
+                for (; i < range.eventEnd && events[i].kind == InputScriptEvent::kTouch &&
+                       UITouchPlayer::methodOf(static_cast<UITouchPhase>(events[i].phase)) == method && !sampleFirst(events[i].line);
+                     ++i)
                 {
-                    const InputScriptEvent& finger = m_Script.events[i];
+                    const InputScriptEvent& finger = events[i];
                     if (UITouch* touch = m_Touches.play(finger.finger, static_cast<UITouchPhase>(finger.phase),
                             CGPoint{ finger.x, finger.y }, finger.taps, finger.time, view))
                         changed.push_back(touch);
@@ -81,10 +115,6 @@ namespace
             {
                 case InputScriptEvent::kLostTouch:
                     m_Touches.lose(event.finger);
-                    break;
-                case InputScriptEvent::kAcceleration:
-                    // The device's sample: the motion manager's handler takes it on its queue.
-                    CMMotionManager::deliverAccelerometerSample(event.x, event.y, event.z, event.time);
                     break;
                 case InputScriptEvent::kApplication:
                     DeliverApplicationEvent(event.application);
@@ -223,6 +253,13 @@ namespace
 extern "C" bool LoadInputScript(const char* path)
 {
     const std::string file = path ? path : "";
+    // A folder opens as a stream on this system and reads as nothing.
+    struct stat status;
+    if (stat(file.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    {
+        ErrorString("Input script " + file + " cannot be read: it is not a file");
+        return false;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in)
     {

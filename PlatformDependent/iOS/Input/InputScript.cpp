@@ -50,6 +50,9 @@ namespace
         Parser(const std::string& fileName, InputScript& script, std::string& error)
             : m_File(fileName), m_Script(script), m_Error(error) {}
 
+        // After a line: within the cap, or refused.
+        bool WithinCap() { return Expanded() <= kMaxInputScriptEvents || TooMany(); }
+
         bool Line(const std::string& text, int line)
         {
             m_Line = line;
@@ -78,9 +81,7 @@ namespace
                 float v[3];
                 if (!ReadFloats(in, v, 3) || !AtEnd(in))
                     return Fail("accel takes three finite numbers");
-                event.kind = InputScriptEvent::kAcceleration;
-                event.x = v[0], event.y = v[1], event.z = v[2];
-                m_Script.events.push_back(event);
+                m_Script.samples.push_back({ time, v[0], v[1], v[2], line });
                 return true;
             }
             if (kind == "accel-ramp")
@@ -121,6 +122,14 @@ namespace
         }
 
     private:
+        std::size_t Expanded() const { return m_Script.events.size() + m_Script.samples.size(); }
+
+        bool TooMany()
+        {
+            return Fail("the script expands to more than " + std::to_string(kMaxInputScriptEvents) +
+                " events and samples; split it or lower its ramps' rates");
+        }
+
         bool Fail(const std::string& what)
         {
             m_Error = m_File + ":" + std::to_string(m_Line) + ": " + what;
@@ -300,16 +309,14 @@ namespace
             if (duration < 0 || rate <= 0 || duration * rate > kMaxRampSamples)
                 return Fail("accel-ramp needs a duration of 0 or more and a rate above 0 (at most 100000 samples)");
             const long count = static_cast<long>(std::floor(duration * rate + 1e-9));
-            event.kind = InputScriptEvent::kAcceleration;
+            if (Expanded() + static_cast<std::size_t>(count) + 1 > kMaxInputScriptEvents)
+                return TooMany();
+            m_Script.samples.reserve(m_Script.samples.size() + static_cast<std::size_t>(count) + 1);
             for (long k = 0; k <= count; ++k)
             {
                 const float t = count > 0 ? static_cast<float>(k) / static_cast<float>(count) : 1.0f;
-                InputScriptEvent sample = event;
-                sample.time = event.time + static_cast<double>(k) / rate;
-                sample.x = v[0] + (v[3] - v[0]) * t;
-                sample.y = v[1] + (v[4] - v[1]) * t;
-                sample.z = v[2] + (v[5] - v[2]) * t;
-                m_Script.events.push_back(sample);
+                m_Script.samples.push_back({ event.time + static_cast<double>(k) / rate, v[0] + (v[3] - v[0]) * t,
+                    v[1] + (v[4] - v[1]) * t, v[2] + (v[5] - v[2]) * t, event.line });
             }
             return true;
         }
@@ -328,15 +335,17 @@ namespace
 bool ParseInputScript(const std::string& text, const std::string& fileName, InputScript& script, std::string& error)
 {
     script.events.clear();
+    script.samples.clear();
     Parser parser(fileName, script, error);
     std::istringstream in(text);
     std::string line;
     int number = 0;
     while (std::getline(in, line))
     {
-        if (!parser.Line(line, ++number))
+        if (!parser.Line(line, ++number) || !parser.WithinCap())
         {
             script.events.clear();
+            script.samples.clear();
             return false;
         }
     }

@@ -72,6 +72,7 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Word.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
 ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
@@ -96,6 +97,7 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingSize);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingBuffers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleSetRenderingResolution);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DecodeImageIntoTexture);
+ORVEL_ENTRY_POINT_WEAK_BINDING(DecodeImageIntoTextureTelling);
 ORVEL_ENTRY_POINT_WEAK_BINDING(FindMainCamera);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraPixelViewport);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraTargetTexture);
@@ -720,8 +722,9 @@ static SInt32 Texture2D_Get_Custom_PropFormat(MonoObject* self)
     return WrapperToNativeOrRaise<Texture2D>(self)->GetTextureFormat();
 }
 
-// Bytes no decoder takes leave the placeholder and still answer true; a texture that is left in a
-// block-compressed format answers false (its pixels were not uploaded from the decoded image).
+// Bytes no decoder takes leave the placeholder and still answer true, with one line saying so; a
+// texture that is left in a block-compressed format answers false (its pixels were not uploaded
+// from the decoded image).
 static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* data)
 {
     Texture2D& texture = *WrapperToNativeOrRaise<Texture2D>(self);
@@ -729,9 +732,15 @@ static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* dat
     const int compression = compressed(texture.GetTextureFormat()) ? 2 : 0;
     const std::size_t size = data != nullptr ? mono_array_length(data) : 0;
     const std::uint8_t* bytes = size > 0 ? mono_array_addr(data, std::uint8_t, 0) : nullptr;
-    if (!ORVEL_ENTRY_BOUND(DecodeImageIntoTexture))
+    if (!ORVEL_ENTRY_BOUND(DecodeImageIntoTextureTelling))
         return false;
-    const bool decoded = DecodeImageIntoTexture(texture, bytes, size, false, compression);
+    bool decodable = false;
+    const bool decoded = DecodeImageIntoTextureTelling(texture, bytes, size, false, compression, decodable);
+    if (!decodable)
+        ErrorStringObject(FormatString("Texture2D.LoadImage: the %zu bytes are neither a PNG nor a JPEG image that can be "
+                                       "decoded; the texture shows the 8x8 placeholder",
+                              size).c_str(),
+            &texture);
     return decoded && !compressed(texture.GetTextureFormat());
 }
 

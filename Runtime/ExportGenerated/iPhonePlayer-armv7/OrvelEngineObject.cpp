@@ -95,7 +95,9 @@ namespace
             }
             else if (Component* component = DynamicCastByClassID<Component>(object))
             {
-                if (!component->IsActive())
+                // A script object (a script behaviour on no game object) has no activity of its own.
+                const bool scriptObject = component->GetGameObjectPtr() == nullptr && object->IsDerivedFrom(ClassID(MonoBehaviour));
+                if (!scriptObject && !component->IsActive())
                     continue;
             }
             MonoObject* wrapper = GetManagedWrapper(object);

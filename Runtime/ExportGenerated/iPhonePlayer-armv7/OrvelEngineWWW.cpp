@@ -10,11 +10,13 @@
 // value holds a line break or a NUL would start another header or cut the request, so it is
 // logged and left out.
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "PlatformDependent/CommonWebPlugin/AssetBundleUtility.h"
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Export/WWWCached.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetAssetBundleFromWWW);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CreateCachedDownload);
 
 namespace
 {
@@ -113,6 +116,23 @@ static void WWW_CUSTOM_InitWWW(MonoObject* self, MonoString* url, MonoArray* pos
     SetNativeValuePointer(self, www);
 }
 
+// A download through the download cache (WWW.LoadFromCacheOrDownload).
+static void WWW_CUSTOM_InitCachedWWW(MonoObject* self, MonoString* url, int version, std::uint32_t crc)
+{
+    if (self == nullptr)
+        ThrowNullReference("%s", kDisposedMessage);
+    if (!ORVEL_ENTRY_BOUND(CreateCachedDownload))
+    {
+        ErrorString("WWW.LoadFromCacheOrDownload: this build has no download cache");
+        return;
+    }
+    const std::string address = ManagedStringToStdString(url);
+    WWW* www = CreateCachedDownload(address.c_str(), version, crc);
+    if (WWW* previous = static_cast<WWW*>(TakeNativeValuePointer(self)))
+        ReleaseOnMainThread(&ReleaseRequest, previous);
+    SetNativeValuePointer(self, www);
+}
+
 static MonoString* WWW_Get_Custom_PropResponseHeadersString(MonoObject* self)
 {
     return StdStringToManagedString(RequestOrRaise(self)->GetResponseHeaders());
@@ -158,6 +178,7 @@ static MonoObject* WWW_Get_Custom_PropAssetBundle(MonoObject* self)
 static const InternalCallEntry kOrvelEngineWWW_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::DestroyWWW", WWW_CUSTOM_DestroyWWW),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::InitWWW", WWW_CUSTOM_InitWWW),
+    ORVEL_INTERNAL_CALL("OrvelEngine.WWW::InitCachedWWW", WWW_CUSTOM_InitCachedWWW),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_responseHeadersString", WWW_Get_Custom_PropResponseHeadersString),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_bytes", WWW_Get_Custom_PropBytes),
     ORVEL_INTERNAL_CALL("OrvelEngine.WWW::get_error", WWW_Get_Custom_PropError),

@@ -1461,8 +1461,9 @@ void GfxDeviceGLES20::PrepareDrawCall(bool)
     key.fogMode = std::int8_t(fog.mode > kFogDisabled ? fog.mode : 0);
     if (!caps.hasAlphaTestQCOM)
     {
+        // "Never" stays in the key: its program discards every fragment.
         const std::int32_t func = s.alphaFunc;
-        key.alphaTest = std::int8_t(func == -1 || func == kFuncDisabled || func == kFuncNever || func == kFuncAlways ? 0 : func);
+        key.alphaTest = std::int8_t(func == -1 || func == kFuncDisabled || func == kFuncAlways ? 0 : func);
     }
 
     FixedFunctionProgramGLES20* program = m_FixedFunctionPrograms->GetFixedFunctionProgram(key);

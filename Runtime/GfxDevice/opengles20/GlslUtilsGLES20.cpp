@@ -109,6 +109,9 @@ void PrintGLInfoLog(GLuint object, int kind, const char* text)
 bool BindStandardAttributes(const std::string& vertexText, VertexChannelBindings* bindings, GLuint program)
 {
     const std::int32_t maxAttributes = GetGraphicsCaps().maxVertexAttribs;
+    // Slots of the attributes the text uses, also those whose channel has no name here
+    // (TexCoord2 and up): the tangent must not share their locations.
+    std::uint32_t usedSlots = 0;
     for (const StandardVertexAttribute& attribute : kStandardVertexAttributes)
     {
         if (vertexText.find(attribute.name) == std::string::npos)
@@ -121,6 +124,7 @@ bool BindStandardAttributes(const std::string& vertexText, VertexChannelBindings
         if (attribute.location < 0)
             continue;
         GLES_CALL(glBindAttribLocation, program, GLuint(attribute.location), attribute.name);
+        usedSlots |= 1u << attribute.slot;
         if (bindings != nullptr && attribute.channelName != nullptr)
         {
             const std::int32_t channel = VertexChannelFromName(attribute.channelName);
@@ -135,7 +139,8 @@ bool BindStandardAttributes(const std::string& vertexText, VertexChannelBindings
     {
         for (int slot = kVertexInputTexCoord2; slot <= kVertexInputTexCoord6; ++slot)
         {
-            if (bindings != nullptr && bindings->GetSourceForSlot(VertexInputSlot(slot)) != VertexChannelBindings::kUnbound)
+            if ((usedSlots & (1u << slot)) != 0 ||
+                (bindings != nullptr && bindings->GetSourceForSlot(VertexInputSlot(slot)) != VertexChannelBindings::kUnbound))
                 continue;
             const GLuint location = GLuint(3 + slot - kVertexInputTexCoord0);
             if (bindings != nullptr)

@@ -109,6 +109,7 @@ TEST_F(DisplaysTest, ARequestedRenderingSizeIsAppliedRightAfterTheNextPresent)
     EXPECT_NE(connection.surface().targetFB, 0u);
 
     // What the engine drew into the reduced target is presented at the screen's size.
+    connection.view()->layer()->requestImageOfNextPresent();
     manager.presentAll();
     EXPECT_EQ(connection.view()->layer()->presentCount(), 2);
     EXPECT_EQ(connection.view()->layer()->imageWidth(), 1280);

@@ -66,9 +66,11 @@ protected:
         return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
-    // Clears the default framebuffer to the colour and presents the layer's renderbuffer.
+    // Clears the default framebuffer to the colour and presents the layer's renderbuffer, asking
+    // for its image.
     void ClearAndPresent(float r, float g, float b)
     {
+        m_View->layer()->requestImageOfNextPresent();
         BindDefaultFramebuffer(m_Surface);
         glClearColor(r, g, b, 1);
         glClear(GL_COLOR_BUFFER_BIT);

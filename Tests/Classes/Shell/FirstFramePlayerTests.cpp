@@ -2,6 +2,7 @@
 // a scene description (an orthographic camera with a solid clear colour, a red unlit cube at the
 // origin, a cube on a layer the camera does not draw and one outside its view), played by
 // orvel-player headless with a capture folder; the captured PNG is decoded and its pixels read.
+// The same scene rendered below the screen's resolution shows scaled over the whole screen.
 
 #include "Tests/Common/PngCapture.h"
 #include "TestPaths.h"
@@ -91,40 +92,65 @@ namespace
         text << file.rdbuf();
         return text.str();
     }
+
+    // Builds the scene's data folder and plays it for four frames with frame 3 captured.
+    bool BuildAndCapture(const nlohmann::json& scene, TemporaryFolder& work, PngCapture& capture, std::string& printed)
+    {
+        const std::string description = work / "scene.json";
+        const std::string bundle = work / "Bundle";
+        const std::string captures = work / "captures";
+        {
+            std::ofstream file(description);
+            file << scene.dump(2);
+        }
+        const int built = InChild([&] {
+            BuildErrors errors;
+            const bool ok = BuildBundleFromFile(description, bundle, errors);
+            for (const std::string& line : errors.Lines())
+                std::fprintf(stderr, "%s\n", line.c_str());
+            return ok ? 0 : 1;
+        });
+        if (built != 0)
+            return false;
+        const std::string output = work / "player.txt";
+        const int played = InChild([&] {
+            std::freopen(output.c_str(), "w", stdout);
+            std::freopen(output.c_str(), "a", stderr);
+            mkdir(captures.c_str(), 0755);
+            execl(ORVEL_PLAYER_PATH, ORVEL_PLAYER_PATH, "--bundle", bundle.c_str(), "--frames", "4", "--capture-dir",
+                captures.c_str(), "--capture-frames", "3", static_cast<char*>(nullptr));
+            return 127;
+        });
+        printed = ReadWhole(output);
+        return played == 0 && DecodePngCapture(captures + "/frame3.png", capture);
+    }
+
+    // The length of the run of red pixels through (x, y), along the row or the column.
+    int RedRun(const PngCapture& capture, int x, int y, bool alongRow)
+    {
+        auto red = [&](int px, int py) {
+            const unsigned char* p = capture.At(px, py);
+            return p[0] > 200 && p[1] < 50 && p[2] < 50;
+        };
+        int length = 0;
+        for (int step : { -1, 1 })
+            for (int i = step == 1 ? 0 : -1;; i += step)
+            {
+                const int px = alongRow ? x + i : x, py = alongRow ? y : y + i;
+                if (px < 0 || py < 0 || px >= capture.width || py >= capture.height || !red(px, py))
+                    break;
+                ++length;
+            }
+        return length;
+    }
 }
 
 TEST(FirstFrame, ThePlayerShowsTheRedCubeOnTheClearColourAndNothingElse)
 {
     TemporaryFolder work;
-    const std::string description = work / "scene.json";
-    const std::string bundle = work / "Bundle";
-    const std::string captures = work / "captures";
-    {
-        std::ofstream file(description);
-        file << FirstFrameScene().dump(2);
-    }
-    const int built = InChild([&] {
-        BuildErrors errors;
-        const bool ok = BuildBundleFromFile(description, bundle, errors);
-        for (const std::string& line : errors.Lines())
-            std::fprintf(stderr, "%s\n", line.c_str());
-        return ok ? 0 : 1;
-    });
-    ASSERT_EQ(built, 0);
-
-    const std::string output = work / "player.txt";
-    const int played = InChild([&] {
-        std::freopen(output.c_str(), "w", stdout);
-        std::freopen(output.c_str(), "a", stderr);
-        mkdir(captures.c_str(), 0755);
-        execl(ORVEL_PLAYER_PATH, ORVEL_PLAYER_PATH, "--bundle", bundle.c_str(), "--frames", "4", "--capture-dir",
-            captures.c_str(), "--capture-frames", "3", static_cast<char*>(nullptr));
-        return 127;
-    });
-    ASSERT_EQ(played, 0) << ReadWhole(output);
-
     PngCapture capture;
-    ASSERT_TRUE(DecodePngCapture(captures + "/frame3.png", capture)) << ReadWhole(output);
+    std::string printed;
+    ASSERT_TRUE(BuildAndCapture(FirstFrameScene(), work, capture, printed)) << printed;
     ASSERT_GT(capture.width, 0);
     // The cube is 8 units wide on an orthographic view 48 units high: 8/48 of the height.
     const int cx = capture.width / 2, cy = capture.height / 2;
@@ -141,4 +167,32 @@ TEST(FirstFrame, ThePlayerShowsTheRedCubeOnTheClearColourAndNothingElse)
     expectColor(cx, cy + halfSide + 3, 51, 102, 153, "below the cube");
     expectColor(2, 2, 51, 102, 153, "image corner");
     expectColor(capture.width - 3, capture.height - 3, 51, 102, 153, "opposite corner");
+}
+
+// Rendering below the screen's resolution: "targetResolution" 5 draws 320 x 480 on a 640 x 1136
+// screen, and the shell's present blits that image over the whole screen. The capture is the
+// screen: the clear colour reaches every corner and the cube is stretched as the image is (its
+// 8 units of a 48-unit high view are 8/48 of the height, and 8/32 of the width at the 2:3 aspect
+// it was drawn with).
+TEST(FirstFrame, ALowerTargetResolutionIsScaledOverTheWholeScreen)
+{
+    nlohmann::json scene = FirstFrameScene();
+    scene["managers"] = { { "PlayerSettings", { { "targetResolution", 5 } } } };
+    scene["deviceProfile"]["model"] = "iPhone5,1";
+    scene["deviceProfile"]["screens"] = { { { "width", 320 }, { "height", 568 }, { "scale", 2 }, { "modes", { { 640, 1136 } } } } };
+    TemporaryFolder work;
+    PngCapture capture;
+    std::string printed;
+    ASSERT_TRUE(BuildAndCapture(scene, work, capture, printed)) << printed;
+    ASSERT_EQ(capture.width, 640);
+    ASSERT_EQ(capture.height, 1136);
+    for (const auto& corner : { std::pair<int, int>{ 2, 2 }, { 637, 2 }, { 2, 1133 }, { 637, 1133 } })
+    {
+        const unsigned char* p = capture.At(corner.first, corner.second);
+        EXPECT_NEAR(p[0], 51, 3) << corner.first << "," << corner.second;
+        EXPECT_NEAR(p[1], 102, 3) << corner.first << "," << corner.second;
+        EXPECT_NEAR(p[2], 153, 3) << corner.first << "," << corner.second;
+    }
+    EXPECT_NEAR(RedRun(capture, 320, 568, true), 160, 6) << "the cube's width";
+    EXPECT_NEAR(RedRun(capture, 320, 568, false), 1136 * 8 / 48, 6) << "the cube's height";
 }

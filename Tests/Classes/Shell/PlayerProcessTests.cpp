@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,7 +37,8 @@ namespace
 
     // Runs the player with the arguments; with `signalOnceShown`, SIGTERM is sent once the output
     // shows that text (or after 60 s).
-    PlayerRun RunPlayer(const std::vector<std::string>& arguments, const char* signalOnceShown = nullptr)
+    PlayerRun RunPlayer(const std::vector<std::string>& arguments, const char* signalOnceShown = nullptr,
+        const std::string& workingFolder = std::string())
     {
         PlayerRun run;
         TemporaryFolder scratch;
@@ -51,6 +53,8 @@ namespace
             const int out = open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             dup2(out, 1);
             dup2(out, 2);
+            if (!workingFolder.empty() && chdir(workingFolder.c_str()) != 0)
+                _exit(126);
             std::vector<char*> argv;
             static std::string program = ORVEL_PLAYER_PATH;
             argv.push_back(program.data());
@@ -210,6 +214,29 @@ TEST_F(PlayerProcess, CapturesThePresentedImageOfTheAskedFrames)
     EXPECT_FALSE(std::ifstream(captures / "frame99.png").good());
 }
 
+// A capture folder named relative to the caller's working folder is written there; a capture
+// that cannot be written (its name is taken by a folder) ends the run at that frame with exit 1.
+TEST_F(PlayerProcess, CapturesGoToARelativeFolderAndAFailedCaptureFailsTheRun)
+{
+    ASSERT_TRUE(ShellTest::WriteBundle(bundle.Path()));
+    TemporaryFolder caller;
+    ASSERT_EQ(mkdir((caller / "shots").c_str(), 0755), 0);
+    const PlayerRun relative = RunPlayer({ "--bundle", bundle.Path(), "--frames", "4", "--capture-dir", "shots",
+        "--capture-frames", "2" }, nullptr, caller.Path());
+    EXPECT_EQ(relative.status, 0) << relative.output;
+    EXPECT_TRUE(std::ifstream(caller / "shots/frame2.png").good()) << relative.output;
+    EXPECT_FALSE(Contains(relative.output, "cannot write the capture")) << relative.output;
+
+    ASSERT_EQ(mkdir((caller / "shots/frame3.png").c_str(), 0755), 0);
+    const PlayerRun failed = RunPlayer({ "--bundle", bundle.Path(), "--frames", "20", "--capture-dir", "shots",
+        "--capture-frames", "3,10" }, nullptr, caller.Path());
+    EXPECT_EQ(failed.status, 1) << failed.output;
+    EXPECT_TRUE(Contains(failed.output, "orvel-player: cannot write the capture " + caller.Path() + "/shots/frame3.png"))
+        << failed.output;
+    EXPECT_FALSE(std::ifstream(caller / "shots/frame10.png").good()) << "the run ended at the failed capture";
+    EXPECT_FALSE(Contains(failed.output, "orvel-player: 20 engine frames")) << failed.output;
+}
+
 // A device profile that is not JSON is reported to the system log, and the built-in device plays.
 TEST_F(PlayerProcess, ABadDeviceProfileFallsBackToTheBuiltInDevice)
 {
@@ -248,4 +275,10 @@ TEST_F(PlayerProcess, PlaysAnInputScriptTheSameTwiceAndRefusesABadOne)
     EXPECT_EQ(refused.status, 1) << refused.output;
     EXPECT_TRUE(Contains(refused.output, bad + ":3: finger \"a\" ended while not down")) << refused.output;
     EXPECT_FALSE(Contains(refused.output, "-> applicationDidFinishLaunching()")) << refused.output;
+
+    // A folder is no script: refused as an unreadable file is.
+    const PlayerRun folder = RunPlayer({ "--bundle", bundle.Path(), "--frames", "5", "--input-script", bundle.Path() });
+    EXPECT_EQ(folder.status, 1) << folder.output;
+    EXPECT_TRUE(Contains(folder.output, "Input script " + bundle.Path() + " cannot be read")) << folder.output;
+    EXPECT_FALSE(Contains(folder.output, "-> applicationDidFinishLaunching()")) << folder.output;
 }

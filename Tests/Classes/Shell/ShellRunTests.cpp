@@ -13,6 +13,7 @@
 #include "Classes/RegisterMonoModules.h"
 #include "Classes/ShellFlags.h"
 #include "External/iOS/CADisplayLink.h"
+#include "External/iOS/EAGL.h"
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
@@ -24,6 +25,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
+#include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +79,14 @@ namespace
         return nullptr;
     }
 
+    // The engine's GL calls that read pixels back.
+    std::atomic<int> gEngineReadBacks{ 0 };
+    void CountEngineReadBacks(const char* name, void*)
+    {
+        if (std::string(name) == "glReadPixels")
+            ++gEngineReadBacks;
+    }
+
     std::string ReadFile(const std::string& path)
     {
         std::ifstream file(path);
@@ -105,6 +116,9 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     static const char* arguments[] = { "orvel-player", "-batchmode" };
     ASSERT_EQ(PlayerPreInitialize(2, const_cast<char**>(arguments)), 1);
     RegisterMonoModules();
+    // Nothing in this run asks for a frame's pixels: no present and no engine call reads any back.
+    const std::uint64_t layerReadBacks = EAGLContext::readBackCount();
+    const GLCallObserver previousObserver = SetGLCallObserver(&CountEngineReadBacks, nullptr);
 
     // Launch: the launch screen shows and the engine waits for the next turn of the run loop.
     auto* controller = new OrvelAppController(); // kept for the process, as the application keeps it
@@ -290,6 +304,9 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
     StepRefreshes(3);
     EXPECT_EQ(GetShellEngineFrameCount(), framesBeforeQuit + 1);
+    SetGLCallObserver(previousObserver, nullptr);
+    EXPECT_EQ(EAGLContext::readBackCount(), layerReadBacks);
+    EXPECT_EQ(gEngineReadBacks.load(), 0);
 
     application.resetEndRequestsForTesting();
     loop.setClockForTesting(nullptr, nullptr);

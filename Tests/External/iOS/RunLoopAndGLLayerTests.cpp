@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <thread>
 
 namespace
@@ -103,6 +105,7 @@ TEST(GLLayer, StorageFollowsTheLayerAndPresentsAreReadable)
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     glClearColor(0, 1, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    layer.requestImageOfNextPresent();
     ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
     EXPECT_EQ(layer.presentCount(), 1);
     EXPECT_EQ(layer.pixel(19, 11), 0x00FF00FFu);
@@ -121,4 +124,111 @@ TEST(GLLayer, StorageFollowsTheLayerAndPresentsAreReadable)
     glDeleteRenderbuffers(1, &renderbuffer);
     context.reset();
     EXPECT_EQ(EAGLContext::currentContext(), nullptr);
+}
+
+// A present reads its frame back only when the layer asked for that present's image: the image
+// stays the asked frame's through the presents in between, and the display sees every present.
+TEST(GLLayer, OnlyAskedPresentsReadTheirFrameBack)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    layer.setBounds(CGRect{ {}, { 8, 4 } });
+    int displayed = 0;
+    GLint boundAtDisplay = -1;
+    layer.setDisplay([&](const CAEAGLLayer& shown) {
+        EXPECT_EQ(&shown, &layer);
+        glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundAtDisplay);
+        ++displayed;
+    });
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, &layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+
+    struct Frame
+    {
+        float red;
+        bool ask;
+        std::uint32_t expectedPixel; // of the layer's image after the present; 0: none yet
+        int expectedImagePresent;
+    };
+    const Frame frames[] = {
+        { 1, false, 0u, 0 },           // nothing asked yet: no image at all
+        { 0, true, 0x000000FFu, 2 },   // asked: this frame's pixels
+        { 1, false, 0x000000FFu, 2 },  // not asked (asking is for one present): the asked frame's pixels stay
+        { 1, true, 0xFF0000FFu, 4 },
+    };
+    int present = 0;
+    for (const Frame& frame : frames)
+    {
+        ++present;
+        glClearColor(frame.red, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        const std::uint64_t readBacks = EAGLContext::readBackCount();
+        if (frame.ask)
+            layer.requestImageOfNextPresent();
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << present;
+        EXPECT_FALSE(layer.imageRequested()) << "present " << present;
+        EXPECT_EQ(EAGLContext::readBackCount() - readBacks, frame.ask ? 1u : 0u) << "present " << present;
+        EXPECT_EQ(layer.presentCount(), present);
+        EXPECT_EQ(layer.imagePresent(), frame.expectedImagePresent) << "present " << present;
+        EXPECT_EQ(layer.image().empty(), frame.expectedImagePresent == 0) << "present " << present;
+        EXPECT_EQ(layer.pixel(7, 3), frame.expectedPixel) << "present " << present;
+        EXPECT_EQ(displayed, present);
+        EXPECT_EQ(static_cast<GLuint>(boundAtDisplay), renderbuffer);
+    }
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    context.reset();
+}
+
+TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndEqualTimesInTheirOrder)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    std::vector<std::string> calls;
+    loop.performAfterDelay(0.3, [&] { calls.push_back("late"); }, { NSRunLoopCommonModes });
+    loop.performAfterDelay(0.1, [&] { calls.push_back("early"); });
+    loop.performAfterDelay(0.2, [&] { calls.push_back("middle 1"); });
+    loop.performAfterDelay(0.2, [&] { calls.push_back("middle 2"); }, { NSRunLoopCommonModes });
+    loop.performAfterDelay(0.05, [&] { calls.push_back("tracking only"); }, { UITrackingRunLoopMode });
+    // All of them overdue at once.
+    m_Time += 1;
+    EXPECT_EQ(loop.runInMode(NSDefaultRunLoopMode, 0, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls, (std::vector<std::string>{ "early", "middle 1", "middle 2", "late" }));
+    // The other mode's timer waited for its mode.
+    EXPECT_EQ(loop.runInMode(UITrackingRunLoopMode, 0, false), kCFRunLoopRunFinished);
+    EXPECT_EQ(calls.back(), "tracking only");
+}
+
+// A turn looks at the earliest timers only, not at every timer: forty thousand timers (an input
+// script's worth) fire in a small fraction of a second, where scanning all of them at every turn
+// takes many seconds.
+TEST_F(RunLoopTest, FortyThousandTimersFireQuickly)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    int fired = 0;
+    double last = 0;
+    bool inOrder = true;
+    for (int i = 0; i < 40000; ++i)
+    {
+        // Added in an order that is not their fire order.
+        const double at = 1.0 + double((i * 7919) % 40000) * 0.001;
+        loop.performAfterDelay(at, [&, at] {
+            inOrder = inOrder && at >= last;
+            last = at;
+            ++fired;
+        }, { NSRunLoopCommonModes });
+    }
+    const auto start = std::chrono::steady_clock::now();
+    loop.runInMode(NSDefaultRunLoopMode, 100, false);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(fired, 40000);
+    EXPECT_TRUE(inOrder);
+    EXPECT_LT(seconds, 3.0);
 }

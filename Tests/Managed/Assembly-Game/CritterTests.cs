@@ -127,6 +127,7 @@ namespace GameTests
             Release(second);
             QOB_Grocery second_near = Place(1, 7, 0);
             QOB_Grocery far = Place(3, 0, 5);
+            CritterChainRule chain = Keep(new GameObject("CritterChainRule")).AddComponent<CritterChainRule>();
             mode.playState = 1;
             Frames(2);
             using (EventJournal journal = new EventJournal())
@@ -136,15 +137,20 @@ namespace GameTests
                 Assert.AreEqual(2, journal.OfKind(5).Count, "both critters burst");
                 // The second bursts inside the first's burst: itself, its type-1 neighbour and the
                 // type-10 grocery the first had left for last. The first counts itself, its type-2
-                // neighbour and the second's 3; the type 10 is crushed already.
+                // neighbour and the second critter once; the type 10 is crushed already.
                 Assert.AreEqual("5 3", journal.OfKind(5)[0]);
-                Assert.AreEqual("5 5", journal.OfKind(5)[1]);
+                Assert.AreEqual("5 3", journal.OfKind(5)[1]);
                 System.Collections.Generic.List<string> crushed = journal.OfKind(2);
                 Assert.AreEqual("2 type10", crushed[crushed.Count - 1], "type 10 is crushed last");
             }
             Assert.IsTrue(near.record.crushed && ten.record.crushed && second_near.record.crushed);
             Assert.AreEqual(1, achievements.multiCrush.progress, "the first burst's total of 5 reaches the target; the second's 3 does not");
             Assert.IsFalse(far.record.crushed, "out of reach");
+            // The two bursts of one moment are one chain: 1 + 3, then + 3.
+            chain.target = 7;
+            Assert.IsTrue(chain.IsSatisfied(), "a chain of 7 meets a target of 7");
+            chain.target = 8;
+            Assert.IsFalse(chain.IsSatisfied(), "and not one of 8");
         }
 
         [TestCase(2, 4)]

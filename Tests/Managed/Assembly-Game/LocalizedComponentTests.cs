@@ -29,6 +29,31 @@ namespace GameTests
             Assert.IsTrue(TextTable.IsRegistered(text));
         }
 
+        // A popup fills placeholders of its localised labels each time it is shown: shown again,
+        // the labels hold their texts from the table, not those of the showing before.
+        [Test]
+        public void APopupShownAgainReplacesInItsLabelsCurrentTexts()
+        {
+            StartTable(null, Language("English"));
+            GameObject holder = new GameObject("popup");
+            made.Add(holder);
+            PopupC popup = holder.AddComponent<PopupC>();
+            SpriteText t = NewText(Vector3.zero);
+            t.transform.parent = holder.transform;
+            t.gameObject.AddComponent<LocalizedText>().textKey = "label";
+            Frames(2);
+            Assert.AreEqual("CAB", t.Text);
+            popup.ReplaceInTexts("A", "V");
+            Assert.AreEqual("CVB", t.Text, "the first showing");
+            // The end of the dismissal forgets the collected sprites.
+            popup.textSprites = null;
+            popup.localizedTexts = null;
+            popup.ReplaceInTexts("A", "B");
+            Assert.AreEqual("CBB", t.Text, "the second showing starts from the label's text");
+            popup.ReplaceInTexts("B", "A");
+            Assert.AreEqual("CAA", t.Text, "a second call in one showing works on the replaced text");
+        }
+
         [Test]
         public void ALocalizedTextWithoutKeysOrSpriteChangesNothing()
         {

@@ -89,10 +89,12 @@ namespace GameTests
         {
             GameConfig config = GameRoot.get_GameConfig();
             int visits = config.GetMenuVisitCount();
+            int launches = config.GetLaunchCount();
             screens.SetSceneColour(Color.black);
             GameFlow.ButtonsEnabled = false;
             Run(menu.Enter(GameState.None));
             Assert.AreEqual(visits + 1, config.GetMenuVisitCount());
+            Assert.AreEqual(launches + 1, config.GetLaunchCount(), "the launch is counted by the first menu");
             Assert.AreEqual(0f, Fader.duration, "no fade before the tenth of a second");
             Assert.AreEqual(Vector3.zero, menu.title.transform.localScale);
             Assert.IsFalse(GameFlow.ButtonsEnabled);
@@ -114,10 +116,12 @@ namespace GameTests
         [TestCase(GameState.Settings)]
         public void ComingBackFromThePackListOrSettingsThereIsNoFade(GameState previous)
         {
+            int launches = GameRoot.get_GameConfig().GetLaunchCount();
             screens.SetSceneColour(Color.clear);
             Run(menu.Enter(previous));
             Frames(1);
             Assert.IsTrue(routineDone);
+            Assert.AreEqual(launches, GameRoot.get_GameConfig().GetLaunchCount(), "only the first menu of a run counts a launch");
             Assert.AreEqual(0f, Fader.duration, "no fade");
             Assert.IsTrue(GameFlow.ButtonsEnabled);
         }

@@ -134,23 +134,45 @@ namespace GameTests
         [Test]
         public void AResumeRefreshesAStaleContentDocument()
         {
-            JsonNetFile doc = PlayerData.GetContentDocument();
-            using (new GameLogLines())
+            // A back end that is configured but cannot be reached.
+            PlayerIOSettings.gameId = "orvel-bagging-test";
+            PlayerIOClient.PlayerIO.ServiceTable = null;
+            try
             {
-                Assert.IsTrue(doc.IsDownloading(), "the load starts the first download");
-                GameRoot.Instance.SendMessage("OnApplicationPause", false);
-                EngineProbe.RunFrames(48, 0.25f);
-                for (int turns = 0; turns < 2000 && doc.IsDownloading(); ++turns)
+                using (new GameLogLines())
                 {
-                    EngineProbe.RunFrames(1, 0.001f);
-                    HttpProbe.TurnRunLoop(0.005);
+                    PlayerData.Load();
+                    JsonNetFile doc = PlayerData.GetContentDocument();
+                    Assert.IsTrue(doc.IsDownloading(), "the load starts the first download");
+                    GameRoot.Instance.SendMessage("OnApplicationPause", false);
+                    EngineProbe.RunFrames(48, 0.25f);
+                    for (int turns = 0; turns < 2000 && doc.IsDownloading(); ++turns)
+                    {
+                        EngineProbe.RunFrames(1, 0.001f);
+                        HttpProbe.TurnRunLoop(0.005);
+                    }
+                    Assert.IsFalse(doc.IsDownloading(), "no answer from the back end: the download gave up");
+                    Assert.AreEqual(JsonNetFile.RequestState.Failed, doc.GetState());
+                    GameRoot.Instance.SendMessage("OnApplicationPause", false);
+                    Assert.IsTrue(doc.IsDownloading(), "a failed download leaves the document stale: the resume loads it again");
+                    EngineProbe.RunFrames(48, 0.25f);
                 }
-                Assert.IsFalse(doc.IsDownloading(), "no back end: the download gave up");
-                Assert.AreEqual(JsonNetFile.RequestState.Failed, doc.GetState());
-                GameRoot.Instance.SendMessage("OnApplicationPause", false);
-                Assert.IsTrue(doc.IsDownloading(), "a failed download leaves the document stale: the resume loads it again");
-                EngineProbe.RunFrames(48, 0.25f);
             }
+            finally
+            {
+                PlayerIOSettings.Reload();
+            }
+        }
+
+        [Test]
+        public void WithTheBackEndOffTheContentDocumentServesItsOwnLayersAndAResumeAsksNothing()
+        {
+            JsonNetFile doc = PlayerData.GetContentDocument();
+            Assert.AreEqual("", PlayerIOSettings.gameId, "no back end is configured");
+            Assert.IsFalse(doc.IsDownloading());
+            GameRoot.Instance.SendMessage("OnApplicationPause", false);
+            Assert.IsFalse(doc.IsDownloading(), "nothing to refresh");
+            Assert.AreEqual(JsonNetFile.RequestState.Ready, doc.GetState());
         }
 
         [Test]

@@ -431,6 +431,69 @@ namespace GameTests
             Settle(doc);
         }
 
+        // The notices are said once a run; each test starts a run of its own.
+        static void ForgetOffNotices()
+        {
+            foreach (Type type in new[] { typeof(JsonNetFile), typeof(PlayerIOSession) })
+                type.GetField("s_OffSaid", BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, false);
+        }
+
+        [Test]
+        public void WithoutAGameIdentifierTheBackEndAndTheRemoteContentSayOnceThatTheyAreOffAndAskNothing()
+        {
+            PlayerIOSettings.gameId = "";
+            Publish("off.json", server + "/off");
+            Answer("/off", 200, "{\"v\":2}");
+            File.WriteAllText(folder.File("off.json"), "{\"v\":1}");
+            ForgetOffNotices();
+            using (GameLogLines log = new GameLogLines())
+            {
+                JsonNetFile doc = Make("off.json");
+                Assert.IsFalse(doc.IsDownloading());
+                EngineProbe.RunFrames(3, 0.02f);
+                // A return from the background: the client is asked to connect again and the
+                // document to refresh; a second document comes later.
+                GameRoot.get_OnlineClient().Connect(null);
+                doc.RefreshIfStale();
+                JsonNetFile later = new JsonNetFile(null, "off.json");
+                EngineProbe.RunFrames(3, 0.02f);
+                HttpProbe.TurnRunLoop(0.05);
+                Assert.AreEqual(0, HttpProbe.HttpRequestCount());
+                foreach (JsonNetFile d in new[] { doc, later })
+                {
+                    Assert.IsFalse(d.IsDownloading());
+                    Assert.AreEqual(JsonNetFile.RequestState.Ready, d.GetState());
+                    Assert.AreEqual(1, d.GetInt("v"), "the cached layer serves");
+                }
+                Assert.IsFalse(GameRoot.get_OnlineClient().connected);
+                Assert.AreEqual(1, log.Count(PlayerIOSession.OffText), log.Joined);
+                Assert.AreEqual(1, log.Count(JsonNetFile.OffText + "off.json"), log.Joined);
+                Assert.AreEqual(0, log.Count(PlayerIOSession.ConnectFailedText.Trim()), log.Joined);
+                Assert.AreEqual(0, log.Count(JsonNetFile.ErrorText), log.Joined);
+                Assert.AreEqual(0, log.CountOfType(LogType.Error) + log.CountOfType(LogType.Warning), log.Joined);
+            }
+        }
+
+        [Test]
+        public void ABackEndWithoutAnAddressForTheDocumentLeavesItOffAndAsksNothing()
+        {
+            ForgetOffNotices();
+            using (GameLogLines log = new GameLogLines())
+            {
+                JsonNetFile doc = Make("unlisted.json");
+                Settle(doc);
+                Assert.IsTrue(GameRoot.get_OnlineClient().connected);
+                Assert.AreEqual(JsonNetFile.RequestState.Ready, doc.GetState());
+                // Asked again with the client connected, the answer comes at once.
+                doc.RefreshIfStale();
+                Assert.IsFalse(doc.IsDownloading());
+                Assert.AreEqual(JsonNetFile.RequestState.Ready, doc.GetState(), "no loading state is left behind");
+                Assert.AreEqual(0, HttpProbe.HttpRequestCount());
+                Assert.AreEqual(1, log.Count(JsonNetFile.OffText + "unlisted.json"), log.Joined);
+                Assert.AreEqual(0, log.Count(JsonNetFile.ErrorText), log.Joined);
+            }
+        }
+
         [Test]
         public void AnEmptyNameNeverContactsTheBackEnd()
         {

@@ -55,6 +55,7 @@ namespace GameTests
         [TestCase("ABAB", 12f, true, false, "AB|AB", "(2,1)", TestName = "a word wider than the line breaks before the first that does not fit")]
         [TestCase("ABABAB", 12f, true, false, "AB|AB|AB", "(2,1)(4,1)", TestName = "one record per forced break")]
         [TestCase("V", 3f, true, false, "|V", "(0,1)", TestName = "a character wider than the line gets a line feed in front")]
+        [TestCase("AVAV", 18f, true, false, "AVAV", "", TestName = "a kerned line that exactly fills the width stays whole")]
         [TestCase("AB AB", 12f, true, false, "AB|AB", "(2,0)", TestName = "an overflowing blank becomes the line feed")]
         [TestCase("A AB", 12f, true, false, "A|AB", "(1,0)", TestName = "a word that does not fit moves to a fresh line")]
         [TestCase("AB\nA", 0f, true, true, "****", "", TestName = "password without wrap masks line feeds too")]

@@ -137,5 +137,51 @@ namespace GameTests
             placed.Start();
             Assert.AreSame(cam, placed.renderCamera);
         }
+
+        // The names of the router's input cameras in priority order.
+        static string Order(UIManager router)
+        {
+            List<string> names = new List<string>();
+            foreach (InputCameraEntry entry in router.cameras)
+                names.Add(entry.camera != null ? entry.camera.name : "none");
+            return string.Join(" ", names.ToArray());
+        }
+
+        [Test]
+        public void CamerasAreAddedRemovedAndReplacedAtTheirPlaceInThePriorityOrder()
+        {
+            UIManager router = Router("router");
+            router.cameras[0].camera = cam;
+            router.rayCamera = cam;
+            Camera[] more = new Camera[3];
+            for (int i = 0; i < more.Length; ++i)
+            {
+                var go = new GameObject("c" + i);
+                made.Add(go);
+                more[i] = go.AddComponent<Camera>();
+            }
+            string first = cam.name;
+            // Each step and the order after it; positions outside the list are clamped to its ends.
+            var steps = new[] {
+                new { what = "appended past the end", act = (System.Action)(() => router.AddCamera(more[0], 5, 10f, 99)), order = first + " c0" },
+                new { what = "inserted first", act = (System.Action)(() => router.AddCamera(more[1], -1, 20f, 0)), order = "c1 " + first + " c0" },
+                new { what = "a negative position is the front", act = (System.Action)(() => router.AddCamera(more[2], -1, 30f, -4)), order = "c2 c1 " + first + " c0" },
+                new { what = "removed in the middle", act = (System.Action)(() => router.RemoveCamera(2)), order = "c2 c1 c0" },
+                new { what = "removed past the end: the last", act = (System.Action)(() => router.RemoveCamera(7)), order = "c2 c1" },
+                new { what = "replaced in place", act = (System.Action)(() => router.ReplaceCamera(1, cam)), order = "c2 " + first },
+                new { what = "removed at the front", act = (System.Action)(() => router.RemoveCamera(0)), order = first },
+                new { what = "the last one stays", act = (System.Action)(() => router.RemoveCamera(0)), order = first },
+            };
+            foreach (var step in steps)
+            {
+                step.act();
+                Assert.AreEqual(step.order, Order(router), step.what);
+                Assert.AreSame(router.cameras[0].camera, router.FirstInputCamera, step.what + ": the first input camera");
+            }
+            Assert.AreEqual(new[] { SpriteKitNames.LastCameraError }, errors.ToArray());
+            // A replaced entry keeps the mask and reach of its place (c1's, added with -1 and 20).
+            Assert.AreEqual(-1, (int)router.cameras[0].layerMask);
+            Assert.AreEqual(20f, router.cameras[0].rayReach);
+        }
     }
 }

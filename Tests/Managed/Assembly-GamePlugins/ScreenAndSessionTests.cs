@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using NUnit.Framework;
 using OrvelEngine;
 using PlayerIOClient;
@@ -196,19 +197,28 @@ namespace OrvelPluginTests
         }
 
         [Test]
-        public void WithoutAGameIdentifierTheConnectFailsAtOnce()
+        public void WithoutAGameIdentifierTheSessionSaysOnceThatTheBackEndIsOffAndNeverConnects()
         {
             PlayerIOSettings.Reload();
             Assert.AreEqual("", PlayerIOSettings.gameId, "empty by default");
+            Assert.IsFalse(PlayerIOSession.configured);
             PlayerIO.ServiceTable = new Dictionary<string, string> { { "scores", "x" } };
-            PlayerIOSession session = Make<PlayerIOSession>("Session");
+            // Said once a run: this test's run starts here.
+            typeof(PlayerIOSession).GetField("s_OffSaid", BindingFlags.NonPublic | BindingFlags.Static).SetValue(null, false);
             using (LogLines log = new LogLines())
             {
+                PlayerIOSession session = Make<PlayerIOSession>("Session");
                 int called = 0;
                 session.Connect(() => ++called);
-                Assert.AreEqual(1, log.Count(PlayerIOSession.ConnectFailedText), log.Joined);
+                Frames(2);
+                // The start step's connect, ours, and one after a return from the background.
+                session.Connect(() => ++called);
                 Frames(2);
                 Assert.AreEqual(0, called);
+                Assert.IsFalse(session.connected);
+                Assert.AreEqual("", session.QueryClient("scores"));
+                Assert.AreEqual(1, log.Count(PlayerIOSession.OffText), log.Joined);
+                Assert.AreEqual(0, log.Count(PlayerIOSession.ConnectFailedText), log.Joined);
             }
             Assert.AreEqual(29, PlayerIOSession.ConnectFailedText.Length);
         }

@@ -15,6 +15,10 @@ namespace OrvelEngineTests
     {
     }
 
+    public class TunedSettings : Settings
+    {
+    }
+
     [TestFixture]
     public class ScriptableObjectTests
     {
@@ -33,6 +37,37 @@ namespace OrvelEngineTests
                 Object.DestroyImmediate(settings);
                 Assert.IsTrue(settings == null);
             }
+        }
+
+        // Script objects have no game object: they are found while they live, by their class and
+        // its base classes.
+        [Test]
+        public void FindObjectsOfTypeFindsLiveScriptObjects()
+        {
+            EngineProbe.RegisterScriptForType(typeof(Settings));
+            EngineProbe.RegisterScriptForType(typeof(TunedSettings));
+            Settings plain = null, tuned = null;
+            using (new LogRecorder())
+            {
+                plain = new Settings();
+                tuned = new TunedSettings();
+            }
+            try
+            {
+                CollectionAssert.AreEquivalent(new Object[] { plain, tuned }, Object.FindObjectsOfType(typeof(Settings)));
+                Assert.AreEqual(new Object[] { tuned }, Object.FindObjectsOfType(typeof(TunedSettings)));
+                Assert.IsNotNull(Object.FindObjectOfType(typeof(Settings)));
+                Assert.AreEqual(typeof(Settings[]), Object.FindObjectsOfType(typeof(Settings)).GetType());
+                Object.DestroyImmediate(plain);
+                Assert.AreEqual(new Object[] { tuned }, Object.FindObjectsOfType(typeof(Settings)));
+            }
+            finally
+            {
+                if (plain != null)
+                    Object.DestroyImmediate(plain);
+                Object.DestroyImmediate(tuned);
+            }
+            Assert.AreEqual(0, Object.FindObjectsOfType(typeof(Settings)).Length);
         }
 
         [Test]

@@ -72,6 +72,14 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetScreenSize(int width, int height);
 
+        // Draws one minus the source into the destination (null: the back buffer).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void InvertInto(RenderTexture source, RenderTexture destination);
+
+        // The number of image filters in the camera's opaque (true) or final (false) array.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int CountImageFilters(Camera camera, bool opaque);
+
         // A perspective camera over the whole target that clears it to black before anything else.
         public static GameObject BlackCamera(string name)
         {

@@ -6,7 +6,8 @@ namespace OrvelEngineTests
 {
     // Texture2D.LoadImage: a PNG replaces the texture's size and pixels (the file's top row becomes
     // the last row GetPixels gives); bytes that are no image, and no bytes, leave the 8x8
-    // placeholder, a red question mark on white, and still answer true.
+    // placeholder, a red question mark on white, and still answer true, with one error line saying
+    // the bytes were no image.
     [TestFixture]
     public class TextureLoadImageTests
     {
@@ -49,9 +50,17 @@ namespace OrvelEngineTests
             foreach (byte[] bytes in new[] { Encoding.ASCII.GetBytes("no image at all"), null, new byte[0] })
             {
                 Texture2D texture = new Texture2D(4, 4);
+                var lines = new System.Collections.Generic.List<string>();
+                Application.RegisterLogCallback((condition, stackTrace, type) => {
+                    if (type == LogType.Error && condition.Contains("Texture2D.LoadImage"))
+                        lines.Add(condition);
+                });
                 try
                 {
                     Assert.IsTrue(texture.LoadImage(bytes));
+                    Assert.AreEqual(1, lines.Count);
+                    StringAssert.Contains("the " + (bytes == null ? 0 : bytes.Length) + " bytes are neither a PNG nor a JPEG",
+                        lines[0]);
                     Assert.AreEqual(8, texture.width);
                     Assert.AreEqual(8, texture.height);
                     Assert.AreEqual(TextureFormat.RGB24, texture.format);
@@ -70,6 +79,7 @@ namespace OrvelEngineTests
                 }
                 finally
                 {
+                    Application.RegisterLogCallback(null);
                     OrvelEngine.Object.DestroyImmediate(texture);
                 }
             }

@@ -16,11 +16,15 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
@@ -279,6 +283,31 @@ namespace
             screen->SetNativeResolution(width, height);
     }
 
+    // What a script's image filter draws: one minus the source, into the destination (null: the
+    // back buffer), through a fixed-function pass made once.
+    void Probe_InvertInto(MonoObject* source, MonoObject* destination)
+    {
+        static Material* invert = [] {
+            Shader* shader = static_cast<Shader*>(Object::Produce(ClassID(Shader), 0, kMemShader, kCreateObjectDefault));
+            shader->SetScriptText("Shader \"Test/Invert\" { Properties { _MainTex (\"T\", 2D) = \"white\" {} }\n"
+                "SubShader { Pass { ZTest Always Cull Off ZWrite Off SetTexture [_MainTex] { combine one - texture } } } }");
+            shader->AwakeAfterLoad(kDidLoadFromDisk);
+            return Material::CreateForShader(shader, 0);
+        }();
+        BlitWithMaterial(WrapperToNative<RenderTexture>(source), WrapperToNative<RenderTexture>(destination),
+            invert, -1, true);
+    }
+
+    // How many image filters the camera holds in its opaque or its final array.
+    int Probe_CountImageFilters(MonoObject* camera, MonoBoolean opaque)
+    {
+        Camera* native = WrapperToNative<Camera>(camera);
+        ImageFilters* filters = native != nullptr ? native->GetImageFilters() : nullptr;
+        if (filters == nullptr)
+            return -1;
+        return int(opaque ? filters->opaqueFilters.size() : filters->finalFilters.size());
+    }
+
     // The runner has no built-in resource file.
     void Probe_InstallGUIShaders() { InstallGUIShadersInMemory(); }
 
@@ -310,4 +339,6 @@ void RegisterRenderingProbes()
     Add("MainScreen", &Probe_MainScreen);
     Add("InstallGUIShaders", &Probe_InstallGUIShaders);
     Add("SetScreenSize", &Probe_SetScreenSize);
+    Add("InvertInto", &Probe_InvertInto);
+    Add("CountImageFilters", &Probe_CountImageFilters);
 }

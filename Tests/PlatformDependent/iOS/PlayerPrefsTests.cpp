@@ -2,6 +2,7 @@
 
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "PlatformDependent/iOS/UserDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,22 @@ TEST_F(PlayerPrefsStoreTest, ValuesSynchronisedInOneProcessAreReadInAnother)
     EXPECT_EQ(reread.kindForKey("Volume"), NSUserDefaults::kFloat);
     // Nothing but the store is left in its folder: the temporary file was renamed into place.
     EXPECT_FALSE(Exists(file + ".tmp." + std::to_string(getpid())));
+}
+
+TEST_F(PlayerPrefsStoreTest, SynchronizingTheUserDefaultsWritesPendingValues)
+{
+    // What the player's clean-up calls: the values set since the last write reach the file.
+    PlayerPrefs::SetInt("Level", 7);
+    PlayerPrefs::SetString("Name", "Crate");
+    EXPECT_FALSE(Exists(m_StoreFile)) << "nothing written before the synchronisation";
+    SynchronizeUserDefaults();
+    NSUserDefaults reread(m_StoreFile);
+    std::int64_t level = 0;
+    std::string name;
+    EXPECT_TRUE(reread.integerForKey("Level", level));
+    EXPECT_EQ(level, 7);
+    EXPECT_TRUE(reread.stringForKey("Name", name));
+    EXPECT_EQ(name, "Crate");
 }
 
 TEST_F(PlayerPrefsStoreTest, AnUnfinishedWriteLeavesTheLastSavedStore)

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -35,10 +36,19 @@ namespace
     }
 
     // The download released at the end of the scope.
+    // A post of no bytes (an empty form) is still post data.
+    struct EmptyPost
+    {
+    };
+
     struct Download
     {
         explicit Download(const std::string& url, const std::string& post = std::string(), const WWWHeaders& headers = {})
             : www(WWW::Create(url.c_str(), post.empty() ? nullptr : post.data(), post.empty() ? -1 : (int)post.size(), headers))
+        {
+        }
+        Download(const std::string& url, EmptyPost, const WWWHeaders& headers)
+            : www(WWW::Create(url.c_str(), "", 0, headers))
         {
         }
         ~Download()
@@ -81,6 +91,7 @@ namespace
         void TearDown() override
         {
             iPhoneWWW::SetReceiveBufferReallocatorForTesting(nullptr);
+            iPhoneWWW::SetDownloadSizeLimit(iPhoneWWW::kDefaultDownloadSizeLimit);
             NSURLConnection::setTrustedCertificatesFile("");
             EXPECT_TRUE(PumpUntil([] { return NSURLConnection::activeConnectionCount() == 0; }, 5.0));
         }
@@ -122,8 +133,21 @@ TEST(URLCredentials, OnlyTheAuthorityCarriesThem)
     EXPECT_EQ(255u, std::strlen(delegate.passwd));
 }
 
-TEST_F(iPhoneWWWTest, ABodyWithALengthArrivesWholeInOneGrowthOfTheBuffer)
+namespace
 {
+    // The sizes the receive buffer was grown to.
+    std::vector<std::size_t> gGrownTo;
+    void* RecordingGrowth(void* block, std::size_t size)
+    {
+        gGrownTo.push_back(size);
+        return std::realloc(block, size);
+    }
+}
+
+TEST_F(iPhoneWWWTest, ABodyWithALengthArrivesWholeGrowingFromWhatArrived)
+{
+    gGrownTo.clear();
+    iPhoneWWW::SetReceiveBufferReallocatorForTesting(&RecordingGrowth);
     const std::string body = Pattern(300000);
     HttpTestServer server([&](const HttpRequestRecord&) {
         return MakeHttpAnswer(200, body, { { "Content-Type", "text/plain" }, { "X-Extra", "one" } });
@@ -138,7 +162,14 @@ TEST_F(iPhoneWWWTest, ABodyWithALengthArrivesWholeInOneGrowthOfTheBuffer)
     EXPECT_FLOAT_EQ(1.0f, download.www->GetProgress());
     EXPECT_FLOAT_EQ(1.0f, download.www->GetUploadProgress());
     EXPECT_EQ(0.0, download.www->GetETA());
-    EXPECT_EQ(1, download.Platform().GetReceiveBufferReallocations());
+    // Geometric growth, at most to the announced length: a handful of growths, the last one
+    // exactly to the length.
+    ASSERT_FALSE(gGrownTo.empty());
+    EXPECT_LE(gGrownTo.size(), 6u);
+    EXPECT_EQ((int)gGrownTo.size(), download.Platform().GetReceiveBufferReallocations());
+    EXPECT_EQ(body.size(), gGrownTo.back());
+    for (std::size_t i = 1; i < gGrownTo.size(); ++i)
+        EXPECT_GE(gGrownTo[i], gGrownTo[i - 1] * 2 > body.size() ? body.size() : gGrownTo[i - 1] * 2);
     EXPECT_TRUE(WWW::IsDone(*download.www));
     EXPECT_EQ(server.Url("/file"), download.www->GetUrl());
     const std::string headers = download.www->GetResponseHeaders();
@@ -240,19 +271,127 @@ TEST_F(iPhoneWWWTest, APostSendsItsBodyLengthAndHeadersInKeyOrder)
     EXPECT_EQ("a=1&b=2", request.body);
     ASSERT_NE(nullptr, request.Header("Content-Length"));
     EXPECT_EQ("7", *request.Header("Content-Length"));
-    // The caller's headers follow the computed length, in the map's key order.
+    // The length is written once, from the body; the caller's headers go in the map's key order.
     const size_t length = request.raw.find("Content-Length: 7\r\n");
     const size_t type = request.raw.find("Content-Type: application/x-www-form-urlencoded\r\n");
     const size_t alpha = request.raw.find("X-Alpha: first\r\n");
     const size_t zeta = request.raw.find("X-Zeta: last\r\n");
     ASSERT_NE(std::string::npos, length);
+    EXPECT_EQ(std::string::npos, request.raw.find("Content-Length", length + 1));
     ASSERT_NE(std::string::npos, type);
     ASSERT_NE(std::string::npos, alpha);
     ASSERT_NE(std::string::npos, zeta);
-    EXPECT_LT(length, type);
     EXPECT_LT(type, alpha);
     EXPECT_LT(alpha, zeta);
     EXPECT_EQ(std::string::npos, request.raw.find("999"));
+}
+
+// A post of no bytes (a form without fields, an empty array) is a post with its headers and a
+// length of 0, not a GET.
+TEST_F(iPhoneWWWTest, AnEmptyPostIsAPostWithItsHeadersAndALengthOfZero)
+{
+    HttpTestServer server([](const HttpRequestRecord& request) {
+        return request.method == "POST" ? MakeHttpAnswer(200, "posted") : MakeHttpAnswer(405, "");
+    });
+    Download download(server.Url("/form"), EmptyPost{}, { { "Content-Type", "application/x-www-form-urlencoded" } });
+    ASSERT_TRUE(download.Finish());
+    EXPECT_EQ("", download.Error());
+    EXPECT_EQ("posted", download.Body());
+    ASSERT_EQ(1u, server.RequestCount());
+    const HttpRequestRecord request = server.Requests()[0];
+    EXPECT_EQ("POST", request.method);
+    EXPECT_EQ("", request.body);
+    ASSERT_NE(nullptr, request.Header("Content-Length"));
+    EXPECT_EQ("0", *request.Header("Content-Length"));
+    ASSERT_NE(nullptr, request.Header("Content-Type"));
+    EXPECT_EQ("application/x-www-form-urlencoded", *request.Header("Content-Type"));
+}
+
+// A post that a 302 or 303 sends elsewhere is asked again as a GET, without the body and without
+// its length (a server that honours a length would wait for a body that never comes).
+TEST_F(iPhoneWWWTest, APostRedirectedToAGetCarriesNoLength)
+{
+    for (const int status : { 302, 303 })
+    {
+        HttpTestServer server([&](const HttpRequestRecord& request) {
+            if (request.target == "/form")
+                return MakeHttpAnswer(status, "", { { "Location", "/done" } });
+            return MakeHttpAnswer(200, "done");
+        });
+        Download download(server.Url("/form"), "a=1&b=2", { { "X-Token", "t" } });
+        ASSERT_TRUE(download.Finish(5.0)) << status;
+        EXPECT_EQ("", download.Error()) << status;
+        EXPECT_EQ("done", download.Body()) << status;
+        ASSERT_EQ(2u, server.RequestCount()) << status;
+        const HttpRequestRecord first = server.Requests()[0];
+        const HttpRequestRecord second = server.Requests()[1];
+        EXPECT_EQ("POST", first.method);
+        EXPECT_EQ("a=1&b=2", first.body);
+        EXPECT_EQ("GET", second.method) << status;
+        EXPECT_EQ("/done", second.target);
+        EXPECT_EQ(nullptr, second.Header("Content-Length")) << status << ": " << second.raw;
+        EXPECT_EQ("", second.body);
+    }
+}
+
+// One download holds at most the size limit: an answer announcing more is refused at its headers,
+// a body without a length is stopped at the limit keeping what arrived, and an announced length
+// buys no memory before its bytes arrive.
+TEST_F(iPhoneWWWTest, ADownloadStaysWithinItsSizeLimit)
+{
+    const std::size_t limit = 100000;
+    iPhoneWWW::SetDownloadSizeLimit(limit);
+    EXPECT_EQ(limit, iPhoneWWW::GetDownloadSizeLimit());
+    const std::string tooLarge = "WWW: the download is larger than its limit of 100000 bytes";
+    {
+        HttpTestServer server([](const HttpRequestRecord&) {
+            HttpAnswer answer;
+            answer.head = "HTTP/1.1 200 OK\r\nContent-Length: 2000000000\r\nConnection: close\r\n";
+            answer.parts = { std::string(5000, 'x') };
+            return answer;
+        });
+        LogCapture log;
+        Download download(server.Url("/announced"));
+        ASSERT_TRUE(download.Finish());
+        EXPECT_EQ(tooLarge, download.Error());
+        EXPECT_EQ(0, download.www->GetSize());
+        EXPECT_EQ(1u, log.CountContaining(tooLarge));
+    }
+    {
+        const std::string body = Pattern(300000);
+        HttpTestServer server([&](const HttpRequestRecord&) {
+            return InParts("HTTP/1.1 200 OK\r\nConnection: close\r\n", body, 30, 2);
+        });
+        LogCapture log;
+        Download download(server.Url("/endless"));
+        ASSERT_TRUE(download.Finish());
+        EXPECT_EQ(tooLarge, download.Error());
+        const std::string kept = download.Body();
+        EXPECT_GT(kept.size(), 0u);
+        EXPECT_LE(kept.size(), limit);
+        EXPECT_EQ(body.substr(0, kept.size()), kept);
+        EXPECT_EQ(1u, log.CountContaining(tooLarge));
+    }
+    {
+        // Announces 90 000 bytes, sends 1 000 and closes: the buffer never took the announced size.
+        gGrownTo.clear();
+        iPhoneWWW::SetReceiveBufferReallocatorForTesting(&RecordingGrowth);
+        HttpTestServer server([](const HttpRequestRecord&) {
+            HttpAnswer answer;
+            answer.head = "HTTP/1.1 200 OK\r\nContent-Length: 90000\r\nConnection: close\r\n";
+            answer.parts = { std::string(1000, 'y') };
+            return answer;
+        });
+        Download download(server.Url("/short"));
+        ASSERT_TRUE(download.Finish());
+        ASSERT_FALSE(gGrownTo.empty());
+        EXPECT_LE(*std::max_element(gGrownTo.begin(), gGrownTo.end()), 16u * 1024u);
+    }
+    // Limits are whole bytes of a 32-bit size.
+    iPhoneWWW::SetDownloadSizeLimit(0);
+    EXPECT_EQ(1u, iPhoneWWW::GetDownloadSizeLimit());
+    iPhoneWWW::SetDownloadSizeLimit(std::size_t(1) << 40);
+    EXPECT_EQ(2147483647u, iPhoneWWW::GetDownloadSizeLimit());
 }
 
 TEST_F(iPhoneWWWTest, HeadersWithoutPostDataAreNotSent)
@@ -575,7 +714,7 @@ TEST_F(iPhoneWWWTest, AFileAddressReadsTheFileWithoutTheNetwork)
     EXPECT_EQ(body, download.Body());
     EXPECT_EQ((std::int32_t)body.size(), download.www->GetExpectedSize());
     EXPECT_FLOAT_EQ(1.0f, download.www->GetProgress());
-    EXPECT_EQ(1, download.Platform().GetReceiveBufferReallocations());
+    EXPECT_LE(download.Platform().GetReceiveBufferReallocations(), 7);
     EXPECT_EQ("", download.www->GetResponseHeaders());
     EXPECT_EQ(url, download.www->GetUrl());
     EXPECT_EQ(0, NSURLConnection::activeConnectionCount());

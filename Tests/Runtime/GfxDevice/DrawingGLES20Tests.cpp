@@ -280,15 +280,33 @@ TEST_F(DrawingTest, FogModesBlendTowardsTheFogColour)
 
 TEST_F(DrawingTest, AlphaTestDiscardsInTheShader)
 {
-    GfxBlendState blend;
-    blend.alphaTest = kFuncGreater;
-    Device().SetBlendState(Device().CreateBlendState(blend), 0.5f);
-    SetColor(1, 0, 0, 0.25f);
-    Triangle();
-    EXPECT_TRUE(Near(Read(32, 24), kBlue)) << Describe(Read(32, 24));
-    SetColor(1, 0, 0, 0.75f);
-    Triangle();
-    EXPECT_TRUE(Near(Read(32, 24), kRed));
+    // Reference 0.5, fragments of alpha 0.25 and 0.75 drawn red over the blue clear: which pass.
+    const struct
+    {
+        int function;
+        bool lowPasses, highPasses;
+    } cases[] = {
+        { kFuncGreater, false, true },
+        { kFuncLess, true, false },
+        { kFuncNever, false, false }, // every fragment discarded
+        { kFuncAlways, true, true },
+        { kFuncDisabled, true, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.function);
+        GfxBlendState blend;
+        blend.alphaTest = c.function;
+        Device().SetBlendState(Device().CreateBlendState(blend), 0.5f);
+        for (const float alpha : { 0.25f, 0.75f })
+        {
+            ClearBlue();
+            SetColor(1, 0, 0, alpha);
+            Triangle();
+            const bool passes = alpha < 0.5f ? c.lowPasses : c.highPasses;
+            EXPECT_TRUE(Near(Read(32, 24), passes ? kRed : kBlue)) << alpha << ": " << Describe(Read(32, 24));
+        }
+    }
 }
 
 TEST_F(DrawingTest, DirectionalLightAndColourMaterial)

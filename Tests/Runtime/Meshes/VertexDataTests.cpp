@@ -256,6 +256,20 @@ namespace
             EXPECT_EQ(0u, data.GetChannelMask()) << c.what;
         }
 
+        // Four million vertices of no channel: no bytes back them, so the count is refused (else
+        // every channel added later, such as the white colours of an upload, is made for each).
+        {
+            VertexData empty;
+            empty.Resize(4000000, 0, VertexStreamsStatic, VertexFormatsFloat);
+            ASSERT_EQ(4000000u, empty.GetVertexCount());
+            const std::vector<UInt8> stored = Write(empty);
+            EXPECT_LT(stored.size(), 200u);
+            VertexData data;
+            ReadFromBytes(data, stored.data(), stored.size());
+            EXPECT_TRUE(data.HadReadError());
+            EXPECT_EQ(0u, data.GetVertexCount());
+        }
+
         // A channel array that is not six long leaves no stale records behind.
         VertexData stale;
         stale.Resize(4, 0x3F, VertexStreamsStatic, VertexFormatsFloat);

@@ -56,18 +56,19 @@ TEST(MonoManager, LoadResultsAndTheirMessages)
     EXPECT_TRUE(Contains(Startup().consoleDamaged, "Failed loading assembly Managed/Damaged.dll\n"));
     EXPECT_TRUE(Logged(Startup().logDamaged, "Loading script assembly \"Managed/Damaged.dll\" failed!"));
 
-    // The main load.
-    EXPECT_EQ(kAssemblyLoadSucceeded, Startup().resultMain);
+    // The main load: its listed assembly without a file is asked for and named, the rest load.
+    EXPECT_EQ(kAssemblyLoadSucceededWithMissing, Startup().resultMain);
     const std::string& console = Startup().consoleMain;
     EXPECT_TRUE(Contains(console, "Begin MonoManager ReloadAssembly\n"));
     EXPECT_TRUE(Contains(console, "Loading " + FixtureDataFolder() + "/Managed/OrvelEngine.dll into Orvel Child Domain\n"));
     EXPECT_TRUE(Contains(console, "Loading " + FixtureDataFolder() + "/Managed/Assembly-Fixture.dll into Orvel Child Domain\n"));
     EXPECT_TRUE(Contains(console, "- Completed reload, in "));
     EXPECT_LT(console.find("Begin MonoManager"), console.find("- Completed reload"));
-    // An absent file is simply not requested.
-    EXPECT_FALSE(Contains(console, "Absent.dll"));
+    // An absent file the bundle lists is requested, and its failure is the only one.
+    EXPECT_TRUE(Logged(Startup().logMain, "Loading script assembly \"Managed/Absent.dll\" failed!"));
     for (const LoggedEntry& entry : Startup().logMain)
-        EXPECT_EQ(std::string::npos, entry.message.find("failed!")) << entry.message;
+        if (entry.message.find("Absent.dll") == std::string::npos)
+            EXPECT_EQ(std::string::npos, entry.message.find("failed!")) << entry.message;
 }
 
 // Loads queued before a reload are seen through first, on the loading thread and then on the
@@ -86,7 +87,7 @@ TEST(MonoManager, ReloadCompletesQueuedLoadsThenStopsTheLoadingThread)
     EXPECT_EQ(0, Startup().preloadQueueAfterReload);
 }
 
-TEST(MonoManager, LoadableMaskSkipsIndexOneAndAbsentFiles)
+TEST(MonoManager, LoadableMaskSkipsIndexOneOnly)
 {
     MonoManager& manager = Manager();
     std::vector<bool> mask = manager.BuildLoadableAssemblyMask();
@@ -94,7 +95,8 @@ TEST(MonoManager, LoadableMaskSkipsIndexOneAndAbsentFiles)
     EXPECT_TRUE(mask[0]);
     EXPECT_FALSE(mask[1]); // the file exists, but index 1 is never loaded
     EXPECT_TRUE(mask[2]);
-    EXPECT_FALSE(mask[3]);
+    EXPECT_TRUE(mask[3]);  // listed, though absent: asked for, so its absence is named
+    EXPECT_EQ(nullptr, manager.GetAssemblyImage(3));
     EXPECT_EQ(nullptr, manager.GetAssemblyImage(1));
     EXPECT_NE(nullptr, manager.GetAssemblyImage(2));
     EXPECT_EQ("Managed/Assembly-Fixture.dll", manager.GetAssemblyPath(2));

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <cmath>
 
 #include "Tests/Runtime/NavMesh/NavMeshTestUtility.h"
@@ -151,6 +153,49 @@ TEST(NavMeshQuery, UnreachableEndsGivePartialPathsAndSmallPoolsRunOut)
     int n = 0;
     EXPECT_EQ(kNavSuccess | kNavBufferTooSmall, snake.query.FinalizeSlicedFindPath(buffer, &n, 10));
     EXPECT_EQ(10, n);
+}
+
+// Every way the search state is cleared leaves it failed: a later step or finalisation reports
+// failure, never a status that is neither success nor failure.
+TEST(NavMeshQuery, AClearedSearchStateIsFailure)
+{
+    MeshAndQuery m(Snake(30));
+    ASSERT_TRUE(m.mesh);
+    const float s[3] = { 0.5f, 0, 0.5f }, e[3] = { 29.5f, 0, 0.5f };
+    NavPolyRef path[32];
+    int n = -1;
+    const NavPolyRef old[] = { m.Ref(0, 0), m.Ref(0, 1) };
+    const struct
+    {
+        const char* how;
+        std::function<void()> clear;
+    } cases[] = {
+        { "a new query", [&] { m.query.Init(m.mesh.get(), 2048); } },
+        { "a whole path finalised", [&] {
+              m.query.InitSlicedFindPath(m.Ref(0, 0), m.Ref(0, 29), s, e, &m.filter);
+              m.query.UpdateSlicedFindPath(100000, nullptr);
+              EXPECT_EQ(kNavSuccess, m.query.FinalizeSlicedFindPath(path, &n, 32));
+          } },
+        { "a failed search finalised", [&] {
+              m.query.InitSlicedFindPath(0, m.Ref(0, 29), s, e, &m.filter);
+              EXPECT_EQ(kNavFailure, m.query.FinalizeSlicedFindPath(path, &n, 32));
+          } },
+        { "a partial path finalised", [&] {
+              m.query.InitSlicedFindPath(m.Ref(0, 0), m.Ref(0, 29), s, e, &m.filter);
+              m.query.UpdateSlicedFindPath(3, nullptr);
+              EXPECT_TRUE(NavStatusSucceed(m.query.FinalizeSlicedFindPathPartial(old, 2, path, &n, 32)));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        c.clear();
+        int done = -1;
+        EXPECT_EQ(kNavFailure, m.query.UpdateSlicedFindPath(10, &done));
+        EXPECT_EQ(0, done);
+        EXPECT_EQ(kNavFailure, m.query.FinalizeSlicedFindPath(path, &n, 32));
+        EXPECT_EQ(0, n);
+    }
 }
 
 TEST(NavMeshQuery, PartialFinalisationFailsWhenNoOldPolygonWasReached)

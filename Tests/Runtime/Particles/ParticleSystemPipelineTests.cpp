@@ -91,6 +91,29 @@ namespace
         EXPECT_FALSE(s->IsListed());
     }
 
+    // A particle lives while its remaining lifetime is not below 0: a lifetime of four whole steps
+    // (each one sub-step, exact in binary) leaves it at exactly 0 and alive; the fifth kills it.
+    TEST(ParticlePipeline, AParticleAtExactlyZeroLifetimeLivesOneMoreStep)
+    {
+        const float step = 1.0f / 64.0f;
+        ParticleTestScene scene;
+        ParticleSystem* s = scene.Make([&](ParticleSystem& p) {
+            Quiet(p);
+            p.GetInitialModule().GetLifeTimeCurve().SetScalar(4.0f * step);
+        });
+        s->Emit(1);
+        ASSERT_EQ(s->GetParticleCount(), 1);
+        ASSERT_EQ(s->GetParticlesStore().lifetime[0], 4.0f * step);
+        for (int i = 1; i <= 4; ++i)
+        {
+            scene.Frame(step);
+            ASSERT_EQ(s->GetParticleCount(), 1) << "after step " << i;
+            EXPECT_EQ(s->GetParticlesStore().lifetime[0], float(4 - i) * step);
+        }
+        scene.Frame(step);
+        EXPECT_EQ(s->GetParticleCount(), 0) << "below 0 after the fifth step";
+    }
+
     TEST(ParticlePipeline, SubStepsFollowTheFrameLength)
     {
         // One particle at rest under gravity: Euler sub-steps of h over T put it at

@@ -97,6 +97,38 @@ namespace
         EXPECT_TRUE(physics->Raycast(Ray(Vector3f(20, 5, 0), Vector3f(0, -1, 0)), 10, hit, -1));
     }
 
+    // The collider cooks its mesh with the transform's scale in the transform's own axes: a child
+    // scaled (3, 1, 1) under a parent turned 90 degrees about y has the scale matrix diag(3, 1, 1),
+    // and its floor stretches along the world's z (the child's x), not along the world's x.
+    TEST_F(MeshColliderTest, AScaledChildOfARotatedParentCooksItsScaleInItsOwnAxes)
+    {
+        GameObject* parent = Make("Turned parent");
+        TransformOf(parent).SetLocalRotation(AxisAngleToQuaternion(Vector3f(0, 1, 0), 0.5f * float(M_PI)));
+        GameObject* child = Make("Stretched child", Vector3f(0, 0, 0), parent);
+        TransformOf(child).SetLocalRotation(Quaternionf::identity());
+        TransformOf(child).SetLocalScale(Vector3f(3, 1, 1));
+
+        Matrix4x4f scale;
+        const int type = TransformOf(child).GetWorldScaleMatrix(scale);
+        EXPECT_EQ(Transform::kNonUniformScale, type);
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+            {
+                const float expected = row != column ? 0.0f : row == 0 ? 3.0f : 1.0f;
+                EXPECT_NEAR(expected, scale.Get(row, column), 1e-5f) << row << "," << column;
+            }
+
+        MeshCollider* collider = Add<MeshCollider>(*child);
+        collider->SetSharedMesh(Floor());
+        EXPECT_FALSE(collider->UsesSharedKitMesh());
+        RaycastHitRecord hit;
+        EXPECT_TRUE(physics->Raycast(Ray(Vector3f(0, 5, 12), Vector3f(0, -1, 0)), 10, hit, -1)) << "inside 15 along z";
+        EXPECT_EQ(collider, hit.collider);
+        EXPECT_NEAR(5.0f, hit.distance, 1e-4f);
+        EXPECT_FALSE(physics->Raycast(Ray(Vector3f(12, 5, 0), Vector3f(0, -1, 0)), 10, hit, -1)) << "outside 5 along x";
+        EXPECT_TRUE(physics->Raycast(Ray(Vector3f(4, 5, 0), Vector3f(0, -1, 0)), 10, hit, -1));
+    }
+
     TEST_F(MeshColliderTest, ReparentingReusesTheCookedMeshAndDeletingTheMeshLeavesNoShape)
     {
         NxPhysicsSDK& sdk = *PhysicsManager::GetPhysicsSDK();

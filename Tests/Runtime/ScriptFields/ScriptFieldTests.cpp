@@ -465,9 +465,9 @@ TEST_F(ScriptFields, FilterKeepsOnlyStorableFields)
 {
     LogCapture log;
     MonoObject* filtered = New("Filtered");
-    EXPECT_EQ((std::vector<std::string>{ "baseField", "shown", "last" }), TopFieldNames(filtered));
+    EXPECT_EQ((std::vector<std::string>{ "baseField", "shown", "tucked", "last" }), TopFieldNames(filtered));
     EXPECT_EQ(1u, log.CountContaining("Unsupported enum type: unsupported"));
-    EXPECT_EQ(12u, Write(filtered).size());
+    EXPECT_EQ(16u, Write(filtered).size());
     EXPECT_EQ(2u, log.CountContaining("Unsupported enum type: unsupported"));
 
     EXPECT_EQ((std::vector<std::string>{ "p", "q", "r" }), TopFieldNames(New("PrivateLevel")));

@@ -123,7 +123,8 @@ namespace ScriptingTest
                 Drain(g_Startup.consoleDamaged, g_Startup.logDamaged);
                 DestroySingleObject(withDamaged);
 
-                // Index 1 names an existing file that must never be loaded; the last entry is absent.
+                // Index 1 names an existing file that must never be loaded; the last entry is listed but
+                // absent.
                 g_Manager = CreateMonoManager({ "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Fixture.dll", "Absent.dll" });
                 g_Startup.resultMain = g_Manager->ReloadAssembly(g_Manager->BuildLoadableAssemblyMask());
                 Drain(g_Startup.consoleMain, g_Startup.logMain);

@@ -90,6 +90,20 @@ TEST_F(SerializedFileTest, HeaderAndMetadataRefusals)
         {"metadata size all ones", [](std::vector<UInt8>& b) { PutWord(b, 0, 0xFFFFFFFFu, true); }, nullptr},
         {"version 1", [](std::vector<UInt8>& b) { PutWord(b, 8, 1, true); }, nullptr},
         {"version 10", [](std::vector<UInt8>& b) { PutWord(b, 8, 10, true); }, nullptr},
+        // The older layout keeps the byte order and the metadata at the end; a size of 0 would
+        // name the (size - 1) bytes after the end of the file.
+        {"version 8 with metadata size 0",
+            [](std::vector<UInt8>& b) {
+                PutWord(b, 8, 8, true);
+                PutWord(b, 0, 0, true);
+            },
+            nullptr},
+        {"version 8 with metadata size past the file",
+            [](std::vector<UInt8>& b) {
+                PutWord(b, 8, 8, true);
+                PutWord(b, 0, UInt32(b.size() + 1), true);
+            },
+            nullptr},
         {"file size past the stream", [](std::vector<UInt8>& b) { PutWord(b, 4, UInt32(b.size() + 1), true); }, nullptr},
         {"data offset past the file size", [](std::vector<UInt8>& b) { PutWord(b, 12, UInt32(b.size() + 1), true); }, nullptr},
         {"byte order 2", [](std::vector<UInt8>& b) { b[16] = 2; }, nullptr},

@@ -156,6 +156,49 @@ TEST_F(GlslProgramTest, AttributesTakeTheirStandardLocationsAndChannels)
     EXPECT_PIXEL(Read(32, 24), 0, 255, 0);
 }
 
+// The tangent takes the first texture-coordinate slot the text leaves free, also past the sets
+// the program reads itself: with the third set at location 5 it goes to 6 (and 7 past a fourth).
+TEST_F(GlslProgramTest, TheTangentSkipsTheTextureCoordinateSetsTheProgramUses)
+{
+    const struct
+    {
+        const char* sets;
+        const char* use;
+        int tangentLocation;
+        VertexInputSlot tangentSlot;
+    } cases[] = {
+        { "attribute vec4 _glesMultiTexCoord2;\n", "_glesMultiTexCoord2.x", 6, kVertexInputTexCoord3 },
+        { "attribute vec4 _glesMultiTexCoord2; attribute vec4 _glesMultiTexCoord3;\n",
+            "_glesMultiTexCoord2.x + _glesMultiTexCoord3.x", 7, kVertexInputTexCoord4 },
+        { "attribute vec4 _glesMultiTexCoord3;\n", "_glesMultiTexCoord3.x", 5, kVertexInputTexCoord2 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sets);
+        IntShader* shader = Build("Shader \"T\" { SubShader { " +
+            GlesPass(std::string("varying vec4 c;\n#ifdef VERTEX\n"
+                                 "attribute vec4 _glesVertex; attribute vec4 _glesTANGENT;\n") +
+                c.sets + "uniform mat4 glstate_matrix_mvp;\n"
+                "void main() { gl_Position = glstate_matrix_mvp * _glesVertex;\n"
+                "  c = vec4(step(-1000.0, _glesTANGENT.x + " + c.use + ")); }\n#endif\n" +
+                ColorFragment("void main() { gl_FragColor = c; }")) +
+            "} }");
+        ASSERT_NE(shader, nullptr) << ErrorText();
+        Pass& pass = *shader->GetActiveSubShader().GetPass(0);
+        GlslGpuProgramGLES20* program = GlslOf(pass);
+        ASSERT_NE(program, nullptr);
+        const GLuint gl = program->GetGLProgram(0);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(gl, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+        EXPECT_EQ(glGetAttribLocation(gl, "_glesTANGENT"), c.tangentLocation);
+        if (std::string(c.sets).find("_glesMultiTexCoord2") != std::string::npos)
+            EXPECT_EQ(glGetAttribLocation(gl, "_glesMultiTexCoord2"), 5);
+        const VertexChannelBindings& channels = pass.GetState().GetProgram(kGpuProgramVertex)->GetVariant(0)->GetChannels();
+        EXPECT_EQ(channels.GetSourceForSlot(c.tangentSlot), kVertexChannelTangent);
+    }
+}
+
 TEST_F(GlslProgramTest, ArrayUniformElementsBindNumberedProperties)
 {
     IntShader* shader = Build("Shader \"X\" { SubShader { " +

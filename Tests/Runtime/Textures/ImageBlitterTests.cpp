@@ -45,6 +45,9 @@ TEST(ImageBlitter, ConversionTable)
     const Case cases[] = {
         { "RGB24 to RGBA32 fills alpha", kTexFormatRGBA32, kTexFormatRGB24, { 10, 20, 30 }, { 10, 20, 30, 255 } },
         { "RGBA32 to RGB24 drops alpha", kTexFormatRGB24, kTexFormatRGBA32, { 10, 20, 30, 40 }, { 10, 20, 30 } },
+        // Code 8 keeps its bytes in the order of code 3 (red, green, blue), despite its name.
+        { "BGR24 to RGBA32 as RGB24", kTexFormatRGBA32, kTexFormatBGR24, { 10, 20, 30 }, { 10, 20, 30, 255 } },
+        { "RGBA32 to BGR24 as RGB24", kTexFormatBGR24, kTexFormatRGBA32, { 10, 20, 30, 40 }, { 10, 20, 30 } },
         { "RGB565 maxima", kTexFormatRGB24, kTexFormatRGB565, Word16({ 0xFFFF }), { 248, 252, 248 } },
         { "Alpha8 to RGBA32", kTexFormatRGBA32, kTexFormatAlpha8, { 77 }, { 0, 0, 0, 77 } },
         { "RGBA32 to Alpha8 keeps alpha", kTexFormatAlpha8, kTexFormatRGBA32, { 1, 2, 3, 99 }, { 99 } },

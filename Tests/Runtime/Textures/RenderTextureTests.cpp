@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Textures/RenderBufferManager.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Tests/Runtime/Shaders/ShaderAssetTestSupport.h"
 #include "Tests/Runtime/Textures/TextureTestSupport.h"
@@ -489,6 +490,35 @@ TEST_F(RenderTextureTest, PoolHandsBackTheSameTextureWithDefaultSettingsAndClamp
     ASSERT_EQ(Device().DefaultColorTargetFormat(), 0);
     EXPECT_EQ(pool.Acquire(256, 256, 0, kRTFormatDefault, 0, TempRenderTexturePool::kLinear, 1), first);
     EXPECT_EQ(pool.GetCreatedCount(), 2);
+}
+
+// A released texture is handed back for the same request in either colour space and for every
+// colour-space mode: in gamma space an sRGB request gets (and matches) a texture without sRGB.
+TEST_F(RenderTextureTest, PoolReusesItsReleasedTextureInEitherColourSpace)
+{
+    TempRenderTexturePool& pool = *GetTempRenderTexturePool();
+    const int savedSpace = GetActiveColorSpace();
+    const int modes[] = { TempRenderTexturePool::kFollowActiveColorSpace, TempRenderTexturePool::kLinear,
+        TempRenderTexturePool::kSRGB };
+    for (const int space : { 0, 1 })
+        for (const int mode : modes)
+        {
+            SCOPED_TRACE(std::to_string(space) + " space, mode " + std::to_string(mode));
+            SetActiveColorSpace(space);
+            const int created = pool.GetCreatedCount();
+            RenderTexture* first = pool.Acquire(32, 16, 0, 0, 0, mode, 1);
+            ASSERT_NE(first, nullptr);
+            EXPECT_EQ(first->GetSRGB(), space == 1 && mode != TempRenderTexturePool::kLinear);
+            for (int repeat = 0; repeat < 3; ++repeat)
+            {
+                pool.Release(first);
+                EXPECT_EQ(pool.Acquire(32, 16, 0, 0, 0, mode, 1), first);
+            }
+            EXPECT_EQ(pool.GetCreatedCount(), created + 1);
+            pool.Release(first);
+            pool.ReleaseAll();
+        }
+    SetActiveColorSpace(savedSpace);
 }
 
 TEST_F(RenderTextureTest, PoolRefusesImpossibleRequestsWithNull)

@@ -84,6 +84,8 @@ namespace
     const ErrorCase kErrorCases[] = {
         { "malformed JSON", R"({ "levels": [ { "name": "A",, } ] })",
             "malformed JSON: parse error at line 1, column 29: syntax error while parsing object key - unexpected ','; expected string literal" },
+        { "number beyond the double range", R"({ "levels": [ { "name": "A" } ], "scale": [1.5e+9999] })",
+            "malformed JSON: number overflow parsing '1.5e+9999'" },
         { "description is not an object", R"([1, 2])",
             "/: wrong kind of value: a scene description is an object, not array" },
         { "no levels", R"({ "managers": {} })", "/: missing key \"levels\"" },
@@ -263,6 +265,20 @@ namespace
         const BuilderRun empty = RunBuilder(folder, folder.Write("empty.json", ""), folder / "Bundle");
         EXPECT_EQ(empty.status, 1);
         EXPECT_NE(empty.errors.find("malformed JSON"), std::string::npos) << empty.errors;
+    }
+
+    // Valid content builds without a line on either stream: a plain scene of two transforms makes
+    // the built-in resources too (an empty texture among them, the built-in skin's behaviour).
+    TEST(DataBuilderErrors, AValidSceneBuildsWithoutAnErrorLine)
+    {
+        TemporaryFolder folder;
+        const BuilderRun run = RunBuilder(folder, folder.Write("plain.json", R"({ "levels": [ { "name": "Levels/Plain.level",
+            "gameObjects": [ { "path": "Root" }, { "path": "Root/Child" } ] } ] })"), folder / "Bundle");
+        EXPECT_EQ(run.status, 0) << run.output << run.errors;
+        const std::string printed = run.output + run.errors;
+        EXPECT_EQ(printed.find("Texture data is corrupt"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("The referenced script on this Behaviour is missing!"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("rror"), std::string::npos) << printed;
     }
 
     TEST(DataBuilderErrors, FailedBuildKeepsThePreviousBundle)

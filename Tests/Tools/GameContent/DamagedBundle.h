@@ -18,14 +18,17 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
-// What the player prints when its start fails; the process then exits 1.
-constexpr const char* kStartFailureLine = "engine intialization failed";
+// What the player prints when its start fails, whichever step failed ("   mono intialization
+// failed", "   engine intialization failed", "   gfx intialization failed"); the process then
+// exits 1.
+constexpr const char* kStartFailureLine = " intialization failed\n";
 
 struct BundleDamage
 {
     std::string label;                                    // how a failure names the case
     std::vector<std::string> files;                       // relative to the bundle folder
     std::function<void(std::string& bytes)> change;       // applied to each file's bytes
+    std::vector<std::string> removed = {};                // left out of the damaged bundle
 };
 
 struct DamagedBundleRun
@@ -58,6 +61,8 @@ inline bool MakeDamagedBundle(const std::string& folder, const BundleDamage& dam
         if (file.empty() || relative.is_absolute()
             || std::find(relative.begin(), relative.end(), fs::path("..")) != relative.end())
             return false;
+        if (std::find(damage.removed.begin(), damage.removed.end(), file) != damage.removed.end())
+            continue;
         const fs::path target = fs::path(folder) / file;
         fs::create_directories(target.parent_path());
         const fs::path source = fs::canonical(fs::path(bundle) / file);

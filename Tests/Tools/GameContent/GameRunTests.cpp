@@ -143,21 +143,132 @@ namespace
             EXPECT_TRUE(Shows(last, spot)) << spot.name;
     }
 
+    // The engine starts on the builder's default bundle (the player without --bundle) and on the
+    // game's, and finds every common managed class its start looks up.
+    TEST(GameRun, TheDefaultAndTheGamesBundlesStartWithEveryCommonManagedClassFound)
+    {
+        const struct { const char* name; std::vector<std::string> bundle; } starts[] = {
+            { "default bundle", {} }, { "game's bundle", { "--bundle", ORVEL_GAME_BUNDLE } } };
+        for (const auto& start : starts)
+        {
+            TemporaryFolder work;
+            std::vector<std::string> arguments = start.bundle;
+            for (const char* more : { "--frames", "3" })
+                arguments.push_back(more);
+            const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", work / "Home" } });
+            const std::string printed = run.output + run.errors;
+            ASSERT_EQ(run.status, 0) << start.name << "\n" << printed;
+            EXPECT_NE(printed.find("Initialize engine version"), std::string::npos) << start.name << "\n" << printed;
+            for (const char* missing : { "Unable to find type", "couldn't be found", "Unable to find method" })
+                EXPECT_EQ(printed.find(missing), std::string::npos) << start.name << ": " << missing << "\n" << printed;
+        }
+    }
+
+    // One entry's value in a save document ("key<:>value<:>type" entries); "" when it is absent.
+    std::string SavedValue(const std::string& document, const std::string& key)
+    {
+        const std::string opener = key + "<:>";
+        std::size_t at = document.rfind("<;>" + opener);
+        at = at != std::string::npos ? at + 3 : (document.rfind(opener, 0) == 0 ? 0 : std::string::npos);
+        if (at == std::string::npos)
+            return "";
+        at += opener.size();
+        return document.substr(at, document.find("<:>", at) - at);
+    }
+
+    // The first start is stamped once: the main menu of each start counts the launch, so the
+    // second start finds one launch and keeps the first one's install time.
+    TEST(GameRun, EachStartCountsOneLaunchAndOnlyTheFirstStampsTheInstallTime)
+    {
+        TemporaryFolder work;
+        const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+        const PlayerRun first = Play(work, ORVEL_GAME_BUNDLE, "first", work / "Home", 120, "", "119");
+        ASSERT_EQ(first.status, 0) << first.printed;
+        const std::string afterFirst = ReadWholeFile(config);
+        EXPECT_EQ(SavedValue(afterFirst, "launches"), "1") << afterFirst;
+        const std::string stamped = SavedValue(afterFirst, "firstLaunch");
+        EXPECT_GT(std::atol(stamped.c_str()), 1700000000L) << afterFirst;
+        // The stamp counts whole seconds: the second start comes at least one later.
+        sleep(1);
+        const PlayerRun second = Play(work, ORVEL_GAME_BUNDLE, "second", work / "Home", 120, "", "119");
+        ASSERT_EQ(second.status, 0) << second.printed;
+        const std::string afterSecond = ReadWholeFile(config);
+        EXPECT_EQ(SavedValue(afterSecond, "launches"), "2") << afterSecond;
+        EXPECT_EQ(SavedValue(afterSecond, "firstLaunch"), stamped) << afterSecond;
+    }
+
+    // The names in a folder, one level deep.
+    std::set<std::string> Entries(const std::string& folder)
+    {
+        std::set<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+
+    // A data home that cannot be made (XDG_DATA_HOME names a regular file): the platform has no
+    // data folder, and the game keeps its state in memory, says so once, and writes nothing
+    // anywhere: not in the folders the run was given, not in the file-system root. The run goes
+    // from launch into the first level's intro, through a spell in the background, to its end.
+    TEST(GameRun, WithoutADataFolderTheGameKeepsItsStateInMemoryAndWritesNowhere)
+    {
+        TemporaryFolder work;
+        const std::string home = work.Write("data-home", "a file where the data home would be");
+        const std::string input = "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"   // Play
+                                  "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"     // the pack-list mode button
+                                  "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"   // the centred pack
+                                  "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"     // the grid's first tile
+                                  "9.5 app resign\n9.6 app background\n10.0 app foreground\n10.1 app active\n";
+        const std::set<std::string> rootBefore = Entries("/");
+        const std::set<std::string> workBefore = Entries(work.Path());
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "no-home", home, 330, input, "329");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(Lines(run.printed, "There is no data folder: ").size(), 1u) << run.printed;
+        EXPECT_EQ(run.printed.find("Could not write"), std::string::npos) << run.printed;
+        EXPECT_EQ(ReadWholeFile(home), "a file where the data home would be");
+        // What the run itself made in its work folder: its captures and its input script.
+        std::set<std::string> workAfter = Entries(work.Path());
+        for (const char* own : { "captures-no-home", "input-no-home.txt" })
+            workAfter.erase(own);
+        EXPECT_EQ(workAfter, workBefore);
+        EXPECT_EQ(Entries(run.captures), std::set<std::string>{ "frame329.png" });
+        std::set<std::string> made;
+        const std::set<std::string> rootAfter = Entries("/");
+        std::set_difference(rootAfter.begin(), rootAfter.end(), rootBefore.begin(), rootBefore.end(), std::inserter(made, made.end()));
+        EXPECT_EQ(made, std::set<std::string>{}) << "written into the file-system root";
+        for (const char* name : { "/GameConfig.txt", "/profile", "/achievements.data", "/Bundles" })
+            EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    }
+
     // A bundle with one file cut short: the player refuses what it cannot read with a logged line
     // and goes on (or, for the global managers, fails its start with its start-up line), never
     // crashing. One file of each kind, cut at a point of its own.
+    // A bundle with one file cut short or removed: the player refuses what it cannot read with a
+    // logged line naming the file and what is wrong, and goes on (or, for the global managers,
+    // fails its start with its start-up line), never crashing. One file of each kind, cut at a
+    // point of its own.
     TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
     {
-        const struct { const char* file; int percent; const char* logged; } cases[] = {
+        const struct { const char* file; int percent; const char* logged; const char* named = ""; } cases[] = {
             { "Data/mainData", 50, "engine intialization failed" },
             { "Data/level0", 3, "Could not open the level file 'level0'" },
-            { "Data/sharedassets1.assets", 97, "" },
-            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing" },
+            { "Data/sharedassets1.assets", 97, "", "/Data/sharedassets1.assets': it is truncated: it holds " },
+            { "Data/resources.assets", 50, "Resource library \"GameLibraries/Libraries\" is missing",
+                "/Data/resources.assets': it is truncated: it holds " },
             { "Data/orvel default resources", 3, "" },
+            { "Data/sharedassets1.assets", 0, "", "/Data/sharedassets1.assets': it does not exist; its objects are not loaded" },
+            { "Data/resources.assets", 0, "", "/Data/resources.assets': it does not exist; its objects are not loaded" },
         };
         std::vector<BundleDamage> damages;
         for (const auto& c : cases)
-            damages.push_back({ c.file, { c.file }, CutTo(c.percent) });
+        {
+            if (c.percent == 0)
+                damages.push_back({ c.file, {}, [](std::string&) {}, { c.file } });
+            else
+                damages.push_back({ c.file, { c.file }, CutTo(c.percent) });
+        }
         const std::vector<DamagedBundleRun> runs = PlayDamagedBundles(damages, 60, int(std::size(cases)));
         for (std::size_t i = 0; i < runs.size(); ++i)
         {
@@ -166,6 +277,61 @@ namespace
                 << runs[i].printed;
             EXPECT_NE(runs[i].printed.find(c.logged), std::string::npos) << c.file << "\n" << runs[i].printed;
             EXPECT_EQ(runs[i].printed.find("Exception"), std::string::npos) << c.file << "\n" << runs[i].printed;
+            // The file is named once, however often its objects are asked for.
+            const std::string named = std::string("Could not open the asset file '");
+            if (*c.named != '\0')
+            {
+                const std::size_t at = runs[i].printed.find(c.named);
+                EXPECT_NE(at, std::string::npos) << c.file << " cut to " << c.percent << "%\n" << runs[i].printed;
+                EXPECT_EQ(runs[i].printed.find(c.named, at + 1), std::string::npos) << c.file << "\n" << runs[i].printed;
+                EXPECT_NE(runs[i].printed.rfind(named, at), std::string::npos) << runs[i].printed;
+            }
+        }
+    }
+
+    // A damaged assembly is refused before the managed runtime reads it, naming it, and a listed
+    // one that is missing ends the start naming it: the player exits 1 with its start failure line
+    // and never plays frames without its scripts.
+    TEST(GameRun, ADamagedOrMissingAssemblyEndsTheStartNamingIt)
+    {
+        // 40 bits flipped across the file, at fixed places.
+        const auto flipBits = [](std::string& bytes) {
+            for (std::size_t k = 0; k < 40 && !bytes.empty(); ++k)
+                bytes[(k * 2654435761u + 977) % bytes.size()] ^= char(1 << (k % 8));
+        };
+        // The list without the removed assembly's line: its absence is what the start finds.
+        const auto withoutGameLine = [](std::string& list) {
+            const std::size_t at = list.find(" Assembly-Game.dll\n");
+            ASSERT_NE(at, std::string::npos);
+            const std::size_t begin = list.rfind('\n', at);
+            list.erase(begin == std::string::npos ? 0 : begin + 1, at + std::strlen(" Assembly-Game.dll\n") -
+                (begin == std::string::npos ? 0 : begin + 1));
+        };
+        const struct { BundleDamage damage; std::vector<std::string> lines; } cases[] = {
+            { { "game assembly with bits flipped", { "Data/Managed/Assembly-Game.dll" }, flipBits },
+                { "Managed/Assembly-Game.dll is damaged: its digest differs from the list's", "   mono intialization failed\n" } },
+            { { "engine assembly with bits flipped", { "Data/Managed/OrvelEngine.dll" }, flipBits },
+                { "Managed/OrvelEngine.dll is damaged: its digest differs from the list's", "   mono intialization failed\n" } },
+            { { "game assembly cut", { "Data/Managed/Assembly-Game.dll" }, CutTo(50) },
+                { "Managed/Assembly-Game.dll is damaged: it holds ", "   mono intialization failed\n" } },
+            { { "list emptied", { "Data/Managed/AssemblyDigests.txt" }, [](std::string& bytes) { bytes.clear(); } },
+                { "Managed/Assembly-Game.dll is damaged: the bundle's list of managed files does not name it",
+                    "Managed/OrvelEngine.dll is damaged: the bundle's list of managed files does not name it" } },
+            { { "game assembly missing", { "Data/Managed/AssemblyDigests.txt" }, withoutGameLine,
+                  { "Data/Managed/Assembly-Game.dll" } },
+                { "Loading script assembly \"Managed/Assembly-Game.dll\" failed!", "   gfx intialization failed\n" } },
+        };
+        std::vector<BundleDamage> damages;
+        for (const auto& c : cases)
+            damages.push_back(c.damage);
+        const std::vector<DamagedBundleRun> runs = PlayDamagedBundles(damages, 60, int(std::size(cases)));
+        for (std::size_t i = 0; i < runs.size(); ++i)
+        {
+            EXPECT_EQ(runs[i].status, 1) << runs[i].label << "\n" << runs[i].printed;
+            EXPECT_TRUE(EndedWithoutCrash(runs[i])) << runs[i].label << "\n" << runs[i].printed;
+            for (const std::string& line : cases[i].lines)
+                EXPECT_NE(runs[i].printed.find(line), std::string::npos) << runs[i].label << ": " << line << "\n" << runs[i].printed;
+            EXPECT_EQ(runs[i].printed.find("orvel-player: 60 engine frames"), std::string::npos) << runs[i].label;
         }
     }
 
@@ -465,6 +631,33 @@ namespace
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // The game's own bundle as a new user plays it, from launch through the menu into level 1,
+    // its results and back to the main menu, then a spell in the background: the log holds no
+    // error or warning line but the advert's, and the services a run without their settings has
+    // (the back end, the remote content) each say once that they are off.
+    TEST(GameRun, FromLaunchThroughALevelAndBackTheLogHoldsOnlyTheAdvertAndTheServicesThatAreOff)
+    {
+        TemporaryFolder work;
+        const std::string input = std::string(kInput) + "41.5 app resign\n41.6 app background\n42.5 app foreground\n42.6 app active\n";
+        const PlayerRun run = Play(work, ORVEL_GAME_BUNDLE, "clean", work / "Home", 1380, input, "300,1295,1375");
+        ASSERT_EQ(run.status, 0) << run.printed;
+        ExpectNoFaultLines(run.printed);
+        EXPECT_EQ(RunFaultLines(run.printed, kHeadlessRunLines), std::vector<std::string>{}) << run.printed;
+        for (const char* once : { "The back end is off: ", "Remote content is off: " })
+            EXPECT_EQ(Lines(run.printed, once).size(), 1u) << once << "\n" << run.printed;
+        EXPECT_LE(Lines(run.printed, "Interstitial failed to load").size(), 1u) << run.printed;
+        for (const char* never : { "PlayerIO connection failed", "Remote content request failed", "URL using bad" })
+            EXPECT_EQ(run.printed.find(never), std::string::npos) << never << "\n" << run.printed;
+        // Where the run went: the level's overlay, then the main menu, and it again after the return.
+        const PngCapture level = Capture(run, 300), menu = Capture(run, 1295), back = Capture(run, 1375);
+        if (level.width == 640 && menu.width == 640 && back.width == 640)
+        {
+            EXPECT_TRUE(Shows(level, kLevelSpots[1])) << "the level's overlay";
+            EXPECT_TRUE(Shows(menu, kMenuSpots[0])) << "the main menu after the level";
+            EXPECT_TRUE(Shows(back, kMenuSpots[0])) << "the main menu after the return from the background";
+        }
     }
 
     // The game's save documents (configuration and progress, player data, achievements) under a

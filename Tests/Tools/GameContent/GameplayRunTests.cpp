@@ -109,13 +109,12 @@ namespace
         return logged;
     }
 
-    // What a run may log: the probes' journal, the start-up's notes on engine types the scripts do
-    // not use, and the online services a test machine cannot reach.
+    // What a run may log: the probes' journal, the advert a test machine cannot fetch, and the
+    // services a run without their settings has, which say that they are off.
     bool Expected(const std::string& line)
     {
-        for (const char* allowed : { "journal: ", "grocery clip: ", "countdown: ", "break effect: ", "record: ", "final: ", "sent off: ", "Unable to find type OrvelEngine.",
-                 "Mono Class HideInInspector couldn't be found", "Interstitial failed to load: ", "PlayerIO connection failed: ",
-                 "Remote content request failed: ", "The device id is unavailable" })
+        for (const char* allowed : { "journal: ", "grocery clip: ", "countdown: ", "break effect: ", "record: ", "final: ", "sent off: ",
+                 "Interstitial failed to load: ", "The back end is off: ", "Remote content is off: ", "The device id is unavailable" })
             if (line.find(allowed) != std::string::npos)
                 return true;
         return false;

@@ -72,12 +72,11 @@ namespace
         return paths;
     }
 
-    // Error, warning and exception lines, apart from those of the services a headless run cannot
-    // reach and of the runtime's start.
+    // Error, warning and exception lines, apart from the advert a headless run cannot fetch and
+    // the driver's start-up line.
     std::vector<std::string> FaultLines(const std::string& printed)
     {
-        static const char* const kAllowed[] = { "Mono Class HideInInspector couldn't be found", "Interstitial failed to load",
-            "PlayerIO connection failed", "Remote content request failed", "GL_KHR_no_error" };
+        static const char* const kAllowed[] = { "Interstitial failed to load", "GL_KHR_no_error" };
         std::vector<std::string> faults;
         std::istringstream lines(printed);
         std::string line;

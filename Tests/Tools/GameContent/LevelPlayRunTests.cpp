@@ -35,14 +35,8 @@
 #if defined(ORVEL_GAME_PROBES_DIR)
 namespace
 {
-    // The errors the levels still log that belong to parts of the game outside the levels'
-    // content, each until its owner mends it: the remote content request of the first start,
-    // which fails on a bundle that names no content server.
-    const char* const kKnownFaults[] = { "Remote content request failed: " };
-
     // What no level may print: an error, assertion or exception the sweep caught in the log (its
-    // "level sweep error: " lines) outside the known ones, a script or asset that cannot be had, a
-    // refused file.
+    // "level sweep error: " lines), a script or asset that cannot be had, a refused file.
     std::vector<std::string> FaultLines(const std::string& printed)
     {
         std::vector<std::string> faults = kGameFaultTexts;
@@ -51,17 +45,12 @@ namespace
         std::istringstream lines(printed);
         std::string line;
         while (std::getline(lines, line))
-        {
-            bool known = false;
-            for (const char* fault : kKnownFaults)
-                known = known || line.find(fault) != std::string::npos;
             for (const std::string& fault : faults)
-                if (!known && line.find(fault) != std::string::npos)
+                if (line.find(fault) != std::string::npos)
                 {
                     found.push_back(line);
                     break;
                 }
-        }
         return found;
     }
 

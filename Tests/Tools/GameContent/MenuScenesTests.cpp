@@ -1,8 +1,10 @@
 // The start, menu and achievements scenes of the game's bundle as their files hold them: each with
 // its render, lightmap and navigation settings (no navigation mesh), the camera tagged main that
-// the sprite kit falls back to, and a GUI camera that draws only the GUI layer over it.
+// the sprite kit falls back to, and a GUI camera that draws only the GUI layer over it. The menu's
+// description wires its language picker to the flag button it hides with itself.
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include "TestPaths.h"
 
 #include <string>
@@ -17,6 +19,7 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Common/BundleLoadCheck.h"
+#include "Tests/Tools/GameContent/GameContentCopy.h"
 
 namespace
 {
@@ -73,5 +76,46 @@ namespace
             for (const char* file : { "mainData", "level0", "level1" })
                 CheckScene(file, problems);
         }), ::testing::ExitedWithCode(0), "");
+    }
+
+    // A text entry of a description's object; "" when it is absent or not a text.
+    std::string TextOf(const nlohmann::json& object, const char* key)
+    {
+        return object.contains(key) && object[key].is_string() ? object[key].get<std::string>() : std::string();
+    }
+
+    // The component of the description's object at that path running that script; null when none.
+    const nlohmann::json* ScriptAt(const nlohmann::json& scene, const std::string& path, const std::string& script)
+    {
+        for (const nlohmann::json& object : scene["gameObjects"])
+            if (TextOf(object, "path") == path && object.contains("components"))
+                for (const nlohmann::json& component : object["components"])
+                    if (TextOf(component, "script") == script)
+                        return &component;
+        return nullptr;
+    }
+
+    // A build with one language hides its language picker, and with it the flag button the main
+    // menu wires to the picker: the picker's frame is that button's object, so nothing of the
+    // picker stays on screen over the button below it, nor answers a tap.
+    TEST(MenuScenes, TheLanguagePickerHidesTheFlagButtonTheMenuWiresToIt)
+    {
+        const nlohmann::json scene = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Menu.json"));
+        const nlohmann::json* menu = nullptr;
+        for (const nlohmann::json& object : scene["gameObjects"])
+            if (object.contains("components"))
+                for (const nlohmann::json& component : object["components"])
+                    if (TextOf(component, "script") == "MainMenuScreen")
+                        menu = &component;
+        ASSERT_NE(menu, nullptr);
+        const nlohmann::json& fields = (*menu)["fields"];
+        ASSERT_TRUE(fields.contains("languageButton") && fields.contains("languagePicker")) << fields.dump();
+        const std::string button = TextOf(fields["languageButton"], "ref"), picker = TextOf(fields["languagePicker"], "ref");
+        const nlohmann::json* animator = ScriptAt(scene, picker, "MenuButtonAnimator");
+        ASSERT_NE(animator, nullptr) << picker;
+        const nlohmann::json pickerFields = animator->value("fields", nlohmann::json::object());
+        ASSERT_TRUE(pickerFields.contains("flagFrame")) << "the picker hides no frame: " << pickerFields.dump();
+        EXPECT_EQ(TextOf(pickerFields["flagFrame"], "ref"), button);
+        EXPECT_NE(ScriptAt(scene, button, "UIObjectButton"), nullptr) << button << " holds the flag button";
     }
 }

@@ -14,10 +14,9 @@ inline const std::vector<std::string> kGameFaultTexts = { "Exception", "Coroutin
     "could not be loaded", "is corrupt", "Failed to load", "Assertion" };
 
 // What every headless run of the game prints that reads as a fault but is not one of the game's:
-// the services a headless run cannot reach (adverts, the online back-end, the remote content
-// server) and the runtime's and driver's start-up lines.
-inline const std::vector<std::string> kHeadlessRunLines = { "GL_KHR_no_error", "Mono Class HideInInspector couldn't be found",
-    "Interstitial failed to load", "PlayerIO connection failed", "Remote content request failed" };
+// the advert a headless run cannot fetch and the driver's start-up line. (The back end and the
+// remote content, which a run without their settings does not have, say that they are off.)
+inline const std::vector<std::string> kHeadlessRunLines = { "GL_KHR_no_error", "Interstitial failed to load" };
 
 inline std::vector<std::string> RunFaultLines(const std::string& printed, const std::vector<std::string>& allowed)
 {

@@ -1,6 +1,7 @@
 // orvel-data-builder: writes a player bundle from a scene description.
 //
 //     orvel-data-builder [--managed <folder>]... <scene description .json> <bundle folder>
+//     orvel-data-builder --list-managed <bundle>/Data/Managed
 //
 // The bundle folder gets Data/ (the level files, shared assets and built-in resources) and the
 // description's device profile and property list. Each --managed folder holds compiled managed
@@ -8,18 +9,31 @@
 // Data/Managed and loaded by the builder, which a description with script components or script
 // assets needs. Every problem is printed on standard error as
 // "<description>: <JSON path>: <problem>"; then the program exits with status 1 and the bundle
-// folder is left as it was.
+// folder is left as it was. Beside the copied assemblies the builder writes the list of their
+// lengths and digests that the player checks them against; --list-managed writes that list alone,
+// for a folder of assemblies copied into a bundle afterwards.
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "Runtime/Mono/ManagedAssemblyList.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 int main(int argc, char** argv)
 {
     const char* program = argc > 0 ? argv[0] : "orvel-data-builder";
+    if (argc == 3 && std::strcmp(argv[1], "--list-managed") == 0)
+    {
+        std::string error;
+        if (!WriteManagedAssemblyList(argv[2], error))
+        {
+            std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+            return 1;
+        }
+        return 0;
+    }
     std::vector<std::string> managedFolders;
     std::vector<std::string> positional;
     bool refused = false;
@@ -42,7 +56,10 @@ int main(int argc, char** argv)
     }
     if (refused || positional.size() != 2)
     {
-        std::fprintf(stderr, "usage: %s [--managed <assembly folder>]... <scene description .json> <bundle folder>\n", program);
+        std::fprintf(stderr,
+            "usage: %s [--managed <assembly folder>]... <scene description .json> <bundle folder>\n"
+            "       %s --list-managed <bundle>/Data/Managed\n",
+            program, program);
         return 1;
     }
     BuildErrors errors;

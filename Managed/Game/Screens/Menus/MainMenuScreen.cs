@@ -229,7 +229,10 @@ public class MainMenuScreen : FlowScreen
         {
             GameConfig config = GameRoot.get_GameConfig();
             if (config != null)
+            {
                 config.CountMenuVisit();
+                config.IncrementLaunchCount();
+            }
         }
         UIPanelStack stack = Stack();
         if (stack != null)

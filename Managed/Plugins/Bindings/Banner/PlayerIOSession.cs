@@ -45,19 +45,36 @@ public static class PlayerIOSettings
 }
 
 // Connects the game to its back end when it starts and answers texts from the connected client's
-// key-value table. Main thread; the client calls back on it.
+// key-value table. Without a game identifier the back end is off: the session says so once a run
+// and never tries to connect. Main thread; the client calls back on it.
 public class PlayerIOSession : MonoBehaviour
 {
     // The log line's text before the error (29).
     public const string ConnectFailedText = "PlayerIO connection failed:  ";
+    public const string OffText = "The back end is off: no game identifier is configured; nothing connects";
 
     public static PlayerIOSession current;
 
     static Callback<PlayerIOError> s_ErrorCallback;
+    static bool s_OffSaid;
 
     Client m_Client;
 
     public bool connected { get { return m_Client != null; } }
+
+    // Whether the back end has the identifiers to connect with.
+    public static bool configured { get { return PlayerIOSettings.gameId.Length > 0; } }
+
+    // Says once a run that the back end is off; true when it is.
+    public static bool ReportIfOff()
+    {
+        if (configured)
+            return false;
+        if (!s_OffSaid)
+            Debug.Log(OffText);
+        s_OffSaid = true;
+        return true;
+    }
 
     void Start()
     {
@@ -75,7 +92,8 @@ public class PlayerIOSession : MonoBehaviour
         }
     }
 
-    // Calls back once connected (at once when already connected); never after a failed connect.
+    // Calls back once connected (at once when already connected); never after a failed connect,
+    // nor while the back end is off.
     public void Connect(Action callback)
     {
         if (m_Client != null)
@@ -84,6 +102,8 @@ public class PlayerIOSession : MonoBehaviour
                 callback();
             return;
         }
+        if (ReportIfOff())
+            return;
         PlayerIO.Connect(PlayerIOSettings.gameId, PlayerIOSettings.connectionId, PlayerIOSettings.userId, null, null,
             client =>
             {

@@ -25,8 +25,10 @@ TEST(InputScript, ParsesEveryKindOfEvent)
     InputScript script;
     std::string error;
     ASSERT_TRUE(ParseInputScript(text, "walk.txt", script, error)) << error;
-    // Nine lines, the ramp as three samples at 1, 1.05 and 1.1.
-    ASSERT_EQ(script.events.size(), 11u);
+    // Seven lines of events; the accel line and the ramp's three samples (at 1, 1.05 and 1.1) as
+    // samples.
+    ASSERT_EQ(script.events.size(), 7u);
+    ASSERT_EQ(script.samples.size(), 4u);
     EXPECT_EQ(script.events[0].finger, "a");
     EXPECT_EQ(script.events[0].taps, 2);
     EXPECT_EQ(script.events[0].line, 3);
@@ -34,11 +36,13 @@ TEST(InputScript, ParsesEveryKindOfEvent)
     EXPECT_FLOAT_EQ(script.events[2].x, 15.5f);
     EXPECT_EQ(script.events[3].phase, 2);
     EXPECT_EQ(script.events[5].kind, InputScriptEvent::kLostTouch);
-    EXPECT_EQ(script.events[6].kind, InputScriptEvent::kAcceleration);
-    EXPECT_FLOAT_EQ(script.events[8].x, 0.5f);
-    EXPECT_DOUBLE_EQ(script.events[9].time, 1.1);
-    EXPECT_FLOAT_EQ(script.events[9].x, 1.0f);
-    EXPECT_EQ(script.events[10].application, "memory");
+    EXPECT_FLOAT_EQ(script.samples[0].y, -1.0f);
+    EXPECT_EQ(script.samples[0].line, 9);
+    EXPECT_FLOAT_EQ(script.samples[2].x, 0.5f);
+    EXPECT_DOUBLE_EQ(script.samples[3].time, 1.1);
+    EXPECT_FLOAT_EQ(script.samples[3].x, 1.0f);
+    EXPECT_EQ(script.samples[3].line, 10);
+    EXPECT_EQ(script.events[6].application, "memory");
 }
 
 TEST(InputScript, RefusesBadLinesNamingFileAndLine)
@@ -95,11 +99,38 @@ TEST(InputScript, RefusesBadLinesNamingFileAndLine)
     {
         InputScript script;
         script.events.resize(3);
+        script.samples.resize(3);
         std::string error;
         EXPECT_FALSE(ParseInputScript(c.text, "s.txt", script, error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
         EXPECT_TRUE(script.events.empty()) << c.text;
+        EXPECT_TRUE(script.samples.empty()) << c.text;
     }
+}
+
+// Short lines can ask for many samples each: the whole script is capped, not only each ramp, and
+// the line that goes past the cap is named.
+TEST(InputScript, TheWholeScriptsExpansionIsCapped)
+{
+    const std::string ramp = " accel-ramp 0 -1 0 -1 0 0 1000 100\n"; // 100 001 samples
+    const struct { std::string text; bool accepted; std::string error; } cases[] = {
+        { "0" + ramp, true, "" },
+        { "0" + ramp + "2000" + ramp, false, "s.txt:2: the script expands to more than 200000 events" },
+        { "0" + ramp + "1 accel-ramp 0 0 0 1 1 1 99998 1\n", true, "" },
+        { "0" + ramp + "1 accel-ramp 0 0 0 1 1 1 99998 1\n2000 accel 0 0 0\n", false, "s.txt:3: the script expands" },
+        { "0" + ramp + "1 accel-ramp 0 0 0 1 1 1 99998 1\n2000 app memory\n", false, "s.txt:3: the script expands" },
+    };
+    for (const auto& c : cases)
+    {
+        InputScript script;
+        std::string error;
+        EXPECT_EQ(ParseInputScript(c.text, "s.txt", script, error), c.accepted) << c.text;
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.text << " gave " << error;
+        if (c.accepted)
+            EXPECT_LE(script.events.size() + script.samples.size(), kMaxInputScriptEvents);
+    }
+    // A sample keeps only its time, values and line.
+    static_assert(sizeof(InputScriptSample) <= 24, "a ramp's sample stays compact");
 }
 
 TEST(InputScript, ParsesKeyboardControllerAndLocationLines)
@@ -160,4 +191,9 @@ TEST(InputScript, LoadingRefusesUnreadableAndBadFilesWithALogLine)
     EXPECT_FALSE(LoadInputScript(path.c_str()));
     EXPECT_EQ(log.CountContaining(path + ":2: unknown touch phase \"wobble\""), 1u);
     std::remove(path.c_str());
+
+    // A folder opens as a stream and reads as nothing: it is refused, not played as an empty script.
+    const std::string folder = ::testing::TempDir();
+    EXPECT_FALSE(LoadInputScript(folder.c_str()));
+    EXPECT_EQ(log.CountContaining("Input script " + folder + " cannot be read"), 1u);
 }

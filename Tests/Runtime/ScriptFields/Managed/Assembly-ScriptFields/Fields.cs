@@ -150,7 +150,8 @@ public class FilterBase : MonoBehaviour
     public int baseField;
 }
 
-// Only baseField, shown and last are stored.
+// Only baseField, shown, tucked and last are stored: hiding a field from the inspector does not
+// change whether it is stored.
 public class Filtered : FilterBase
 {
     private int hidden;
@@ -173,8 +174,10 @@ public class Filtered : FilterBase
     public int[][] jagged;
     public List<List<int>> nestedLists;
     public Dictionary<int, int> map;
+    [HideInInspector] public int tucked;
+    [HideInInspector] private int tuckedAway;
     public int last;
-    public void Touch() { hidden = 0; if (happened != null) happened(); }
+    public void Touch() { hidden = 0; tuckedAway = 0; if (happened != null) happened(); }
 }
 
 [SerializePrivateVariables]
