@@ -179,7 +179,7 @@ bool SerializedFile::ReadHeader()
     }
     // Whatever the layout, the metadata lies inside the file.
     if (metadataStart < base || metadataLength > base + fileSize - metadataStart)
-        return RefuseHeader("its header gives more metadata than the file holds");
+        return RefuseHeader("its header places the metadata outside the file");
     if (byteOrder > 1)
         return RefuseHeader("its header gives an unknown byte order");
     m_SwapEndianess = byteOrder != 0;
