@@ -15,7 +15,6 @@
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/Player.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
@@ -1642,14 +1641,14 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                     return row.name;
             return nullptr;
         }, where, errors);
-    // Without the engine assembly the skin stays unbound: it keeps its name only, since reading
-    // fields back into a behaviour that has no script would report that script as missing.
+    // A behaviour given its name only (the skin, unbound without the engine assembly) just takes
+    // the name: reading fields back into a behaviour that has no script would report that script
+    // as missing.
     for (PendingFields& pending : behaviourFields)
     {
-        const MonoBehaviour* behaviour = DynamicCastByClassID<MonoBehaviour>(pending.object);
         const bool nameOnly = pending.fields.size() == 1 && pending.fields.contains("m_Name") &&
             pending.fields["m_Name"].is_string();
-        if (behaviour != nullptr && behaviour->GetScript() == nullptr && nameOnly)
+        if (nameOnly)
             pending.object->SetName(pending.fields["m_Name"].get<std::string>().c_str());
         else
             SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
