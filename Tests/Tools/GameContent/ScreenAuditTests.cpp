@@ -2,9 +2,10 @@
 // the audit probe (ScreenAudit in the game's probes) stopping at each screen. At each stop every
 // control the player can tap lies wholly on the screen and carries an icon or a label from the
 // text table, and every shown text lies on the screen, inside the sprite it sits on and clear of
-// the other texts. The tour's captures at the bundle's default profile are kept in the build's
+// the other texts, and no control that does not show takes a tap. The tour's captures at the bundle's default profile are kept in the build's
 // ScreenTour folder for people to look at. A fixture screen with a known overflow, a known
-// unlabelled control and a known off-screen control shows that each is reported.
+// unlabelled control, a known off-screen control and a known clear but tappable control shows
+// that each is reported.
 
 #include "TestPaths.h"
 
@@ -204,8 +205,8 @@ namespace
             }
     }
 
-    // A screen with a text too long for its box, a control with neither icon nor label, and a
-    // labelled control pushed off the screen's right edge.
+    // A screen with a text too long for its box, a control with neither icon nor label, a
+    // labelled control pushed off the screen's right edge and a clear control that takes taps.
     TEST(ScreenAuditFixture, ReportsAnOverflowAnUnlabelledControlAndAnOffScreenControl)
     {
         TemporaryFolder work;
@@ -222,6 +223,10 @@ namespace
         const auto button = [](double width, double height) {
             return nlohmann::json{ { "script", "UIPushButton" }, { "fields", { { "anchor", 4 }, { "width", width }, { "height", height } } } };
         };
+        const auto clear = [](nlohmann::json control) {
+            control["fields"]["color"] = { { "r", 1 }, { "g", 1 }, { "b", 1 }, { "a", 0 } };
+            return control;
+        };
         const auto renderer = nlohmann::json{ { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/Sprite" } } } } } } };
         const auto at = [](double x, double y, double z) {
             return nlohmann::json{ { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, z } } } } };
@@ -231,6 +236,7 @@ namespace
             { { "path", "AuditBox/Words" }, { "components", { at(0, 0, -0.1), { { "class", "MeshRenderer" } }, text(), localized("MenuQuickTextKey") } } },
             { { "path", "AuditBlank" }, { "components", { at(0, -4, -5), renderer, button(3, 2) } } },
             { { "path", "AuditAway" }, { "components", { at(10, -8, -5), renderer, button(4, 2) } } },
+            { { "path", "AuditUnseen" }, { "components", { at(0, 8, -5), renderer, clear(button(3, 2)) } } },
             { { "path", "AuditAway/Label" }, { "components", { at(0, 0, -0.1), { { "class", "MeshRenderer" } }, text(), localized("MenuPlayTextKey") } } },
         };
         const std::string bundle = work / "Bundle";
@@ -246,7 +252,8 @@ namespace
         };
         for (const char* expected : { "frame 30: AuditBox/Words: the text \"QUICK PLAY\" runs out of AuditBox",
                  "frame 30: AuditBlank: it carries neither an icon nor a label", "frame 30: AuditAway: off the screen",
-                 "frame 30: AuditAway/Label: the text \"PLAY\" runs off the screen" })
+                 "frame 30: AuditAway/Label: the text \"PLAY\" runs off the screen",
+                 "frame 30: AuditUnseen: it does not show, yet a tap at its centre reaches it" })
             EXPECT_TRUE(reported(expected)) << expected << "\n" << run.printed;
         // The labelled control is not called unlabelled, the blank one is on the screen.
         EXPECT_FALSE(reported("AuditAway: it carries")) << run.printed;

@@ -8,7 +8,8 @@ using Object = OrvelEngine.Object;
 // on the screen and carries an icon (a sprite whose texture is not the plain white one) or a
 // label (a shown text that is not empty and not a text-table key); every shown text lies on the
 // screen and inside the sprite it sits on (its nearest ancestor with a shown sprite), and
-// overlaps no other shown text on the same camera (a shadow under a text of the same words is
+// overlaps no other shown text on the same camera; a control that does not show (clear, or
+// hidden) takes no tap at its centre (a shadow under a text of the same words is
 // not an overlap). Entries of a scrolling list may run past the screen's edges, where the list
 // shows its neighbours peeking in. One line per violation, "screen audit: frame N: <object path>: <what>", and
 // "screen audit: frame N: checked C controls, T texts" after each stop.
@@ -108,6 +109,18 @@ public class ScreenAudit : MonoBehaviour
             return false;
         string texture = renderer.sharedMaterial.mainTexture.name;
         return texture != "White" && !texture.EndsWith("/White");
+    }
+
+    // Whether anything of the control shows: a shown sprite or text of it that is not clear.
+    static bool Seen(GameObject control)
+    {
+        foreach (SpriteRoot sprite in control.GetComponentsInChildren<SpriteRoot>())
+            if (Shown(sprite.GetComponent<Renderer>()) && sprite.color.a > 0.05f)
+                return true;
+        foreach (SpriteText text in control.GetComponentsInChildren<SpriteText>())
+            if (ShownText(text) && text.color.a > 0.05f)
+                return true;
+        return false;
     }
 
     static string Unlabelled(GameObject control)
@@ -210,6 +223,15 @@ public class ScreenAudit : MonoBehaviour
                 continue;
             if (!Inside(rect, screen) && !InScrollList(go.transform))
                 Debug.Log(at + PathOf(go.transform) + ": off the screen (" + Describe(rect) + " of " + Describe(screen) + ")");
+            if (!Seen(go))
+            {
+                // A control of a panel that is not showing: a tap at its centre must not reach it.
+                RaycastHit hit;
+                Vector3 centre = camera.WorldToScreenPoint(bounds.center);
+                if (Physics.Raycast(camera.ScreenPointToRay(centre), out hit, camera.farClipPlane, camera.cullingMask) && hit.collider == collider)
+                    Debug.Log(at + PathOf(go.transform) + ": it does not show, yet a tap at its centre reaches it");
+                continue;
+            }
             string unlabelled = Unlabelled(go);
             if (unlabelled != null)
                 Debug.Log(at + PathOf(go.transform) + ": " + unlabelled);
