@@ -437,7 +437,7 @@ namespace
     }
 
     // An atlas recipe's cells read into a table; false after reporting a cell of the wrong form.
-    bool ExpandAtlas(nlohmann::json& asset, const JsonPath& at, BuildErrors& errors)
+    bool ExpandAtlas(nlohmann::json& asset, const JsonPath& at, const std::string& baseFolder, BuildErrors& errors)
     {
         const std::size_t problems = errors.Count();
         const nlohmann::json& recipe = asset["atlas"];
@@ -456,13 +456,21 @@ namespace
             const nlohmann::json& item = recipe["cells"][i];
             const nlohmann::json rect = item.value("rect", nlohmann::json());
             const nlohmann::json colour = item.value("colour", nlohmann::json::array({ 1, 1, 1, 1 }));
+            // A plate is drawn by its recipe ("draw") in one colour; a picture is an SVG file ("svg").
+            const bool picture = item.is_object() && item.contains("svg");
             bool wellFormed = item.is_object() && item.contains("name") && item["name"].is_string() && rect.is_array() && rect.size() == 4
-                && colour.is_array() && colour.size() == 4 && item.contains("draw") && item["draw"].is_string();
+                && colour.is_array() && colour.size() == 4
+                && (picture ? !item.contains("draw") && (item["svg"].is_string() || item["svg"].is_array())
+                            : item.contains("draw") && item["draw"].is_string());
+            for (std::size_t k = 0; wellFormed && picture && item["svg"].is_array() && k < item["svg"].size(); ++k)
+                wellFormed = item["svg"][k].is_string();
             for (std::size_t k = 0; wellFormed && k < 4; ++k)
                 wellFormed = rect[k].is_number_integer() && colour[k].is_number();
             if (!wellFormed)
             {
-                errors.Add(where.Key("cells").Index(i), "a cell is { \"name\", \"rect\": [x, y, width, height], \"draw\", \"colour\": [r, g, b, a] }");
+                errors.Add(where.Key("cells").Index(i), picture
+                        ? "a picture cell is { \"name\", \"rect\": [x, y, width, height], \"svg\": file or [files] }, without \"draw\""
+                        : "a cell is { \"name\", \"rect\": [x, y, width, height], \"draw\", \"colour\": [r, g, b, a] }");
                 continue;
             }
             AtlasCell cell;
@@ -471,7 +479,12 @@ namespace
             cell.y = rect[1].get<int>();
             cell.width = rect[2].get<int>();
             cell.height = rect[3].get<int>();
-            cell.recipe = item["draw"].get<std::string>();
+            cell.recipe = picture ? "svg" : item["draw"].get<std::string>();
+            if (picture && item["svg"].is_string())
+                cell.pictures.push_back(item["svg"].get<std::string>());
+            else if (picture)
+                for (const nlohmann::json& file : item["svg"])
+                    cell.pictures.push_back(file.get<std::string>());
             for (int k = 0; k < 4; ++k)
                 cell.colour[k] = colour[k].get<float>();
             table.cells.push_back(cell);
@@ -482,8 +495,14 @@ namespace
             errors.Add(at.Key("class"), "an asset with an atlas recipe is a Texture2D, not " + cls->dump());
         if (errors.Count() != problems)
             return false;
+        std::vector<std::string> pictureProblems;
+        std::vector<unsigned char> texels = DrawAtlas(table, baseFolder, &pictureProblems);
+        for (const std::string& problem : pictureProblems)
+            errors.Add(where, problem);
+        if (!pictureProblems.empty())
+            return false;
         asset["class"] = "Texture2D";
-        asset["fields"] = Rgba32TextureFields(table.width, table.height, DrawAtlas(table));
+        asset["fields"] = Rgba32TextureFields(table.width, table.height, texels);
         asset.erase("atlas");
         return true;
     }
@@ -516,7 +535,7 @@ namespace
             if (asset.is_object() && asset.contains("sound"))
                 ExpandSound(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("atlas"))
-                ExpandAtlas(asset, at.Key("assets").Index(i), errors);
+                ExpandAtlas(asset, at.Key("assets").Index(i), baseFolder, errors);
             if (asset.is_object() && asset.contains("clip"))
                 ExpandAnimationClip(asset, at.Key("assets").Index(i), errors);
             if (asset.is_object() && asset.contains("packFile"))

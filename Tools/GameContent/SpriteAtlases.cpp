@@ -1,6 +1,8 @@
 #include "Tools/GameContent/SpriteAtlases.h"
 
 #include "Tools/DataBuilder/TexturePixels.h"
+#include "Tools/GameContent/SvgPictures.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,7 +45,7 @@ namespace
 
 const std::vector<std::string>& AtlasRecipeNames()
 {
-    static const std::vector<std::string> names = { "fill", "disc", "frame", "rounded", "soft" };
+    static const std::vector<std::string> names = { "fill", "disc", "frame", "rounded", "soft", "svg" };
     return names;
 }
 
@@ -68,6 +70,10 @@ std::vector<std::string> AtlasTableProblems(const AtlasTable& table)
                 + std::to_string(table.width) + " x " + std::to_string(table.height) + " page");
         if (std::find(recipes.begin(), recipes.end(), cell.recipe) == recipes.end())
             problems.push_back(label + ": unknown recipe \"" + cell.recipe + "\"");
+        if (cell.recipe == "svg" && (cell.pictures.empty() || std::find(cell.pictures.begin(), cell.pictures.end(), "") != cell.pictures.end()))
+            problems.push_back(label + ": an \"svg\" cell names its picture, one SVG file or more");
+        if (cell.recipe != "svg" && !cell.pictures.empty())
+            problems.push_back(label + ": only an \"svg\" cell has a picture");
         for (float c : cell.colour)
             if (!(c >= 0 && c <= 1))
             {
@@ -85,15 +91,39 @@ std::vector<std::string> AtlasTableProblems(const AtlasTable& table)
     return problems;
 }
 
-std::vector<unsigned char> DrawAtlas(const AtlasTable& table)
+std::vector<unsigned char> DrawAtlas(const AtlasTable& table, const std::string& baseFolder, std::vector<std::string>* problems)
 {
     Rgba32Pixels page(table.width, table.height);
     for (const AtlasCell& cell : table.cells)
+    {
+        if (cell.recipe == "svg")
+        {
+            std::vector<std::string> documents(cell.pictures.size());
+            std::vector<unsigned char> picture;
+            std::string problem;
+            for (std::size_t i = 0; i < cell.pictures.size() && problem.empty(); ++i)
+                if (!ReadFileToString(baseFolder + "/" + cell.pictures[i], documents[i]))
+                    problem = "cell \"" + cell.name + "\": the picture " + cell.pictures[i] + " is missing";
+            std::size_t failed = 0;
+            if (problem.empty() && !RasteriseSvg(documents, cell.width, cell.height, picture, problem, failed))
+                problem = "cell \"" + cell.name + "\": the picture " + cell.pictures[failed] + ": " + problem;
+            if (!problem.empty())
+            {
+                if (problems != nullptr)
+                    problems->push_back(problem);
+                continue;
+            }
+            page.ForEachTexel(cell.x, cell.y, cell.width, cell.height, [&](int column, int row, unsigned char* texel) {
+                std::copy_n(&picture[(std::size_t(row) * cell.width + column) * 4], 4, texel);
+            });
+            continue;
+        }
         page.ForEachTexel(cell.x, cell.y, cell.width, cell.height, [&](int column, int row, unsigned char* texel) {
             const float coverage = Coverage(cell, column + 0.5f, row + 0.5f);
             for (int c = 0; c < 3; ++c)
                 texel[c] = static_cast<unsigned char>(std::lround(cell.colour[c] * 255));
             texel[3] = static_cast<unsigned char>(std::lround(cell.colour[3] * coverage * 255));
         });
+    }
     return page.Take();
 }

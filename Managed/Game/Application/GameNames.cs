@@ -454,4 +454,8 @@ public static class GameNames
 
     // The main menu's labels.
     public const string MenuPlayTextKey = "MENU_PLAY";
+    public const string GameTitleTextKey = "GAME_TITLE";
+    public const string MenuLevelsTextKey = "MENU_LEVELS";
+    public const string MenuQuickTextKey = "MENU_QUICK";
+    public const string MenuBackTextKey = "MENU_BACK";
 }

@@ -6,6 +6,7 @@
 #include "TestPaths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -21,6 +22,8 @@
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/SvgPictures.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 namespace
 {
@@ -105,7 +108,8 @@ namespace
     }
 
     // Every atlas of the game's content (its description's and its resource files'), drawn 1:1 by
-    // the game's sprite shader: each cell's centre shows its colour (a frame's centre is clear),
+    // the game's sprite shader: each cell's centre shows its colour (a frame's centre is clear, a
+    // picture's centre its own texel, drawn from its SVG files here),
     // over the same grey. The atlases lie in rows from the capture's top left, 16 pixels apart, on
     // a screen as large as they need.
     TEST(GameAtlases, EachAtlasCellShowsItsColourOnTheDevice)
@@ -174,6 +178,9 @@ namespace
         TemporaryFolder work;
         const std::string bundle = work / "Bundle";
         const std::string captures = work / "captures";
+        // The pictures of the atlases are read beside the description, as the game's are.
+        const std::string contentFolder = contentFile.substr(0, contentFile.rfind('/'));
+        ASSERT_EQ(symlink((contentFolder + "/Art").c_str(), (work / "Art").c_str()), 0);
         const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
             { "--managed", ORVEL_MANAGED_FOLDER, work.Write("atlases.json", scene.dump()), bundle });
         ASSERT_EQ(built.status, 0) << built.errors;
@@ -192,10 +199,35 @@ namespace
                 const int x = atlas["left"].get<int>() + cell["rect"][0].get<int>() + cell["rect"][2].get<int>() / 2;
                 const int y = atlas["top"].get<int>() + cell["rect"][1].get<int>() + cell["rect"][3].get<int>() / 2;
                 const unsigned char* p = capture.At(x, y);
-                const bool clear = cell["draw"] == "frame";
-                const double alpha = clear ? 0 : cell["colour"][3].get<double>();
+                double colour[3], alpha;
+                if (cell.contains("svg"))
+                {
+                    // A picture: its own texel at the cell's centre, drawn here from its files.
+                    std::vector<std::string> layers;
+                    for (const nlohmann::json& file : cell["svg"].is_array() ? cell["svg"] : nlohmann::json::array({ cell["svg"] }))
+                    {
+                        std::string document;
+                        ASSERT_TRUE(ReadFileToString(contentFolder + "/" + file.get<std::string>(), document)) << file;
+                        layers.push_back(document);
+                    }
+                    const int w = cell["rect"][2], h = cell["rect"][3];
+                    std::vector<unsigned char> picture;
+                    std::string problem;
+                    std::size_t failed = 0;
+                    ASSERT_TRUE(RasteriseSvg(layers, w, h, picture, problem, failed)) << problem;
+                    const unsigned char* texel = &picture[(std::size_t(h / 2) * w + w / 2) * 4];
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] = texel[c] / 255.0;
+                    alpha = texel[3] / 255.0;
+                }
+                else
+                {
+                    for (int c = 0; c < 3; ++c)
+                        colour[c] = cell["colour"][c].get<double>();
+                    alpha = cell["draw"] == "frame" ? 0 : cell["colour"][3].get<double>();
+                }
                 for (int c = 0; c < 3; ++c)
-                    EXPECT_NEAR(p[c], std::lround((cell["colour"][c].get<double>() * alpha + 0.5 * (1 - alpha)) * 255), 4) << "channel " << c;
+                    EXPECT_NEAR(p[c], std::lround((colour[c] * alpha + 0.5 * (1 - alpha)) * 255), 4) << "channel " << c;
             }
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -336,10 +337,10 @@ namespace
     TEST(SpriteAtlases, EachCellIsDrawnInsideItsRectangleByItsRecipe)
     {
         AtlasTable table{ 64, 32, {} };
-        table.cells.push_back({ "panel", 0, 0, 16, 8, "fill", { 1, 0, 0, 1 } });
-        table.cells.push_back({ "coin", 32, 0, 16, 16, "disc", { 0, 0, 1, 1 } });
-        table.cells.push_back({ "box", 0, 16, 16, 16, "frame", { 0, 1, 0, 1 } });
-        table.cells.push_back({ "button", 32, 16, 32, 16, "rounded", { 1, 1, 0, 0.5f } });
+        table.cells.push_back({ "panel", 0, 0, 16, 8, "fill", { 1, 0, 0, 1 }, {} });
+        table.cells.push_back({ "coin", 32, 0, 16, 16, "disc", { 0, 0, 1, 1 }, {} });
+        table.cells.push_back({ "box", 0, 16, 16, 16, "frame", { 0, 1, 0, 1 }, {} });
+        table.cells.push_back({ "button", 32, 16, 32, 16, "rounded", { 1, 1, 0, 0.5f }, {} });
         ASSERT_TRUE(AtlasTableProblems(table).empty());
         const std::vector<unsigned char> texels = DrawAtlas(table);
         ASSERT_EQ(texels.size(), 64u * 32u * 4u);
@@ -364,16 +365,16 @@ namespace
             const char* expected;
         };
         const Case cases[] = {
-            { { 100, 64, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 } } } }, "the atlas width is a power of two up to 2048, not 100" },
-            { { 64, 4096, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 } } } }, "the atlas height is a power of two up to 2048, not 4096" },
-            { { 64, 64, { { "a", 60, 0, 8, 4, "fill", { 1, 1, 1, 1 } } } }, "cell \"a\": its rectangle 60, 0, 8 x 4 is not inside the 64 x 64 page" },
-            { { 64, 64, { { "a", 0, 0, 0, 4, "fill", { 1, 1, 1, 1 } } } }, "cell \"a\": its rectangle 0, 0, 0 x 4 is not inside the 64 x 64 page" },
-            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "b", 4, 4, 8, 8, "fill", { 1, 1, 1, 1 } } } },
+            { { 100, 64, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 }, {} } } }, "the atlas width is a power of two up to 2048, not 100" },
+            { { 64, 4096, { { "a", 0, 0, 4, 4, "fill", { 1, 1, 1, 1 }, {} } } }, "the atlas height is a power of two up to 2048, not 4096" },
+            { { 64, 64, { { "a", 60, 0, 8, 4, "fill", { 1, 1, 1, 1 }, {} } } }, "cell \"a\": its rectangle 60, 0, 8 x 4 is not inside the 64 x 64 page" },
+            { { 64, 64, { { "a", 0, 0, 0, 4, "fill", { 1, 1, 1, 1 }, {} } } }, "cell \"a\": its rectangle 0, 0, 0 x 4 is not inside the 64 x 64 page" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 }, {} }, { "b", 4, 4, 8, 8, "fill", { 1, 1, 1, 1 }, {} } } },
               "cell \"b\": it overlaps cell \"a\"" },
-            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "a", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 } } } },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 }, {} }, { "a", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 }, {} } } },
               "cell \"a\": a cell's name is given once and not empty" },
-            { { 64, 64, { { "a", 0, 0, 8, 8, "star", { 1, 1, 1, 1 } } } }, "cell \"a\": unknown recipe \"star\"" },
-            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 2, 1, 1 } } } }, "cell \"a\": colour components are 0 to 1" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "star", { 1, 1, 1, 1 }, {} } } }, "cell \"a\": unknown recipe \"star\"" },
+            { { 64, 64, { { "a", 0, 0, 8, 8, "fill", { 1, 2, 1, 1 }, {} } } }, "cell \"a\": colour components are 0 to 1" },
         };
         for (const Case& c : cases)
         {
@@ -382,7 +383,7 @@ namespace
             EXPECT_EQ(problems[0], c.expected);
         }
         // Cells that only touch do not overlap.
-        EXPECT_TRUE(AtlasTableProblems({ 16, 16, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 } }, { "b", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 } } } }).empty());
+        EXPECT_TRUE(AtlasTableProblems({ 16, 16, { { "a", 0, 0, 8, 8, "fill", { 1, 1, 1, 1 }, {} }, { "b", 8, 0, 8, 8, "fill", { 1, 1, 1, 1 }, {} } } }).empty());
     }
 
     TEST(GeneratedContent, AnAtlasRecipeBecomesATextureOrIsRefusedAtItsPlace)
@@ -412,6 +413,105 @@ namespace
 {
     std::string FirstLine(const BuildErrors& errors) { return errors.Empty() ? "" : errors.Lines()[0]; }
 
+    // A picture of 48 units: its left half opaque red, a half-clear blue square in its right half.
+    const char* const kHalvesPicture = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 48 48">
+        <rect x="0" y="0" width="24" height="48" fill="#ff0000"/>
+        <rect x="24" y="0" width="24" height="24" fill="#0000ff" fill-opacity="0.5"/></svg>)";
+
+    TEST(SpriteAtlases, AnSvgCellIsDrawnAtTheCellsSizeWithStraightAlphaAndTheSameBytesEachTime)
+    {
+        TemporaryFolder folder;
+        std::filesystem::create_directories(folder / "Art");
+        folder.Write("Art/halves.svg", kHalvesPicture);
+        AtlasTable table{ 64, 32, {} };
+        AtlasCell cell;
+        cell.name = "halves";
+        cell.x = 32;
+        cell.y = 0;
+        cell.width = 32;
+        cell.height = 32;
+        cell.recipe = "svg";
+        cell.pictures = { "Art/halves.svg" };
+        table.cells.push_back(cell);
+        table.cells.push_back({ "plate", 0, 0, 16, 16, "fill", { 0, 1, 0, 1 }, {} });
+        // A picture of two layers: a green plate, the halves over it.
+        folder.Write("Art/plate.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8" fill="#00ff00"/></svg>)");
+        cell.name = "layered";
+        cell.x = 0;
+        cell.y = 16;
+        cell.width = 16;
+        cell.height = 16;
+        cell.pictures = { "Art/plate.svg", "Art/halves.svg" };
+        table.cells.push_back(cell);
+        ASSERT_TRUE(AtlasTableProblems(table).empty());
+        std::vector<std::string> problems;
+        const std::vector<unsigned char> texels = DrawAtlas(table, folder.Path(), &problems);
+        ASSERT_TRUE(problems.empty()) << problems[0];
+        const auto at = [&](int x, int y) { return Texel(texels, 32, 64, x, y); };
+        EXPECT_EQ(at(40, 20)[0], 255);   // the red half, scaled from 48 units to the cell's 32 pixels
+        EXPECT_EQ(at(40, 20)[3], 255);
+        EXPECT_EQ(at(56, 8)[2], 255);    // the half-clear blue keeps its full colour: alpha is not multiplied in
+        EXPECT_EQ(at(56, 8)[0], 0);
+        EXPECT_NEAR(at(56, 8)[3], 128, 1);
+        EXPECT_EQ(at(56, 24)[3], 0);     // clear below the blue square...
+        EXPECT_EQ(at(49, 24)[0], 255);   // ...next to the red half, whose colour it takes for filtering
+        EXPECT_EQ(at(8, 8)[1], 255);     // the plate beside it is drawn by its recipe
+        EXPECT_EQ(at(20, 8)[3], 0);      // and nothing spills out of the picture's cell
+        EXPECT_EQ(at(4, 24)[0], 255);    // the layered cell: red over the plate
+        EXPECT_EQ(at(12, 28)[1], 255);   // the plate where the halves are clear
+        EXPECT_EQ(at(12, 28)[3], 255);
+        EXPECT_NEAR(at(12, 20)[1], 128, 2);   // half-clear blue over green
+        EXPECT_NEAR(at(12, 20)[2], 128, 2);
+        EXPECT_EQ(DrawAtlas(table, folder.Path()), texels);
+    }
+
+    TEST(GeneratedContent, AnAtlasRefusesAPictureThatIsMissingOrDoesNotParseNamingTheFile)
+    {
+        TemporaryFolder folder;
+        std::filesystem::create_directories(folder / "Art");
+        folder.Write("Art/good.svg", kHalvesPicture);
+        folder.Write("Art/broken.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 48 48\"><rect width=\"4\"");
+        folder.Write("Art/notxml.svg", "a picture");
+        struct Case
+        {
+            const char* cell;
+            const char* expected;
+        };
+        const Case cases[] = {
+            { R"({ "name": "gone", "rect": [0, 0, 16, 16], "svg": "Art/gone.svg" })",
+              "/resources/assets/0/atlas: cell \"gone\": the picture Art/gone.svg is missing" },
+            { R"({ "name": "torn", "rect": [0, 0, 16, 16], "svg": "Art/broken.svg" })",
+              "/resources/assets/0/atlas: cell \"torn\": the picture Art/broken.svg: it does not parse as SVG" },
+            { R"({ "name": "words", "rect": [0, 0, 16, 16], "svg": "Art/notxml.svg" })",
+              "/resources/assets/0/atlas: cell \"words\": the picture Art/notxml.svg: it does not parse as SVG" },
+            { R"({ "name": "under", "rect": [0, 0, 16, 16], "svg": ["Art/good.svg", "Art/top.svg"] })",
+              "/resources/assets/0/atlas: cell \"under\": the picture Art/top.svg is missing" },
+            { R"({ "name": "empty", "rect": [0, 0, 16, 16], "svg": [] })",
+              "/resources/assets/0/atlas: cell \"empty\": an \"svg\" cell names its picture, one SVG file or more" },
+            { R"({ "name": "both", "rect": [0, 0, 16, 16], "svg": "Art/good.svg", "draw": "fill" })",
+              "/resources/assets/0/atlas/cells/0: a picture cell is { \"name\", \"rect\": [x, y, width, height], \"svg\": file or [files] },"
+              " without \"draw\"" },
+        };
+        for (const Case& c : cases)
+        {
+            nlohmann::json description = nlohmann::json::parse(std::string(R"({ "resources": { "assets": [
+                { "path": "Atlases/A", "atlas": { "width": 32, "height": 16, "cells": [ )") + c.cell + "] } } ] } }");
+            BuildErrors errors;
+            EXPECT_FALSE(ExpandGeneratedContent(description, errors, folder.Path())) << c.cell;
+            ASSERT_EQ(errors.Count(), 1u) << c.cell;
+            EXPECT_EQ(errors.Lines()[0].substr(0, std::strlen(c.expected)), c.expected);
+        }
+        nlohmann::json good = nlohmann::json::parse(R"({ "resources": { "assets": [
+            { "path": "Atlases/A", "atlas": { "width": 32, "height": 16, "cells": [
+                { "name": "halves", "rect": [0, 0, 16, 16], "svg": "Art/good.svg" } ] } } ] } })");
+        BuildErrors errors;
+        ASSERT_TRUE(ExpandGeneratedContent(good, errors, folder.Path())) << FirstLine(errors);
+        EXPECT_EQ(good["resources"]["assets"][0]["class"], "Texture2D");
+    }
+}
+
+namespace
+{
     TEST(GeneratedContent, LevelsComeFromSceneFilesAndOneLevelPerPackSceneFromTheTemplate)
     {
         TemporaryFolder folder;

@@ -46,12 +46,8 @@ public class GroceryCard : MonoBehaviour
         StateSpriteBase second = secondIcon as StateSpriteBase;
         if (second != null)
             second.PlayState(1);
-        if (firstLabel != null && secondLabel != null && lockIcon != null)
-        {
-            float x = Mathf.Max(lockIcon.position.x, Mathf.Max(firstLabel.transform.position.x, secondLabel.transform.position.x));
-            foreach (Transform t in new Transform[] { lockIcon, firstLabel.transform, secondLabel.transform })
-                t.position = new Vector3(x, t.position.y, t.position.z);
-        }
+        FitLabel(firstLabel, firstIconAnchor, firstMark);
+        FitLabel(secondLabel, secondIconAnchor, secondMark);
         bool firstDone = record != null && record.bonus1;
         bool secondDone = record != null && record.bonus2;
         SetFirstDone(firstDone, false);
@@ -73,6 +69,29 @@ public class GroceryCard : MonoBehaviour
         return label != null ? label.Attach(host.gameObject, LabelScale) : null;
     }
 
+    // Room kept after a challenge's icon and before its check mark.
+    public const float IconGap = 0.1f;
+    public const float MarkGap = 0.1f;
+
+    // A rule's text sits centred in the room between its icon and its check mark; the sheet's
+    // label style gives it a wrap width that fits that room in every language.
+    static void FitLabel(GameObject label, Transform icon, Transform mark)
+    {
+        SpriteText text = label != null ? label.GetComponent<SpriteText>() : null;
+        if (text == null || icon == null || mark == null)
+            return;
+        float start = icon.position.x + icon.lossyScale.x * IconWidth / 2f + IconGap;
+        float end = mark.position.x - mark.lossyScale.x * MarkWidth / 2f - MarkGap;
+        Vector3 at = label.transform.position;
+        label.transform.position = new Vector3((start + end) / 2f, at.y, at.z);
+        text.SetAnchor(SpriteText.Anchor.MiddleCenter);
+        text.SetAlignment(SpriteText.Alignment.Center);
+    }
+
+    // The widths of a challenge's icon and of its check mark on the card.
+    public const float IconWidth = 1.44f;
+    public const float MarkWidth = 0.9f;
+
     static SpriteRoot PlaceIcon(GameRule rule, Transform anchor)
     {
         GameObject prefab = rule.GetHudPrefab();
@@ -85,7 +104,7 @@ public class GroceryCard : MonoBehaviour
         GameUtil.SetLayerRecursively(icon, LevelScreens.LayerName);
         SpriteRoot sprite = icon.GetComponent<SpriteRoot>();
         if (sprite != null)
-            sprite.SetSize(1.44f, 1.47f);
+            sprite.SetSize(IconWidth, 1.47f);
         return sprite;
     }
 

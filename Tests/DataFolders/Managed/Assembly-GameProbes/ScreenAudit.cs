@@ -1,0 +1,279 @@
+using System.Collections.Generic;
+using System.Globalization;
+using OrvelEngine;
+using Object = OrvelEngine.Object;
+
+// Audits what the screen shows at the frames of `frames` (a comma-separated list of frame
+// numbers): every active, enabled control with a collider on a camera that draws it lies wholly
+// on the screen and carries an icon (a sprite whose texture is not the plain white one) or a
+// label (a shown text that is not empty and not a text-table key); every shown text lies on the
+// screen and inside the sprite it sits on (its nearest ancestor with a shown sprite), and
+// overlaps no other shown text on the same camera; a control that does not show (clear, or
+// hidden) takes no tap at its centre (a shadow under a text of the same words is
+// not an overlap). Entries of a scrolling list may run past the screen's edges, where the list
+// shows its neighbours peeking in. One line per violation, "screen audit: frame N: <object path>: <what>", and
+// "screen audit: frame N: checked C controls, T texts" after each stop.
+public class ScreenAudit : MonoBehaviour
+{
+    public const string Prefix = "screen audit: ";
+
+    // Stops, as frame numbers separated by commas.
+    public string frames = "";
+
+    // Slack in pixels for edges that touch the screen's border or their container's.
+    const float Slack = 1.5f;
+
+    readonly List<int> m_Stops = new List<int>();
+
+    void Awake()
+    {
+        DontDestroyOnLoad(gameObject);
+        foreach (string part in frames.Split(','))
+        {
+            int frame;
+            if (int.TryParse(part.Trim(), NumberStyles.Integer, CultureInfo.InvariantCulture, out frame))
+                m_Stops.Add(frame);
+        }
+    }
+
+    void LateUpdate()
+    {
+        int frame = Time.frameCount;
+        if (m_Stops.Contains(frame))
+            Audit(frame);
+    }
+
+    static string PathOf(Transform t)
+    {
+        string path = t.gameObject.name;
+        for (Transform p = t.parent; p != null; p = p.parent)
+            path = p.gameObject.name + "/" + path;
+        return path.Replace("(Clone)", "");
+    }
+
+    static Camera CameraFor(GameObject go)
+    {
+        foreach (Camera camera in Camera.allCameras)
+            if (camera != null && camera.enabled && camera.gameObject.activeInHierarchy && (camera.cullingMask & (1 << go.layer)) != 0)
+                return camera;
+        return null;
+    }
+
+    // The screen rectangle (pixels, origin at the bottom left) of a world box seen by `camera`.
+    static Rect ScreenRect(Camera camera, Bounds bounds)
+    {
+        Vector3 a = camera.WorldToScreenPoint(bounds.min), b = camera.WorldToScreenPoint(bounds.max);
+        return Rect.MinMaxRect(Mathf.Min(a.x, b.x), Mathf.Min(a.y, b.y), Mathf.Max(a.x, b.x), Mathf.Max(a.y, b.y));
+    }
+
+    // Wholly outside: a screen parked out of sight, which neither shows nor takes taps.
+    static bool Outside(Rect inner, Rect outer)
+    {
+        return inner.xMax <= outer.xMin || inner.xMin >= outer.xMax || inner.yMax <= outer.yMin || inner.yMin >= outer.yMax;
+    }
+
+    static bool Inside(Rect inner, Rect outer)
+    {
+        return inner.xMin >= outer.xMin - Slack && inner.yMin >= outer.yMin - Slack && inner.xMax <= outer.xMax + Slack
+            && inner.yMax <= outer.yMax + Slack;
+    }
+
+    static string Describe(Rect r)
+    {
+        return string.Format(CultureInfo.InvariantCulture, "{0:0},{1:0} to {2:0},{3:0}", r.xMin, r.yMin, r.xMax, r.yMax);
+    }
+
+    static bool Shown(Renderer renderer) { return renderer != null && renderer.enabled && renderer.gameObject.activeInHierarchy; }
+
+    // A text-table key as a player would read it: capitals, digits and underscores with at least one underscore.
+    static bool LooksLikeKey(string text)
+    {
+        if (text.IndexOf('_') < 0)
+            return false;
+        foreach (char c in text)
+            if (!(c == '_' || char.IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+                return false;
+        return true;
+    }
+
+    static bool ShownText(SpriteText text)
+    {
+        return text != null && !text.IsHidden && Shown(text.GetComponent<Renderer>()) && !string.IsNullOrEmpty(text.Text)
+            && text.Text.Trim().Length > 0;
+    }
+
+    static bool IsIcon(SpriteRoot sprite)
+    {
+        Renderer renderer = sprite.GetComponent<Renderer>();
+        if (!Shown(renderer) || renderer.sharedMaterial == null || renderer.sharedMaterial.mainTexture == null)
+            return false;
+        string texture = renderer.sharedMaterial.mainTexture.name;
+        return texture != "White" && !texture.EndsWith("/White");
+    }
+
+    // Whether anything of the control shows: a shown sprite or text of it that is not clear.
+    static bool Seen(GameObject control)
+    {
+        foreach (SpriteRoot sprite in control.GetComponentsInChildren<SpriteRoot>())
+            if (Shown(sprite.GetComponent<Renderer>()) && sprite.color.a > 0.05f)
+                return true;
+        foreach (SpriteText text in control.GetComponentsInChildren<SpriteText>())
+            if (ShownText(text) && text.color.a > 0.05f)
+                return true;
+        return false;
+    }
+
+    static string Unlabelled(GameObject control)
+    {
+        foreach (SpriteText text in control.GetComponentsInChildren<SpriteText>())
+            if (ShownText(text))
+                return LooksLikeKey(text.Text) || text.Text == SpriteText.DefaultText ? "its label shows the key or placeholder \"" + text.Text + "\"" : null;
+        foreach (SpriteRoot sprite in control.GetComponentsInChildren<SpriteRoot>())
+            if (IsIcon(sprite))
+                return null;
+        return "it carries neither an icon nor a label";
+    }
+
+    // The box a text belongs to: a plate of its own under it, or going up from the text the first object that is itself a shown
+    // sprite or has shown sprites among its other children (a card's back); of those children the
+    // smallest under the text's origin. None when that level has no sprite under it.
+    static Transform Container(SpriteText text, Camera camera, out Rect box)
+    {
+        Vector3 origin = camera.WorldToScreenPoint(text.transform.position);
+        box = new Rect(0, 0, 0, 0);
+        // A text drawing its own plate under it (a badge): the smallest of its sprites under its origin.
+        Transform plate = null;
+        foreach (SpriteRoot sprite in text.GetComponentsInChildren<SpriteRoot>())
+        {
+            if (sprite.transform == text.transform || !Shown(sprite.GetComponent<Renderer>()))
+                continue;
+            Rect r = ScreenRect(camera, sprite.GetComponent<Renderer>().bounds);
+            if (r.Contains(new Vector2(origin.x, origin.y)) && (plate == null || r.width * r.height < box.width * box.height))
+            {
+                box = r;
+                plate = sprite.transform;
+            }
+        }
+        if (plate != null)
+            return plate;
+        for (Transform p = text.transform.parent; p != null; p = p.parent)
+        {
+            SpriteRoot own = p.GetComponent<SpriteRoot>();
+            if (own != null && Shown(own.GetComponent<Renderer>()))
+            {
+                box = ScreenRect(camera, own.GetComponent<Renderer>().bounds);
+                return p;
+            }
+            bool any = false;
+            Transform best = null;
+            for (int i = 0; i < p.childCount; ++i)
+            {
+                Transform child = p.GetChild(i);
+                SpriteRoot sprite = child.GetComponent<SpriteRoot>();
+                if (child == text.transform || text.transform.IsChildOf(child) || sprite == null || !Shown(sprite.GetComponent<Renderer>()))
+                    continue;
+                any = true;
+                Rect r = ScreenRect(camera, sprite.GetComponent<Renderer>().bounds);
+                if (r.Contains(new Vector2(origin.x, origin.y)) && (best == null || r.width * r.height < box.width * box.height))
+                {
+                    box = r;
+                    best = child;
+                }
+            }
+            if (any)
+                return best;
+        }
+        return null;
+    }
+
+    // A control of a scrolling list: its neighbours may peek in from the list's edges.
+    static bool InScrollList(Transform t)
+    {
+        for (Transform p = t; p != null; p = p.parent)
+            if (p.GetComponent<UIListView>() != null)
+                return true;
+        return false;
+    }
+
+    void Audit(int frame)
+    {
+        string at = Prefix + "frame " + frame + ": ";
+        var controls = new List<Component>();
+        foreach (Object found in FindObjectsOfType(typeof(UISpriteControl)))
+            controls.Add((Component)found);
+        foreach (Object found in FindObjectsOfType(typeof(UIControl3D)))
+            controls.Add((Component)found);
+        int checkedControls = 0;
+        foreach (Component control in controls)
+        {
+            GameObject go = control.gameObject;
+            Collider collider = go.GetComponent<Collider>();
+            Camera camera = CameraFor(go);
+            if (!go.activeInHierarchy || collider == null || camera == null)
+                continue;
+            if (!((IUIObject)control).ControlEnabled)
+                continue;
+            Bounds bounds = collider.bounds;
+            if (bounds.size.x <= 0.01f || bounds.size.y <= 0.01f)
+                continue;   // a control shrunk away while hidden
+            ++checkedControls;
+            Rect screen = new Rect(0, 0, camera.pixelWidth, camera.pixelHeight);
+            Rect rect = ScreenRect(camera, bounds);
+            if (Outside(rect, screen))
+                continue;
+            if (!Inside(rect, screen) && !InScrollList(go.transform))
+                Debug.Log(at + PathOf(go.transform) + ": off the screen (" + Describe(rect) + " of " + Describe(screen) + ")");
+            if (!Seen(go))
+            {
+                // A control of a panel that is not showing: a tap at its centre must not reach it.
+                RaycastHit hit;
+                Vector3 centre = camera.WorldToScreenPoint(bounds.center);
+                if (Physics.Raycast(camera.ScreenPointToRay(centre), out hit, camera.farClipPlane, camera.cullingMask) && hit.collider == collider)
+                    Debug.Log(at + PathOf(go.transform) + ": it does not show, yet a tap at its centre reaches it");
+                continue;
+            }
+            string unlabelled = Unlabelled(go);
+            if (unlabelled != null)
+                Debug.Log(at + PathOf(go.transform) + ": " + unlabelled);
+        }
+
+        var texts = new List<SpriteText>();
+        var rects = new List<Rect>();
+        var cameras = new List<Camera>();
+        foreach (Object found in FindObjectsOfType(typeof(SpriteText)))
+        {
+            SpriteText text = (SpriteText)found;
+            Camera camera = CameraFor(text.gameObject);
+            if (!ShownText(text) || camera == null)
+                continue;
+            Rect rect = ScreenRect(camera, text.GetComponent<Renderer>().bounds);
+            string path = PathOf(text.transform);
+            Rect screen = new Rect(0, 0, camera.pixelWidth, camera.pixelHeight);
+            if (Outside(rect, screen))
+                continue;
+            if (text.Text == SpriteText.DefaultText)
+                Debug.Log(at + path + ": shows the placeholder \"" + text.Text + "\"");
+            if (!Inside(rect, screen) && !InScrollList(text.transform))
+                Debug.Log(at + path + ": the text \"" + text.Text + "\" runs off the screen (" + Describe(rect) + ")");
+            Rect box;
+            Transform container = Container(text, camera, out box);
+            if (container != null && !Inside(rect, box))
+                Debug.Log(at + path + ": the text \"" + text.Text + "\" runs out of " + PathOf(container) + " (" + Describe(rect) + " in "
+                    + Describe(box) + ")");
+            for (int i = 0; i < texts.Count; ++i)
+            {
+                if (cameras[i] != camera || texts[i].Text == text.Text)
+                    continue;
+                Rect other = rects[i];
+                float w = Mathf.Min(rect.xMax, other.xMax) - Mathf.Max(rect.xMin, other.xMin);
+                float h = Mathf.Min(rect.yMax, other.yMax) - Mathf.Max(rect.yMin, other.yMin);
+                if (w > Slack && h > Slack)
+                    Debug.Log(at + path + ": the text \"" + text.Text + "\" overlaps " + PathOf(texts[i].transform) + " (\"" + texts[i].Text + "\")");
+            }
+            texts.Add(text);
+            rects.Add(rect);
+            cameras.Add(camera);
+        }
+        Debug.Log(at + "checked " + checkedControls + " controls, " + texts.Count + " texts");
+    }
+}
