@@ -6,8 +6,8 @@
 // under one sleeping rule: "awake" gives every body sleep thresholds of 0 in both worlds, so no
 // body ever sleeps; "sleeping" gives both worlds the kit's default sleep velocities and interval.
 // The two worlds are stepped alternately, one step each (which goes first alternates too), and
-// every step is timed on its own, so both see the same machine load and neither the caches of a
-// run of its own.
+// every step is timed on its own in the thread's processor time, so both see the same machine
+// load and neither the caches of a run of its own.
 //
 // PileAgainstBullet/<bodies>/<sleeping>: 100, 1 000 or 10 000 unit boxes dropped into a static
 //   bin sized to hold them (boxes only: with spheres the two worlds part ways, the layer's rolling
@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -299,12 +300,21 @@ namespace
         return Seconds(start) * 1000.0 / steps;
     }
 
+    // The calling thread's processor time: on a shared machine a step the scheduler interrupts
+    // is not charged for the wait.
+    double ThreadSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double)now.tv_sec + now.tv_nsec * 1e-9;
+    }
+
     template<class Scene>
     double TimedStep(Scene& scene)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = ThreadSeconds();
         scene.Step();
-        return Seconds(start);
+        return ThreadSeconds() - start;
     }
 
     struct PhaseSeconds

@@ -298,12 +298,13 @@ bool EnsurePresentContext(EGLContext engineContext)
     return true;
 }
 
-void PresentToWindow(CAEAGLLayer& layer, void* eglContext)
+// The shown layer's display: called inside its present with the presenting context current.
+void PresentToWindow(const CAEAGLLayer& layer)
 {
     UIView* shown = ShownView();
     if (shown == nullptr || shown->layer() != &layer || g_Window.surface == EGL_NO_SURFACE)
         return;
-    const EGLContext engine = static_cast<EGLContext>(eglContext);
+    const EGLContext engine = eglGetCurrentContext();
     if (g_Window.presentContext == EGL_NO_CONTEXT && !EnsurePresentContext(engine))
         return;
     const auto start = std::chrono::steady_clock::now();
@@ -333,7 +334,20 @@ void PresentToWindow(CAEAGLLayer& layer, void* eglContext)
     g_Window.showing += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-const EAGLWindowBackEnd kBackEnd = { &WindowDisplay, &PresentToWindow };
+const EAGLWindowBackEnd kBackEnd = { &WindowDisplay };
+
+// The window shows the main screen's layer from the first refresh that sees it on the key window
+// (a layer it no longer shows keeps the display, which then shows nothing).
+void AttachShownLayer()
+{
+    static CAEAGLLayer* attached = nullptr;
+    UIView* shown = ShownView();
+    CAEAGLLayer* layer = shown ? shown->layer() : nullptr;
+    if (layer == nullptr || layer == attached)
+        return;
+    layer->setDisplay(&PresentToWindow);
+    attached = layer;
+}
 
 // --- Activity -----------------------------------------------------------------------------------
 
@@ -659,6 +673,7 @@ void DesktopWindow::pumpEvents()
 {
     if (!g_Window.started)
         return;
+    AttachShownLayer();
     SDL_Event event;
     while (SDL_PollEvent(&event))
         OnEvent(event);

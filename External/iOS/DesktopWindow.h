@@ -4,8 +4,8 @@
 // pads played into the layers as the phone's touches, motion, keyboard and controllers.
 //
 // Started before the first GL context, the window stands under the GL layers (EAGL.h): every
-// context is made on the window system's EGL display, and each present of the main screen's layer
-// is copied on the GPU into the window (scaled, aspect kept, black bars) and swapped with one
+// context is made on the window system's EGL display, and the main screen's layer has the window
+// as its display: each of its presents is copied on the GPU into the window (scaled, aspect kept, black bars) and swapped with one
 // swap per refresh; nothing is read back. Other screens stay headless. The window is made at the
 // first context, sized to the main screen's pixels times the window scale, shrunk to fit the
 // desktop's usable area.

@@ -195,8 +195,6 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     else
         glFlush(); // the frame is handed to the driver; nothing waits for it
     ++layer.m_PresentCount;
-    if (g_WindowBackEnd && g_WindowBackEnd->present)
-        g_WindowBackEnd->present(layer, m_EGLContext);
     return true;
 }
 

@@ -15,8 +15,8 @@
 // not the engine's, so they do not go through the engine's counted GL dispatch.
 //
 // A window back end may stand behind the layers (the desktop window, DesktopWindow.h): installed
-// before the first context is made, it names the EGL display every context is made on and sees
-// each present with the presenting context, so it can show the layer it owns on a real screen.
+// before the first context is made, it names the EGL display every context is made on, and shows
+// its layer through the layer's display.
 
 #include "External/iOS/CGGeometry.h"
 
@@ -41,16 +41,12 @@ extern const char* const kEAGLColorFormatRGB565; // "EAGLColorFormatRGB565"
 class CAEAGLLayer;
 class EAGLContext;
 
-// What a window back end gives the layers. `display` answers the EGL display for every context
-// (called once, at the first context); `present` runs after each successful present with the
-// EGL context that presented (current on this thread) and the layer shown.
+// What a window back end gives the layers: `display` answers the EGL display for every context
+// (called once, at the first context).
 struct EAGLWindowBackEnd
 {
     void* (*display)() = nullptr;
-    void (*present)(CAEAGLLayer& layer, void* eglContext) = nullptr;
 };
-// Null removes it. Only before the first context of the process (later calls change nothing for
-// the display, which is chosen once).
 void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd);
 
 // The contexts that share GL objects, and the layers whose storage lives in them.

@@ -26,7 +26,7 @@ class CancelMovieView : public UIView
 {
 public:
     explicit CancelMovieView(const CGRect& frame) : UIView(frame) {}
-    void touchesEnded(void* touches, void* event);
+    void touchesEnded(void* touches, void* event) override;
 
     MoviePlayerContext* moviePlayerContext = nullptr;
     float movieStartTime = 0;

@@ -122,6 +122,11 @@ public:
     // The window's pixel (from its top left) as 0xRRGGBB, or -1 when it cannot be read.
     long Pixel(Window window, int x, int y) const
     {
+        // Outside the window the server refuses the request (and Xlib ends the process).
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_Display, window, &attributes) || attributes.map_state != IsViewable || x < 0 || y < 0 ||
+            x >= attributes.width || y >= attributes.height)
+            return -1;
         XImage* image = XGetImage(m_Display, window, x, y, 1, 1, AllPlanes, ZPixmap);
         if (image == nullptr)
             return -1;

@@ -95,6 +95,8 @@ namespace
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kPackListFirstEntry = { 242, 140, 51 };
     constexpr Rgb kModeButton = { 250, 200, 60 };
+    // The probe scene's camera clears to this.
+    constexpr Rgb kProbeClear = { 30, 160, 210 };
 
     bool Near(long pixel, const Rgb& c, int tolerance = 8)
     {
@@ -146,18 +148,22 @@ namespace
         return loud;
     }
 
-    // The probe scene: the device probe alone, built by the data-folder builder with the
+    // The probe scene: a camera clearing the screen to one colour and the device probe, built by the data-folder builder with the
     // fixture scripts.
-    std::string ProbeBundle(const TemporaryFolder& work)
+    std::string ProbeBundle(const TemporaryFolder& work, int targetGlesGraphics = 1)
     {
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
         // Upright only, so the readings reach the script as the device gives them.
-        scene["managers"]["PlayerSettings"] = { { "accelerometerFrequency", 60 }, { "defaultScreenOrientation", 0 },
+        scene["managers"]["PlayerSettings"] = { { "targetGlesGraphics", targetGlesGraphics }, { "accelerometerFrequency", 60 },
+            { "defaultScreenOrientation", 0 },
             { "allowedAutorotateToPortrait", true }, { "allowedAutorotateToPortraitUpsideDown", false },
             { "allowedAutorotateToLandscapeRight", false }, { "allowedAutorotateToLandscapeLeft", false } };
         scene["levels"] = nlohmann::json::array({ { { "name", "Levels/Probe.level" },
-            { "gameObjects", { { { "path", "Probe" }, { "components", { { { "script", "DeviceProbe" } } } } } } } } });
+            { "gameObjects", { { { "path", "Camera" }, { "components", { { { "class", "Camera" }, { "fields", { { "m_ClearFlags", 2 },
+                                     { "m_BackGroundColor", { { "r", kProbeClear.r / 255.0 }, { "g", kProbeClear.g / 255.0 },
+                                         { "b", kProbeClear.b / 255.0 }, { "a", 1.0 } } } } } } } } },
+                                 { { "path", "Probe" }, { "components", { { { "script", "DeviceProbe" } } } } } } } } });
         const std::string description = work.Write("probe.json", scene.dump());
         const std::string bundle = work / "ProbeBundle";
         const ChildRun built = RunChildProgram(ORVEL_DATA_BUILDER,
@@ -180,9 +186,9 @@ namespace
     }
 
     // The probe scene's player in a small window, with no sound.
-    std::vector<std::string> ProbeArguments(const TemporaryFolder& work)
+    std::vector<std::string> ProbeArguments(const TemporaryFolder& work, int targetGlesGraphics = 1)
     {
-        return { "--window", "--window-scale", "0.25", "--bundle", ProbeBundle(work), "--frames", "0" };
+        return { "--window", "--window-scale", "0.25", "--bundle", ProbeBundle(work, targetGlesGraphics), "--frames", "0" };
     }
 
     // The probe's window once the probe runs and the device has read level (0 when it does not).
@@ -319,6 +325,35 @@ namespace
         std::sscanf(LinesStartingWith(printed, "device paused no at frame ").front().c_str(), "%d", &resumedAt);
         EXPECT_GT(pausedAt, 0);
         EXPECT_LE(resumedAt - pausedAt, 1) << "frames ran while the window was away";
+    }
+
+    // The window shows the frames of either GL context the player settings ask for, scaled to fit
+    // with the screen's aspect: the camera's clear colour fills the window, corners and middle.
+    TEST(DesktopWindowRun, TheWindowShowsTheFramesOfBothGLContexts)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        for (const int target : { 1, 0 })
+        {
+            TemporaryFolder work;
+            PlayerInWindow player(work, display, ProbeArguments(work, target));
+            const Window window = WaitForProbe(display, player);
+            ASSERT_NE(window, 0u) << player.printed();
+            const char* device = target == 0 ? "Creating OpenGLES1.x graphics device" : "Creating OpenGLES2.0 graphics device";
+            EXPECT_NE(player.printed().find(device), std::string::npos) << player.printed();
+            XWindowAttributes attributes;
+            ASSERT_TRUE(XGetWindowAttributes(display.display(), window, &attributes));
+            const int w = attributes.width, h = attributes.height;
+            const bool shown = WaitFor(10, [&] {
+                for (const auto& spot : { std::pair{ 1, 1 }, std::pair{ w / 2, h / 2 }, std::pair{ w - 2, h - 2 } })
+                    if (!Near(display.Pixel(window, spot.first, spot.second), kProbeClear, 3))
+                        return false;
+                return true;
+            });
+            EXPECT_TRUE(shown) << "targetGlesGraphics " << target << ": " << std::hex << display.Pixel(window, w / 2, h / 2);
+            display.Close(window);
+            EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        }
     }
 
     TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)

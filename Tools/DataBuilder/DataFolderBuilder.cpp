@@ -1641,8 +1641,18 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                     return row.name;
             return nullptr;
         }, where, errors);
+    // A behaviour given its name only (the skin, unbound without the engine assembly) just takes
+    // the name: reading fields back into a behaviour that has no script would report that script
+    // as missing.
     for (PendingFields& pending : behaviourFields)
-        SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
+    {
+        const bool nameOnly = pending.fields.size() == 1 && pending.fields.contains("m_Name") &&
+            pending.fields["m_Name"].is_string();
+        if (nameOnly)
+            pending.object->SetName(pending.fields["m_Name"].get<std::string>().c_str());
+        else
+            SetFieldsFromJson(*pending.object, pending.fields, pending.at, nullptr, errors);
+    }
 
     // The GUI texture, halo, flare and image shaders' sources come from the code that draws with
     // them, unless the description gives the resource's fields. The image shaders are looked up

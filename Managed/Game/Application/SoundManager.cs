@@ -39,6 +39,12 @@ public class SoundManager : MonoBehaviour
     public bool playlistHold;
     // The volume new effects start at: the one last set for effects.
     public float effectsVolume = 1.0f;
+    // Whether the current music source loops its clip itself: a playlist of one track that starts
+    // again after itself loops in the mixer, with no sample between its end and its start.
+    public bool musicLooping;
+    // The real time of the last update: the mixer takes a frame's audio in one go, so a track that
+    // ends within the coming frame hands over now, or the mix falls silent until the next frame.
+    float lastUpdateRealtime = -1.0f;
 
     static int nextHandle;
     // Each crossfade takes the next number; one that finds a later number running gives up.
@@ -86,8 +92,11 @@ public class SoundManager : MonoBehaviour
 
     void Update()
     {
+        float now = Time.realtimeSinceStartup;
+        float frame = lastUpdateRealtime >= 0.0f ? now - lastUpdateRealtime : 0.0f;
+        lastUpdateRealtime = now;
         AudioSource s = musicSources[currentMusic];
-        if (s.timeSamples != 0 && s.isPlaying)
+        if (s.isPlaying && (musicLooping || (s.timeSamples != 0 && !EndsWithin(s, frame))))
             return;
         if (playlistHold || (musicState != 2 && musicState != 3))
             return;
@@ -108,7 +117,24 @@ public class SoundManager : MonoBehaviour
             }
             playlistPosition = 0;
         }
-        StartMusicClip(playlist[playlistPosition], false, 0.0f);
+        StartMusicClip(playlist[playlistPosition], RepeatsItself(playlistPosition), 0.0f);
+    }
+
+    // The track at the position is its own next track: the playlist loops and holds only it.
+    bool RepeatsItself(int position)
+    {
+        return loopPlaylist && playlist != null && playlist.Length == 1 && position == 0;
+    }
+
+    // True when the source's clip ends within the next `seconds` of playing (a tenth more, for
+    // frames a little longer than the last).
+    static bool EndsWithin(AudioSource s, float seconds)
+    {
+        AudioClip clip = s.clip;
+        float rate = clip != null ? clip.frequency * Mathf.Abs(s.pitch) : 0.0f;
+        if (seconds <= 0.0f || rate <= 0.0f)
+            return false;
+        return (clip.samples - s.timeSamples) / rate <= seconds * 1.1f;
     }
 
     public void ApplySettings(bool mute)
@@ -168,7 +194,7 @@ public class SoundManager : MonoBehaviour
         else
         {
             playlistPosition = randomStart ? Random.Range(0, clips.Length) : 0;
-            StartMusicClip(clips[playlistPosition], false, fade);
+            StartMusicClip(clips[playlistPosition], RepeatsItself(playlistPosition), fade);
             musicState = 2;
         }
         if (randomStart)
@@ -214,6 +240,7 @@ public class SoundManager : MonoBehaviour
         StartCoroutine(fadeRoutine);
         currentMusic = chosen;
         nextMusic = (chosen + 1) % musicSources.Length;
+        musicLooping = loop;
         musicSources[chosen].timeSamples = 1;
     }
 

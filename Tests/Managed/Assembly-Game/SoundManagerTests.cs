@@ -25,6 +25,13 @@ namespace OrvelEngineTests
         // A decoded clip of a cosine tone.
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern AudioClip ToneClip(float seconds, float amplitude, float frequency, int channels);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern long MixerClock();
+
+        // The longest run of silent frames of one output channel over captured frames [begin, end).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LongestSilentRun(int channel, int begin, int end);
     }
 }
 
@@ -554,6 +561,51 @@ namespace GameTests
                 Assert.That(HeardFrame(), Is.GreaterThan(0.2 * ToneRms), "frame " + frame + " after the second request");
             Assert.AreEqual(ToneRms, HeardFrame(), 0.02 * ToneRms, "the second music at full level");
             Assert.AreSame(b, sounds.musicSources[sounds.currentMusic].clip);
+        }
+
+        // A playlist of one looping track, and an intro followed by a list of two, played as the
+        // game plays them (30 frames a second, each frame's audio mixed by the frame itself): the
+        // music source never reads stopped and the output has no silent run where a track ends.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void TracksLoopAndFollowEachOtherWithoutASilentSample(bool withIntro)
+        {
+            AudioClip intro = AudioProbe.ToneClip(0.3f, 0.5f, 330.0f, 1);
+            AudioClip track = AudioProbe.ToneClip(0.25f, 0.5f, 440.0f, 1);
+            AudioClip next = AudioProbe.ToneClip(0.2f, 0.5f, 550.0f, 1);
+            try
+            {
+                if (withIntro)
+                    sounds.PlayMusic("intro", intro, new[] { track, next }, true, 0.0f, false);
+                else
+                    sounds.PlayMusic("loop", null, new[] { track }, true, 0.0f, false);
+                EngineProbe.RunFrames(1, 1.0f / 30.0f);
+                int start = (int)AudioProbe.MixerClock();
+                int positions = 0, lastPosition = sounds.playlistPosition;
+                for (int frame = 0; frame < 60; ++frame)
+                {
+                    EngineProbe.RunFrames(1, 1.0f / 30.0f);
+                    Assert.IsTrue(sounds.musicSources[sounds.currentMusic].isPlaying, "frame " + frame);
+                    if (sounds.playlistPosition != lastPosition)
+                        ++positions;
+                    lastPosition = sounds.playlistPosition;
+                }
+                int end = (int)AudioProbe.MixerClock();
+                Assert.That(end - start, Is.EqualTo(60 * 1470).Within(2), "the frames mixed two seconds");
+                Assert.That(AudioProbe.LongestSilentRun(0, start, end), Is.LessThan(4), "no silent run at a track's end");
+                Assert.That(AudioProbe.Rms(0, start, end), Is.GreaterThan(0.8 * ToneRms));
+                if (withIntro)
+                    Assert.That(positions, Is.GreaterThanOrEqualTo(4), "the intro handed over and the tracks followed each other");
+                else
+                    Assert.AreEqual(0, positions, "the lone track loops by itself");
+            }
+            finally
+            {
+                sounds.StopMusic(0.0f);
+                Object.DestroyImmediate(intro);
+                Object.DestroyImmediate(track);
+                Object.DestroyImmediate(next);
+            }
         }
 
         [Test]

@@ -75,6 +75,10 @@ std::vector<float> CapturedChannel(int channel)
 double Probe_Rms(int channel, int begin, int end) { return wavtest::Rms(CapturedChannel(channel), static_cast<std::size_t>(begin), static_cast<std::size_t>(end)); }
 int Probe_FirstSounding(int channel) { return static_cast<int>(wavtest::FirstSounding(CapturedChannel(channel))); }
 int Probe_LastSounding(int channel) { return static_cast<int>(wavtest::LastSounding(CapturedChannel(channel))); }
+int Probe_LongestSilentRun(int channel, int begin, int end)
+{
+    return static_cast<int>(wavtest::LongestSilentRun(CapturedChannel(channel), static_cast<std::size_t>(begin), static_cast<std::size_t>(end)));
+}
 int Probe_ZeroCrossings(int channel, int begin, int end)
 {
     return wavtest::ZeroCrossings(CapturedChannel(channel), static_cast<std::size_t>(begin), static_cast<std::size_t>(end));
@@ -126,6 +130,7 @@ void RegisterAudioProbes(double (*clock)())
         {"OrvelEngineTests.AudioProbe::FirstSounding", reinterpret_cast<const void*>(&Probe_FirstSounding)},
         {"OrvelEngineTests.AudioProbe::LastSounding", reinterpret_cast<const void*>(&Probe_LastSounding)},
         {"OrvelEngineTests.AudioProbe::ZeroCrossings", reinterpret_cast<const void*>(&Probe_ZeroCrossings)},
+        {"OrvelEngineTests.AudioProbe::LongestSilentRun", reinterpret_cast<const void*>(&Probe_LongestSilentRun)},
         {"OrvelEngineTests.AudioProbe::ToneClip", reinterpret_cast<const void*>(&Probe_ToneClip)},
         {"OrvelEngineTests.AudioProbe::LastError", reinterpret_cast<const void*>(&Probe_LastError)},
     };

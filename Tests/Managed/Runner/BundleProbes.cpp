@@ -13,6 +13,7 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFileWriter.h"
 #include "Tests/PlatformDependent/CommonWebPlugin/WebFileWriter.h"
 
@@ -22,6 +23,8 @@ namespace
     MonoArray* Probe_MakeBundleBytes(MonoString* managedName)
     {
         const std::string name = managedName != nullptr ? ManagedStringToStdString(managedName) : std::string("bundle");
+        // The runner loads no level: the manager the writer and the loading need is made on first use.
+        InitPersistentManager();
         AssetBundle* bundle = ProduceObject<AssetBundle>();
         bundle->SetName(name.c_str());
         SerializedFileWriter writer("CAB-" + name);

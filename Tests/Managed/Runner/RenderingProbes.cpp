@@ -24,6 +24,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -65,6 +66,8 @@ namespace
                 return 0;
             InstallGfxDevice(state.device);
             state.device->BeginFrame();
+            // Image filters take their textures from the temporary pool, as in the player.
+            CreateTempRenderTexturePool();
         }
         state.context->MakeCurrent();
         CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
