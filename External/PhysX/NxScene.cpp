@@ -448,8 +448,12 @@ void NxScene::simulate(NxReal elapsedTime)
     for (NxActor* actor : m_Actors)
         if (actor->isDynamic())
             actor->afterStep();
-    // Queries between steps find the bodies where the step left them (refreshBounds).
-    m_BoundsStale = true;
+    // Queries between steps find the bodies where the step left them. Brought up to date at once,
+    // not on the first query: bodies added or removed before the next step must meet the same
+    // broad phase whether or not something asked in between, or a replayed scene pairs its bodies
+    // in another order.
+    world.updateAabbs();
+    m_BoundsStale = false;
     trackPairs();
     ++m_StepCount;
 }

@@ -1,7 +1,6 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,10 +29,6 @@
 
 namespace
 {
-
-// How long the shutdown waits for the finalisers still owed (the runtime's own teardown allows as
-// much).
-const std::uint32_t kShutdownFinalizeTimeoutMs = 2000;
 
 // Managed code formats numbers, compares and changes the case of text in the invariant culture,
 // whatever the host's locale: stored texts and game text (capitals of labels) must not change with
@@ -139,14 +134,6 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     return true;
 }
 
-// The runtime's own teardown (mono_jit_cleanup) is not run. With the non-moving collector, a
-// runtime thread that ends is put on the joinable list without clearing its "pending" mark, and
-// that teardown ends the finalizer thread and then waits, two seconds in full, for pending threads
-// to park ("Waiting on threads to park on joinable thread list timed out."). What the teardown
-// does that matters to the engine happens here: every finaliser still owed runs on the finalizer
-// thread while the runtime is whole, and the native records they give up are released. Then the
-// runtime is told it is shutting down and the threads that ended are joined; the process's exit
-// takes the rest. Nothing the game saves depends on it: the save on quit was written before.
 void CleanupMonoRuntime()
 {
     if (!g_RuntimeInitialized)
@@ -156,9 +143,8 @@ void CleanupMonoRuntime()
     mono_runtime_set_shutting_down();
     mono_thread_cleanup();
     mono_threads_exit_gc_unsafe_region(cookie, &stackMarker);
-    if (!mono_domain_finalize(mono_get_root_domain(), kShutdownFinalizeTimeoutMs))
-        WarningString("The scripting runtime's finalisers did not finish in time at shutdown");
-    // What the finalisers posted.
+    mono_jit_cleanup(mono_get_root_domain());
+    // What the finalisers of the shutdown posted.
     RunMainThreadReleases();
     delete g_PlatformAssemblyDirectories;
     g_PlatformAssemblyDirectories = nullptr;

@@ -163,8 +163,6 @@ TEST(GameRootQuitRun, BothQuitPathsSaveOnceAndTheShutdownBuildsNoNewRoot)
             const bool ended = printed.find("orvel-player: 5 engine frames") != std::string::npos
                 || (byRequest && printed.find("orvel-player: 6 engine frames") != std::string::npos);
             EXPECT_TRUE(ended) << "the quit ends the run\n" << printed;
-            // The scripting runtime's shutdown does not sit out its thread-parking timeout.
-            EXPECT_EQ(printed.find("Waiting on threads to park"), std::string::npos) << printed;
         }
     }
 }

@@ -731,7 +731,12 @@ int main(int argc, char** argv)
     std::vector<std::string> names = { "OrvelEngine.dll", "" };
     names.insert(names.end(), options.assemblies.begin(), options.assemblies.end());
     MonoManager* manager = ScriptingTest::CreateMonoManager(names);
-    const int loaded = manager->ReloadAssembly(manager->BuildLoadableAssemblyMask());
+    // The test assemblies are found through the search path, not in the data folder; only the
+    // ones the data folder holds are loaded with the engine (the others open below).
+    std::vector<bool> mask = manager->BuildLoadableAssemblyMask();
+    for (size_t i = 2; i < mask.size() && i < names.size(); ++i)
+        mask[i] = mask[i] && std::ifstream(options.data + "/Managed/" + names[i]).good();
+    const int loaded = manager->ReloadAssembly(mask);
     if (loaded != kAssemblyLoadSucceeded || manager->GetEngineImage() == nullptr)
     {
         std::printf("FAIL loading the engine assemblies (result %d)\n0 passed, 1 failed\n", loaded);

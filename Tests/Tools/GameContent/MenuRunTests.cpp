@@ -281,7 +281,8 @@ namespace
             "grid of pack 1 progress \"6%\" stars \"5\" score \"200\"", "pack list stars \"5\" score \"200\" leaderboard down",
             "grid of pack 2 progress \"0%\" stars \"5\" score \"200\"", "pack list stars \"5\" score \"200\" leaderboard down" }))
             << run.printed;
-        EXPECT_EQ(Lines(run.printed, "bagging level: "), std::vector<std::string>({ "playing pack 4" })) << run.printed;
+        // Pack 4 is reached by the tap on its entry alone, not by the probe's shortcut into a level.
+        EXPECT_TRUE(Lines(run.printed, "bagging level: ").empty()) << run.printed;
         // The level's first play: its start card, then play at once with the tutorial's first
         // power-ups, without the theme screen and the theme banner, which come from the second
         // play on.

@@ -252,6 +252,18 @@ public class LevelSelectScreen : FlowScreen
 
     public override IEnumerator Enter(GameState previous)
     {
+        // The entries the last leave shrank to nothing come back at their plain size before the
+        // page shows, so that the list measures them whole (an entry of no size has no extent).
+        // Not as the page goes: entries of full size left behind would take the taps meant for
+        // the screen that follows wherever the list is not put away with its panel.
+        foreach (LevelListItem item in items)
+        {
+            if (item == null)
+                continue;
+            if (YqAnimationRunner.Exists)
+                YqAnimationRunner.instance.StopAll(item.gameObject);
+            item.transform.localScale = item.normalScale;
+        }
         if (panelStack != null)
             panelStack.PresentPanelAt(3);
         ScreenController screens = GameRoot.get_ScreenController();
@@ -300,14 +312,6 @@ public class LevelSelectScreen : FlowScreen
             yield return StartCoroutine(screens.FadeSceneTo(0.5f, Color.black));
         else
             yield return new WaitForSeconds(0.5f);
-        // The entries go back to their plain size as the page goes, so that the list measures
-        // them whole when the page comes back (an entry shrunk to nothing has no extent).
-        foreach (LevelListItem item in items)
-        {
-            if (YqAnimationRunner.Exists)
-                YqAnimationRunner.instance.StopAll(item.gameObject);
-            item.transform.localScale = item.normalScale;
-        }
         if (panelStack != null)
             panelStack.WithdrawCurrent();
     }
