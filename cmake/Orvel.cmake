@@ -125,7 +125,8 @@ function(orvel_benchmark source)
     target_include_directories(${name} PRIVATE ${ORVEL_ROOT} ${CMAKE_BINARY_DIR}/generated)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.01)
-    set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300)
+    # A benchmark whose set-up fails reports the error and still exits 0: the error line fails it.
+    set_tests_properties(${name} PROPERTIES LABELS benchmark TIMEOUT 300 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
 endfunction()
 
 # Fuzz targets: Tests/Fuzz/<Name>Fuzz.cpp, each defining LLVMFuzzerTestOneInput. They are built only

@@ -56,13 +56,9 @@ namespace GameBenchmark
         const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return false;
-        MonoManager* manager = ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Game.dll", "GameBenchmarks.dll" });
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+        Scenes() = ManagedBenchmark::LoadBenchmarkAssemblies("GameBenchmarks.dll", { "Assembly-Game.dll", "GameBenchmarks.dll" });
+        if (Scenes() == nullptr)
             return false;
-        MonoAssembly* scenes = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/GameBenchmarks.dll").c_str());
-        if (scenes == nullptr)
-            return false;
-        Scenes() = mono_assembly_get_image(scenes);
         ManagedBenchmark::MakeFrameManagers(&ReadClock);
         GetTimeManager()->SetFixedDeltaTime(1.0f / 60.0f);
         PhysicsManager* physics = NewObjectWithLabel<PhysicsManager>(kMemManager);

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,21 +36,37 @@
 
 namespace ManagedBenchmark
 {
-    // Starts the runtime over the build's data folder, loads the engine API (and the script
-    // assemblies `scriptAssemblies`, by file name), then opens <build>/Benchmarks/Managed/<assembly>; its
-    // image, null when any step fails.
+    // Loads the engine API and the script assemblies `scriptAssemblies` (file names) into a new
+    // manager over the runtime already started; `assembly`, the benchmark's own, lives in
+    // <build>/Benchmarks/Managed rather than the data folder: listed among the script assemblies it is
+    // loaded by the manager from there (its behaviours are script classes), otherwise opened beside
+    // them. Its image, null when any assembly fails to load.
+    inline MonoImage* LoadBenchmarkAssemblies(const std::string& assembly, const std::vector<std::string>& scriptAssemblies)
+    {
+        const std::string build = BenchmarkBuildFolder();
+        // Listed names resolve against <build>/Data/Managed.
+        const std::string ownListed = "../../Benchmarks/Managed/" + assembly;
+        std::vector<std::string> loaded = { "OrvelEngine.dll", "" };
+        for (const std::string& name : scriptAssemblies)
+            loaded.push_back(name == assembly ? ownListed : name);
+        MonoManager* manager = ScriptingTest::CreateMonoManager(loaded);
+        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
+            return nullptr;
+        const SInt32 own = manager->GetAssemblyIndexFromAssemblyName(ownListed);
+        if (own >= 0)
+            return manager->GetAssemblyImage(own);
+        MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/" + assembly).c_str());
+        return scripts != nullptr ? mono_assembly_get_image(scripts) : nullptr;
+    }
+
+    // Starts the runtime over the build's data folder, then loads the assemblies as
+    // LoadBenchmarkAssemblies does; the benchmark assembly's image, null when any step fails.
     inline MonoImage* StartEngineWithAssembly(const std::string& assembly, const std::vector<std::string>& scriptAssemblies = {})
     {
         const std::string build = BenchmarkBuildFolder();
         if (!ScriptingTest::StartRuntime(build + "/Data", { build + "/Benchmarks/Managed" }))
             return nullptr;
-        std::vector<std::string> loaded = { "OrvelEngine.dll", "" };
-        loaded.insert(loaded.end(), scriptAssemblies.begin(), scriptAssemblies.end());
-        MonoManager* manager = ScriptingTest::CreateMonoManager(loaded);
-        if (manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) != kAssemblyLoadSucceeded)
-            return nullptr;
-        MonoAssembly* scripts = mono_domain_assembly_open(mono_domain_get(), (build + "/Benchmarks/Managed/" + assembly).c_str());
-        return scripts != nullptr ? mono_assembly_get_image(scripts) : nullptr;
+        return LoadBenchmarkAssemblies(assembly, scriptAssemblies);
     }
 
     // Lists the engine object behind the managed wrapper as a resource under `path` (lower case),
@@ -275,11 +293,26 @@ namespace ManagedBenchmark
             close(pipeEnds[0]);
             return counted;
         }
+        // A forked copy of a process with threads can wait forever on a lock a thread held at the
+        // fork: the child gets a bounded time, then is killed and its counts are missing.
         std::string text;
         char buffer[512];
-        ssize_t n;
-        while ((n = read(pipeEnds[0], buffer, sizeof(buffer))) > 0)
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        for (;;)
+        {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+            pollfd readable = { pipeEnds[0], POLLIN, 0 };
+            if (left <= 0 || poll(&readable, 1, (int)left) <= 0)
+            {
+                std::fprintf(stderr, "the child counting managed bytes did not finish in time; its counts are missing\n");
+                kill(child, SIGKILL);
+                break;
+            }
+            const ssize_t n = read(pipeEnds[0], buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
             text.append(buffer, (size_t)n);
+        }
         close(pipeEnds[0]);
         int status = 0;
         waitpid(child, &status, 0);
