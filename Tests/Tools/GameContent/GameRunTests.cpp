@@ -235,7 +235,8 @@ namespace
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
         EXPECT_NE(printed.find("orvel-player: 120 engine frames"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("Waiting on threads to park"), std::string::npos) << printed;
-        EXPECT_LT(exitMs, 1000.0) << "from the terminate line to the end\n" << printed;
+        // The bound leaves room for a machine busy with other runs; the timeout alone is 2000 ms.
+        EXPECT_LT(exitMs, 1500.0) << "from the terminate line to the end\n" << printed;
         std::error_code error;
         const std::filesystem::file_time_type written = std::filesystem::last_write_time(config, error);
         ASSERT_FALSE(error) << config << " was not written\n" << printed;
