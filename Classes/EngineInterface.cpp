@@ -11,6 +11,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -150,6 +151,8 @@ bool PlayerInitApplication(const char* bundlePath)
     const std::string bundle = bundlePath ? bundlePath : "";
     const std::string dataFolder = AppendPathName(bundle, "Data").c_str();
     const std::string managedFolder = AppendPathName(dataFolder, "Managed").c_str();
+    // The core's folders and preferences come from the platform layer.
+    InstallIPhonePlatformServices();
     InstallGfxDeviceShellServices();
     // The engine's screen manager is the phone's, and its allowed-orientation changes reach the
     // shell's orientation refresh.
