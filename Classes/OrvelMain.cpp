@@ -14,7 +14,6 @@
 #include <cstring>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(LoadGameControllerFramework);
 
 namespace
 {
@@ -40,8 +39,7 @@ void PreInitializeShell()
     fputc('\n', stdout);
     InstallConsoleHookUnlessFile(stdout);
 
-    if (ORVEL_ENTRY_BOUND(LoadGameControllerFramework))
-        LoadGameControllerFramework();
+    LoadGameControllerFramework();
 }
 
 int PlayerPreInitialize(int argc, char** argv)
