@@ -15,6 +15,7 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(LoadGameControllerFramework);
+ORVEL_ENTRY_POINT_WEAK_BINDING(StopMotionUpdates);
 
 namespace
 {
@@ -68,8 +69,11 @@ int OrvelMain(int argc, char** argv, ApplicationLoop applicationLoop)
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&kRegistrationMarker));
     if (applicationLoop)
         applicationLoop(argc, argv);
-    // The displays go while what they are registered with still stands, whichever way the loop
-    // ended (terminate, or the engine's own quit).
+    // The displays and the motion sensors go while what they are registered with still stands,
+    // whichever way the loop ended (terminate, or the engine's own quit): the application keeps
+    // its delegate to the end of the process, after those registries.
     DisplayManager::Destroy();
+    if (ORVEL_ENTRY_BOUND(StopMotionUpdates))
+        StopMotionUpdates();
     return 0;
 }

@@ -423,6 +423,7 @@ void PhysicsManager::AddToDepthList(Rigidbody& body)
     }
     body.GetDepthListNode().owner = &body;
     body.GetDepthListNode().InsertBefore(m_DepthLists[depth].head);
+    body.SetWriteBackTransform(transform);
 }
 
 // ---- The frame ------------------------------------------------------------------------------------
@@ -474,7 +475,7 @@ void PhysicsManager::WriteBackBodies()
             NxActor* actor = body.GetActor();
             if (actor != nullptr && !actor->isSleeping() && !body.IsTransformDriven())
             {
-                if (Transform* transform = TransformOf(body))
+                if (Transform* transform = body.GetWriteBackTransform())
                 {
                     NxVec3 position;
                     NxQuat rotation;

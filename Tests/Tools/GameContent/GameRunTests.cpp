@@ -208,8 +208,8 @@ namespace
     }
 
     // A data home that cannot be made (XDG_DATA_HOME names a regular file): the platform has no
-    // data folder, and the game keeps its state in memory, says so once, and writes nothing
-    // anywhere: not in the folders the run was given, not in the file-system root. The run goes
+    // data folder, and the game, the preferences and the analytics client keep their state in
+    // memory, say so once, and write nothing anywhere: not in the folders the run was given, not in the file-system root. The run goes
     // from launch into the first level's intro, through a spell in the background, to its end.
     TEST(GameRun, WithoutADataFolderTheGameKeepsItsStateInMemoryAndWritesNowhere)
     {
@@ -227,6 +227,11 @@ namespace
         ExpectNoFaultLines(run.printed);
         EXPECT_EQ(Lines(run.printed, "There is no data folder: ").size(), 1u) << run.printed;
         EXPECT_EQ(run.printed.find("Could not write"), std::string::npos) << run.printed;
+        // The engine's preferences store and the analytics client, whose saves all fail, say so
+        // once each (the store at every pause and at the end, the client at each value it keeps).
+        EXPECT_EQ(Lines(run.printed, "User defaults \"").size(), 1u) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "PlayerPrefs: the preferences could not be saved").size(), 1u) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "] Could not store ").size(), 1u) << run.printed;
         EXPECT_EQ(ReadWholeFile(home), "a file where the data home would be");
         // What the run itself made in its work folder: its captures and its input script.
         std::set<std::string> workAfter = Entries(work.Path());
