@@ -37,13 +37,7 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
-ORVEL_ENTRY_POINT_WEAK_BINDING(EndTouchFrame);
 ORVEL_ENTRY_POINT_WEAK_BINDING(NewGfxDeviceGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResetTouches);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SampleMotionSensors);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetMotionVector);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StartMotionUpdates);
-ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateTouches);
 
 namespace
 {
@@ -103,14 +97,12 @@ namespace
     void SendTouches(void* touches, void* event)
     {
         // The event is the platform's; its allTouches is the set the touch table reads.
-        if (ORVEL_ENTRY_BOUND(UpdateTouches))
-            UpdateTouches(touches, event);
+        UpdateTouches(touches, event);
     }
 
     void StoreMotionVector(MotionVectorKind kind, float x, float y, float z, float w = 0)
     {
-        if (ORVEL_ENTRY_BOUND(SetMotionVector))
-            SetMotionVector(kind, x, y, z, w);
+        SetMotionVector(kind, x, y, z, w);
     }
 }
 
@@ -189,10 +181,8 @@ bool PlayerInitApplication(const char* bundlePath)
             return StartFailed("   gfx intialization failed\n");
     }
     gEngineInitialized = true;
-    if (ORVEL_ENTRY_BOUND(StartMotionUpdates))
-        StartMotionUpdates();
-    if (ORVEL_ENTRY_BOUND(ResetTouches))
-        ResetTouches();
+    StartMotionUpdates();
+    ResetTouches();
     return true;
 }
 
@@ -209,10 +199,8 @@ void UpdateInputForFrame()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    if (ORVEL_ENTRY_BOUND(SampleMotionSensors))
-        SampleMotionSensors();
-    if (ORVEL_ENTRY_BOUND(EndTouchFrame))
-        EndTouchFrame();
+    SampleMotionSensors();
+    EndTouchFrame();
 }
 
 void PlayerLoopStep()
