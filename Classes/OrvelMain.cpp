@@ -13,10 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(LoadGameControllerFramework);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StopMotionUpdates);
-
 namespace
 {
     // Its address is what the registration line prints; it means nothing else.
@@ -41,8 +37,7 @@ void PreInitializeShell()
     fputc('\n', stdout);
     InstallConsoleHookUnlessFile(stdout);
 
-    if (ORVEL_ENTRY_BOUND(LoadGameControllerFramework))
-        LoadGameControllerFramework();
+    LoadGameControllerFramework();
 }
 
 int PlayerPreInitialize(int argc, char** argv)
@@ -73,7 +68,6 @@ int OrvelMain(int argc, char** argv, ApplicationLoop applicationLoop)
     // whichever way the loop ended (terminate, or the engine's own quit): the application keeps
     // its delegate to the end of the process, after those registries.
     DisplayManager::Destroy();
-    if (ORVEL_ENTRY_BOUND(StopMotionUpdates))
-        StopMotionUpdates();
+    StopMotionUpdates();
     return 0;
 }

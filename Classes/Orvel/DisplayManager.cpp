@@ -23,8 +23,6 @@
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraClearTargetTexture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRendersIntoBuffers);
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitOrvelView);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RequestRenderingResolution);
 
 namespace
 {
@@ -84,7 +82,7 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
     m_Window->setScreen(m_Screen);
     if (m_Screen == UIScreen::mainScreen())
     {
-        m_View = ORVEL_ENTRY_BOUND(InitOrvelView) ? InitOrvelView() : nullptr;
+        m_View = InitOrvelView();
         AssertMsg(m_View != nullptr && m_View->layer() != nullptr, "You MUST use OrvelView subclass as orvel view");
         if (!m_View)
             return;
@@ -327,8 +325,7 @@ void SetDisplayRenderingResolution(UIScreen* screen, int width, int height)
         return;
     if (connection == Singleton()->mainDisplay())
     {
-        if (ORVEL_ENTRY_BOUND(RequestRenderingResolution))
-            RequestRenderingResolution(width, height);
+        RequestRenderingResolution(width, height);
     }
     else
         connection->requestRenderingResolution(static_cast<float>(width), static_cast<float>(height));
