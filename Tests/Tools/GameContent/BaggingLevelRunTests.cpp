@@ -117,13 +117,34 @@ namespace
     // brings it.
     constexpr int kStartFrame = 170, kThemeFrame = 240, kShopFrame = 275, kClosedFrame = 315, kPlayFrame = 440, kFrames = 720;
 
+    // The probed content built into the work folder's "Bundle".
+    ::testing::AssertionResult BuildProbedBundle(const TemporaryFolder& work)
+    {
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
+        if (built.status != 0)
+            return ::testing::AssertionFailure() << built.output << built.errors;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The player's home in the work folder with its saved profile; its path.
+    std::string PlayerHome(const TemporaryFolder& work, const std::string& profile)
+    {
+        const std::string home = work / "Home";
+        for (const std::string& folder : { home, home + "/orvel-player", home + "/orvel-player/Documents" })
+            mkdir(folder.c_str(), 0755);
+        work.Write("Home/orvel-player/Documents/profile", profile);
+        return home;
+    }
+
     // A drag of a grocery from the belt into the bag: a finger lands, moves there in eight steps
     // and lifts.
     std::string Drag(double at, double x0, double y0, double x1, double y1, const std::string& finger)
     {
         std::string script = std::to_string(at) + " touch " + finger + " began " + Point(x0, y0) + "\n";
         for (int i = 1; i <= 8; ++i)
-            script += std::to_string(at + 0.05 * i) + " touch " + finger + " moved " + Point(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8) + "\n";
+            script += std::to_string(at + 0.05 * i) + " touch " + finger + " moved " + Point(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8)
+                + "\n";
         return script + std::to_string(at + 0.5) + " touch " + finger + " ended " + Point(x1, y1) + "\n";
     }
 
@@ -136,13 +157,8 @@ namespace
     TEST(BaggingLevelRun, TheClosingBagShowsItsPanelOverTheBagAndDimsTheDecorationWithoutBlackingItOut)
     {
         TemporaryFolder work;
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
-            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
-        ASSERT_EQ(built.status, 0) << built.output << built.errors;
-        const std::string home = work / "Home";
-        for (const std::string& folder : { home, home + "/orvel-player", home + "/orvel-player/Documents" })
-            mkdir(folder.c_str(), 0755);
-        work.Write("Home/orvel-player/Documents/profile", "probeStartPack<:>1<:>System.Int32");
+        ASSERT_TRUE(BuildProbedBundle(work));
+        const std::string home = PlayerHome(work, "probeStartPack<:>1<:>System.Int32");
 
         // The intro card's play, then the four groceries from the belt (y 4.5) into the bag's
         // bottom row, one a second.
@@ -167,11 +183,11 @@ namespace
             ASSERT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", *shot)) << frame;
 
         // The bag spans x -4 to 4 from its floor at y -13.2; its panel (4 units wide, the fill's
-        // text in its middle) is 7.6 above the bag's root. The panel's colour, the bag's and the
-        // grey of the view behind.
-        constexpr Rgb kPanel = { 242, 204, 76 }, kBag = { 222, 191, 140 }, kGrey = { 128, 128, 128 };
+        // text in its middle) is 7.6 above the bag's root. The panel's colour and the grey of the
+        // view behind.
+        constexpr Rgb kPanel = { 242, 204, 76 }, kGrey = { 128, 128, 128 };
         const int panelY = PixelY(-13 + 7.6);
-        EXPECT_TRUE(Shows(before, PixelX(0), panelY, kBag)) << "the open bag";
+        EXPECT_FALSE(Shows(before, PixelX(-1.8), panelY, kPanel) || Shows(before, PixelX(-5.3), panelY, kPanel)) << "no panel yet";
         EXPECT_TRUE(Shows(closing, PixelX(-1.8), panelY, kPanel) && Shows(closing, PixelX(1.8), panelY, kPanel))
             << "the panel over the middle of the bag, beside its text";
         EXPECT_TRUE(Shows(closing, PixelX(-5.3), panelY, kGrey)) << "nothing left of the bag";
@@ -200,17 +216,11 @@ namespace
     TEST(BaggingLevelRun, TheThemeScreenAPowerUpBoughtAndUsedTheShopOpenedAndClosedAndTheFloatingHint)
     {
         TemporaryFolder work;
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
-            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
-        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        ASSERT_TRUE(BuildProbedBundle(work));
 
         // The returning player's balance.
-        const std::string home = work / "Home";
-        const std::string documents = home + "/orvel-player/Documents";
-        for (const std::string& folder : { home, home + "/orvel-player", documents })
-            mkdir(folder.c_str(), 0755);
-        work.Write("Home/orvel-player/Documents/profile",
-            "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32");
+        const std::string home =
+            PlayerHome(work, "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32");
         work.Write("Home/orvel-player/Documents/GameConfig.txt",
             "4-0_wins<:>2<:>System.Int32<;>4-0_best<:>1500<:>System.Int32<;>helpShown<:>True<:>System.Boolean");
         // Signed in to the game service, whose journal takes the level's score.

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <cstdlib>
@@ -195,6 +196,52 @@ namespace
         const std::string afterSecond = ReadWholeFile(config);
         EXPECT_EQ(SavedValue(afterSecond, "launches"), "2") << afterSecond;
         EXPECT_EQ(SavedValue(afterSecond, "firstLaunch"), stamped) << afterSecond;
+    }
+
+    // The end of a run: from the terminate line to the process's end the player saves what the game
+    // keeps (the configuration is written after the line, holding the launch the menu counted)
+    // and shuts down within a bound far below the scripting runtime's two-second thread-parking
+    // timeout, which it no longer waits out. The output file is read every millisecond; the line
+    // appeared after the last read that did not show it.
+    TEST(GameRun, TheQuitSavesAndTheProcessEndsSoonAfterTheTerminateLine)
+    {
+        TemporaryFolder work;
+        const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+        const std::string out = work / "player.out", err = work / "player.err";
+        const pid_t child = StartChildProgram({ ORVEL_PLAYER_PATH, { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "120" },
+            { { "XDG_DATA_HOME", work / "Home" } } }, out, err);
+        ASSERT_GT(child, 0);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point terminated {};
+        std::filesystem::file_time_type notBefore {};
+        int status = 0;
+        for (;;)
+        {
+            const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
+            const Clock::time_point readAt = Clock::now();
+            if (ReadWholeFile(out).find("-> applicationWillTerminate()\n") != std::string::npos)
+            {
+                terminated = readAt;
+                break;
+            }
+            notBefore = before;
+            if (waitpid(child, &status, WNOHANG) == child)
+                FAIL() << "the player ended without its terminate line\n" << ReadWholeFile(out) << ReadWholeFile(err);
+            usleep(1000);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const double exitMs = std::chrono::duration<double, std::milli>(Clock::now() - terminated).count();
+        const std::string printed = ReadWholeFile(out) + ReadWholeFile(err);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+        EXPECT_NE(printed.find("orvel-player: 120 engine frames"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Waiting on threads to park"), std::string::npos) << printed;
+        // The bound leaves room for a machine busy with other runs; the timeout alone is 2000 ms.
+        EXPECT_LT(exitMs, 1500.0) << "from the terminate line to the end\n" << printed;
+        std::error_code error;
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(config, error);
+        ASSERT_FALSE(error) << config << " was not written\n" << printed;
+        EXPECT_GE(written, notBefore) << "the configuration was not saved at the quit";
+        EXPECT_EQ(SavedValue(ReadWholeFile(config), "launches"), "1");
     }
 
     // The names in a folder, one level deep.
