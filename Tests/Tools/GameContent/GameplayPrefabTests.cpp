@@ -20,6 +20,7 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/SpriteAtlases.h"
+#include "Tests/Tools/GameContent/AtlasRecipe.h"
 
 namespace
 {
@@ -217,20 +218,7 @@ namespace
         const nlohmann::json description = GameplayDescription();
         const nlohmann::json recipe = AtlasRecipe(description, "GroceryAtlasPath");
         const MeshAtlas atlas = Atlas(recipe);
-        AtlasTable table{ recipe["width"].get<int>(), recipe["height"].get<int>(), {} };
-        for (const nlohmann::json& cell : recipe["cells"])
-        {
-            AtlasCell c;
-            c.name = cell["name"].get<std::string>();
-            c.x = cell["rect"][0].get<int>(), c.y = cell["rect"][1].get<int>(), c.width = cell["rect"][2].get<int>(), c.height = cell["rect"][3].get<int>();
-            c.recipe = cell.contains("svg") ? "svg" : cell["draw"].get<std::string>();
-            if (cell.contains("svg"))
-                for (const nlohmann::json& file : cell["svg"].is_array() ? cell["svg"] : nlohmann::json::array({ cell["svg"] }))
-                    c.pictures.push_back(file.get<std::string>());
-            for (int k = 0; k < 4; ++k)
-                c.colour[k] = cell["colour"][k].get<float>();
-            table.cells.push_back(c);
-        }
+        const AtlasTable table = AtlasTableOfRecipe(recipe);
         ASSERT_TRUE(AtlasTableProblems(table).empty());
         const std::string content = ORVEL_GAME_CONTENT;
         std::vector<std::string> problems;

@@ -33,6 +33,7 @@
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
 #include "Tools/GameContent/SpriteAtlases.h"
+#include "Tests/Tools/GameContent/AtlasRecipe.h"
 #include "Runtime/Utilities/FileUtilities.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
@@ -94,25 +95,7 @@ namespace
             const nlohmann::json description = nlohmann::json::parse(text);
             for (const nlohmann::json& asset : description["assets"])
                 if (asset.contains("atlas") && asset["path"] == nlohmann::json({ { "gameName", "GroceryAtlasPath" } }))
-                {
-                    const nlohmann::json& recipe = asset["atlas"];
-                    atlas.table.width = recipe["width"].get<int>();
-                    atlas.table.height = recipe["height"].get<int>();
-                    for (const nlohmann::json& item : recipe["cells"])
-                    {
-                        AtlasCell cell;
-                        cell.name = item["name"].get<std::string>();
-                        cell.x = item["rect"][0].get<int>(), cell.y = item["rect"][1].get<int>();
-                        cell.width = item["rect"][2].get<int>(), cell.height = item["rect"][3].get<int>();
-                        cell.recipe = item.contains("svg") ? "svg" : item["draw"].get<std::string>();
-                        if (item.contains("svg"))
-                            for (const nlohmann::json& file : item["svg"].is_array() ? item["svg"] : nlohmann::json::array({ item["svg"] }))
-                                cell.pictures.push_back(file.get<std::string>());
-                        for (int k = 0; k < 4; ++k)
-                            cell.colour[k] = item.value("colour", nlohmann::json::array({ 1, 1, 1, 1 }))[k].get<float>();
-                        atlas.table.cells.push_back(cell);
-                    }
-                }
+                    atlas.table = AtlasTableOfRecipe(asset["atlas"]);
             std::vector<std::string> problems;
             atlas.texels = DrawAtlas(atlas.table, folder, &problems);
             EXPECT_TRUE(problems.empty()) << problems.front();

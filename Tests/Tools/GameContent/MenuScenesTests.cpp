@@ -1,12 +1,15 @@
 // The start, menu and achievements scenes of the game's bundle as their files hold them: each with
 // its render, lightmap and navigation settings (no navigation mesh), the camera tagged main that
 // the sprite kit falls back to, and a GUI camera that draws only the GUI layer over it. The menu's
-// description wires its language picker to the flag button it hides with itself.
+// description wires its language picker to the flag button it hides with itself, and every language
+// of the language list has its flag drawn in each icon atlas that holds flags.
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include "TestPaths.h"
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +21,7 @@
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/BundleLoadCheck.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 
@@ -117,5 +121,50 @@ namespace
         ASSERT_TRUE(pickerFields.contains("flagFrame")) << "the picker hides no frame: " << pickerFields.dump();
         EXPECT_EQ(TextOf(pickerFields["flagFrame"], "ref"), button);
         EXPECT_NE(ScriptAt(scene, button, "UIObjectButton"), nullptr) << button << " holds the flag button";
+    }
+}
+
+namespace
+{
+    // Every language of the language list has its flag in each icon atlas that holds flags: a cell
+    // "flag_<language>" drawn from an SVG picture of the content that is there.
+    TEST(MenuScenes, EveryLanguageOfTheListHasItsFlagDrawnFromAPicture)
+    {
+        const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
+        std::string list;
+        ASSERT_TRUE(ReadFileToString(folder + "/Text/LanguageList.txt", list));
+        std::vector<std::string> languages;
+        std::istringstream lines(list);
+        for (std::string line; std::getline(lines, line);)
+            if (!line.empty())
+                languages.push_back(line.substr(0, line.find(';')));
+        ASSERT_GE(languages.size(), 2u);
+        int atlases = 0;
+        for (const char* scene : { "/Scenes/Menu.json", "/Scenes/Libraries.json", "/Scenes/BaggingLevel.json" })
+        {
+            std::string text;
+            ASSERT_TRUE(ReadFileToString(folder + scene, text)) << scene;
+            const nlohmann::json description = nlohmann::json::parse(text);
+            for (const nlohmann::json& asset : description["assets"])
+            {
+                if (!asset.contains("atlas"))
+                    continue;
+                const nlohmann::json& cells = asset["atlas"]["cells"];
+                const bool holdsFlags = std::any_of(cells.begin(), cells.end(), [](const nlohmann::json& c) { return c["name"].get<std::string>().rfind("flag_", 0) == 0; });
+                if (!holdsFlags)
+                    continue;
+                ++atlases;
+                for (const std::string& language : languages)
+                {
+                    const auto cell = std::find_if(cells.begin(), cells.end(), [&](const nlohmann::json& c) { return c["name"] == "flag_" + language; });
+                    ASSERT_NE(cell, cells.end()) << scene << " " << asset["path"] << ": no flag for " << language;
+                    ASSERT_TRUE(cell->contains("svg") && (*cell)["svg"].is_string()) << scene << ": the flag of " << language << " is not a picture";
+                    std::string picture;
+                    EXPECT_TRUE(ReadFileToString(folder + "/" + (*cell)["svg"].get<std::string>(), picture)) << (*cell)["svg"];
+                    EXPECT_NE(picture.find("<svg"), std::string::npos) << (*cell)["svg"];
+                }
+            }
+        }
+        EXPECT_EQ(atlases, 3);
     }
 }
