@@ -11,6 +11,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -36,13 +37,7 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
-ORVEL_ENTRY_POINT_WEAK_BINDING(EndTouchFrame);
 ORVEL_ENTRY_POINT_WEAK_BINDING(NewGfxDeviceGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResetTouches);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SampleMotionSensors);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetMotionVector);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StartMotionUpdates);
-ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateTouches);
 
 namespace
 {
@@ -102,14 +97,12 @@ namespace
     void SendTouches(void* touches, void* event)
     {
         // The event is the platform's; its allTouches is the set the touch table reads.
-        if (ORVEL_ENTRY_BOUND(UpdateTouches))
-            UpdateTouches(touches, event);
+        UpdateTouches(touches, event);
     }
 
     void StoreMotionVector(MotionVectorKind kind, float x, float y, float z, float w = 0)
     {
-        if (ORVEL_ENTRY_BOUND(SetMotionVector))
-            SetMotionVector(kind, x, y, z, w);
+        SetMotionVector(kind, x, y, z, w);
     }
 }
 
@@ -150,6 +143,8 @@ bool PlayerInitApplication(const char* bundlePath)
     const std::string bundle = bundlePath ? bundlePath : "";
     const std::string dataFolder = AppendPathName(bundle, "Data").c_str();
     const std::string managedFolder = AppendPathName(dataFolder, "Managed").c_str();
+    // The core's folders and preferences come from the platform layer.
+    InstallIPhonePlatformServices();
     InstallGfxDeviceShellServices();
     // The engine's screen manager is the phone's, and its allowed-orientation changes reach the
     // shell's orientation refresh.
@@ -186,10 +181,8 @@ bool PlayerInitApplication(const char* bundlePath)
             return StartFailed("   gfx intialization failed\n");
     }
     gEngineInitialized = true;
-    if (ORVEL_ENTRY_BOUND(StartMotionUpdates))
-        StartMotionUpdates();
-    if (ORVEL_ENTRY_BOUND(ResetTouches))
-        ResetTouches();
+    StartMotionUpdates();
+    ResetTouches();
     return true;
 }
 
@@ -206,10 +199,22 @@ void UpdateInputForFrame()
 {
     if (GetPlayerPause() != kPlayerRunning)
         return;
-    if (ORVEL_ENTRY_BOUND(SampleMotionSensors))
-        SampleMotionSensors();
-    if (ORVEL_ENTRY_BOUND(EndTouchFrame))
-        EndTouchFrame();
+    SampleMotionSensors();
+    EndTouchFrame();
+}
+
+namespace
+{
+    // The engine's clean-up, then the displays, then the runtime's: the displays' surfaces are
+    // held in engine memory, which the runtime's clean-up retires (a block freed after it stays
+    // allocated for the rest of the process).
+    void CleanUpEngineAndDisplays(bool engineStarted)
+    {
+        if (engineStarted)
+            PlayerCleanup(true, true);
+        DisplayManager::Destroy();
+        PlayerRuntimeCleanup();
+    }
 }
 
 void PlayerLoopStep()
@@ -224,8 +229,7 @@ void PlayerLoopStep()
     {
         // Honoured whatever the clean-up answers; main returns after the application loop ends.
         gEngineQuit = true;
-        PlayerCleanup(true, true);
-        PlayerRuntimeCleanup();
+        CleanUpEngineAndDisplays(true);
         UIApplication::sharedApplication().exitApplicationLoop(0);
         NSRunLoop::mainRunLoop().stop();
     }
@@ -242,9 +246,7 @@ void PlayerShutdown()
         return;
     gEngineQuit = true;
     // Terminated before the engine started (a signal during launch): only the runtime goes.
-    if (gEngineInitialized)
-        PlayerCleanup(true, true);
-    PlayerRuntimeCleanup();
+    CleanUpEngineAndDisplays(gEngineInitialized);
 }
 
 void PlayerPauseForShell(bool paused)

@@ -25,11 +25,6 @@
 #include <cstdlib>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(HandleLocalNotificationForShell);
-ORVEL_ENTRY_POINT_WEAK_BINDING(HandleRemoteNotificationForShell);
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitializeKeyboardDelegate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StopCurrentMovie);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StopMotionUpdates);
 
 const char* const OrvelAppController::kClassName = "OrvelAppController";
 const char* const kOrvelViewWillRotate = "kOrvelViewWillRotate";
@@ -68,8 +63,7 @@ OrvelAppController::OrvelAppController() { gAppController = this; }
 
 OrvelAppController::~OrvelAppController()
 {
-    if (ORVEL_ENTRY_BOUND(StopMotionUpdates))
-        StopMotionUpdates();
+    StopMotionUpdates();
     HideActivityIndicator();
     DestroySplashScreen();
     if (m_DisplayLink)
@@ -83,9 +77,9 @@ OrvelAppController::~OrvelAppController()
 bool OrvelAppController::didFinishLaunchingWithOptions(UIApplication& application, const UILaunchOptions& options)
 {
     Progress("-> applicationDidFinishLaunching()");
-    if (options.localNotification && ORVEL_ENTRY_BOUND(HandleLocalNotificationForShell))
+    if (options.localNotification)
         HandleLocalNotificationForShell(options.localNotification);
-    if (options.remoteNotification && ORVEL_ENTRY_BOUND(HandleRemoteNotificationForShell))
+    if (options.remoteNotification)
         HandleRemoteNotificationForShell(options.remoteNotification);
 
     UIDevice& device = UIDevice::currentDevice();
@@ -94,8 +88,7 @@ bool OrvelAppController::didFinishLaunchingWithOptions(UIApplication& applicatio
 
     DisplayManager::Initialize();
     MainDisplay()->createView(true, false);
-    if (ORVEL_ENTRY_BOUND(InitializeKeyboardDelegate))
-        InitializeKeyboardDelegate();
+    InitializeKeyboardDelegate();
 
     if (!gDefaultControllerMethodsAdded)
     {
@@ -243,8 +236,7 @@ void OrvelAppController::applicationWillResignActive(UIApplication&)
 {
     Progress("-> applicationWillResignActive()");
     PlayerPauseForShell(true);
-    if (ORVEL_ENTRY_BOUND(StopCurrentMovie))
-        StopCurrentMovie();
+    StopCurrentMovie();
     appInactive = true;
 }
 

@@ -29,7 +29,6 @@
 #include <cstring>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(LoadInputScript);
 
 const char* const kPlayerUsage =
     "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
@@ -328,17 +327,12 @@ int RunPlayer(const PlayerHostOptions& options)
     }
     if (!options.inputScript.empty())
     {
-        if (ORVEL_ENTRY_BOUND(LoadInputScript))
+        // A script that cannot be played whole is not played at all (its error is logged).
+        if (!LoadInputScript(options.inputScript.c_str()))
         {
-            // A script that cannot be played whole is not played at all (its error is logged).
-            if (!LoadInputScript(options.inputScript.c_str()))
-            {
-                std::fprintf(stderr, "orvel-player: the input script %s cannot be played\n", options.inputScript.c_str());
-                return 1;
-            }
+            std::fprintf(stderr, "orvel-player: the input script %s cannot be played\n", options.inputScript.c_str());
+            return 1;
         }
-        else
-            std::fprintf(stderr, "orvel-player: this build has no input feeder; --input-script is ignored\n");
     }
     if (!options.captureFrames.empty())
     {

@@ -23,16 +23,11 @@
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraClearTargetTexture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRendersIntoBuffers);
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitOrvelView);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RequestRenderingResolution);
 
 namespace
 {
     std::unique_ptr<DisplayManager>& Singleton()
     {
-        // The centre is made first, so it is destroyed after the holder at the end of the process
-        // (the manager's destructor unregisters from it).
-        NSNotificationCenter::defaultCenter();
         static std::unique_ptr<DisplayManager> manager;
         return manager;
     }
@@ -84,7 +79,7 @@ void DisplayConnection::createView(bool useForRendering, bool showRightAway)
     m_Window->setScreen(m_Screen);
     if (m_Screen == UIScreen::mainScreen())
     {
-        m_View = ORVEL_ENTRY_BOUND(InitOrvelView) ? InitOrvelView() : nullptr;
+        m_View = InitOrvelView();
         AssertMsg(m_View != nullptr && m_View->layer() != nullptr, "You MUST use OrvelView subclass as orvel view");
         if (!m_View)
             return;
@@ -327,8 +322,7 @@ void SetDisplayRenderingResolution(UIScreen* screen, int width, int height)
         return;
     if (connection == Singleton()->mainDisplay())
     {
-        if (ORVEL_ENTRY_BOUND(RequestRenderingResolution))
-            RequestRenderingResolution(width, height);
+        RequestRenderingResolution(width, height);
     }
     else
         connection->requestRenderingResolution(static_cast<float>(width), static_cast<float>(height));

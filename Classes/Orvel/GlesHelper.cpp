@@ -17,14 +17,13 @@
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(BlitLowerResolutionTarget);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CaptureScreenshotNow);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateColorSurfaceForGLObjectsGLES);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateDepthSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(HasPendingScreenshot);
-ORVEL_ENTRY_POINT_WEAK_BINDING(IsTargetGLESApi);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseColorSurfaceForGLObjectsGLES);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseDepthSurfaceForGLObjectsGLES);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SetDefaultFramebufferGLES);
+ORVEL_ENTRY_POINT_WEAK_BINDING(CaptureScreenshotNow);
+ORVEL_ENTRY_POINT_WEAK_BINDING(HasPendingScreenshot);
 
 namespace
 {
@@ -112,7 +111,7 @@ std::unique_ptr<EAGLContext> CreateContext(EAGLContext* share)
     if (share)
         return CreateContextForAPI(share, share->API());
     // Until the player settings say otherwise, the player targets OpenGL ES 2.0.
-    if (!ORVEL_ENTRY_BOUND(IsTargetGLESApi) || IsTargetGLESApi(2))
+    if (IsTargetGLESApi(2))
         return EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
     if (IsTargetGLESApi(1))
         return EAGLContext::create(kEAGLRenderingAPIOpenGLES1);

@@ -15,8 +15,6 @@
 #include <numbers>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardFinishReorientation);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardStartReorientation);
 
 namespace
 {
@@ -73,13 +71,11 @@ void OrientView(int orientation)
     if (engineStarted)
         FinishGfxRendering();
     // One animation transaction each: the rotation, then the keyboard's finish.
-    if (ORVEL_ENTRY_BOUND(KeyboardStartReorientation))
-        KeyboardStartReorientation();
+    KeyboardStartReorientation();
     if (OrvelAppController* controller = GetAppController())
         controller->onForcedOrientation(orientation);
     UIApplication::sharedApplication().setStatusBarOrientation(InterfaceOrientationFromEngine(orientation));
-    if (ORVEL_ENTRY_BOUND(KeyboardFinishReorientation))
-        KeyboardFinishReorientation();
+    KeyboardFinishReorientation();
     gCurrentContentOrientation = orientation;
 }
 

@@ -18,7 +18,6 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetAssetBundleFromCachedDownload);
 
 namespace
 {
@@ -265,7 +264,7 @@ extern "C" Object* GetAssetBundleFromWWW(WWW& www)
         return nullptr;
     www.FinishWebStream();
     if (www.GetType() == WWW::kCachedDownload)
-        return ORVEL_ENTRY_BOUND(GetAssetBundleFromCachedDownload) ? GetAssetBundleFromCachedDownload(www) : nullptr;
+        return GetAssetBundleFromCachedDownload(www);
     const char* url = www.GetUrl();
     return ExtractAssetBundle(www.GetWebStream(), url != nullptr ? url : "", false);
 }

@@ -7,7 +7,6 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Threads/Mutex.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterInitCleanupPair);
 
 namespace
 {
@@ -63,8 +62,7 @@ namespace
 
     const lzma_allocator kEngineAllocator = {&LzmaAlloc, &LzmaFree, nullptr};
 
-    const bool gKeptDictionaryRegistered = ORVEL_ENTRY_BOUND(RegisterInitCleanupPair) &&
-        RegisterInitCleanupPair(nullptr, &LzmaReleaseKeptDictionary);
+    const bool gKeptDictionaryRegistered = RegisterInitCleanupPair(nullptr, &LzmaReleaseKeptDictionary);
 }
 
 bool LzmaKeptDictionaryInUse()

@@ -10,7 +10,6 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterInitCleanupPair);
 
 namespace
 {
@@ -53,8 +52,7 @@ namespace
         BlockPool().Clear();
     }
 
-    const bool gBlockPoolRegistered = ORVEL_ENTRY_BOUND(RegisterInitCleanupPair) &&
-        RegisterInitCleanupPair(nullptr, &CleanupWebStreamBlockPool);
+    const bool gBlockPoolRegistered = RegisterInitCleanupPair(nullptr, &CleanupWebStreamBlockPool);
 }
 
 OrvelWebStream::OrvelWebStream(const char* url, int version, std::uint32_t crc)

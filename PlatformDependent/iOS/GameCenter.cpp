@@ -24,7 +24,6 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(DecodeImageIntoTexture);
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetAppRootViewController);
 
 namespace
@@ -264,7 +263,7 @@ namespace
             DestroySingleObject(texture);
             return nullptr;
         }
-        if (image != nullptr && !image->png.empty() && ORVEL_ENTRY_BOUND(DecodeImageIntoTexture))
+        if (image != nullptr && !image->png.empty())
             DecodeImageIntoTexture(*texture, image->png.data(), image->png.size(), false, 0);
         return GetManagedWrapper(texture);
     }

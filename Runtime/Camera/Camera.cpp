@@ -26,8 +26,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateCameraRenderLoop);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DeleteCameraRenderLoop);
 
 namespace
 {
@@ -59,8 +57,7 @@ Camera::Camera(MemLabelId label)
     m_CullingMask.m_Bits = 0xFFFFFFFFu;
     std::memset(m_LayerCullDistances, 0, sizeof(m_LayerCullDistances));
     m_VisibleNodes.reserve(200);
-    if (ORVEL_ENTRY_BOUND(CreateCameraRenderLoop))
-        m_RenderLoop = CreateCameraRenderLoop(*this);
+    m_RenderLoop = CreateCameraRenderLoop(*this);
 }
 
 Camera::~Camera()
@@ -68,7 +65,7 @@ Camera::~Camera()
     IntermediateRenderers::Clear(m_IntermediateRenderers, 0);
     DeleteSceneCullingContext(m_CullingContext);
     m_CullingContext = nullptr;
-    if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(DeleteCameraRenderLoop))
+    if (m_RenderLoop != nullptr)
         DeleteCameraRenderLoop(m_RenderLoop);
     m_RenderLoop = nullptr;
 }

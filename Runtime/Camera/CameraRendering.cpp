@@ -38,8 +38,6 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(DoRenderLoop);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRenderLoopReleaseTemporaryTextures);
 
 namespace
 {
@@ -229,7 +227,7 @@ void Camera::Render(int flags, Shader* replacementShader, const char* replacemen
         RenderGUILayer();
 
     IntermediateRenderers::Clear(m_IntermediateRenderers, 0);
-    if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(CameraRenderLoopReleaseTemporaryTextures))
+    if (m_RenderLoop != nullptr)
         CameraRenderLoopReleaseTemporaryTextures(*m_RenderLoop);
     ReleaseDepthTextures();
     Tintcraft::ReleaseGrabTextures();
@@ -279,7 +277,7 @@ void Camera::RunRenderLoop(bool replacementGiven, Shader* replacementShader, con
         return;
     if (!replacementGiven)
         SendToCamera(*this, kPreRender);
-    if (m_RenderLoop != nullptr && ORVEL_ENTRY_BOUND(DoRenderLoop))
+    if (m_RenderLoop != nullptr)
         DoRenderLoop(*m_RenderLoop, GetRenderingPath(), m_VisibleNodes.data(), m_VisibleNodes.size(), false,
             replacementShader, replacementTag != nullptr ? replacementTag : "");
     if (!replacementGiven)

@@ -44,7 +44,6 @@
 #include <cmath>
 #include <limits>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(RenderPrePassLightShadows);
 
 namespace
 {
@@ -775,7 +774,7 @@ RenderTexture* PrePassRenderLoop::RenderLight(const VisibleLightRecord& record, 
         Material* collect = light.type == kLightDirectional ? GetCollectShadowsMaterial() : nullptr;
         if (light.type == kLightDirectional && collect == nullptr)
             shadowTexture = nullptr;
-        else if (ORVEL_ENTRY_BOUND(RenderPrePassLightShadows))
+        else
         {
             device.SetViewMatrix(context.worldToCamera);
             device.SetStencilState(state.disabledStencil, 0);

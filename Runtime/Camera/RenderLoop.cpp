@@ -23,7 +23,6 @@
 #include <limits>
 #include <vector>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseTempRenderTexture);
 
 CameraRenderLoop::CameraRenderLoop(Camera& owner)
     : camera(&owner), pixelRect(0, 0, 0, 0), cameraPosition(0, 0, 0), orthographicSorting(false),
@@ -57,7 +56,7 @@ void CameraRenderLoop::ReleaseTemporaryTextures()
 {
     for (int i = 0; i < temporaryTextureCount; ++i)
     {
-        if (temporaryTextures[i] != nullptr && ORVEL_ENTRY_BOUND(ReleaseTempRenderTexture))
+        if (temporaryTextures[i] != nullptr)
             ReleaseTempRenderTexture(*temporaryTextures[i]);
         temporaryTextures[i] = nullptr;
     }

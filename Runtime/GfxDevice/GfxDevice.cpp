@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "External/tintcraft/Library/ShaderState.h"
-#include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Utility.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +26,6 @@
 #include "Runtime/Misc/PlayerSettings.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateGpuProgram);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobRun);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveFloatProperty);
@@ -221,8 +220,6 @@ void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcr
 GpuProgram* GfxDevice::CompileGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
     ::ShaderErrors& outErrors, UsedPropertySet* outUsedProperties)
 {
-    if (!ORVEL_ENTRY_BOUND(CreateGpuProgram))
-        return nullptr;
     return CreateGpuProgram(subProgram, source, outErrors, outUsedProperties);
 }
 

@@ -9,7 +9,6 @@
 #include <cstring>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(RegisterInitCleanupPair);
 
 const char* const kBuiltinResourcesPath = "Library/orvel default resources";
 
@@ -164,8 +163,7 @@ namespace
     }
 
     // The table is created empty when the runtime comes up and destroyed when it goes.
-    const bool gBuiltinResourceManagerRegistered = ORVEL_ENTRY_BOUND(RegisterInitCleanupPair) &&
-        RegisterInitCleanupPair(&InitializeBuiltinResourceManager, &CleanupBuiltinResourceManager);
+    const bool gBuiltinResourceManagerRegistered = RegisterInitCleanupPair(&InitializeBuiltinResourceManager, &CleanupBuiltinResourceManager);
 }
 
 void InitializeBuiltinResourceManager()

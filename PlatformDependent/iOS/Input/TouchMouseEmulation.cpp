@@ -12,7 +12,6 @@
 #include <limits>
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerQueueEvent);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
 
 namespace
 {
@@ -41,7 +40,7 @@ namespace
 
     void MakeMouseEventFromInput(const InputManager& input, InputEvent& event)
     {
-        ScreenManager* screen = ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr;
+        ScreenManager* screen = GetScreenManagerPtr();
         const float height = screen ? static_cast<float>(screen->GetHeight()) : 0.0f;
         const Vector2f& position = input.GetMousePosition();
         const Vector3f& delta = input.GetMouseDelta();

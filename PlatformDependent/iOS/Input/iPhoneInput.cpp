@@ -12,7 +12,6 @@
 #include <atomic>
 #include <cmath>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
 
 namespace
 {
@@ -79,7 +78,7 @@ namespace
         const CGRect bounds = view->bounds();
         if (!(bounds.size.width > 0) || !(bounds.size.height > 0))
             return false;
-        ScreenManager* screen = ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr;
+        ScreenManager* screen = GetScreenManagerPtr();
         const float width = screen ? static_cast<float>(screen->GetWidth()) : bounds.size.width;
         const float height = screen ? static_cast<float>(screen->GetHeight()) : bounds.size.height;
         const Vector2f result(width * (point.x / bounds.size.width), height * (1.0f - point.y / bounds.size.height));
@@ -203,7 +202,6 @@ extern "C" void UpdateTouches(void* touches, void* event)
     }
 }
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(PollGameControllers);
 
 extern "C" void EndTouchFrame()
 {
@@ -230,8 +228,7 @@ extern "C" void EndTouchFrame()
     }
     gTouchFrame.store(frame + 1, std::memory_order_relaxed);
     UpdateTouchMouseEmulation();
-    if (ORVEL_ENTRY_BOUND(PollGameControllers))
-        PollGameControllers();
+    PollGameControllers();
 }
 
 std::uint32_t GetTouchCount()

@@ -28,8 +28,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimationClipGetWrapMode);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SampleAnimation);
 
 namespace
 {
@@ -456,8 +454,7 @@ static void GameObject_CUSTOM_SampleAnimation(MonoObject* self, MonoObject* clip
 {
     GameObject& gameObject = *WrapperToNativeOrRaise<GameObject>(self);
     Object& animationClip = *WrapperToNativeOrRaise<Object>(clip);
-    if (ORVEL_ENTRY_BOUND(SampleAnimation) && ORVEL_ENTRY_BOUND(AnimationClipGetWrapMode))
-        SampleAnimation(gameObject, animationClip, time, AnimationClipGetWrapMode(animationClip));
+    SampleAnimation(gameObject, animationClip, time, AnimationClipGetWrapMode(animationClip));
 }
 
 static void GameObject_CUSTOM_PlayAnimation(MonoObject* self, MonoObject* animation)

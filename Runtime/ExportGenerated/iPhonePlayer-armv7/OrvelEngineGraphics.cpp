@@ -74,7 +74,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
 ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
 ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterSetSharedMesh);
 ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterGetSharedMeshInstanceID);
@@ -96,8 +95,6 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleSystemSize);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingSize);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingBuffers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleSetRenderingResolution);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DecodeImageIntoTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DecodeImageIntoTextureTelling);
 ORVEL_ENTRY_POINT_WEAK_BINDING(FindMainCamera);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraPixelViewport);
 ORVEL_ENTRY_POINT_WEAK_BINDING(CameraTargetTexture);
@@ -173,7 +170,7 @@ namespace
         return FastPropertyNameIntern(ManagedStringToStdString(name).c_str());
     }
 
-    ScreenManager* Screen() { return ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr; }
+    ScreenManager* Screen() { return GetScreenManagerPtr(); }
 }
 
 // --- MeshFilter ---------------------------------------------------------------------------------
@@ -732,8 +729,6 @@ static ScriptingBool Texture2D_CUSTOM_LoadImage(MonoObject* self, MonoArray* dat
     const int compression = compressed(texture.GetTextureFormat()) ? 2 : 0;
     const std::size_t size = data != nullptr ? mono_array_length(data) : 0;
     const std::uint8_t* bytes = size > 0 ? mono_array_addr(data, std::uint8_t, 0) : nullptr;
-    if (!ORVEL_ENTRY_BOUND(DecodeImageIntoTextureTelling))
-        return false;
     bool decodable = false;
     const bool decoded = DecodeImageIntoTextureTelling(texture, bytes, size, false, compression, decodable);
     if (!decodable)
@@ -1055,10 +1050,7 @@ static MonoObject* WWW_CUSTOM_GetTexture(MonoObject* self, ScriptingBool markNon
     const bool finished = www->HasFinished();
     const std::uint8_t* data = finished ? www->GetData() : nullptr;
     const std::int32_t size = finished && data != nullptr ? www->GetSize() : 0;
-    if (ORVEL_ENTRY_BOUND(DecodeImageIntoTexture))
-        DecodeImageIntoTexture(*texture, data, size > 0 ? std::size_t(size) : 0, markNonReadable != 0, 0);
-    else if (markNonReadable)
-        texture->SetIsReadable(false);
+    DecodeImageIntoTexture(*texture, data, size > 0 ? std::size_t(size) : 0, markNonReadable != 0, 0);
     if (finished && !www->HasCrossDomainAccess())
         texture->SetIsReadable(false);
     texture->AwakeAfterLoad(kInstantiateOrCreateFromCodeAwakeFromLoad);

@@ -24,13 +24,11 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGraphicsCaps);
 ORVEL_ENTRY_POINT_WEAK_BINDING(InvokeFontTextureRebuildCallback);
 ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DApplyPixelCopy);
 ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DHasAlpha8ImageOfSize);
 ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DInitAlpha8Image);
 ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DUploadAlpha8Region);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
 
 namespace
 {
@@ -48,12 +46,9 @@ namespace
     int FontTextureLimit()
     {
         int limit = kLargestFontTexture;
-        if (ORVEL_ENTRY_BOUND(GetGraphicsCaps))
-        {
-            const int device = GetGraphicsCaps().maxTextureSize;
-            if (device > 0 && device < limit)
-                limit = device;
-        }
+        const int device = GetGraphicsCaps().maxTextureSize;
+        if (device > 0 && device < limit)
+            limit = device;
         return limit;
     }
 
@@ -385,8 +380,7 @@ bool Font::CacheFontForText(const UInt16* text, int length, int size, unsigned s
     if (rebuilt)
     {
         ++gRebuildNesting;
-        if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
-            TextMeshGeneratorFlush();
+        TextMeshGeneratorFlush();
         RefreshAllTextMeshes();
         const bool outermost = gRebuildNesting == 1;
         --gRebuildNesting;
