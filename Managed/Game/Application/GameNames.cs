@@ -458,4 +458,10 @@ public static class GameNames
     public const string MenuLevelsTextKey = "MENU_LEVELS";
     public const string MenuQuickTextKey = "MENU_QUICK";
     public const string MenuBackTextKey = "MENU_BACK";
+    // The label over the total score of the pack list and the level grid.
+    public const string MenuScoreTextKey = "MENU_SCORE";
+    // The titles of the coin shop's three free offers.
+    public const string ShopRateTitleTextKey = "SHOP_RATE_TITLE";
+    public const string ShopScoreTitleTextKey = "SHOP_SCORE_TITLE";
+    public const string ShopAchievementTitleTextKey = "SHOP_ACHIEVEMENT_TITLE";
 }

@@ -466,12 +466,12 @@ namespace
         { "first entry's picture", 220, 510, { 133, 77, 28 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
         { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 568, 520, { 42, 98, 49 } },
         { "second entry's lock badge", 535, 600, kPadlock }, { "second entry's star requirement", 605, 600, kStarEarned } };
-    // The first pack's name and label with their shadows: white and pale yellow letters, and the
-    // shadows' darkened frame, inside the boxes the texts take.
+    // The first pack's name and label with their shadows: dark letters, and the shadows'
+    // lightened frame, inside the boxes the texts take.
     struct TextBox { const char* name; int left, top, right, bottom; Rgb letters; };
-    const TextBox kEntryTexts[] = { { "first entry's name", 278, 477, 492, 506, { 255, 255, 255 } },
-        { "first entry's label", 342, 540, 428, 566, { 255, 255, 217 } } };
-    constexpr Rgb kEntryTextShadow = { 121, 70, 25 };
+    const TextBox kEntryTexts[] = { { "first entry's name", 278, 477, 492, 506, { 26, 15, 5 } },
+        { "first entry's label", 342, 540, 428, 566, { 26, 15, 5 } } };
+    constexpr Rgb kEntryTextShadow = { 248, 190, 140 };
     // Slot 1 of the grid is at (110, 328), slot 2 at (250, 328), slot 3 at (390, 328).
     const Marker kGridFirstMarkers[] = { { "tile 1 new", 158, 328, kNewPlate }, { "tile 1 new marker", 150, 292, kNewMarker },
         { "tile 1 star 1 missed", 78, 374, kStarMissed }, { "tile 1 star 2 missed", 110, 378, kStarMissed },
@@ -840,8 +840,8 @@ namespace
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
         // The settings' link buttons, laid out from the right edge marker.
-        const Spot linkA = { "settings link A", 568, 128, { 204, 128, 26 } };
-        const Spot linkB = { "settings link B", 608, 128, { 51, 102, 204 } };
+        const Spot linkA = { "settings link A", 508, 128, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 580, 128, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
             { 80, ribbon, true }, { 80, linkC, true }, { 125, linkC, false }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
             { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },

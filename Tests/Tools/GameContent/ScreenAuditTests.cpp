@@ -1,23 +1,32 @@
 // The screen audit: the game's bundle played headless through a scripted tour of its screens with
 // the audit probe (ScreenAudit in the game's probes) stopping at each screen. At each stop every
 // control the player can tap lies wholly on the screen and carries an icon or a label from the
-// text table, and every shown text lies on the screen, inside the sprite it sits on and clear of
-// the other texts, and no control that does not show takes a tap. The tour's captures at the bundle's default profile are kept in the build's
-// ScreenTour folder for people to look at. A fixture screen with a known overflow, a known
-// unlabelled control, a known off-screen control and a known clear but tappable control shows
-// that each is reported.
+// text table, every shown text lies on the screen, inside the sprite it sits on and clear of the
+// other texts, no control that does not show takes a tap, and in the stop's capture every text
+// stands out from what lies just around it by a contrast ratio of at least 4.5 to 1. The tour goes
+// in legs (a fresh save, a returning player's save, the dialogs' queue, a bagging level), each
+// played in both languages on the three device profiles; the captures at the bundle's default
+// profile are kept in the build's ScreenTour folder for people to look at. A fixture screen with a
+// known overflow, a known unlabelled control, a known off-screen control, a known clear but
+// tappable control and a known faint text shows that each is reported.
 
 #include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
@@ -26,26 +35,13 @@
 namespace
 {
     const char* const kAuditPrefix = "screen audit: ";
+    const char* const kTextPrefix = "screen audit text: ";
 
-    // The tour's stops: the frame of each and the screen it shows. The taps (points from the view's
-    // top left at 320 x 568): Play, the pack-list mode button, the centred pack, the grid's first
-    // tile, the intro's play, the overlay's pause.
-    struct Stop { int frame; const char* screen; };
-    const Stop kTourStops[] = { { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
-        { 266, "level intro" }, { 300, "play" }, { 358, "pause" } };
-    const char* const kTourInput =
-        "1.0 touch a began 160 384\n1.1 touch a ended 160 384\n"
-        "2.0 touch b began 80 484\n2.1 touch b ended 80 484\n"
-        "4.5 touch c began 160 264\n4.6 touch c ended 160 264\n"
-        "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"
-        "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"
-        "10.5 touch f began 272 44\n10.6 touch f ended 272 44\n";
-    constexpr int kTourFrames = 362;
-
-    // A device of the audit: points, scale, idiom and language.
+    // A device of the audit: points, scale, idiom and model.
     struct Profile { const char* name; int width, height, scale; const char* idiom; const char* model; };
-    const Profile kDefaultProfile = { "320x568@2", 320, 568, 2, "phone", "iPhone5,1" };
-    const Profile kOtherProfiles[] = { { "320x480@2", 320, 480, 2, "phone", "iPhone4,1" }, { "768x1024@1", 768, 1024, 1, "pad", "iPad2,1" } };
+    const Profile kProfiles[] = { { "320x568@2", 320, 568, 2, "phone", "iPhone5,1" }, { "320x480@2", 320, 480, 2, "phone", "iPhone4,1" },
+        { "768x1024@1", 768, 1024, 1, "pad", "iPad2,1" } };
+    const Profile& kDefaultProfile = kProfiles[0];
 
     std::string ProfileFile(const TemporaryFolder& work, const Profile& profile, const std::string& language)
     {
@@ -56,26 +52,182 @@ namespace
         return work.Write(std::string("profile-") + profile.name + "-" + language + ".json", description.dump());
     }
 
-    std::string FrameList(const std::vector<int>& frames)
+    // A finger on the screen, in points of the default profile's 320 x 568 view from its top left:
+    // a tap, or a slow drag to (toX, toY) over `seconds`, held still a moment before it lifts.
+    struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; };
+
+    // The scenes keep a fixed height of the world on the screen about its centre, whatever the
+    // profile: a point of the default view lies as far from the centre, scaled by the heights.
+    std::string Point(const Profile& profile, double x, double y)
+    {
+        const double k = profile.height / 568.0;
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.1f %.1f", profile.width / 2.0 + (x - 160) * k, profile.height / 2.0 + (y - 284) * k);
+        return text;
+    }
+
+    std::string InputScript(const Profile& profile, const std::vector<Touch>& touches)
+    {
+        std::string script;
+        char line[160];
+        int finger = 0;
+        for (const Touch& t : touches)
+        {
+            const std::string name = "f" + std::to_string(finger++);
+            std::snprintf(line, sizeof(line), "%.3f touch %s began %s\n", t.at, name.c_str(), Point(profile, t.x, t.y).c_str());
+            script += line;
+            if (t.seconds <= 0)
+            {
+                std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + 0.1, name.c_str(), Point(profile, t.x, t.y).c_str());
+                script += line;
+                continue;
+            }
+            const int steps = 8;
+            for (int i = 1; i <= steps; ++i)
+            {
+                std::snprintf(line, sizeof(line), "%.3f touch %s moved %s\n", t.at + t.seconds * i / steps, name.c_str(),
+                    Point(profile, t.x + (t.toX - t.x) * i / steps, t.y + (t.toY - t.y) * i / steps).c_str());
+                script += line;
+            }
+            for (int i = 1; i <= 3; ++i)
+            {
+                std::snprintf(line, sizeof(line), "%.3f touch %s stationary\n", t.at + t.seconds + 0.1 * i, name.c_str());
+                script += line;
+            }
+            std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + 0.4, name.c_str(), Point(profile, t.toX, t.toY).c_str());
+            script += line;
+        }
+        return script;
+    }
+
+    // A stop of the tour: its frame and the screen it shows.
+    struct Stop { int frame; const char* screen; };
+
+    // A leg of the tour: the saved files it starts from (name, text), the switches of the game's
+    // probes it sets, its fingers, its stops and its length in frames.
+    struct Leg
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> saved;
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::vector<Touch> touches;
+        std::vector<Stop> stops;
+        int frames;
+    };
+
+    // A returning player: the first pack's first two levels won, packs 2 and 4 open, the help seen.
+    const char* const kReturningConfig = "1-0_stars<:>3<:>System.Int32<;>1-0_wins<:>1<:>System.Int32<;>1-0_best<:>120<:>System.Int32<;>"
+                                         "1-1_stars<:>2<:>System.Int32<;>1-1_wins<:>1<:>System.Int32<;>1-1_best<:>80<:>System.Int32<;>"
+                                         "2_open<:>True<:>System.Boolean<;>4_open<:>True<:>System.Boolean<;>helpShown<:>True<:>System.Boolean";
+
+    // The bagging level's player: 50 coins and the theme screen bought, the level won twice, and
+    // the saved entry that has the menu's probe play pack 4's first level as a tap on its tile would.
+    const char* const kBaggingProfile = "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32";
+    const char* const kBaggingConfig = "4-0_wins<:>2<:>System.Int32<;>4-0_best<:>1500<:>System.Int32<;>helpShown<:>True<:>System.Boolean";
+
+    // Pack 4's time limit in the tour, in seconds: play ends a moment after the stop in play.
+    constexpr double kBaggingTimeLimit = 6.0;
+
+    // Bagging level points: its camera shows 20 x 35.5 units about the origin, 16 points a unit.
+    Touch LevelTap(double at, double x, double y) { return { at, 160 + 16 * x, 284 - 16 * y }; }
+
+    // The pack list's entries lie a pitch of 160 points apart; the list rests on the entry a drag
+    // of one pitch brings to its middle: packs 2 to 10 and the closing entry after pack 1.
+    constexpr int kPackDrags = 10;
+    std::vector<Touch> PackListTouches()
+    {
+        std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 } };
+        for (int i = 0; i < kPackDrags; ++i)
+            touches.push_back({ 4.0 + 2.5 * i, 240, 264, 80, 264, 0.6 });
+        return touches;
+    }
+
+    std::vector<Stop> PackListStops()
+    {
+        static const char* const names[] = { "pack list, pack 1", "pack list, pack 2", "pack list, pack 3", "pack list, pack 4",
+            "pack list, pack 5", "pack list, pack 6", "pack list, pack 7", "pack list, pack 8", "pack list, pack 9", "pack list, pack 10",
+            "pack list, closing entry" };
+        std::vector<Stop> stops = { { 135, names[0] } };
+        for (int i = 0; i < kPackDrags; ++i)
+            stops.push_back({ int((4.0 + 2.5 * i + 2.0) * 30), names[i + 1] });
+        return stops;
+    }
+
+    const std::vector<Leg>& Legs()
+    {
+        static const std::vector<Leg> legs = {
+            // A fresh save: Play, the pack-list mode button, the centred pack, the grid's first
+            // tile, the intro's play, the overlay's pause.
+            { "first play", {}, {},
+                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 }, { 10.5, 272, 44 } },
+                { { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
+                    { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
+                362 },
+            // A fresh save's menu screens: the side panel opened and closed, the language picker
+            // dropped down and folded, the settings screen.
+            { "menu screens", {}, {},
+                { { 1.0, 40, 524 }, { 3.0, 40, 524 }, { 4.0, 264, 76 }, { 6.0, 264, 76 }, { 7.5, 288, 524 } },
+                { { 70, "side panel open" }, { 160, "language picker" }, { 290, "settings" } },
+                294 },
+            // A returning player: Play, the pack-list mode button, then a drag of one entry at a
+            // time to each further pack and the closing entry.
+            { "pack list", { { "GameConfig.txt", kReturningConfig } }, {}, PackListTouches(), PackListStops(), 870 },
+            // A returning player's achievements from the side panel, then scrolled.
+            { "achievements", { { "GameConfig.txt", kReturningConfig } }, {},
+                { { 1.0, 40, 524 }, { 2.5, 40, 404 }, { 6.5, 160, 420, 160, 180, 0.8 } },
+                { { 190, "achievements" }, { 280, "achievements, scrolled" } },
+                284 },
+            // One dialog of every kind queued over the main menu, each answered by its first button:
+            // the reward box (its lid dragged down), a message, a choice, a notice and a slide.
+            { "dialogs", {}, { { "ORVEL_PROBE_POPUPS", "60" } },
+                { { 3.0, 160, 260, 160, 308, 0.7 }, { 5.0, 132, 308 }, { 6.5, 132, 308 }, { 8.0, 132, 308 }, { 9.5, 160, 324 },
+                    { 11.0, 160, 324 } },
+                { { 80, "reward box, closed" }, { 140, "reward box, open" }, { 185, "message" }, { 230, "choice" }, { 275, "notice" },
+                    { 320, "slide" } },
+                324 },
+            // Pack 4's bagging level: its start card; start opens the theme screen; its seventh
+            // slot, a theme the coins left do not pay for (the coin shop), the shop's close, play,
+            // and the end card when the time runs out.
+            { "bagging level", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
+                { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, -1), LevelTap(8.5, 6, 15), LevelTap(10.0, 7, 8.5), LevelTap(11.0, 6.2, -15) },
+                { { 170, "bagging start card" }, { 240, "theme screen" }, { 275, "coin shop" }, { 440, "bagging play" },
+                    { 700, "bagging end card" } },
+                704 },
+        };
+        return legs;
+    }
+
+    std::string FrameList(const std::vector<Stop>& stops)
     {
         std::string list;
-        for (int frame : frames)
-            list += (list.empty() ? "" : ",") + std::to_string(frame);
+        for (const Stop& stop : stops)
+            list += (list.empty() ? "" : ",") + std::to_string(stop.frame);
         return list;
     }
 
     // The game's content with the audit in its menu scene (kept over the level loads), plus `extra`
-    // objects in the menu scene.
-    std::string AuditedContent(const TemporaryFolder& work, const std::vector<int>& frames, const nlohmann::json& extra)
+    // objects in the menu scene; the stops come from the environment or `frames`.
+    std::string AuditedContent(const TemporaryFolder& work, const std::string& frames, const nlohmann::json& extra)
     {
         nlohmann::json description = ProbedGameContent();
         for (nlohmann::json& level : description["levels"])
             if (level["name"] == "Levels/Menu.level")
             {
                 level["gameObjects"].push_back({ { "path", "ScreenAudit" },
-                    { "components", { { { "script", "ScreenAudit" }, { "fields", { { "frames", FrameList(frames) } } } } } } });
+                    { "components", { { { "script", "ScreenAudit" }, { "fields", { { "frames", frames } } } } } } });
+                level["gameObjects"].push_back({ { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
+                level["gameObjects"].push_back({ { "path", "PopupRun" }, { "components", { { { "script", "PopupRun" } } } } });
                 for (const nlohmann::json& object : extra)
                     level["gameObjects"].push_back(object);
+            }
+            else if (level["name"] == "Levels/Pack04_Level01.level")
+            {
+                // Pack 4's time limit shortened, so that its end card comes within the leg.
+                for (nlohmann::json& object : level["gameObjects"])
+                    if (object["path"] == "TimeLimit")
+                        for (nlohmann::json& component : object["components"])
+                            if (component.value("script", "") == "HintRule")
+                                component["fields"]["timeLimit"] = kBaggingTimeLimit;
             }
         return WriteGameContent(work, description);
     }
@@ -90,25 +242,28 @@ namespace
 
     struct AuditRun { int status; std::string printed; };
 
-    AuditRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& profile, int frames, const std::string& input,
-        const std::string& captures = "", const std::string& captureFrames = "")
+    // A player run of the bundle on a profile, from the saved files given, with the audit stopping
+    // at `stops` and the captures of those frames written to `captures`.
+    AuditRun Play(const TemporaryFolder& work, const std::string& bundle, const std::string& profile, const std::string& tag, int frames,
+        const std::string& input, const std::string& captures, const std::string& stops,
+        const std::vector<std::pair<std::string, std::string>>& saved = {},
+        std::vector<std::pair<std::string, std::string>> environment = {})
     {
-        const std::string home = work / ("home-" + std::to_string(std::hash<std::string>()(profile + input)));
-        std::filesystem::create_directories(home);
-        std::vector<std::string> arguments = { "--bundle", bundle, "--frames", std::to_string(frames), "-device-profile", profile };
+        const std::string home = work / ("home-" + tag);
+        std::filesystem::create_directories(home + "/orvel-player/Documents");
+        for (const auto& [name, text] : saved)
+            work.Write("home-" + tag + "/orvel-player/Documents/" + name, text);
+        std::filesystem::create_directories(captures);
+        std::vector<std::string> arguments = { "--bundle", bundle, "--frames", std::to_string(frames), "-device-profile", profile,
+            "--capture-dir", captures, "--capture-frames", stops };
         if (!input.empty())
         {
             arguments.push_back("--input-script");
-            arguments.push_back(work.Write("tour.txt", input));
+            arguments.push_back(work.Write("input-" + tag + ".txt", input));
         }
-        if (!captures.empty())
-        {
-            arguments.push_back("--capture-dir");
-            arguments.push_back(captures);
-            arguments.push_back("--capture-frames");
-            arguments.push_back(captureFrames);
-        }
-        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, { { "XDG_DATA_HOME", home } });
+        environment.push_back({ "XDG_DATA_HOME", home });
+        environment.push_back({ "ORVEL_SCREEN_AUDIT_FRAMES", stops });
+        const ChildRun played = RunChildProgram(ORVEL_PLAYER_PATH, arguments, environment);
         return { played.status, played.output + played.errors };
     }
 
@@ -118,10 +273,8 @@ namespace
     AuditLines ReadAudit(const std::string& printed)
     {
         AuditLines lines;
-        for (std::size_t at = printed.find(kAuditPrefix); at != std::string::npos; at = printed.find(kAuditPrefix, at + 1))
+        for (const std::string& line : Lines(printed, kAuditPrefix))
         {
-            const std::size_t start = at + std::string(kAuditPrefix).size();
-            const std::string line = printed.substr(start, printed.find('\n', start) - start);
             const std::size_t colon = line.find(": ");
             const std::string rest = colon == std::string::npos ? line : line.substr(colon + 2);
             if (rest.rfind("checked ", 0) == 0)
@@ -132,28 +285,91 @@ namespace
         return lines;
     }
 
-    std::string Named(const std::vector<std::string>& violations, const std::map<int, std::string>& screens, const std::string& where)
+    // Relative luminance of an sRGB pixel, as the common accessibility guideline computes it.
+    double Luminance(const unsigned char* p)
     {
-        std::string text;
-        for (const std::string& line : violations)
-        {
-            const int frame = std::atoi(line.c_str() + std::string("frame ").size());
-            const auto screen = screens.find(frame);
-            text += where + ", " + (screen != screens.end() ? screen->second : "?") + ": " + line + "\n";
-        }
-        return text;
+        const auto linear = [](unsigned char c) {
+            const double v = c / 255.0;
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
     }
 
-    class ScreenAudit : public ::testing::Test
+    double ContrastRatio(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+    // The contrast of a text in a capture: the pixels just around its bounds (a band of a few
+    // pixels outside them) give its surround, the median of their luminance; its own pixels are
+    // those of its bounds that differ most from the surround (the glyphs' cores, past their
+    // smoothed edges). Rectangles are in pixels from the bottom left. Below 0 when the text has
+    // no surround on the capture.
+    double TextContrast(const PngCapture& capture, int left, int bottom, int right, int top)
+    {
+        constexpr int kBand = 3;
+        const auto row = [&](int y) { return capture.height - 1 - y; };
+        std::vector<double> around, inside;
+        for (int y = std::max(0, bottom - kBand); y < std::min(capture.height, top + kBand); ++y)
+            for (int x = std::max(0, left - kBand); x < std::min(capture.width, right + kBand); ++x)
+            {
+                const double l = Luminance(capture.At(x, row(y)));
+                if (x >= left && x < right && y >= bottom && y < top)
+                    inside.push_back(l);
+                else
+                    around.push_back(l);
+            }
+        if (around.empty() || inside.empty())
+            return -1;
+        std::nth_element(around.begin(), around.begin() + around.size() / 2, around.end());
+        const double surround = around[around.size() / 2];
+        std::sort(inside.begin(), inside.end(), [&](double a, double b) { return std::abs(a - surround) < std::abs(b - surround); });
+        const std::size_t core = std::min(inside.size() - 1, inside.size() * 97 / 100);
+        return ContrastRatio(inside[core], surround);
+    }
+
+    // The contrast violations of a run: each text the audit placed, measured in its stop's capture
+    // ("frame N: <path>: the text "..." stands out 1.6:1 from its surround, below 4.5:1").
+    std::vector<std::string> ContrastViolations(const std::string& printed, const std::string& captures)
+    {
+        std::vector<std::string> violations;
+        std::map<int, PngCapture> shots;
+        for (const std::string& line : Lines(printed, kTextPrefix))
+        {
+            int frame = 0, left = 0, bottom = 0, right = 0, top = 0, used = 0;
+            if (std::sscanf(line.c_str(), "frame %d: %d %d %d %d %n", &frame, &left, &bottom, &right, &top, &used) != 5)
+            {
+                violations.push_back("an unreadable text line: " + line);
+                continue;
+            }
+            if (!shots.count(frame))
+            {
+                PngCapture& shot = shots[frame];
+                const std::string file = captures + "/frame" + std::to_string(frame) + ".png";
+                if (!DecodePngCapture(file, shot))
+                    violations.push_back("frame " + std::to_string(frame) + ": no capture " + file);
+            }
+            const PngCapture& shot = shots[frame];
+            if (shot.width == 0 || right - left < 2 || top - bottom < 2)
+                continue;
+            const double ratio = TextContrast(shot, left, bottom, right, top);
+            if (ratio >= 0 && ratio < 4.5)
+            {
+                const std::string rest = line.substr(std::size_t(used));
+                const std::size_t quote = rest.find(" \"");
+                char measured[32];
+                std::snprintf(measured, sizeof(measured), "%.1f:1", ratio);
+                violations.push_back("frame " + std::to_string(frame) + ": " + rest.substr(0, quote) + ": the text " + rest.substr(quote + 1)
+                    + " stands out " + measured + " from its surround, below 4.5:1");
+            }
+        }
+        return violations;
+    }
+
+    class ScreenAudit : public ::testing::TestWithParam<std::size_t>
     {
     protected:
         static void SetUpTestSuite()
         {
             s_Work = new TemporaryFolder();
-            std::vector<int> frames;
-            for (const Stop& stop : kTourStops)
-                frames.push_back(stop.frame);
-            s_Built = BuildBundle(AuditedContent(*s_Work, frames, nlohmann::json::array()), *s_Work / "Bundle");
+            s_Built = BuildBundle(AuditedContent(*s_Work, "", nlohmann::json::array()), *s_Work / "Bundle");
         }
         static void TearDownTestSuite()
         {
@@ -168,46 +384,96 @@ namespace
     TemporaryFolder* ScreenAudit::s_Work = nullptr;
     bool ScreenAudit::s_Built = false;
 
-    TEST_F(ScreenAudit, TheTourOfTheScreensShowsEveryControlLabelledAndOnScreenAndEveryTextInsideItsBox)
+    // What the tour still finds and the content does not mend yet: the leg, the screen and the
+    // start of the violation's line after its frame ("<object path>: <what>"). Each entry must
+    // still be found on its leg (a mended one leaves the list), and nothing else may be.
+    struct Open { const char* leg; const char* screen; const char* found; };
+    const Open kOpen[] = {
+#include "Tests/Tools/GameContent/ScreenAuditOpen.inc"
+    };
+
+    // One leg of the tour in both languages on the three profiles: the audit stops at every stop
+    // of the leg with the same controls in play on every profile, and finds nothing but what the
+    // open list names.
+    TEST_P(ScreenAudit, EveryStopOfTheLegShowsEveryControlLabelledAndOnScreenAndEveryTextInsideItsBoxAndReadable)
     {
-        std::map<int, std::string> screens;
-        std::vector<int> frames;
-        for (const Stop& stop : kTourStops)
-        {
-            screens[stop.frame] = stop.screen;
-            frames.push_back(stop.frame);
-        }
-        // The captures of the tour at the default profile, kept in the build for people to look at.
-        const std::string captures = std::string(ORVEL_GAME_BUNDLE) + "/../ScreenTour";
-        std::filesystem::remove_all(captures);
-        std::filesystem::create_directories(captures);
+        const Leg& leg = Legs()[GetParam()];
+        const std::string stops = FrameList(leg.stops);
+        std::string tag = leg.name;
+        std::replace(tag.begin(), tag.end(), ' ', '-');
+        // The captures of the default profile, kept in the build for people to look at.
+        const std::string kept = std::string(ORVEL_GAME_BUNDLE) + "/../ScreenTour";
+        std::vector<bool> seen(std::size(kOpen), false);
+        std::string unexpected;
         for (const char* language : { "en", "fr" })
         {
-            const std::string where = std::string(kDefaultProfile.name) + ", " + language;
-            const AuditRun run = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, kDefaultProfile, language), kTourFrames, kTourInput,
-                std::string(language) == "en" ? captures : "", FrameList(frames));
-            ASSERT_EQ(run.status, 0) << run.printed;
-            const AuditLines audit = ReadAudit(run.printed);
-            for (const Stop& stop : kTourStops)
-                EXPECT_EQ(audit.checked.count(stop.frame), 1u) << where << ": the audit did not stop at the " << stop.screen << "\n" << run.printed;
-            EXPECT_TRUE(audit.violations.empty()) << Named(audit.violations, screens, where);
-        }
-        // The other profiles: the main menu as the game comes up.
-        for (const Profile& profile : kOtherProfiles)
-            for (const char* language : { "en", "fr" })
+            std::map<int, std::string> controls;
+            for (const Profile& profile : kProfiles)
             {
-                const std::string where = std::string(profile.name) + ", " + language;
-                const AuditRun run = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, profile, language), 34, "");
-                ASSERT_EQ(run.status, 0) << run.printed;
-                const AuditLines audit = ReadAudit(run.printed);
-                EXPECT_EQ(audit.checked.count(30), 1u) << where << "\n" << run.printed;
-                EXPECT_TRUE(audit.violations.empty()) << Named(audit.violations, screens, where);
+                const std::string where = std::string(leg.name) + ", " + profile.name + ", " + language;
+                const std::string run = tag + "-" + language + "-" + profile.name;
+                const std::string captures = &profile == &kDefaultProfile ? kept + "/" + tag + "-" + language : *s_Work / ("captures-" + run);
+                std::filesystem::remove_all(captures);
+                const AuditRun played = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, profile, language), run, leg.frames,
+                    InputScript(profile, leg.touches), captures, stops, leg.saved, leg.environment);
+                ASSERT_EQ(played.status, 0) << where << "\n" << played.printed;
+                const AuditLines audit = ReadAudit(played.printed);
+                for (const Stop& stop : leg.stops)
+                {
+                    const auto found = audit.checked.find(stop.frame);
+                    if (found == audit.checked.end())
+                    {
+                        ADD_FAILURE() << where << ": the audit did not stop at the " << stop.screen << "\n" << played.printed;
+                        continue;
+                    }
+                    // The same controls at each stop on every profile: the leg's fingers reached the same screens.
+                    const std::string counted = found->second.substr(0, found->second.find(','));
+                    if (&profile == &kDefaultProfile)
+                        controls[stop.frame] = counted;
+                    else
+                        EXPECT_EQ(counted, controls[stop.frame]) << where << ", " << stop.screen << ": not the default profile's screen";
+                }
+                std::vector<std::string> violations = audit.violations;
+                for (const std::string& line : ContrastViolations(played.printed, captures))
+                    violations.push_back(line);
+                for (const std::string& line : violations)
+                {
+                    const int frame = std::atoi(line.c_str() + std::string("frame ").size());
+                    std::string screen = "?";
+                    for (const Stop& stop : leg.stops)
+                        if (stop.frame == frame)
+                            screen = stop.screen;
+                    const std::string what = line.substr(line.find(": ") + 2);
+                    bool known = false;
+                    for (std::size_t i = 0; i < std::size(kOpen); ++i)
+                        if (kOpen[i].leg == std::string(leg.name) && kOpen[i].screen == screen && what.rfind(kOpen[i].found, 0) == 0)
+                            known = seen[i] = true;
+                    if (!known)
+                        unexpected += where + ", " + screen + ": " + what + "\n";
+                }
             }
+        }
+        EXPECT_TRUE(unexpected.empty()) << unexpected;
+        for (std::size_t i = 0; i < std::size(kOpen); ++i)
+        {
+            if (kOpen[i].leg != std::string(leg.name))
+                continue;
+            EXPECT_TRUE(seen[i]) << "no longer found, take it off the open list: " << kOpen[i].screen << ": " << kOpen[i].found;
+        }
     }
 
+    INSTANTIATE_TEST_SUITE_P(Tour, ScreenAudit, ::testing::Range(std::size_t(0), Legs().size()),
+        [](const ::testing::TestParamInfo<std::size_t>& info) {
+            std::string name;
+            for (const char* c = Legs()[info.param].name; *c; ++c)
+                name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+            return name;
+        });
+
     // A screen with a text too long for its box, a control with neither icon nor label, a
-    // labelled control pushed off the screen's right edge and a clear control that takes taps.
-    TEST(ScreenAuditFixture, ReportsAnOverflowAnUnlabelledControlAndAnOffScreenControl)
+    // labelled control pushed off the screen's right edge, a clear control that takes taps and a
+    // dark red text on the menu's dark red backdrop.
+    TEST(ScreenAuditFixture, ReportsAnOverflowAnUnlabelledControlAnOffScreenControlAndAFaintText)
     {
         TemporaryFolder work;
         // A text of the table (which gives it its words and its font).
@@ -227,6 +493,10 @@ namespace
             control["fields"]["color"] = { { "r", 1 }, { "g", 1 }, { "b", 1 }, { "a", 0 } };
             return control;
         };
+        const auto faint = [](nlohmann::json words) {
+            words["fields"]["color"] = { { "r", 0.5 }, { "g", 0.13 }, { "b", 0.13 }, { "a", 1 } };
+            return words;
+        };
         const auto renderer = nlohmann::json{ { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", "Materials/Sprite" } } } } } } };
         const auto at = [](double x, double y, double z) {
             return nlohmann::json{ { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, z } } } } };
@@ -238,12 +508,16 @@ namespace
             { { "path", "AuditAway" }, { "components", { at(10, -8, -5), renderer, button(4, 2) } } },
             { { "path", "AuditUnseen" }, { "components", { at(0, 8, -5), renderer, clear(button(3, 2)) } } },
             { { "path", "AuditAway/Label" }, { "components", { at(0, 0, -0.1), { { "class", "MeshRenderer" } }, text(), localized("MenuPlayTextKey") } } },
+            { { "path", "AuditFaint" }, { "components", { at(0, -11, -5), { { "class", "MeshRenderer" } }, faint(text()), localized("GameTitleTextKey") } } },
+            { { "path", "AuditPlain" }, { "components", { at(0, -13, -5), { { "class", "MeshRenderer" } }, text(), localized("GameTitleTextKey") } } },
         };
         const std::string bundle = work / "Bundle";
-        ASSERT_TRUE(BuildBundle(AuditedContent(work, { 30 }, extra), bundle));
-        const AuditRun run = Play(work, bundle, ProfileFile(work, kDefaultProfile, "en"), 34, "");
+        ASSERT_TRUE(BuildBundle(AuditedContent(work, "30", extra), bundle));
+        const AuditRun run = Play(work, bundle, ProfileFile(work, kDefaultProfile, "en"), "fixture", 34, "", work / "captures", "30");
         ASSERT_EQ(run.status, 0) << run.printed;
-        const AuditLines audit = ReadAudit(run.printed);
+        AuditLines audit = ReadAudit(run.printed);
+        for (const std::string& line : ContrastViolations(run.printed, work / "captures"))
+            audit.violations.push_back(line);
         const auto reported = [&](const std::string& expected) {
             for (const std::string& line : audit.violations)
                 if (line.find(expected) != std::string::npos)
@@ -253,11 +527,14 @@ namespace
         for (const char* expected : { "frame 30: AuditBox/Words: the text \"QUICK PLAY\" runs out of AuditBox",
                  "frame 30: AuditBlank: it carries neither an icon nor a label", "frame 30: AuditAway: off the screen",
                  "frame 30: AuditAway/Label: the text \"PLAY\" runs off the screen",
-                 "frame 30: AuditUnseen: it does not show, yet a tap at its centre reaches it" })
+                 "frame 30: AuditUnseen: it does not show, yet a tap at its centre reaches it",
+                 "frame 30: AuditFaint: the text \"GROCERY BAGGING\" stands out 1." })
             EXPECT_TRUE(reported(expected)) << expected << "\n" << run.printed;
         // The labelled control is not called unlabelled, the blank one is on the screen.
         EXPECT_FALSE(reported("AuditAway: it carries")) << run.printed;
         EXPECT_FALSE(reported("AuditBlank: off the screen")) << run.printed;
+        // The same words in the text's own white stand out.
+        EXPECT_FALSE(reported("AuditPlain")) << run.printed;
     }
 }
 #endif

@@ -8,7 +8,7 @@ using Object = OrvelEngine.Object;
 // after the main menu or the settings screen has come in, writes the centre of every control of
 // the menu scene's screens, in points of the view from its top left, and whether it belongs to
 // the screen on show ("menu controls: <state> <shown|hidden> <screen>.<control> at <x> <y>").
-// The centre is where the control stands in the scene's layout, its parents' scales left out, so
+// The centre is where the control's sprite stands in the scene's layout, its parents' scales left out, so
 // a control shrunk to nothing or switched off still has the place a tap would aim at. Controls
 // off the view are not written.
 public class MenuControlsProbe : MonoBehaviour
@@ -111,12 +111,20 @@ public class MenuControlsProbe : MonoBehaviour
         return entries;
     }
 
-    // The control's place with every scale of the chain taken as one.
-    static Vector3 LayoutPosition(Transform t)
+    // The control's place with every scale of the chain taken as one: the centre of its sprite,
+    // which its anchor may put beside its origin.
+    static Vector3 LayoutPosition(Component control)
     {
         Vector3 p = Vector3.zero;
-        for (; t != null; t = t.parent)
+        for (Transform t = control.transform; t != null; t = t.parent)
             p += t.localPosition;
+        SpriteRoot sprite = control as SpriteRoot;
+        if (sprite != null && sprite.anchor != SpriteRoot.ANCHOR_POINT.FRAME_OFFSETS)
+        {
+            int column = (int)sprite.anchor % 3, row = (int)sprite.anchor / 3;
+            p.x += (1 - column) * sprite.width / 2f;
+            p.y += (row - 1) * sprite.height / 2f;
+        }
         return p;
     }
 
@@ -138,7 +146,7 @@ public class MenuControlsProbe : MonoBehaviour
         string shown = ((int)state).ToString(CultureInfo.InvariantCulture);
         foreach (Entry entry in Controls())
         {
-            Vector3 pixel = view.WorldToScreenPoint(LayoutPosition(entry.control.transform));
+            Vector3 pixel = view.WorldToScreenPoint(LayoutPosition(entry.control));
             float x = pixel.x / 2f, y = (Screen.height - pixel.y) / 2f;
             if (x < 0f || y < 0f || x > Screen.width / 2f || y > Screen.height / 2f)
                 continue;

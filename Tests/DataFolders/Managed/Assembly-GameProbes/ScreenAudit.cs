@@ -4,18 +4,24 @@ using OrvelEngine;
 using Object = OrvelEngine.Object;
 
 // Audits what the screen shows at the frames of `frames` (a comma-separated list of frame
-// numbers): every active, enabled control with a collider on a camera that draws it lies wholly
+// numbers; ORVEL_SCREEN_AUDIT_FRAMES in the environment, when set, gives them instead): every active, enabled control with a collider on a camera that draws it lies wholly
 // on the screen and carries an icon (a sprite whose texture is not the plain white one) or a
 // label (a shown text that is not empty and not a text-table key); every shown text lies on the
 // screen and inside the sprite it sits on (its nearest ancestor with a shown sprite), and
-// overlaps no other shown text on the same camera; a control that does not show (clear, or
+// overlaps no other shown text on the same camera, and is not cut short to fit; a control that does not show (clear, or
 // hidden) takes no tap at its centre (a shadow under a text of the same words is
-// not an overlap). Entries of a scrolling list may run past the screen's edges, where the list
+// not an overlap; a text that something shown covers, such as a screen behind a dialog, is not
+// read). Entries of a scrolling list may run past the screen's edges, where the list
 // shows its neighbours peeking in. One line per violation, "screen audit: frame N: <object path>: <what>", and
-// "screen audit: frame N: checked C controls, T texts" after each stop.
+// "screen audit: frame N: checked C controls, T texts" after each stop. Each shown text's place on the
+// screen, for a reader of the frame's capture to measure its contrast: "screen audit text: frame N:
+// <left> <bottom> <right> <top> <object path> \"<text>\"" (pixels from the bottom left), for each
+// text that nothing shown covers.
 public class ScreenAudit : MonoBehaviour
 {
     public const string Prefix = "screen audit: ";
+    public const string TextPrefix = "screen audit text: ";
+    public const string Switch = "ORVEL_SCREEN_AUDIT_FRAMES";
 
     // Stops, as frame numbers separated by commas.
     public string frames = "";
@@ -28,6 +34,9 @@ public class ScreenAudit : MonoBehaviour
     void Awake()
     {
         DontDestroyOnLoad(gameObject);
+        string given = System.Environment.GetEnvironmentVariable(Switch);
+        if (!string.IsNullOrEmpty(given))
+            frames = given;
         foreach (string part in frames.Split(','))
         {
             int frame;
@@ -134,11 +143,19 @@ public class ScreenAudit : MonoBehaviour
         return "it carries neither an icon nor a label";
     }
 
+    // A sprite that cannot be a text's box: shrunk to a point, or far narrower and lower than the
+    // text (an effect waiting for its turn behind it).
+    static bool Degenerate(Rect r, Rect text)
+    {
+        return r.width < 2f || r.height < 2f || (r.width < text.width / 4f && r.height < text.height);
+    }
+
     // The box a text belongs to: a plate of its own under it, or going up from the text the first object that is itself a shown
     // sprite or has shown sprites among its other children (a card's back); of those children the
     // smallest under the text's origin. None when that level has no sprite under it.
     static Transform Container(SpriteText text, Camera camera, out Rect box)
     {
+        Rect bounds = ScreenRect(camera, text.GetComponent<Renderer>().bounds);
         Vector3 origin = camera.WorldToScreenPoint(text.transform.position);
         box = new Rect(0, 0, 0, 0);
         // A text drawing its own plate under it (a badge): the smallest of its sprites under its origin.
@@ -148,6 +165,8 @@ public class ScreenAudit : MonoBehaviour
             if (sprite.transform == text.transform || !Shown(sprite.GetComponent<Renderer>()))
                 continue;
             Rect r = ScreenRect(camera, sprite.GetComponent<Renderer>().bounds);
+            if (Degenerate(r, bounds))
+                continue;
             if (r.Contains(new Vector2(origin.x, origin.y)) && (plate == null || r.width * r.height < box.width * box.height))
             {
                 box = r;
@@ -172,8 +191,10 @@ public class ScreenAudit : MonoBehaviour
                 SpriteRoot sprite = child.GetComponent<SpriteRoot>();
                 if (child == text.transform || text.transform.IsChildOf(child) || sprite == null || !Shown(sprite.GetComponent<Renderer>()))
                     continue;
-                any = true;
                 Rect r = ScreenRect(camera, sprite.GetComponent<Renderer>().bounds);
+                if (Degenerate(r, bounds))
+                    continue;
+                any = true;
                 if (r.Contains(new Vector2(origin.x, origin.y)) && (best == null || r.width * r.height < box.width * box.height))
                 {
                     box = r;
@@ -184,6 +205,32 @@ public class ScreenAudit : MonoBehaviour
                 return best;
         }
         return null;
+    }
+
+    // Whether something shown lies over the text at the centre of its bounds: a collider that is
+    // not the text's own nor one of its parents', nearer on the text's camera, or on a camera
+    // drawn over it (one that keeps the colour of the cameras before it, over one that clears
+    // it): a dialog's dimmer over the screen behind. A covered text is not read.
+    static bool Covered(SpriteText text, Camera camera, Rect rect)
+    {
+        Vector3 centre = new Vector3((rect.xMin + rect.xMax) / 2f, (rect.yMin + rect.yMax) / 2f, 0f);
+        foreach (Camera other in Camera.allCameras)
+        {
+            if (other == null || !other.enabled || !other.gameObject.activeInHierarchy
+                || (other != camera && !(other.clearFlags >= 3 && camera.clearFlags < 3)))
+                continue;
+            Ray ray = other.ScreenPointToRay(centre);
+            float depth = Vector3.Dot(text.transform.position - ray.origin, ray.direction);
+            foreach (RaycastHit hit in Physics.RaycastAll(ray, other.farClipPlane, other.cullingMask))
+            {
+                Transform t = hit.collider.transform;
+                if (text.transform.IsChildOf(t) || t.IsChildOf(text.transform) || !Shown(hit.collider.GetComponent<Renderer>()))
+                    continue;
+                if (other != camera || hit.distance < depth - 0.05f)
+                    return true;
+            }
+        }
+        return false;
     }
 
     // A control of a scrolling list: its neighbours may peek in from the list's edges.
@@ -240,6 +287,7 @@ public class ScreenAudit : MonoBehaviour
         var texts = new List<SpriteText>();
         var rects = new List<Rect>();
         var cameras = new List<Camera>();
+        var coveredTexts = new List<bool>();
         foreach (Object found in FindObjectsOfType(typeof(SpriteText)))
         {
             SpriteText text = (SpriteText)found;
@@ -253,6 +301,9 @@ public class ScreenAudit : MonoBehaviour
                 continue;
             if (text.Text == SpriteText.DefaultText)
                 Debug.Log(at + path + ": shows the placeholder \"" + text.Text + "\"");
+            string display = text.DisplayText;
+            if (display != null && display.EndsWith(SpriteText.TruncationMarker) && !text.Text.EndsWith(SpriteText.TruncationMarker))
+                Debug.Log(at + path + ": the text \"" + text.Text + "\" is cut short to \"" + display + "\"");
             if (!Inside(rect, screen) && !InScrollList(text.transform))
                 Debug.Log(at + path + ": the text \"" + text.Text + "\" runs off the screen (" + Describe(rect) + ")");
             Rect box;
@@ -260,9 +311,15 @@ public class ScreenAudit : MonoBehaviour
             if (container != null && !Inside(rect, box))
                 Debug.Log(at + path + ": the text \"" + text.Text + "\" runs out of " + PathOf(container) + " (" + Describe(rect) + " in "
                     + Describe(box) + ")");
-            for (int i = 0; i < texts.Count; ++i)
+            Rect seen = Rect.MinMaxRect(Mathf.Max(rect.xMin, 0), Mathf.Max(rect.yMin, 0), Mathf.Min(rect.xMax, screen.xMax),
+                Mathf.Min(rect.yMax, screen.yMax));
+            bool covered = Covered(text, camera, seen);
+            if (!covered)
+                Debug.Log(string.Format(CultureInfo.InvariantCulture, "{0}frame {1}: {2:0} {3:0} {4:0} {5:0} {6} \"{7}\"", TextPrefix, frame,
+                    seen.xMin, seen.yMin, seen.xMax, seen.yMax, path, text.Text.Replace("\n", " ")));
+            for (int i = 0; i < texts.Count && !covered; ++i)
             {
-                if (cameras[i] != camera || texts[i].Text == text.Text)
+                if (cameras[i] != camera || texts[i].Text == text.Text || coveredTexts[i])
                     continue;
                 Rect other = rects[i];
                 float w = Mathf.Min(rect.xMax, other.xMax) - Mathf.Max(rect.xMin, other.xMin);
@@ -271,6 +328,7 @@ public class ScreenAudit : MonoBehaviour
                     Debug.Log(at + path + ": the text \"" + text.Text + "\" overlaps " + PathOf(texts[i].transform) + " (\"" + texts[i].Text + "\")");
             }
             texts.Add(text);
+            coveredTexts.Add(covered);
             rects.Add(rect);
             cameras.Add(camera);
         }
