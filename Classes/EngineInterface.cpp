@@ -11,6 +11,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -142,6 +143,8 @@ bool PlayerInitApplication(const char* bundlePath)
     const std::string bundle = bundlePath ? bundlePath : "";
     const std::string dataFolder = AppendPathName(bundle, "Data").c_str();
     const std::string managedFolder = AppendPathName(dataFolder, "Managed").c_str();
+    // The core's folders and preferences come from the platform layer.
+    InstallIPhonePlatformServices();
     InstallGfxDeviceShellServices();
     // The engine's screen manager is the phone's, and its allowed-orientation changes reach the
     // shell's orientation refresh.
@@ -200,6 +203,20 @@ void UpdateInputForFrame()
     EndTouchFrame();
 }
 
+namespace
+{
+    // The engine's clean-up, then the displays, then the runtime's: the displays' surfaces are
+    // held in engine memory, which the runtime's clean-up retires (a block freed after it stays
+    // allocated for the rest of the process).
+    void CleanUpEngineAndDisplays(bool engineStarted)
+    {
+        if (engineStarted)
+            PlayerCleanup(true, true);
+        DisplayManager::Destroy();
+        PlayerRuntimeCleanup();
+    }
+}
+
 void PlayerLoopStep()
 {
     // Nothing before the engine runs (a rotation during launch) or after it was cleaned up.
@@ -212,8 +229,7 @@ void PlayerLoopStep()
     {
         // Honoured whatever the clean-up answers; main returns after the application loop ends.
         gEngineQuit = true;
-        PlayerCleanup(true, true);
-        PlayerRuntimeCleanup();
+        CleanUpEngineAndDisplays(true);
         UIApplication::sharedApplication().exitApplicationLoop(0);
         NSRunLoop::mainRunLoop().stop();
     }
@@ -230,9 +246,7 @@ void PlayerShutdown()
         return;
     gEngineQuit = true;
     // Terminated before the engine started (a signal during launch): only the runtime goes.
-    if (gEngineInitialized)
-        PlayerCleanup(true, true);
-    PlayerRuntimeCleanup();
+    CleanUpEngineAndDisplays(gEngineInitialized);
 }
 
 void PlayerPauseForShell(bool paused)

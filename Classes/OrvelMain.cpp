@@ -13,8 +13,6 @@
 #include <cstdio>
 #include <cstring>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-
 namespace
 {
     // Its address is what the registration line prints; it means nothing else.
@@ -66,8 +64,10 @@ int OrvelMain(int argc, char** argv, ApplicationLoop applicationLoop)
     SystemLog("-> registered mono modules %p\n", static_cast<const void*>(&kRegistrationMarker));
     if (applicationLoop)
         applicationLoop(argc, argv);
-    // The displays go while what they are registered with still stands, whichever way the loop
-    // ended (terminate, or the engine's own quit).
+    // The displays and the motion sensors go while what they are registered with still stands,
+    // whichever way the loop ended (terminate, or the engine's own quit): the application keeps
+    // its delegate to the end of the process, after those registries.
     DisplayManager::Destroy();
+    StopMotionUpdates();
     return 0;
 }

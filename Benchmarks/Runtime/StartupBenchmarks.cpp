@@ -36,6 +36,7 @@
 #include <thread>
 #include <vector>
 
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
@@ -126,6 +127,8 @@ namespace
                 state.SkipWithError("start-up runs once per process");
                 return;
             }
+            // The engine's folders and preferences are the platform's, as the shell installs them.
+            InstallIPhonePlatformServices();
             const auto start = std::chrono::steady_clock::now();
             PlayerRuntimeInitialize();
             if (!PlayerInitEngineNoGraphics(gFolder->Path(), gFolder->Path()) || !PlayerInitEngineGraphics())

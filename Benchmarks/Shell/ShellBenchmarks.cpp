@@ -24,6 +24,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
 #include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player.h"
@@ -114,6 +115,8 @@ namespace
     void EngineStartAlone(LaunchFigures& figures)
     {
         SetConsoleCallback(&QuietConsole);
+        // The engine's folders and preferences are the platform's, as the shell installs them.
+        InstallIPhonePlatformServices();
         const double start = Seconds();
         PlayerRuntimeInitialize();
         const std::string data = gBundle->Path() + "/Data";

@@ -28,9 +28,6 @@ namespace
 {
     std::unique_ptr<DisplayManager>& Singleton()
     {
-        // The centre is made first, so it is destroyed after the holder at the end of the process
-        // (the manager's destructor unregisters from it).
-        NSNotificationCenter::defaultCenter();
         static std::unique_ptr<DisplayManager> manager;
         return manager;
     }

@@ -998,6 +998,23 @@ void SystemData::Mix(unsigned int frames)
     }
 }
 
+namespace
+{
+    // The group buffers never overlap: the sums and the scaling read nothing they write, and the
+    // gain stays in a register instead of being read again after every store.
+    void AddSamples(float* __restrict out, const float* __restrict in, std::size_t samples)
+    {
+        for (std::size_t s = 0; s < samples; ++s)
+            out[s] += in[s];
+    }
+
+    void ScaleSamples(float* __restrict out, float gain, std::size_t samples)
+    {
+        for (std::size_t s = 0; s < samples; ++s)
+            out[s] *= gain;
+    }
+}
+
 const float* SystemData::MixBlock(unsigned int frames)
 {
     MixGroup(*master, frames);
@@ -1020,9 +1037,7 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames)
         if (!child->connected)
             continue;
         MixGroup(*child, frames);
-        const float* buffer = child->mix.data();
-        for (std::size_t s = 0; s < samples; ++s)
-            out[s] += buffer[s];
+        AddSamples(out, child->mix.data(), samples);
     }
     for (DSPData* dsp : group.chain)
     {
@@ -1033,8 +1048,7 @@ void SystemData::MixGroup(GroupData& group, unsigned int frames)
         dsp->description.read(&dsp->state, group.dspInput.data(), group.dspOutput.data(), frames, kOutputChannels, kOutputChannels);
         std::copy(group.dspOutput.begin(), group.dspOutput.begin() + static_cast<std::ptrdiff_t>(samples), out);
     }
-    for (std::size_t s = 0; s < samples; ++s)
-        out[s] *= group.volume;
+    ScaleSamples(out, group.volume, samples);
 }
 
 void SystemData::MixVoice(Voice& voice, GroupData& group, unsigned int frames)

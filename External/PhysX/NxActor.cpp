@@ -93,13 +93,17 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     , m_CCDMotionThreshold(0)
     , m_SolverIterations(4)
     , m_GroupMask(0)
+    , m_HasTriggerShape(false)
     , m_HasKinematicTarget(false)
     , m_Bullet(nullptr)
 {
     userData = desc.userData;
-    m_Bullet = scene.getPhysicsSDK().allocate<NxActorBullet>();
+    m_Bullet = scene.allocateActorBullet();
     btRigidBody& body = m_Bullet->body;
     body.setUserPointer(this);
+    // The actor group rides on the Bullet body, where the pair tracking reads it from the
+    // manifolds without visiting the actor.
+    body.setUserIndex(m_Group);
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setFlags(0);
 
@@ -141,13 +145,16 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
 NxActor::~NxActor()
 {
     NxPhysicsSDK& sdk = m_Scene->getPhysicsSDK();
+    if (m_HasTriggerShape)
+        m_Scene->countTriggerActor(-1);
+    m_HasTriggerShape = false;
     if (m_Bullet->inWorld)
         m_Scene->getBullet()->world.removeRigidBody(&m_Bullet->body);
     m_Bullet->inWorld = false;
     for (NxShape* shape : m_Shapes)
         sdk.deallocate(shape);
     m_Shapes.clear();
-    sdk.deallocate(m_Bullet);
+    m_Scene->releaseActorBullet(m_Bullet);
 }
 
 bool NxActor::invalid(const char* what) const
@@ -349,10 +356,20 @@ void NxActor::shapesChanged()
     btDiscreteDynamicsWorld& world = m_Scene->getBullet()->world;
 
     NxU32 mask = 0;
+    bool hasTrigger = false;
     for (const NxShape* shape : m_Shapes)
-        if (!shape->isTrigger() && !shape->getFlag(NX_SF_DISABLE_COLLISION))
+    {
+        if (shape->getFlag(NX_SF_DISABLE_COLLISION))
+            continue;
+        if (shape->isTrigger())
+            hasTrigger = true;
+        else
             mask |= 1u << shape->getGroup();
+    }
     m_GroupMask = mask;
+    if (hasTrigger != m_HasTriggerShape)
+        m_Scene->countTriggerActor(hasTrigger ? 1 : -1);
+    m_HasTriggerShape = hasTrigger;
 
     btCollisionShape* target = &m_Bullet->empty;
     std::unique_ptr<btCompoundShape> compound;
@@ -407,6 +424,14 @@ void NxActor::shapesChanged()
     m_Bullet->inWorld = true;
     if (m_Dynamic && readBodyFlag(NX_BF_KINEMATIC))
         body.forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void NxActor::setGroup(NxActorGroup group)
+{
+    m_Scene->countActorInGroup(m_Group, -1);
+    m_Group = group;
+    m_Scene->countActorInGroup(m_Group, 1);
+    m_Bullet->body.setUserIndex(group);
 }
 
 void NxActor::refreshPairs()

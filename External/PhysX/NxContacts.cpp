@@ -177,17 +177,20 @@ void NxScene::trackPairs()
     t.nextContactIndex.clear();
     for (auto& list : t.manifoldsOfPair)
         list.clear();
-    const int manifoldCount = dispatcher.getNumManifolds();
+    const int manifoldCount = mayReportContacts() ? dispatcher.getNumManifolds() : 0;
     for (int m = 0; m < manifoldCount; ++m)
     {
         btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-        NxActor* actor0 = ActorOf(manifold->getBody0());
-        NxActor* actor1 = ActorOf(manifold->getBody1());
-        if (actor0 == nullptr || actor1 == nullptr)
-            continue;
-        // Most pairs ask for nothing: their groups are looked at before their points.
-        const NxU32 flags = getActorGroupPairFlags(actor0->getGroup(), actor1->getGroup());
+        const btCollisionObject* body0 = manifold->getBody0();
+        const btCollisionObject* body1 = manifold->getBody1();
+        // Most pairs ask for nothing: their groups (which the Bullet bodies carry) are looked at
+        // before their actors and points.
+        const NxU32 flags = getActorGroupPairFlags((NxActorGroup)body0->getUserIndex(), (NxActorGroup)body1->getUserIndex());
         if ((flags & NX_IGNORE_PAIR) || (flags & reportable) == 0)
+            continue;
+        NxActor* actor0 = ActorOf(body0);
+        NxActor* actor1 = ActorOf(body1);
+        if (actor0 == nullptr || actor1 == nullptr)
             continue;
         bool touching = false;
         for (int p = 0; p < manifold->getNumContacts() && !touching; ++p)
@@ -301,8 +304,11 @@ void NxScene::trackPairs()
     // ---- Triggers ----
     t.nextTriggers.clear();
     t.nextTriggerIndex.clear();
-    for (NxActor* actor : m_Actors)
+    for (size_t a = 0; a < m_Actors.size() && m_TriggerActors != 0; ++a)
     {
+        NxActor* actor = m_Actors[a];
+        if (!actor->hasTriggerShape())
+            continue;
         for (NxU32 s = 0; s < actor->getNbShapes(); ++s)
         {
             NxShape* trigger = actor->getShapes()[s];

@@ -923,7 +923,7 @@ public:
     NxShape* const* getShapes() const { return m_Shapes.data(); }
 
     // --- Groups and flags ---
-    void setGroup(NxActorGroup group) { m_Group = group; }
+    void setGroup(NxActorGroup group);
     NxActorGroup getGroup() const { return m_Group; }
     void raiseActorFlag(NxActorFlag flag);
     void clearActorFlag(NxActorFlag flag);
@@ -993,6 +993,8 @@ public:
     void beforeStep(NxReal dt);
     void afterStep();
     void shapesChanged();
+    // Whether a shape of the actor is a trigger that takes part in collisions.
+    bool hasTriggerShape() const { return m_HasTriggerShape; }
     // Drops this actor's broad-phase pairs so that filters are asked again.
     void refreshPairs();
 
@@ -1032,6 +1034,7 @@ private:
     NxReal m_CCDMotionThreshold;
     NxU32 m_SolverIterations;
     NxU32 m_GroupMask;
+    bool m_HasTriggerShape;
     bool m_HasKinematicTarget;
     NxMat34 m_KinematicTarget;
     NxVec3 m_SmoothLinear;
@@ -1138,6 +1141,18 @@ public:
     void deliverReports();
     void forgetActorPairs(const NxActor& actor);
     void forgetShapePairs(const NxShape& shape);
+    // The actors holding a trigger shape come and go (NxActor::shapesChanged and the actor's end).
+    void countTriggerActor(int change) { m_TriggerActors += change; }
+    // The Bullet side of the scene's actors lives in blocks of the scene, side by side as Bullet's
+    // own bodies would, so that the step's walks over the bodies stay in few pages.
+    NxActorBullet* allocateActorBullet();
+    void releaseActorBullet(NxActorBullet* bullet);
+    // The actors of each group are counted (creation, release, a group change).
+    void countActorInGroup(NxActorGroup group, int change);
+    // Whether two actors of the scene are in groups whose pair asks for contact reports: without
+    // such actors no pair is tracked, and neither the manifolds nor the velocities before the
+    // solver are looked at.
+    bool mayReportContacts() const;
     struct PairTracking;
 
 private:
@@ -1160,6 +1175,11 @@ private:
     NxSceneBullet* m_Bullet;
     std::vector<NxShape*> m_ShapesBySerial;  // null where released
     std::vector<NxU32> m_FreeSerials;
+    NxU32 m_TriggerActors;  // actors with a trigger shape: without any, the trigger scan is skipped
+    std::vector<void*> m_ActorBulletBlocks;
+    std::vector<void*> m_FreeActorBullets;  // free places in the blocks, the lowest last
+    NxU32 m_ActorsInGroup[3];    // actors of groups 0, 1 and 2
+    NxU32 m_ActorsInOtherGroups; // actors of the groups above
     PairTracking* m_Tracking;
 };
 

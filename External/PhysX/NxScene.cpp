@@ -8,6 +8,8 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <new>
 
 namespace
 {
@@ -130,7 +132,7 @@ void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
-      m_Tracking(NxNewPairTracking())
+      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -163,7 +165,42 @@ NxScene::~NxScene()
     for (NxMaterial* material : m_Materials)
         m_SDK->deallocate(material);
     m_SDK->deallocate(m_Bullet);
+    for (void* block : m_ActorBulletBlocks)
+        m_SDK->getAllocator().free(block);
     NxDeletePairTracking(m_Tracking);
+}
+
+namespace
+{
+    const size_t kActorBulletsPerBlock = 64;
+    const size_t kActorBulletAlignment = alignof(NxActorBullet) > 16 ? alignof(NxActorBullet) : 16;
+    const size_t kActorBulletStride = (sizeof(NxActorBullet) + kActorBulletAlignment - 1) / kActorBulletAlignment * kActorBulletAlignment;
+}
+
+NxActorBullet* NxScene::allocateActorBullet()
+{
+    if (m_FreeActorBullets.empty())
+    {
+        void* block = m_SDK->getAllocator().malloc(kActorBulletsPerBlock * kActorBulletStride + kActorBulletAlignment);
+        if (block == nullptr)
+            return nullptr;
+        m_ActorBulletBlocks.push_back(block);
+        const std::uintptr_t start =
+            (reinterpret_cast<std::uintptr_t>(block) + kActorBulletAlignment - 1) / kActorBulletAlignment * kActorBulletAlignment;
+        for (size_t i = kActorBulletsPerBlock; i-- > 0;)
+            m_FreeActorBullets.push_back(reinterpret_cast<void*>(start + i * kActorBulletStride));
+    }
+    void* place = m_FreeActorBullets.back();
+    m_FreeActorBullets.pop_back();
+    return new (place) NxActorBullet();
+}
+
+void NxScene::releaseActorBullet(NxActorBullet* bullet)
+{
+    if (bullet == nullptr)
+        return;
+    bullet->~NxActorBullet();
+    m_FreeActorBullets.push_back(bullet);
 }
 
 void NxScene::applySolverParameters()
@@ -229,6 +266,7 @@ NxActor* NxScene::createActor(const NxActorDesc& desc)
     if (actor == nullptr)
         return nullptr;
     m_Actors.push_back(actor);
+    countActorInGroup(actor->getGroup(), 1);
     for (const NxShapeDesc* shape : desc.shapes)
         actor->createShape(*shape);
     if (actor->isDynamic() && desc.body->mass == 0 && !desc.shapes.empty())
@@ -245,6 +283,7 @@ void NxScene::releaseActor(NxActor& actor)
         return;
     }
     m_Actors.erase(it);
+    countActorInGroup(actor.getGroup(), -1);
     forgetActorPairs(actor);
     m_SDK->deallocate(&actor);
 }
@@ -391,6 +430,30 @@ void NxScene::setActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2, N
     m_ExtraActorGroupPairs.emplace_back(key, flags);
 }
 
+void NxScene::countActorInGroup(NxActorGroup group, int change)
+{
+    if (group < 3)
+        m_ActorsInGroup[group] += change;
+    else
+        m_ActorsInOtherGroups += change;
+}
+
+bool NxScene::mayReportContacts() const
+{
+    const NxU32 reportable = NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH;
+    const auto reports = [&](NxU32 flags) { return (flags & NX_IGNORE_PAIR) == 0 && (flags & reportable) != 0; };
+    for (int a = 0; a < 3; ++a)
+        for (int b = a; b < 3; ++b)
+            if (reports(m_ActorGroupPairs[a][b]) && m_ActorsInGroup[a] > 0 && m_ActorsInGroup[b] > (a == b ? 1u : 0u))
+                return true;
+    // Pairs with a group above 2: any such actor and any such pair that reports.
+    if (m_ActorsInOtherGroups > 0)
+        for (const auto& entry : m_ExtraActorGroupPairs)
+            if (reports(entry.second))
+                return true;
+    return false;
+}
+
 NxU32 NxScene::getActorGroupPairFlags(NxActorGroup group1, NxActorGroup group2) const
 {
     if (group1 < 3 && group2 < 3)
@@ -414,9 +477,10 @@ void NxScene::simulate(NxReal elapsedTime)
     if (elapsedTime == 0)
     {
         // The velocities the contacts are reported with: before the solver resolves them.
-        for (NxActor* actor : m_Actors)
-            if (actor->isDynamic())
-                actor->recordPreSolverVelocity();
+        if (mayReportContacts())
+            for (NxActor* actor : m_Actors)
+                if (actor->isDynamic())
+                    actor->recordPreSolverVelocity();
         // Bullet's stepSimulation(0) does nothing; the kit's zero step still detects contacts.
         world.performDiscreteCollisionDetection();
         m_BoundsStale = false;
@@ -429,11 +493,13 @@ void NxScene::simulate(NxReal elapsedTime)
     // body in the kit and per world in Bullet: the step uses the largest count among the bodies
     // that are awake.
     NxU32 iterations = 0;
+    const bool reporting = mayReportContacts();
     for (NxActor* actor : m_Actors)
     {
         if (!actor->isDynamic())
             continue;
-        actor->recordPreSolverVelocity();
+        if (reporting)
+            actor->recordPreSolverVelocity();
         actor->beforeStep(elapsedTime);
         if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
             iterations = std::max(iterations, actor->getSolverIterationCount());

@@ -7,8 +7,11 @@ const char* const UIScreenDidDisconnectNotification = "UIScreenDidDisconnectNoti
 
 NSNotificationCenter& NSNotificationCenter::defaultCenter()
 {
-    static NSNotificationCenter center;
-    return center;
+    // The centre lives as long as the process and is never destroyed, as the platform's does: its
+    // observers that end with the process (the displays, the keyboard, the movie players) leave
+    // it in their destructors, whatever order the end of the process destroys them in.
+    static NSNotificationCenter* const center = new NSNotificationCenter;
+    return *center;
 }
 
 void NSNotificationCenter::addObserver(void* observer, const std::string& name, Handler handler, void* sender)

@@ -81,6 +81,7 @@ void NSUserDefaults::setStandardStorePath(const std::string& path)
     store.m_Values.clear();
     store.m_Loaded = false;
     store.m_Dirty = false;
+    store.m_WriteFailing = false;
 }
 
 std::string NSUserDefaults::standardStorePath()
@@ -259,17 +260,27 @@ std::vector<std::string> NSUserDefaults::allKeys()
     return keys;
 }
 
+bool NSUserDefaults::writeFailing()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_WriteFailing;
+}
+
 bool NSUserDefaults::synchronize()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     LoadLocked();
     if (!m_Dirty)
         return true;
-    if (m_Path.empty())
-    {
-        NSLog("User defaults: the store has no file; its changes are kept in memory only");
+    // One line for a run of failures: a store that cannot be written fails at every save.
+    auto failed = [this](const std::string& line) {
+        if (!m_WriteFailing)
+            NSLog("%s", line.c_str());
+        m_WriteFailing = true;
         return false;
-    }
+    };
+    if (m_Path.empty())
+        return failed("User defaults: the store has no file; its changes are kept in memory only");
 
     nlohmann::json document = nlohmann::json::object();
     for (const auto& entry : m_Values)
@@ -284,27 +295,29 @@ bool NSUserDefaults::synchronize()
     }
     const std::string bytes = document.dump(1, '\t') + "\n";
 
+    const std::string cannot = "User defaults \"" + m_Path + "\" cannot be written: ";
     const std::string temporary = m_Path + ".tmp." + std::to_string(getpid());
     if (!MakeParentFolders(m_Path))
     {
-        NSLog("User defaults \"%s\" cannot be written: its folder cannot be made (%s)", m_Path.c_str(), strerror(errno));
-        return false;
+        const std::string reason = strerror(errno);
+        return failed(cannot + "its folder cannot be made (" + reason + ")");
     }
     const int descriptor = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0)
     {
-        NSLog("User defaults \"%s\" cannot be written: %s", m_Path.c_str(), strerror(errno));
-        return false;
+        const std::string reason = strerror(errno);
+        return failed(cannot + reason);
     }
     bool written = WriteAll(descriptor, bytes) && fsync(descriptor) == 0;
     const int writeError = errno;
     written = close(descriptor) == 0 && written;
     if (!written || rename(temporary.c_str(), m_Path.c_str()) != 0)
     {
-        NSLog("User defaults \"%s\" cannot be written: %s", m_Path.c_str(), strerror(written ? errno : writeError));
+        const std::string reason = strerror(written ? errno : writeError);
         unlink(temporary.c_str());
-        return false;
+        return failed(cannot + reason);
     }
     m_Dirty = false;
+    m_WriteFailing = false;
     return true;
 }

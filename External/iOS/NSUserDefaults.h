@@ -51,10 +51,13 @@ public:
     void removeAllObjects();
     std::vector<std::string> allKeys();
 
-    // Writes the store when it changed since it was read or written. False (with a system-log line
-    // naming the file) when it cannot be written; the values stay in memory and a later call
-    // retries.
+    // Writes the store when it changed since it was read or written. False when it cannot be
+    // written; the values stay in memory and a later call retries. The first failure (since the
+    // store got its file or last wrote it) gets a system-log line naming the file; the failures
+    // after it are not logged again until a write succeeds.
     bool synchronize();
+    // Whether the last write failed (and was logged) and none has succeeded since.
+    bool writeFailing();
 
     const std::string& path() const { return m_Path; }
 
@@ -75,4 +78,5 @@ private:
     std::map<std::string, Value> m_Values;
     bool m_Loaded = false;
     bool m_Dirty = false;
+    bool m_WriteFailing = false;
 };

@@ -106,9 +106,20 @@ void PlayerPrefs::DeleteAll()
 
 bool PlayerPrefs::Sync()
 {
-    if (Store().synchronize())
+    // A store that cannot be written (no data home) fails at every save: the first failure is
+    // said, the ones after it are not until a save works again.
+    NSUserDefaults& store = Store();
+    const bool said = store.writeFailing();
+    if (store.synchronize())
         return true;
-    ErrorString("PlayerPrefs: the preferences could not be saved to \"" + NSUserDefaults::standardStorePath() + "\"");
+    if (said)
+        return false;
+    const std::string path = NSUserDefaults::standardStorePath();
+    if (path.empty())
+        ErrorString("PlayerPrefs: the preferences have no file; they are kept in memory and not saved this run");
+    else
+        ErrorString("PlayerPrefs: the preferences could not be saved to \"" + path +
+            "\"; they are kept in memory, and later saves are tried without another line until one works");
     return false;
 }
 

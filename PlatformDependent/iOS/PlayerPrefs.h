@@ -34,8 +34,8 @@ public:
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 
-    // Writes pending changes to the store's file. False (after a log line) when it cannot be
-    // written; the values stay and a later Sync tries again.
+    // Writes pending changes to the store's file. False when it cannot be written (a log line for
+    // the first of a run of failures); the values stay and a later Sync tries again.
     static bool Sync();
 
     // The stored form of a key: every "@" replaced by "_".

@@ -28,30 +28,6 @@ const char* const kDoNotBackUpAttributeName = "user.com.apple.MobileBackup";
 
 namespace
 {
-    // The absolute clock counts nanoseconds: its time base is 1/1.
-    const uint32_t kTimebaseNumerator = 1;
-    const uint32_t kTimebaseDenominator = 1;
-
-    uint64_t GetAbsoluteTime()
-    {
-        timespec now;
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        return static_cast<uint64_t>(now.tv_sec) * 1000000000ull + static_cast<uint64_t>(now.tv_nsec);
-    }
-
-    struct StartupClock
-    {
-        uint64_t origin;
-        double secondsPerTick;
-    };
-
-    const StartupClock& GetStartupClock()
-    {
-        // The first call fixes the zero point.
-        static const StartupClock clock = { GetAbsoluteTime(), kTimebaseNumerator * 1e-9 / kTimebaseDenominator };
-        return clock;
-    }
-
     bool StartsWith(const std::string& text, const char* prefix)
     {
         return text.compare(0, strlen(prefix), prefix) == 0;
@@ -165,19 +141,6 @@ namespace
     }
 
     Mutex s_IdentifierMutex;
-}
-
-double GetTimeSinceStartup()
-{
-    const StartupClock& clock = GetStartupClock();
-    uint64_t now = GetAbsoluteTime();
-    return static_cast<double>(now - clock.origin) * clock.secondsPerTick;
-}
-
-int GetProcessorCount()
-{
-    long count = sysconf(_SC_NPROCESSORS_ONLN);
-    return count >= 1 ? static_cast<int>(count) : 1;
 }
 
 std::string GetDeviceModelString()

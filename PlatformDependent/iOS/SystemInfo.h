@@ -10,16 +10,14 @@
 // on every call. Each table is also offered as a pure function of its input, which the cached
 // answers are built on.
 
+#include "Runtime/Utilities/Utility.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// Seconds since the first call (which therefore returns 0), from the system's monotonic clock.
-// Cannot fail; safe from any thread.
-double GetTimeSinceStartup();
-
-// Number of processors online, at least 1.
-int GetProcessorCount();
+// The real-time clock and the processor count are the core's (GetTimeSinceStartup,
+// GetProcessorCount), which reads them from the operating system.
 
 // The hardware model text ("iPhone3,1"), cached.
 std::string GetDeviceModelString();

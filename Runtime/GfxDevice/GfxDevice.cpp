@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "External/tintcraft/Library/ShaderState.h"
-#include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
@@ -15,6 +14,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Utility.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Utility.h"
 
 namespace
 {

@@ -31,11 +31,13 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(IntermediateRenderersForgetMesh);
 
 namespace
 {
-    // Small integers unique among live meshes; 0 means none.
+    // Small integers unique among live meshes; 0 means none. The pool lives as long as the
+    // process and is never destroyed: destroyed at the end of the process, after the player's
+    // clean-up retired the engine's memory, it would leave its block allocated and unreferenced.
     FreeIndexList& MeshIDPool()
     {
-        static FreeIndexList pool(kMemGeometry);
-        return pool;
+        static FreeIndexList* const pool = new FreeIndexList(kMemGeometry);
+        return *pool;
     }
 
     Vector3f ReadVector3(const std::uint8_t* p)

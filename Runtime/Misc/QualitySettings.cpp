@@ -1,10 +1,10 @@
 #include "Runtime/Misc/QualitySettings.h"
 
-#include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Utilities/PlatformServices.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetLODGroupManager);
@@ -260,7 +260,7 @@ void QualitySettings::AwakeAfterLoad(AwakeFromLoadMode mode)
         CheckConsistency();
     else if (m_QualitySettings.empty())
         m_QualitySettings.push_back(MakeDefaultLevel(kGood));
-    const int preferred = PlayerPrefs::GetInt(kGraphicsQualityPreferenceKey, m_CurrentQuality);
+    const int preferred = PlatformPreferenceInt(kGraphicsQualityPreferenceKey, m_CurrentQuality);
     m_CurrentQuality = ClampQualityIndex(preferred, GetQualitySettingsCount());
     ApplySettings();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,6 +30,10 @@
 
 namespace
 {
+
+// How long the shutdown waits for the finalisers still owed (as long as the runtime's own
+// teardown allows them).
+const std::uint32_t kShutdownFinalizeTimeoutMs = 2000;
 
 // Managed code formats numbers, compares and changes the case of text in the invariant culture,
 // whatever the host's locale: stored texts and game text (capitals of labels) must not change with
@@ -134,17 +139,23 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     return true;
 }
 
+// The shutdown finishes what the runtime owes while it is whole: every finaliser still owed runs
+// on the finalizer thread (the root domain's finalisation, which also stops the thread pool), and
+// the native records those finalisers gave up are released. The runtime's own teardown is not
+// run, and neither is its thread clean-up: with the non-moving collector a runtime thread that
+// ends (the finalizer thread stopped by that teardown, a retired pool thread) is marked as about
+// to park on the joinable list and that mark is never cleared, so both wait out their full
+// two-second timeout for it ("Waiting on threads to park on joinable thread list timed out.").
+// What the teardown would free goes with the process; the finalizer thread is left waiting on
+// its empty queue and the collector's marker threads idle, as they do after the teardown too.
+// The game's saves were written before (the quit message, the player data's flush).
 void CleanupMonoRuntime()
 {
     if (!g_RuntimeInitialized)
         return;
-    int stackMarker = 0;
-    void* cookie = mono_threads_enter_gc_unsafe_region(&stackMarker);
     mono_runtime_set_shutting_down();
-    mono_thread_cleanup();
-    mono_threads_exit_gc_unsafe_region(cookie, &stackMarker);
-    mono_jit_cleanup(mono_get_root_domain());
-    // What the finalisers of the shutdown posted.
+    if (!mono_domain_finalize(mono_get_root_domain(), kShutdownFinalizeTimeoutMs))
+        WarningString("The scripting runtime's finalisers did not finish in time at shutdown");
     RunMainThreadReleases();
     delete g_PlatformAssemblyDirectories;
     g_PlatformAssemblyDirectories = nullptr;

@@ -95,15 +95,9 @@ void ColorBySpeedModule::Update(const ParticleSystemParticles& ps, ColorRGBA* co
     }
 }
 
-void ColorBySpeedModule::CheckConsistency() { m_Range.x = std::min(m_Range.x, m_Range.y - 0.001f); }
+void ColorBySpeedModule::CheckConsistency() { KeepSpeedRangeLowBelowHigh(m_Range); }
 
-bool ColorBySpeedModule::Sanitize()
-{
-    if (std::isfinite(m_Range.x) && std::isfinite(m_Range.y))
-        return false;
-    m_Range = Vector2f(0.0f, 1.0f);
-    return true;
-}
+bool ColorBySpeedModule::Sanitize() { return SanitizeSpeedRange(m_Range); }
 
 void RotationModule::Update(ParticleSystemParticles& ps, std::size_t from, std::size_t to) const
 {
@@ -128,16 +122,12 @@ void RotationBySpeedModule::Update(ParticleSystemParticles& ps, std::size_t from
     }
 }
 
-void RotationBySpeedModule::CheckConsistency() { m_Range.y = std::max(m_Range.y, m_Range.x + 0.001f); }
+void RotationBySpeedModule::CheckConsistency() { KeepSpeedRangeHighAboveLow(m_Range); }
 
 bool RotationBySpeedModule::Sanitize()
 {
     bool replaced = m_Curve.Sanitize(1.0f);
-    if (!std::isfinite(m_Range.x) || !std::isfinite(m_Range.y))
-    {
-        m_Range = Vector2f(0.0f, 1.0f);
-        replaced = true;
-    }
+    replaced |= SanitizeSpeedRange(m_Range);
     return replaced;
 }
 

@@ -58,6 +58,14 @@ struct ParticleAxisCurves
         replaced |= z.Sanitize(1.0f);
         return replaced;
     }
+    // The three curves in their stored order, each under its axis's name.
+    template<class TransferFunction>
+    void TransferAxes(TransferFunction& transfer)
+    {
+        transfer.Transfer(x, "x");
+        transfer.Transfer(y, "y");
+        transfer.Transfer(z, "z");
+    }
 };
 
 class VelocityModule : public ParticleSystemModule
@@ -85,9 +93,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(m_Curves.x, "x");
-        transfer.Transfer(m_Curves.y, "y");
-        transfer.Transfer(m_Curves.z, "z");
+        m_Curves.TransferAxes(transfer);
         transfer.Transfer(m_InWorldSpace, "inWorldSpace");
         transfer.Align();
     }
@@ -122,9 +128,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(m_Curves.x, "x");
-        transfer.Transfer(m_Curves.y, "y");
-        transfer.Transfer(m_Curves.z, "z");
+        m_Curves.TransferAxes(transfer);
         transfer.Transfer(m_InWorldSpace, "inWorldSpace");
         transfer.Transfer(m_RandomizePerFrame, "randomizePerFrame");
         transfer.Align();
@@ -188,9 +192,7 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         TransferEnabled(transfer);
-        transfer.Transfer(m_Curves.x, "x");
-        transfer.Transfer(m_Curves.y, "y");
-        transfer.Transfer(m_Curves.z, "z");
+        m_Curves.TransferAxes(transfer);
         transfer.Transfer(m_Magnitude, "magnitude");
         transfer.Transfer(m_SeparateAxis, "separateAxis");
         transfer.Transfer(m_InWorldSpace, "inWorldSpace");

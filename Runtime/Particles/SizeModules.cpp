@@ -55,18 +55,11 @@ void SizeBySpeedModule::ScaleSizes(const ParticleSystemParticles& ps, float* siz
 
 float SizeBySpeedModule::GetMaxFactor() const { return MaxFactor(m_Curve); }
 
-void SizeBySpeedModule::CheckConsistency()
-{
-    m_Range.x = std::min(m_Range.x, m_Range.y - 0.001f);
-}
+void SizeBySpeedModule::CheckConsistency() { KeepSpeedRangeLowBelowHigh(m_Range); }
 
 bool SizeBySpeedModule::Sanitize()
 {
     bool replaced = m_Curve.Sanitize(1.0f);
-    if (!std::isfinite(m_Range.x) || !std::isfinite(m_Range.y))
-    {
-        m_Range = Vector2f(0.0f, 1.0f);
-        replaced = true;
-    }
+    replaced |= SanitizeSpeedRange(m_Range);
     return replaced;
 }

@@ -424,6 +424,7 @@ void PhysicsManager::AddToDepthList(Rigidbody& body)
     }
     body.GetDepthListNode().owner = &body;
     body.GetDepthListNode().InsertBefore(m_DepthLists[depth].head);
+    body.SetWriteBackTransform(transform);
 }
 
 // ---- The frame ------------------------------------------------------------------------------------
@@ -471,11 +472,18 @@ void PhysicsManager::WriteBackBodies()
         {
             // A transform change may unlink this body (a script's reaction); read next first.
             PhysicsListNode* next = node->next;
+            if (next != &list.head)
+            {
+                // The next body's actor and transform are on their way while this one is written.
+                const Rigidbody& upcoming = *static_cast<const Rigidbody*>(next->owner);
+                __builtin_prefetch(upcoming.GetActor());
+                __builtin_prefetch(upcoming.GetWriteBackTransform());
+            }
             Rigidbody& body = *static_cast<Rigidbody*>(node->owner);
             NxActor* actor = body.GetActor();
             if (actor != nullptr && !actor->isSleeping() && !body.IsTransformDriven())
             {
-                if (Transform* transform = TransformOf(body))
+                if (Transform* transform = body.GetWriteBackTransform())
                 {
                     NxVec3 position;
                     NxQuat rotation;

@@ -21,6 +21,8 @@ class NxActor;
 class Collider;
 struct RootMotionRecord;
 
+class Transform;
+
 class Rigidbody : public Component
 {
     DECLARE_OBJECT_CLASS(Rigidbody, Component)
@@ -74,6 +76,10 @@ public:
     bool IsTransformDriven() const { return m_TransformDriven != 0; }
     RigidbodyInterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
     PhysicsListNode& GetDepthListNode() { return m_DepthListNode; }
+    // The transform the step's write-back moves: the game object's, kept while the body is in a
+    // depth list (a game object keeps its transform for as long as it lives).
+    Transform* GetWriteBackTransform() const { return m_WriteBackTransform; }
+    void SetWriteBackTransform(Transform* transform) { m_WriteBackTransform = transform; }
     // Makes sure an actor exists in the scene matching active (main) or inactive (dormant).
     void CreateActor(bool active);
     // Releases the actor; with recreate the colliders that were its shapes build their shapes
@@ -95,11 +101,16 @@ public:
 
 private:
     void ApplyFieldsToActor();
-    void RemoveFromDepthList() { m_DepthListNode.Unlink(); }
+    void RemoveFromDepthList()
+    {
+        m_DepthListNode.Unlink();
+        m_WriteBackTransform = nullptr;
+    }
     // The colliders whose shapes the actor holds, in shape order.
     void CollectColliders(std::vector<Collider*>& colliders) const;
 
     PhysicsListNode m_DepthListNode;
+    Transform* m_WriteBackTransform = nullptr;
     NxActor* m_Actor;
     float m_Mass;
     float m_Drag;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/Utility.h"
 
 namespace
 {

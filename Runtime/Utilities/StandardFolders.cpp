@@ -1,8 +1,8 @@
 #include "Runtime/Utilities/StandardFolders.h"
 
-#include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/PlatformServices.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ EngineString ExistingFolderOrEmpty(const std::string& folder)
 
 EngineString GetDataPath()
 {
-    return AppendPathName(GetApplicationContentsPath(), "Data");
+    return AppendPathName(PlatformApplicationContentsPath(), "Data");
 }
 
 EngineString GetStreamingAssetsPath()
@@ -30,10 +30,10 @@ EngineString GetStreamingAssetsPath()
 
 EngineString GetPersistentDataPath()
 {
-    return ExistingFolderOrEmpty(GetDocumentsPath());
+    return ExistingFolderOrEmpty(PlatformDocumentsPath());
 }
 
 EngineString GetTemporaryCachePath()
 {
-    return ExistingFolderOrEmpty(GetCachesPath());
+    return ExistingFolderOrEmpty(PlatformCachesPath());
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The application's standard folders, built from the platform's folders.
+// The application's standard folders, built from the platform's folders (PlatformServices.h).
 
 #include "Runtime/Utilities/EngineString.h"
 

@@ -1,12 +1,15 @@
 #include "Runtime/Utilities/Utility.h"
 
-#include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "Runtime/Utilities/PlatformServices.h"
+
+#include <ctime>
+#include <unistd.h>
 
 #include <string>
 
 bool StringToBoolYesNo(std::string_view key, bool defaultValue)
 {
-    const std::string value = PlayerPrefs::GetString(std::string(key), std::string());
+    const std::string value = PlatformPreferenceString(std::string(key), std::string());
     if (value == "yes")
         return true;
     if (value == "no")
@@ -16,7 +19,7 @@ bool StringToBoolYesNo(std::string_view key, bool defaultValue)
 
 void BoolToYesNoString(std::string_view key, bool value)
 {
-    PlayerPrefs::SetString(std::string(key), value ? "yes" : "no");
+    SetPlatformPreferenceString(std::string(key), value ? "yes" : "no");
 }
 
 AbsoluteTimeBase GetAbsoluteTimeBase()
@@ -30,4 +33,27 @@ std::uint64_t AbsoluteTimeToNanoseconds(std::uint64_t ticks)
 {
     const AbsoluteTimeBase timeBase = GetAbsoluteTimeBase();
     return ticks * timeBase.numerator / timeBase.denominator;
+}
+
+namespace
+{
+std::uint64_t GetMonotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000000000ull + static_cast<std::uint64_t>(now.tv_nsec);
+}
+} // namespace
+
+double GetTimeSinceStartup()
+{
+    // The first call fixes the zero point.
+    static const std::uint64_t origin = GetMonotonicNanoseconds();
+    return static_cast<double>(AbsoluteTimeToNanoseconds(GetMonotonicNanoseconds() - origin)) * 1e-9;
+}
+
+int GetProcessorCount()
+{
+    const long count = sysconf(_SC_NPROCESSORS_ONLN);
+    return count >= 1 ? static_cast<int>(count) : 1;
 }

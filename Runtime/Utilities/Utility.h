@@ -1,5 +1,9 @@
 #pragma once
-// Small services of the player runtime: yes/no preferences and absolute-time conversion.
+// Small services of the player runtime: yes/no preferences (through the platform's preferences,
+// Runtime/Utilities/PlatformServices.h), absolute-time conversion, the real-time clock and the
+// processor count. The clock and the processor count are the operating system's own (the
+// monotonic clock, the processors online), so the core reads them itself: every program has them,
+// whether or not a platform layer is installed.
 
 #include <cstdint>
 #include <string_view>
@@ -21,3 +25,10 @@ struct AbsoluteTimeBase
     std::uint32_t denominator;
 };
 AbsoluteTimeBase GetAbsoluteTimeBase();
+
+// Seconds since the first call (which therefore returns 0), from the system's monotonic clock.
+// Cannot fail; safe from any thread.
+double GetTimeSinceStartup();
+
+// Number of processors online, at least 1.
+int GetProcessorCount();

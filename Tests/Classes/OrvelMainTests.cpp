@@ -4,6 +4,7 @@
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/OrvelMain.h"
 #include "Classes/RegisterMonoModules.h"
+#include "Classes/Sensors.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/ShellServices.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
@@ -225,6 +226,28 @@ static bool MainStepsEndTheDisplays()
     });
     return status == 0 && displayDuringLoop && observersDuringLoop > before && !IsDisplayAvailable(UIScreen::mainScreen()) &&
         NSNotificationCenter::defaultCenter().observerCount() == before;
+}
+
+// The motion sensors started during the run are stopped when main's steps return: the manager
+// is gone before the end of the process destroys the list of live managers it leaves.
+static bool MainStepsStopTheMotionSensors()
+{
+    static bool managerDuringLoop = false;
+    const char* arguments[] = { "orvel-player" };
+    const int status = OrvelMain(1, const_cast<char**>(arguments), [](int, char**) {
+        StartMotionUpdatesAtFrequency(60);
+        managerDuringLoop = GetShellMotionManager() != nullptr;
+        return 0;
+    });
+    return status == 0 && managerDuringLoop && GetShellMotionManager() == nullptr;
+}
+
+TEST(ProcessEntry, MainStepsStopTheMotionSensorsBeforeTheProcessEnds)
+{
+    const int null = open("/dev/null", O_WRONLY);
+    ASSERT_GE(null, 0);
+    EXPECT_EQ(InChildWithStandardOutput(null, &MainStepsStopTheMotionSensors), 0);
+    close(null);
 }
 
 TEST(ProcessEntry, MainStepsEndTheDisplaysBeforeTheProcessEnds)

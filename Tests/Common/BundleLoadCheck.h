@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "Runtime/Misc/Player.h"
 
 // Adds a problem line to `problems` when the condition does not hold.
@@ -26,6 +27,7 @@ template<class Check>
         std::fprintf(stderr, "the managed runtime did not start\n");
         _exit(3);
     }
+    InstallIPhonePlatformServices();
     PlayerRuntimeInitialize();
     if (!PlayerInitEngineNoGraphics(bundle + "/Data", bundle) || !PlayerInitEngineGraphics())
     {

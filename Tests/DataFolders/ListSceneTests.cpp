@@ -17,6 +17,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
@@ -139,7 +140,7 @@ namespace
         return scene;
     }
 
-    bool Near(const unsigned char* p, Rgb c) { return std::abs(p[0] - c.r) <= 3 && std::abs(p[1] - c.g) <= 3 && std::abs(p[2] - c.b) <= 3; }
+    bool Near(const unsigned char* p, Rgb c) { return ChannelsNear(p, c.r, c.g, c.b, 3); }
 
     TEST(ListScene, AFlickedListStaysClippedAndTypedTextShowsInCapitalsBeforeTheCaret)
     {

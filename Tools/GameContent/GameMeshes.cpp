@@ -85,9 +85,27 @@ namespace
             1.0f - (float(cell.y) + inset) / h };
     }
 
-    // A closed box: four vertices a face with the face's normal, every corner of a face at a
-    // corner of the UV rectangle.
-    void AddBox(Builder& builder, const Vec3& low, const Vec3& high, const UvRect& uv)
+    // How a box's corners take their UVs: with no picture area, every face spans the whole UV
+    // rectangle; with one, every corner takes the UV of the point of the picture it lies in front
+    // of, the area (x0, y0 to x1, y1 in the model's x and y) spread over the rectangle, so that a
+    // picture drawn for a whole footprint shows across the boxes that make it up and the faces
+    // along its edges carry the picture's edge.
+    struct UvMap
+    {
+        UvRect uv;
+        bool projected = false;
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+
+        // The UV of a corner at (x, y), the corner of the face's span given by highU and highV.
+        void At(float x, float y, bool highU, bool highV, float& u, float& v) const
+        {
+            u = projected ? uv.u0 + (x - x0) / (x1 - x0) * (uv.u1 - uv.u0) : (highU ? uv.u1 : uv.u0);
+            v = projected ? uv.v0 + (y - y0) / (y1 - y0) * (uv.v1 - uv.v0) : (highV ? uv.v1 : uv.v0);
+        }
+    };
+
+    // A closed box: four vertices a face with the face's normal, its UVs as the map gives them.
+    void AddBox(Builder& builder, const Vec3& low, const Vec3& high, const UvMap& map)
     {
         struct Face { Vec3 normal; int axis; float at; };
         const Face faces[6] = { { { 1, 0, 0 }, 0, high.x }, { { -1, 0, 0 }, 0, low.x }, { { 0, 1, 0 }, 1, high.y },
@@ -104,7 +122,9 @@ namespace
                 // Corners in order around the face: (lo, lo), (hi, lo), (hi, hi), (lo, hi).
                 p[a1] = (k == 1 || k == 2) ? hi[a1] : lo[a1];
                 p[a2] = (k >= 2) ? hi[a2] : lo[a2];
-                corner[k] = builder.Add({ p[0], p[1], p[2] }, f.normal, (k == 1 || k == 2) ? uv.u1 : uv.u0, k >= 2 ? uv.v1 : uv.v0);
+                float u = 0, v = 0;
+                map.At(p[0], p[1], k == 1 || k == 2, k >= 2, u, v);
+                corner[k] = builder.Add({ p[0], p[1], p[2] }, f.normal, u, v);
             }
             builder.Triangle(corner[0], corner[1], corner[2]);
             builder.Triangle(corner[0], corner[2], corner[3]);
@@ -274,8 +294,10 @@ bool MakeGroceryMesh(int type, bool broken, const MeshAtlas& atlas, GeneratedMes
         }
     }
     mesh.closedFrom = int(mesh.positions.size() / 3);
-    const UvRect uv = CellRect(atlas, *body, 2);
+    // The body's cell holds the picture of the whole footprint (its lower left at the
+    // footprint's lower left); half a texel in, so filtering at the edge stays in the cell.
     const float x0 = -float(w) / 2, y0 = -float(h) / 2;
+    UvMap uv{ CellRect(atlas, *body, 0.5f), true, x0, y0, x0 + float(w), y0 + float(h) };
     for (const GroceryBox& b : shape.boxes)
     {
         const float left = x0 + float(b.x) + kInset, right = x0 + float(b.x + b.width) - kInset;
@@ -333,7 +355,7 @@ bool MakePropMesh(const std::string& prop, const MeshAtlas& atlas, GeneratedMesh
         const MeshAtlas::Cell* cell = nullptr;
         if (!NeedCell(atlas, part.cell, cell, problem))
             return false;
-        AddBox(builder, part.low, part.high, CellRect(atlas, *cell, 1));
+        AddBox(builder, part.low, part.high, UvMap{ CellRect(atlas, *cell, 1) });
     }
     return true;
 }

@@ -14,12 +14,14 @@
 //       closed box per box of its footprint. The face patches lie just in front of the body (they
 //       are decals, open by design); their UVs cover the spans of the atlas cells "eyes" and "mouth"
 //       (MeshAtlas::Span: a drawing may be several cells "eyes.left", "eyes.right"; these are the
-//       base frames, which a face frame moves by a UV offset); the body's cover the
-//       cell "body<type>". Every vertex carries the type's colour, which the grocery shader shows
-//       where the atlas is clear.
+//       base frames, which a face frame moves by a UV offset); the body's project the
+//       cell "body<type>" onto the footprint seen from the front: the cell is the picture of the
+//       whole footprint (its sides in the footprint's proportions), each box shows its part of it
+//       and the box's side, top and bottom faces carry the picture's edge there. Every vertex
+//       carries the type's colour, which the grocery shader shows where the atlas is clear.
 //   { "mesh": { "broken": 3, "atlas": ... } }
 //       the broken grocery of type 3: shards (closed boxes) in the lower part of each footprint
-//       box, UVs into "broken<type>", no face.
+//       box, "broken<type>" projected onto the footprint as the body's, no face.
 //   { "mesh": { "prop": "Bag" | "Belt" | "Pupil" | "Shadow" | "Backdrop" | "Crate", "atlas": ... } }
 //       a prop of closed boxes (PropNames), its UVs into the atlas cells the prop names.
 //   The atlas is the path of an atlas asset of the same list (GeneratedContent.h), still in its

@@ -114,9 +114,33 @@ public class BagController : MonoBehaviour
         if (shrink)
             made.transform.localScale = Vector3.zero;
         made.transform.parent = transform;
-        made.transform.localPosition = localPosition;
+        made.transform.localPosition = localPosition + new Vector3(GridCentreX(), 0, 0);
         return panel;
     }
+
+    // The bag's root is the corner of its grid, not its middle: the panels are placed about the
+    // grid's centre line, so they sit over the bag instead of across its left wall.
+    float GridCentreX()
+    {
+        if (grid == null)
+            return 0;
+        return grid.transform.localPosition.x + grid.width * 0.5f;
+    }
+
+    // Over the finishing panel, the fill the bag closes at, held while the bag settles, so the
+    // panel says what it is.
+    void ShowFillOver(UIPanelBase panel, float duration)
+    {
+        ScreenController screens = GameRoot.get_ScreenController();
+        if (panel == null || screens == null)
+            return;
+        float fill = grid != null ? info.GetFillPercent(grid.width, grid.height) : 0;
+        string text = Mathf.RoundToInt(fill).ToString(System.Globalization.CultureInfo.InvariantCulture) + "%";
+        screens.ShowWorldText(ScreenTransitionKind.Pop, FillTextColour, text, panel.transform.position + new Vector3(0, 0, -0.5f),
+            Vector3.zero, 0.2f, 1.0f, Mathf.Max(0.2f, duration - 1.0f), 4);
+    }
+
+    static readonly Color FillTextColour = new Color(0.3f, 0.2f, 0.1f, 1.0f);
 
     void OnEnable()
     {
@@ -313,33 +337,57 @@ public class BagController : MonoBehaviour
             panel.Withdraw();
     }
 
-    // Every direct child of the decoration with a kit sprite shifts its colour by the amount.
-    static void TintDecoration(GameObject decoration, Color amount)
+    // Every direct child of the decoration with a kit sprite darkens by half of its own red,
+    // green and blue (a flat half would turn the darker sprites black); the shifts are returned so
+    // that undoing them gives each sprite its colour back.
+    static List<KeyValuePair<SpriteRoot, Color>> DarkenDecoration(GameObject decoration)
     {
+        List<KeyValuePair<SpriteRoot, Color>> shifts = new List<KeyValuePair<SpriteRoot, Color>>();
         foreach (Transform child in decoration.transform)
         {
             SpriteRoot sprite = child.GetComponent<SpriteRoot>();
-            if (sprite != null)
-                YqAnimSpriteColor.RunTo(sprite, YqAnimation.VALUE_MODE.Relative, amount, YqAnimation.Linear, 0.2f, 0.0f, null, null);
+            if (sprite == null)
+                continue;
+            Color c = sprite.Color;
+            Color amount = new Color(-c.r * DarkenShare, -c.g * DarkenShare, -c.b * DarkenShare, 0);
+            shifts.Add(new KeyValuePair<SpriteRoot, Color>(sprite, amount));
+            YqAnimSpriteColor.RunTo(sprite, YqAnimation.VALUE_MODE.Relative, amount, YqAnimation.Linear, 0.2f, 0.0f, null, null);
+        }
+        return shifts;
+    }
+
+    static void UndoDarkening(List<KeyValuePair<SpriteRoot, Color>> shifts)
+    {
+        foreach (KeyValuePair<SpriteRoot, Color> shift in shifts)
+        {
+            if (shift.Key == null)
+                continue;
+            Color a = shift.Value;
+            YqAnimSpriteColor.RunTo(shift.Key, YqAnimation.VALUE_MODE.Relative, new Color(-a.r, -a.g, -a.b, 0), YqAnimation.Linear, 0.2f,
+                0.0f, null, null);
         }
     }
+
+    const float DarkenShare = 0.5f;
 
     public IEnumerator ShowFinishing(float duration)
     {
         GameModeBase mode = Mode();
         bool alt = mode != null && mode.altStyle;
         PresentPanel(finishPanel);
+        ShowFillOver(finishPanel, duration);
         if (alt)
             PresentPanel(altFinishPanel);
         // The decoration waves once and rocks back and forth until the bag has settled.
         GameObject decoration = mode != null ? mode.levelObjects : null;
         YqAnimRotationEuler rocking = null;
+        List<KeyValuePair<SpriteRoot, Color>> darkened = null;
         if (decoration != null)
         {
             YqAnimWavePosition.Run(decoration, new Vector3(0.3f, 0.5f, 0), new Vector3(2, 1, 0), 4.0f, 0.2f, null, null);
             rocking = YqAnimRotationEuler.Run(decoration, YqAnimation.VALUE_MODE.Explicit, new Vector3(0, 0, -0.6f),
                 new Vector3(0, 0, 0.6f), YqAnimation.SineInOut, -0.6f, 0.0f, null, null);
-            TintDecoration(decoration, new Color(-0.5f, -0.5f, -0.5f, 0));
+            darkened = DarkenDecoration(decoration);
         }
         ReleaseToPhysics(false);
         yield return new WaitForSeconds(duration);
@@ -353,7 +401,8 @@ public class BagController : MonoBehaviour
                 rocking.End();
             YqAnimRotationEuler.RunTo(decoration, YqAnimation.VALUE_MODE.Absolute, Vector3.zero, YqAnimation.Linear, 0.5f, 0.0f,
                 null, null);
-            TintDecoration(decoration, new Color(0.5f, 0.5f, 0.5f, 0));
+            if (darkened != null)
+                UndoDarkening(darkened);
         }
     }
 

@@ -26,19 +26,26 @@ public sealed class VanturaStorage
         }
     }
 
+    // Set by a refused store, cleared by one that succeeds.
+    bool m_StoreFailing;
+
     VanturaStorage() {}
 
     // A store the preferences file refuses is logged; the value stays in the preferences' memory
-    // and reaches the file with the next write that succeeds, so the client goes on.
+    // and reaches the file with the next write that succeeds, so the client goes on. A file that
+    // cannot be written (no data home) refuses every store: only the first of them is logged.
     public void Store(string key, string value)
     {
         try
         {
             PlayerPrefs.SetString(key, value);
+            m_StoreFailing = false;
         }
         catch (PlayerPrefsException e)
         {
-            VanturaLog.Write(VanturaLog.Warning, VanturaTexts.StoreFailed, key, e.Message);
+            if (!m_StoreFailing)
+                VanturaLog.Write(VanturaLog.Warning, VanturaTexts.StoreFailed, key, e.Message);
+            m_StoreFailing = true;
         }
     }
 

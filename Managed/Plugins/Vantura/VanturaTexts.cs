@@ -184,7 +184,7 @@ public static class VanturaTexts
     public const string Dropped = "Report dropped after {0} attempts: {1}";
     public const string CallbackFailed = "The completion of {0} failed: {1}";
     public const string NoBaseAddress = "No base address is set for this kind of report; reports are dropped";
-    public const string StoreFailed = "Could not store {0}: {1}";
+    public const string StoreFailed = "Could not store {0}: {1}; the client's values are kept in memory, and later stores are tried without another line until one works";
     public const string StoredQueueUnreadable = "The stored reports could not be read and are ignored: {0}";
     public const string StorageUnreadable = "The stored value of {0} could not be read and is ignored";
     public const string SettingsUnreadable = "The services settings could not be read: {0}";

@@ -291,19 +291,22 @@ TEST(ShellOnAManualClock, LaunchFramesActivityAndQuit)
     StepRefreshes(2);
     EXPECT_EQ(externalDisplay->surface().layer->presentCount(), externalPresents + 2);
 
-    // A script's quit: the engine is cleaned up right after that frame's PlayerLoop and the
+    // A script's quit: the engine is cleaned up right after that frame's PlayerLoop, the displays
+    // with it (before the runtime's clean-up retires the memory their surfaces hold), and the
     // application loop is asked to end with status 0; the other displays are not presented and
     // no frame runs afterwards.
     GetInputManager()->SetShouldQuit(true);
     const long long framesBeforeQuit = GetShellEngineFrameCount();
     StepRefreshes(1);
-    EXPECT_EQ(externalDisplay->surface().layer->presentCount(), externalPresents + 2);
+    EXPECT_FALSE(IsDisplayAvailable(external));
+    EXPECT_FALSE(IsDisplayAvailable(UIScreen::mainScreen()));
     EXPECT_TRUE(IsEngineQuit());
     EXPECT_TRUE(application.isEndRequested());
     EXPECT_EQ(GetShellEngineFrameCount(), framesBeforeQuit + 1);
     EXPECT_FALSE(IsPlayerRuntimeInitialized());
     StepRefreshes(3);
     EXPECT_EQ(GetShellEngineFrameCount(), framesBeforeQuit + 1);
+    EXPECT_FALSE(IsDisplayAvailable(UIScreen::mainScreen()));
     SetGLCallObserver(previousObserver, nullptr);
     EXPECT_EQ(EAGLContext::readBackCount(), layerReadBacks);
     EXPECT_EQ(gEngineReadBacks.load(), 0);

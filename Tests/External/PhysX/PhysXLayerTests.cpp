@@ -22,6 +22,35 @@ namespace
         std::vector<std::string> errors;
     };
 
+    struct ContactEvent
+    {
+        NxActor* actors[2];
+        NxU32 events;
+        NxVec3 preSolverVelocity[2];
+    };
+    class RecordingContacts : public NxUserContactReport
+    {
+    public:
+        void onContactNotify(NxContactPair& pair, NxU32 events) override
+        {
+            events_.push_back({{pair.actors[0], pair.actors[1]}, events, {pair.preSolverVelocity[0], pair.preSolverVelocity[1]}});
+        }
+        std::vector<ContactEvent> events_;
+    };
+
+    struct TriggerEvent
+    {
+        NxShape* trigger;
+        NxShape* other;
+        NxTriggerFlag status;
+    };
+    class RecordingTriggers : public NxUserTriggerReport
+    {
+    public:
+        void onTrigger(NxShape& trigger, NxShape& other, NxTriggerFlag status) override { events.push_back({&trigger, &other, status}); }
+        std::vector<TriggerEvent> events;
+    };
+
     class PhysXLayer : public ::testing::Test
     {
     protected:
@@ -372,5 +401,112 @@ namespace
         NxBounds3 bounds;
         box->getShapes()[0]->getWorldBounds(bounds);
         EXPECT_NEAR(1.0f, bounds.max.x - bounds.min.x, 1e-3f);
+    }
+
+    // Contacts are reported by the groups the actors are in now and the pair flags as they stand,
+    // however the groups and flags came to be: set at creation, changed later, changed back.
+    TEST_F(PhysXLayer, ContactReportsFollowGroupChangesAndPairFlags)
+    {
+        RecordingContacts reports;
+        scene->setUserContactReport(&reports);
+        const NxU32 all = NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH | NX_NOTIFY_ON_END_TOUCH;
+        scene->setActorGroupPairFlags(0, 1, all);
+        NxActor* floor = StaticBox(NxVec3(0, -0.5f, 0), NxVec3(5, 0.5f, 5));
+        NxActor* box = DynamicBox(NxVec3(0, 0.49f, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        Run(5);
+        EXPECT_TRUE(reports.events_.empty()) << "groups 0 and 0 ask for nothing";
+
+        box->setGroup(1);
+        Run(1);
+        ASSERT_EQ(1u, reports.events_.size());
+        EXPECT_EQ(NxU32(NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH), reports.events_[0].events);
+        Run(1);
+        ASSERT_EQ(2u, reports.events_.size());
+        EXPECT_EQ(NxU32(NX_NOTIFY_ON_TOUCH), reports.events_[1].events);
+
+        // Back in group 0 the pair asks for nothing, its end included.
+        box->setGroup(0);
+        Run(3);
+        EXPECT_EQ(2u, reports.events_.size());
+
+        // A pair flag for groups 0 and 0 makes the same pair start again.
+        scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_START_TOUCH);
+        Run(2);
+        ASSERT_EQ(3u, reports.events_.size());
+        EXPECT_EQ(NxU32(NX_NOTIFY_ON_START_TOUCH), reports.events_[2].events);
+        scene->setActorGroupPairFlags(0, 0, 0);
+
+        // A box dropped in group 1 starts touching with the speed it fell at, before the solver.
+        NxActor* falling = DynamicBox(NxVec3(3, 2, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        falling->setGroup(1);
+        reports.events_.clear();
+        for (int step = 0; step < 100 && reports.events_.empty(); ++step)
+            Run(1);
+        ASSERT_FALSE(reports.events_.empty());
+        const ContactEvent& start = reports.events_[0];
+        EXPECT_EQ(NxU32(NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_TOUCH), start.events);
+        const int fallingIndex = start.actors[0] == falling ? 0 : 1;
+        EXPECT_EQ(floor, start.actors[1 - fallingIndex]);
+        EXPECT_LT(start.preSolverVelocity[fallingIndex].y, -1.0f);
+
+        // Released, the reporting boxes leave the counts: the floor alone reports nothing.
+        scene->releaseActor(*falling);
+        scene->releaseActor(*box);
+        reports.events_.clear();
+        Run(3);
+        EXPECT_TRUE(reports.events_.empty());
+    }
+
+    // A trigger is found whether its shape was made one at creation or afterwards, and stops
+    // when it is one no more or its actor is gone.
+    TEST_F(PhysXLayer, TriggersMadeAndUnmadeAfterCreationReportAsTheyStand)
+    {
+        RecordingTriggers reports;
+        scene->setUserTriggerReport(&reports);
+        NxActor* zone = StaticBox(NxVec3(0, 0, 0), NxVec3(2, 2, 2));
+        NxShape* zoneShape = zone->getShapes()[0];
+        NxActor* visitor = DynamicBox(NxVec3(10, 0, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        visitor->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        Run(1);
+
+        zoneShape->setFlag(NX_TRIGGER_ENABLE, true);
+        visitor->setGlobalPosition(NxVec3(0, 0, 0));
+        Run(2);
+        ASSERT_EQ(2u, reports.events.size());
+        EXPECT_EQ(zoneShape, reports.events[0].trigger);
+        EXPECT_EQ(visitor->getShapes()[0], reports.events[0].other);
+        EXPECT_EQ(NX_TRIGGER_STATUS_ENTER, reports.events[0].status);
+        EXPECT_EQ(NX_TRIGGER_STATUS_STAY, reports.events[1].status);
+
+        visitor->setGlobalPosition(NxVec3(10, 0, 0));
+        Run(1);
+        ASSERT_EQ(3u, reports.events.size());
+        EXPECT_EQ(NX_TRIGGER_STATUS_LEAVE, reports.events[2].status);
+
+        zoneShape->setFlag(NX_TRIGGER_ENABLE, false);
+        Run(1);
+        EXPECT_EQ(3u, reports.events.size()) << "no trigger any more";
+
+        // A second trigger made at creation around the visitor; the first made one again and
+        // released before the step.
+        NxBoxShapeDesc box;
+        box.dimensions.set(2, 2, 2);
+        box.shapeFlags |= NX_TRIGGER_ENABLE;
+        NxActorDesc desc;
+        desc.globalPose.t = visitor->getGlobalPosition();
+        desc.shapes.push_back(&box);
+        NxActor* second = scene->createActor(desc);
+        ASSERT_NE(second, nullptr);
+        zoneShape->setFlag(NX_TRIGGER_ENABLE, true);
+        scene->releaseActor(*zone);
+        reports.events.clear();
+        Run(1);
+        ASSERT_EQ(1u, reports.events.size());
+        EXPECT_EQ(second->getShapes()[0], reports.events[0].trigger);
+        EXPECT_EQ(NX_TRIGGER_STATUS_ENTER, reports.events[0].status);
+        scene->releaseActor(*second);
+        reports.events.clear();
+        Run(1);
+        EXPECT_TRUE(reports.events.empty());
     }
 }

@@ -96,12 +96,13 @@ namespace GameTests
             Assert.IsNotNull(b.finishPanel);
             Assert.AreNotSame(b.finishPanelPrefab, b.finishPanel.gameObject, "a copy of the prefab");
             Assert.AreSame(b.transform, b.finishPanel.transform.parent);
-            Assert.AreEqual(new Vector3(0, 7.6f, 0), b.finishPanel.transform.localPosition);
+            // Over the grid's centre line (the bag's root is its grid's corner).
+            Assert.AreEqual(new Vector3(4, 7.6f, 0), b.finishPanel.transform.localPosition);
             Assert.AreEqual(Vector3.zero, b.finishPanel.transform.localScale, "it grows in with its transition");
             Assert.IsFalse(b.finishPanel.gameObject.activeSelf);
             Assert.IsNotNull(b.altFinishPanel);
             Assert.AreSame(b.transform, b.altFinishPanel.transform.parent);
-            Assert.AreEqual(new Vector3(0, 6.5f, 2.5f), b.altFinishPanel.transform.localPosition);
+            Assert.AreEqual(new Vector3(4, 6.5f, 2.5f), b.altFinishPanel.transform.localPosition);
             Assert.AreEqual(Vector3.one, b.altFinishPanel.transform.localScale, "its scale is kept");
             Assert.IsFalse(b.altFinishPanel.gameObject.activeSelf);
             Assert.IsTrue(b.departSprite.IsHidden);
@@ -173,6 +174,9 @@ namespace GameTests
             GameObject decoration = Keep(new GameObject("Decoration"));
             decoration.transform.position = new Vector3(0, -300, 0);
             QuadProbeSprite lamp = Sprite("Lamp", decoration.transform);
+            QuadProbeSprite floor = Sprite("Floor", decoration.transform);
+            Color brown = new Color(0.45f, 0.32f, 0.22f, 1);
+            floor.SetColor(brown);
             GameObject bare = new GameObject("Bare");
             bare.transform.parent = decoration.transform;
             mode.levelObjects = decoration;
@@ -183,17 +187,21 @@ namespace GameTests
             FramesUntil(() => journal.OfKind(10).Count == 1, 10);
             // Sampled for 50 frames of the second the bag settles: one swing is 0.6 s.
             float least = 0, most = 0;
-            Color dark = Color.white;
+            Color dark = Color.white, darkFloor = Color.white;
             for (int i = 0; i < 50; ++i)
             {
                 float z = Signed(decoration.transform.localEulerAngles.z);
                 least = Mathf.Min(least, z);
                 most = Mathf.Max(most, z);
                 if (i == 20)
+                {
                     dark = lamp.Color;
+                    darkFloor = floor.Color;
+                }
                 Frames(1);
             }
             AssertColour(new Color(0.5f, 0.5f, 0.5f, 1), dark, "darkened by a half, the alpha kept");
+            AssertColour(new Color(0.225f, 0.16f, 0.11f, 1), darkFloor, "a dark sprite darkened by half of its own colour, not to black");
             Assert.Less(least, -0.5f, "it rocks one way");
             Assert.Greater(most, 0.5f, "and the other");
             Assert.LessOrEqual(most, 0.6f + 1e-3f);
@@ -202,6 +210,7 @@ namespace GameTests
             Frames(40);
             Assert.AreEqual(0f, Signed(decoration.transform.localEulerAngles.z), 1e-3f, "rocked back to rest");
             AssertColour(Color.white, lamp.Color, "the darkening undone");
+            AssertColour(brown, floor.Color, "the dark sprite's colour back");
             mode.levelObjects = null;
         }
     }

@@ -80,6 +80,11 @@ namespace OrvelEngineTests
                 PlayerPrefsException error = Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("k", "v"));
                 Assert.AreEqual("Could not store preference value", error.Message);
                 Assert.IsTrue(log.Entries.Exists(e => e.condition.Contains("could not be saved")));
+                // Every later store is refused too, and the failure is not said again.
+                Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("k", "w"));
+                Assert.Throws<PlayerPrefsException>(() => PlayerPrefs.SetString("other", "x"));
+                Assert.AreEqual("x", PlayerPrefs.GetString("other"));
+                Assert.AreEqual(1, log.Entries.FindAll(e => e.condition.Contains("could not be saved")).Count);
             }
         }
     }

@@ -40,6 +40,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/Notifications.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -720,6 +721,8 @@ int main(int argc, char** argv)
     if (realpath(options.data.c_str(), resolved) != nullptr)
         options.data = resolved;
 
+    // The engine's folders and preferences are the platform's, installed as the shell installs them.
+    InstallIPhonePlatformServices();
     if (options.nativePlugins)
         RegisterNativePluginsForTests();
     if (!ScriptingTest::StartRuntime(options.data, options.search))

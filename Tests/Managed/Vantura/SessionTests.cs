@@ -1,6 +1,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.IO;
 using NUnit.Framework;
 using OrvelEngine;
 using OrvelEngineTests;
@@ -151,6 +152,39 @@ namespace VanturaTests
             Assert.AreEqual(1, starts.Count);
             long parsed;
             Assert.IsTrue(long.TryParse(Parameter(starts[0], "s"), NumberStyles.AllowLeadingSign, CultureInfo.InvariantCulture, out parsed));
+        }
+
+        // Without a data home every store is refused: the client says so once and goes on with
+        // its values in memory; a store that works ends the run of failures.
+        [Test]
+        public void AStoreThatCannotBeWrittenIsSaidOnceAndTheClientGoesOn()
+        {
+            string blocker = Path.Combine(m_Folder, "file");
+            File.WriteAllText(blocker, "not a folder");
+            string blocked = Path.Combine(blocker, "prefs.json");
+            EngineProbe.SetPreferencesStorePath(blocked);
+            using (LogRecorder log = new LogRecorder())
+            {
+                NewSession(true, true);
+                Settle();
+                List<string> starts = TargetsOf("/ev/sessionStart");
+                Assert.AreEqual(1, starts.Count);
+                Assert.AreEqual(StoredText(VanturaTexts.SessionIdStorageKey), Parameter(starts[0], "s"));
+                Assert.AreEqual(UtcMilliseconds(Noon).ToString(CultureInfo.InvariantCulture), StoredText(VanturaTexts.LastReportKey));
+                for (int i = 0; i < 3; ++i)
+                    VanturaStorage.Instance.Store("extra", i.ToString(CultureInfo.InvariantCulture));
+                Assert.AreEqual("2", StoredText("extra"));
+                Assert.AreEqual(1, log.Count("Could not store "), log.Joined);
+
+                EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "prefs.json"));
+                VanturaStorage.Instance.Store("extra", "kept");
+                EngineProbe.SetPreferencesStorePath(blocked);
+                VanturaStorage.Instance.Store("extra", "refused");
+                VanturaStorage.Instance.Store("extra", "refused again");
+                Assert.AreEqual(2, log.Count("Could not store "), log.Joined);
+            }
+            EngineProbe.SetPreferencesStorePath(Path.Combine(m_Folder, "prefs.json"));
+            VanturaStorage.Instance.Store("extra", "done");
         }
 
         [Test]

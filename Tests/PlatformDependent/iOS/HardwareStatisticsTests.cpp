@@ -6,6 +6,7 @@
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/HardwareStatistics.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Export/WWW.h"
@@ -106,6 +107,10 @@ TEST(HardwareStatisticsBody, LaysTheFieldsOutInOrder)
 
 namespace
 {
+    // The report's done mark is a yes/no preference, which the core reads through the table the
+    // platform installs at start-up.
+    [[maybe_unused]] const bool gPlatformServicesInstalled = (InstallIPhonePlatformServices(), true);
+
     class HardwareStatisticsPost : public ::testing::Test
     {
     protected:

@@ -1,4 +1,5 @@
 #include "Tests/External/iOS/IOSKitTestSupport.h"
+#include "Tests/Common/LogCapture.h"
 
 #include "External/iOS/NSUserDefaults.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
@@ -219,6 +220,67 @@ TEST_F(PlayerPrefsStoreTest, SyncReportsAFileThatCannotBeWritten)
     EXPECT_EQ(PlayerPrefs::GetInt("Level", 0), 9);
     NSUserDefaults& store = NSUserDefaults::standardUserDefaults();
     EXPECT_FALSE(store.synchronize());
+}
+
+// A store that cannot be written (no data home) fails at every save; the failure is said once,
+// by the store and by the preferences, until a save works again. Each case saves five times.
+TEST_F(PlayerPrefsStoreTest, AStoreThatCannotBeWrittenSaysSoOncePerRunOfFailures)
+{
+    const std::string blocker = m_Folder.Write("blocker", "");
+    const struct
+    {
+        std::string store;
+        const char* systemLine;
+        const char* engineLine;
+    } cases[] = {
+        { blocker + "/Preferences/store.json", "cannot be written: its folder cannot be made", "could not be saved to" },
+        { "", "the store has no file", "the preferences have no file" },
+    };
+    for (const auto& blocked : cases)
+    {
+        SCOPED_TRACE(blocked.store);
+        NSUserDefaults::setStandardStorePath(blocked.store);
+        SystemLogCapture system;
+        LogCapture engine;
+        for (int save = 0; save < 5; ++save)
+        {
+            PlayerPrefs::SetInt("Level", save);
+            EXPECT_FALSE(PlayerPrefs::Sync());
+        }
+        EXPECT_EQ(system.Lines().size(), 1u) << system.Text();
+        EXPECT_NE(system.Text().find(blocked.systemLine), std::string::npos) << system.Text();
+        EXPECT_EQ(engine.Count(), 1u);
+        EXPECT_EQ(engine.CountContaining(blocked.engineLine), 1u);
+        EXPECT_EQ(PlayerPrefs::GetInt("Level", -1), 4);
+    }
+    // Nothing was made anywhere for the blocked store.
+    EXPECT_EQ(ReadText(blocker), "");
+
+    // After a save that works, the next failure is said again: the store's folder is replaced by
+    // a regular file, given back, and replaced again.
+    const std::string folder = m_Folder.File("movable");
+    NSUserDefaults::setStandardStorePath(folder + "/store.json");
+    SystemLogCapture system;
+    LogCapture engine;
+    auto block = [&](const char* aside) {
+        return rename(folder.c_str(), m_Folder.File(aside).c_str()) == 0 && !m_Folder.Write("movable", "").empty();
+    };
+    PlayerPrefs::SetInt("Level", 1);
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    ASSERT_TRUE(block("first-aside"));
+    for (int save = 0; save < 3; ++save)
+    {
+        PlayerPrefs::SetInt("Level", 2 + save);
+        EXPECT_FALSE(PlayerPrefs::Sync());
+    }
+    ASSERT_EQ(unlink(folder.c_str()), 0);
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    ASSERT_TRUE(block("second-aside"));
+    PlayerPrefs::SetInt("Level", 5);
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    EXPECT_FALSE(PlayerPrefs::Sync());
+    EXPECT_EQ(engine.CountContaining("could not be saved to"), 2u);
+    EXPECT_EQ(system.Lines().size(), 2u) << system.Text();
 }
 
 TEST_F(PlayerPrefsStoreTest, SafeFromManyThreads)

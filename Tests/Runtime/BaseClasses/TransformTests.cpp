@@ -4,6 +4,7 @@
 
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
+#include "Tests/Common/NearMatchers.h"
 
 using namespace TransformTest;
 
@@ -22,13 +23,6 @@ namespace
             return trace;
         }
     };
-
-    void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-4f)
-    {
-        EXPECT_NEAR(expected.x, actual.x, tolerance);
-        EXPECT_NEAR(expected.y, actual.y, tolerance);
-        EXPECT_NEAR(expected.z, actual.z, tolerance);
-    }
 
     void ExpectSameRotation(const Quaternionf& expected, const Quaternionf& actual)
     {
@@ -105,7 +99,7 @@ TEST_F(TransformTests, CachedWorldMatrixOfADeepChainEqualsTheDirectProduct)
     expected = directProduct();
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ(expected.m_Data[i], cached.m_Data[i]) << i;
-    ExpectNear(chain.back()->GetPosition(), cached.GetPosition(), 1e-3f);
+    ExpectVector3Near(chain.back()->GetPosition(), cached.GetPosition(), 1e-3f);
 }
 
 TEST_F(TransformTests, SetParentRefusesCyclesAndMovesToTheEndOfTheSiblings)
@@ -121,7 +115,7 @@ TEST_F(TransformTests, SetParentRefusesCyclesAndMovesToTheEndOfTheSiblings)
     EXPECT_FALSE(root->SetParent(grandChild));
     EXPECT_EQ(root, a->GetParent());
     EXPECT_EQ(0, root->FindChild(a));
-    ExpectNear(Vector3f(1, 2, 3), a->GetLocalPosition(), 0.0f);
+    ExpectVector3Near(Vector3f(1, 2, 3), a->GetLocalPosition(), 0.0f);
 
     EXPECT_TRUE(a->SetParent(root));
     ASSERT_EQ(2, root->GetChildrenCount());
@@ -159,15 +153,15 @@ TEST_F(TransformTests, ReparentingKeepsTheWorldPoseOrTheLocalValues)
     const Quaternionf rotation = t->GetRotation();
     const Vector3f scale = t->GetWorldScaleLossy();
     ASSERT_TRUE(t->SetParent(newParent));
-    ExpectNear(position, t->GetPosition(), 1e-3f);
+    ExpectVector3Near(position, t->GetPosition(), 1e-3f);
     ExpectSameRotation(rotation, t->GetRotation());
-    ExpectNear(scale, t->GetWorldScaleLossy(), 1e-3f);
-    ExpectNear(Vector3f(12, 12, 12), t->GetLocalScale(), 1e-3f);
+    ExpectVector3Near(scale, t->GetWorldScaleLossy(), 1e-3f);
+    ExpectVector3Near(Vector3f(12, 12, 12), t->GetLocalScale(), 1e-3f);
 
     // Without the option the local values stay.
     const Vector3f local = t->GetLocalPosition();
     ASSERT_TRUE(t->SetParent(nullptr, 0));
-    ExpectNear(local, t->GetPosition(), 0.0f);
+    ExpectVector3Near(local, t->GetPosition(), 0.0f);
     EXPECT_EQ(nullptr, t->GetParent());
     EXPECT_EQ(0, newParent->GetChildrenCount());
 
@@ -251,33 +245,33 @@ TEST_F(TransformTests, PointsAndDirectionsRoundTripAndZeroScaleStaysFinite)
 
     const Vector3f local(0.3f, -0.7f, 1.1f);
     const Vector3f world = t->TransformPoint(local);
-    ExpectNear(local, t->InverseTransformPoint(world));
+    ExpectVector3Near(local, t->InverseTransformPoint(world), 1e-4f);
     Matrix4x4f toWorld, toLocal;
     t->GetCachedWorldMatrix(toWorld);
     t->GetWorldToLocalMatrix(toLocal);
-    ExpectNear(world, toWorld.MultiplyPoint3(local));
-    ExpectNear(local, toLocal.MultiplyPoint3(world));
-    ExpectNear(Vector3f(0, 0, 1), t->InverseTransformDirection(t->TransformDirection(Vector3f(0, 0, 1))));
+    ExpectVector3Near(world, toWorld.MultiplyPoint3(local), 1e-4f);
+    ExpectVector3Near(local, toLocal.MultiplyPoint3(world), 1e-4f);
+    ExpectVector3Near(Vector3f(0, 0, 1), t->InverseTransformDirection(t->TransformDirection(Vector3f(0, 0, 1))), 1e-4f);
 
     t->MoveLocalPointTo(Vector3f(9, 9, 9), local);
-    ExpectNear(Vector3f(9, 9, 9), t->TransformPoint(local), 1e-3f);
+    ExpectVector3Near(Vector3f(9, 9, 9), t->TransformPoint(local), 1e-3f);
 
     Transform* flat = Node("Flat");
     flat->SetLocalScale(Vector3f(0, 1, 1));
     const Vector3f p = flat->InverseTransformPoint(Vector3f(5, 6, 7));
     EXPECT_EQ(0.0f, p.x);
-    ExpectNear(Vector3f(0, 6, 7), p, 0.0f);
+    ExpectVector3Near(Vector3f(0, 6, 7), p, 0.0f);
 
     t->SetLocalRotation(Quaternionf(0, 0, 0, 0));
     EXPECT_EQ(Quaternionf::identity(), t->GetLocalRotation());
     t->SetLocalEulerAngles(Vector3f(0, 90, 0));
-    ExpectNear(Vector3f(0, 90, 0), t->GetLocalEulerAngles(), 1e-3f);
+    ExpectVector3Near(Vector3f(0, 90, 0), t->GetLocalEulerAngles(), 1e-3f);
 
     Matrix4x4f render, scaleOnly;
     float uniform = 0;
     EXPECT_EQ(2, t->CalculateRenderMatrices(render, scaleOnly, uniform));
     EXPECT_EQ(1.0f, uniform);
-    ExpectNear(t->GetPosition(), render.GetPosition());
+    ExpectVector3Near(t->GetPosition(), render.GetPosition(), 1e-4f);
 }
 
 TEST_F(TransformTests, PathSearchFollowsNamesParentsAndBacktracks)
@@ -317,7 +311,7 @@ TEST_F(TransformTests, CheckConsistencyRepairsValuesAndDropsForeignChildren)
     ObjectModelTest::LogRecorder log;
     t->CheckConsistency();
     EXPECT_EQ(Quaternionf::identity(), t->GetLocalRotation());
-    ExpectNear(Vector3f(0, 1, 2), t->GetLocalPosition(), 0.0f);
+    ExpectVector3Near(Vector3f(0, 1, 2), t->GetLocalPosition(), 0.0f);
     EXPECT_EQ(0, t->GetChildrenCount());
     EXPECT_EQ(1, log.CountContaining("CheckConsistency: Transform child has another parent"));
 
@@ -348,7 +342,7 @@ TEST_F(TransformTests, LoadedParentCycleIsBrokenInsteadOfWalkedForever)
     EXPECT_EQ(nullptr, b->GetOwnChild(0));
     EXPECT_EQ(b, a->GetOwnChild(0));
     a->SetLocalPosition(Vector3f(1, 2, 3));
-    ExpectNear(Vector3f(1, 2, 3), b->GetPosition(), 0.0f);
+    ExpectVector3Near(Vector3f(1, 2, 3), b->GetPosition(), 0.0f);
 }
 
 TEST_F(TransformTests, BinaryFormStoresValuesAndLinksUnlessCopyingInMemory)

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdlib>
 #include <vector>
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
@@ -48,13 +49,7 @@ protected:
     }
     // Pixel of normalised device coordinates.
     Pixel ReadNDC(float x, float y) { return Read(int((x + 1.0f) * 32.0f), int((y + 1.0f) * 24.0f)); }
-    static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2)
-    {
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tolerance)
-                return false;
-        return true;
-    }
+    static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) { return ChannelsNear(a, b[0], b[1], b[2], tolerance); }
     void Triangle(float z = 0.0f)
     {
         Device().ImmBegin(0);

@@ -7,16 +7,10 @@
 #include "Runtime/Math/Intersection.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 const AABB kUnitBox(Vector3f(0, 0, 0), Vector3f(1, 1, 1));
 } // namespace
 
@@ -72,24 +66,24 @@ TEST(AABB, Transforms)
     Matrix4x4f m;
     m.SetTRS(Vector3f(10, 0, 0), quarterZ, Vector3f(1, 1, 2));
     const AABB moved = TransformAABB(box, m);
-    ExpectNear(Vector3f(10, 1, 0), moved.m_Center);
-    ExpectNear(Vector3f(2, 1, 6), moved.m_Extent);
+    ExpectVector3Near(Vector3f(10, 1, 0), moved.m_Center);
+    ExpectVector3Near(Vector3f(2, 1, 6), moved.m_Extent);
     const AABB slow = TransformAABBSlow(box, m);
-    ExpectNear(moved.m_Center, slow.m_Center);
-    ExpectNear(moved.m_Extent, slow.m_Extent);
+    ExpectVector3Near(moved.m_Center, slow.m_Center);
+    ExpectVector3Near(moved.m_Extent, slow.m_Extent);
 
     const AABB byRotation = TransformAABB(box, Vector3f(0, 0, 5), quarterZ);
-    ExpectNear(Vector3f(0, 1, 5), byRotation.m_Center);
-    ExpectNear(Vector3f(2, 1, 3), byRotation.m_Extent);
+    ExpectVector3Near(Vector3f(0, 1, 5), byRotation.m_Center);
+    ExpectVector3Near(Vector3f(2, 1, 3), byRotation.m_Extent);
     const AABB back = InverseTransformAABB(byRotation, Vector3f(0, 0, 5), quarterZ);
-    ExpectNear(box.m_Center, back.m_Center);
-    ExpectNear(box.m_Extent, back.m_Extent);
+    ExpectVector3Near(box.m_Center, back.m_Center);
+    ExpectVector3Near(box.m_Extent, back.m_Extent);
 
     // In and out may be the same box.
     AABB inPlace = box;
     TransformAABB(inPlace, m, inPlace);
-    ExpectNear(moved.m_Center, inPlace.m_Center);
-    ExpectNear(moved.m_Extent, inPlace.m_Extent);
+    ExpectVector3Near(moved.m_Center, inPlace.m_Center);
+    ExpectVector3Near(moved.m_Extent, inPlace.m_Extent);
 }
 
 TEST(AABB, DistanceAndOverlap)

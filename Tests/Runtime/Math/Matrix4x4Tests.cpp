@@ -10,16 +10,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Rect.h"
 #include "Tests/Runtime/Math/MathTestUtility.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 Matrix4x4f Product(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out;
@@ -60,9 +54,9 @@ TEST(Matrix4x4, RotationsAreRightHanded)
 {
     // A quarter turn about z takes x to y, about x takes y to z, about y takes z to x.
     Matrix3x3f r;
-    ExpectNear(Vector3f(0, 1, 0), r.SetAxisAngle(Vector3f::zAxis, kHalfPI).MultiplyVector3(Vector3f::xAxis));
-    ExpectNear(Vector3f(0, 0, 1), r.SetAxisAngle(Vector3f::xAxis, kHalfPI).MultiplyVector3(Vector3f::yAxis));
-    ExpectNear(Vector3f(1, 0, 0), r.SetAxisAngle(Vector3f::yAxis, kHalfPI).MultiplyVector3(Vector3f::zAxis));
+    ExpectVector3Near(Vector3f(0, 1, 0), r.SetAxisAngle(Vector3f::zAxis, kHalfPI).MultiplyVector3(Vector3f::xAxis));
+    ExpectVector3Near(Vector3f(0, 0, 1), r.SetAxisAngle(Vector3f::xAxis, kHalfPI).MultiplyVector3(Vector3f::yAxis));
+    ExpectVector3Near(Vector3f(1, 0, 0), r.SetAxisAngle(Vector3f::yAxis, kHalfPI).MultiplyVector3(Vector3f::zAxis));
 
     // A half turn about z as a quaternion has exact elements.
     Matrix4x4f m;
@@ -79,8 +73,8 @@ TEST(Matrix4x4, TRSAppliesScaleThenRotationThenTranslation)
 
     const Quaternionf q = AxisAngleToQuaternion(Vector3f::zAxis, kHalfPI);
     m.SetTRS(Vector3f(10, 0, 0), q, Vector3f(2, 3, 4));
-    ExpectNear(Vector3f(10, 2, 0), m.MultiplyPoint3(Vector3f(1, 0, 0)));
-    ExpectNear(Vector3f(7, 0, 0), m.MultiplyPoint3(Vector3f(0, 1, 0)));
+    ExpectVector3Near(Vector3f(10, 2, 0), m.MultiplyPoint3(Vector3f(1, 0, 0)));
+    ExpectVector3Near(Vector3f(7, 0, 0), m.MultiplyPoint3(Vector3f(0, 1, 0)));
 
     // SetTRInverse undoes SetTR.
     Matrix4x4f tr, inverse;

@@ -9,16 +9,10 @@
 #include "Runtime/Math/FrustumGeometry.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Plane.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 const Plane kKeepPositiveX(1, 0, 0, 0);
 } // namespace
 
@@ -38,8 +32,8 @@ TEST(FrustumGeometry, CornersOfAMatrix)
     projection.SetPerspective(90.0f, 1.0f, 1.0f, 10.0f);
     ASSERT_TRUE(InvertMatrix4x4Full(projection, inverse));
     GetFrustumCorners(inverse, corners);
-    ExpectNear(Vector3f(-1, -1, -1), corners[0], 1e-4f);
-    ExpectNear(Vector3f(10, 10, -10), corners[6], 1e-3f);
+    ExpectVector3Near(Vector3f(-1, -1, -1), corners[0], 1e-4f);
+    ExpectVector3Near(Vector3f(10, 10, -10), corners[6], 1e-3f);
 
     // A corner whose w is 0 comes back as the origin.
     Matrix4x4f flat = Matrix4x4f::identity;
@@ -64,7 +58,7 @@ TEST(FrustumGeometry, SlicesAndBoundingSpheres)
     Vector3f center;
     float radius;
     FrustumBoundingSphere(cube, center, radius);
-    ExpectNear(Vector3f(0, 0, 0), center);
+    ExpectVector3Near(Vector3f(0, 0, 0), center);
     EXPECT_NEAR(std::sqrt(3.0f), radius, 1e-5f);
 
     // A long thin frustum: the far-corner candidate already holds the near corners.
@@ -72,12 +66,12 @@ TEST(FrustumGeometry, SlicesAndBoundingSpheres)
     for (int i = 0; i < 8; ++i)
         thin[i] = Vector3f(cube[i].x * (i < 4 ? 0.1f : 5.0f), cube[i].y * (i < 4 ? 0.1f : 5.0f), i < 4 ? -1.0f : -2.0f);
     FrustumBoundingSphere(thin, center, radius);
-    ExpectNear((thin[5] + thin[7]) * 0.5f, center);
+    ExpectVector3Near((thin[5] + thin[7]) * 0.5f, center);
     EXPECT_NEAR(Magnitude(thin[5] - center), radius, 1e-5f);
 
     const Vector3f points[4] = {Vector3f(3, 0, 0), Vector3f(-1, 0, 0), Vector3f(1, 2, 0), Vector3f(1, 0, 2)};
     SphereThroughFourPoints(points, center, radius);
-    ExpectNear(Vector3f(1, 0, 0), center);
+    ExpectVector3Near(Vector3f(1, 0, 0), center);
     EXPECT_NEAR(2.0f, radius, 1e-5f);
 }
 

@@ -7,16 +7,10 @@
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Tests/Runtime/Math/MathTestUtility.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-
 // Same rotation: q or -q.
 void ExpectSameRotation(const Quaternionf& expected, const Quaternionf& actual, float tolerance = 1e-5f)
 {
@@ -39,9 +33,9 @@ TEST(Quaternion, ProductAppliesTheRightFactorFirst)
     const Quaternionf aboutX = AxisAngleToQuaternion(Vector3f::xAxis, kHalfPI);
     const Quaternionf aboutZ = AxisAngleToQuaternion(Vector3f::zAxis, kHalfPI);
     // z first takes x to y, then x takes y to z.
-    ExpectNear(Vector3f(0, 0, 1), RotateVectorByQuat(aboutX * aboutZ, Vector3f::xAxis));
+    ExpectVector3Near(Vector3f(0, 0, 1), RotateVectorByQuat(aboutX * aboutZ, Vector3f::xAxis));
     // The other order leaves x on the x axis, then turns it to y.
-    ExpectNear(Vector3f(0, 1, 0), RotateVectorByQuat(aboutZ * aboutX, Vector3f::xAxis));
+    ExpectVector3Near(Vector3f(0, 1, 0), RotateVectorByQuat(aboutZ * aboutX, Vector3f::xAxis));
 
     MathTest::Random random(31);
     for (int i = 0; i < 10; ++i)
@@ -49,7 +43,7 @@ TEST(Quaternion, ProductAppliesTheRightFactorFirst)
         const Quaternionf a = Normalize(Quaternionf(random.Range(-1, 1), random.Range(-1, 1), random.Range(-1, 1), random.Range(-1, 1)));
         const Quaternionf b = Normalize(Quaternionf(random.Range(-1, 1), random.Range(-1, 1), random.Range(-1, 1), random.Range(-1, 1)));
         const Vector3f v(random.Range(-5, 5), random.Range(-5, 5), random.Range(-5, 5));
-        ExpectNear(RotateVectorByQuat(a, RotateVectorByQuat(b, v)), RotateVectorByQuat(a * b, v), 1e-4f);
+        ExpectVector3Near(RotateVectorByQuat(a, RotateVectorByQuat(b, v)), RotateVectorByQuat(a * b, v), 1e-4f);
         // The matrix of a product is the product of the matrices.
         Matrix3x3f ma, mb, mab;
         QuaternionToMatrix(a, ma);
@@ -58,7 +52,7 @@ TEST(Quaternion, ProductAppliesTheRightFactorFirst)
         const Matrix3x3f product = ma * mb;
         for (int e = 0; e < 9; ++e)
             EXPECT_NEAR(product[e], mab[e], 1e-5f);
-        ExpectNear(ma.MultiplyVector3(v), RotateVectorByQuat(a, v), 1e-4f);
+        ExpectVector3Near(ma.MultiplyVector3(v), RotateVectorByQuat(a, v), 1e-4f);
     }
 }
 
@@ -66,7 +60,7 @@ TEST(Quaternion, EulerAnglesApplyZThenXThenY)
 {
     // Quarter turns: z takes x to y, x takes y to z, y takes z back to x.
     const Quaternionf q = EulerToQuaternion(Vector3f(kHalfPI, kHalfPI, kHalfPI));
-    ExpectNear(Vector3f(1, 0, 0), RotateVectorByQuat(q, Vector3f::xAxis));
+    ExpectVector3Near(Vector3f(1, 0, 0), RotateVectorByQuat(q, Vector3f::xAxis));
 
     const Vector3f e(0.3f, -1.1f, 2.0f);
     Matrix3x3f m;
@@ -98,7 +92,7 @@ TEST(Quaternion, MatrixToEulerWrapsAndReportsGimbalLock)
     {
         Vector3f euler;
         EXPECT_EQ(c.ok, MatrixToEuler(c.m, euler));
-        ExpectNear(c.euler, euler, 1e-6f);
+        ExpectVector3Near(c.euler, euler, 1e-6f);
     }
     Vector3f identityEuler(9, 9, 9);
     EXPECT_TRUE(MatrixToEuler(Matrix3x3f::identity, identityEuler));
@@ -118,7 +112,7 @@ TEST(Quaternion, EulerRoundTrip)
         for (int k = 0; k < 3; ++k)
             if (expected[k] < -0.0001f)
                 expected[k] += kTwoPI;
-        ExpectNear(expected, back, 1e-4f);
+        ExpectVector3Near(expected, back, 1e-4f);
     }
 }
 
@@ -170,10 +164,10 @@ TEST(Quaternion, FromToAndLookRotations)
     const Matrix3x3f halfTurn(-1, 0, 0, 0, 1, 0, 0, 0, -1);
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(halfTurn[i], m[i]) << i;
-    ExpectNear(Vector3f(0, 0, -1), m.SetFromToRotation(Vector3f(0, 0, 1), Vector3f(0, 0, -1)).MultiplyVector3(Vector3f(0, 0, 1)));
+    ExpectVector3Near(Vector3f(0, 0, -1), m.SetFromToRotation(Vector3f(0, 0, 1), Vector3f(0, 0, -1)).MultiplyVector3(Vector3f(0, 0, 1)));
 
     const Vector3f from(1, 2, 3), to(-3, 0.5f, 2);
-    ExpectNear(Normalize(to) * Magnitude(from), RotateVectorByQuat(FromToRotation(from, to), from), 1e-4f);
+    ExpectVector3Near(Normalize(to) * Magnitude(from), RotateVectorByQuat(FromToRotation(from, to), from), 1e-4f);
     EXPECT_EQ(Quaternionf::identity(), FromToRotation(Vector3f::zero, to));
     EXPECT_EQ(Quaternionf::identity(), FromToRotation(from, Vector3f(0, 0, 1e-6f)));
 
@@ -185,9 +179,9 @@ TEST(Quaternion, FromToAndLookRotations)
     EXPECT_TRUE(MathTest::BitsEqual(&look, &Matrix3x3f::identity, sizeof(look)));
 
     ASSERT_TRUE(LookRotationToMatrix(Vector3f(1, 0, 0), Vector3f::yAxis, look));
-    ExpectNear(Vector3f(1, 0, 0), look.GetColumn(2));
-    ExpectNear(Vector3f(0, 1, 0), look.GetColumn(1));
-    ExpectNear(Vector3f(0, 0, -1), look.GetColumn(0));
+    ExpectVector3Near(Vector3f(1, 0, 0), look.GetColumn(2));
+    ExpectVector3Near(Vector3f(0, 1, 0), look.GetColumn(1));
+    ExpectVector3Near(Vector3f(0, 0, -1), look.GetColumn(0));
 
     Quaternionf q(0.1f, 0.2f, 0.3f, 0.4f);
     EXPECT_FALSE(LookRotationToQuaternion(Vector3f(0, 0, 0), Vector3f::yAxis, q));

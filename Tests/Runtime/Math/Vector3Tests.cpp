@@ -3,16 +3,7 @@
 #include <cmath>
 
 #include <gtest/gtest.h>
-
-namespace
-{
-void ExpectNear(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(expected.x, actual.x, tolerance);
-    EXPECT_NEAR(expected.y, actual.y, tolerance);
-    EXPECT_NEAR(expected.z, actual.z, tolerance);
-}
-} // namespace
+#include "Tests/Common/NearMatchers.h"
 
 TEST(Vector3, NormalizeSafeGuardsShortVectors)
 {
@@ -40,7 +31,7 @@ TEST(Vector3, NormalizeByLargestComponent)
     {
         float reciprocal = -1.0f;
         const Vector3f n = NormalizeByLargestComponent(c.v, reciprocal);
-        ExpectNear(c.expected, n, 1e-6f);
+        ExpectVector3Near(c.expected, n, 1e-6f);
         EXPECT_FLOAT_EQ(c.reciprocalLength, reciprocal);
     }
     float scale, largest;
@@ -53,7 +44,7 @@ TEST(Vector3, MoveTowards)
 {
     const Vector3f target(3, 4, 0);
     EXPECT_EQ(target, MoveTowards(Vector3f::zero, target, 6.0f));
-    ExpectNear(Vector3f(0.6f, 0.8f, 0), MoveTowards(Vector3f::zero, target, 1.0f));
+    ExpectVector3Near(Vector3f(0.6f, 0.8f, 0), MoveTowards(Vector3f::zero, target, 1.0f));
     EXPECT_EQ(Vector3f(1, 1, 1), MoveTowards(Vector3f(1, 1, 1), Vector3f(1, 1, 1.000001f), 0.0f));
 }
 
@@ -63,13 +54,13 @@ TEST(Vector3, RotateTowards)
     for (float maxMagnitude : {0.5f, 3.0f})
     {
         const Vector3f r = RotateTowards(Vector3f(1, 0, 0), Vector3f(-2, 0, 0), kHalfPI, maxMagnitude);
-        ExpectNear(Vector3f(0, 0, -(1.0f + std::fmin(1.0f, maxMagnitude))), r);
+        ExpectVector3Near(Vector3f(0, 0, -(1.0f + std::fmin(1.0f, maxMagnitude))), r);
     }
     // The angle is limited; so is the change of length.
-    ExpectNear(Vector3f(std::cos(0.1f), std::sin(0.1f), 0) * 1.5f,
+    ExpectVector3Near(Vector3f(std::cos(0.1f), std::sin(0.1f), 0) * 1.5f,
                RotateTowards(Vector3f(1, 0, 0), Vector3f(0, 3, 0), 0.1f, 0.5f));
     // Within reach: the target itself.
-    ExpectNear(Vector3f(0, 3, 0), RotateTowards(Vector3f(1, 0, 0), Vector3f(0, 3, 0), 2.0f, 5.0f));
+    ExpectVector3Near(Vector3f(0, 3, 0), RotateTowards(Vector3f(1, 0, 0), Vector3f(0, 3, 0), 2.0f, 5.0f));
     // Short vectors and parallel ones move straight.
     EXPECT_EQ(MoveTowards(Vector3f::zero, Vector3f(0, 5, 0), 1.0f), RotateTowards(Vector3f::zero, Vector3f(0, 5, 0), 1.0f, 1.0f));
     EXPECT_EQ(Vector3f(0, 3, 0), RotateTowards(Vector3f(0, 2, 0), Vector3f(0, 5, 0), 1.0f, 1.0f));

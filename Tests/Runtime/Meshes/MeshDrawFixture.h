@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdlib>
+#include "Tests/Common/NearMatchers.h"
 
 namespace meshtest
 {
@@ -37,9 +38,6 @@ protected:
         m_Device->ReadScreenPixels(x, y, 1, 1, p);
         return { p[0], p[1], p[2] };
     }
-    static bool NearRGB(const std::array<int, 3>& p, int r, int g, int b, int tolerance = 12)
-    {
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-    }
+    static bool NearRGB(const std::array<int, 3>& p, int r, int g, int b, int tolerance = 12) { return ChannelsNear(p, r, g, b, tolerance); }
 };
 } // namespace meshtest

@@ -375,6 +375,53 @@ TEST_F(MeshScriptInterfaceTest, EveryOperationChecksWithItsExactMessage)
     }
 }
 
+// Triangles set on a mesh whose index buffer is empty (a new mesh, one emptied by no triangles):
+// nothing is behind the sub-mesh and the buffer has no memory yet, so nothing may be moved (the
+// sanitizer build runs these, where even an empty move from the buffer's null data is an error).
+TEST_F(MeshScriptInterfaceTest, TrianglesOnAMeshWithNoIndices)
+{
+    const std::int32_t none[1] = { 0 };
+    const std::int32_t one[] = { 0, 1, 2 };
+    const struct
+    {
+        const char* name;
+        int vertices;
+        std::vector<std::vector<std::int32_t>> settings; // in order; each one is accepted
+    } cases[] = {
+        { "no triangles on a new mesh", 0, { {} } },
+        { "no triangles twice on a new mesh with vertices", 3, { {}, {} } },
+        { "a triangle, then none, then the triangle again", 3, { { 0, 1, 2 }, {}, { 0, 1, 2 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh* mesh = Mesh_Internal_Create();
+        m_Objects.push_back(mesh);
+        const std::vector<Vector3f> positions = Positions(c.vertices);
+        if (c.vertices > 0)
+            Mesh_set_vertices(*mesh, positions.data(), std::uint32_t(c.vertices));
+        LogCapture log;
+        for (const std::vector<std::int32_t>& triangles : c.settings)
+        {
+            Mesh_set_triangles(*mesh, triangles.empty() ? none : triangles.data(), std::uint32_t(triangles.size()));
+            EXPECT_EQ(mesh->GetSubMeshCount(), 1);
+            EXPECT_EQ(AllTriangles(*mesh), triangles);
+            EXPECT_EQ(mesh->GetIndexBuffer().size(), triangles.size() * 2);
+        }
+        EXPECT_EQ(log.Count(), 0u);
+    }
+    // A second, empty sub-mesh behind a filled one takes no indices and moves none.
+    Mesh* mesh = Mesh_Internal_Create();
+    m_Objects.push_back(mesh);
+    const std::vector<Vector3f> positions = Positions(3);
+    Mesh_set_vertices(*mesh, positions.data(), 3);
+    Mesh_set_subMeshCount(*mesh, 2);
+    Mesh_SetTriangles(*mesh, none, 0, 1);
+    Mesh_SetTriangles(*mesh, one, 3, 0);
+    EXPECT_EQ(Triangles(*mesh, 0), std::vector<std::int32_t>(one, one + 3));
+    EXPECT_TRUE(Triangles(*mesh, 1).empty());
+}
+
 TEST_F(MeshScriptInterfaceTest, ChangesReachTheUsersAsTheMessagesSay)
 {
     Mesh* mesh = MakeProbe();

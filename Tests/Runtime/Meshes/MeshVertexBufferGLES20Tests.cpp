@@ -19,6 +19,7 @@
 
 #include <array>
 #include <cstdlib>
+#include "Tests/Common/NearMatchers.h"
 
 using namespace meshtest;
 
@@ -125,10 +126,7 @@ protected:
         m_Device->ReadScreenPixels(x, y, 1, 1, p);
         return { p[0], p[1], p[2], p[3] };
     }
-    static bool Near(const std::array<int, 4>& p, int r, int g, int b, int tolerance)
-    {
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-    }
+    static bool Near(const std::array<int, 4>& p, int r, int g, int b, int tolerance) { return ChannelsNear(p, r, g, b, tolerance); }
     CountingVBO* VBOOf(Mesh& mesh) { return static_cast<CountingVBO*>(mesh.GetSharedVBO()); }
 
     CountingDevice* m_Device = nullptr;

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <random>
 #include <vector>
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
@@ -92,12 +93,6 @@ struct JobFixture
     }
 };
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-5f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-5f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-5f) << what;
-}
 } // namespace
 
 TEST(SkinJob, KernelCases)
@@ -130,7 +125,7 @@ TEST(SkinJob, KernelCases)
             f.Put(0, 0, position, 3);
             f.Put(0, 12 + gap, tangent, 4);
             f.job.Run();
-            ExpectNear(f.Out(0, 0), Vector3f(1, 7, 3), "position");
+            ExpectVector3Near(f.Out(0, 0), Vector3f(1, 7, 3), 1e-5f, "position");
             for (int b = 12 + gap; b < 28 + gap; ++b)
                 EXPECT_EQ(f.destination[std::size_t(b)], 0xAB) << "tangent byte " << b;
         }
@@ -143,8 +138,8 @@ TEST(SkinJob, KernelCases)
                 f.Put(0, 0, position, 3);
                 f.Put(0, 12 + gap, normal, 3);
                 f.job.Run();
-                ExpectNear(f.Out(0, 0), Vector3f(2, 2, 3), "blended position");
-                ExpectNear(f.Out(0, 12 + gap), Vector3f(0, 1, 0), "normal unchanged");
+                ExpectVector3Near(f.Out(0, 0), Vector3f(2, 2, 3), 1e-5f, "blended position");
+                ExpectVector3Near(f.Out(0, 12 + gap), Vector3f(0, 1, 0), 1e-5f, "normal unchanged");
             }
         }
         {   // A bone scaled by 2: the normal is not renormalised, its length doubles; w is copied.
@@ -153,9 +148,9 @@ TEST(SkinJob, KernelCases)
             f.Put(0, 12 + gap, normal, 3);
             f.Put(0, 24 + gap, tangent, 4);
             f.job.Run();
-            ExpectNear(f.Out(0, 0), Vector3f(2, 4, 6), "scaled position");
+            ExpectVector3Near(f.Out(0, 0), Vector3f(2, 4, 6), 1e-5f, "scaled position");
             EXPECT_NEAR(Magnitude(f.Out(0, 12 + gap)), 2.0f, 1e-6f);
-            ExpectNear(f.Out(0, 24 + gap), Vector3f(2, 0, 0), "scaled tangent");
+            ExpectVector3Near(f.Out(0, 24 + gap), Vector3f(2, 0, 0), 1e-5f, "scaled tangent");
             float w;
             std::memcpy(&w, f.destination.data() + 36 + gap, 4);
             EXPECT_EQ(w, -1.0f);
@@ -220,7 +215,7 @@ TEST(SkinJob, VectorFormDeclinesLayoutsOtherThanPackedOnes)
     const float p[3] = { 1, 1, 1 };
     colour.Put(1, 0, p, 3);
     colour.job.Run();
-    ExpectNear(colour.Out(1, 0), Vector3f(2, 1, 1), "portable fallback");
+    ExpectVector3Near(colour.Out(1, 0), Vector3f(2, 1, 1), 1e-5f, "portable fallback");
 }
 
 TEST(SkinJob, NormalsFromTrianglesWeighByAreaAndIgnoreDegenerateOnes)
@@ -240,11 +235,11 @@ TEST(SkinJob, NormalsFromTrianglesWeighByAreaAndIgnoreDegenerateOnes)
     RecalculateNormalsFromTriangles(reinterpret_cast<const std::uint8_t*>(positions), sizeof(Vector3f), indices, 9, 4,
         reinterpret_cast<std::uint8_t*>(normals), sizeof(Vector3f));
     // (0, 0, 16) + (1, 0, 0) normalised: the large face dominates.
-    ExpectNear(normals[0], Normalize(Vector3f(1, 0, 16)), "shared vertex");
-    ExpectNear(normals[1], Vector3f(0, 0, 1), "large face only");
-    ExpectNear(normals[3], Vector3f(1, 0, 0), "small face only");
+    ExpectVector3Near(normals[0], Normalize(Vector3f(1, 0, 16)), 1e-5f, "shared vertex");
+    ExpectVector3Near(normals[1], Vector3f(0, 0, 1), 1e-5f, "large face only");
+    ExpectVector3Near(normals[3], Vector3f(1, 0, 0), 1e-5f, "small face only");
     for (int i : { 5, 6, 7, 8 })
-        ExpectNear(normals[i], Vector3f(0, 0, 0), "nothing added");
+        ExpectVector3Near(normals[i], Vector3f(0, 0, 0), 1e-5f, "nothing added");
 }
 
 namespace
@@ -357,7 +352,7 @@ TEST_F(SkinJobDeviceTest, FourJobsRunAsOneGroupAndEveryBufferIsMappedAndUnmapped
     {
         EXPECT_EQ(m_Buffers[std::size_t(j)]->unmaps, 1) << "buffer " << j;
         for (int v = 0; v < 5; ++v)
-            ExpectNear(Written(*m_Buffers[std::size_t(j)], v), Vector3f(float(j + 2), 2, 3), "skinned into its own buffer");
+            ExpectVector3Near(Written(*m_Buffers[std::size_t(j)], v), Vector3f(float(j + 2), 2, 3), 1e-5f, "skinned into its own buffer");
     }
 }
 
@@ -396,6 +391,6 @@ TEST_F(SkinJobDeviceTest, JobsThatCannotBeWrittenAreDroppedWithTheirMatrices)
     m_Device->WaitSkinJobs();
     Vector3f p;
     std::memcpy(&p, own.data(), sizeof(p));
-    ExpectNear(p, Vector3f(0, 0, 4), "own destination");
+    ExpectVector3Near(p, Vector3f(0, 0, 4), 1e-5f, "own destination");
     EXPECT_EQ(refusing->unmaps, 0);
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
@@ -15,6 +16,9 @@
 
 namespace
 {
+    // The settings read the quality preference through the table the platform installs at start-up.
+    [[maybe_unused]] const bool gPlatformServicesInstalled = (InstallIPhonePlatformServices(), true);
+
     std::vector<std::string>& Pushed()
     {
         static std::vector<std::string> pushed;

@@ -10,6 +10,7 @@
 #include "Runtime/Particles/ParticleRenderData.h"
 #include "Runtime/Particles/Rendering/ParticleMeshGeometry.h"
 #include "Tests/Runtime/Meshes/MeshTestSupport.h"
+#include "Tests/Common/NearMatchers.h"
 
 using namespace particledraw;
 
@@ -43,13 +44,6 @@ protected:
     std::vector<Mesh*> m_Meshes;
 };
 
-void ExpectNear(const Vector3f& actual, const Vector3f& expected, const char* what)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f) << what;
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f) << what;
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f) << what;
-}
-
 TEST_F(ParticleGeometryTest, BillboardCornersTurnClockwiseWithTheRotation)
 {
     MakeCamera();
@@ -59,10 +53,10 @@ TEST_F(ParticleGeometryTest, BillboardCornersTurnClockwiseWithTheRotation)
     const std::vector<ParticleVertex> v = DrawOnce();
     ASSERT_EQ(v.size(), 4u);
     // Camera space: the particle sits at (1, 2, -10); h = 1; vertex 0 moves to the top right.
-    ExpectNear(v[0].position, Vector3f(2, 3, -10), "vertex 0");
-    ExpectNear(v[1].position, Vector3f(2, 1, -10), "vertex 1");
-    ExpectNear(v[2].position, Vector3f(0, 1, -10), "vertex 2");
-    ExpectNear(v[3].position, Vector3f(0, 3, -10), "vertex 3");
+    ExpectVector3Near(v[0].position, Vector3f(2, 3, -10), 1e-4f, "vertex 0");
+    ExpectVector3Near(v[1].position, Vector3f(2, 1, -10), 1e-4f, "vertex 1");
+    ExpectVector3Near(v[2].position, Vector3f(0, 1, -10), 1e-4f, "vertex 2");
+    ExpectVector3Near(v[3].position, Vector3f(0, 3, -10), 1e-4f, "vertex 3");
     EXPECT_FLOAT_EQ(v[0].uv[0], 0.0f);
     EXPECT_FLOAT_EQ(v[0].uv[1], 1.0f);
     EXPECT_FLOAT_EQ(v[2].uv[0], 1.0f);
@@ -100,8 +94,8 @@ TEST_F(ParticleGeometryTest, StretchedQuadsTrailBehindTheMotion)
         ASSERT_EQ(v.size(), 4u) << c.name;
         const Vector3f head = (v[0].position + v[3].position) * 0.5f;
         const Vector3f tail = (v[1].position + v[2].position) * 0.5f;
-        ExpectNear(head, Vector3f(0, 0, -10), c.name);
-        ExpectNear(tail, c.tail, c.name);
+        ExpectVector3Near(head, Vector3f(0, 0, -10), 1e-4f, c.name);
+        ExpectVector3Near(tail, c.tail, 1e-4f, c.name);
         const Vector3f halfWidth = (v[0].position - v[3].position) * 0.5f;
         EXPECT_NEAR(std::fabs(halfWidth.x), std::fabs(c.width.x), 1e-4f) << c.name;
         EXPECT_NEAR(std::fabs(halfWidth.y), std::fabs(c.width.y), 1e-4f) << c.name;
@@ -181,14 +175,14 @@ TEST_F(ParticleGeometryTest, NormalsFaceTheCameraOrBendToTheCorners)
     std::vector<ParticleVertex> v = Vertices(Chunks()[0]);
     // The camera's backward axis in world space: -z for a camera looking along +z.
     for (const ParticleVertex& vertex : v)
-        ExpectNear(vertex.normal, Vector3f(0, 0, -1), "direction 1");
+        ExpectVector3Near(vertex.normal, Vector3f(0, 0, -1), 1e-4f, "direction 1");
 
     RendererOf(system).SetNormalDirection(0.0f);
     v = DrawOnce();
     ASSERT_EQ(v.size(), 4u);
     // Fully bent: outward from the centre along the corner, unit length for a billboard.
-    ExpectNear(v[0].normal, Vector3f(-0.70710677f, 0.70710677f, 0), "top-left");
-    ExpectNear(v[2].normal, Vector3f(0.70710677f, -0.70710677f, 0), "bottom-right");
+    ExpectVector3Near(v[0].normal, Vector3f(-0.70710677f, 0.70710677f, 0), 1e-4f, "top-left");
+    ExpectVector3Near(v[2].normal, Vector3f(0.70710677f, -0.70710677f, 0), 1e-4f, "bottom-right");
 }
 
 TEST_F(ParticleGeometryTest, MeshParticlesAreTurnedAboutTheirAxisAndTintedByTheParticle)
@@ -215,7 +209,7 @@ TEST_F(ParticleGeometryTest, MeshParticlesAreTurnedAboutTheirAxisAndTintedByTheP
     Vector3f first;
     std::memcpy(&first, chunk.vertexBytes.data(), sizeof(first));
     // (1, 0, 0) turned a quarter about +y lands on -z, scaled by the size 2.
-    ExpectNear(first, Vector3f(0, 0, -2), "vertex 0");
+    ExpectVector3Near(first, Vector3f(0, 0, -2), 1e-4f, "vertex 0");
     ColorRGBA color;
     std::memcpy(&color, chunk.vertexBytes.data() + 12, sizeof(color));
     EXPECT_EQ(color.r, 100);

@@ -4,6 +4,7 @@
 
 #include "Runtime/Particles/MotionModules.h"
 #include "Runtime/Particles/ParticleSystemParticles.h"
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
@@ -21,13 +22,6 @@ namespace
             ps.randomSeed[i] = std::uint32_t(i + 11);
         }
         return ps;
-    }
-
-    void ExpectNear(const Vector3f& a, const Vector3f& b, const char* what)
-    {
-        EXPECT_NEAR(a.x, b.x, 1e-5f) << what;
-        EXPECT_NEAR(a.y, b.y, 1e-5f) << what;
-        EXPECT_NEAR(a.z, b.z, 1e-5f) << what;
     }
 
     Matrix4x4f RotatedAboutY(float degrees, const Vector3f& position)
@@ -51,12 +45,12 @@ namespace
         const Matrix4x4f toSimulation = GetModuleSpaceMatrix(false, true, localToWorld);
         ParticleSystemParticles ps = MakeParticles(2);
         velocity.Update(ps, 0, 2, toSimulation);
-        ExpectNear(ps.animatedVelocity[1], Vector3f(0.0f, 0.0f, 2.0f), "local velocity");
-        ExpectNear(ps.velocity[1], Vector3f(0.0f, 0.0f, 0.0f), "velocity untouched");
-        ExpectNear(localToWorld.MultiplyVector3(ps.animatedVelocity[1]), Vector3f(2.0f, 0.0f, 0.0f), "back in world space");
+        ExpectVector3Near(ps.animatedVelocity[1], Vector3f(0.0f, 0.0f, 2.0f), 1e-5f, "local velocity");
+        ExpectVector3Near(ps.velocity[1], Vector3f(0.0f, 0.0f, 0.0f), 1e-5f, "velocity untouched");
+        ExpectVector3Near(localToWorld.MultiplyVector3(ps.animatedVelocity[1]), Vector3f(2.0f, 0.0f, 0.0f), 1e-5f, "back in world space");
         // The same spaces: identity.
         const Matrix4x4f same = GetModuleSpaceMatrix(true, true, localToWorld);
-        ExpectNear(same.MultiplyVector3(Vector3f(1.0f, 2.0f, 3.0f)), Vector3f(1.0f, 2.0f, 3.0f), "identity");
+        ExpectVector3Near(same.MultiplyVector3(Vector3f(1.0f, 2.0f, 3.0f)), Vector3f(1.0f, 2.0f, 3.0f), 1e-5f, "identity");
     }
 
     TEST(ForceModule, AcceleratesByTheCurves)
@@ -69,7 +63,7 @@ namespace
         identity.SetIdentity();
         ParticleSystemParticles ps = MakeParticles(1);
         force.Update(ps, 0, 1, identity, 0.5f);
-        ExpectNear(ps.velocity[0], Vector3f(0.0f, -5.0f, 0.0f), "one step");
+        ExpectVector3Near(ps.velocity[0], Vector3f(0.0f, -5.0f, 0.0f), 1e-5f, "one step");
         force.SetRandomizePerFrame(true);
         force.GetCurves().y.SetMinMaxState(kMinMaxTwoScalars);
         force.Update(ps, 0, 1, identity, 0.5f);
@@ -92,14 +86,14 @@ namespace
         external.Update(ps, 0, 3, winds, identity, bounds, 0.1f);
         // Directional: 1.5 × 2 × 0.1 along +Z for everyone; spherical: towards the centre,
         // falling off with (1 - w²); an unknown mode does nothing.
-        ExpectNear(ps.velocity[0], Vector3f(0.0f, 0.0f, 0.3f), "at the centre");
-        ExpectNear(ps.velocity[2], Vector3f(-2.0f * 0.1f * (1.0f - 0.25f), 0.0f, 0.3f), "halfway out");
+        ExpectVector3Near(ps.velocity[0], Vector3f(0.0f, 0.0f, 0.3f), 1e-5f, "at the centre");
+        ExpectVector3Near(ps.velocity[2], Vector3f(-2.0f * 0.1f * (1.0f - 0.25f), 0.0f, 0.3f), 1e-5f, "halfway out");
         // A sphere away from the bounds is skipped.
         winds.clear();
         winds.push_back(WindZoneRecord{Vector3f(100, 0, 0), Vector3f(0, 0, 1), 1, 1.0f, 1.0f});
         const Vector3f before = ps.velocity[1];
         external.Update(ps, 0, 3, winds, identity, bounds, 0.1f);
-        ExpectNear(ps.velocity[1], before, "outside the sphere");
+        ExpectVector3Near(ps.velocity[1], before, 1e-5f, "outside the sphere");
     }
 
     TEST(ClampVelocityModule, LimitsTheCombinedVelocity)
@@ -131,8 +125,8 @@ namespace
             ps.velocity[0] = c.velocity;
             ps.animatedVelocity[0] = c.animated;
             clamp.Update(ps, 0, 1, identity);
-            ExpectNear(ps.velocity[0] + ps.animatedVelocity[0], c.expectedTotal, c.name);
-            ExpectNear(ps.animatedVelocity[0], c.animated, c.name);
+            ExpectVector3Near(ps.velocity[0] + ps.animatedVelocity[0], c.expectedTotal, 1e-5f, c.name);
+            ExpectVector3Near(ps.animatedVelocity[0], c.animated, 1e-5f, c.name);
         }
     }
 

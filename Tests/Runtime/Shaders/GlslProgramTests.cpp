@@ -193,7 +193,9 @@ TEST_F(GlslProgramTest, TheTangentSkipsTheTextureCoordinateSetsTheProgramUses)
         EXPECT_EQ(linked, GL_TRUE);
         EXPECT_EQ(glGetAttribLocation(gl, "_glesTANGENT"), c.tangentLocation);
         if (std::string(c.sets).find("_glesMultiTexCoord2") != std::string::npos)
+        {
             EXPECT_EQ(glGetAttribLocation(gl, "_glesMultiTexCoord2"), 5);
+        }
         const VertexChannelBindings& channels = pass.GetState().GetProgram(kGpuProgramVertex)->GetVariant(0)->GetChannels();
         EXPECT_EQ(channels.GetSourceForSlot(c.tangentSlot), kVertexChannelTangent);
     }

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "Tests/Common/NearMatchers.h"
 
 namespace shadertest
 {
@@ -92,13 +93,7 @@ protected:
         EXPECT_TRUE(this->Device().ReadScreenPixels(x, y, 1, 1, p));
         return { p[0], p[1], p[2] };
     }
-    static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2)
-    {
-        for (int i = 0; i < 3; ++i)
-            if (std::abs(a[i] - b[i]) > tolerance)
-                return false;
-        return true;
-    }
+    static bool Near(const Pixel& a, const Pixel& b, int tolerance = 2) { return ChannelsNear(a, b[0], b[1], b[2], tolerance); }
     // The messages of the last build, one a line.
     std::string ErrorText() const
     {

@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#include "Tests/Common/NearMatchers.h"
 
 namespace
 {
@@ -28,13 +29,7 @@ std::string Describe(const Texel& t)
     return std::to_string(t[0]) + "," + std::to_string(t[1]) + "," + std::to_string(t[2]) + "," + std::to_string(t[3]);
 }
 
-bool Near(const Texel& a, const Texel& b, int tolerance = 2)
-{
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(a[i] - b[i]) > tolerance)
-            return false;
-    return true;
-}
+bool Near(const Texel& a, const Texel& b, int tolerance = 2) { return ChannelsNear(a, b[0], b[1], b[2], b[3], tolerance); }
 
 class TextureUploadTest : public textest::DeviceTest
 {

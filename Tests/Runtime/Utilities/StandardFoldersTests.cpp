@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "PlatformDependent/iOS/ApplicationPaths.h"
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Runtime/Utilities/StandardFolders.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
+// The core reaches the platform's folders through the table the platform installs at start-up.
+[[maybe_unused]] const bool gPlatformServicesInstalled = (InstallIPhonePlatformServices(), true);
 // Points the platform folders somewhere for one test and back to their defaults afterwards.
 struct PlatformFolders
 {

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
 #include "Runtime/Utilities/Utility.h"
 
 namespace
 {
+// The core reaches the platform's preferences through the table the platform installs at start-up.
+[[maybe_unused]] const bool gPlatformServicesInstalled = (InstallIPhonePlatformServices(), true);
 TEST(Utility, YesNoPreferencesCompareExactly)
 {
     const char* key = "OrvelTestYesNo";

@@ -11,7 +11,10 @@
 // time limit, shortened to a few seconds, ends play, and the end card holds the level board with
 // the player's row at that best among the fixed friends, while the level's score goes to pack 4's
 // leaderboard (the service's journal). The level trace, the shop trace, the captures of each screen (by its card's colour at a point
-// computed from the screen's layout) and the log's error and warning lines are checked.
+// computed from the screen's layout) and the log's error and warning lines are checked. A new
+// player's first level, its four groceries dragged into the bag, closes the bag: the captures show
+// the finishing panel over the bag and the level's decoration dimmed, not blacked out, while it
+// closes, and neither left once it is done.
 
 #include "TestPaths.h"
 
@@ -114,20 +117,110 @@ namespace
     // brings it.
     constexpr int kStartFrame = 170, kThemeFrame = 240, kShopFrame = 275, kClosedFrame = 315, kPlayFrame = 440, kFrames = 720;
 
+    // The probed content built into the work folder's "Bundle".
+    ::testing::AssertionResult BuildProbedBundle(const TemporaryFolder& work)
+    {
+        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
+            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
+        if (built.status != 0)
+            return ::testing::AssertionFailure() << built.output << built.errors;
+        return ::testing::AssertionSuccess();
+    }
+
+    // The player's home in the work folder with its saved profile; its path.
+    std::string PlayerHome(const TemporaryFolder& work, const std::string& profile)
+    {
+        const std::string home = work / "Home";
+        for (const std::string& folder : { home, home + "/orvel-player", home + "/orvel-player/Documents" })
+            mkdir(folder.c_str(), 0755);
+        work.Write("Home/orvel-player/Documents/profile", profile);
+        return home;
+    }
+
+    // A drag of a grocery from the belt into the bag: a finger lands, moves there in eight steps
+    // and lifts.
+    std::string Drag(double at, double x0, double y0, double x1, double y1, const std::string& finger)
+    {
+        std::string script = std::to_string(at) + " touch " + finger + " began " + Point(x0, y0) + "\n";
+        for (int i = 1; i <= 8; ++i)
+            script += std::to_string(at + 0.05 * i) + " touch " + finger + " moved " + Point(x0 + (x1 - x0) * i / 8, y0 + (y1 - y0) * i / 8)
+                + "\n";
+        return script + std::to_string(at + 0.5) + " touch " + finger + " ended " + Point(x1, y1) + "\n";
+    }
+
+    // A new player's first level (pack 1's first, a mode-D level of four groceries laid on the
+    // still belt), played by dragging each into the bag: when the last one has settled the bag
+    // closes. While it closes, its finishing panel stands over the middle of the bag in its own
+    // colour with the fill it closes at, nothing white stands left of the bag, and the level's
+    // decoration (the floor strip along the bottom of the view) dims without turning black; once
+    // the bag is done the panel has gone and the strip has its colour back.
+    TEST(BaggingLevelRun, TheClosingBagShowsItsPanelOverTheBagAndDimsTheDecorationWithoutBlackingItOut)
+    {
+        TemporaryFolder work;
+        ASSERT_TRUE(BuildProbedBundle(work));
+        const std::string home = PlayerHome(work, "probeStartPack<:>1<:>System.Int32");
+
+        // The intro card's play, then the four groceries from the belt (y 4.5) into the bag's
+        // bottom row, one a second.
+        std::string input = "3.0 touch p began 240 380\n3.1 touch p ended 240 380\n";
+        const double belt[] = { -0.4, 3.1, 6.0, 8.5 }, bag[] = { -3, -1, 1, 3 };
+        for (int i = 0; i < 4; ++i)
+            input += Drag(6.0 + i, belt[i], 4.5, bag[i], -11, "g" + std::to_string(i));
+        constexpr int kBefore = 270, kClosing = 390, kDone = 510;
+        const std::string captures = work / "captures";
+        ASSERT_EQ(mkdir(captures.c_str(), 0755), 0);
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH,
+            { "--bundle", work / "Bundle", "--frames", std::to_string(kDone + 10), "--capture-dir", captures, "--capture-frames",
+                std::to_string(kBefore) + "," + std::to_string(kClosing) + "," + std::to_string(kDone), "--input-script",
+                work.Write("input.txt", input) },
+            { { "XDG_DATA_HOME", home } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        EXPECT_EQ(FaultLines(printed), std::vector<std::string>()) << printed;
+
+        PngCapture before, closing, done;
+        for (auto [frame, shot] : { std::pair<int, PngCapture*>{ kBefore, &before }, { kClosing, &closing }, { kDone, &done } })
+            ASSERT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", *shot)) << frame;
+
+        // The bag spans x -4 to 4 from its floor at y -13.2; its panel (4 units wide, the fill's
+        // text in its middle) is 7.6 above the bag's root. The panel's colour and the grey of the
+        // view behind.
+        constexpr Rgb kPanel = { 242, 204, 76 }, kGrey = { 128, 128, 128 };
+        const int panelY = PixelY(-13 + 7.6);
+        EXPECT_FALSE(Shows(before, PixelX(-1.8), panelY, kPanel) || Shows(before, PixelX(-5.3), panelY, kPanel)) << "no panel yet";
+        EXPECT_TRUE(Shows(closing, PixelX(-1.8), panelY, kPanel) && Shows(closing, PixelX(1.8), panelY, kPanel))
+            << "the panel over the middle of the bag, beside its text";
+        EXPECT_TRUE(Shows(closing, PixelX(-5.3), panelY, kGrey)) << "nothing left of the bag";
+        EXPECT_TRUE(Shows(done, PixelX(0), panelY, kGrey) && Shows(done, PixelX(-5.3), panelY, kGrey)) << "the bag sent off, its panel gone";
+
+        // The floor strip's colour before, while the bag closes (half of it: the strip rocks, so
+        // its darkest row) and after.
+        auto strip = [](const PngCapture& shot) {
+            Rgb darkest = { 255, 255, 255 };
+            for (int y = 1100; y < 1136; ++y)
+            {
+                const unsigned char* p = shot.At(PixelX(0), y);
+                if (p[0] + p[1] + p[2] < darkest.r + darkest.g + darkest.b)
+                    darkest = { p[0], p[1], p[2] };
+            }
+            return darkest;
+        };
+        const Rgb was = strip(before), dimmed = strip(closing), back = strip(done);
+        EXPECT_GT(was.r + was.g + was.b, 150) << "the strip before";
+        EXPECT_NEAR(dimmed.r, was.r / 2, 6) << "dimmed, not black: " << dimmed.r << " " << dimmed.g << " " << dimmed.b;
+        EXPECT_NEAR(dimmed.g, was.g / 2, 6);
+        EXPECT_NEAR(dimmed.b, was.b / 2, 6);
+        EXPECT_TRUE(back.r == was.r && back.g == was.g && back.b == was.b) << "the strip's colour back";
+    }
+
     TEST(BaggingLevelRun, TheThemeScreenAPowerUpBoughtAndUsedTheShopOpenedAndClosedAndTheFloatingHint)
     {
         TemporaryFolder work;
-        const ChildRun built = RunChildProgram(ORVEL_GAME_CONTENT_PROGRAM,
-            { "--managed", ORVEL_MANAGED_FOLDER, "--managed", ORVEL_GAME_PROBES_DIR, ProbedContent(work), work / "Bundle" });
-        ASSERT_EQ(built.status, 0) << built.output << built.errors;
+        ASSERT_TRUE(BuildProbedBundle(work));
 
         // The returning player's balance.
-        const std::string home = work / "Home";
-        const std::string documents = home + "/orvel-player/Documents";
-        for (const std::string& folder : { home, home + "/orvel-player", documents })
-            mkdir(folder.c_str(), 0755);
-        work.Write("Home/orvel-player/Documents/profile",
-            "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32");
+        const std::string home =
+            PlayerHome(work, "coins<:>50<:>System.Int32<;>themeBought<:>True<:>System.Boolean<;>probeStartPack<:>4<:>System.Int32");
         work.Write("Home/orvel-player/Documents/GameConfig.txt",
             "4-0_wins<:>2<:>System.Int32<;>4-0_best<:>1500<:>System.Int32<;>helpShown<:>True<:>System.Boolean");
         // Signed in to the game service, whose journal takes the level's score.

@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <cstdlib>
@@ -197,6 +198,52 @@ namespace
         EXPECT_EQ(SavedValue(afterSecond, "firstLaunch"), stamped) << afterSecond;
     }
 
+    // The end of a run: from the terminate line to the process's end the player saves what the game
+    // keeps (the configuration is written after the line, holding the launch the menu counted)
+    // and shuts down within a bound far below the scripting runtime's two-second thread-parking
+    // timeout, which it no longer waits out. The output file is read every millisecond; the line
+    // appeared after the last read that did not show it.
+    TEST(GameRun, TheQuitSavesAndTheProcessEndsSoonAfterTheTerminateLine)
+    {
+        TemporaryFolder work;
+        const std::string config = work / "Home/orvel-player/Documents/GameConfig.txt";
+        const std::string out = work / "player.out", err = work / "player.err";
+        const pid_t child = StartChildProgram({ ORVEL_PLAYER_PATH, { "--bundle", ORVEL_GAME_BUNDLE, "--frames", "120" },
+            { { "XDG_DATA_HOME", work / "Home" } } }, out, err);
+        ASSERT_GT(child, 0);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point terminated {};
+        std::filesystem::file_time_type notBefore {};
+        int status = 0;
+        for (;;)
+        {
+            const std::filesystem::file_time_type before = std::filesystem::file_time_type::clock::now();
+            const Clock::time_point readAt = Clock::now();
+            if (ReadWholeFile(out).find("-> applicationWillTerminate()\n") != std::string::npos)
+            {
+                terminated = readAt;
+                break;
+            }
+            notBefore = before;
+            if (waitpid(child, &status, WNOHANG) == child)
+                FAIL() << "the player ended without its terminate line\n" << ReadWholeFile(out) << ReadWholeFile(err);
+            usleep(1000);
+        }
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const double exitMs = std::chrono::duration<double, std::milli>(Clock::now() - terminated).count();
+        const std::string printed = ReadWholeFile(out) + ReadWholeFile(err);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
+        EXPECT_NE(printed.find("orvel-player: 120 engine frames"), std::string::npos) << printed;
+        EXPECT_EQ(printed.find("Waiting on threads to park"), std::string::npos) << printed;
+        // The bound leaves room for a machine busy with other runs; the timeout alone is 2000 ms.
+        EXPECT_LT(exitMs, 1500.0) << "from the terminate line to the end\n" << printed;
+        std::error_code error;
+        const std::filesystem::file_time_type written = std::filesystem::last_write_time(config, error);
+        ASSERT_FALSE(error) << config << " was not written\n" << printed;
+        EXPECT_GE(written, notBefore) << "the configuration was not saved at the quit";
+        EXPECT_EQ(SavedValue(ReadWholeFile(config), "launches"), "1");
+    }
+
     // The names in a folder, one level deep.
     std::set<std::string> Entries(const std::string& folder)
     {
@@ -208,8 +255,8 @@ namespace
     }
 
     // A data home that cannot be made (XDG_DATA_HOME names a regular file): the platform has no
-    // data folder, and the game keeps its state in memory, says so once, and writes nothing
-    // anywhere: not in the folders the run was given, not in the file-system root. The run goes
+    // data folder, and the game, the preferences and the analytics client keep their state in
+    // memory, say so once, and write nothing anywhere: not in the folders the run was given, not in the file-system root. The run goes
     // from launch into the first level's intro, through a spell in the background, to its end.
     TEST(GameRun, WithoutADataFolderTheGameKeepsItsStateInMemoryAndWritesNowhere)
     {
@@ -227,6 +274,11 @@ namespace
         ExpectNoFaultLines(run.printed);
         EXPECT_EQ(Lines(run.printed, "There is no data folder: ").size(), 1u) << run.printed;
         EXPECT_EQ(run.printed.find("Could not write"), std::string::npos) << run.printed;
+        // The engine's preferences store and the analytics client, whose saves all fail, say so
+        // once each (the store at every pause and at the end, the client at each value it keeps).
+        EXPECT_EQ(Lines(run.printed, "User defaults \"").size(), 1u) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "PlayerPrefs: the preferences could not be saved").size(), 1u) << run.printed;
+        EXPECT_EQ(Lines(run.printed, "] Could not store ").size(), 1u) << run.printed;
         EXPECT_EQ(ReadWholeFile(home), "a file where the data home would be");
         // What the run itself made in its work folder: its captures and its input script.
         std::set<std::string> workAfter = Entries(work.Path());

@@ -151,17 +151,23 @@ namespace
                         EXPECT_TRUE(mesh.triangles[t + k] >= range.start && mesh.triangles[t + k] < range.start + range.count);
                 }
 
-                // The body: its own cell's UVs, inside the footprint (pivot at its centre).
+                // The body: its own cell's UVs, inside the footprint (pivot at its centre). The
+                // cell is the picture of the whole footprint, in its proportions, and every body
+                // vertex shows the point of the picture it lies in front of (within half a texel).
                 const MeshAtlas::Cell* body = atlas.Find((broken ? "broken" : "body") + std::to_string(type));
                 ASSERT_NE(body, nullptr);
                 int width = 0, height = 0;
                 GroceryFootprint(type, width, height);
+                EXPECT_EQ(body->width * height, body->height * width) << body->name << " is not in the footprint's proportions";
                 float top = -1e9f;
                 for (int i = mesh.closedFrom; i < vertices; ++i)
                 {
                     EXPECT_TRUE(InsideCell(atlas, *body, mesh.uvs[2 * i], mesh.uvs[2 * i + 1])) << "body vertex " << i;
                     const Point3 p = Position(mesh, i);
                     EXPECT_TRUE(std::fabs(p.x) < width / 2.0f && std::fabs(p.y) < height / 2.0f) << "body vertex " << i << " outside the footprint";
+                    const float texelX = mesh.uvs[2 * i] * float(atlas.width), texelYFromTop = (1.0f - mesh.uvs[2 * i + 1]) * float(atlas.height);
+                    EXPECT_NEAR(texelX, float(body->x) + (p.x / float(width) + 0.5f) * float(body->width), 0.51f) << "body vertex " << i;
+                    EXPECT_NEAR(texelYFromTop, float(body->y) + (0.5f - p.y / float(height)) * float(body->height), 0.51f) << "body vertex " << i;
                     top = std::fmax(top, p.y);
                 }
                 // A whole grocery fills its footprint to its top; a broken one lies in its lower part.
@@ -217,13 +223,19 @@ namespace
             AtlasCell c;
             c.name = cell["name"].get<std::string>();
             c.x = cell["rect"][0].get<int>(), c.y = cell["rect"][1].get<int>(), c.width = cell["rect"][2].get<int>(), c.height = cell["rect"][3].get<int>();
-            c.recipe = cell["draw"].get<std::string>();
+            c.recipe = cell.contains("svg") ? "svg" : cell["draw"].get<std::string>();
+            if (cell.contains("svg"))
+                for (const nlohmann::json& file : cell["svg"].is_array() ? cell["svg"] : nlohmann::json::array({ cell["svg"] }))
+                    c.pictures.push_back(file.get<std::string>());
             for (int k = 0; k < 4; ++k)
                 c.colour[k] = cell["colour"][k].get<float>();
             table.cells.push_back(c);
         }
         ASSERT_TRUE(AtlasTableProblems(table).empty());
-        const std::vector<unsigned char> texels = DrawAtlas(table);
+        const std::string content = ORVEL_GAME_CONTENT;
+        std::vector<std::string> problems;
+        const std::vector<unsigned char> texels = DrawAtlas(table, content.substr(0, content.rfind('/')), &problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
         auto drawnInside = [&](const MeshAtlas::Cell& span, float du, float dv) {
             const int x0 = span.x + int(std::lround(du * float(atlas.width))), y0 = span.y - int(std::lround(dv * float(atlas.height)));
             int drawn = 0;

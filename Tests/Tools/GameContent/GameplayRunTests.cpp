@@ -8,7 +8,7 @@
 // expression clip (the level holds the clips with the prefabs). Last a bottle onto the bread loads
 // it past its warning load: the crush countdown comes up over it and counts down. The belt then
 // starts and carries the rest into its kill area, which takes them out of play, each with a burst.
-// Captures show the groceries on the belt, in the bag and the broken one.
+// Captures show the groceries on the belt, in the bag and the broken one, each with its picture.
 
 #include "TestPaths.h"
 
@@ -32,6 +32,8 @@
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GameMeshes.h"
 #include "Tools/GameContent/GeneratedContent.h"
+#include "Tools/GameContent/SpriteAtlases.h"
+#include "Runtime/Utilities/FileUtilities.h"
 
 #if defined(ORVEL_GAME_PROBES_DIR)
 namespace
@@ -72,11 +74,87 @@ namespace
     }
 
     struct Rgb { int r, g, b; };
-    Rgb Body(int type, double shade = 1.0)
+
+    // The grocery atlas as the content build draws it (Prefabs/Gameplay.json).
+    struct GroceryAtlas
     {
-        const float* c = GetGroceryShape(type).colour;
-        auto byte = [&](float v) { return int(std::lround(v * shade * 255.0)); };
-        return { byte(c[0]), byte(c[1]), byte(c[2]) };
+        AtlasTable table;
+        std::vector<unsigned char> texels;   // bottom row first
+
+        const unsigned char* At(int x, int yFromTop) const { return &texels[(std::size_t(table.height - 1 - yFromTop) * table.width + x) * 4]; }
+    };
+
+    const GroceryAtlas& DrawnGroceryAtlas()
+    {
+        static const GroceryAtlas drawn = [] {
+            GroceryAtlas atlas;
+            const std::string content = ORVEL_GAME_CONTENT, folder = content.substr(0, content.rfind('/'));
+            std::string text;
+            EXPECT_TRUE(ReadFileToString(folder + "/Prefabs/Gameplay.json", text));
+            const nlohmann::json description = nlohmann::json::parse(text);
+            for (const nlohmann::json& asset : description["assets"])
+                if (asset.contains("atlas") && asset["path"] == nlohmann::json({ { "gameName", "GroceryAtlasPath" } }))
+                {
+                    const nlohmann::json& recipe = asset["atlas"];
+                    atlas.table.width = recipe["width"].get<int>();
+                    atlas.table.height = recipe["height"].get<int>();
+                    for (const nlohmann::json& item : recipe["cells"])
+                    {
+                        AtlasCell cell;
+                        cell.name = item["name"].get<std::string>();
+                        cell.x = item["rect"][0].get<int>(), cell.y = item["rect"][1].get<int>();
+                        cell.width = item["rect"][2].get<int>(), cell.height = item["rect"][3].get<int>();
+                        cell.recipe = item.contains("svg") ? "svg" : item["draw"].get<std::string>();
+                        if (item.contains("svg"))
+                            for (const nlohmann::json& file : item["svg"].is_array() ? item["svg"] : nlohmann::json::array({ item["svg"] }))
+                                cell.pictures.push_back(file.get<std::string>());
+                        for (int k = 0; k < 4; ++k)
+                            cell.colour[k] = item.value("colour", nlohmann::json::array({ 1, 1, 1, 1 }))[k].get<float>();
+                        atlas.table.cells.push_back(cell);
+                    }
+                }
+            std::vector<std::string> problems;
+            atlas.texels = DrawAtlas(atlas.table, folder, &problems);
+            EXPECT_TRUE(problems.empty()) << problems.front();
+            return atlas;
+        }();
+        return drawn;
+    }
+
+    // A spot of a grocery's picture low on its left, clear of the face and above the belt's rail:
+    // the first place there (in units from the footprint's lower left) whose texels around it are
+    // of one opaque colour,
+    // so that the screen shows that colour however its pixels fall on the texels.
+    struct Spot { double x, y; Rgb colour; };
+    Spot PictureSpot(int type, bool broken = false)
+    {
+        const GroceryAtlas& atlas = DrawnGroceryAtlas();
+        const std::string name = (broken ? "broken" : "body") + std::to_string(type);
+        int w = 0, h = 0;
+        GroceryFootprint(type, w, h);
+        for (const AtlasCell& cell : atlas.table.cells)
+        {
+            if (cell.name != name)
+                continue;
+            const double perUnit = double(cell.width) / w;
+            for (int up = int(0.12 * perUnit); up < int(0.36 * perUnit); ++up)
+                for (int across = int(0.08 * perUnit); across < int(0.26 * perUnit); ++across)
+                {
+                    const int x = cell.x + across, y = cell.y + cell.height - 1 - up;
+                    const unsigned char* c = atlas.At(x, y);
+                    bool flat = c[3] == 255;
+                    for (int dy = -1; dy <= 1 && flat; ++dy)
+                        for (int dx = -1; dx <= 1 && flat; ++dx)
+                        {
+                            const unsigned char* n = atlas.At(x + dx, y + dy);
+                            flat = n[3] == 255 && std::abs(n[0] - c[0]) <= 2 && std::abs(n[1] - c[1]) <= 2 && std::abs(n[2] - c[2]) <= 2;
+                        }
+                    if (flat)
+                        return { (across + 0.5) / perUnit, (up + 0.5) / perUnit, { c[0], c[1], c[2] } };
+                }
+        }
+        ADD_FAILURE() << name << " has no flat spot low on its left";
+        return { 0.15, 0.12, { -100, -100, -100 } };
     }
 
     bool Shows(const PngCapture& capture, double x, double y, const Rgb& c)
@@ -249,18 +327,19 @@ namespace
         if (::testing::Test::HasFailure())
             return;
 
-        // The groceries drawn: their bodies' colours low on their left, beside the face.
+        // The groceries drawn: each shows its picture, the colour of a flat spot of it low on its
+        // left, beside the face, where that spot lies on the grocery.
         auto capture = [&](int frame) {
             PngCapture c;
             EXPECT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", c)) << frame;
             EXPECT_EQ(c.width, 640);
             return c;
         };
-        auto lowLeft = [](int type, double cx, double cy, double& x, double& y) {
+        auto spotOf = [](int type, double cx, double cy, const Spot& spot, double& x, double& y) {
             int w = 0, h = 0;
             GroceryFootprint(type, w, h);
-            x = cx - w / 2.0 + 0.15;
-            y = cy - h / 2.0 + 0.12;
+            x = cx - w / 2.0 + spot.x;
+            y = cy - h / 2.0 + spot.y;
         };
         const PngCapture laid = capture(40);
         const PngCapture bagged = capture(112);
@@ -269,21 +348,25 @@ namespace
             ASSERT_TRUE(c->width == 640 && c->height == 1136);
         for (int type = 1; type <= 6; ++type)
         {
+            const Spot spot = PictureSpot(type);
             double x, y;
-            lowLeft(type, BeltCentreX(type), BeltCentreY(type), x, y);
-            EXPECT_TRUE(Shows(laid, x, y, Body(type))) << "type " << type << " on the belt";
+            spotOf(type, BeltCentreX(type), BeltCentreY(type), spot, x, y);
+            EXPECT_TRUE(Shows(laid, x, y, spot.colour)) << "type " << type << " on the belt";
         }
-        double ex, ey, ax, ay;
-        lowLeft(5, kBagX + 1, kBagY + 0.5, ex, ey);
-        lowLeft(1, kBagX + 5.5, kBagY + 0.5, ax, ay);
-        EXPECT_TRUE(Shows(bagged, ex, ey, Body(5))) << "the eggs on the bag's floor";
-        EXPECT_TRUE(Shows(bagged, ax, ay, Body(1))) << "the apple beside them";
-        EXPECT_FALSE(Shows(bagged, BeltCentreX(5), BeltCentreY(5), Body(5))) << "the eggs' slot on the belt is empty";
-        EXPECT_TRUE(Shows(crushed, ex, ey, Body(5, 0.6))) << "the broken eggs in their place";
-        EXPECT_FALSE(Shows(crushed, ex, ey, Body(5))) << "the whole eggs are gone";
+        const Spot eggs = PictureSpot(5), brokenEggs = PictureSpot(5, true), apple = PictureSpot(1), cereal = PictureSpot(6);
+        double ex, ey, ax, ay, bx, by, sx, sy;
+        spotOf(5, kBagX + 1, kBagY + 0.5, eggs, ex, ey);
+        spotOf(5, kBagX + 1, kBagY + 0.5, brokenEggs, bx, by);
+        spotOf(1, kBagX + 5.5, kBagY + 0.5, apple, ax, ay);
+        spotOf(5, BeltCentreX(5), BeltCentreY(5), eggs, sx, sy);
+        EXPECT_TRUE(Shows(bagged, ex, ey, eggs.colour)) << "the eggs on the bag's floor";
+        EXPECT_TRUE(Shows(bagged, ax, ay, apple.colour)) << "the apple beside them";
+        EXPECT_TRUE(Shows(laid, sx, sy, eggs.colour) && !Shows(bagged, sx, sy, eggs.colour)) << "the eggs' slot on the belt is empty";
+        EXPECT_TRUE(Shows(crushed, bx, by, brokenEggs.colour)) << "the broken eggs in their place";
+        EXPECT_FALSE(Shows(crushed, ex, ey, eggs.colour)) << "the whole eggs are gone";
         double cx, cy;
-        lowLeft(6, kBagX + 1, kBagY + 2, cx, cy);
-        EXPECT_TRUE(Shows(crushed, cx, cy, Body(6))) << "the cereal resting on the broken eggs";
+        spotOf(6, kBagX + 1, kBagY + 2, cereal, cx, cy);
+        EXPECT_TRUE(Shows(crushed, cx, cy, cereal.colour)) << "the cereal resting on the broken eggs";
     }
 }
 #endif

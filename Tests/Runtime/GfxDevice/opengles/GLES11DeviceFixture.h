@@ -11,6 +11,7 @@
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <array>
+#include "Tests/Common/NearMatchers.h"
 
 namespace gltest
 {
@@ -52,10 +53,7 @@ protected:
         EXPECT_TRUE(Device().ReadScreenPixels(x, y, 1, 1, p));
         return { p[0], p[1], p[2], p[3] };
     }
-    static bool Near(const std::array<int, 4>& p, int r, int g, int b, int tolerance = 3)
-    {
-        return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-    }
+    static bool Near(const std::array<int, 4>& p, int r, int g, int b, int tolerance = 3) { return ChannelsNear(p, r, g, b, tolerance); }
     // A texture of one colour per texel row-major from the given bytes, uploaded through the device.
     std::int32_t Upload(const std::uint8_t* data, int size, int width, int height, int format, int mips = 1, int skip = 0)
     {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
@@ -43,6 +44,8 @@
 
 namespace
 {
+    // The engine starts here as the shell starts it: with the platform's folders and preferences.
+    [[maybe_unused]] const bool gPlatformServicesInstalled = (InstallIPhonePlatformServices(), true);
     using namespace LifecycleTest;
 
     std::vector<std::string>& Journal()
