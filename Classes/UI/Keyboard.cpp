@@ -9,6 +9,7 @@
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIScreen.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 namespace
 {
@@ -378,4 +379,10 @@ extern "C" void KeyboardSetInputHidden(bool hidden)
         keyboard->setInputHidden(hidden);
         keyboard->updateInputHidden();
     }
+}
+
+namespace
+{
+    // A replacing level change hides the keyboard before the old level goes.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeHideOnScreenKeyboard, &HideOnScreenKeyboard);
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 namespace
 {
@@ -697,4 +698,10 @@ extern "C" void RegisterClass_Renderer()
 {
     RegisterClassCallbacks(ClassID(Renderer), &Renderer::RegisterClassRecord, &Renderer::InitializeClass,
         &Renderer::PostInitializeClass, &Renderer::CleanupClass);
+}
+
+namespace
+{
+    // A replacing level change brings the renderers' scene registration up to date in its clean-up.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &UpdateAllRenderers);
 }

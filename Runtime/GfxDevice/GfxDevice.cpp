@@ -24,6 +24,7 @@
 
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
@@ -515,4 +516,13 @@ std::uint64_t ReadHostClockTicks()
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return std::uint64_t(now.tv_sec) * 1000000000ull + std::uint64_t(now.tv_nsec);
+}
+
+namespace
+{
+    // A replacing level change lets the device forget its cached state in its clean-up.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeForgetDeviceState, [] {
+        if (GfxDevice* device = GetGfxDevice())
+            device->ForgetCachedState();
+    });
 }

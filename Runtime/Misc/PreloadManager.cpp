@@ -10,20 +10,53 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/PreloadData.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-#include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Misc/SubsystemSteps.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Textures/ProceduralTexture.h"
-#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/AtomicOps.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(AttachThreadToRuntime);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DetachThreadFromRuntime);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentScriptingDomain);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureBeginLoad);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureUpdateLoad);
-ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DUploadQueuedTextures);
+namespace
+{
+    constexpr const char* kPreloadStepNames[kPreloadStepCount] = {
+        "ready the procedural textures for a level read",
+        "upload the queued textures",
+        "advance the procedural textures' load",
+    };
+    constinit SubsystemSteps<PreloadStepFunction*, kPreloadStepCount> gPreloadSteps("loading", kPreloadStepNames);
+
+    void RunPreloadStep(PreloadStep step, bool force)
+    {
+        if (PreloadStepFunction* function = gPreloadSteps.Get(step))
+            function(force);
+    }
+
+    PreloadScriptingThreadHooks gScriptingThreadHooks;
+    std::atomic<bool> gScriptingThreadHooksReported{false};
+
+    // The hooks, or null (reported once) while the scripting host has installed none.
+    const PreloadScriptingThreadHooks* ScriptingThreadHooks()
+    {
+        if (gScriptingThreadHooks.getCurrentDomain != nullptr)
+            return &gScriptingThreadHooks;
+        if (!gScriptingThreadHooksReported.exchange(true))
+            ErrorString("The loading thread has no scripting runtime to join in this program; it loads without it");
+        return nullptr;
+    }
+}
+
+bool RegisterPreloadStep(PreloadStep step, PreloadStepFunction* function)
+{
+    return gPreloadSteps.Register(step, function);
+}
+
+const char* GetPreloadStepName(int step) { return gPreloadSteps.GetName(step); }
+
+void InstallPreloadScriptingThreadHooks(const PreloadScriptingThreadHooks& hooks)
+{
+    gScriptingThreadHooks = hooks;
+    gScriptingThreadHooksReported.store(false);
+}
 
 // The scripting host and the texture code are libraries this one does not link; their steps are
 // skipped while they are not part of the program.
@@ -72,12 +105,6 @@ namespace
         if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0)
             return 0.0;
         return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-    }
-
-    void UploadQueuedTextures()
-    {
-        if (ORVEL_ENTRY_BOUND(Texture2DUploadQueuedTextures))
-            Texture2DUploadQueuedTextures();
     }
 
     float LoadFloat(const float* value)
@@ -233,8 +260,7 @@ void PreloadLevelOperation::Perform()
             operation.m_ReadCpuSeconds = ThreadCpuSeconds() - cpuStart;
         }
     } readEnd{ *this, ThreadCpuSeconds() };
-    if (ORVEL_ENTRY_BOUND(ProceduralTextureBeginLoad))
-        ProceduralTextureBeginLoad();
+    RunPreloadStep(kPreloadBeginProceduralTextureLoad, false);
     PersistentManager* manager = GetPersistentManagerPtr();
     if (manager == nullptr)
     {
@@ -307,7 +333,7 @@ void PreloadLevelOperation::IntegrateMainThread()
     gLastLevelTiming.readSeconds = m_ReadEndedAt - m_ReadStartedAt;
     gLastLevelTiming.readCpuSeconds = m_ReadCpuSeconds;
     gLastLevelTiming.handoverSeconds = MonotonicSeconds() - m_ReadEndedAt;
-    UploadQueuedTextures();
+    RunPreloadStep(kPreloadUploadQueuedTextures, false);
     if (m_LevelReadFailed)
     {
         // Whatever was read is registered and woken so that nothing leaks; the current level stays.
@@ -382,8 +408,9 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
         return;
     // A thread started before the scripting runtime attaches to the domain recorded here before
     // it takes the operation (the store comes before the queue's lock is released).
-    if (m_ScriptingDomain.load() == nullptr && ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain))
-        m_ScriptingDomain.store(GetCurrentScriptingDomain());
+    if (m_ScriptingDomain.load() == nullptr)
+        if (const PreloadScriptingThreadHooks* hooks = ScriptingThreadHooks())
+            m_ScriptingDomain.store(hooks->getCurrentDomain());
     Mutex::AutoLock lock(m_QueueMutex);
     operation->Retain();
     m_Queue.push_back(operation);
@@ -443,8 +470,9 @@ void PreloadManager::Run()
         if (!ProcessSingleOperation(attached) && !m_Thread.IsQuitSignaled())
             wakeup.WaitAfter(ticket, kIdleWaitSeconds);
     }
-    if (attached && ORVEL_ENTRY_BOUND(DetachThreadFromRuntime))
-        DetachThreadFromRuntime();
+    if (attached)
+        if (const PreloadScriptingThreadHooks* hooks = ScriptingThreadHooks())
+            hooks->detachThread();
     m_ThreadSetUp.store(false);
     m_ThreadExited.store(true);
     wakeup.Signal();
@@ -512,7 +540,8 @@ bool PreloadManager::StartThread()
     if (m_Stopping.load())
         return false;
     m_Thread.WaitForExit(false);
-    m_ScriptingDomain.store(ORVEL_ENTRY_BOUND(GetCurrentScriptingDomain) ? GetCurrentScriptingDomain() : nullptr);
+    const PreloadScriptingThreadHooks* hooks = ScriptingThreadHooks();
+    m_ScriptingDomain.store(hooks != nullptr ? hooks->getCurrentDomain() : nullptr);
     m_Thread.SetPriority(Thread::kBelowNormalPriority);
     m_ThreadExited.store(false);
     m_ThreadSetUp.store(false);
@@ -540,10 +569,11 @@ bool PreloadManager::WaitForThreadSetUp()
 
 void PreloadManager::AttachToScriptingRuntime(bool& attached)
 {
-    if (attached || !ORVEL_ENTRY_BOUND(AttachThreadToRuntime))
+    if (attached)
         return;
+    // The domain was recorded on the main thread, so the hooks are there whenever it is.
     if (_MonoDomain* domain = m_ScriptingDomain.load())
-        attached = AttachThreadToRuntime(domain) != 0;
+        attached = gScriptingThreadHooks.attachThread(domain);
 }
 
 void PreloadManager::StartThreadForQueuedWork()
@@ -590,9 +620,8 @@ void PreloadManager::UpdatePreloadingSingleStep(bool force)
 {
     StartThreadForQueuedWork();
 
-    UploadQueuedTextures();
-    if (ORVEL_ENTRY_BOUND(ProceduralTextureUpdateLoad))
-        ProceduralTextureUpdateLoad(force);
+    RunPreloadStep(kPreloadUploadQueuedTextures, false);
+    RunPreloadStep(kPreloadUpdateProceduralTextureLoad, force);
 
     if (PersistentManager* manager = GetPersistentManagerPtr())
         manager->IntegrateWithinBudget(m_FrameExactLoading.load() ? kFrameExactIntegrationSeconds : GetIntegrationBudget(m_Thread.GetPriority()));

@@ -35,6 +35,38 @@
 
 struct _MonoDomain;
 
+// The loading's steps that belong to subsystems above the player runtime, in the order a level
+// load meets them: readying the procedural textures on the loading thread before a level is read,
+// then, on the main thread at each integration step, uploading the textures the loading thread
+// queued and advancing the procedural textures' load (force: the step must finish it). Each
+// subsystem registers its step at start-up, beside the step's code; a step nobody registered is
+// reported once and not run (Runtime/Misc/SubsystemSteps.h).
+enum PreloadStep
+{
+    kPreloadBeginProceduralTextureLoad,
+    kPreloadUploadQueuedTextures,
+    kPreloadUpdateProceduralTextureLoad,
+    kPreloadStepCount
+};
+typedef void PreloadStepFunction(bool force);
+// Returns true (for the registering file's static initialiser).
+bool RegisterPreloadStep(PreloadStep step, PreloadStepFunction* function);
+const char* GetPreloadStepName(int step);
+
+// How the loading thread joins the scripting runtime, so that what it reads may create managed
+// objects: installed by the scripting host at start-up. A program without the host loads without
+// joining (reported once).
+struct PreloadScriptingThreadHooks
+{
+    // The runtime's current domain; null before the runtime exists.
+    _MonoDomain* (*getCurrentDomain)() = nullptr;
+    // Joins the calling thread to the domain; true when it joined.
+    bool (*attachThread)(_MonoDomain* domain) = nullptr;
+    // Leaves the runtime again (the thread that joined, before it ends).
+    void (*detachThread)() = nullptr;
+};
+void InstallPreloadScriptingThreadHooks(const PreloadScriptingThreadHooks& hooks);
+
 class PreloadManagerOperation : public AsyncOperation
 {
 public:

@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-#include "Classes/UI/Keyboard.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -15,38 +14,64 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Mono/MonoManagerEntryPoints.h"
-#include "Runtime/Particles/ParticleEmitter.h"
-#include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Misc/SubsystemSteps.h"
 #include "Runtime/Particles/XorShiftRandom.h"
-#include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(FullManagedGarbageCollection);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
-ORVEL_ENTRY_POINT_WEAK_BINDING(HideOnScreenKeyboard);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleEmitterUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemBeginUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemEndUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RenderTextureReleaseAllSurfaces);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SeedParticleRandomGenerator);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SeedPhysicsRandomGenerator);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
-ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateAllRenderers);
+namespace
+{
+    constexpr const char* kLevelChangeStepNames[kLevelChangeStepCount] = {
+        "hide the on-screen keyboard",
+        "delete the cached text-mesh generators",
+        "release the render textures' surfaces",
+        "forget the graphics device's cached state",
+        "collect the managed garbage",
+        "update the particle systems",
+        "update the particle emitters",
+        "update the renderers' scene registration",
+    };
+    constinit SubsystemSteps<LevelChangeStepFunction*, kLevelChangeStepCount> gLevelChangeSteps("level change",
+        kLevelChangeStepNames);
+
+    constexpr const char* kLevelRandomGeneratorNames[kLevelRandomGeneratorCount] = {
+        "seed the physics random generator",
+        "seed the first particle random generator",
+        "seed the second particle random generator",
+        "seed the third particle random generator",
+        "seed the fourth particle random generator",
+    };
+    constinit SubsystemSteps<LevelRandomSeedFunction*, kLevelRandomGeneratorCount> gLevelRandomGenerators("level change",
+        kLevelRandomGeneratorNames);
+
+    void RunLevelChangeStep(LevelChangeStep step)
+    {
+        if (LevelChangeStepFunction* function = gLevelChangeSteps.Get(step))
+            function();
+    }
+}
+
+bool RegisterLevelChangeStep(LevelChangeStep step, LevelChangeStepFunction* function)
+{
+    return gLevelChangeSteps.Register(step, function);
+}
+
+const char* GetLevelChangeStepName(int step) { return gLevelChangeSteps.GetName(step); }
+
+bool RegisterLevelRandomGenerator(LevelRandomGenerator generator, LevelRandomSeedFunction* function)
+{
+    return gLevelRandomGenerators.Register(generator, function);
+}
+
+const char* GetLevelRandomGeneratorName(int generator) { return gLevelRandomGenerators.GetName(generator); }
 
 const int kPreloadedManagerSlots[5] = {
     ManagerContext::kPlayerSettings, ManagerContext::kInputManager, ManagerContext::kBuildSettings,
@@ -149,24 +174,8 @@ namespace
     void CleanupAfterLevelReplace()
     {
         UnloadUnusedAssets(true);
-        if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
-            TextMeshGeneratorFlush();
-        if (ORVEL_ENTRY_BOUND(RenderTextureReleaseAllSurfaces))
-            RenderTextureReleaseAllSurfaces();
-        if (ORVEL_ENTRY_BOUND(GetGfxDevice))
-            if (GfxDevice* device = GetGfxDevice())
-                device->ForgetCachedState();
-        if (ORVEL_ENTRY_BOUND(FullManagedGarbageCollection))
-            FullManagedGarbageCollection();
-        if (ORVEL_ENTRY_BOUND(ParticleSystemBeginUpdateAll) && ORVEL_ENTRY_BOUND(ParticleSystemEndUpdateAll))
-        {
-            ParticleSystemBeginUpdateAll();
-            ParticleSystemEndUpdateAll();
-        }
-        if (ORVEL_ENTRY_BOUND(ParticleEmitterUpdateAll))
-            ParticleEmitterUpdateAll();
-        if (ORVEL_ENTRY_BOUND(UpdateAllRenderers))
-            UpdateAllRenderers();
+        for (int step = kLevelChangeFlushTextMeshGenerators; step <= kLevelChangeUpdateRenderers; ++step)
+            RunLevelChangeStep(LevelChangeStep(step));
         AwakePhysicsManagerAfterLoad();
         RunDelayedCallsAfterLevelLoad();
         ApplyQualitySettings();
@@ -174,15 +183,12 @@ namespace
 
     void ReseedRandomGenerators()
     {
-        std::uint32_t words[4];
-        ComputeRandomSeedWords(1, words);
-        if (ORVEL_ENTRY_BOUND(SeedPhysicsRandomGenerator))
-            SeedPhysicsRandomGenerator(words);
-        for (int generator = 0; generator < 4; ++generator)
+        for (int generator = 0; generator < kLevelRandomGeneratorCount; ++generator)
         {
-            ComputeRandomSeedWords(std::uint32_t(generator + 2), words);
-            if (ORVEL_ENTRY_BOUND(SeedParticleRandomGenerator))
-                SeedParticleRandomGenerator(generator, words);
+            std::uint32_t words[4];
+            ComputeRandomSeedWords(std::uint32_t(generator + 1), words);
+            if (LevelRandomSeedFunction* seed = gLevelRandomGenerators.Get(generator))
+                seed(words);
         }
     }
 
@@ -349,8 +355,7 @@ void UnloadLevelObjects()
 void IntegrateLevelReplace(int levelIndex, const std::string& levelPath, AwakeQueue& queue)
 {
     IntegrationTimer timer(queue);
-    if (ORVEL_ENTRY_BOUND(HideOnScreenKeyboard))
-        HideOnScreenKeyboard();
+    RunLevelChangeStep(kLevelChangeHideOnScreenKeyboard);
 
     // Everything the kept objects reach through strong references survives the change.
     PlayerLevelRecord& record = GetPlayerLevelRecord();

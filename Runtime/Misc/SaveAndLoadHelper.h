@@ -53,3 +53,41 @@ const LevelIntegrationTiming& GetLastLevelIntegrationTiming();
 
 // The four 32-bit state words of a generator seeded with seed.
 void ComputeRandomSeedWords(std::uint32_t seed, std::uint32_t out[4]);
+
+// The steps of a replacing level change that belong to subsystems above the player runtime, in
+// the order they run: hiding the keyboard comes before the old level is unloaded, the rest are the
+// after-load clean-up (between unloading unused assets and waking the physics manager). Each
+// subsystem registers its step at start-up, beside the step's code; a step nobody registered is
+// reported once and not run (Runtime/Misc/SubsystemSteps.h).
+enum LevelChangeStep
+{
+    kLevelChangeHideOnScreenKeyboard,
+    kLevelChangeFlushTextMeshGenerators,
+    kLevelChangeReleaseRenderTextureSurfaces,
+    kLevelChangeForgetDeviceState,
+    kLevelChangeCollectManagedGarbage,
+    kLevelChangeUpdateParticleSystems,
+    kLevelChangeUpdateParticleEmitters,
+    kLevelChangeUpdateRenderers,
+    kLevelChangeStepCount
+};
+typedef void LevelChangeStepFunction();
+// Returns true (for the registering file's static initialiser).
+bool RegisterLevelChangeStep(LevelChangeStep step, LevelChangeStepFunction* function);
+// The step's name as the report gives it; null outside the table.
+const char* GetLevelChangeStepName(int step);
+
+// The random-number generators a replacing level change seeds anew, in seeding order: the
+// physics code's, then the particle code's four. Generator i gets the state words of seed i + 1.
+enum LevelRandomGenerator
+{
+    kLevelRandomPhysics,
+    kLevelRandomParticles0,
+    kLevelRandomParticles1,
+    kLevelRandomParticles2,
+    kLevelRandomParticles3,
+    kLevelRandomGeneratorCount
+};
+typedef void LevelRandomSeedFunction(const std::uint32_t state[4]);
+bool RegisterLevelRandomGenerator(LevelRandomGenerator generator, LevelRandomSeedFunction* function);
+const char* GetLevelRandomGeneratorName(int generator);

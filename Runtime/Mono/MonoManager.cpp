@@ -638,6 +638,7 @@ void MonoManager::SetupCommonClasses()
 
 #if __has_include("Runtime/Scripting/MonoScript.h")
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 #define ORVEL_HAS_MONO_SCRIPT 1
 #else
 #define ORVEL_HAS_MONO_SCRIPT 0
@@ -702,4 +703,11 @@ Object* MonoManager::FindScriptByClass(MonoClass* klass)
     (void)klass;
     return FindScriptMatching([](Object*) { return false; });
 #endif
+}
+
+namespace
+{
+    // A replacing level change collects the managed garbage in its clean-up.
+    const bool gLevelChangeStepRegistered =
+        RegisterLevelChangeStep(kLevelChangeCollectManagedGarbage, &FullManagedGarbageCollection);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/Meshes/SegmentRaycast.h"
 #include "Runtime/Particles/ParticleCollisionMessages.h"
 #include "Runtime/Particles/XorShiftRandom.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererQueueSceneUpdate);
 
@@ -340,4 +341,10 @@ void WorldParticleCollider2::UpdateCollider(ParticleEmitter2& emitter, Emitter2F
         record.bounds.Encapsulate(position);
         ++i;
     }
+}
+
+namespace
+{
+    // A replacing level change updates the emitters once in its clean-up.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &ParticleEmitterUpdateAll);
 }

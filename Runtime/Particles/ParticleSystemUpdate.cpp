@@ -21,6 +21,7 @@
 #include "Runtime/Particles/ParticleSystemRenderer.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetRenderMode);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetStretchScales);
@@ -1451,3 +1452,12 @@ int SubModule::GetSubEmitterCount(int kind) const
 
 extern "C" void ParticleSystemBeginUpdateAll() { ParticleSystem::BeginUpdateAll(); }
 extern "C" void ParticleSystemEndUpdateAll() { ParticleSystem::EndUpdateAll(); }
+
+namespace
+{
+    // A replacing level change updates every particle system once (begin and end) in its clean-up.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleSystems, [] {
+        ParticleSystemBeginUpdateAll();
+        ParticleSystemEndUpdateAll();
+    });
+}

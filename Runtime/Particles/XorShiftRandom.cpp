@@ -1,6 +1,7 @@
 #include "Runtime/Particles/XorShiftRandom.h"
 
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 static_assert(XorShiftRandom::kFloatScale * 8388607.0f == 1.0f, "0x7FFFFF maps to exactly 1");
 
@@ -26,4 +27,14 @@ extern "C" void SeedParticleRandomGenerator(int generator, const std::uint32_t s
     if (generator < 0 || generator >= kParticleGlobalGeneratorCount || state == nullptr)
         return;
     gGlobalGenerators[generator].SetState(state);
+}
+
+namespace
+{
+    // A replacing level change seeds the particle code's four generators anew, after the physics one.
+    const bool gLevelRandomGeneratorsRegistered =
+        RegisterLevelRandomGenerator(kLevelRandomParticles0, [](const std::uint32_t state[4]) { SeedParticleRandomGenerator(0, state); }) &&
+        RegisterLevelRandomGenerator(kLevelRandomParticles1, [](const std::uint32_t state[4]) { SeedParticleRandomGenerator(1, state); }) &&
+        RegisterLevelRandomGenerator(kLevelRandomParticles2, [](const std::uint32_t state[4]) { SeedParticleRandomGenerator(2, state); }) &&
+        RegisterLevelRandomGenerator(kLevelRandomParticles3, [](const std::uint32_t state[4]) { SeedParticleRandomGenerator(3, state); });
 }

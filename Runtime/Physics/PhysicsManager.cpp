@@ -18,6 +18,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 
 #include "External/PhysX/NxPhysics.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 const char* const kPhysicsInvalidParameterMessage = "Invalid parameter because it was infinity or nan.";
 
@@ -680,4 +681,10 @@ void RegisterClass_PhysicsManager()
 {
     RegisterClassCallbacks(ClassID(PhysicsManager), &PhysicsManager::RegisterClassRecord, &PhysicsManager::InitializeClass,
         nullptr, &PhysicsManager::CleanupClass);
+}
+
+namespace
+{
+    // A replacing level change seeds the physics code's generator anew.
+    const bool gLevelRandomGeneratorRegistered = RegisterLevelRandomGenerator(kLevelRandomPhysics, &SeedPhysicsRandomGenerator);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PreloadManager.h"
 
 namespace
 {
@@ -120,4 +121,17 @@ ScriptingThreadAttachScope::~ScriptingThreadAttachScope()
 _MonoDomain* GetCurrentScriptingDomain()
 {
     return mono_domain_get();
+}
+
+namespace
+{
+    // The loading thread joins the runtime through these, so that what it reads may create managed objects.
+    const bool gPreloadHooksInstalled = [] {
+        PreloadScriptingThreadHooks hooks;
+        hooks.getCurrentDomain = &GetCurrentScriptingDomain;
+        hooks.attachThread = [](_MonoDomain* domain) { return AttachThreadToRuntime(domain) != 0; };
+        hooks.detachThread = [] { DetachThreadFromRuntime(); };
+        InstallPreloadScriptingThreadHooks(hooks);
+        return true;
+    }();
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 // The camera registry sits above this library: the back buffer's viewport comes from it when it
 // is part of the program.
@@ -642,4 +643,11 @@ extern "C" void RenderTextureReleaseAllSurfaces()
 extern "C" void RegisterClass_RenderTexture()
 {
     RegisterClassCallbacks(ClassID(RenderTexture), &RenderTexture::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+    // A replacing level change releases the render textures' surfaces in its clean-up.
+    const bool gLevelChangeStepRegistered =
+        RegisterLevelChangeStep(kLevelChangeReleaseRenderTextureSurfaces, &RenderTextureReleaseAllSurfaces);
 }

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstring>
 #include <vector>
+#include "Runtime/Misc/PreloadManager.h"
 
 namespace
 {
@@ -648,3 +649,10 @@ template void Texture2D::TransferTexture2D(BinaryWriteTransfer&);
 template void Texture2D::TransferTexture2D(BinaryReadTransfer&);
 template void Texture2D::TransferTexture2D(PPtrRemapTransfer&);
 template void Texture2D::TransferTexture2D(TypeTreeTransfer&);
+
+namespace
+{
+    // Each integration step of the loading uploads the textures the loading thread queued.
+    const bool gPreloadStepRegistered =
+        RegisterPreloadStep(kPreloadUploadQueuedTextures, [](bool) { Texture2DUploadQueuedTextures(); });
+}

@@ -12,6 +12,7 @@
 #include "Runtime/Meshes/MeshForText.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(CreateMeshForText);
 ORVEL_ENTRY_POINT_WEAK_BINDING(DrawMeshSubMesh);
@@ -612,4 +613,10 @@ void TextMeshGeneratorFlush()
 void TextMeshGeneratorGarbageCollect()
 {
     TextMeshGenerator::GarbageCollect();
+}
+
+namespace
+{
+    // A replacing level change deletes the cached generators in its clean-up.
+    const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &TextMeshGeneratorFlush);
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include "Runtime/Misc/PreloadManager.h"
 
 namespace
 {
@@ -584,4 +585,12 @@ Object* ProceduralMaterialClone(Object& material)
 void ProceduralMaterialReloadAll(bool unload, bool reload)
 {
     ProceduralMaterial::ReloadAll(unload, reload);
+}
+
+namespace
+{
+    // A level load readies the procedural textures before it reads, and advances their load at each integration step.
+    const bool gPreloadStepsRegistered =
+        RegisterPreloadStep(kPreloadBeginProceduralTextureLoad, [](bool) { ProceduralTextureBeginLoad(); }) &&
+        RegisterPreloadStep(kPreloadUpdateProceduralTextureLoad, &ProceduralTextureUpdateLoad);
 }

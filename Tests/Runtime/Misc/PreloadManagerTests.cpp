@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <iterator>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -835,6 +836,60 @@ TEST_F(PreloadLevelTest, MissingLevelFileIsReportedAndCompletes)
     EXPECT_TRUE(operation->IsDone());
     EXPECT_EQ(log.CountContaining("Could not open the level file 'level7'"), 1);
     operation->Release();
+}
+
+// The loading's steps for the subsystems above the runtime, in the order a level load meets them.
+TEST(PreloadSteps, TheTableHoldsTheDocumentedStepsInTheirOrder)
+{
+    const char* const documented[] = {
+        "ready the procedural textures for a level read",
+        "upload the queued textures",
+        "advance the procedural textures' load",
+    };
+    ASSERT_EQ(std::size(documented), std::size_t(kPreloadStepCount));
+    for (int step = 0; step < kPreloadStepCount; ++step)
+        EXPECT_STREQ(GetPreloadStepName(step), documented[step]) << "step " << step;
+    EXPECT_EQ(GetPreloadStepName(kPreloadStepCount), nullptr);
+}
+
+namespace
+{
+    void RecordPreloadStep(const char* name, bool force)
+    {
+        Calls().Add(std::string(name) + (force ? " forced" : "") + (CurrentThreadIsMainThread() ? " main" : " loading"));
+    }
+}
+
+TEST_F(PreloadLevelTest, ALevelReadRunsTheRegisteredStepsOnTheirThreadsAndUploadsBeforeEachLoadStep)
+{
+    Calls().Clear();
+    RegisterPreloadStep(kPreloadBeginProceduralTextureLoad, [](bool force) { RecordPreloadStep("begin", force); });
+    RegisterPreloadStep(kPreloadUploadQueuedTextures, [](bool force) { RecordPreloadStep("upload", force); });
+    RegisterPreloadStep(kPreloadUpdateProceduralTextureLoad, [](bool force) { RecordPreloadStep("update", force); });
+    ObjectModelTest::LogRecorder log;
+    PreloadLevelOperation* operation = PreloadLevelOperation::LoadLevel("level7", "", 7,
+        PreloadLevelOperation::kLoadLevel, true);
+    GetPreloadManager().UpdatePreloading();
+    EXPECT_TRUE(operation->IsDone());
+    operation->Release();
+    for (int step = 0; step < kPreloadStepCount; ++step)
+        RegisterPreloadStep(PreloadStep(step), nullptr);
+
+    const std::vector<std::string> calls = Calls().Get();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin loading"), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "begin main"), 0);
+    int updates = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+    {
+        if (calls[i].rfind("update", 0) != 0)
+            continue;
+        ++updates;
+        EXPECT_EQ(calls[i].substr(calls[i].size() - 5), " main");
+        ASSERT_GT(i, 0u);
+        EXPECT_EQ(calls[i - 1], "upload main") << "before " << calls[i];
+    }
+    EXPECT_GT(updates, 0);
+    EXPECT_EQ(log.CountContaining("has no owner"), 0);
 }
 
 TEST_F(PreloadLevelTest, UnloadUnusedAssetsRunsOnTheMainThreadAndCompletes)

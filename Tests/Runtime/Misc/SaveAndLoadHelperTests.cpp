@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/AwakeQueue.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
 
 namespace
@@ -135,5 +138,123 @@ namespace
         EXPECT_EQ(Console().rfind("UnloadTime: ", 0), 0u);
         EXPECT_NE(Console().find(" ms\n"), std::string::npos);
         kept->SetHideFlags(0);
+    }
+
+    // The level change's steps for the subsystems above the runtime, in the order a replacing load
+    // runs them (the after-load clean-up's order), then the generators in seeding order.
+    const char* const kDocumentedLevelChangeSteps[] = {
+        "hide the on-screen keyboard",
+        "delete the cached text-mesh generators",
+        "release the render textures' surfaces",
+        "forget the graphics device's cached state",
+        "collect the managed garbage",
+        "update the particle systems",
+        "update the particle emitters",
+        "update the renderers' scene registration",
+    };
+    const char* const kDocumentedLevelRandomGenerators[] = {
+        "seed the physics random generator",
+        "seed the first particle random generator",
+        "seed the second particle random generator",
+        "seed the third particle random generator",
+        "seed the fourth particle random generator",
+    };
+
+    std::vector<std::string>& StepJournal()
+    {
+        static std::vector<std::string> journal;
+        return journal;
+    }
+    template <int Step>
+    void RecordStep()
+    {
+        StepJournal().push_back(GetLevelChangeStepName(Step));
+    }
+    template <int Generator>
+    void RecordSeed(const std::uint32_t state[4])
+    {
+        StepJournal().push_back(std::string(GetLevelRandomGeneratorName(Generator)) + " " + std::to_string(state[0]) +
+            " " + std::to_string(state[3]));
+    }
+
+    // Every slot filled with a recorder for the test; every slot empty again afterwards (this
+    // program links no owner of these steps).
+    class LevelChangeStepsTest : public LevelManagerTest
+    {
+    protected:
+        void SetUp() override
+        {
+            LevelManagerTest::SetUp();
+            persistent = new PathNamePersistentManager(2);
+            StepJournal().clear();
+            RegisterLevelChangeStep(kLevelChangeHideOnScreenKeyboard, &RecordStep<0>);
+            RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &RecordStep<1>);
+            RegisterLevelChangeStep(kLevelChangeReleaseRenderTextureSurfaces, &RecordStep<2>);
+            RegisterLevelChangeStep(kLevelChangeForgetDeviceState, &RecordStep<3>);
+            RegisterLevelChangeStep(kLevelChangeCollectManagedGarbage, &RecordStep<4>);
+            RegisterLevelChangeStep(kLevelChangeUpdateParticleSystems, &RecordStep<5>);
+            RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &RecordStep<6>);
+            RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &RecordStep<7>);
+            RegisterLevelRandomGenerator(kLevelRandomPhysics, &RecordSeed<0>);
+            RegisterLevelRandomGenerator(kLevelRandomParticles0, &RecordSeed<1>);
+            RegisterLevelRandomGenerator(kLevelRandomParticles1, &RecordSeed<2>);
+            RegisterLevelRandomGenerator(kLevelRandomParticles2, &RecordSeed<3>);
+            RegisterLevelRandomGenerator(kLevelRandomParticles3, &RecordSeed<4>);
+        }
+        void TearDown() override
+        {
+            for (int step = 0; step < kLevelChangeStepCount; ++step)
+                RegisterLevelChangeStep(LevelChangeStep(step), nullptr);
+            for (int generator = 0; generator < kLevelRandomGeneratorCount; ++generator)
+                RegisterLevelRandomGenerator(LevelRandomGenerator(generator), nullptr);
+            LevelManagerTest::TearDown();
+            delete persistent;
+        }
+
+        PersistentManager* persistent = nullptr;
+    };
+
+    TEST_F(LevelChangeStepsTest, TheTablesHoldTheDocumentedStepsInTheirOrder)
+    {
+        ASSERT_EQ(std::size(kDocumentedLevelChangeSteps), std::size_t(kLevelChangeStepCount));
+        for (int step = 0; step < kLevelChangeStepCount; ++step)
+            EXPECT_STREQ(GetLevelChangeStepName(step), kDocumentedLevelChangeSteps[step]) << "step " << step;
+        EXPECT_EQ(GetLevelChangeStepName(kLevelChangeStepCount), nullptr);
+        ASSERT_EQ(std::size(kDocumentedLevelRandomGenerators), std::size_t(kLevelRandomGeneratorCount));
+        for (int generator = 0; generator < kLevelRandomGeneratorCount; ++generator)
+            EXPECT_STREQ(GetLevelRandomGeneratorName(generator), kDocumentedLevelRandomGenerators[generator]);
+    }
+
+    TEST_F(LevelChangeStepsTest, AReplacingLoadRunsEveryRegisteredStepOnceInTableOrderAndSeedsOneToFive)
+    {
+        AwakeQueue queue;
+        IntegrateLevelReplace(0, "", queue);
+
+        std::vector<std::string> expected(std::begin(kDocumentedLevelChangeSteps), std::end(kDocumentedLevelChangeSteps));
+        for (std::uint32_t seed = 1; seed <= 5; ++seed)
+        {
+            std::uint32_t words[4];
+            ComputeRandomSeedWords(seed, words);
+            expected.push_back(std::string(kDocumentedLevelRandomGenerators[seed - 1]) + " " + std::to_string(seed) +
+                " " + std::to_string(words[3]));
+        }
+        EXPECT_EQ(StepJournal(), expected);
+    }
+
+    TEST_F(LevelChangeStepsTest, AStepNobodyRegisteredIsReportedOnceByNameAndTheOthersStillRun)
+    {
+        RegisterLevelChangeStep(kLevelChangeForgetDeviceState, nullptr);
+        LogRecorder log;
+        AwakeQueue first;
+        IntegrateLevelReplace(0, "", first);
+        AwakeQueue second;
+        IntegrateLevelReplace(0, "", second);
+
+        EXPECT_EQ(log.CountContaining(
+                      "The level change step \"forget the graphics device's cached state\" has no owner in this program"),
+            1);
+        EXPECT_EQ(log.CountContaining("has no owner"), 1);
+        EXPECT_EQ(std::count(StepJournal().begin(), StepJournal().end(), "collect the managed garbage"), 2);
+        EXPECT_EQ(std::count(StepJournal().begin(), StepJournal().end(), "forget the graphics device's cached state"), 0);
     }
 }

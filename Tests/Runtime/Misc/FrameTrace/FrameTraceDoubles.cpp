@@ -18,6 +18,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scripting/SendMouseEvents.h"
@@ -202,3 +203,11 @@ extern "C" void RenderCameras()
 extern "C" void RendererSceneClearFrame() { Step("RendererSceneClearFrame"); }
 extern "C" void DeliverQueuedScriptEvents() { Step("DeliverQueuedScriptEvents"); }
 extern "C" void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
+
+// The loading's steps come from the subsystems that register them; here the doubles stand in.
+namespace
+{
+    const bool gPreloadStepsRegistered =
+        RegisterPreloadStep(kPreloadUploadQueuedTextures, [](bool) { Texture2DUploadQueuedTextures(); }) &&
+        RegisterPreloadStep(kPreloadUpdateProceduralTextureLoad, &ProceduralTextureUpdateLoad);
+}
