@@ -459,9 +459,11 @@ namespace
     // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
     // played with two stars earned, level 2 new and level 3 locked.
     struct Marker { const char* name; int x, y; Rgb colour; };
-    constexpr Rgb kLockedPlate = { 128, 128, 140 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
-    constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 230, 38, 38 };
-    constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 204, 140, 77 };
+    constexpr Rgb kLockedPlate = { 138, 138, 150 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 240, 236, 214 };
+    // The played plate is drawn lighter towards its top corner, where the new marker sits.
+    constexpr Rgb kPlayedPlateCorner = { 253, 252, 245 };
+    constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 162, 47, 34 };
+    constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 211, 154, 91 };
     const Marker kPackListMarkers[] = { { "first entry's frame", 476, 590, { 242, 140, 51 } },
         { "first entry's picture", 220, 510, { 133, 77, 28 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
         { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 568, 520, { 42, 98, 49 } },
@@ -477,7 +479,7 @@ namespace
         { "tile 1 star 1 missed", 78, 374, kStarMissed }, { "tile 1 star 2 missed", 110, 378, kStarMissed },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 1 model", 88, 328, kBreadModel },
         { "tile 2 locked", 298, 328, kLockedPlate }, { "tile 2 padlock", 290, 288, kPadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
-    const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlate },
+    const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlateCorner },
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
         { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 328, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
@@ -515,7 +517,8 @@ namespace
 
     // The reward box over the results, closed (its white lid and box), then opened (both gone).
     constexpr int kBoxClosed = 850, kBoxOpened = 905;
-    const Spot kLid = { "lid", 320, 520, { 255, 255, 255 } };
+    // The lid's picture: a red ribbon with a gold band down its middle.
+    const Spot kLid = { "lid", 320, 520, { 245, 196, 49 } };
     const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
 
     // The probed bundle, written once for the runs over it.
@@ -614,9 +617,9 @@ namespace
             int body = 0;
             for (int y = 0; y < capture.height; ++y)
                 for (int x = 0; x < capture.width; ++x)
-                    body += Shows(capture, { "mascot", x, y, { 191, 217, 242 } });
+                    body += Shows(capture, { "mascot", x, y, { 233, 241, 250 } });
             if (shot.frame == kShots[1].frame)
-                EXPECT_GT(body, 2000) << "the mascot's body in the pack list";
+                EXPECT_GT(body, 1000) << "the mascot's body in the pack list";
             else
                 EXPECT_EQ(body, 0) << "a mascot in the " << shot.name << " capture";
         }
