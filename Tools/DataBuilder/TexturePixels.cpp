@@ -14,6 +14,6 @@ nlohmann::json Rgba32TextureFields(int width, int height, const std::vector<unsi
         { "m_TextureFormat", kRgba32TextureFormat }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 } };
     if (filterMode >= 0)
         fields["m_TextureSettings"] = { { "m_FilterMode", filterMode } };
-    fields["image data"] = texels;
+    fields["image data"] = nlohmann::json::binary(nlohmann::json::binary_t::container_type(texels.begin(), texels.end()));
     return fields;
 }

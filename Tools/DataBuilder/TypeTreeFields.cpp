@@ -186,6 +186,28 @@ namespace
                 m_Broken = true;
                 return;
             }
+            // Bytes given as one binary block (a texture's pixels) move as one block: a JSON
+            // number per byte would take many times their size while the description is built.
+            if (value != nullptr && value->is_binary() && IsPlainLeaf(element) && element.m_ByteSize == 1
+                && (element.m_MetaFlag & kAlignBytesAfter) == 0)
+            {
+                if (fromSource)
+                {
+                    const bool emitting = m_Emitting;
+                    m_Emitting = false;
+                    CopyElements(element, count, true);
+                    m_Emitting = emitting;
+                }
+                const auto& bytes = value->get_binary();
+                if (bytes.size() > std::size_t(std::numeric_limits<SInt32>::max()))
+                {
+                    m_Errors.Add(where, "too many elements");
+                    return;
+                }
+                EmitInt32(SInt32(bytes.size()));
+                Emit(bytes.data(), bytes.size());
+                return;
+            }
             if (value != nullptr && !value->is_array())
             {
                 const bool inner = node.m_Name.View() == "Array" && node.m_Father != nullptr;

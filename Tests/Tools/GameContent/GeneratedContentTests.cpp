@@ -396,7 +396,7 @@ namespace
         const nlohmann::json& atlas = description["resources"]["assets"][0];
         EXPECT_EQ(atlas["class"], "Texture2D");
         EXPECT_EQ(atlas["fields"]["m_Width"], 32);
-        EXPECT_EQ(atlas["fields"]["image data"].size(), 32u * 16u * 4u);
+        EXPECT_EQ(atlas["fields"]["image data"].get_binary().size(), 32u * 16u * 4u);
 
         nlohmann::json refused = nlohmann::json::parse(R"({ "resources": { "assets": [
             { "path": "Atlases/B", "atlas": { "width": 48, "height": 16, "cells": [
