@@ -27,7 +27,9 @@
 // turn: the display's present and the loop's last steps) and the rest of the frame
 // (time, input, audio and messages, which the loop does not time apart); against the frames of the
 // settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
-// renderer.
+// renderer. Beside the phases: the main thread's own processor time per frame and the rest of
+// the frame, in which it waited (for the renderer's threads to finish the frame before, or for the
+// processor), and the GL calls and draw calls per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +56,7 @@
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -62,6 +65,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +109,7 @@ namespace
     struct FrameSums
     {
         double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0;
+        double cpu = 0, glCalls = 0, drawCalls = 0;
         int frames = 0;
     };
 
@@ -124,6 +130,26 @@ namespace
     Run gRun;
 
     double TicksToMs(std::uint64_t ticks) { return double(ticks) * 1e-6; }
+
+    double ThreadSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
+    // The turn under way: its processor time on the main thread, its GL calls and draw calls.
+    struct TurnCosts
+    {
+        double cpuSeconds = 0;
+        std::uint64_t glCalls = 0, drawCalls = 0;
+    };
+    TurnCosts gTurn;
+    void CountDraws(const char* functionName, void*)
+    {
+        if (std::strncmp(functionName, "glDraw", 6) == 0)
+            ++gTurn.drawCalls;
+    }
 
     void NotePresent()
     {
@@ -146,7 +172,12 @@ namespace
         gRun.presented = false;
         gRun.frameStart = Seconds();
         gRun.particlesAtStart = gRun.particlesAtPresent = GetPlayerParticleStepTicks();
+        const double cpuStart = ThreadSeconds();
+        const std::uint64_t glStart = GetGLCallCount();
+        gTurn.drawCalls = 0;
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+        gTurn.cpuSeconds = ThreadSeconds() - cpuStart;
+        gTurn.glCalls = GetGLCallCount() - glStart;
         return Seconds() - gRun.frameStart;
     }
 
@@ -162,6 +193,9 @@ namespace
         // itself and the loop's last steps.
         sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
+        sums.cpu += gTurn.cpuSeconds * 1000.0;
+        sums.glCalls += double(gTurn.glCalls);
+        sums.drawCalls += double(gTurn.drawCalls);
         ++sums.frames;
     }
 
@@ -441,12 +475,14 @@ namespace
         {
             TurnUntil(kPlayFramesFrom);
             FrameSums play;
+            const GLCallObserver previous = SetGLCallObserver(&CountDraws, nullptr);
             for (int i = 0; i < kPlayTurns && !IsEngineQuit(); ++i)
             {
                 const double wall = Turn();
                 if (gRun.presented)
                     AddFrame(play, wall);
             }
+            SetGLCallObserver(previous, nullptr);
             const FrameSums& menu = gRun.menu;
             if (play.frames == 0 || menu.frames == 0)
             {
@@ -465,6 +501,10 @@ namespace
             state.counters["rendering_ms"] = play.render / n;
             state.counters["present_ms"] = play.present / n;
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
+            state.counters["main_thread_cpu_ms"] = play.cpu / n;
+            state.counters["waiting_ms"] = (play.wall - play.cpu) / n;
+            state.counters["gl_calls"] = play.glCalls / n;
+            state.counters["draw_calls"] = play.drawCalls / n;
             state.counters["menu_frame_ms"] = menu.wall / menu.frames;
             state.counters["menu_scripts_ms"] = menu.scripts / menu.frames;
             state.counters["menu_rendering_ms"] = menu.render / menu.frames;
