@@ -25,6 +25,8 @@
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
@@ -524,5 +526,31 @@ namespace
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeForgetDeviceState, [] {
         if (GfxDevice* device = GetGfxDevice())
             device->ForgetCachedState();
+    });
+}
+
+namespace
+{
+    // The frame drives the installed device through the runtime's table.
+    const PlayerLoopDevice kFrameDevice = {
+        [] { return GetGfxDevice() != nullptr; },
+        [] { return GetGfxDevice()->PresentsImmediately(); },
+        [] { return GetGfxDevice()->IsInsideFrame(); },
+        [] { return GetGfxDevice()->IsDeviceUsable(); },
+        [] { GetGfxDevice()->BeginFrame(); },
+        [] { GetGfxDevice()->EndFrame(); },
+        [] { GetGfxDevice()->PresentFrame(); },
+        [] { GetGfxDevice()->ClearDrawStats(); },
+        [] { GetGfxDevice()->OnDeviceUnusable(); },
+    };
+    const bool gPlayerLoopDeviceRegistered = RegisterPlayerLoopDevice(&kFrameDevice);
+}
+
+namespace
+{
+    // The engine's clean-up first waits for the GPU to finish.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWaitForGpu, [] {
+        if (GfxDevice* device = GetGfxDevice())
+            device->WaitForGpu();
     });
 }
