@@ -554,3 +554,10 @@ namespace
             device->WaitForGpu();
     });
 }
+
+namespace
+{
+    // The player settings choose the linear colour space only on a device that reads and writes sRGB.
+    const bool gSRGBQueryRegistered =
+        RegisterDeviceSRGBQuery([] { return HasGfxDevice() && GetGraphicsCaps().hasSRGBReadWrite; });
+}
