@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 
 namespace
 {
@@ -715,4 +716,10 @@ namespace
         RegisterPlayerLoopStep(kPlayerLoopSendVisibilityChanges, &RendererSceneSendVisibilityChanges) &&
         RegisterPlayerLoopStep(kPlayerLoopUpdateRendererScene, &UpdateAllRenderers) &&
         RegisterPlayerLoopStep(kPlayerLoopClearRendererScene, &RendererSceneClearFrame);
+}
+
+namespace
+{
+    // A primitive's renderer takes the default material in its first slot.
+    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
 }
