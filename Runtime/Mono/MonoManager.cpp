@@ -639,6 +639,7 @@ void MonoManager::SetupCommonClasses()
 #if __has_include("Runtime/Scripting/MonoScript.h")
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerSteps.h"
 #define ORVEL_HAS_MONO_SCRIPT 1
 #else
 #define ORVEL_HAS_MONO_SCRIPT 0
@@ -710,4 +711,10 @@ namespace
     // A replacing level change collects the managed garbage in its clean-up.
     const bool gLevelChangeStepRegistered =
         RegisterLevelChangeStep(kLevelChangeCollectManagedGarbage, &FullManagedGarbageCollection);
+}
+
+namespace
+{
+    // The player's shutdown shuts the scripting runtime down after the engine's clean-up.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerShutDownScripting, &CleanupMonoRuntime);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
 #include <vector>
@@ -311,4 +312,11 @@ void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnload
 void RegisterClass_Texture()
 {
     RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+    // The quality level sets the textures' anisotropic filtering and mip skip levels.
+    const QualityTextureTargets kQualityTargets = { &TextureSetAnisotropicFilteringMode, &TextureSetMipSkipLevels };
+    const bool gQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
 }
