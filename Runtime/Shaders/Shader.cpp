@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <strings.h>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace
 {
@@ -473,4 +474,13 @@ extern "C" void CleanupGlobalShaderState()
 extern "C" void ShaderReloadAll()
 {
     Shader::ReloadAll();
+}
+
+namespace
+{
+    // A lost context takes every program with it: the device has the shaders build theirs again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllShaders = &ShaderReloadAll;
+        return true;
+    }();
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 // The shader library owns the texture environments; without it a texture has no users.
 ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
@@ -311,4 +312,13 @@ void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnload
 void RegisterClass_Texture()
 {
     RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+    // A lost context takes every texture with it: the device has them uploaded again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllTexturesOnDevice = &TextureReloadAllTexturesOnDevice;
+        return true;
+    }();
 }
