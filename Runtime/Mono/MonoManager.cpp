@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
+#include "Runtime/Mono/ManagedCompileTimer.h"
 #include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Misc/Player.h"
@@ -125,6 +126,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 
     // The census walks the statics of every class set up from here on.
     InstallManagedClassRecorder();
+    InstallManagedCompileTimer();
     MonoDomain* domain = mono_jit_init_version("Orvel Root Domain", "v4.0.30319");
     if (domain == nullptr)
         return false;
