@@ -189,7 +189,7 @@ namespace
             // slot, a theme the coins left do not pay for (the coin shop), the shop's close, play,
             // and the end card when the time runs out.
             { "bagging level", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
-                { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, -1), LevelTap(8.5, 6, 15), LevelTap(10.0, 7, 8.5), LevelTap(11.0, 6.2, -15) },
+                { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, 1.8), LevelTap(8.5, 6.5, 12.8), LevelTap(10.0, 7.2, 7.7), LevelTap(11.0, 6.2, -15) },
                 { { 170, "bagging start card" }, { 240, "theme screen" }, { 275, "coin shop" }, { 440, "bagging play" },
                     { 700, "bagging end card" } },
                 704 },
