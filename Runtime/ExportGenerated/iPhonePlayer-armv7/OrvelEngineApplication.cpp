@@ -8,7 +8,6 @@
 // is queued. Crash test mode 0 prints its console line and then aborts, instead of writing through
 // a null pointer (which the compiler may remove or turn into anything).
 
-#include "Classes/OrvelAppController/FrameDriver.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
@@ -36,7 +35,6 @@
 #include <string>
 
 // Owners above the scripting host, or not built yet; their steps are skipped while absent.
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetShellFrameInterval);
 ORVEL_ENTRY_POINT_WEAK_BINDING(QueueScreenshot);
 
 namespace
@@ -298,9 +296,8 @@ static SInt32 Application_Get_Custom_PropTargetFrameRate()
 
 static void Application_Set_Custom_PropTargetFrameRate(SInt32 value)
 {
+    // Stored and handed to the shell's frame timer by the player loop's own call.
     SetTargetFrameRate(value);
-    if (ORVEL_ENTRY_BOUND(SetShellFrameInterval))
-        SetShellFrameInterval(value);
 }
 
 static SInt32 Application_Get_Custom_PropSystemLanguage()
