@@ -79,23 +79,23 @@ namespace
 
 NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     : m_Scene(&scene)
+    , m_Bullet(nullptr)
     , m_Dynamic(desc.body != nullptr)
+    , m_HasKinematicTarget(false)
+    , m_HasTriggerShape(false)
     , m_Group(desc.group)
     , m_ActorFlags(desc.flags)
     , m_BodyFlags(0)
+    , m_SolverIterations(4)
+    , m_MaxAngularVelocity(-1)
     , m_Mass(0)
     , m_LinearDamping(0)
     , m_AngularDamping(0)
-    , m_MaxAngularVelocity(-1)
     , m_SleepLinearVelocity(-1)
     , m_SleepAngularVelocity(-1)
     , m_SleepEnergyThreshold(-1)
     , m_CCDMotionThreshold(0)
-    , m_SolverIterations(4)
     , m_GroupMask(0)
-    , m_HasTriggerShape(false)
-    , m_HasKinematicTarget(false)
-    , m_Bullet(nullptr)
 {
     userData = desc.userData;
     m_Bullet = scene.allocateActorBullet();
