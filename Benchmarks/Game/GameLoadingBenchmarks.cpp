@@ -11,7 +11,9 @@
 // load reads copies of those files under other names through the persistent manager in this
 // process, making and reading every object, and throws the objects away unwoken. Beside it, the
 // boot screen's frames up to the menu's first presented frame: the longest of them, and the one
-// that activates the menu (its integration and its objects' awake shown apart).
+// that activates the menu, split into its integration (with its objects' awake), the scripts'
+// update passes and the rendering, and, across all of them, the managed methods the main thread
+// compiled just in time and the time that took (with its share of the frame).
 //
 // LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
 // mode button, the centred pack, the tile); from that tap to the level's first presented frame,
@@ -54,6 +56,7 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/ManagedCompileTimer.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -358,15 +361,24 @@ namespace
             // waits until that is done.
             const int bootIndex = GetLoadedLevelIndex();
             double longestBootFrameMs = 0, menuActivationFrameMs = 0, menuPresentedAt = 0;
+            double menuActivationCompileMs = 0, menuActivationCompiledMethods = 0;
+            PlayerFrameTimings menuActivationPhases = {};
             int bootFrames = 0;
             while (menuPresentedAt == 0 && gNow < kMenuFramesFrom && !IsEngineQuit())
             {
                 const int levelBefore = GetLoadedLevelIndex();
+                const ManagedCompileTotals compiledBefore = GetManagedCompileTotals();
                 const double wall = Turn() * 1000.0;
+                const ManagedCompileTotals compiledAfter = GetManagedCompileTotals();
                 ++bootFrames;
                 longestBootFrameMs = std::max(longestBootFrameMs, wall);
                 if (GetLoadedLevelIndex() != levelBefore)
+                {
                     menuActivationFrameMs = wall;
+                    menuActivationPhases = gRun.atPresent;
+                    menuActivationCompileMs = (compiledAfter.mainThreadSeconds - compiledBefore.mainThreadSeconds) * 1000.0;
+                    menuActivationCompiledMethods = double(compiledAfter.mainThreadMethods - compiledBefore.mainThreadMethods);
+                }
                 if (GetLoadedLevelIndex() != bootIndex && !IsLoadingLevel() && gRun.presented)
                     menuPresentedAt = gRun.presentedAt;
             }
@@ -399,6 +411,12 @@ namespace
             state.counters["menu_activation_frame_ms"] = menuActivationFrameMs;
             state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
+            state.counters["menu_activation_compile_ms"] = menuActivationCompileMs;
+            state.counters["menu_activation_compiled_methods"] = menuActivationCompiledMethods;
+            state.counters["menu_activation_compile_share"] = menuActivationFrameMs > 0 ? menuActivationCompileMs / menuActivationFrameMs : 0.0;
+            state.counters["menu_activation_scripts_ms"] = TicksToMs(menuActivationPhases.behaviourTime + menuActivationPhases.fixedBehaviourTime
+                + menuActivationPhases.delayedCallTime);
+            state.counters["menu_activation_render_ms"] = TicksToMs(menuActivationPhases.renderTime);
         }
     }
     BENCHMARK(BM_GameStartupToBootFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

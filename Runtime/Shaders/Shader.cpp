@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <strings.h>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace
 {
@@ -484,4 +485,10 @@ namespace
         RegisterPlayerStep(kPlayerCreateGlobalShaderState, &CreateGlobalShaderState) &&
         RegisterPlayerStep(kPlayerLoadDefaultShader, [] { ShaderGetDefault(); }) &&
         RegisterPlayerStep(kPlayerFreeGlobalShaderState, &CleanupGlobalShaderState);
+
+    // A lost context takes every program with it: the device has the shaders build theirs again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllShaders = &ShaderReloadAll;
+        return true;
+    }();
 }

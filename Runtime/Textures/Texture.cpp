@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 // The shader library owns the texture environments; without it a texture has no users.
 ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
@@ -319,4 +320,10 @@ namespace
     // The quality level sets the textures' anisotropic filtering and mip skip levels.
     const QualityTextureTargets kQualityTargets = { &TextureSetAnisotropicFilteringMode, &TextureSetMipSkipLevels };
     const bool gQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
+
+    // A lost context takes every texture with it: the device has them uploaded again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllTexturesOnDevice = &TextureReloadAllTexturesOnDevice;
+        return true;
+    }();
 }

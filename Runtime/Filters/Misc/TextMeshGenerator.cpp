@@ -16,10 +16,6 @@
 #include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/PlayerSteps.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateMeshForText);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DrawMeshSubMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshSetTextGeometry);
-
 namespace
 {
     std::vector<TextMeshGenerator*>& Cache()
@@ -421,22 +417,19 @@ void TextMeshGenerator::Generate()
     TextFormatter formatter(*this, GetFont());
     formatter.Run();
 
-    if (ORVEL_ENTRY_BOUND(CreateMeshForText) && ORVEL_ENTRY_BOUND(MeshSetTextGeometry))
+    mesh = CreateMeshForText();
+    if (mesh != nullptr)
     {
-        mesh = CreateMeshForText();
-        if (mesh != nullptr)
+        const std::uint16_t* lists[kMaxTextMaterials];
+        int counts[kMaxTextMaterials];
+        for (int m = 0; m < materialCount; ++m)
         {
-            const std::uint16_t* lists[kMaxTextMaterials];
-            int counts[kMaxTextMaterials];
-            for (int m = 0; m < materialCount; ++m)
-            {
-                lists[m] = indices[m].data();
-                counts[m] = int(indices[m].size());
-            }
-            float bounds[6];
-            GetBounds(bounds);
-            MeshSetTextGeometry(*mesh, vertices.data(), int(vertices.size()), lists, counts, materialCount, bounds);
+            lists[m] = indices[m].data();
+            counts[m] = int(indices[m].size());
         }
+        float bounds[6];
+        GetBounds(bounds);
+        MeshSetTextGeometry(*mesh, vertices.data(), int(vertices.size()), lists, counts, materialCount, bounds);
     }
 }
 
@@ -602,7 +595,7 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& r, const Vector2f& 
 
 void TextMeshGenerator::RenderRaw()
 {
-    if (mesh != nullptr && ORVEL_ENTRY_BOUND(DrawMeshSubMesh))
+    if (mesh != nullptr)
         DrawMeshSubMesh(*mesh, 0);
     lastUsedFrame = CurrentFrame();
 }
