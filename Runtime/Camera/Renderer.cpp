@@ -21,6 +21,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 
 namespace
 {
@@ -704,4 +705,13 @@ namespace
 {
     // A replacing level change brings the renderers' scene registration up to date in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &UpdateAllRenderers);
+}
+
+namespace
+{
+    // A legacy emitter's renderer joins the scene update after the emitter moved its particles.
+    const bool gParticleServicesFilled = [] {
+        GetParticleUpperServices().queueRendererSceneUpdate = &RendererQueueSceneUpdate;
+        return true;
+    }();
 }

@@ -3,18 +3,11 @@
 // shader state's value resolution and the property-name table (for binding programs and setting
 // fixed-function state), and the reloads after a lost context (every texture, every shader, every
 // render texture's surfaces). The device sits below those libraries, so it owns this table and
-// each owner fills its fields from a registration in its own file, at start-up before the first
-// frame: a program holds a service exactly when it holds the owner's code (the player links every
-// library, and so fills every field; a test installs a double or links the owner).
-//
-// A call on a field nobody filled is reported as an error naming it, once per field and process
-// (the device asks on every draw), and the device goes on as without the value: the default value,
-// no state change, no reload. A program that lacks the owner says what it does not do instead of
-// quietly doing less than the player.
-//
-// The table lives in constant-initialised storage, so a registration made by a static initialiser
-// of another file finds it whatever the order of initialisation. Fields are written before the
-// first frame (or by a test between its runs) and only read afterwards, from any thread.
+// each owner fills its fields from a registration in its own file, in the form
+// Runtime/Utilities/UpperServices.h describes: a field nobody filled is reported once by name,
+// and the device goes on as without the value (the default value, no state change, no reload).
+
+#include "Runtime/Utilities/UpperServices.h"
 
 #include <cstdint>
 
@@ -51,18 +44,5 @@ struct GfxDeviceUpperServices
 
 GfxDeviceUpperServices& GetGfxDeviceUpperServices();
 
-// Logs the error naming a field nobody filled, the first time only.
-void ReportMissingGfxDeviceUpperService(const char* field);
-
-// The field's service when filled; otherwise null, after the error naming the field (once per
-// field and process).
-template <typename Service>
-Service GfxDeviceUpperService(Service service, const char* field)
-{
-    if (service == nullptr)
-        ReportMissingGfxDeviceUpperService(field);
-    return service;
-}
-
-// Reads a field of the table through GfxDeviceUpperService, naming it after the field.
-#define GFX_UPPER_SERVICE(FIELD) GfxDeviceUpperService(GetGfxDeviceUpperServices().FIELD, #FIELD)
+// A field of the table, or null after the report naming it.
+#define GFX_UPPER_SERVICE(FIELD) UpperService(GetGfxDeviceUpperServices().FIELD, "graphics device", #FIELD)
