@@ -1,8 +1,8 @@
 #pragma once
 // What the graphics device asks of the libraries above it: the shaders' property sheets, the
 // shader state's value resolution and the property-name table (for binding programs and setting
-// fixed-function state), and the reloads after a lost context (every texture, every shader, every
-// render texture's surfaces). The device sits below those libraries, so it owns this table and
+// fixed-function state), the meshes' vertex transformation (for dynamic batches), and the reloads
+// after a lost context (every texture, every shader, every render texture's surfaces). The device sits below those libraries, so it owns this table and
 // each owner fills its fields from a registration in its own file, in the form
 // Runtime/Utilities/UpperServices.h describes: a field nobody filled is reported once by name,
 // and the device goes on as without the value (the default value, no state change, no reload).
@@ -11,9 +11,11 @@
 
 #include <cstdint>
 
+class Matrix4x4f;
 struct Vector4f;
 struct ParserFloatValue;
 struct ParserColorValue;
+struct ParserVectorValue;
 struct TextureStageRecord;
 namespace Tintcraft
 {
@@ -35,6 +37,13 @@ struct GfxDeviceUpperServices
     float (*resolveFloatProperty)(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties) = nullptr;
     void (*resolveVectorProperty)(Vector4f& out, const ParserColorValue& value,
         const Tintcraft::PropertySheet* properties) = nullptr;
+    // A texture stage's constant colour (its components literal or from the sheet).
+    void (*resolveConstantColor)(Vector4f& out, const ParserVectorValue& value,
+        const Tintcraft::PropertySheet* properties) = nullptr;
+    // Writes vertexCount vertices of the channels in channelMask, positions, normals and tangents
+    // transformed by matrix, packed into destination (a dynamic batch's chunk).
+    void (*transformVertexChannels)(void* destination, const void* const* channelData, const int* channelStrides,
+        unsigned channelMask, const Matrix4x4f& matrix, unsigned vertexCount) = nullptr;
     // After a lost context: every shader's programs, every texture uploaded again, and every render
     // texture's surfaces released (they are made again at the next activation).
     void (*reloadAllShaders)() = nullptr;
