@@ -26,6 +26,8 @@
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
@@ -530,4 +532,37 @@ namespace
         if (GfxDevice* device = GetGfxDevice())
             device->ForgetCachedState();
     });
+}
+
+namespace
+{
+    // The frame drives the installed device through the runtime's table.
+    const PlayerLoopDevice kFrameDevice = {
+        [] { return GetGfxDevice() != nullptr; },
+        [] { return GetGfxDevice()->PresentsImmediately(); },
+        [] { return GetGfxDevice()->IsInsideFrame(); },
+        [] { return GetGfxDevice()->IsDeviceUsable(); },
+        [] { GetGfxDevice()->BeginFrame(); },
+        [] { GetGfxDevice()->EndFrame(); },
+        [] { GetGfxDevice()->PresentFrame(); },
+        [] { GetGfxDevice()->ClearDrawStats(); },
+        [] { GetGfxDevice()->OnDeviceUnusable(); },
+    };
+    const bool gPlayerLoopDeviceRegistered = RegisterPlayerLoopDevice(&kFrameDevice);
+}
+
+namespace
+{
+    // The engine's clean-up first waits for the GPU to finish.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWaitForGpu, [] {
+        if (GfxDevice* device = GetGfxDevice())
+            device->WaitForGpu();
+    });
+}
+
+namespace
+{
+    // The player settings choose the linear colour space only on a device that reads and writes sRGB.
+    const bool gSRGBQueryRegistered =
+        RegisterDeviceSRGBQuery([] { return HasGfxDevice() && GetGraphicsCaps().hasSRGBReadWrite; });
 }

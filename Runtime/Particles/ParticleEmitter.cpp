@@ -14,6 +14,7 @@
 #include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 // The family's global generators: emission draws from the one seeded 5, the animator's random
 // force from the one seeded 2.
@@ -345,4 +346,11 @@ namespace
 {
     // A replacing level change updates the emitters once in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &ParticleEmitterUpdateAll);
+}
+
+namespace
+{
+    // Each frame updates the emitters after the audio.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopUpdateParticleEmitters, &ParticleEmitterUpdateAll);
 }

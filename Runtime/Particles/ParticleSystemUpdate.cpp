@@ -22,6 +22,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 
 namespace
@@ -1458,4 +1459,12 @@ namespace
         ParticleSystemBeginUpdateAll();
         ParticleSystemEndUpdateAll();
     });
+}
+
+namespace
+{
+    // The particle jobs start before the scripts' LateUpdate and are waited for after the cloth.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopBeginParticleUpdate, &ParticleSystemBeginUpdateAll) &&
+        RegisterPlayerLoopStep(kPlayerLoopEndParticleUpdate, &ParticleSystemEndUpdateAll);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -478,6 +479,13 @@ extern "C" void ShaderReloadAll()
 
 namespace
 {
+    // Graphics start-up creates the global shader state and ends by loading the default shader;
+    // the engine's clean-up frees the state.
+    const bool gPlayerStepsRegistered =
+        RegisterPlayerStep(kPlayerCreateGlobalShaderState, &CreateGlobalShaderState) &&
+        RegisterPlayerStep(kPlayerLoadDefaultShader, [] { ShaderGetDefault(); }) &&
+        RegisterPlayerStep(kPlayerFreeGlobalShaderState, &CleanupGlobalShaderState);
+
     // A lost context takes every program with it: the device has the shaders build theirs again.
     const bool gGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().reloadAllShaders = &ShaderReloadAll;

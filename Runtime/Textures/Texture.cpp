@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
 #include <vector>
@@ -316,6 +317,10 @@ void RegisterClass_Texture()
 
 namespace
 {
+    // The quality level sets the textures' anisotropic filtering and mip skip levels.
+    const QualityTextureTargets kQualityTargets = { &TextureSetAnisotropicFilteringMode, &TextureSetMipSkipLevels };
+    const bool gQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
+
     // A lost context takes every texture with it: the device has them uploaded again.
     const bool gGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().reloadAllTexturesOnDevice = &TextureReloadAllTexturesOnDevice;

@@ -13,6 +13,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -612,4 +614,17 @@ namespace
 {
     // A replacing level change deletes the cached generators in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &TextMeshGeneratorFlush);
+}
+
+namespace
+{
+    // Each frame drops the generators the cache no longer needs.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopCollectTextMeshGenerators, &TextMeshGeneratorGarbageCollect);
+}
+
+namespace
+{
+    // The engine's clean-up deletes the cached generators before and during the objects' teardown.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerDeleteTextMeshGenerators, &TextMeshGeneratorFlush);
 }
