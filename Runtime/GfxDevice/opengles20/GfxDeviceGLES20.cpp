@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "External/tintcraft/Library/Program.h"
-#include "External/tintcraft/Library/ShaderParserInterm.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -148,12 +147,6 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::ForgetCachedState()
 {
-    m_FogParams.mode = kFogUnknown;
-    m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
-    m_FogParams.start = -1.0f;
-    m_FogParams.end = -1.0f;
-    m_FogParams.density = -1.0f;
-
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     values.matrices[kShaderMatView].SetIdentity();
     values.matrices[kShaderMatProj].SetIdentity();
@@ -165,26 +158,14 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.worldViewMatrix.SetIdentity();
     s.transformDirty = 7;
 
-    s.depthFunc = -1;
-    s.depthWrite = -1;
-    s.blending = -1;
-    s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
+    ForgetSharedCachedState(s);
     s.blendOp = s.blendOpAlpha = -1;
-    s.alphaFunc = -1;
-    s.alphaValue = -1.0f;
-    s.culling = -1;
     s.appBackfaceMode = false;
     s.userBackfaceMode = false;
-    s.normalization = -1;
     s.lighting = false;
     s.separateSpecular = false;
     const Vector4f unset(-1.0f, -1.0f, -1.0f, -1.0f);
     s.matDiffuse = s.matAmbient = s.matSpecular = s.matEmissive = s.ambient = unset;
-    s.matShininess = -1.0f;
-    s.colorMaterial = -1;
-    s.offsetFactor = -1000.0f;
-    s.offsetUnits = -1000.0f;
-    s.colorWriteMask = -1;
     s.stencilWriteMask = -1;
     s.color = unset;
 
@@ -647,12 +628,8 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
             SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
         }
         TextureUnitStateGLES20& unit = s.textures[i];
-        if (auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty))
-        {
-            ParserColorValue constant;
-            static_cast<ParserVectorValue&>(constant) = binding.constantColor;
-            resolveVector(unit.constantColor, constant, properties);
-        }
+        if (auto resolveConstantColor = GFX_UPPER_SERVICE(resolveConstantColor))
+            resolveConstantColor(unit.constantColor, binding.constantColor, properties);
         unit.colorCombiner = std::int32_t(binding.colorCombiner);
         unit.alphaCombiner = std::int32_t(binding.alphaCombiner);
     }
