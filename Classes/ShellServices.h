@@ -8,6 +8,7 @@ void InstallGfxDeviceShellServices();
 // Installs the internal calls' services (InstallScriptingBindings: their registration and what
 // the scripting host asks of the libraries above it) and the shell's own table for them
 // (ScriptingShellServices: the touch table, motion, orientation, the frame interval, the display
-// list). Called by PlayerInitApplication before the managed runtime starts, and by programs that
-// start the runtime over the shell without it.
+// list, the root view controller), and the keyboard's (KeyboardServices: the on-screen keyboard
+// the scripts' keyboard opens). Called by PlayerInitApplication before the managed runtime
+// starts, and by programs that start the runtime over the shell without it.
 void InstallScriptingServices();

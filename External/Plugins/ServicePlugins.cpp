@@ -12,7 +12,6 @@
 #include <random>
 
 // The engine's message queue sits above this library.
-ORVEL_ENTRY_POINT_WEAK_BINDING(SendNativeMessage);
 
 namespace ServicePlugins
 {
@@ -227,8 +226,7 @@ namespace ServicePlugins
 
     void Answer(const char* objectName, const char* methodName, const std::string& text)
     {
-        if (ORVEL_ENTRY_BOUND(SendNativeMessage))
-            SendNativeMessage(objectName, methodName, text.c_str());
+        SendNativeMessage(objectName, methodName, text.c_str());
     }
 
     char* CopyResult(const std::string* text)

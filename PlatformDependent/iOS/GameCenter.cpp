@@ -8,12 +8,12 @@
 #include <mutex>
 #include <sstream>
 
-#include "Classes/AppRootViewController.h"
 #include "External/iOS/GameKit.h"
 #include "External/iOS/NSLog.h"
 #include "External/iOS/UIDevice.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -24,8 +24,6 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetAppRootViewController);
 
 namespace
 {
@@ -747,7 +745,7 @@ namespace
 {
     UIViewController* RootViewController()
     {
-        return ORVEL_ENTRY_BOUND(GetAppRootViewController) ? GetAppRootViewController() : nullptr;
+        return ShellRootViewController();
     }
 
     // The screen stays with the service until it finishes; then it is dismissed and let go.

@@ -10,7 +10,6 @@
 #include <algorithm>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
 
 namespace
 {
@@ -40,8 +39,7 @@ bool ScreenManagerIPhone::SetResolutionImmediate(std::int32_t width, std::int32_
         m_Width = std::min(width, height);
         m_Height = std::max(width, height);
     }
-    if (ORVEL_ENTRY_BOUND(CameraRegistrySetWindowRect))
-        CameraRegistrySetWindowRect(0, 0, static_cast<float>(m_Width), static_cast<float>(m_Height));
+    CameraRegistrySetWindowRect(0, 0, static_cast<float>(m_Width), static_cast<float>(m_Height));
     return true;
 }
 

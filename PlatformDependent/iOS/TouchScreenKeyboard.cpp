@@ -1,16 +1,6 @@
 #include "PlatformDependent/iOS/TouchScreenKeyboard.h"
 
-#include "Classes/UI/Keyboard.h"
-
-// The shell's keyboard controller sits above this library; without it every call is skipped.
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardShow);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardHide);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardSetText);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardGetText);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardIsActive);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardIsDone);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardWasCanceled);
-ORVEL_ENTRY_POINT_WEAK_BINDING(KeyboardSetInputHidden);
+#include "Runtime/Utilities/InstalledServices.h"
 
 namespace
 {
@@ -18,6 +8,31 @@ namespace
     // binding, as the collector does long after a script dropped it, must not hide the keyboard a
     // newer one shows.
     const TouchScreenKeyboardBinding* gShownBy = nullptr;
+
+    KeyboardServices gServices;
+
+    template<class Function>
+    bool Installed(Function function, const char* service)
+    {
+        return IsServiceInstalled(function, "Keyboard", service,
+            "the shell installs it at start-up (InstallScriptingServices)");
+    }
+
+    void Hide()
+    {
+        if (Installed(gServices.hide, "hide"))
+            gServices.hide();
+    }
+}
+
+void InstallKeyboardServices(const KeyboardServices& services)
+{
+    gServices = services;
+}
+
+const KeyboardServices& GetKeyboardServices()
+{
+    return gServices;
 }
 
 TouchScreenKeyboardBinding::TouchScreenKeyboardBinding(const std::string& text, std::int32_t keyboardType,
@@ -33,52 +48,54 @@ TouchScreenKeyboardBinding::~TouchScreenKeyboardBinding()
     if (gShownBy != this)
         return;
     gShownBy = nullptr;
-    if (ORVEL_ENTRY_BOUND(KeyboardHide))
-        KeyboardHide();
+    Hide();
 }
 
 void TouchScreenKeyboardBinding::Show(const char* text) const
 {
     gShownBy = this;
-    if (ORVEL_ENTRY_BOUND(KeyboardShow))
-        KeyboardShow(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
+    if (Installed(gServices.show, "show"))
+        gServices.show(m_KeyboardType, m_Autocorrection, m_Multiline, m_Secure, m_Alert, text, m_Placeholder.c_str());
 }
 
-bool TouchScreenKeyboardBinding::IsActive() const { return ORVEL_ENTRY_BOUND(KeyboardIsActive) && KeyboardIsActive(); }
+bool TouchScreenKeyboardBinding::IsActive() const
+{
+    return Installed(gServices.isActive, "isActive") && gServices.isActive();
+}
 
 void TouchScreenKeyboardBinding::SetActive(bool active)
 {
     if (active)
         Show(nullptr);
-    else if (ORVEL_ENTRY_BOUND(KeyboardHide))
-        KeyboardHide();
+    else
+        Hide();
 }
 
-bool TouchScreenKeyboardBinding::IsDone() const { return ORVEL_ENTRY_BOUND(KeyboardIsDone) && KeyboardIsDone(); }
+bool TouchScreenKeyboardBinding::IsDone() const { return Installed(gServices.isDone, "isDone") && gServices.isDone(); }
 
 bool TouchScreenKeyboardBinding::WasCanceled() const
 {
-    return ORVEL_ENTRY_BOUND(KeyboardWasCanceled) && KeyboardWasCanceled();
+    return Installed(gServices.wasCanceled, "wasCanceled") && gServices.wasCanceled();
 }
 
 std::string TouchScreenKeyboardBinding::GetText() const
 {
     std::string text;
-    if (ORVEL_ENTRY_BOUND(KeyboardGetText))
-        KeyboardGetText(text);
+    if (Installed(gServices.getText, "getText"))
+        gServices.getText(text);
     return text;
 }
 
 void TouchScreenKeyboardBinding::SetText(const std::string& text)
 {
-    if (ORVEL_ENTRY_BOUND(KeyboardSetText))
-        KeyboardSetText(text.c_str());
+    if (Installed(gServices.setText, "setText"))
+        gServices.setText(text.c_str());
 }
 
 void TouchScreenKeyboardBinding::SetInputHidden(bool hidden) { SetTouchScreenKeyboardInputHidden(hidden); }
 
 void SetTouchScreenKeyboardInputHidden(bool hidden)
 {
-    if (ORVEL_ENTRY_BOUND(KeyboardSetInputHidden))
-        KeyboardSetInputHidden(hidden);
+    if (Installed(gServices.setInputHidden, "setInputHidden"))
+        gServices.setInputHidden(hidden);
 }

@@ -1,12 +1,33 @@
 #pragma once
 // The native half of the scripts' touch-screen keyboard: the settings a script opened the keyboard
 // with, kept so that the keyboard can be shown again, and every query and command forwarded to the
-// shell's keyboard controller. Without the shell (an engine linked without it) the queries answer
-// false and empty text, and the commands do nothing. Destroying the binding hides the keyboard.
-// Main thread only.
+// shell's keyboard controller. Destroying the binding hides the keyboard. Main thread only.
+//
+// The keyboard controller is the shell's, above this library: this library owns the table of what
+// it asks of it (KeyboardServices), which the shell fills at start-up (InstallScriptingServices,
+// Classes/ShellServices.h). A call while a service is not installed logs an error naming the
+// service; queries then answer false and empty text, and commands do nothing.
 
 #include <cstdint>
 #include <string>
+
+struct KeyboardServices
+{
+    // Opens the keyboard (hiding an open one first); see Classes/UI/Keyboard.h.
+    void (*show)(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+        const char* placeholder) = nullptr;
+    void (*hide)() = nullptr;
+    void (*setText)(const char* text) = nullptr;
+    void (*getText)(std::string& text) = nullptr;
+    bool (*isActive)() = nullptr;
+    bool (*isDone)() = nullptr;
+    bool (*wasCanceled)() = nullptr;
+    void (*setInputHidden)(bool hidden) = nullptr;
+};
+
+// Replaces the installed table (a copy is kept). Installing an empty table uninstalls.
+void InstallKeyboardServices(const KeyboardServices& services);
+const KeyboardServices& GetKeyboardServices();
 
 class TouchScreenKeyboardBinding
 {

@@ -1,22 +1,16 @@
 #include "Runtime/Scripting/ScriptingBindingServices.h"
 
-#include <string>
-
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/InstalledServices.h"
 
 namespace
 {
 ScriptingBindingServices gServices;
 
-// True when installed; otherwise logs the error naming the service.
 template<class Function>
 bool Installed(Function function, const char* service)
 {
-    if (function != nullptr)
-        return true;
-    ErrorString(std::string("Scripting binding service ") + service +
-        " is not installed: the bindings library installs it at start-up (InstallScriptingBindings)");
-    return false;
+    return IsServiceInstalled(function, "Scripting binding", service,
+        "the bindings library installs it at start-up (InstallScriptingBindings)");
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include <memory>
 #include "Classes/EngineInterface.h"
+#include "Classes/ShellServices.h"
 #include "Classes/UI/Keyboard.h"
 #include "Classes/UI/KeyboardDelegate.h"
 #include "External/iOS/NSRunLoop.h"
@@ -18,6 +19,8 @@ namespace
     protected:
         void SetUp() override
         {
+            // The scripts' keyboard reaches the controller through the table the shell installs.
+            InstallScriptingServices();
             NSRunLoop::mainRunLoop().resetForTesting();
             UIKeyboard::resetForTesting();
             KeyboardDelegate::DestroyForTesting();

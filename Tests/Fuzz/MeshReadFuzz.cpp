@@ -27,8 +27,6 @@
 #include <memory>
 #include <vector>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataPrepare);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataRelease);
 
 namespace
 {
@@ -130,7 +128,7 @@ void CompressCombineAndCook(Mesh& mesh)
     CombineMeshes(sources, 2, *combined, true, false);
     DeleteObjectMemory(combined);
     static const bool cooking = NxInitCooking();
-    if (cooking && ORVEL_ENTRY_BOUND(CollisionMeshDataPrepare) && ORVEL_ENTRY_BOUND(CollisionMeshDataRelease))
+    if (cooking)
     {
         CollisionMeshDataPrepare(mesh, 6);
         CollisionMeshDataRelease(mesh);

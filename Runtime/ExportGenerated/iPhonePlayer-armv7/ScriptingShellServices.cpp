@@ -1,22 +1,16 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 
-#include <string>
-
-#include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/InstalledServices.h"
 
 namespace
 {
 ScriptingShellServices gServices;
 
-// True when installed; otherwise logs the error naming the service.
 template<class Function>
 bool Installed(Function function, const char* service)
 {
-    if (function != nullptr)
-        return true;
-    ErrorString(std::string("Scripting shell service ") + service +
-        " is not installed: the shell installs it at start-up (InstallScriptingShellServices)");
-    return false;
+    return IsServiceInstalled(function, "Scripting shell", service,
+        "the shell installs it at start-up (InstallScriptingShellServices)");
 }
 } // namespace
 
@@ -78,4 +72,9 @@ bool ShellDisplaySetRenderingResolution(void* display, int width, int height)
 {
     return Installed(gServices.displaySetRenderingResolution, "displaySetRenderingResolution") &&
         gServices.displaySetRenderingResolution(display, width, height);
+}
+
+UIViewController* ShellRootViewController()
+{
+    return Installed(gServices.getRootViewController, "getRootViewController") ? gServices.getRootViewController() : nullptr;
 }

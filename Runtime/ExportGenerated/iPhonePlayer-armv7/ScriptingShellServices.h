@@ -1,17 +1,19 @@
 #pragma once
 // What the engine API's internal calls ask of the application shell above them: the frame's
-// touches, the device's motion and orientation, the display link's frame interval and the
-// display list. The bindings library sits below the shell, so it owns this table and the shell
+// touches, the device's motion and orientation, the display link's frame interval, the display
+// list, and the root view controller the game service presents its screens on. The bindings library sits below the shell, so it owns this table and the shell
 // fills it at start-up (InstallScriptingShellServices in Classes/ShellServices.h, called first
 // thing in PlayerInitApplication), before the first frame.
 //
 // A call while a service is not installed logs an error naming the service and answers the
-// neutral value (no touches, no motion, the display unknown): a program without the shell shows it
+// neutral value (no touches, no motion, the display unknown, no root view controller): a program without the shell shows it
 // instead of quietly doing less than the player does.
 //
 // Installing is not synchronised: install before the runtime starts, as the shell does.
 
 #include <cstdint>
+
+class UIViewController;
 
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -32,6 +34,8 @@ struct ScriptingShellServices
     bool (*displayRenderingSize)(void* display, int* width, int* height) = nullptr;
     bool (*displayRenderingBuffers)(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth) = nullptr;
     bool (*displaySetRenderingResolution)(void* display, int width, int height) = nullptr;
+    // The application's root view controller; null while it has none.
+    UIViewController* (*getRootViewController)() = nullptr;
 };
 
 // Replaces the installed table (a copy is kept). Installing an empty table uninstalls.
@@ -48,3 +52,4 @@ bool ShellDisplaySystemSize(void* display, int* width, int* height);
 bool ShellDisplayRenderingSize(void* display, int* width, int* height);
 bool ShellDisplayRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);
 bool ShellDisplaySetRenderingResolution(void* display, int width, int height);
+UIViewController* ShellRootViewController();

@@ -43,6 +43,7 @@
 #include "PlatformDependent/iOS/Notifications.h"
 #include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/PlayerPrefs.h"
+#include "PlatformDependent/iOS/TouchScreenKeyboard.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -80,14 +81,13 @@
 #include "Tests/Runtime/Scripting/ScriptingTestEnvironment.h"
 #include "Runtime/IMGUI/GUIManager.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerInitGUIManager);
 
 namespace
 {
 #ifndef ORVEL_RENDERING_PROBES
     // What scripts see of a process without the platform shell: no touch, no tilt, an unknown
     // orientation, no display (a handle is refused, which the calls log), a frame interval that
-    // nothing drives.
+    // nothing drives, no root view controller.
     ScriptingShellServices NoShellForScripts()
     {
         ScriptingShellServices services;
@@ -100,6 +100,22 @@ namespace
         services.displayRenderingSize = [](void*, int*, int*) { return false; };
         services.displayRenderingBuffers = [](void*, RenderSurfaceHandle*, RenderSurfaceHandle*) { return false; };
         services.displaySetRenderingResolution = [](void*, int, int) { return false; };
+        services.getRootViewController = []() -> UIViewController* { return nullptr; };
+        return services;
+    }
+
+    // No keyboard controller either: a keyboard never comes up, its text stays empty.
+    KeyboardServices NoKeyboardForScripts()
+    {
+        KeyboardServices services;
+        services.show = [](int, bool, bool, bool, bool, const char*, const char*) {};
+        services.hide = [] {};
+        services.setText = [](const char*) {};
+        services.getText = [](std::string&) {};
+        services.isActive = [] { return false; };
+        services.isDone = [] { return false; };
+        services.wasCanceled = [] { return false; };
+        services.setInputHidden = [](bool) {};
         return services;
     }
 #endif
@@ -376,8 +392,7 @@ namespace
         SetManagerInContext(ManagerContext::kPhysicsManager, physics);
         physics->AwakeAfterLoad(kDefaultAwakeFromLoad);
         // Scripts' OnGUI runs in the frames (scripts enabled from here on join the GUI list).
-        if (ORVEL_ENTRY_BOUND(GUIManagerInitGUIManager))
-            GUIManagerInitGUIManager();
+        GUIManagerInitGUIManager();
     }
 
     void Probe_RunFrames(int count, float seconds) { RunSteppedFrames(count, seconds, nullptr); }
@@ -752,6 +767,7 @@ int main(int argc, char** argv)
 #else
     // This runner has no shell: scripts see a phone without fingers, motion or displays.
     InstallScriptingShellServices(NoShellForScripts());
+    InstallKeyboardServices(NoKeyboardForScripts());
 #endif
     if (options.nativePlugins)
         RegisterNativePluginsForTests();

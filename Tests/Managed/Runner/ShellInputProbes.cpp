@@ -37,7 +37,6 @@
 #include <sstream>
 #include <string>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerQueueEvent);
 
 namespace
 {
@@ -151,8 +150,6 @@ namespace
     // emulation queues its mouse events; the mouse in GUI pixels from the top left.
     void Probe_QueueGUIEvent(int type, float x, float y, float deltaX, float deltaY, int keyCode, int character, int modifiers)
     {
-        if (!ORVEL_ENTRY_BOUND(GUIManagerQueueEvent))
-            return;
         InputEvent event;
         event.type = type;
         event.mousePosition = Vector2f(x, y);
@@ -215,8 +212,6 @@ namespace
     // A key-down event queued to the GUI as a hardware keyboard would send it.
     void Keyboard_QueueKey(int keyCode, int modifiers, int character)
     {
-        if (!ORVEL_ENTRY_BOUND(GUIManagerQueueEvent))
-            return;
         InputEvent event;
         event.type = 4;
         event.keyCode = static_cast<uint16_t>(keyCode);

@@ -4,16 +4,43 @@
 
 #include <gtest/gtest.h>
 
+#include "PlatformDependent/iOS/TouchScreenKeyboard.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/Scripting/ScriptingBindingServices.h"
-#include "Tests/Common/LogCapture.h"
+#include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace
 {
+// The entries logged while alive, through the scripting tests' capture (which receives the entries
+// of every thread for the whole program).
+class LogCapture
+{
+public:
+    std::size_t Count() const { return m_Capture.Entries().size(); }
+    std::size_t CountContaining(const std::string& text) const
+    {
+        std::size_t count = 0;
+        for (const ScriptingTest::LoggedEntry& entry : m_Capture.Entries())
+            count += entry.message.find(text) != std::string::npos;
+        return count;
+    }
+    std::vector<std::string> GetMessages() const
+    {
+        std::vector<std::string> messages;
+        for (const ScriptingTest::LoggedEntry& entry : m_Capture.Entries())
+            messages.push_back(entry.message);
+        return messages;
+    }
+
+private:
+    ScriptingTest::Capture m_Capture;
+};
+
 // Installs both tables for one test and puts back whatever was installed before.
 class InstalledTables
 {
@@ -65,6 +92,7 @@ TEST(ScriptingServices, EveryCallWithNothingInstalledLogsAnErrorNamingTheService
               return !ShellDisplayRenderingBuffers(nullptr, &color, &depth) && color == nullptr && depth == nullptr;
           } },
         { "Scripting shell service ", "displaySetRenderingResolution", [] { return !ShellDisplaySetRenderingResolution(nullptr, 4, 4); } },
+        { "Scripting shell service ", "getRootViewController", [] { return ShellRootViewController() == nullptr; } },
     };
     for (const NeutralCase& test : cases)
     {
@@ -153,5 +181,27 @@ TEST(ScriptingServices, AnInstalledShellTableAnswersWithoutALogLine)
     EXPECT_TRUE(ShellDisplaySetRenderingResolution(nullptr, 160, 240));
     EXPECT_EQ(Asked(), "interval 30;resolution 160x240;");
     EXPECT_EQ(log.Count(), 0u);
+}
+TEST(ScriptingServices, TheScriptsKeyboardWithNoControllerInstalledLogsEveryCallAndAnswersNeutrally)
+{
+    const KeyboardServices previous = GetKeyboardServices();
+    InstallKeyboardServices(KeyboardServices());
+    LogCapture log;
+    {
+        TouchScreenKeyboardBinding binding("text", 0, false, false, false, false, "");
+        EXPECT_FALSE(binding.IsActive());
+        EXPECT_FALSE(binding.IsDone());
+        EXPECT_FALSE(binding.WasCanceled());
+        EXPECT_EQ(binding.GetText(), "");
+        binding.SetText("ignored");
+        binding.SetInputHidden(true);
+    }
+    const std::vector<std::string> asked = { "show", "isActive", "isDone", "wasCanceled", "getText", "setText",
+        "setInputHidden", "hide" };
+    ASSERT_EQ(log.Count(), asked.size());
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_NE(log.GetMessages()[i].find("Keyboard service " + asked[i] + " is not installed"), std::string::npos)
+            << log.GetMessages()[i];
+    InstallKeyboardServices(previous);
 }
 } // namespace
