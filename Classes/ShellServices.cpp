@@ -4,7 +4,6 @@
 #include "Classes/EngineInterface.h"
 #include "Classes/Orvel/DisplayManager.h"
 #include "Classes/Orvel/GlesHelper.h"
-#include "Classes/OrvelAppController/FrameDriver.h"
 #include "Classes/UI/Keyboard.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "PlatformDependent/iOS/TouchScreenKeyboard.h"
@@ -32,7 +31,6 @@ void InstallScriptingServices()
     services.getTouch = &GetTouch;
     services.getCurrentAcceleration = &GetCurrentAcceleration;
     services.getDeviceOrientation = &GetDeviceOrientation;
-    services.setFrameInterval = &SetShellFrameInterval;
     services.displaySystemSize = &DisplayHandleSystemSize;
     services.displayRenderingSize = &DisplayHandleRenderingSize;
     services.displayRenderingBuffers = &DisplayHandleRenderingBuffers;

@@ -293,8 +293,8 @@ static SInt32 Application_Get_Custom_PropTargetFrameRate()
 
 static void Application_Set_Custom_PropTargetFrameRate(SInt32 value)
 {
+    // The frame hands the rate on to the shell's display link.
     SetTargetFrameRate(value);
-    SetShellFrameIntervalForScripts(value);
 }
 
 static SInt32 Application_Get_Custom_PropSystemLanguage()

@@ -45,12 +45,6 @@ std::int32_t ShellDeviceOrientation()
     return Installed(gServices.getDeviceOrientation, "getDeviceOrientation") ? gServices.getDeviceOrientation() : 0;
 }
 
-void SetShellFrameIntervalForScripts(int fps)
-{
-    if (Installed(gServices.setFrameInterval, "setFrameInterval"))
-        gServices.setFrameInterval(fps);
-}
-
 bool ShellDisplaySystemSize(void* display, int* width, int* height)
 {
     return Installed(gServices.displaySystemSize, "displaySystemSize") && gServices.displaySystemSize(display, width, height);

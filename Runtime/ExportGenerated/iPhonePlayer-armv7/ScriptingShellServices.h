@@ -27,8 +27,6 @@ struct ScriptingShellServices
     Vector3f (*getCurrentAcceleration)() = nullptr;
     // The device's orientation in the platform's numbering.
     std::int32_t (*getDeviceOrientation)() = nullptr;
-    // The display link's frame interval for a target frame rate.
-    void (*setFrameInterval)(int fps) = nullptr;
     // The display list by the handles scripts hold: false for an unknown, stale or null handle.
     bool (*displaySystemSize)(void* display, int* width, int* height) = nullptr;
     bool (*displayRenderingSize)(void* display, int* width, int* height) = nullptr;
@@ -47,7 +45,6 @@ std::uint32_t ShellTouchCount();
 bool ShellTouch(std::uint32_t index, Touch& touch);
 Vector3f ShellCurrentAcceleration();
 std::int32_t ShellDeviceOrientation();
-void SetShellFrameIntervalForScripts(int fps);
 bool ShellDisplaySystemSize(void* display, int* width, int* height);
 bool ShellDisplayRenderingSize(void* display, int* width, int* height);
 bool ShellDisplayRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);

@@ -95,7 +95,6 @@ namespace
         services.getTouch = [](std::uint32_t, Touch&) { return false; };
         services.getCurrentAcceleration = [] { return Vector3f(0.0f, 0.0f, 0.0f); };
         services.getDeviceOrientation = [] { return std::int32_t(0); };
-        services.setFrameInterval = [](int) {};
         services.displaySystemSize = [](void*, int*, int*) { return false; };
         services.displayRenderingSize = [](void*, int*, int*) { return false; };
         services.displayRenderingBuffers = [](void*, RenderSurfaceHandle*, RenderSurfaceHandle*) { return false; };

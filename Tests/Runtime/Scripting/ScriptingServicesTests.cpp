@@ -83,7 +83,6 @@ TEST(ScriptingServices, EveryCallWithNothingInstalledLogsAnErrorNamingTheService
         { "Scripting shell service ", "getTouch", [&] { return !ShellTouch(0, touch); } },
         { "Scripting shell service ", "getCurrentAcceleration", [] { return ShellCurrentAcceleration() == Vector3f(0, 0, 0); } },
         { "Scripting shell service ", "getDeviceOrientation", [] { return ShellDeviceOrientation() == 0; } },
-        { "Scripting shell service ", "setFrameInterval", [] { SetShellFrameIntervalForScripts(30); return true; } },
         { "Scripting shell service ", "displaySystemSize", [&] {
               return !ShellDisplaySystemSize(nullptr, &width, &height) && width == 7 && height == 9;
           } },
@@ -152,7 +151,6 @@ TEST(ScriptingServices, AnInstalledShellTableAnswersWithoutALogLine)
     };
     shell.getCurrentAcceleration = [] { return Vector3f(0.0f, -1.0f, 0.0f); };
     shell.getDeviceOrientation = [] { return std::int32_t(3); };
-    shell.setFrameInterval = [](int fps) { Asked() += "interval " + std::to_string(fps) + ";"; };
     shell.displaySystemSize = [](void*, int* w, int* h) { *w = 640; *h = 960; return true; };
     shell.displayRenderingSize = [](void*, int* w, int* h) { *w = 320; *h = 480; return true; };
     shell.displayRenderingBuffers = [](void*, RenderSurfaceHandle*, RenderSurfaceHandle*) { return true; };
@@ -172,14 +170,13 @@ TEST(ScriptingServices, AnInstalledShellTableAnswersWithoutALogLine)
     EXPECT_FALSE(ShellTouch(2, touch));
     EXPECT_EQ(ShellCurrentAcceleration(), Vector3f(0.0f, -1.0f, 0.0f));
     EXPECT_EQ(ShellDeviceOrientation(), 3);
-    SetShellFrameIntervalForScripts(30);
     EXPECT_TRUE(ShellDisplaySystemSize(nullptr, &width, &height));
     EXPECT_EQ(width * 10000 + height, 640 * 10000 + 960);
     EXPECT_TRUE(ShellDisplayRenderingSize(nullptr, &width, &height));
     EXPECT_EQ(width * 10000 + height, 320 * 10000 + 480);
     EXPECT_TRUE(ShellDisplayRenderingBuffers(nullptr, &color, &depth));
     EXPECT_TRUE(ShellDisplaySetRenderingResolution(nullptr, 160, 240));
-    EXPECT_EQ(Asked(), "interval 30;resolution 160x240;");
+    EXPECT_EQ(Asked(), "resolution 160x240;");
     EXPECT_EQ(log.Count(), 0u);
 }
 TEST(ScriptingServices, TheScriptsKeyboardWithNoControllerInstalledLogsEveryCallAndAnswersNeutrally)
