@@ -146,6 +146,7 @@ bool PlayerInitApplication(const char* bundlePath)
     // The core's folders and preferences come from the platform layer.
     InstallIPhonePlatformServices();
     InstallGfxDeviceShellServices();
+    InstallScriptingServices();
     // The engine's screen manager is the phone's, and its allowed-orientation changes reach the
     // shell's orientation refresh.
     InstallScreenManagerIPhone();

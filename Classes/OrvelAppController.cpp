@@ -20,6 +20,7 @@
 #include "PlatformDependent/iOS/MoviePlayer.h"
 #include "PlatformDependent/iOS/Notifications.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -315,3 +316,9 @@ UIView* InitOrvelView()
 }
 
 void AbortOnUnhandledException() { std::abort(); }
+
+namespace
+{
+    // The scripts' target frame rate sets the display link's frame interval.
+    const bool gFrameRateHandlerRegistered = RegisterPlayerLoopFrameRateHandler(&SetShellFrameInterval);
+}

@@ -181,7 +181,7 @@ set(ORVEL_ENGINE_LIBRARIES orvel_platform orvel_core orvel_serialize orvel_rakne
     orvel_gfx orvel_textures orvel_shaders orvel_scripting orvel_animation orvel_posarin orvel_animator orvel_physx orvel_physics
     orvel_ioskit orvel_shell orvel_meshes orvel_navmesh orvel_fonts orvel_fmod orvel_audio
     orvel_web orvel_umbra orvel_camera orvel_particles orvel_particlerendering orvel_webstream
-    orvel_plugins orvel_capture orvel_substancekit orvel_substance orvel_imgui)
+    orvel_plugins orvel_capture orvel_substancekit orvel_substance orvel_imgui orvel_bindings)
 
 # orvel_link_engine_whole(<target>): links every engine library defined so far, their archives
 # whole (the libraries come in plainly as well for their own dependencies; the whole-archive link

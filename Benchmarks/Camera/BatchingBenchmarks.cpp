@@ -32,7 +32,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Common/EngineClasses.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+#include "Tests/Common/HeadlessDevice.h"
 
 #include <GLES2/gl2.h>
 
@@ -79,20 +79,16 @@ void AddSubMesh(Mesh& mesh, const std::vector<std::uint16_t>& indices)
 // The engine up on a headless context with one unlit material (one process, one scene).
 struct Scene
 {
-    std::unique_ptr<gltest::HeadlessGLContext> context;
+    HeadlessDevice headless;
     GfxDevice* device = nullptr;
     Material* material = nullptr;
     BuildSettings* buildSettings = nullptr;
 
     Scene()
     {
-        context = std::make_unique<gltest::HeadlessGLContext>(2, 256, 256);
-        if (!context->IsValid())
+        if (!headless.Start(256, 256))
             return;
-        ResetGraphicsCaps();
-        GetGfxDeviceShellServices() = GfxDeviceShellServices();
-        device = NewGfxDeviceGLES20();
-        InstallGfxDevice(device);
+        device = headless.device;
         device->SetViewport(0, 0, 256, 256);
         StartEngineClassesOnce();
         CreateGlobalShaderState();

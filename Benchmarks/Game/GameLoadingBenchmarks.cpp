@@ -11,7 +11,9 @@
 // load reads copies of those files under other names through the persistent manager in this
 // process, making and reading every object, and throws the objects away unwoken. Beside it, the
 // boot screen's frames up to the menu's first presented frame: the longest of them, and the one
-// that activates the menu (its integration and its objects' awake shown apart).
+// that activates the menu, split into its integration (with its objects' awake), the scripts'
+// update passes and the rendering, and, across all of them, the managed methods the main thread
+// compiled just in time and the time that took (with its share of the frame).
 //
 // LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
 // mode button, the centred pack, the tile); from that tap to the level's first presented frame,
@@ -27,7 +29,9 @@
 // turn: the display's present and the loop's last steps) and the rest of the frame
 // (time, input, audio and messages, which the loop does not time apart); against the frames of the
 // settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
-// renderer.
+// renderer. Beside the phases: the main thread's own processor time per frame and the rest of
+// the frame, in which it waited (for the renderer's threads to finish the frame before, or for the
+// processor), and the GL calls and draw calls per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -51,9 +55,11 @@
 #include "Runtime/Misc/PlayerLoop.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/ManagedCompileTimer.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
@@ -62,6 +68,8 @@
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -104,6 +112,7 @@ namespace
     struct FrameSums
     {
         double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0;
+        double cpu = 0, glCalls = 0, drawCalls = 0;
         int frames = 0;
     };
 
@@ -124,6 +133,26 @@ namespace
     Run gRun;
 
     double TicksToMs(std::uint64_t ticks) { return double(ticks) * 1e-6; }
+
+    double ThreadSeconds()
+    {
+        timespec now;
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+    }
+
+    // The turn under way: its processor time on the main thread, its GL calls and draw calls.
+    struct TurnCosts
+    {
+        double cpuSeconds = 0;
+        std::uint64_t glCalls = 0, drawCalls = 0;
+    };
+    TurnCosts gTurn;
+    void CountDraws(const char* functionName, void*)
+    {
+        if (std::strncmp(functionName, "glDraw", 6) == 0)
+            ++gTurn.drawCalls;
+    }
 
     void NotePresent()
     {
@@ -146,7 +175,12 @@ namespace
         gRun.presented = false;
         gRun.frameStart = Seconds();
         gRun.particlesAtStart = gRun.particlesAtPresent = GetPlayerParticleStepTicks();
+        const double cpuStart = ThreadSeconds();
+        const std::uint64_t glStart = GetGLCallCount();
+        gTurn.drawCalls = 0;
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+        gTurn.cpuSeconds = ThreadSeconds() - cpuStart;
+        gTurn.glCalls = GetGLCallCount() - glStart;
         return Seconds() - gRun.frameStart;
     }
 
@@ -162,6 +196,9 @@ namespace
         // itself and the loop's last steps.
         sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
+        sums.cpu += gTurn.cpuSeconds * 1000.0;
+        sums.glCalls += double(gTurn.glCalls);
+        sums.drawCalls += double(gTurn.drawCalls);
         ++sums.frames;
     }
 
@@ -320,15 +357,24 @@ namespace
             // waits until that is done.
             const int bootIndex = GetLoadedLevelIndex();
             double longestBootFrameMs = 0, menuActivationFrameMs = 0, menuPresentedAt = 0;
+            double menuActivationCompileMs = 0, menuActivationCompiledMethods = 0;
+            PlayerFrameTimings menuActivationPhases = {};
             int bootFrames = 0;
             while (menuPresentedAt == 0 && gNow < kMenuFramesFrom && !IsEngineQuit())
             {
                 const int levelBefore = GetLoadedLevelIndex();
+                const ManagedCompileTotals compiledBefore = GetManagedCompileTotals();
                 const double wall = Turn() * 1000.0;
+                const ManagedCompileTotals compiledAfter = GetManagedCompileTotals();
                 ++bootFrames;
                 longestBootFrameMs = std::max(longestBootFrameMs, wall);
                 if (GetLoadedLevelIndex() != levelBefore)
+                {
                     menuActivationFrameMs = wall;
+                    menuActivationPhases = gRun.atPresent;
+                    menuActivationCompileMs = (compiledAfter.mainThreadSeconds - compiledBefore.mainThreadSeconds) * 1000.0;
+                    menuActivationCompiledMethods = double(compiledAfter.mainThreadMethods - compiledBefore.mainThreadMethods);
+                }
                 if (GetLoadedLevelIndex() != bootIndex && !IsLoadingLevel() && gRun.presented)
                     menuPresentedAt = gRun.presentedAt;
             }
@@ -361,6 +407,12 @@ namespace
             state.counters["menu_activation_frame_ms"] = menuActivationFrameMs;
             state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
+            state.counters["menu_activation_compile_ms"] = menuActivationCompileMs;
+            state.counters["menu_activation_compiled_methods"] = menuActivationCompiledMethods;
+            state.counters["menu_activation_compile_share"] = menuActivationFrameMs > 0 ? menuActivationCompileMs / menuActivationFrameMs : 0.0;
+            state.counters["menu_activation_scripts_ms"] = TicksToMs(menuActivationPhases.behaviourTime + menuActivationPhases.fixedBehaviourTime
+                + menuActivationPhases.delayedCallTime);
+            state.counters["menu_activation_render_ms"] = TicksToMs(menuActivationPhases.renderTime);
         }
     }
     BENCHMARK(BM_GameStartupToBootFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -441,12 +493,14 @@ namespace
         {
             TurnUntil(kPlayFramesFrom);
             FrameSums play;
+            const GLCallObserver previous = SetGLCallObserver(&CountDraws, nullptr);
             for (int i = 0; i < kPlayTurns && !IsEngineQuit(); ++i)
             {
                 const double wall = Turn();
                 if (gRun.presented)
                     AddFrame(play, wall);
             }
+            SetGLCallObserver(previous, nullptr);
             const FrameSums& menu = gRun.menu;
             if (play.frames == 0 || menu.frames == 0)
             {
@@ -465,6 +519,10 @@ namespace
             state.counters["rendering_ms"] = play.render / n;
             state.counters["present_ms"] = play.present / n;
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
+            state.counters["main_thread_cpu_ms"] = play.cpu / n;
+            state.counters["waiting_ms"] = (play.wall - play.cpu) / n;
+            state.counters["gl_calls"] = play.glCalls / n;
+            state.counters["draw_calls"] = play.drawCalls / n;
             state.counters["menu_frame_ms"] = menu.wall / menu.frames;
             state.counters["menu_scripts_ms"] = menu.scripts / menu.frames;
             state.counters["menu_rendering_ms"] = menu.render / menu.frames;

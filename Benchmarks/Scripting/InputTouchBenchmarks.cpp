@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Benchmarks/Scripting/ManagedBenchmarkSupport.h"
+#include "Classes/ShellServices.h"
 #include "External/iOS/UITouch.h"
 #include "External/iOS/UIView.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
@@ -58,6 +59,8 @@ namespace
     {
         if (g_Loops != nullptr)
             return true;
+        // Input.touches reads the shell's touch table, installed as the player installs it.
+        InstallScriptingServices();
         MonoImage* image = ManagedBenchmark::StartEngineWithAssembly("EngineBenchmarks.dll");
         g_Loops = image != nullptr ? mono_class_from_name(image, "EngineBenchmarks", "TouchLoops") : nullptr;
         if (g_Loops == nullptr)

@@ -15,6 +15,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Common/HeadlessShell.h"
+#include "Classes/ShellServices.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/OrvelAppController.h"
 #include "Classes/OrvelMain.h"
@@ -120,6 +121,7 @@ namespace
         const double start = Seconds();
         PlayerRuntimeInitialize();
         const std::string data = gBundle->Path() + "/Data";
+        InstallScriptingServices();
         if (InitializeMonoRuntime({ data + "/Managed" }, data + "/Managed") && PlayerInitEngineNoGraphics(data, gBundle->Path()) &&
             PlayerInitEngineGraphics())
         {

@@ -15,16 +15,6 @@
 #include <initializer_list>
 #include <vector>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(BlitLowerResolutionTarget);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateColorSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateDepthSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseColorSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseDepthSurfaceForGLObjectsGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetDefaultFramebufferGLES);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CaptureScreenshotNow);
-ORVEL_ENTRY_POINT_WEAK_BINDING(HasPendingScreenshot);
-
 namespace
 {
     GLESSurfaceExtensions s_Extensions = {};
@@ -342,10 +332,7 @@ void BindDefaultFramebuffer(OrvelRenderingSurface& surface)
     GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, framebuffer);
     CHECK_GL_ERROR();
     if (surface.context->API() == kEAGLRenderingAPIOpenGLES1)
-    {
-        if (ORVEL_ENTRY_BOUND(SetDefaultFramebufferGLES))
-            SetDefaultFramebufferGLES(framebuffer);
-    }
+        SetDefaultFramebufferGLES(framebuffer);
     else
         SetDefaultFramebufferGLES20(framebuffer);
 }
@@ -361,15 +348,14 @@ void PreparePresent(OrvelRenderingSurface& surface, EAGLContext* mainContext)
             GLES_CALL(gGLExtensions.resolveMultisampleFramebufferAPPLE);
             CHECK_GL_ERROR();
         }
-        if (surface.allowScreenshot && ORVEL_ENTRY_BOUND(HasPendingScreenshot) && HasPendingScreenshot())
+        if (surface.allowScreenshot && HasPendingScreenshot())
         {
             GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.targetFB ? surface.targetFB : surface.systemFB);
             CHECK_GL_ERROR();
-            if (ORVEL_ENTRY_BOUND(CaptureScreenshotNow))
-                CaptureScreenshotNow();
+            CaptureScreenshotNow();
         }
     }
-    if (surface.targetColorRT && ORVEL_ENTRY_BOUND(BlitLowerResolutionTarget))
+    if (surface.targetColorRT)
     {
         EAGLContextSetCurrentAutoRestore autoRestore(mainContext);
         GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, surface.systemFB);
@@ -442,9 +428,7 @@ RenderSurfaceHandle CreateSurfaceColorBuffer(int api, RenderSurfaceHandle existi
     std::uint32_t renderbuffer, std::uint32_t width, std::uint32_t height, bool use32bitColor)
 {
     if (api == 1)
-        return ORVEL_ENTRY_BOUND(CreateColorSurfaceForGLObjectsGLES)
-            ? CreateColorSurfaceForGLObjectsGLES(existing, texture, renderbuffer, width, height, !use32bitColor)
-            : nullptr;
+        return CreateColorSurfaceForGLObjectsGLES(existing, texture, renderbuffer, width, height, !use32bitColor);
     return CreateColorSurfaceForGLObjects(existing, texture, renderbuffer, width, height, !use32bitColor);
 }
 
@@ -452,9 +436,7 @@ RenderSurfaceHandle CreateSurfaceDepthBuffer(int api, RenderSurfaceHandle existi
     std::uint32_t renderbuffer, std::uint32_t width, std::uint32_t height, bool use24bitDepth)
 {
     if (api == 1)
-        return ORVEL_ENTRY_BOUND(CreateDepthSurfaceForGLObjectsGLES)
-            ? CreateDepthSurfaceForGLObjectsGLES(existing, texture, renderbuffer, width, height, use24bitDepth)
-            : nullptr;
+        return CreateDepthSurfaceForGLObjectsGLES(existing, texture, renderbuffer, width, height, use24bitDepth);
     return CreateDepthSurfaceForGLObjects(existing, texture, renderbuffer, width, height, use24bitDepth);
 }
 
@@ -464,7 +446,7 @@ void DestroySurfaceColorBuffer(int api, RenderSurfaceHandle& handle)
         return;
     if (api != 1)
         ReleaseColorSurfaceForGLObjects(handle);
-    else if (ORVEL_ENTRY_BOUND(ReleaseColorSurfaceForGLObjectsGLES))
+    else
         ReleaseColorSurfaceForGLObjectsGLES(handle);
 }
 
@@ -474,7 +456,7 @@ void DestroySurfaceDepthBuffer(int api, RenderSurfaceHandle& handle)
         return;
     if (api != 1)
         ReleaseDepthSurfaceForGLObjects(handle);
-    else if (ORVEL_ENTRY_BOUND(ReleaseDepthSurfaceForGLObjectsGLES))
+    else
         ReleaseDepthSurfaceForGLObjectsGLES(handle);
 }
 

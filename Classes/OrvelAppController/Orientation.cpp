@@ -10,6 +10,7 @@
 #include "External/iOS/UIDevice.h"
 #include "External/iOS/UIScreen.h"
 #include "External/iOS/UIView.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <atomic>
 #include <numbers>
@@ -163,4 +164,11 @@ void ResetOrientationStateForTesting()
     gCurrentContentOrientation = 1;
     gPendingOrientation = 0;
     gOrientationRefreshRequested = false;
+}
+
+namespace
+{
+    // The player's shutdown stops the device-orientation notifications.
+    const bool gPlayerStepRegistered =
+        RegisterPlayerStep(kPlayerStopOrientationNotifications, &StopOrientationNotifications);
 }

@@ -67,6 +67,11 @@ struct NxActorBullet
 // The kit shape behind a Bullet shape or a collision-object wrapper of one (a triangle of a mesh,
 // a child of a compound): the nearest shape up the wrapper chain that carries one.
 NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
+// The Bullet shape of that kit shape. Besides the kit shape (its user pointer) it carries the kit
+// shape's serial (user index) and material index (second user index), so that the contact
+// callback, which runs for every point of every step, reads them where Bullet has just been
+// instead of from the kit shape and its actor.
+const btCollisionShape* NxBulletShapeOfWrapper(const btCollisionObjectWrapper* wrapper);
 
 // Where cooking reports refused data (the stream given to NxInitCooking), or null.
 NxUserOutputStream* NxGetCookingOutputStream();

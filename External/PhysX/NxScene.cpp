@@ -33,14 +33,27 @@ namespace
         }
     }
 
-    // The shape's material; the scene's default for an index that holds none.
-    const NxMaterialDesc& MaterialOf(const NxShape* shape)
+    // The scene whose step is running: the contact callback below runs inside it, for its own
+    // objects. Null outside a step (a query's contact test), when the shape's actor tells.
+    const NxScene* gSteppingScene = nullptr;
+
+    struct SteppingScene
+    {
+        explicit SteppingScene(const NxScene& scene) : previous(gSteppingScene) { gSteppingScene = &scene; }
+        ~SteppingScene() { gSteppingScene = previous; }
+        const NxScene* previous;
+    };
+
+    // The material of a kit shape's Bullet shape (its index is the shape's second user index);
+    // the scene's default for an index that holds none.
+    const NxMaterialDesc& MaterialOf(const btCollisionShape* bulletShape)
     {
         static const NxMaterialDesc kNone;
-        if (shape == nullptr)
+        if (bulletShape == nullptr)
             return kNone;
-        NxScene& scene = shape->getActor().getScene();
-        const NxMaterial* material = scene.getMaterialFromIndex(shape->getMaterial());
+        const NxScene& scene =
+            gSteppingScene != nullptr ? *gSteppingScene : ShapeOf(bulletShape)->getActor().getScene();
+        const NxMaterial* material = scene.getMaterialFromIndex((NxMaterialIndex)bulletShape->getUserIndex2());
         if (material == nullptr)
             material = scene.getMaterialFromIndex(0);
         return material != nullptr ? material->getDesc() : kNone;
@@ -52,12 +65,12 @@ namespace
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
-        const NxShape* shape0 = NxShapeOfWrapper(wrapper0);
-        const NxShape* shape1 = NxShapeOfWrapper(wrapper1);
-        // The point carries its two kit shapes for the contact reports (the part identifiers are
-        // the mesh part, always 0 here; the triangle index stays).
-        point.m_partId0 = shape0 != nullptr ? (int)shape0->getSerial() : 0;
-        point.m_partId1 = shape1 != nullptr ? (int)shape1->getSerial() : 0;
+        const btCollisionShape* shape0 = NxBulletShapeOfWrapper(wrapper0);
+        const btCollisionShape* shape1 = NxBulletShapeOfWrapper(wrapper1);
+        // The point carries its two kit shapes' serials for the contact reports (the part
+        // identifiers are the mesh part, always 0 here; the triangle index stays).
+        point.m_partId0 = shape0 != nullptr ? shape0->getUserIndex() : 0;
+        point.m_partId1 = shape1 != nullptr ? shape1->getUserIndex() : 0;
         const NxMaterialDesc& a = MaterialOf(shape0);
         const NxMaterialDesc& b = MaterialOf(shape1);
 
@@ -482,7 +495,10 @@ void NxScene::simulate(NxReal elapsedTime)
                 if (actor->isDynamic())
                     actor->recordPreSolverVelocity();
         // Bullet's stepSimulation(0) does nothing; the kit's zero step still detects contacts.
-        world.performDiscreteCollisionDetection();
+        {
+            const SteppingScene stepping(*this);
+            world.performDiscreteCollisionDetection();
+        }
         m_BoundsStale = false;
         trackPairs();
         return;
@@ -509,7 +525,10 @@ void NxScene::simulate(NxReal elapsedTime)
     world.getSolverInfo().m_numIterations = (int)m_LastIterations;
 
     // Exactly one step of elapsedTime: no sub-steps, no interpolation.
-    world.stepSimulation(elapsedTime, 0, elapsedTime);
+    {
+        const SteppingScene stepping(*this);
+        world.stepSimulation(elapsedTime, 0, elapsedTime);
+    }
 
     for (NxActor* actor : m_Actors)
         if (actor->isDynamic())

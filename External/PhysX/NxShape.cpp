@@ -42,7 +42,11 @@ namespace
             made.reset(points);
         }
         if (made)
+        {
             made->setUserPointer(&shape);
+            made->setUserIndex((int)shape.getSerial());
+            made->setUserIndex2((int)shape.getMaterial());
+        }
         return made;
     }
 }
@@ -116,13 +120,19 @@ NxConvexShape::~NxConvexShape()
     --m_Mesh->m_References;
 }
 
-NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
+const btCollisionShape* NxBulletShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
 {
     for (; wrapper != nullptr; wrapper = wrapper->m_parent)
         if (const btCollisionShape* shape = wrapper->getCollisionShape())
-            if (void* pointer = shape->getUserPointer())
-                return static_cast<NxShape*>(pointer);
+            if (shape->getUserPointer() != nullptr)
+                return shape;
     return nullptr;
+}
+
+NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
+{
+    const btCollisionShape* shape = NxBulletShapeOfWrapper(wrapper);
+    return shape != nullptr ? static_cast<NxShape*>(shape->getUserPointer()) : nullptr;
 }
 
 void NxShape::dimensionsChanged()
@@ -166,6 +176,8 @@ void NxShape::setMaterial(NxMaterialIndex index)
         return;
     }
     m_Material = index;
+    if (m_Bullet->shape)
+        m_Bullet->shape->setUserIndex2((int)index);
 }
 
 void NxShape::setSkinWidth(NxReal skinWidth)

@@ -170,7 +170,8 @@ namespace OrvelEngine
             }
             // A window keeps its native position and is sized to its content.
             g.CalcWidth();
-            Rect r = Internal_GetWindowRect(g.windowID);
+            Rect r;
+            Internal_GetWindowRect(g.windowID, out r);
             g.SetHorizontal(r.x, Mathf.Clamp(r.width, g.minWidth, g.maxWidth));
             g.CalcHeight();
             g.SetVertical(r.y, Mathf.Clamp(r.height, g.minHeight, g.maxHeight));
@@ -178,7 +179,7 @@ namespace OrvelEngine
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern Rect Internal_GetWindowRect(int windowID);
+        private static extern void Internal_GetWindowRect(int windowID, out Rect value);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_Internal_MoveWindow(int windowID, ref Rect r);

@@ -9,6 +9,7 @@
 #include "PlatformDependent/CommonWebPlugin/DiskCacheFileStream.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 
 namespace
@@ -616,4 +617,10 @@ extern "C" int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream)
 extern "C" bool OrvelWebStreamIsCached(OrvelWebStream& stream)
 {
     return !stream.GetCacheUrl().empty();
+}
+
+namespace
+{
+    // Each frame makes the streams' newly downloaded data available, after the time update.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateWebStreams, &UpdateWebStreams);
 }

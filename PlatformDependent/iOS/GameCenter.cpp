@@ -23,6 +23,7 @@
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(GetAppRootViewController);
 
@@ -845,4 +846,11 @@ extern "C" void DeliverQueuedScriptEvents()
     }
     if (answer.method != nullptr)
         CallInt(answer.method, answer.value);
+}
+
+namespace
+{
+    // Each frame ends by delivering the plug-ins' queued script events.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopDeliverPluginScriptEvents, &DeliverQueuedScriptEvents);
 }

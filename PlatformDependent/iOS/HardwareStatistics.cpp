@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/Utility.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 const char* const kHardwareStatisticsDoneKey = "StatsDone";
 const char* const kHardwareStatisticsURLKey = "OrvelHardwareStatisticsURL";
@@ -165,4 +166,11 @@ extern "C" void FreeHardwareStatisticsRequest(void* request)
 {
     if (request != nullptr)
         static_cast<WWW*>(request)->Release();
+}
+
+namespace
+{
+    // Graphics start-up posts the report; the player's shutdown frees a request still pending.
+    const PlayerHardwareReport kHardwareReport = { &PostHardwareStatisticsReport, &FreeHardwareStatisticsRequest };
+    const bool gPlayerHardwareReportRegistered = RegisterPlayerHardwareReport(&kHardwareReport);
 }

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 // --- MessageString ---------------------------------------------------------------------------
 
@@ -196,4 +197,10 @@ extern "C" void SendQueuedMessages()
             gDeliver(message);
         batch.clear();
     }
+}
+
+namespace
+{
+    // Each frame delivers the messages other threads and plug-ins queued, before the rendering.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendQueuedMessages, &SendQueuedMessages);
 }

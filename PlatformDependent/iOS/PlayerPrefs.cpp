@@ -6,6 +6,7 @@
 #include "PlatformDependent/iOS/ApplicationPaths.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -126,4 +127,10 @@ bool PlayerPrefs::Sync()
 extern "C" void SynchronizeUserDefaults()
 {
     PlayerPrefs::Sync();
+}
+
+namespace
+{
+    // The player's shutdown writes the pending preferences.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWritePreferences, &SynchronizeUserDefaults);
 }

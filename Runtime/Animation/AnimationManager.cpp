@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 AnimationManager::AnimationManager(MemLabelId label) : GlobalGameManager(label)
 {
@@ -73,4 +74,12 @@ void AnimationManagerUpdate()
 {
     if (AnimationManager* manager = GetAnimationManager())
         manager->Update();
+}
+
+namespace
+{
+    // One update serves both lists: it animates the fixed-step list while a fixed step is active.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopAnimationFixedUpdate, &AnimationManagerUpdate) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimationUpdate, &AnimationManagerUpdate);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Posarin/AvatarRecords.h"
 #include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -342,4 +343,14 @@ void AnimatorManagerUpdateSecondPass()
 {
     if (AnimatorManager* manager = GetAnimatorManager())
         manager->UpdateSecondPass();
+}
+
+namespace
+{
+    // The animators' two passes around the animation update, in each fixed step and in the frame.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedFirstPass, &AnimatorManagerFixedUpdateFirstPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedSecondPass, &AnimatorManagerFixedUpdateSecondPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFirstPass, &AnimatorManagerUpdateFirstPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorSecondPass, &AnimatorManagerUpdateSecondPass);
 }

@@ -25,6 +25,8 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/UTF8.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -621,4 +623,31 @@ void AudioManagerUpdate(GameManager& audio)
 {
     if (AudioManager* manager = AsAudioManager(audio))
         manager->Update();
+}
+
+namespace
+{
+    // The audio manager of its manager-context slot updates in each fixed step and once a frame
+    // after the scripts' LateUpdate; a frame without one skips both.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopAudioFixedUpdate, [] {
+            if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+                AudioManagerFixedUpdate(*audio);
+        }) &&
+        RegisterPlayerLoopStep(kPlayerLoopAudioUpdate, [] {
+            if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+                AudioManagerUpdate(*audio);
+        });
+}
+
+namespace
+{
+    // A pause of the player pauses all audio, the resume resumes it.
+    void SetAudioPaused(bool paused)
+    {
+        if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+            AudioManagerSetPause(*audio, paused);
+    }
+    const bool gPlayerStepsRegistered = RegisterPlayerStep(kPlayerPauseAudio, [] { SetAudioPaused(true); }) &&
+        RegisterPlayerStep(kPlayerResumeAudio, [] { SetAudioPaused(false); });
 }

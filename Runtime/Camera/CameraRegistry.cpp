@@ -5,6 +5,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 namespace
 {
@@ -252,4 +253,10 @@ extern "C" bool GetCurrentCameraView(CurrentCameraView& out)
     out.projection = camera->GetProjectionMatrix();
     out.hdr = camera->IsHDRThisRender();
     return true;
+}
+
+namespace
+{
+    // The frame's rendering draws the cameras while the device is usable.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
 }

@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <cmath>
 #include <cstdio>
@@ -200,4 +201,20 @@ void LODGroupManagerSetLODBias(LODGroupManager& manager, float bias)
 void LODGroupManagerSetMaximumLOD(LODGroupManager& manager, int maximumLOD)
 {
     manager.SetMaximumLOD(maximumLOD);
+}
+
+namespace
+{
+    // The quality level sets the manager's bias and maximum level, while a manager exists.
+    const QualityLODTargets kQualityTargets = {
+        [](float bias) {
+            if (LODGroupManager* manager = GetLODGroupManager())
+                LODGroupManagerSetLODBias(*manager, bias);
+        },
+        [](int level) {
+            if (LODGroupManager* manager = GetLODGroupManager())
+                LODGroupManagerSetMaximumLOD(*manager, level);
+        },
+    };
+    const bool gQualityTargetsRegistered = RegisterQualityLODTargets(&kQualityTargets);
 }

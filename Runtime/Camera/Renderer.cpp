@@ -21,6 +21,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 
 namespace
 {
@@ -704,4 +706,20 @@ namespace
 {
     // A replacing level change brings the renderers' scene registration up to date in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateRenderers, &UpdateAllRenderers);
+}
+
+namespace
+{
+    // The frame sends the previous frame's visibility changes, brings the scene registration up to
+    // date before skinning, and clears the scene's frame list after the presentation.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopSendVisibilityChanges, &RendererSceneSendVisibilityChanges) &&
+        RegisterPlayerLoopStep(kPlayerLoopUpdateRendererScene, &UpdateAllRenderers) &&
+        RegisterPlayerLoopStep(kPlayerLoopClearRendererScene, &RendererSceneClearFrame);
+}
+
+namespace
+{
+    // A primitive's renderer takes the default material in its first slot.
+    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
 }

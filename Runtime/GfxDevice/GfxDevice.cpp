@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -25,15 +26,15 @@
 // The player settings decide the colour space.
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
 ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobRun);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveFloatProperty);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 
-// The shader state's property resolution and the ES 2.0 program compiler are not always part of
-// the program; the operations that need them leave the device untouched while they are absent.
+// The shader state's property resolution comes from the shaders' library
+// (GfxDeviceUpperServices.h); the operations that need it leave the device untouched without it.
 
 const char* const kGfxDeviceInitializationFailedMessage = "   gfx device intialization failed\n";
 
@@ -179,9 +180,10 @@ void GfxDevice::ReservedIntegerHook(std::int32_t value)
 void GfxDevice::SetBlendStateFromProperty(const DeviceBlendState* state, const ParserFloatValue& alphaRef,
     const Tintcraft::PropertySheet* properties)
 {
-    if (!ORVEL_ENTRY_BOUND(ResolveFloatProperty))
+    auto resolveFloat = GFX_UPPER_SERVICE(resolveFloatProperty);
+    if (resolveFloat == nullptr)
         return;
-    SetBlendState(state, ResolveFloatProperty(alphaRef, properties));
+    SetBlendState(state, resolveFloat(alphaRef, properties));
 }
 
 void GfxDevice::SetModelTransform(const Matrix4x4f& matrix, std::int32_t transformType)
@@ -199,22 +201,25 @@ void GfxDevice::SetMaterialFromProperties(const ParserColorValue& ambient, const
     const ParserColorValue& specular, const ParserColorValue& emission, const ParserFloatValue& shininess,
     const Tintcraft::PropertySheet* properties)
 {
-    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty) || !ORVEL_ENTRY_BOUND(ResolveFloatProperty))
+    auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty);
+    auto resolveFloat = GFX_UPPER_SERVICE(resolveFloatProperty);
+    if (resolveVector == nullptr || resolveFloat == nullptr)
         return;
     Vector4f a, d, s, e;
-    ResolveVectorProperty(a, ambient, properties);
-    ResolveVectorProperty(d, diffuse, properties);
-    ResolveVectorProperty(s, specular, properties);
-    ResolveVectorProperty(e, emission, properties);
-    SetMaterial(a.GetPtr(), d.GetPtr(), s.GetPtr(), e.GetPtr(), ResolveFloatProperty(shininess, properties));
+    resolveVector(a, ambient, properties);
+    resolveVector(d, diffuse, properties);
+    resolveVector(s, specular, properties);
+    resolveVector(e, emission, properties);
+    SetMaterial(a.GetPtr(), d.GetPtr(), s.GetPtr(), e.GetPtr(), resolveFloat(shininess, properties));
 }
 
 void GfxDevice::SetColorFromProperty(const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
 {
-    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty))
+    auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty);
+    if (resolveVector == nullptr)
         return;
     Vector4f c;
-    ResolveVectorProperty(c, color, properties);
+    resolveVector(c, color, properties);
     SetColor(c.GetPtr());
 }
 
@@ -229,14 +234,16 @@ void GfxDevice::ReservedProgramHook() {}
 void GfxDevice::EnableFogFromProperties(std::int32_t mode, const ParserFloatValue& start, const ParserFloatValue& end,
     const ParserFloatValue& density, const ParserColorValue& color, const Tintcraft::PropertySheet* properties)
 {
-    if (!ORVEL_ENTRY_BOUND(ResolveVectorProperty) || !ORVEL_ENTRY_BOUND(ResolveFloatProperty))
+    auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty);
+    auto resolveFloat = GFX_UPPER_SERVICE(resolveFloatProperty);
+    if (resolveVector == nullptr || resolveFloat == nullptr)
         return;
     GfxFogParams params;
     params.mode = mode;
-    ResolveVectorProperty(params.color, color, properties);
-    params.start = ResolveFloatProperty(start, properties);
-    params.end = ResolveFloatProperty(end, properties);
-    params.density = ResolveFloatProperty(density, properties);
+    resolveVector(params.color, color, properties);
+    params.start = resolveFloat(start, properties);
+    params.end = resolveFloat(end, properties);
+    params.density = resolveFloat(density, properties);
     EnableFog(params);
 }
 
@@ -525,4 +532,37 @@ namespace
         if (GfxDevice* device = GetGfxDevice())
             device->ForgetCachedState();
     });
+}
+
+namespace
+{
+    // The frame drives the installed device through the runtime's table.
+    const PlayerLoopDevice kFrameDevice = {
+        [] { return GetGfxDevice() != nullptr; },
+        [] { return GetGfxDevice()->PresentsImmediately(); },
+        [] { return GetGfxDevice()->IsInsideFrame(); },
+        [] { return GetGfxDevice()->IsDeviceUsable(); },
+        [] { GetGfxDevice()->BeginFrame(); },
+        [] { GetGfxDevice()->EndFrame(); },
+        [] { GetGfxDevice()->PresentFrame(); },
+        [] { GetGfxDevice()->ClearDrawStats(); },
+        [] { GetGfxDevice()->OnDeviceUnusable(); },
+    };
+    const bool gPlayerLoopDeviceRegistered = RegisterPlayerLoopDevice(&kFrameDevice);
+}
+
+namespace
+{
+    // The engine's clean-up first waits for the GPU to finish.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerWaitForGpu, [] {
+        if (GfxDevice* device = GetGfxDevice())
+            device->WaitForGpu();
+    });
+}
+
+namespace
+{
+    // The player settings choose the linear colour space only on a device that reads and writes sRGB.
+    const bool gSRGBQueryRegistered =
+        RegisterDeviceSRGBQuery([] { return HasGfxDevice() && GetGraphicsCaps().hasSRGBReadWrite; });
 }

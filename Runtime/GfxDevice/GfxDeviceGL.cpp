@@ -4,16 +4,9 @@
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
-
-// Textures, shaders and render textures sit above the device.
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureReloadAllTexturesOnDevice);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderReloadAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RenderTextureReleaseAllSurfaces);
 
 void GfxDeviceGL::SetRenderTextureFlip(bool) {}
 bool GfxDeviceGL::GetRenderTextureFlip() const { return false; }
@@ -88,11 +81,11 @@ void GfxDeviceGL::ReloadEngineResourcesAfterContextLoss()
     // delete) the new texture that got that number. Every name is forgotten, without GL calls,
     // and every texture goes up again under its ID with a name of the new context.
     TextureIdMap::ForgetAll([](std::int32_t textureID) { UnregisterGpuAllocation(GetTextureMemoryID(textureID)); });
-    if (ORVEL_ENTRY_BOUND(TextureReloadAllTexturesOnDevice))
-        TextureReloadAllTexturesOnDevice(false, true, false);
-    if (ORVEL_ENTRY_BOUND(ShaderReloadAll))
-        ShaderReloadAll();
+    if (auto reloadTextures = GFX_UPPER_SERVICE(reloadAllTexturesOnDevice))
+        reloadTextures(false, true, false);
+    if (auto reloadShaders = GFX_UPPER_SERVICE(reloadAllShaders))
+        reloadShaders();
     // Surfaces are re-created at each render texture's next activation.
-    if (ORVEL_ENTRY_BOUND(RenderTextureReleaseAllSurfaces))
-        RenderTextureReleaseAllSurfaces();
+    if (auto releaseSurfaces = GFX_UPPER_SERVICE(releaseAllRenderTextureSurfaces))
+        releaseSurfaces();
 }

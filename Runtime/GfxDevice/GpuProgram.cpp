@@ -1,13 +1,10 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 
 #include "Runtime/GfxDevice/ShaderPropertyFetch.h"
-#include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 #include <algorithm>
 #include <cstring>
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
 
 namespace
 {
@@ -19,9 +16,12 @@ bool IsBuiltinPropertyName(std::int32_t name)
 
 bool InternPropertyName(const char* name, std::int32_t& outID)
 {
-    if (name == nullptr || !ORVEL_ENTRY_BOUND(FastPropertyNameIntern))
+    if (name == nullptr)
         return false;
-    outID = FastPropertyNameIntern(name);
+    auto intern = GFX_UPPER_SERVICE(internPropertyName);
+    if (intern == nullptr)
+        return false;
+    outID = intern(name);
     return true;
 }
 } // namespace

@@ -1,40 +1,35 @@
 #include "Runtime/GfxDevice/ShaderPropertyFetch.h"
 
-#include "Runtime/Shaders/FastPropertyName.h"
-#include "Runtime/Shaders/PropertySheet.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
+#include "Runtime/GfxDevice/PropertyNameIDs.h"
 
 #include <cstring>
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetFindValueForBinding);
-ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetGetVectorValue);
-ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetGetFloatValue);
-ORVEL_ENTRY_POINT_WEAK_BINDING(PropertySheetFillTextureStage);
 
 void FetchFloatProperty(const BuiltinShaderParamValues& builtins, const Tintcraft::PropertySheet* sheet,
     std::int32_t name, float* outValue)
 {
     *outValue = 0.0f;
-    if (name == FastPropertyName::kNoName)
+    if (name == PropertyNameID::kNoName)
         return;
-    if (FastPropertyName::IsBuiltinID(name))
+    if (PropertyNameID::IsBuiltin(name))
     {
         float v[4];
         FetchVectorProperty(builtins, sheet, name, v);
         *outValue = v[0];
         return;
     }
-    if (ORVEL_ENTRY_BOUND(PropertySheetGetFloatValue))
-        PropertySheetGetFloatValue(sheet, name, outValue);
+    if (auto getFloat = GFX_UPPER_SERVICE(getFloatProperty))
+        getFloat(sheet, name, outValue);
 }
 
 bool FetchTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t dimension,
     TextureStageRecord& outRecord)
 {
     outRecord = TextureStageRecord();
-    if (!ORVEL_ENTRY_BOUND(PropertySheetFillTextureStage))
+    auto fill = GFX_UPPER_SERVICE(fillTextureStage);
+    if (fill == nullptr)
         return false;
-    PropertySheetFillTextureStage(sheet, name, dimension, &outRecord);
+    fill(sheet, name, dimension, &outRecord);
     return true;
 }
 
@@ -42,35 +37,35 @@ void FetchVectorProperty(const BuiltinShaderParamValues& builtins, const Tintcra
     std::int32_t name, float* outValue)
 {
     std::memset(outValue, 0, 4 * sizeof(float));
-    if (name == FastPropertyName::kNoName)
+    if (name == PropertyNameID::kNoName)
         return;
-    if (FastPropertyName::IsBuiltinID(name))
+    if (PropertyNameID::IsBuiltin(name))
     {
-        const int index = FastPropertyName::GetBuiltinIndex(name);
-        if (FastPropertyName::GetBuiltinTag(name) == FastPropertyName::kBuiltinVectorTag && index < kShaderVecCount)
+        const int index = PropertyNameID::GetBuiltinIndex(name);
+        if (PropertyNameID::GetBuiltinTag(name) == PropertyNameID::kBuiltinVectorTag && index < kShaderVecCount)
             std::memcpy(outValue, builtins.vectors[index].GetPtr(), 4 * sizeof(float));
         return;
     }
-    if (ORVEL_ENTRY_BOUND(PropertySheetGetVectorValue))
-        PropertySheetGetVectorValue(sheet, name, outValue);
+    if (auto getVector = GFX_UPPER_SERVICE(getVectorProperty))
+        getVector(sheet, name, outValue);
 }
 
 void FetchMatrixProperty(const BuiltinShaderParamValues& builtins, const Tintcraft::PropertySheet* sheet,
     std::int32_t name, float* outValues)
 {
     std::memcpy(outValues, Matrix4x4f::identity.GetPtr(), 16 * sizeof(float));
-    if (name == FastPropertyName::kNoName)
+    if (name == PropertyNameID::kNoName)
         return;
-    if (FastPropertyName::IsBuiltinID(name))
+    if (PropertyNameID::IsBuiltin(name))
     {
-        const int index = FastPropertyName::GetBuiltinIndex(name);
-        if (FastPropertyName::GetBuiltinTag(name) == FastPropertyName::kBuiltinMatrixTag && index < kShaderMatCount)
+        const int index = PropertyNameID::GetBuiltinIndex(name);
+        if (PropertyNameID::GetBuiltinTag(name) == PropertyNameID::kBuiltinMatrixTag && index < kShaderMatCount)
             std::memcpy(outValues, builtins.matrices[index].GetPtr(), 16 * sizeof(float));
         return;
     }
-    if (ORVEL_ENTRY_BOUND(PropertySheetFindValueForBinding))
+    if (auto find = GFX_UPPER_SERVICE(findPropertyValueForBinding))
     {
         std::int32_t count = 0;
-        PropertySheetFindValueForBinding(sheet, name, 16, outValues, &count);
+        find(sheet, name, 16, outValues, &count);
     }
 }

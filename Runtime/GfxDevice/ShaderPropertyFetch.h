@@ -1,8 +1,9 @@
 #pragma once
 // Values of shader properties for program binding, by property name ID: no name gives the zero
 // default, a built-in (tagged) name reads the device's store of built-in values, and a user name
-// asks the property sheets (the sheet, then the global sheet). While the property-sheet subsystem
-// is not part of the program, user names read their defaults.
+// asks the property sheets (the sheet, then the global sheet), which the shaders' library installs
+// (Runtime/GfxDevice/GfxDeviceUpperServices.h). Without them user names read their defaults, after
+// the error naming the missing service.
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 

@@ -2,6 +2,8 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -165,4 +167,45 @@ ScreenManager& GetScreenManagerAlias()
 ScreenManager* GetScreenManagerPtr()
 {
     return gScreenManager;
+}
+
+namespace
+{
+    // The frame tells the screen manager whether the cursor is on the screen, and applies its
+    // pending resolution and cursor requests after the presentation.
+    const PlayerLoopScreen kFrameScreen = {
+        [](int& width, int& height) {
+            ScreenManager* screen = GetScreenManagerPtr();
+            if (screen == nullptr)
+                return false;
+            width = screen->GetWidth();
+            height = screen->GetHeight();
+            return true;
+        },
+        [](bool inside) {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+                screen->SetCursorInsideWindow(inside);
+        },
+    };
+    const bool gPlayerLoopScreenRegistered = RegisterPlayerLoopScreen(&kFrameScreen) &&
+        RegisterPlayerLoopStep(kPlayerLoopApplyScreenRequests, [] {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+                screen->Update();
+        });
+}
+
+namespace
+{
+    // The engine creates the screen manager at start-up and destroys it last in its clean-up; a
+    // pause and a quit take the cursor off the screen and make it inactive.
+    const bool gPlayerStepsRegistered =
+        RegisterPlayerStep(kPlayerCreateScreenManager, &CreateScreenManager) &&
+        RegisterPlayerStep(kPlayerDestroyScreenManager, &DestroyScreenManager) &&
+        RegisterPlayerStep(kPlayerTakeCursorOffScreen, [] {
+            if (ScreenManager* screen = GetScreenManagerPtr())
+            {
+                screen->SetCursorInsideWindow(false);
+                ScreenManagerSetActiveFlag(*screen, false);
+            }
+        });
 }

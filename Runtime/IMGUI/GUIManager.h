@@ -12,11 +12,6 @@ ORVEL_ENTRY_POINT(GUIManager, bool, GUIManagerDidGUIUseMouse, ());
 // The repaint event, after the cameras have rendered.
 ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerRepaint, ());
 
-struct InternalCallGroup;
-// The GUI classes' internal calls (OrvelEngineGUI.cpp, compiled with the GUI since every call works
-// on its state); the scripting host registers them where the GUI is part of the program.
-ORVEL_ENTRY_POINT(GUIManager, const InternalCallGroup*, GUIManagerGetInternalCallGroup, ());
-
 class Behaviour;
 template<class T> class ListNode;
 // Appends a script's OnGUI node to the manager's list (the script unlinks the node itself).

@@ -9,6 +9,8 @@
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -165,4 +167,21 @@ extern "C" void GUIManagerQueueEvent(const InputEvent& event)
 {
     if (GUIManager* manager = GetGUIManagerPointer())
         manager->QueueEvent(event);
+}
+
+namespace
+{
+    // The frame dispatches the queued GUI events after the fixed steps, asks whether the GUI used
+    // the mouse for the mouse events sent to scripts, and repaints the GUI after the cameras.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopDispatchGUIEvents, &GUIManagerDoGUIEvents) &&
+        RegisterPlayerLoopStep(kPlayerLoopRepaintGUI, &GUIManagerRepaint) &&
+        RegisterPlayerLoopGUIUsedMouse(&GUIManagerDidGUIUseMouse);
+}
+
+namespace
+{
+    // The engine creates the GUI manager at start-up and destroys it in its clean-up.
+    const bool gPlayerStepsRegistered = RegisterPlayerStep(kPlayerCreateGUIManager, &GUIManagerInitGUIManager) &&
+        RegisterPlayerStep(kPlayerDestroyGUIManager, &GUIManagerCleanupGUIManager);
 }

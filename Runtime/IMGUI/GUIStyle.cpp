@@ -18,8 +18,6 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(DrawGUITextureForScript);
-
 namespace
 {
 const char* const kBlendShaderName = "Internal-GUITextureClip.shader";
@@ -703,7 +701,7 @@ void DrawGUITextureWithBorder(const Rectf& rect, Texture* texture, const ColorRG
         return;
     if (material == nullptr)
         material = GetGUIBlendMaterial();
-    if (material == nullptr || !ORVEL_ENTRY_BOUND(DrawGUITextureForScript))
+    if (material == nullptr)
         return;
     DrawGUITextureForScript(rect, texture, Rectf(0.0f, 0.0f, 1.0f, 1.0f), BorderValue(border.left),
         BorderValue(border.right), BorderValue(border.top), BorderValue(border.bottom), Pack(tint), material);

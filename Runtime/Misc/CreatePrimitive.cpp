@@ -2,20 +2,22 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
-#include "Runtime/Physics/CapsuleColliderEntryPoints.h"
-#include "Runtime/Shaders/Material.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CapsuleColliderSetHeight);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetDefaultDiffuseMaterial);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterSetSharedMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialAt);
+#include "Runtime/Misc/SubsystemSteps.h"
 
 namespace
 {
+    constexpr const char* kSetMeshName[1] = { "give the primitive its mesh" };
+    constinit SubsystemSteps<PrimitiveSetMeshFunction*, 1> gSetMesh("primitive set-up", kSetMeshName);
+    constexpr const char* kSetCapsuleHeightName[1] = { "set the capsule's height" };
+    constinit SubsystemSteps<PrimitiveSetCapsuleHeightFunction*, 1> gSetCapsuleHeight("primitive set-up",
+        kSetCapsuleHeightName);
+    constexpr const char* kDefaultMaterialName[1] = { "find the default diffuse material" };
+    constinit SubsystemSteps<PrimitiveDefaultMaterialFunction*, 1> gDefaultMaterial("primitive set-up",
+        kDefaultMaterialName);
+    constexpr const char* kSetMaterialName[1] = { "give the renderer its material" };
+    constinit SubsystemSteps<PrimitiveSetMaterialFunction*, 1> gSetMaterial("primitive set-up", kSetMaterialName);
+
     enum ColliderAdjustment
     {
         kLeaveCollider,
@@ -43,6 +45,20 @@ namespace
     const float kPrimitiveCapsuleHeight = 2.0f;
 }
 
+bool RegisterPrimitiveSetMesh(PrimitiveSetMeshFunction* function) { return gSetMesh.Register(0, function); }
+
+bool RegisterPrimitiveSetCapsuleHeight(PrimitiveSetCapsuleHeightFunction* function)
+{
+    return gSetCapsuleHeight.Register(0, function);
+}
+
+bool RegisterPrimitiveDefaultMaterial(PrimitiveDefaultMaterialFunction* function)
+{
+    return gDefaultMaterial.Register(0, function);
+}
+
+bool RegisterPrimitiveSetMaterial(PrimitiveSetMaterialFunction* function) { return gSetMaterial.Register(0, function); }
+
 GameObject* CreatePrimitive(int type)
 {
     if (type < 0 || type >= kPrimitiveTypeCount)
@@ -58,15 +74,16 @@ GameObject* CreatePrimitive(int type)
     if (Component* filter = gameObject->QueryComponentDerivedFrom(ClassID(MeshFilter)))
     {
         Object* mesh = GetBuiltinResourceManager().GetResource(ClassID(Mesh), primitive.meshName);
-        if (ORVEL_ENTRY_BOUND(MeshFilterSetSharedMesh))
-            MeshFilterSetSharedMesh(*filter, mesh != nullptr ? mesh->GetInstanceID() : 0);
+        if (PrimitiveSetMeshFunction* setMesh = gSetMesh.Get(0))
+            setMesh(*filter, mesh != nullptr ? mesh->GetInstanceID() : 0);
     }
 
     if (primitive.adjustment == kCapsuleHeight)
     {
         Component* capsule = gameObject->QueryComponentDerivedFrom(ClassID(CapsuleCollider));
-        if (capsule != nullptr && ORVEL_ENTRY_BOUND(CapsuleColliderSetHeight))
-            CapsuleColliderSetHeight(*capsule, kPrimitiveCapsuleHeight);
+        if (capsule != nullptr)
+            if (PrimitiveSetCapsuleHeightFunction* setHeight = gSetCapsuleHeight.Get(0))
+                setHeight(*capsule, kPrimitiveCapsuleHeight);
     }
     else if (primitive.adjustment == kRefitCollider)
     {
@@ -76,9 +93,10 @@ GameObject* CreatePrimitive(int type)
 
     if (Component* renderer = gameObject->QueryComponentDerivedFrom(ClassID(Renderer)))
     {
-        Object* material = ORVEL_ENTRY_BOUND(GetDefaultDiffuseMaterial) ? GetDefaultDiffuseMaterial() : nullptr;
-        if (ORVEL_ENTRY_BOUND(RendererSetMaterialAt))
-            RendererSetMaterialAt(*renderer, material != nullptr ? material->GetInstanceID() : 0, 0);
+        PrimitiveDefaultMaterialFunction* defaultMaterial = gDefaultMaterial.Get(0);
+        Object* material = defaultMaterial != nullptr ? defaultMaterial() : nullptr;
+        if (PrimitiveSetMaterialFunction* setMaterial = gSetMaterial.Get(0))
+            setMaterial(*renderer, material != nullptr ? material->GetInstanceID() : 0, 0);
     }
 
     return gameObject;

@@ -4,12 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Classes/OrvelAppController/Orientation.h"
-#include "PlatformDependent/iOS/HardwareStatistics.h"
-#include "PlatformDependent/iOS/iPhoneInput.h"
-#include "PlatformDependent/iOS/UserDefaults.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/CursorState.h"
@@ -20,23 +15,16 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/PlayerSteps.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-#include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Shaders/Shader.h"
-#include "Runtime/Textures/RenderBufferManager.h"
-#include "Runtime/Textures/ScreenCapture.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -44,31 +32,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerSetPause);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupGlobalShaderState);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupMonoRuntime);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupTempRenderTexturePool);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateGlobalShaderState);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateScreenManager);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DestroyAllTempRenderTextures);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DestroyScreenManager);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ForgetTemporaryRenderTexturesOfShaders);
-ORVEL_ENTRY_POINT_WEAK_BINDING(FreeHardwareStatisticsRequest);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerCleanupGUIManager);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerInitGUIManager);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitializeTempRenderTexturePool);
-ORVEL_ENTRY_POINT_WEAK_BINDING(PostHardwareStatisticsReport);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ShutdownTouchInput);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ScreenManagerSetActiveFlag);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ShaderGetDefault);
-ORVEL_ENTRY_POINT_WEAK_BINDING(StopOrientationNotifications);
-ORVEL_ENTRY_POINT_WEAK_BINDING(WaitForScreenshotThread);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SynchronizeUserDefaults);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorFlush);
 
 const char* const kOrvelVersionText = "4.2.2f1 (0c3e5a7d9b21)";
 
@@ -127,8 +90,6 @@ namespace
     {
         SendMessageToEveryActiveGameObject(message, payload);
     }
-
-    ScreenManager* Screen() { return ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr; }
 
     bool HasFlag(const Object& object, UInt32 bit) { return (object.GetFlagWord() & bit) != 0; }
 
@@ -261,12 +222,9 @@ void InitializeEngine()
     InitializeClassRegistry();
     AssignMessageIDs();
     GetManagerContext().InitializeClassIDs();
-    if (ORVEL_ENTRY_BOUND(InitializeTempRenderTexturePool))
-        InitializeTempRenderTexturePool();
-    if (ORVEL_ENTRY_BOUND(CreateScreenManager))
-        CreateScreenManager();
-    if (ORVEL_ENTRY_BOUND(GUIManagerInitGUIManager))
-        GUIManagerInitGUIManager();
+    RunPlayerStep(kPlayerCreateTempRenderTexturePool);
+    RunPlayerStep(kPlayerCreateScreenManager);
+    RunPlayerStep(kPlayerCreateGUIManager);
     CallClassInitializers();
 }
 
@@ -276,24 +234,23 @@ void InitializeEngineGraphics()
         return;
     PrintConsole("Initialize engine version: %s\n", kOrvelVersionText);
     CreateJobScheduler();
-    if (ORVEL_ENTRY_BOUND(CreateGlobalShaderState))
-        CreateGlobalShaderState();
+    RunPlayerStep(kPlayerCreateGlobalShaderState);
     CallClassPostInitializers();
     ResolveMessageHandlers();
     {
         StartTimer timer(gStartTiming.builtinResourcesSeconds);
         GetBuiltinResourceManager().InitializeResources();
     }
-    if (ORVEL_ENTRY_BOUND(ShaderGetDefault))
-        ShaderGetDefault();
+    RunPlayerStep(kPlayerLoadDefaultShader);
     gEngineGraphicsInitialized = true;
 }
 
 bool PlayerInitEngineGraphics()
 {
     InitializeEngineGraphics();
-    if (ORVEL_ENTRY_BOUND(PostHardwareStatisticsReport) && gPlayerState.hardwareStatisticsRequest == nullptr)
-        gPlayerState.hardwareStatisticsRequest = PostHardwareStatisticsReport();
+    if (gPlayerState.hardwareStatisticsRequest == nullptr)
+        if (const PlayerHardwareReport* report = GetPlayerHardwareReport())
+            gPlayerState.hardwareStatisticsRequest = report->post();
 
     std::string error;
     {
@@ -354,20 +311,11 @@ void SetPlayerPause(int state)
         return;
     if (GetBuildSettings() == nullptr)
         return;
-    if (ORVEL_ENTRY_BOUND(AudioManagerSetPause))
-        if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
-            AudioManagerSetPause(*audio, state != kPlayerRunning);
+    RunPlayerStep(state != kPlayerRunning ? kPlayerPauseAudio : kPlayerResumeAudio);
     if (TimeManager* time = GetTimeManager())
         time->ResetTimeAfterPause();
     if (state == kPlayerPaused)
-    {
-        if (ScreenManager* screen = Screen())
-        {
-            screen->SetCursorInsideWindow(false);
-            if (ORVEL_ENTRY_BOUND(ScreenManagerSetActiveFlag))
-                ScreenManagerSetActiveFlag(*screen, false);
-        }
-    }
+        RunPlayerStep(kPlayerTakeCursorOffScreen);
     gPlayerState.pause = state;
     SendToEveryActiveGameObject(kApplicationPause, MessagePayload::FromBool(state == kPlayerPaused));
 }
@@ -401,12 +349,7 @@ bool NotifyPlayerQuit(bool force)
     for (int slot : { int(ManagerContext::kNetworkManager), int(ManagerContext::kMasterServerInterface) })
         if (GameManager* manager = GetGameManagerInSlot(slot))
             manager->NetworkOnApplicationQuit();
-    if (ScreenManager* screen = Screen())
-    {
-        screen->SetCursorInsideWindow(false);
-        if (ORVEL_ENTRY_BOUND(ScreenManagerSetActiveFlag))
-            ScreenManagerSetActiveFlag(*screen, false);
-    }
+    RunPlayerStep(kPlayerTakeCursorOffScreen);
     StopPreloadManager();
     return true;
 }
@@ -420,46 +363,36 @@ bool PlayerCleanup(bool cleanupEngine, bool force)
         return false;
     }
     DestroyPreloadManager();
-    if (ORVEL_ENTRY_BOUND(SynchronizeUserDefaults))
-        SynchronizeUserDefaults();
+    RunPlayerStep(kPlayerWritePreferences);
     if (cleanupEngine)
     {
         CleanupEngine();
-        if (ORVEL_ENTRY_BOUND(CleanupMonoRuntime))
-            CleanupMonoRuntime();
+        RunPlayerStep(kPlayerShutDownScripting);
     }
-    if (ORVEL_ENTRY_BOUND(ShutdownTouchInput))
-        ShutdownTouchInput();
-    if (ORVEL_ENTRY_BOUND(StopOrientationNotifications))
-        StopOrientationNotifications();
+    RunPlayerStep(kPlayerResetTouches);
+    RunPlayerStep(kPlayerStopOrientationNotifications);
     CleanupPersistentManager();
-    if (gPlayerState.hardwareStatisticsRequest != nullptr && ORVEL_ENTRY_BOUND(FreeHardwareStatisticsRequest))
-        FreeHardwareStatisticsRequest(gPlayerState.hardwareStatisticsRequest);
+    if (gPlayerState.hardwareStatisticsRequest != nullptr)
+        if (const PlayerHardwareReport* report = GetPlayerHardwareReport())
+            report->free(gPlayerState.hardwareStatisticsRequest);
     gPlayerState.hardwareStatisticsRequest = nullptr;
     return true;
 }
 
 void CleanupEngine()
 {
-    if (ORVEL_ENTRY_BOUND(GetGfxDevice))
-        if (GfxDevice* device = GetGfxDevice())
-            device->WaitForGpu();
-    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
-        TextMeshGeneratorFlush();
+    RunPlayerStep(kPlayerWaitForGpu);
+    RunPlayerStep(kPlayerDeleteTextMeshGenerators);
     DestroyAllObjects();
 
     CleanupMessageHandler();
     CleanupAllClasses();
-    if (ORVEL_ENTRY_BOUND(CleanupGlobalShaderState))
-        CleanupGlobalShaderState();
-    if (ORVEL_ENTRY_BOUND(CleanupTempRenderTexturePool))
-        CleanupTempRenderTexturePool();
-    if (ORVEL_ENTRY_BOUND(GUIManagerCleanupGUIManager))
-        GUIManagerCleanupGUIManager();
+    RunPlayerStep(kPlayerFreeGlobalShaderState);
+    RunPlayerStep(kPlayerDestroyTempRenderTexturePool);
+    RunPlayerStep(kPlayerDestroyGUIManager);
     DestroyJobScheduler();
     DestroyCursorState();
-    if (ORVEL_ENTRY_BOUND(DestroyScreenManager))
-        DestroyScreenManager();
+    RunPlayerStep(kPlayerDestroyScreenManager);
 }
 
 void DestroyAllObjects()
@@ -487,12 +420,9 @@ void DestroyAllObjects()
                 persistent->MakeObjectUnpersistent(manager->GetInstanceID(), kDontDestroyFromFile);
 
     LockObjectRegistry();
-    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorFlush))
-        TextMeshGeneratorFlush();
-    if (ORVEL_ENTRY_BOUND(DestroyAllTempRenderTextures))
-        DestroyAllTempRenderTextures();
-    if (ORVEL_ENTRY_BOUND(ForgetTemporaryRenderTexturesOfShaders))
-        ForgetTemporaryRenderTexturesOfShaders();
+    RunPlayerStep(kPlayerDeleteTextMeshGenerators);
+    RunPlayerStep(kPlayerDestroyTempRenderTextures);
+    RunPlayerStep(kPlayerForgetShadersTempRenderTextures);
 
     const std::vector<SInt32> all = LiveObjectIDs(ClassID(Object));
     for (int pass = 0; pass < 2; ++pass)
@@ -526,8 +456,7 @@ void DestroyAllObjects()
     DestroyObjectUnlocked(GetManagerFromContext(ManagerContext::kPlayerSettings));
     SetManagerInContext(ManagerContext::kPlayerSettings, nullptr);
 
-    if (ORVEL_ENTRY_BOUND(WaitForScreenshotThread))
-        WaitForScreenshotThread();
+    RunPlayerStep(kPlayerStopScreenCaptureThread);
     UnlockObjectRegistry();
 }
 

@@ -3,71 +3,27 @@
 #include <cmath>
 #include <ctime>
 
-#include "Classes/OrvelAppController/FrameDriver.h"
-#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
-#include "PlatformDependent/iOS/NativeMessages.h"
-#include "Runtime/Animation/AnimationManager.h"
-#include "Runtime/Animation/AnimatorManager.h"
-#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ServiceSlots.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Filters/Misc/TextMeshGenerator.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/ScreenManager.h"
-#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/PreloadManager.h"
-#include "Runtime/NavMesh/INavMeshManager.h"
-#include "Runtime/Particles/ParticleEmitter.h"
-#include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Scripting/MainThreadReleaseQueue.h"
-#include "Runtime/Scripting/SendMouseEvents.h"
 #include "Runtime/Serialize/BuildSettings.h"
-#include "Runtime/Textures/ProceduralTexture.h"
-#include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimationManagerUpdate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerFixedUpdateFirstPass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerFixedUpdateSecondPass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerUpdateFirstPass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AnimatorManagerUpdateSecondPass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerFixedUpdate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerUpdate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DeliverQueuedScriptEvents);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DoSendMouseEvents);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerDidGUIUseMouse);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerDoGUIEvents);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerRepaint);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GarbageCollectTempRenderTextures);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGfxDevice);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetScreenManagerPtr);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleEmitterUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemBeginUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemEndUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralTextureIntegrateFinished);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RenderCameras);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneClearFrame);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RunMainThreadReleases);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneSendVisibilityChanges);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SendQueuedMessages);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetShellFrameInterval);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererUpdateAll);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextMeshGeneratorGarbageCollect);
-ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateAllRenderers);
-ORVEL_ENTRY_POINT_WEAK_BINDING(UpdateWebStreams);
 
 namespace
 {
+    // The device's table while a device exists, else null.
+    const PlayerLoopDevice* Device()
+    {
+        const PlayerLoopDevice* device = GetPlayerLoopDevice();
+        return device != nullptr && device->exists() ? device : nullptr;
+    }
+
     bool gInsideLoop = false;
     bool gFramePending = false;
     bool gPresentedOnce = false;
@@ -75,11 +31,6 @@ namespace
     int gTargetFrameRate = -1;
     PlayerFrameTimings gTimings = {};
     std::uint64_t gParticleStepTicks = 0;
-
-    GfxDevice* Device()
-    {
-        return ORVEL_ENTRY_BOUND(GetGfxDevice) ? GetGfxDevice() : nullptr;
-    }
 
     // Adds the time spent in its scope to a sum: a field of the timing record, or the particle steps.
     class TimedScope
@@ -140,8 +91,8 @@ bool IsInsidePlayerLoop()
 void SetTargetFrameRate(int fps)
 {
     gTargetFrameRate = fps;
-    if (ORVEL_ENTRY_BOUND(SetShellFrameInterval))
-        SetShellFrameInterval(fps);
+    if (PlayerLoopFrameRateFunction* handler = GetPlayerLoopFrameRateHandler())
+        handler(fps);
 }
 
 int GetTargetFrameRate()
@@ -151,22 +102,21 @@ int GetTargetFrameRate()
 
 void UpdateCursorInsideWindow()
 {
-    if (!ORVEL_ENTRY_BOUND(GetScreenManagerPtr))
-        return;
-    ScreenManager* screen = GetScreenManagerPtr();
+    const PlayerLoopScreen* screen = GetPlayerLoopScreen();
     InputManager* input = GetInputManager();
-    if (screen == nullptr || input == nullptr)
+    int width = 0;
+    int height = 0;
+    if (screen == nullptr || input == nullptr || !screen->getSize(width, height))
         return;
     const Vector2f& mouse = input->GetMousePosition();
-    const bool inside = mouse.x >= 0.0f && mouse.x <= (float)screen->GetWidth() && mouse.y >= 0.0f &&
-        mouse.y <= (float)screen->GetHeight();
-    screen->SetCursorInsideWindow(inside);
+    const bool inside = mouse.x >= 0.0f && mouse.x <= (float)width && mouse.y >= 0.0f && mouse.y <= (float)height;
+    screen->setCursorInsideWindow(inside);
 }
 
 void PresentPlayerFrame()
 {
-    if (GfxDevice* device = Device())
-        device->PresentFrame();
+    if (const PlayerLoopDevice* device = Device())
+        device->presentFrame();
     gFramePending = false;
     ResetPlayerFrameTimings();
 }
@@ -180,27 +130,25 @@ void PresentPlayerFrameIfNeeded(int mode)
 
 void RenderPlayerFrame(bool presentNow)
 {
-    GfxDevice* device = Device();
+    const PlayerLoopDevice* device = Device();
     if (device == nullptr)
         return;
-    if (!device->IsInsideFrame())
-        device->BeginFrame();
-    if (!device->IsDeviceUsable())
+    if (!device->isInsideFrame())
+        device->beginFrame();
+    if (!device->isUsable())
     {
         DebugStringToFile("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0,
             __FILE__, __LINE__, LogModeLog);
-        device->OnDeviceUnusable();
+        device->onDeviceUnusable();
         return;
     }
-    if (ORVEL_ENTRY_BOUND(RenderCameras))
-        RenderCameras();
-    if (ORVEL_ENTRY_BOUND(GUIManagerRepaint))
-        GUIManagerRepaint();
+    RunPlayerLoopStep(kPlayerLoopRenderCameras);
+    RunPlayerLoopStep(kPlayerLoopRepaintGUI);
     gFramePending = true;
     if (presentNow)
     {
-        device->EndFrame();
-        device->PresentFrame();
+        device->endFrame();
+        device->presentFrame();
         gFramePending = false;
     }
 }
@@ -214,33 +162,28 @@ bool PlayerLoop()
     }
     gInsideLoop = true;
 
-    if (ORVEL_ENTRY_BOUND(ProceduralTextureIntegrateFinished))
-        ProceduralTextureIntegrateFinished();
+    RunPlayerLoopStep(kPlayerLoopIntegrateProceduralTextures);
 
     UpdateCursorInsideWindow();
 
-    GfxDevice* device = Device();
-    const bool presentsImmediately = device == nullptr || device->PresentsImmediately();
+    const PlayerLoopDevice* device = Device();
+    const bool presentsImmediately = device == nullptr || device->presentsImmediately();
     if (!presentsImmediately)
     {
         if (gFramePending)
             PresentPlayerFrame();
-        device->ClearDrawStats();
+        device->clearDrawStats();
     }
 
     TimeManager* time = GetTimeManager();
     if (time != nullptr)
         time->Update();
 
-    if (ORVEL_ENTRY_BOUND(UpdateWebStreams))
-        UpdateWebStreams();
+    RunPlayerLoopStep(kPlayerLoopUpdateWebStreams);
     GetPreloadManager().UpdatePreloading();
-    if (ORVEL_ENTRY_BOUND(RendererSceneSendVisibilityChanges))
-        RendererSceneSendVisibilityChanges();
-    if (ORVEL_ENTRY_BOUND(GarbageCollectTempRenderTextures))
-        GarbageCollectTempRenderTextures();
-    if (ORVEL_ENTRY_BOUND(TextMeshGeneratorGarbageCollect))
-        TextMeshGeneratorGarbageCollect();
+    RunPlayerLoopStep(kPlayerLoopSendVisibilityChanges);
+    RunPlayerLoopStep(kPlayerLoopAdvanceTempRenderTextures);
+    RunPlayerLoopStep(kPlayerLoopCollectTextMeshGenerators);
 
     InputManager* input = GetInputManager();
     if (input != nullptr)
@@ -252,32 +195,27 @@ bool PlayerLoop()
     if (physics != nullptr && time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f)
         physics->SimulateZeroTime();
 
-    GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager);
     int fixedSteps = 0;
     while (time != nullptr && time->StepFixedTime())
     {
         if (fixedSteps == 0 && physics != nullptr)
             physics->BeginFixedSteps();
-        if (audio != nullptr && ORVEL_ENTRY_BOUND(AudioManagerFixedUpdate))
-            AudioManagerFixedUpdate(*audio);
+        RunPlayerLoopStep(kPlayerLoopAudioFixedUpdate);
         {
             TimedScope timed(gTimings.fixedBehaviourTime);
             GetFixedBehaviourManager().Update();
         }
-        if (ORVEL_ENTRY_BOUND(AnimatorManagerFixedUpdateFirstPass))
-            AnimatorManagerFixedUpdateFirstPass();
-        if (ORVEL_ENTRY_BOUND(AnimationManagerUpdate))
+        RunPlayerLoopStep(kPlayerLoopAnimatorFixedFirstPass);
         {
             TimedScope timed(gTimings.animationTime);
-            AnimationManagerUpdate();
+            RunPlayerLoopStep(kPlayerLoopAnimationFixedUpdate);
         }
         if (physics != nullptr)
         {
             TimedScope timed(gTimings.physicsTime);
             physics->FixedUpdate();
         }
-        if (ORVEL_ENTRY_BOUND(AnimatorManagerFixedUpdateSecondPass))
-            AnimatorManagerFixedUpdateSecondPass();
+        RunPlayerLoopStep(kPlayerLoopAnimatorFixedSecondPass);
         RunDelayedCallsTimed(DelayedCallManager::kRunFixedFrameRate);
         ++fixedSteps;
     }
@@ -288,16 +226,11 @@ bool PlayerLoop()
 
     const bool textFieldInputBefore = input != nullptr && input->GetTextFieldInput();
 
-    if (ORVEL_ENTRY_BOUND(GUIManagerDoGUIEvents))
-        GUIManagerDoGUIEvents();
+    RunPlayerLoopStep(kPlayerLoopDispatchGUIEvents);
     const BuildSettings* buildSettings = GetBuildSettings();
-    if (buildSettings != nullptr && buildSettings->usesOnMouseEvents && ORVEL_ENTRY_BOUND(DoSendMouseEvents))
-    {
-        const bool guiUsedMouse = ORVEL_ENTRY_BOUND(GUIManagerDidGUIUseMouse) && GUIManagerDidGUIUseMouse();
-        DoSendMouseEvents(guiUsedMouse ? 1 : 0, 1);
-    }
-    if (INavMeshManager* navigation = GetNavMeshManager())
-        navigation->Update();
+    if (buildSettings != nullptr && buildSettings->usesOnMouseEvents)
+        RunPlayerLoopStep(kPlayerLoopSendMouseEvents);
+    RunPlayerLoopStep(kPlayerLoopUpdateNavigation);
 
     {
         TimedScope timed(gTimings.behaviourTime);
@@ -307,23 +240,19 @@ bool PlayerLoop()
 
     {
         TimedScope timed(gTimings.animationTime);
-        if (ORVEL_ENTRY_BOUND(AnimatorManagerUpdateFirstPass))
-            AnimatorManagerUpdateFirstPass();
-        if (ORVEL_ENTRY_BOUND(AnimationManagerUpdate))
-            AnimationManagerUpdate();
+        RunPlayerLoopStep(kPlayerLoopAnimatorFirstPass);
+        RunPlayerLoopStep(kPlayerLoopAnimationUpdate);
     }
-    if (ORVEL_ENTRY_BOUND(AnimatorManagerUpdateSecondPass))
-        AnimatorManagerUpdateSecondPass();
+    RunPlayerLoopStep(kPlayerLoopAnimatorSecondPass);
 
     if (GameManager* network = GetGameManagerInSlot(ManagerContext::kNetworkManager))
         network->NetworkUpdate();
     if (GameManager* masterServer = GetGameManagerInSlot(ManagerContext::kMasterServerInterface))
         masterServer->NetworkUpdate();
 
-    if (ORVEL_ENTRY_BOUND(ParticleSystemBeginUpdateAll))
     {
         TimedScope timed(gParticleStepTicks);
-        ParticleSystemBeginUpdateAll();
+        RunPlayerLoopStep(kPlayerLoopBeginParticleUpdate);
     }
 
     {
@@ -332,27 +261,22 @@ bool PlayerLoop()
     }
     RunDelayedCallsTimed(DelayedCallManager::kRunDynamicFrameRate);
 
-    if (audio != nullptr && ORVEL_ENTRY_BOUND(AudioManagerUpdate))
-        AudioManagerUpdate(*audio);
-    if (ORVEL_ENTRY_BOUND(ParticleEmitterUpdateAll))
-        ParticleEmitterUpdateAll();
-    const bool deviceUsable = device != nullptr && device->IsDeviceUsable();
+    RunPlayerLoopStep(kPlayerLoopAudioUpdate);
+    RunPlayerLoopStep(kPlayerLoopUpdateParticleEmitters);
+    const bool deviceUsable = device != nullptr && device->isUsable();
     if (deviceUsable && physics != nullptr)
         physics->SimulateClothScenes();
-    if (ORVEL_ENTRY_BOUND(ParticleSystemEndUpdateAll))
     {
         TimedScope timed(gParticleStepTicks);
-        ParticleSystemEndUpdateAll();
+        RunPlayerLoopStep(kPlayerLoopEndParticleUpdate);
     }
-    if (ORVEL_ENTRY_BOUND(UpdateAllRenderers))
-        UpdateAllRenderers();
-    if (deviceUsable && ORVEL_ENTRY_BOUND(SkinnedMeshRendererUpdateAll))
+    RunPlayerLoopStep(kPlayerLoopUpdateRendererScene);
+    if (deviceUsable)
     {
         TimedScope timed(gTimings.skinningTime);
-        SkinnedMeshRendererUpdateAll(true);
+        RunPlayerLoopStep(kPlayerLoopSkinMeshes);
     }
-    if (ORVEL_ENTRY_BOUND(SendQueuedMessages))
-        SendQueuedMessages();
+    RunPlayerLoopStep(kPlayerLoopSendQueuedMessages);
 
     GetUpdateManager().Update();
 
@@ -363,15 +287,12 @@ bool PlayerLoop()
     RenderPlayerFrame(false);
     RunDelayedCalls(DelayedCallManager::kEndOfFrame);
     if (device != nullptr)
-        device->EndFrame();
+        device->endFrame();
     gTimings.renderTime += GetPlayerFrameTimingTicks() - renderStart;
     PresentPlayerFrameIfNeeded(presentsImmediately ? 1 : 0);
 
-    if (ORVEL_ENTRY_BOUND(RendererSceneClearFrame))
-        RendererSceneClearFrame();
-
-    if (ScreenManager* screen = ORVEL_ENTRY_BOUND(GetScreenManagerPtr) ? GetScreenManagerPtr() : nullptr)
-        screen->Update();
+    RunPlayerLoopStep(kPlayerLoopClearRendererScene);
+    RunPlayerLoopStep(kPlayerLoopApplyScreenRequests);
 
     if (input != nullptr)
         input->InputEndFrame();
@@ -381,15 +302,13 @@ bool PlayerLoop()
     if (input != nullptr && !textFieldInputBefore && input->GetTextFieldInput())
         input->ResetInput();
 
-    if (ORVEL_ENTRY_BOUND(DeliverQueuedScriptEvents))
-        DeliverQueuedScriptEvents();
+    RunPlayerLoopStep(kPlayerLoopDeliverPluginScriptEvents);
 
     if (presentsImmediately && device != nullptr)
-        device->ClearDrawStats();
+        device->clearDrawStats();
 
     // Native records that managed finalisers gave up since the last frame.
-    if (ORVEL_ENTRY_BOUND(RunMainThreadReleases))
-        RunMainThreadReleases();
+    RunPlayerLoopStep(kPlayerLoopRunMainThreadReleases);
 
     gInsideLoop = false;
     return true;

@@ -4,22 +4,19 @@
 #include "Runtime/BaseClasses/CursorState.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Misc/SubsystemSteps.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGraphicsCaps);
-ORVEL_ENTRY_POINT_WEAK_BINDING(HasGfxDevice);
-
 namespace
 {
+    constexpr const char* kSRGBQueryName[1] = { "ask whether the device reads and writes sRGB" };
+    constinit SubsystemSteps<DeviceSRGBQueryFunction*, 1> gSRGBQuery("player settings", kSRGBQueryName);
+
     bool DeviceSupportsSRGB()
     {
-        if (!ORVEL_ENTRY_BOUND(HasGfxDevice) || !ORVEL_ENTRY_BOUND(GetGraphicsCaps) || !HasGfxDevice())
-            return false;
-        return GetGraphicsCaps().hasSRGBReadWrite;
+        DeviceSRGBQueryFunction* query = gSRGBQuery.Get(0);
+        return query != nullptr && query();
     }
 
     int Clamp(int value, int lowest, int highest)
@@ -209,6 +206,8 @@ bool PlayerSettings::GetAutorotationAllowed(int orientation) const
         return false;
     }
 }
+
+bool RegisterDeviceSRGBQuery(DeviceSRGBQueryFunction* query) { return gSRGBQuery.Register(0, query); }
 
 int PlayerSettings::ChooseColorSpace(int requestedColorSpace, bool deviceSupportsSRGB)
 {

@@ -170,4 +170,10 @@ public:
 // The manager in context slot 0, or null before the global managers are loaded.
 PlayerSettings* GetPlayerSettingsPtr();
 
+// Whether a graphics device exists and reads and writes sRGB, for the colour space the settings
+// ask for. The device's library fills the slot at start-up; without it (reported once) the answer
+// is no.
+typedef bool DeviceSRGBQueryFunction();
+bool RegisterDeviceSRGBQuery(DeviceSRGBQueryFunction* query);
+
 ORVEL_ENTRY_POINT(PlayerSettings, void, RegisterClass_PlayerSettings, ());

@@ -2,16 +2,8 @@
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Camera/LODGroupManager.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/Misc/SubsystemSteps.h"
 #include "Runtime/Utilities/PlatformServices.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetLODGroupManager);
-ORVEL_ENTRY_POINT_WEAK_BINDING(LODGroupManagerSetLODBias);
-ORVEL_ENTRY_POINT_WEAK_BINDING(LODGroupManagerSetMaximumLOD);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureSetAnisotropicFilteringMode);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureSetMipSkipLevels);
 
 const char* const kGraphicsQualityPreferenceKey = "OrvelGraphicsQuality";
 
@@ -23,35 +15,33 @@ namespace
         return value < lowest ? lowest : (value > highest ? highest : value);
     }
 
+    constexpr const char* kTextureTargetsName[1] = { "apply the quality level to the textures" };
+    constinit SubsystemSteps<const QualityTextureTargets*, 1> gTextureTargets("quality settings", kTextureTargetsName);
+    constexpr const char* kLODTargetsName[1] = { "apply the quality level to the level-of-detail manager" };
+    constinit SubsystemSteps<const QualityLODTargets*, 1> gLODTargets("quality settings", kLODTargetsName);
+
     void DefaultSetAnisotropicFilteringMode(int mode, bool force)
     {
-        if (ORVEL_ENTRY_BOUND(TextureSetAnisotropicFilteringMode))
-            TextureSetAnisotropicFilteringMode(mode, force);
+        if (const QualityTextureTargets* targets = gTextureTargets.Get(0))
+            targets->setAnisotropicFilteringMode(mode, force);
     }
 
     void DefaultSetMipSkipLevels(int levels, bool reloadTextures)
     {
-        if (ORVEL_ENTRY_BOUND(TextureSetMipSkipLevels))
-            TextureSetMipSkipLevels(levels, reloadTextures);
-    }
-
-    LODGroupManager* LODManager()
-    {
-        return ORVEL_ENTRY_BOUND(GetLODGroupManager) ? GetLODGroupManager() : nullptr;
+        if (const QualityTextureTargets* targets = gTextureTargets.Get(0))
+            targets->setMipSkipLevels(levels, reloadTextures);
     }
 
     void DefaultSetLODBias(float bias)
     {
-        LODGroupManager* manager = LODManager();
-        if (manager != nullptr && ORVEL_ENTRY_BOUND(LODGroupManagerSetLODBias))
-            LODGroupManagerSetLODBias(*manager, bias);
+        if (const QualityLODTargets* targets = gLODTargets.Get(0))
+            targets->setLODBias(bias);
     }
 
     void DefaultSetMaximumLODLevel(int level)
     {
-        LODGroupManager* manager = LODManager();
-        if (manager != nullptr && ORVEL_ENTRY_BOUND(LODGroupManagerSetMaximumLOD))
-            LODGroupManagerSetMaximumLOD(*manager, level);
+        if (const QualityLODTargets* targets = gLODTargets.Get(0))
+            targets->setMaximumLODLevel(level);
     }
 
     const QualitySettings::ApplyTargets kDefaultApplyTargets = {
@@ -216,6 +206,10 @@ int QualitySettings::ComputeMaximumLODLevel(const QualitySetting& level, int str
     // The player always plays: levels stripped from the build are never selected.
     return level.maximumLODLevel > strippedMaximumLODLevel ? level.maximumLODLevel : strippedMaximumLODLevel;
 }
+
+bool RegisterQualityTextureTargets(const QualityTextureTargets* targets) { return gTextureTargets.Register(0, targets); }
+
+bool RegisterQualityLODTargets(const QualityLODTargets* targets) { return gLODTargets.Register(0, targets); }
 
 void QualitySettings::SetApplyTargets(const ApplyTargets* targets)
 {

@@ -98,8 +98,9 @@ public:
     static int ComputeMaximumLODLevel(const QualitySetting& level, int strippedMaximumLODLevel);
 
     // Where ApplySettings sends its values. By default the texture system and the
-    // level-of-detail manager, each skipped while it is not part of the program; a driver
-    // (tests, tools) may redirect them. Null restores the defaults.
+    // level-of-detail manager, which sit above the runtime and fill their slots at start-up
+    // (RegisterQualityTextureTargets, RegisterQualityLODTargets); an empty slot is reported once
+    // by name and skipped. A driver (tests, tools) may redirect them. Null restores the defaults.
     struct ApplyTargets
     {
         void (*setAnisotropicFilteringMode)(int mode, bool force);
@@ -117,6 +118,20 @@ public:
     std::vector<QualitySetting> m_QualitySettings;
     int m_StrippedMaximumLODLevel;
 };
+
+// The owners' halves of the default targets; the tables must live as long as the program.
+struct QualityTextureTargets
+{
+    void (*setAnisotropicFilteringMode)(int mode, bool force);
+    void (*setMipSkipLevels)(int levels, bool reloadTextures);
+};
+bool RegisterQualityTextureTargets(const QualityTextureTargets* targets);
+struct QualityLODTargets
+{
+    void (*setLODBias)(float bias);
+    void (*setMaximumLODLevel)(int level);
+};
+bool RegisterQualityLODTargets(const QualityLODTargets* targets);
 
 // The preference that holds the user's chosen level (read only).
 extern const char* const kGraphicsQualityPreferenceKey;

@@ -1,10 +1,8 @@
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEnginePhysics.h"
 
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClipCurves.h"
-#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -12,10 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Export/WWW.h"
-#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoLiveness.h"
@@ -23,6 +18,7 @@
 #include "Runtime/Mono/MonoScriptServices.h"
 #include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/Scripting/ScriptingBindingServices.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
@@ -32,15 +28,6 @@
 #include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/AwakeQueue.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioCustomFilterCreate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioCustomFilterDestroy);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AudioCustomFilterSetBypass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraAddImageFilter);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRemoveImageFilter);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerAddGUIBehaviour);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RenderManagerAddOnRenderObject);
 
 namespace
 {
@@ -95,8 +82,8 @@ MonoBehaviour::~MonoBehaviour()
         UnbindScriptInstance();
         StopAllCoroutines();
     }
-    if (m_AudioFilterDSP != nullptr && ORVEL_ENTRY_BOUND(AudioCustomFilterDestroy))
-        AudioCustomFilterDestroy(m_AudioFilterDSP);
+    if (m_AudioFilterDSP != nullptr)
+        DestroyScriptAudioFilter(m_AudioFilterDSP);
     m_AudioFilterDSP = nullptr;
     m_UpdateNode.RemoveFromList();
     m_FixedUpdateNode.RemoveFromList();
@@ -366,10 +353,10 @@ void MonoBehaviour::AddToBehaviourLists()
         GetFixedBehaviourManager().AddBehaviour(m_FixedUpdateNode, order);
     if (GetMethod(kLateUpdateMethod) != nullptr)
         GetLateBehaviourManager().AddBehaviour(m_LateUpdateNode, order);
-    if (GetMethod(kRenderObjectMethod) != nullptr && ORVEL_ENTRY_BOUND(RenderManagerAddOnRenderObject))
-        RenderManagerAddOnRenderObject(m_RenderObjectNode);
-    if (GetMethod(kGUIMethod) != nullptr && ORVEL_ENTRY_BOUND(GUIManagerAddGUIBehaviour))
-        GUIManagerAddGUIBehaviour(m_GUINode);
+    if (GetMethod(kRenderObjectMethod) != nullptr)
+        AddScriptToOnRenderObject(m_RenderObjectNode);
+    if (GetMethod(kGUIMethod) != nullptr)
+        AddScriptToGUI(m_GUINode);
 }
 
 void MonoBehaviour::AddRenderAndAudioFilters()
@@ -379,22 +366,20 @@ void MonoBehaviour::AddRenderAndAudioFilters()
     {
         Component* camera = gameObject->QueryComponentExactClassID(kCameraClassID);
         const CommonScriptingClasses* common = CommonClasses();
-        if (camera != nullptr && common != nullptr && ORVEL_ENTRY_BOUND(CameraAddImageFilter))
-            CameraAddImageFilter(*camera, *this, MethodHasAttribute(filter, common->imageEffectTransformsToLDR),
+        if (camera != nullptr && common != nullptr)
+            AddScriptImageFilter(*camera, *this, MethodHasAttribute(filter, common->imageEffectTransformsToLDR),
                 MethodHasAttribute(filter, common->imageEffectOpaque));
     }
-    if (m_AudioFilterDSP == nullptr && GetMethod(kAudioFilterReadMethod) != nullptr && IsActive() &&
-        ORVEL_ENTRY_BOUND(AudioCustomFilterCreate))
-        m_AudioFilterDSP = AudioCustomFilterCreate(*this);
-    if (m_AudioFilterDSP != nullptr && ORVEL_ENTRY_BOUND(AudioCustomFilterSetBypass))
-        AudioCustomFilterSetBypass(m_AudioFilterDSP, false);
+    if (m_AudioFilterDSP == nullptr && GetMethod(kAudioFilterReadMethod) != nullptr && IsActive())
+        m_AudioFilterDSP = CreateScriptAudioFilter(*this);
+    if (m_AudioFilterDSP != nullptr)
+        SetScriptAudioFilterBypass(m_AudioFilterDSP, false);
 }
 
 void* MonoBehaviour::GetOrCreateAudioFilter()
 {
-    if (m_AudioFilterDSP == nullptr && GetMethod(kAudioFilterReadMethod) != nullptr &&
-        ORVEL_ENTRY_BOUND(AudioCustomFilterCreate))
-        m_AudioFilterDSP = AudioCustomFilterCreate(*this);
+    if (m_AudioFilterDSP == nullptr && GetMethod(kAudioFilterReadMethod) != nullptr)
+        m_AudioFilterDSP = CreateScriptAudioFilter(*this);
     return m_AudioFilterDSP;
 }
 
@@ -411,8 +396,8 @@ void MonoBehaviour::LeaveManagers()
     {
         GameObject* gameObject = GetGameObjectPtr();
         Component* camera = gameObject ? gameObject->QueryComponentExactClassID(kCameraClassID) : nullptr;
-        if (camera != nullptr && ORVEL_ENTRY_BOUND(CameraRemoveImageFilter))
-            CameraRemoveImageFilter(*camera, *this);
+        if (camera != nullptr)
+            RemoveScriptImageFilter(*camera, *this);
     }
     if (!IsInstanceAlive(instance, this) || !m_DidAwake)
         return;
@@ -421,8 +406,8 @@ void MonoBehaviour::LeaveManagers()
     if (HasStartMethod())
         if (DelayedCallManager* delayed = GetDelayedCallManager())
             delayed->CancelCallDelayed(PPtr<Object>(this), &DelayedStartCallback, nullptr, nullptr);
-    if (m_AudioFilterDSP != nullptr && ORVEL_ENTRY_BOUND(AudioCustomFilterSetBypass))
-        AudioCustomFilterSetBypass(m_AudioFilterDSP, true);
+    if (m_AudioFilterDSP != nullptr)
+        SetScriptAudioFilterBypass(m_AudioFilterDSP, true);
 }
 
 void MonoBehaviour::DelayedStartCall()
@@ -709,7 +694,7 @@ void MonoBehaviour::DeliverEngineMessage(Object* receiver, int messageID, Messag
         case kMessageKindCollision:
             // A fresh managed collision for each receiving script, as its side sees the record.
             invocation.arguments.PushObject(
-                MethodParameterCount(method) > 0 ? ConvertCollisionToManaged(*static_cast<const ContactRecord*>(data.GetPointer())) : nullptr);
+                MethodParameterCount(method) > 0 ? ConvertInstalledCollisionToManaged(*static_cast<const ContactRecord*>(data.GetPointer())) : nullptr);
             break;
         case kMessageKindCollision2D:
             // No 2D physics in this engine: nothing sends it.

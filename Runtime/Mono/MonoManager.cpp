@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/Mono/ManagedCompileTimer.h"
 #include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/Mono/MonoRuntimeAdditions.h"
 #include "Runtime/Misc/Player.h"
@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
+#include "Runtime/Scripting/ScriptingBindingServices.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethodCache.h"
 #include "Runtime/Scripting/ScriptingMethodFactory.h"
@@ -125,6 +126,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
 
     // The census walks the statics of every class set up from here on.
     InstallManagedClassRecorder();
+    InstallManagedCompileTimer();
     MonoDomain* domain = mono_jit_init_version("Orvel Root Domain", "v4.0.30319");
     if (domain == nullptr)
         return false;
@@ -133,7 +135,7 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // The legacy unhandled-exception policy has no setter on this runtime; an unhandled managed
     // exception reaches the engine's handler through UnhandledExceptionHandler instead.
 
-    RegisterAllInternalCalls();
+    RegisterInstalledInternalCalls();
     RegisterRuntimeAdditionInternalCalls();
     g_RuntimeInitialized = true;
     return true;
@@ -639,6 +641,7 @@ void MonoManager::SetupCommonClasses()
 #if __has_include("Runtime/Scripting/MonoScript.h")
 #include "Runtime/Scripting/MonoScript.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerSteps.h"
 #define ORVEL_HAS_MONO_SCRIPT 1
 #else
 #define ORVEL_HAS_MONO_SCRIPT 0
@@ -710,4 +713,10 @@ namespace
     // A replacing level change collects the managed garbage in its clean-up.
     const bool gLevelChangeStepRegistered =
         RegisterLevelChangeStep(kLevelChangeCollectManagedGarbage, &FullManagedGarbageCollection);
+}
+
+namespace
+{
+    // The player's shutdown shuts the scripting runtime down after the engine's clean-up.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerShutDownScripting, &CleanupMonoRuntime);
 }

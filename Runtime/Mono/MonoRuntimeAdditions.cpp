@@ -3,8 +3,9 @@
 #include <atomic>
 #include <cstdint>
 
-#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineOrvelLogWriter.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingWrappers.h"
+#include "Runtime/Utilities/LogAssert.h"
 
 namespace
 {
@@ -54,6 +55,13 @@ MonoString* Environment_get_EmbeddingHostName()
 bool Environment_get_SocketSecurityEnabled()
 {
     return gSocketSecurityEnabled.load() != 0;
+}
+
+void OrvelLogWriter_CUSTOM_WriteStringToOrvelLog(MonoString* text)
+{
+    if (text == nullptr)
+        return;
+    PrintConsole("%s", ManagedStringToStdString(text).c_str());
 }
 
 void RegisterRuntimeAdditionInternalCalls()

@@ -24,6 +24,10 @@ void set_socket_security_enabled(bool enabled);
 // The natives of the core library's calls.
 _MonoString* Environment_get_EmbeddingHostName();
 bool Environment_get_SocketSecurityEnabled();
+// The console log writer: the engine API's OrvelLogWriter and the core library's
+// System.IO.OrvelLogWriter both write through it. Prints the text as it is (never as a format) on
+// the engine's console; null prints nothing.
+void OrvelLogWriter_CUSTOM_WriteStringToOrvelLog(_MonoString* text);
 
 // Registers the core library's calls (after the runtime started).
 void RegisterRuntimeAdditionInternalCalls();

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/NavMesh/NavMesh.h"
 #include "Runtime/NavMesh/NavMeshManager.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(NavMeshGetNavMeshData);
 ORVEL_ENTRY_POINT_WEAK_BINDING(NavMeshGetHeightMeshRecord);
@@ -64,4 +65,13 @@ void RegisterClass_NavMeshSettings()
 {
     RegisterClassCallbacks(ClassID(NavMeshSettings), &NavMeshSettings::RegisterClassRecord,
         &NavMeshSettings::InitializeClass, nullptr, &NavMeshSettings::CleanupClass);
+}
+
+namespace
+{
+    // The navigation manager of its service slot updates each frame before the scripts' Update.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation, [] {
+        if (INavMeshManager* navigation = GetNavMeshManager())
+            navigation->Update();
+    });
 }

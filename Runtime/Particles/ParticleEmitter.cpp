@@ -14,6 +14,7 @@
 #include "Runtime/Particles/ParticleCollisionMessages.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(RendererQueueSceneUpdate);
 
@@ -347,4 +348,11 @@ namespace
 {
     // A replacing level change updates the emitters once in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeUpdateParticleEmitters, &ParticleEmitterUpdateAll);
+}
+
+namespace
+{
+    // Each frame updates the emitters after the audio.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopUpdateParticleEmitters, &ParticleEmitterUpdateAll);
 }

@@ -22,6 +22,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetRenderMode);
 ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetStretchScales);
@@ -1460,4 +1461,12 @@ namespace
         ParticleSystemBeginUpdateAll();
         ParticleSystemEndUpdateAll();
     });
+}
+
+namespace
+{
+    // The particle jobs start before the scripts' LateUpdate and are waited for after the cloth.
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopBeginParticleUpdate, &ParticleSystemBeginUpdateAll) &&
+        RegisterPlayerLoopStep(kPlayerLoopEndParticleUpdate, &ParticleSystemEndUpdateAll);
 }

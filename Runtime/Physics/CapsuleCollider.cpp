@@ -7,6 +7,7 @@
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PrimitiveColliderSupport.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 
 void CapsuleColliderSetHeight(Component& collider, float height)
 {
@@ -193,4 +194,10 @@ void CapsuleCollider::RegisterClassRecord()
 void RegisterClass_CapsuleCollider()
 {
     RegisterClassCallbacks(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+    // The capsule and cylinder primitives' colliders are two units high.
+    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetCapsuleHeight(&CapsuleColliderSetHeight);
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 namespace
 {
@@ -56,4 +57,10 @@ void RunMainThreadReleases()
     // Outside the lock: a release may post again (a record that owns another).
     for (const PendingRelease& pending : due)
         pending.release(pending.record);
+}
+
+namespace
+{
+    // Each frame's last step releases the native records managed finalisers gave up since the last.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRunMainThreadReleases, &RunMainThreadReleases);
 }

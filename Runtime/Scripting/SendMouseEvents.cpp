@@ -7,6 +7,7 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingMethod.h"
 #include "Runtime/Scripting/ScriptingThreads.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 void DoSendMouseEvents(int guiUsedMouse, int mode)
 {
@@ -22,4 +23,12 @@ void DoSendMouseEvents(int guiUsedMouse, int mode)
     CallMethodRaw(method, nullptr, arguments, &thrown);
     if (thrown != nullptr)
         LogManagedException(thrown, 0, "");
+}
+
+namespace
+{
+    // When the build uses mouse events, each frame sends them after the GUI's events.
+    const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopSendMouseEvents, [] {
+        DoSendMouseEvents(PlayerLoopGUIUsedMouse() ? 1 : 0, 1);
+    });
 }

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace
 {
@@ -92,4 +93,13 @@ int FastPropertyName::GetUserNameCount()
 std::int32_t FastPropertyNameIntern(const char* name)
 {
     return FastPropertyName::Intern(name);
+}
+
+namespace
+{
+    // The device's program parameter tables bind uniforms to property names by ID.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().internPropertyName = &FastPropertyNameIntern;
+        return true;
+    }();
 }

@@ -1,13 +1,10 @@
 #pragma once
 // Property names interned to integers. Shader code and materials name properties by text; every
-// lookup afterwards compares integer IDs:
-//   -1                        no name ("<noninit>")
-//   0x40000000 + index        a built-in vector parameter of the graphics device
-//   0x80000000 + index        a built-in matrix parameter
-//   0xC0000000 + index        a built-in texture environment
-//   anything else             a user name, numbered from 0 in the order names are first interned
+// lookup afterwards compares integer IDs, laid out as Runtime/GfxDevice/PropertyNameIDs.h says
+// (-1 is "<noninit>"; user names are numbered from 0 in the order they are first interned).
 // The intern table is process-wide (main thread only) and lives until Cleanup.
 
+#include "Runtime/GfxDevice/PropertyNameIDs.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
@@ -17,13 +14,13 @@ struct FastPropertyName
 {
     enum
     {
-        kNoName = -1,
-        kBuiltinVectorTag = 1,  // top two bits of a tagged ID
-        kBuiltinMatrixTag = 2,
-        kBuiltinTexEnvTag = 3
+        kNoName = PropertyNameID::kNoName,
+        kBuiltinVectorTag = PropertyNameID::kBuiltinVectorTag,  // top two bits of a tagged ID
+        kBuiltinMatrixTag = PropertyNameID::kBuiltinMatrixTag,
+        kBuiltinTexEnvTag = PropertyNameID::kBuiltinTexEnvTag
     };
-    static constexpr std::uint32_t kBuiltinTagMask = 0xC0000000u;
-    static constexpr std::uint32_t kBuiltinIndexMask = 0x3FFFFFFFu;
+    static constexpr std::uint32_t kBuiltinTagMask = PropertyNameID::kBuiltinTagMask;
+    static constexpr std::uint32_t kBuiltinIndexMask = PropertyNameID::kBuiltinIndexMask;
 
     std::int32_t index = kNoName;
 
@@ -64,16 +61,10 @@ struct FastPropertyName
     static int GetUserNameCount();
 
     // Tagged IDs are the ones whose top two bits are not 00 (-1 excepted).
-    static bool IsBuiltinID(std::int32_t id)
-    {
-        return id != kNoName && (std::uint32_t(id) & kBuiltinTagMask) != 0;
-    }
-    static int GetBuiltinTag(std::int32_t id) { return int(std::uint32_t(id) >> 30); }
-    static int GetBuiltinIndex(std::int32_t id) { return int(std::uint32_t(id) & kBuiltinIndexMask); }
-    static std::int32_t MakeBuiltinID(int tag, int builtinIndex)
-    {
-        return std::int32_t((std::uint32_t(tag) << 30) | (std::uint32_t(builtinIndex) & kBuiltinIndexMask));
-    }
+    static bool IsBuiltinID(std::int32_t id) { return PropertyNameID::IsBuiltin(id); }
+    static int GetBuiltinTag(std::int32_t id) { return PropertyNameID::GetBuiltinTag(id); }
+    static int GetBuiltinIndex(std::int32_t id) { return PropertyNameID::GetBuiltinIndex(id); }
+    static std::int32_t MakeBuiltinID(int tag, int builtinIndex) { return PropertyNameID::MakeBuiltin(tag, builtinIndex); }
 };
 
 // FastPropertyName::Intern for the graphics device, which sits below this subsystem (program

@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 
 #include <cmath>
 #include <cstring>
@@ -671,4 +672,10 @@ extern "C" Object* MaterialCreateCopy(Object& source)
 {
     const Material* m = DynamicCastByClassID<Material>(&source);
     return m != nullptr ? Material::CreateCopy(*m, 0) : nullptr;
+}
+
+namespace
+{
+    // A primitive's renderer draws with the default diffuse material.
+    const bool gPrimitiveStepRegistered = RegisterPrimitiveDefaultMaterial(&GetDefaultDiffuseMaterial);
 }

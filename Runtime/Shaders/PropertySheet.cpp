@@ -15,6 +15,7 @@
 #include <cmath>
 #include <string>
 #include <cstring>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace Tintcraft
 {
@@ -602,4 +603,17 @@ TexEnv* SetGlobalShaderTexture(Texture* texture, std::int32_t name)
     if (env != nullptr)
         env->ResetTransform();
     return env;
+}
+
+namespace
+{
+    // The device binds programs and texture stages with the sheets' values.
+    const bool gGfxDeviceServicesFilled = [] {
+        GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
+        services.getVectorProperty = &PropertySheetGetVectorValue;
+        services.getFloatProperty = &PropertySheetGetFloatValue;
+        services.findPropertyValueForBinding = &PropertySheetFindValueForBinding;
+        services.fillTextureStage = &PropertySheetFillTextureStage;
+        return true;
+    }();
 }

@@ -11,9 +11,11 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <algorithm>
 #include <strings.h>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace
 {
@@ -473,4 +475,20 @@ extern "C" void CleanupGlobalShaderState()
 extern "C" void ShaderReloadAll()
 {
     Shader::ReloadAll();
+}
+
+namespace
+{
+    // Graphics start-up creates the global shader state and ends by loading the default shader;
+    // the engine's clean-up frees the state.
+    const bool gPlayerStepsRegistered =
+        RegisterPlayerStep(kPlayerCreateGlobalShaderState, &CreateGlobalShaderState) &&
+        RegisterPlayerStep(kPlayerLoadDefaultShader, [] { ShaderGetDefault(); }) &&
+        RegisterPlayerStep(kPlayerFreeGlobalShaderState, &CleanupGlobalShaderState);
+
+    // A lost context takes every program with it: the device has the shaders build theirs again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllShaders = &ShaderReloadAll;
+        return true;
+    }();
 }

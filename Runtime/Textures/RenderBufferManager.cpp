@@ -6,6 +6,8 @@
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <cstdio>
 #include <vector>
@@ -255,4 +257,21 @@ extern "C" void ReleaseTempRenderTexture(Object& texture)
 {
     if (gPool != nullptr)
         gPool->Release(DynamicCastByClassID<RenderTexture>(&texture));
+}
+
+namespace
+{
+    // Each frame advances the temporary render-texture pool by one frame.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopAdvanceTempRenderTextures, &GarbageCollectTempRenderTextures);
+}
+
+namespace
+{
+    // The engine creates the pool at start-up, destroys its textures with the other objects and the
+    // pool itself in its clean-up.
+    const bool gPlayerStepsRegistered =
+        RegisterPlayerStep(kPlayerCreateTempRenderTexturePool, &InitializeTempRenderTexturePool) &&
+        RegisterPlayerStep(kPlayerDestroyTempRenderTextures, &DestroyAllTempRenderTextures) &&
+        RegisterPlayerStep(kPlayerDestroyTempRenderTexturePool, &CleanupTempRenderTexturePool);
 }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <limits>
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 // The camera registry sits above this library: the back buffer's viewport comes from it when it
 // is part of the program.
@@ -650,4 +651,13 @@ namespace
     // A replacing level change releases the render textures' surfaces in its clean-up.
     const bool gLevelChangeStepRegistered =
         RegisterLevelChangeStep(kLevelChangeReleaseRenderTextureSurfaces, &RenderTextureReleaseAllSurfaces);
+}
+
+namespace
+{
+    // A lost context takes every surface with it: they are made again at each activation.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().releaseAllRenderTextureSurfaces = &RenderTextureReleaseAllSurfaces;
+        return true;
+    }();
 }

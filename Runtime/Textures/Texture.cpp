@@ -7,9 +7,11 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/QualitySettings.h"
 
 #include <algorithm>
 #include <vector>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 // The shader library owns the texture environments; without it a texture has no users.
 ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
@@ -311,4 +313,17 @@ void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnload
 void RegisterClass_Texture()
 {
     RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);
+}
+
+namespace
+{
+    // The quality level sets the textures' anisotropic filtering and mip skip levels.
+    const QualityTextureTargets kQualityTargets = { &TextureSetAnisotropicFilteringMode, &TextureSetMipSkipLevels };
+    const bool gQualityTargetsRegistered = RegisterQualityTextureTargets(&kQualityTargets);
+
+    // A lost context takes every texture with it: the device has them uploaded again.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().reloadAllTexturesOnDevice = &TextureReloadAllTexturesOnDevice;
+        return true;
+    }();
 }

@@ -18,7 +18,11 @@ namespace
 std::int64_t StreamSize(FILE* file)
 {
     struct stat status;
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode))
+    const bool known = fstat(fileno(file), &status) == 0;
+    // A folder opens for reading but has no bytes; seeking to its end gives a size that is not one.
+    if (known && S_ISDIR(status.st_mode))
+        return -1;
+    if (!known || !S_ISREG(status.st_mode))
     {
         if (fseeko(file, 0, SEEK_END) != 0)
             return -1;

@@ -177,6 +177,7 @@ TEST(ProcessEntry, ManagedCallsThroughInternalResolveExactlyTheTablesNames)
 
     const std::string fixtures = ORVEL_SHELL_FIXTURE_DATA;
     testing::internal::CaptureStdout();
+    InstallScriptingServices();
     const bool started = InitializeMonoRuntime({ fixtures }, fixtures);
     testing::internal::GetCapturedStdout();
     ASSERT_TRUE(started);
@@ -288,6 +289,7 @@ TEST(DisplayList, ScriptsReceiveTheAvailableScreensInThePlatformsOrder)
     const std::string data = ORVEL_SHELL_SCRIPTING_DATA;
     testing::internal::CaptureStdout();
     SetDataFolder(data);
+    InstallScriptingServices();
     const bool started = InitializeMonoRuntime({ data + "/Managed" }, data + "/Managed");
     MonoManager* manager = started ? ScriptingTest::CreateMonoManager({ "OrvelEngine.dll", "", "Assembly-Displays.dll" }) : nullptr;
     const int loaded = manager ? manager->ReloadAssembly(manager->BuildLoadableAssemblyMask()) : -1;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
+#include "Classes/ShellServices.h"
 
 #include <string>
 #include <vector>
@@ -65,6 +66,7 @@ void CheckWalker(std::vector<std::string>& problems)
 
 bool StartManagedRuntime(const std::string& managedFolder)
 {
+    InstallScriptingServices();
     return InitializeMonoRuntime({ managedFolder }, managedFolder);
 }
 

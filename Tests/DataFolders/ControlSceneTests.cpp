@@ -24,68 +24,28 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
+#include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
     constexpr int kAtlasWidth = 128;
-    constexpr int kAtlasHeight = 32;
     constexpr int kCell = 32;
+
+    using namespace SceneAssets;
 
     struct Rgb { int r, g, b; };
     // The four state cells, left to right: normal, over, active, disabled.
     constexpr Rgb kCells[4] = { { 40, 60, 200 }, { 60, 200, 60 }, { 220, 120, 30 }, { 90, 90, 90 } };
 
-    // Texture times vertex colour, alpha blended, drawn in the transparent queue (farthest first),
-    // so the label in front of the button is drawn after it.
-    const char* const kShader =
-        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
-        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
-        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
-
     // A block font: every glyph a solid block of its texture, which is white throughout.
-    const char* const kFont =
-        "info face=\"Block\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=64 scaleH=16 pages=1\n"
-        "page id=0 file=\"block.png\"\nchars count=4\n"
-        "char id=80 x=0 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n"
-        "char id=76 x=8 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n"
-        "char id=65 x=16 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n"
-        "char id=89 x=24 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n";
+    const std::string kFont = BlockFontDefinition(BlockGlyphs("PLAY"));
 
-    // Texels of cells of kCell texels side by side, or white throughout without a cell table.
-    nlohmann::json Texels(int width, int height, const Rgb* cells)
+    // An atlas of cells of kCell texels side by side, one row of them.
+    nlohmann::json Atlas(int width, const Rgb* cells)
     {
-        nlohmann::json::array_t bytes;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const Rgb c = cells ? cells[x / kCell] : Rgb{ 255, 255, 255 };
-                bytes.insert(bytes.end(), { c.r, c.g, c.b, 255 });
-            }
-        return bytes;
-    }
-
-    nlohmann::json Texture(const char* path, int width, int height, const Rgb* cells)
-    {
-        return { { "path", path }, { "class", "Texture2D" },
-            { "fields", { { "m_Width", width }, { "m_Height", height }, { "m_CompleteImageSize", width * height * 4 },
-                            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-                            { "m_TextureSettings", { { "m_FilterMode", 0 } } }, { "image data", Texels(width, height, cells) } } } };
-    }
-
-    nlohmann::json Material(const char* path, const char* texture)
-    {
-        return { { "path", path }, { "class", "Material" },
-            { "fields",
-                { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                    { "m_SavedProperties",
-                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                              { "second", { { "m_Texture", { { "ref", texture } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } };
+        return TextureAsset("Textures/Atlas", width, kCell, CellTexels(width, kCell, kCell, [&](int column, int) { return cells[column]; }));
     }
 
     // One state: a single untrimmed frame showing atlas cell `cell` (array elements are stored from
@@ -98,17 +58,6 @@ namespace
                 { "extentScale", { 0.5, 0.5 } }, { "topLeftExtent", { -1, 1 } }, { "bottomRightExtent", { 1, -1 } } } } } };
     }
 
-    // The camera of one world unit per pixel of the 480 × 320 screen, clearing to black.
-    nlohmann::json MainCamera()
-    {
-        return { { "path", "Main Camera" }, { "tag", "MainCamera" },
-            { "components",
-                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
-                    { { "class", "Camera" },
-                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
-                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
-    }
-
     // A sprite control drawn with the atlas material at a point of the world, with its own fields.
     nlohmann::json SpriteControl(const char* path, const char* script, float x, float y, const char* material,
         nlohmann::json fields)
@@ -118,18 +67,6 @@ namespace
                 { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { x, y, 0 } } } } },
                     { { "class", "MeshRenderer" }, { "fields", { { "m_Materials", { { { "ref", material } } } } } } },
                     { { "script", script }, { "fields", fields } } } } };
-    }
-
-    // A data folder of one level on a 480 × 320 phone screen.
-    nlohmann::json PlayerScene(const char* level, nlohmann::json objects, nlohmann::json assets, nlohmann::json assemblies)
-    {
-        nlohmann::json scene;
-        scene["managers"]["MonoManager"]["m_AssemblyNames"] = assemblies;
-        scene["levels"] = { { { "name", level }, { "gameObjects", objects }, { "assets", assets } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
-        return scene;
     }
 
     nlohmann::json ControlScene()
@@ -144,11 +81,10 @@ namespace
         nlohmann::json counter = { { "path", "Counter" },
             { "components", { { { "script", "PressCounter" }, { "fields", { { "label", "PLAY" }, { "button", { { "ref", "Play" }, { "script", "UIPushButton" } } } } } } } } };
         nlohmann::json assets = {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kShader } } } },
-            Texture("Textures/Atlas", kAtlasWidth, kAtlasHeight, kCells), Texture("Textures/Font", 64, 16, nullptr),
-            Material("Materials/Atlas", "Textures/Atlas"), Material("Materials/Font", "Textures/Font"),
-            { { "path", "Fonts/Block" }, { "class", "TextAsset" }, { "name", "Block" }, { "fields", { { "m_Script", kFont } } } } };
-        return PlayerScene("Levels/Controls.level", { MainCamera(), router, button, counter }, assets,
+            ShaderAsset("Shaders/Sprite", kTransparentSpriteShaderSource), Atlas(kAtlasWidth, kCells),
+            TextureAsset("Textures/Font", 64, 16, WhiteTexels(64, 16)), SpriteMaterial("Materials/Atlas", AssetRef("Textures/Atlas")),
+            SpriteMaterial("Materials/Font", AssetRef("Textures/Font")), TextAsset("Fonts/Block", "Block", kFont) };
+        return OneLevelScene("Levels/Controls.level", { MainCamera(), router, button, counter }, assets,
             { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll", "Assembly-ControlMilestone.dll" });
     }
 
@@ -194,9 +130,9 @@ namespace
         nlohmann::json group = { { "path", "Quality" },
             { "components", { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, -100, 0 } } } } } } } };
         nlohmann::json assets = {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kShader } } } },
-            Texture("Textures/Atlas", kPanelAtlasWidth, kCell, kPanelCells), Material(atlas, "Textures/Atlas") };
-        return PlayerScene("Levels/Panels.level",
+            ShaderAsset("Shaders/Sprite", kTransparentSpriteShaderSource), Atlas(kPanelAtlasWidth, kPanelCells),
+            SpriteMaterial(atlas, AssetRef("Textures/Atlas")) };
+        return OneLevelScene("Levels/Panels.level",
             { MainCamera(), router, stack, panel("Screens/Home", 0), card("Screens/Home/Card", 0), panel("Screens/Settings", 1),
                 card("Screens/Settings/Card", 1), next, slider, group, radio("Quality/Low", -80, true),
                 radio("Quality/High", 80, false) },

@@ -40,6 +40,8 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
+#include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/DataFolders/BagRunLevel.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
@@ -47,17 +49,6 @@
 namespace
 {
     using namespace BagRunData;
-
-    // Texture times vertex colour, alpha blended, in the transparent queue.
-    const char* const kSpriteShader =
-        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
-        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
-        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
 
     // The view: 480 × 320 points over world x -9.5 .. 17.5 and y -1 .. 17.
     constexpr double kLeft = -9.5, kTop = 17.0, kPointsPerUnit = 320.0 / 18.0;
@@ -88,9 +79,7 @@ namespace
                         { { "script", "UIPrefabLibrary" } } } } },
             { { "path", "GameLibraries/Dragging" }, { "components", { { { "script", "DragController" } } } } },
             { { "path", "GameLibraries/Settings" }, { "active", false }, { "components", { { { "script", "SettingsLibrary" } } } } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        scene["deviceProfile"] = SceneAssets::PhoneDeviceProfile();
         return scene;
     }
 
@@ -283,18 +272,9 @@ namespace
                         { "fields", { { "width", 200.0 }, { "height", 200.0 }, { "anchor", 4 }, { "framePixelOrigin", { 0, 7 } },
                                         { "framePixelSize", { 8, 8 } } } } } } } });
         resources["assets"] = Materials(4);
-        nlohmann::json::array_t white(8 * 8 * 4, 255);
-        resources["assets"].push_back({ { "path", "Textures/White" }, { "class", "Texture2D" },
-            { "fields", { { "m_Width", 8 }, { "m_Height", 8 }, { "m_CompleteImageSize", 256 }, { "m_TextureFormat", 4 }, { "m_MipMap", false },
-                            { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "m_TextureSettings", { { "m_FilterMode", 0 } } },
-                            { "image data", white } } } });
-        resources["assets"].push_back({ { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShader } } } });
-        resources["assets"].push_back({ { "path", "Materials/Sprite" }, { "class", "Material" },
-            { "fields",
-                { { "m_Shader", Ref("Shaders/Sprite") },
-                    { "m_SavedProperties",
-                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                              { "second", { { "m_Texture", Ref("Textures/White") }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } });
+        resources["assets"].push_back(SceneAssets::TextureAsset("Textures/White", 8, 8, SceneAssets::WhiteTexels(8, 8)));
+        resources["assets"].push_back(SceneAssets::ShaderAsset("Shaders/Sprite", kTransparentSpriteShaderSource));
+        resources["assets"].push_back(SceneAssets::SpriteMaterial("Materials/Sprite", Ref("Textures/White")));
         return scene;
     }
 

@@ -16,65 +16,24 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
+#include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tests/Common/NearMatchers.h"
 
 namespace
 {
+    using namespace SceneAssets;
+
     constexpr int kAtlasWidth = 128;
-    constexpr int kAtlasHeight = 32;
     constexpr int kCell = 32;
 
     struct Rgb { int r, g, b; };
     // The atlas cells, left to right: two entry colours, the caret, the field.
     constexpr Rgb kCells[4] = { { 40, 60, 200 }, { 60, 200, 60 }, { 220, 120, 30 }, { 90, 90, 90 } };
 
-    const char* const kShader =
-        "Shader \"Test/Sprite Transparent\" { Properties { _MainTex (\"Base\", 2D) = \"white\" {} }\n"
-        "SubShader { Tags { \"Queue\"=\"Transparent\" } Pass { Cull Off ZWrite Off Blend SrcAlpha OneMinusSrcAlpha\n"
-        "Program \"vp\" { SubProgram \"gles \" { \"!!GLES\n"
-        "varying vec4 c; varying vec2 t;\n#ifdef VERTEX\nattribute vec4 _glesVertex; attribute vec4 _glesColor;\n"
-        "attribute vec4 _glesMultiTexCoord0; uniform mat4 glstate_matrix_mvp;\n"
-        "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; c = _glesColor; t = _glesMultiTexCoord0.xy; }\n#endif\n"
-        "#ifdef FRAGMENT\nuniform sampler2D _MainTex;\nvoid main() { gl_FragColor = texture2D(_MainTex, t) * c; }\n#endif\n"
-        "\" } }\nProgram \"fp\" { SubProgram \"gles \" { \"!!GLES\" } } } } }";
-
     // A block font of capitals only: lower-case text shows only once the label puts it in capitals.
-    const char* const kFont =
-        "info face=\"Block\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=64 scaleH=16 pages=1\n"
-        "page id=0 file=\"block.png\"\nchars count=2\n"
-        "char id=65 x=0 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n"
-        "char id=68 x=8 y=0 width=6 height=8 xoffset=0 yoffset=0 xadvance=7 page=0\n";
-
-    nlohmann::json Texels(int width, int height, bool cells)
-    {
-        nlohmann::json::array_t bytes;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-            {
-                const Rgb c = cells ? kCells[x / kCell] : Rgb{ 255, 255, 255 };
-                bytes.insert(bytes.end(), { c.r, c.g, c.b, 255 });
-            }
-        return bytes;
-    }
-
-    nlohmann::json Texture(const char* path, int width, int height, bool cells)
-    {
-        return { { "path", path }, { "class", "Texture2D" },
-            { "fields", { { "m_Width", width }, { "m_Height", height }, { "m_CompleteImageSize", width * height * 4 },
-                            { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-                            { "m_TextureSettings", { { "m_FilterMode", 0 } } }, { "image data", Texels(width, height, cells) } } } };
-    }
-
-    nlohmann::json Material(const char* path, const char* texture)
-    {
-        return { { "path", path }, { "class", "Material" },
-            { "fields",
-                { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                    { "m_SavedProperties",
-                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                              { "second", { { "m_Texture", { { "ref", texture } } }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } };
-    }
+    const std::string kFont = BlockFontDefinition(BlockGlyphs("AD"));
 
     // One state: a single frame showing atlas cell `cell`.
     nlohmann::json State(const char* name, int cell)
@@ -95,16 +54,10 @@ namespace
 
     nlohmann::json ListScene()
     {
-        nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
-            { "components",
-                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
-                    { { "class", "Camera" },
-                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
-                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
         nlohmann::json router = { { "path", "UI" },
             { "components", { { { "script", "UIManager" },
                 { "fields", { { "labelFont", { { "ref", "Fonts/Block" } } }, { "labelFontMaterial", { { "ref", "Materials/Font" } } } } } } } } };
-        nlohmann::json objects = { camera, router };
+        nlohmann::json objects = { MainCamera(), router };
         nlohmann::json entries = nlohmann::json::array();
         for (int i = 0; i < 10; ++i)
         {
@@ -126,18 +79,11 @@ namespace
             { "fields", { { "anchor", 4 }, { "width", 200.0f }, { "height", 32.0f }, { "caretOnDevice", true },
                             { "caretExtent", { { "x", 2.0f }, { "y", 12.0f } } },
                             { "states", { State("Field", 3), State("Caret", 2) } } } } }));
-        nlohmann::json assets = {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kShader } } } },
-            Texture("Textures/Atlas", kAtlasWidth, kAtlasHeight, true), Texture("Textures/Font", 64, 16, false),
-            Material("Materials/Atlas", "Textures/Atlas"), Material("Materials/Font", "Textures/Font"),
-            { { "path", "Fonts/Block" }, { "class", "TextAsset" }, { "name", "Block" }, { "fields", { { "m_Script", kFont } } } } };
-        nlohmann::json scene;
-        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll" };
-        scene["levels"] = { { { "name", "Levels/List.level" }, { "gameObjects", objects }, { "assets", assets } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
-        return scene;
+        nlohmann::json assets = { ShaderAsset("Shaders/Sprite", kTransparentSpriteShaderSource),
+            TextureAsset("Textures/Atlas", kAtlasWidth, kCell, CellTexels(kAtlasWidth, kCell, kCell, [](int column, int) { return kCells[column]; })),
+            TextureAsset("Textures/Font", 64, 16, WhiteTexels(64, 16)), SpriteMaterial("Materials/Atlas", AssetRef("Textures/Atlas")),
+            SpriteMaterial("Materials/Font", AssetRef("Textures/Font")), TextAsset("Fonts/Block", "Block", kFont) };
+        return OneLevelScene("Levels/List.level", objects, assets, { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll" });
     }
 
     bool Near(const unsigned char* p, Rgb c) { return ChannelsNear(p, c.r, c.g, c.b, 3); }

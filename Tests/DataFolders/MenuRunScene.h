@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Tests/Common/ChildProcess.h"
+#include "Tests/Common/SceneAssets.h"
 #include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
@@ -37,18 +38,9 @@ namespace MenuRunData
     // The assets every scene draws with: the sprite shader over a white texture.
     inline nlohmann::json SpriteAssets()
     {
-        nlohmann::json::array_t white(2 * 2 * 4, 255);
-        return {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShaderSource } } } },
-            { { "path", "Textures/White" }, { "class", "Texture2D" },
-                { "fields", { { "m_Width", 2 }, { "m_Height", 2 }, { "m_CompleteImageSize", 16 }, { "m_TextureFormat", 4 },
-                                { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-                                { "m_TextureSettings", { { "m_FilterMode", 0 } } }, { "image data", white } } } },
-            { { "path", "Materials/Sprite" }, { "class", "Material" },
-                { "fields", { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                                { "m_SavedProperties", { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                                    { "second", { { "m_Texture", { { "ref", "Textures/White" } } }, { "m_Scale", { 1, 1 } },
-                                                    { "m_Offset", { 0, 0 } } } } } }) } } } } } } };
+        return { SceneAssets::ShaderAsset("Shaders/Sprite", kSpriteShaderSource),
+            SceneAssets::TextureAsset("Textures/White", 2, 2, SceneAssets::WhiteTexels(2, 2)),
+            SceneAssets::SpriteMaterial("Materials/Sprite", SceneAssets::AssetRef("Textures/White")) };
     }
 
     // A coloured rectangle of the sprite kit, centred on its position.
@@ -194,9 +186,7 @@ namespace MenuRunData
             "Assembly-GameProbes.dll" };
         scene["levels"] = { MenuLevel(), PlayLevel() };
         scene["resources"] = Resources();
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        scene["deviceProfile"] = SceneAssets::PhoneDeviceProfile();
         return scene;
     }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
+#include "Classes/ShellServices.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -192,6 +193,7 @@ namespace
 
     bool StartManagedRuntime(const std::string& managedFolder)
     {
+        InstallScriptingServices();
         return InitializeMonoRuntime({ managedFolder }, managedFolder);
     }
 

@@ -17,11 +17,14 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
 #include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
+    using namespace SceneAssets;
+
     constexpr int kAtlasSize = 256;
     constexpr int kCell = 32;
 
@@ -32,55 +35,17 @@ namespace
         return { 40 + 30 * column, 40 + 30 * row, 230 - 25 * ((column + row) % 8) };
     }
 
-    // RGBA32 texels, bottom row first, as the texture stores them.
-    nlohmann::json AtlasTexels()
-    {
-        nlohmann::json::array_t bytes;
-        bytes.reserve(std::size_t(kAtlasSize) * kAtlasSize * 4);
-        for (int y = 0; y < kAtlasSize; ++y)
-            for (int x = 0; x < kAtlasSize; ++x)
-            {
-                const int rowFromTop = (kAtlasSize - 1 - y) / kCell;
-                const Rgb c = CellColour(x / kCell, rowFromTop);
-                bytes.insert(bytes.end(), { c.r, c.g, c.b, 255 });
-            }
-        return bytes;
-    }
-
     nlohmann::json SpriteScene()
     {
-        nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
-            { "components",
-                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
-                    { { "class", "Camera" },
-                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 0 }, { "g", 0 }, { "b", 0 }, { "a", 1 } } },
-                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
         nlohmann::json screen = { { "path", "Sprite Screen" },
             { "components",
                 { { { "script", "SpriteMilestone" },
                     { "fields", { { "baseMaterial", { { "ref", "Materials/Sprite" } } },
                                     { "atlasTexture", { { "ref", "Textures/Atlas" } } }, { "cell", kCell } } } } } } };
-        nlohmann::json assets = {
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShaderSource } } } },
-            { { "path", "Materials/Sprite" }, { "class", "Material" },
-                { "fields",
-                    { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                        { "m_SavedProperties",
-                            { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                                  { "second", { { "m_Texture", nullptr }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } },
-            { { "path", "Textures/Atlas" }, { "class", "Texture2D" },
-                { "fields",
-                    { { "m_Width", kAtlasSize }, { "m_Height", kAtlasSize }, { "m_CompleteImageSize", kAtlasSize * kAtlasSize * 4 },
-                        { "m_TextureFormat", 4 }, { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 },
-                        { "m_TextureSettings", { { "m_FilterMode", 0 } } }, { "image data", AtlasTexels() } } } } };
-        nlohmann::json scene;
-        scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
-            "Assembly-SpriteMilestone.dll" };
-        scene["levels"] = { { { "name", "Levels/Sprites.level" }, { "gameObjects", { camera, screen } }, { "assets", assets } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
-        return scene;
+        nlohmann::json assets = { ShaderAsset("Shaders/Sprite", kSpriteShaderSource), SpriteMaterial("Materials/Sprite", nullptr),
+            TextureAsset("Textures/Atlas", kAtlasSize, kAtlasSize, CellTexels(kAtlasSize, kAtlasSize, kCell, CellColour)) };
+        return OneLevelScene("Levels/Sprites.level", { MainCamera(), screen }, assets,
+            { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll", "Assembly-SpriteMilestone.dll" });
     }
 
     // A rectangle of the screen in pixels from the bottom-left, and the cell it must show.

@@ -23,35 +23,27 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
 #include "Tests/Common/SpriteShaderSource.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
 namespace
 {
+    using namespace SceneAssets;
+
     // The block font: glyphs 8 texels high in the top row of a 64 × 16 texture.
-    struct Glyph { int id, x, width, advance; };
-    const Glyph kGlyphs[] = { { 'A', 0, 4, 5 }, { 'B', 8, 6, 7 }, { 'C', 16, 2, 3 }, { 'V', 24, 5, 6 }, { ' ', 32, 2, 3 } };
+    const std::vector<BlockGlyph> kGlyphs = { { 'A', 0, 4, 5 }, { 'B', 8, 6, 7 }, { 'C', 16, 2, 3 }, { 'V', 24, 5, 6 }, { ' ', 32, 2, 3 } };
     constexpr int kFontWidth = 64;
     constexpr int kFontHeight = 16;
     // The script starts the fade in its fifth frame.
     constexpr int kFadeFrame = 5;
     constexpr int kLastCapture = kFadeFrame + 25;
 
-    std::string FontDefinition()
-    {
-        std::string d = "info face=\"Block\" size=8 bold=0\ncommon lineHeight=10 base=8 scaleW=64 scaleH=16 pages=1\n"
-                        "page id=0 file=\"block.png\"\nchars count=5\n";
-        for (const Glyph& g : kGlyphs)
-            d += "char id=" + std::to_string(g.id) + " x=" + std::to_string(g.x) + " y=0 width=" + std::to_string(g.width) +
-                 " height=8 xoffset=0 yoffset=0 xadvance=" + std::to_string(g.advance) + " page=0\n";
-        return d;
-    }
-
     // RGBA32 texels, bottom row first: each glyph's rectangle opaque black, the rest clear.
     nlohmann::json FontTexels()
     {
         nlohmann::json::array_t bytes(std::size_t(kFontWidth) * kFontHeight * 4, 0);
-        for (const Glyph& g : kGlyphs)
+        for (const BlockGlyph& g : kGlyphs)
         {
             if (g.id == ' ')
                 continue;
@@ -70,50 +62,19 @@ namespace
                "<randomFiller>false</randomFiller></sheet>\n";
     }
 
-    nlohmann::json Texture(int width, int height, const nlohmann::json& texels)
-    {
-        return { { "m_Width", width }, { "m_Height", height }, { "m_CompleteImageSize", width * height * 4 }, { "m_TextureFormat", 4 },
-            { "m_MipMap", false }, { "m_ImageCount", 1 }, { "m_TextureDimension", 2 }, { "m_TextureSettings", { { "m_FilterMode", 0 } } },
-            { "image data", texels } };
-    }
-
-    nlohmann::json Material(const std::string& path, const nlohmann::json& texture)
-    {
-        return { { "path", path }, { "class", "Material" },
-            { "fields",
-                { { "m_Shader", { { "ref", "Shaders/Sprite" } } },
-                    { "m_SavedProperties",
-                        { { "m_TexEnvs", nlohmann::json::array({ { { "first", { { "name", "_MainTex" } } },
-                                             { "second", { { "m_Texture", texture }, { "m_Scale", { 1, 1 } }, { "m_Offset", { 0, 0 } } } } } }) } } } } } };
-    }
-
     // Everything the text table reads comes from the resources as the game's bundle has it: the
     // language list, the sheets under the sheets' folder and the configuration prefab naming the
     // sheets' font with its definition and material.
     nlohmann::json TextScene(const std::string& switchTo, const std::string& englishSheet = Sheet("English", "ABBA"))
     {
-        nlohmann::json camera = { { "path", "Main Camera" }, { "tag", "MainCamera" },
-            { "components",
-                { { { "class", "Transform" }, { "fields", { { "m_LocalPosition", { 0, 0, -10 } } } } },
-                    { { "class", "Camera" },
-                        { "fields", { { "m_ClearFlags", 2 }, { "m_BackGroundColor", { { "r", 1 }, { "g", 1 }, { "b", 1 }, { "a", 1 } } },
-                                        { "orthographic", true }, { "orthographic size", 160.0f } } } } } } };
         nlohmann::json screen = { { "path", "Text Screen" },
             { "components",
                 { { { "script", "TextScreenRun" }, { "fields", { { "fadeFrame", kFadeFrame }, { "switchTo", switchTo }, { "switchFrame", kLastCapture } } } } } } };
-        nlohmann::json white = nlohmann::json::array();
-        for (int i = 0; i < 16; ++i)
-            white.push_back(255);
-        const auto text = [](const char* path, const char* name, const std::string& content) {
-            return nlohmann::json { { "path", path }, { "class", "TextAsset" }, { "name", name }, { "fields", { { "m_Script", content } } } };
-        };
-        nlohmann::json assets = { text("Text/LanguageList", "LanguageList", "english;English;main\nfrench;French;other\n"),
-            text("Text/Sheets/english", "english", englishSheet), text("Text/Sheets/french", "french", Sheet("French", "CAVAC")),
-            text("Fonts/Block", "Block", FontDefinition()),
-            { { "path", "Textures/Block" }, { "class", "Texture2D" }, { "fields", Texture(kFontWidth, kFontHeight, FontTexels()) } },
-            { { "path", "Textures/White" }, { "class", "Texture2D" }, { "fields", Texture(2, 2, white) } },
-            { { "path", "Shaders/Sprite" }, { "class", "Shader" }, { "fields", { { "m_Script", kSpriteShaderSource } } } },
-            Material("Materials/Sprite", nullptr), Material("Materials/Block", { { "ref", "Textures/Block" } }) };
+        nlohmann::json assets = { TextAsset("Text/LanguageList", "LanguageList", "english;English;main\nfrench;French;other\n"),
+            TextAsset("Text/Sheets/english", "english", englishSheet), TextAsset("Text/Sheets/french", "french", Sheet("French", "CAVAC")),
+            TextAsset("Fonts/Block", "Block", BlockFontDefinition(kGlyphs)), TextureAsset("Textures/Block", kFontWidth, kFontHeight, FontTexels()),
+            TextureAsset("Textures/White", 2, 2, WhiteTexels(2, 2)), ShaderAsset("Shaders/Sprite", kSpriteShaderSource),
+            SpriteMaterial("Materials/Sprite", nullptr), SpriteMaterial("Materials/Block", AssetRef("Textures/Block")) };
         nlohmann::json configuration = { { "path", "Text/TextConfiguration" },
             { "components",
                 { { { "script", "TextConfig" },
@@ -124,11 +85,9 @@ namespace
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-Game.dll",
             "Assembly-TextScreen.dll" };
-        scene["levels"] = { { { "name", "Levels/Text.level" }, { "gameObjects", { camera, screen } } } };
+        scene["levels"] = { { { "name", "Levels/Text.level" }, { "gameObjects", { MainCamera(1), screen } } } };
         scene["resources"] = { { "assets", assets }, { "prefabs", { configuration } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        scene["deviceProfile"] = PhoneDeviceProfile();
         return scene;
     }
 

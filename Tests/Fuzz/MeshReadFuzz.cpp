@@ -20,7 +20,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+#include "Tests/Common/HeadlessDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -39,22 +39,12 @@ void QuietConsole(int, const char*, va_list) {}
 // then read, woken and queried without drawing).
 GfxDevice* Device()
 {
-    static std::unique_ptr<gltest::HeadlessGLContext> context;
     static GfxDevice* device = [] () -> GfxDevice* {
-        context = std::make_unique<gltest::HeadlessGLContext>(2, 16, 16);
-        if (!context->IsValid())
+        HeadlessDevice* headless = new HeadlessDevice;
+        if (!headless->Start(16, 16))
             return nullptr;
-        context->BindFramebuffer();
-        InitGLES20Caps(GetGraphicsCaps());
-        GfxDevice* made = NewGfxDeviceGLES20();
-        if (made == nullptr)
-            return nullptr;
-        InstallGfxDevice(made);
-        made->SetViewport(0, 0, 16, 16);
-        made->SetProjectionMatrix(Matrix4x4f::identity);
-        made->SetViewMatrix(Matrix4x4f::identity);
-        made->SetWorldMatrix(Matrix4x4f::identity);
-        return made;
+        headless->ResetTransforms();
+        return headless->device;
     }();
     return device;
 }

@@ -37,7 +37,7 @@
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Common/EngineClasses.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+#include "Tests/Common/HeadlessDevice.h"
 
 #include <memory>
 
@@ -58,7 +58,8 @@ struct Scene
     JobScheduler scheduler{0, JobScheduler::kGlobalGroupCount};
     double now = 0.0;
     // Drawing: null without a headless context (the renderer is then read and woken only).
-    std::unique_ptr<gltest::HeadlessGLContext> context;
+    // Kept for the whole run, never torn down (the process ends with the fuzzer).
+    HeadlessDevice* headless = new HeadlessDevice;
     GfxDevice* device = nullptr;
     Material* material = nullptr;
 
@@ -81,15 +82,9 @@ struct Scene
         gameObject = NewGameObjectWithTransform("Fuzzed");
         ParticleSystem::SetJobSchedulerOverride(&scheduler);
 
-        context = std::make_unique<gltest::HeadlessGLContext>(2, 16, 16);
-        if (!context->IsValid())
+        if (!headless->Start(16, 16))
             return;
-        context->BindFramebuffer();
-        InitGLES20Caps(GetGraphicsCaps());
-        device = NewGfxDeviceGLES20();
-        if (device == nullptr)
-            return;
-        InstallGfxDevice(device);
+        device = headless->device;
         Tintcraft::InitializeTintcraft();
         CreateGlobalShaderState();
         CameraRegistrySetWindowRect(0.0f, 0.0f, 16.0f, 16.0f);

@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/ShaderErrors.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+#include "Tests/Common/HeadlessDevice.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,22 +22,16 @@
 
 namespace
 {
-std::unique_ptr<gltest::HeadlessGLContext> s_Context;
-GfxDeviceGLES20* s_Device = nullptr;
+// Kept for the whole run, never torn down (the process ends with the fuzzer).
+HeadlessDevice* s_Headless = nullptr;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     MemoryManager::RegisterThread();
-    s_Context = std::make_unique<gltest::HeadlessGLContext>(2, 16, 16);
-    if (!s_Context->IsValid())
+    s_Headless = new HeadlessDevice;
+    if (!s_Headless->Start(16, 16))
         std::abort();
-    ResetGraphicsCaps();
-    GetGfxDeviceShellServices() = GfxDeviceShellServices();
-    s_Device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
-    if (s_Device == nullptr)
-        std::abort();
-    InstallGfxDevice(s_Device);
     Tintcraft::InitializeTintcraft();
     return 0;
 }

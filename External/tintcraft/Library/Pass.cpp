@@ -14,6 +14,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Utilities/Hash.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <cmath>
 #include <cstring>
@@ -317,4 +318,11 @@ int GetGrabCopyCount()
 extern "C" void ForgetTemporaryRenderTexturesOfShaders()
 {
     Tintcraft::ResetGrabTextures();
+}
+
+namespace
+{
+    // The teardown of the objects makes the passes forget the pool's textures they had taken.
+    const bool gPlayerStepRegistered =
+        RegisterPlayerStep(kPlayerForgetShadersTempRenderTextures, &ForgetTemporaryRenderTexturesOfShaders);
 }

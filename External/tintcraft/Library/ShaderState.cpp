@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 
 #include <cmath>
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 
 namespace Tintcraft
 {
@@ -150,4 +151,15 @@ extern "C" void ResolveVectorProperty(Vector4f& out, const ParserColorValue& val
     float v[4];
     Tintcraft::PropertySheet::GetVectorValue(properties, value.property, v);
     out = Vector4f(v[0], v[1], v[2], v[3]);
+}
+
+namespace
+{
+    // The device's fixed-function state setters resolve the shader state's values.
+    const bool gGfxDeviceServicesFilled = [] {
+        GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
+        services.resolveFloatProperty = &ResolveFloatProperty;
+        services.resolveVectorProperty = &ResolveVectorProperty;
+        return true;
+    }();
 }

@@ -115,21 +115,6 @@ public static class ButtonStates
         return fireWhileActive ? state == Active : kind == invokeEvent;
     }
 
-    // A disabled button's running transition lands on its end values, with a change that waits
-    // for the press transition applied rather than queued again; none is current afterwards.
-    public static void EndOnDisable(ref YqTransition current, ref bool waitForActive, bool deleted)
-    {
-        if (YqAnimationRunner.Exists && !deleted)
-        {
-            bool wait = waitForActive;
-            waitForActive = false;
-            if (current != null && current.IsRunning)
-                current.End();
-            waitForActive = wait;
-        }
-        current = null;
-    }
-
     // The firing: the click sound on the invoke event only, the delayed call by name, the change
     // handlers.
     public static void Fire(IUIObject button, int kind, int invokeEvent, AudioSource clickSound,

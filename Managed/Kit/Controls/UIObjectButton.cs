@@ -3,7 +3,7 @@ using OrvelEngine;
 // The push button for controls that are not sprites: the same four states, transitions, sounds,
 // delayed call and handlers on a 3-D control, whose look comes only from its transitions and its
 // label. A suppressed change here applies the state, label and flag without touching transitions.
-public class UIObjectButton : UIControl3D
+public class UIObjectButton : UIControl3D, IKitButton
 {
     public string[] stateNames = (string[])ButtonStates.StateNames.Clone();
     public YqTransitionSet[] stateTransitions = ButtonStates.NewTransitionTable();
@@ -54,11 +54,7 @@ public class UIObjectButton : UIControl3D
     public override bool ControlEnabled
     {
         get { return controlEnabled; }
-        set
-        {
-            controlEnabled = value;
-            ChangeState(value ? ButtonStates.Normal : ButtonStates.Disabled);
-        }
+        set { ButtonCore.SetEnabled(this, value, false); }
     }
 
     // The editing tool's script selector for the invoke target and method; nothing in play.
@@ -72,15 +68,9 @@ public class UIObjectButton : UIControl3D
     {
         if (!RunInputHandlers(ref pointer))
             return;
-        bool playOver;
-        int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
-        if (next >= 0)
-            ChangeState(next);
-        if (playOver && overSound != null)
-            overSound.PlayOneShot(overSound.clip);
+        ButtonCore.FollowPointer(this, pointer, GetComponent<Collider>());
         base.ProcessInput(ref pointer);
-        if (ButtonStates.Fires(pointer.kind, buttonState, fireWhileActive, invokeEvent))
-            ButtonStates.Fire(this, pointer.kind, invokeEvent, clickSound, invokeTarget, invokeMethod, invokeDelay, changeHandler);
+        ButtonCore.FireIfDue(this, pointer.kind);
     }
 
     public void ChangeState(int state) { ChangeState(state, false); }
@@ -89,8 +79,7 @@ public class UIObjectButton : UIControl3D
     {
         if (state == buttonState)
             return;
-        if (waitForActiveTransition && ButtonStates.IsActiveTransition(stateTransitions, currentTransition)
-            && currentTransition.IsRunning)
+        if (ButtonCore.MustWait(this))
         {
             if (!suppressTransition)
                 QueueStateChange(state, ButtonStates.Active);
@@ -114,25 +103,11 @@ public class UIObjectButton : UIControl3D
     {
         if (deleted)
             return;
-        queuedTransition = ButtonStates.TransitionOf(stateTransitions, state, fromState);
-        pendingState = state;
-        if (!endHandlerAttached)
-        {
-            currentTransition.add_EndDelegate(OnActiveTransitionEnd);
-            endHandlerAttached = true;
-        }
+        ButtonCore.Queue(this, state, fromState);
+        ButtonCore.AwaitActiveEnd(this, OnActiveTransitionEnd);
     }
 
-    void OnActiveTransitionEnd(YqTransition transition)
-    {
-        transition.remove_EndDelegate(OnActiveTransitionEnd);
-        if (deleted)
-            return;
-        currentTransition = null;
-        queuedTransition = null;
-        endHandlerAttached = false;
-        ChangeState(pendingState);
-    }
+    void OnActiveTransitionEnd(YqTransition transition) { ButtonCore.ActiveTransitionEnded(this, transition, OnActiveTransitionEnd); }
 
     public override void Start()
     {
@@ -152,15 +127,13 @@ public class UIObjectButton : UIControl3D
     {
         if (!Application.isPlaying || !started)
             return;
-        buttonState = -1;
-        ChangeState(controlEnabled ? ButtonStates.Normal : ButtonStates.Disabled, true);
+        ButtonCore.Snap(this);
     }
 
     public override void OnDisable()
     {
         base.OnDisable();
-        endHandlerAttached = false;
-        ButtonStates.EndOnDisable(ref currentTransition, ref waitForActiveTransition, deleted);
+        ButtonCore.Disabled(this);
     }
 
     public override void CopySelected(IUIObject source, ControlCopyFlags flags)
@@ -169,21 +142,38 @@ public class UIObjectButton : UIControl3D
         UIObjectButton button = source as UIObjectButton;
         if (button == null)
             return;
-        if ((flags & ControlCopyFlags.State) != 0)
+        ButtonCore.Copy(this, button, flags);
+    }
+
+    // The fields the logic shared with the other button family works on.
+    int IKitButton.ButtonState { get { return buttonState; } set { buttonState = value; } }
+    YqTransition IKitButton.Current { get { return currentTransition; } set { currentTransition = value; } }
+    YqTransition IKitButton.Queued { get { return queuedTransition; } set { queuedTransition = value; } }
+    int IKitButton.PendingState { get { return pendingState; } set { pendingState = value; } }
+    bool IKitButton.EndHandlerAttached { get { return endHandlerAttached; } set { endHandlerAttached = value; } }
+    bool IKitButton.WaitForActive { get { return waitForActiveTransition; } set { waitForActiveTransition = value; } }
+    bool IKitButton.EnabledFlag { get { return controlEnabled; } set { controlEnabled = value; } }
+    bool IKitButton.IsDeleted { get { return deleted; } }
+    YqTransitionSet[] IKitButton.Transitions { get { return stateTransitions; } }
+    ControlChangedDelegate IKitButton.ChangeHandlers { get { return changeHandler; } }
+
+    ButtonSettings IKitButton.Settings
+    {
+        get
         {
-            currentTransition = button.currentTransition;
-            if (Application.isPlaying)
-                ChangeState(button.buttonState);
+            return new ButtonSettings { overSound = overSound, clickSound = clickSound, invokeTarget = invokeTarget,
+                invokeMethod = invokeMethod, invokeEvent = invokeEvent, invokeDelay = invokeDelay, fireWhileActive = fireWhileActive };
         }
-        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
-            button.invokeTarget, button.invokeMethod, button.invokeEvent, button.invokeDelay);
-        if ((flags & ControlCopyFlags.Sound) != 0)
+        set
         {
-            overSound = button.overSound;
-            clickSound = button.clickSound;
+            overSound = value.overSound;
+            clickSound = value.clickSound;
+            invokeTarget = value.invokeTarget;
+            invokeMethod = value.invokeMethod;
+            invokeEvent = value.invokeEvent;
+            invokeDelay = value.invokeDelay;
+            fireWhileActive = value.fireWhileActive;
         }
-        if ((flags & ControlCopyFlags.Settings) != 0)
-            fireWhileActive = button.fireWhileActive;
     }
 
     public static UIObjectButton Create(string name, Vector3 position)

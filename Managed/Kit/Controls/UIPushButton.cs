@@ -5,7 +5,7 @@ using OrvelEngine;
 // transition per state, moved by the pointer records it receives. It fires on one event kind (a
 // tap by default): plays its click sound, calls a method by name on a script after a delay and
 // calls its change handlers. Every record goes to its input handlers first.
-public class UIPushButton : UISpriteControl
+public class UIPushButton : UISpriteControl, IKitButton
 {
     public enum ButtonState
     {
@@ -76,15 +76,7 @@ public class UIPushButton : UISpriteControl
     public override bool ControlEnabled
     {
         get { return controlEnabled; }
-        set
-        {
-            bool was = controlEnabled;
-            controlEnabled = value;
-            if (value && !was)
-                ChangeState(ButtonStates.Normal);
-            else if (!value)
-                ChangeState(ButtonStates.Disabled);
-        }
+        set { ButtonCore.SetEnabled(this, value, true); }
     }
 
     // The normal state's first frame is the button's picture before any state plays.
@@ -106,15 +98,9 @@ public class UIPushButton : UISpriteControl
     {
         if (!RunInputHandlers(ref pointer))
             return;
-        bool playOver;
-        int next = ButtonStates.StateAfter(pointer, buttonState, GetComponent<Collider>(), out playOver);
-        if (next >= 0)
-            ChangeState(next);
-        if (playOver && overSound != null)
-            overSound.PlayOneShot(overSound.clip);
+        ButtonCore.FollowPointer(this, pointer, GetComponent<Collider>());
         base.ProcessInput(ref pointer);
-        if (ButtonStates.Fires(pointer.kind, buttonState, fireWhileActive, invokeEvent))
-            ButtonStates.Fire(this, pointer.kind, invokeEvent, clickSound, invokeTarget, invokeMethod, invokeDelay, changeHandler);
+        ButtonCore.FireIfDue(this, pointer.kind);
     }
 
     public void ChangeState(int state) { ChangeState(state, false); }
@@ -123,8 +109,7 @@ public class UIPushButton : UISpriteControl
     {
         if (state == buttonState)
             return;
-        if (waitForActiveTransition && ButtonStates.IsActiveTransition(stateTransitions, currentTransition)
-            && currentTransition.IsRunning)
+        if (ButtonCore.MustWait(this))
         {
             QueueStateChange(state, ButtonStates.Active, suppressTransition);
             return;
@@ -166,8 +151,7 @@ public class UIPushButton : UISpriteControl
     {
         if (deleted)
             return;
-        queuedTransition = ButtonStates.TransitionOf(stateTransitions, state, fromState);
-        pendingState = state;
+        ButtonCore.Queue(this, state, fromState);
         if (suppress)
         {
             // A suppressed change lands at once: the press transition ends, the state is applied
@@ -192,23 +176,10 @@ public class UIPushButton : UISpriteControl
             }
             return;
         }
-        if (!endHandlerAttached)
-        {
-            currentTransition.add_EndDelegate(OnActiveTransitionEnd);
-            endHandlerAttached = true;
-        }
+        ButtonCore.AwaitActiveEnd(this, OnActiveTransitionEnd);
     }
 
-    void OnActiveTransitionEnd(YqTransition transition)
-    {
-        transition.remove_EndDelegate(OnActiveTransitionEnd);
-        if (deleted)
-            return;
-        currentTransition = null;
-        queuedTransition = null;
-        endHandlerAttached = false;
-        ChangeState(pendingState);
-    }
+    void OnActiveTransitionEnd(YqTransition transition) { ButtonCore.ActiveTransitionEnded(this, transition, OnActiveTransitionEnd); }
 
     public override void Start()
     {
@@ -235,17 +206,14 @@ public class UIPushButton : UISpriteControl
         base.OnEnable();
         if (!Application.isPlaying || !started)
             return;
-        // The sentinel defeats the same-state test: the state is applied again and its
-        // transition lands on its end values.
-        buttonState = -1;
-        ChangeState(controlEnabled ? ButtonStates.Normal : ButtonStates.Disabled, true);
+        // The state is applied again and its transition lands on its end values.
+        ButtonCore.Snap(this);
     }
 
     public override void OnDisable()
     {
         base.OnDisable();
-        endHandlerAttached = false;
-        ButtonStates.EndOnDisable(ref currentTransition, ref waitForActiveTransition, deleted);
+        ButtonCore.Disabled(this);
     }
 
     public override void CopySelected(SpriteRoot source, ControlCopyFlags flags)
@@ -254,21 +222,38 @@ public class UIPushButton : UISpriteControl
         UIPushButton button = source as UIPushButton;
         if (button == null)
             return;
-        if ((flags & ControlCopyFlags.State) != 0)
+        ButtonCore.Copy(this, button, flags);
+    }
+
+    // The fields the logic shared with the other button family works on.
+    int IKitButton.ButtonState { get { return buttonState; } set { buttonState = value; } }
+    YqTransition IKitButton.Current { get { return currentTransition; } set { currentTransition = value; } }
+    YqTransition IKitButton.Queued { get { return queuedTransition; } set { queuedTransition = value; } }
+    int IKitButton.PendingState { get { return pendingState; } set { pendingState = value; } }
+    bool IKitButton.EndHandlerAttached { get { return endHandlerAttached; } set { endHandlerAttached = value; } }
+    bool IKitButton.WaitForActive { get { return waitForActiveTransition; } set { waitForActiveTransition = value; } }
+    bool IKitButton.EnabledFlag { get { return controlEnabled; } set { controlEnabled = value; } }
+    bool IKitButton.IsDeleted { get { return deleted; } }
+    YqTransitionSet[] IKitButton.Transitions { get { return stateTransitions; } }
+    ControlChangedDelegate IKitButton.ChangeHandlers { get { return changeHandler; } }
+
+    ButtonSettings IKitButton.Settings
+    {
+        get
         {
-            currentTransition = button.currentTransition;
-            if (Application.isPlaying)
-                ChangeState(button.buttonState);
+            return new ButtonSettings { overSound = overSound, clickSound = clickSound, invokeTarget = invokeTarget,
+                invokeMethod = invokeMethod, invokeEvent = invokeEvent, invokeDelay = invokeDelay, fireWhileActive = fireWhileActive };
         }
-        StateTables.CopyInvocation(flags, ref invokeTarget, ref invokeMethod, ref invokeEvent, ref invokeDelay,
-            button.invokeTarget, button.invokeMethod, button.invokeEvent, button.invokeDelay);
-        if ((flags & ControlCopyFlags.Sound) != 0)
+        set
         {
-            overSound = button.overSound;
-            clickSound = button.clickSound;
+            overSound = value.overSound;
+            clickSound = value.clickSound;
+            invokeTarget = value.invokeTarget;
+            invokeMethod = value.invokeMethod;
+            invokeEvent = value.invokeEvent;
+            invokeDelay = value.invokeDelay;
+            fireWhileActive = value.fireWhileActive;
         }
-        if ((flags & ControlCopyFlags.Settings) != 0)
-            fireWhileActive = button.fireWhileActive;
     }
 
     public static UIPushButton Create(string name, Vector3 position)

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -343,4 +344,10 @@ std::int32_t GetDeviceOrientation()
     if (!device.isGeneratingDeviceOrientationNotifications())
         device.beginGeneratingDeviceOrientationNotifications();
     return device.orientation();
+}
+
+namespace
+{
+    // The player's shutdown resets the touch table.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerResetTouches, &ShutdownTouchInput);
 }

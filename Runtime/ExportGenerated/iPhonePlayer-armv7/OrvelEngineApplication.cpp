@@ -8,11 +8,11 @@
 // is queued. Crash test mode 0 prints its console line and then aborts, instead of writing through
 // a null pointer (which the compiler may remove or turn into anything).
 
-#include "Classes/OrvelAppController/FrameDriver.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEngineAsyncOperation.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerLoop.h"
@@ -34,10 +34,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
-
-// Owners above the scripting host, or not built yet; their steps are skipped while absent.
-ORVEL_ENTRY_POINT_WEAK_BINDING(SetShellFrameInterval);
-ORVEL_ENTRY_POINT_WEAK_BINDING(QueueScreenshot);
 
 namespace
 {
@@ -184,8 +180,7 @@ static void Application_CUSTOM_CaptureScreenshot(MonoString* filename, SInt32 su
         return;
     }
     const int clamped = std::clamp<SInt32>(superSize, 0, 16);
-    if (ORVEL_ENTRY_BOUND(QueueScreenshot))
-        QueueScreenshot((std::string(documents.c_str()) + "/" + name).c_str(), clamped);
+    QueueScreenshot((std::string(documents.c_str()) + "/" + name).c_str(), clamped);
 }
 
 static ScriptingBool Application_Get_Custom_PropRunInBackground()
@@ -299,8 +294,7 @@ static SInt32 Application_Get_Custom_PropTargetFrameRate()
 static void Application_Set_Custom_PropTargetFrameRate(SInt32 value)
 {
     SetTargetFrameRate(value);
-    if (ORVEL_ENTRY_BOUND(SetShellFrameInterval))
-        SetShellFrameInterval(value);
+    SetShellFrameIntervalForScripts(value);
 }
 
 static SInt32 Application_Get_Custom_PropSystemLanguage()

@@ -9,8 +9,6 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(AssetBundleCreateRequestGetAssetBundle);
-ORVEL_ENTRY_POINT_WEAK_BINDING(AssetBundleCreateRequestDisableCompatibilityChecks);
 
 namespace
 {
@@ -26,16 +24,13 @@ namespace
 static MonoObject* AssetBundleCreateRequest_Get_Custom_PropAssetBundle(MonoObject* self)
 {
     AsyncOperation* request = RequestOrRaise(self);
-    if (!ORVEL_ENTRY_BOUND(AssetBundleCreateRequestGetAssetBundle))
-        return nullptr;
     return GetManagedWrapper(AssetBundleCreateRequestGetAssetBundle(*request));
 }
 
 static void AssetBundleCreateRequest_CUSTOM_DisableCompatibilityChecks(MonoObject* self)
 {
     AsyncOperation* request = RequestOrRaise(self);
-    if (ORVEL_ENTRY_BOUND(AssetBundleCreateRequestDisableCompatibilityChecks))
-        AssetBundleCreateRequestDisableCompatibilityChecks(*request);
+    AssetBundleCreateRequestDisableCompatibilityChecks(*request);
 }
 
 static const InternalCallEntry kOrvelEngineAssetBundleCreateRequest_Calls[] = {

@@ -1,6 +1,5 @@
 // Internal calls of the immediate-mode GUI classes: OrvelEngine.Event, GUI, GUIClip, GUIStyle,
-// GUIStyleState, GUISettings and GUIUtility. This group is compiled into the native GUI's library
-// (the host refers to it weakly), since every call works on the native GUI state.
+// GUIStyleState, GUISettings and GUIUtility; every call works on the native GUI state.
 //
 // Records that managed objects hold (events, styles, standalone style states) follow one rule: a
 // record is freed only when Init or InitCopy made it for that very holder, once. A holder may
@@ -450,9 +449,10 @@ static void GUIClip_CUSTOM_INTERNAL_CALL_SetMatrix(const Matrix4x4f* matrix)
 // ---- OrvelEngine.GUILayoutUtility --------------------------------------------------------------
 
 // The layout step reads a laid-out window's rect and moves the window to what its content needs.
-static Rectf GUILayoutUtility_CUSTOM_Internal_GetWindowRect(SInt32 windowID)
+// The rect crosses by reference, as every value type does.
+static void GUILayoutUtility_CUSTOM_Internal_GetWindowRect(SInt32 windowID, Rectf* value)
 {
-    return GUIWindows::GetWindowRect(StateOrRaise(), windowID);
+    *value = GUIWindows::GetWindowRect(StateOrRaise(), windowID);
 }
 static void GUILayoutUtility_CUSTOM_INTERNAL_CALL_Internal_MoveWindow(SInt32 windowID, const Rectf* rect)
 {
@@ -825,8 +825,3 @@ static const InternalCallEntry kOrvelEngineGUI_Calls[] = {
     ORVEL_INTERNAL_CALL("OrvelEngine.GUIUtility::Internal_LoadSkin", GUIUtility_CUSTOM_Internal_LoadSkin),
 };
 ORVEL_DEFINE_INTERNAL_CALL_GROUP(OrvelEngineGUI, kOrvelEngineGUI_Calls);
-
-const InternalCallGroup* GUIManagerGetInternalCallGroup()
-{
-    return &g_InternalCallGroup_OrvelEngineGUI;
-}

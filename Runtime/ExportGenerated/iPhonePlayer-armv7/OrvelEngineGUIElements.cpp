@@ -1,8 +1,6 @@
 // Internal calls of the screen-space GUI elements (OrvelEngine.GUIElement, GUILayer and
 // GUITexture) and of the GUI's texture drawing (OrvelEngine.Graphics). The elements and the
-// drawing live in the rendering library above this one and are reached through its entry points;
-// a program without it has no elements (hit tests answer nothing, the texture and inset calls
-// change nothing) and draws nothing.
+// drawing live in the rendering library; these calls convert and forward.
 //
 // Graphics.DrawTexture hands a record holding object references: its fields are read at the
 // offsets the runtime reports for them by name, and a record whose fields cannot all be found
@@ -21,13 +19,6 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUILayerHitTest);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIElementHitTest);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUITextureSetTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUITextureGetPixelInset);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUITextureSetPixelInset);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DrawGUITextureForScript);
 
 namespace
 {
@@ -78,7 +69,7 @@ namespace
 static void Graphics_CUSTOM_DrawTexture(void* arguments)
 {
     int offsets[kDrawTextureFieldCount];
-    if (arguments == nullptr || !DrawTextureFieldOffsets(offsets) || !ORVEL_ENTRY_BOUND(DrawGUITextureForScript))
+    if (arguments == nullptr || !DrawTextureFieldOffsets(offsets))
         return;
     DrawGUITextureForScript(FieldAt<Rectf>(arguments, offsets[kScreenRect]),
         WrapperToObject(FieldAt<MonoObject*>(arguments, offsets[kTexture])), FieldAt<Rectf>(arguments, offsets[kSourceRect]),
@@ -90,37 +81,31 @@ static void Graphics_CUSTOM_DrawTexture(void* arguments)
 static ScriptingBool GUIElement_CUSTOM_INTERNAL_CALL_HitTest(MonoObject* self, const Vector3f* screenPosition, MonoObject* camera)
 {
     Object& element = *WrapperToNativeOrRaise<Object>(self);
-    if (!ORVEL_ENTRY_BOUND(GUIElementHitTest))
-        return 0;
     return GUIElementHitTest(element, screenPosition->x, screenPosition->y, WrapperToObject(camera)) ? 1 : 0;
 }
 
 static MonoObject* GUILayer_CUSTOM_INTERNAL_CALL_HitTest(MonoObject* self, const Vector3f* screenPosition)
 {
     Object& layer = *WrapperToNativeOrRaise<Object>(self);
-    if (!ORVEL_ENTRY_BOUND(GUILayerHitTest))
-        return nullptr;
     return GetManagedWrapper(GUILayerHitTest(layer, screenPosition->x, screenPosition->y));
 }
 
 static void GUITexture_Set_Custom_PropTexture(MonoObject* self, MonoObject* texture)
 {
     Object& element = *WrapperToNativeOrRaise<Object>(self);
-    if (ORVEL_ENTRY_BOUND(GUITextureSetTexture))
-        GUITextureSetTexture(element, WrapperToObject(texture));
+    GUITextureSetTexture(element, WrapperToObject(texture));
 }
 
 static void GUITexture_CUSTOM_INTERNAL_get_pixelInset(MonoObject* self, Rectf* value)
 {
     Object& element = *WrapperToNativeOrRaise<Object>(self);
-    *value = ORVEL_ENTRY_BOUND(GUITextureGetPixelInset) ? GUITextureGetPixelInset(element) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    *value = GUITextureGetPixelInset(element);
 }
 
 static void GUITexture_CUSTOM_INTERNAL_set_pixelInset(MonoObject* self, const Rectf* value)
 {
     Object& element = *WrapperToNativeOrRaise<Object>(self);
-    if (ORVEL_ENTRY_BOUND(GUITextureSetPixelInset))
-        GUITextureSetPixelInset(element, *value);
+    GUITextureSetPixelInset(element, *value);
 }
 
 static const InternalCallEntry kOrvelEngineGUIElements_Calls[] = {

@@ -4,9 +4,7 @@
 // objects; the rules themselves live there.
 //
 // Meshes, materials and renderers: every rule about what a mesh may hold, which messages a refusal
-// logs or what a material copy is lives with the mesh, the material and the renderer (the last two
-// sit above the scripting host and are reached through their entry points, which the player binds;
-// a program without them gets neutral answers). What is decided here is only how values cross:
+// logs or what a material copy is lives with the mesh, the material and the renderer. What is decided here is only how values cross:
 // - Channel arrays are read through the mesh's own conversion (a half-float or byte channel comes
 //   out as floats), into a native buffer first; the managed array is then allocated at exactly the
 //   size that was copied, so a mesh whose streams hold fewer elements than its vertex count can
@@ -26,9 +24,9 @@
 //
 // A display crosses as the pointer-sized handle the engine handed to OrvelEngine.Display; the
 // display manager looks it up among its live connections before touching it, and a handle it does
-// not know answers zeros with a logged error. The shell owns the display manager, and the camera
-// operations beyond its stored fields belong to the rendering library above this one: both are
-// reached through their entry points (a program without them has no display and no camera).
+// not know answers zeros with a logged error. The shell above owns the display manager and reaches
+// it through the table it installs (ScriptingShellServices.h; a program without the shell has no
+// display).
 //
 // Script numbers that size an allocation (a pixel block) or name a GL object (a native texture)
 // are checked before anything is allocated or created (TextureBindingChecks.h).
@@ -41,13 +39,13 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Classes/Orvel/DisplayManager.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Export/WWW.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -73,34 +71,6 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterSetSharedMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterGetSharedMeshInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererGetEnabled);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetEnabled);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererGetMaterialCount);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialCount);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererGetMaterialInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialAt);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererGetMaterialInstance);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererGetWorldBounds);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialSetColor);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialGetColor);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialSetTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialGetTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialSetTextureOffset);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialCreateCopy);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleSystemSize);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingSize);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleRenderingBuffers);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DisplayHandleSetRenderingResolution);
-ORVEL_ENTRY_POINT_WEAK_BINDING(FindMainCamera);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraPixelViewport);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraTargetTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraConvertPoint);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraScreenPointToRay);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistryLists);
 
 namespace
 {
@@ -165,7 +135,7 @@ namespace
     // The shader property ID of a script's name; -1 for null.
     std::int32_t ManagedStringToPropertyID(MonoString* name)
     {
-        if (name == nullptr || !ORVEL_ENTRY_BOUND(FastPropertyNameIntern))
+        if (name == nullptr)
             return FastPropertyName::kNoName;
         return FastPropertyNameIntern(ManagedStringToStdString(name).c_str());
     }
@@ -178,16 +148,13 @@ namespace
 static MonoObject* MeshFilter_Get_Custom_PropSharedMesh(MonoObject* self)
 {
     Component& filter = SelfFilter(self);
-    if (!ORVEL_ENTRY_BOUND(MeshFilterGetSharedMeshInstanceID))
-        return nullptr;
     return ManagedWrapperForInstanceID(MeshFilterGetSharedMeshInstanceID(filter));
 }
 
 static void MeshFilter_Set_Custom_PropSharedMesh(MonoObject* self, MonoObject* mesh)
 {
     Component& filter = SelfFilter(self);
-    if (ORVEL_ENTRY_BOUND(MeshFilterSetSharedMesh))
-        MeshFilterSetSharedMesh(filter, WrapperInstanceID(mesh));
+    MeshFilterSetSharedMesh(filter, WrapperInstanceID(mesh));
 }
 
 // --- Mesh ---------------------------------------------------------------------------------------
@@ -412,7 +379,7 @@ static void Material_CUSTOM_INTERNAL_CALL_SetColor(MonoObject* self, MonoString*
 {
     Object& material = SelfMaterial(self);
     const std::int32_t id = ManagedStringToPropertyID(propertyName);
-    if (id != FastPropertyName::kNoName && ORVEL_ENTRY_BOUND(MaterialSetColor))
+    if (id != FastPropertyName::kNoName)
         MaterialSetColor(material, id, *color);
 }
 
@@ -421,7 +388,7 @@ static void Material_CUSTOM_INTERNAL_CALL_GetColor(MonoObject* self, MonoString*
     Object& material = SelfMaterial(self);
     const std::int32_t id = ManagedStringToPropertyID(propertyName);
     *color = ColorRGBAf(0, 0, 0, 0);
-    if (id != FastPropertyName::kNoName && ORVEL_ENTRY_BOUND(MaterialGetColor))
+    if (id != FastPropertyName::kNoName)
         MaterialGetColor(material, id, *color);
 }
 
@@ -430,7 +397,7 @@ static void Material_CUSTOM_SetTexture(MonoObject* self, MonoString* propertyNam
     Object& material = SelfMaterial(self);
     Object* native = WrapperToObject(texture);
     const std::int32_t id = ManagedStringToPropertyID(propertyName);
-    if (id != FastPropertyName::kNoName && ORVEL_ENTRY_BOUND(MaterialSetTexture))
+    if (id != FastPropertyName::kNoName)
         MaterialSetTexture(material, id, native);
 }
 
@@ -438,7 +405,7 @@ static MonoObject* Material_CUSTOM_GetTexture(MonoObject* self, MonoString* prop
 {
     Object& material = SelfMaterial(self);
     const std::int32_t id = ManagedStringToPropertyID(propertyName);
-    if (id == FastPropertyName::kNoName || !ORVEL_ENTRY_BOUND(MaterialGetTexture))
+    if (id == FastPropertyName::kNoName)
         return nullptr;
     return GetManagedWrapper(MaterialGetTexture(material, id));
 }
@@ -447,15 +414,13 @@ static void Material_CUSTOM_INTERNAL_CALL_SetTextureOffset(MonoObject* self, Mon
 {
     Object& material = SelfMaterial(self);
     const std::int32_t id = ManagedStringToPropertyID(propertyName);
-    if (id != FastPropertyName::kNoName && ORVEL_ENTRY_BOUND(MaterialSetTextureOffset))
+    if (id != FastPropertyName::kNoName)
         MaterialSetTextureOffset(material, id, *offset);
 }
 
 static void Material_CUSTOM_Internal_CreateWithMaterial(MonoObject* mono, MonoObject* source)
 {
     Object& original = SelfMaterial(source);
-    if (!ORVEL_ENTRY_BOUND(MaterialCreateCopy))
-        return;
     if (Object* copy = MaterialCreateCopy(original))
         AttachManagedWrapper(mono, copy);
 }
@@ -465,21 +430,18 @@ static void Material_CUSTOM_Internal_CreateWithMaterial(MonoObject* mono, MonoOb
 static ScriptingBool Renderer_Get_Custom_PropEnabled(MonoObject* self)
 {
     Component& renderer = SelfRenderer(self);
-    return ORVEL_ENTRY_BOUND(RendererGetEnabled) && RendererGetEnabled(renderer) ? 1 : 0;
+    return RendererGetEnabled(renderer) ? 1 : 0;
 }
 
 static void Renderer_Set_Custom_PropEnabled(MonoObject* self, ScriptingBool value)
 {
     Component& renderer = SelfRenderer(self);
-    if (ORVEL_ENTRY_BOUND(RendererSetEnabled))
-        RendererSetEnabled(renderer, value != 0);
+    RendererSetEnabled(renderer, value != 0);
 }
 
 static MonoObject* Renderer_Get_Custom_PropMaterial(MonoObject* self)
 {
     Component& renderer = SelfRenderer(self);
-    if (!ORVEL_ENTRY_BOUND(RendererGetMaterialInstance))
-        return nullptr;
     return GetManagedWrapper(RendererGetMaterialInstance(renderer, 0));
 }
 
@@ -489,9 +451,6 @@ namespace
     // itself in the first; no copy is made.
     void SetFirstMaterial(Component& renderer, MonoObject* material)
     {
-        if (!ORVEL_ENTRY_BOUND(RendererGetMaterialCount) || !ORVEL_ENTRY_BOUND(RendererSetMaterialCount) ||
-            !ORVEL_ENTRY_BOUND(RendererSetMaterialAt))
-            return;
         RendererSetMaterialCount(renderer, std::max(RendererGetMaterialCount(renderer), 1));
         RendererSetMaterialAt(renderer, WrapperInstanceID(material), 0);
     }
@@ -505,8 +464,6 @@ static void Renderer_Set_Custom_PropMaterial(MonoObject* self, MonoObject* value
 static MonoObject* Renderer_Get_Custom_PropSharedMaterial(MonoObject* self)
 {
     Component& renderer = SelfRenderer(self);
-    if (!ORVEL_ENTRY_BOUND(RendererGetMaterialInstanceID))
-        return nullptr;
     return ManagedWrapperForInstanceID(RendererGetMaterialInstanceID(renderer, 0));
 }
 
@@ -520,7 +477,7 @@ static void Renderer_CUSTOM_INTERNAL_get_bounds(MonoObject* self, AABB* value)
     Component& renderer = SelfRenderer(self);
     AABB bounds = AABB::zero;
     GameObject* gameObject = renderer.GetGameObjectPtr();
-    if (gameObject != nullptr && ORVEL_ENTRY_BOUND(RendererGetWorldBounds))
+    if (gameObject != nullptr)
         RendererGetWorldBounds(*gameObject, bounds);
     *value = bounds;
 }
@@ -796,7 +753,7 @@ static SInt32 Camera_Get_Custom_PropEventMask(MonoObject* self) { return SInt32(
 static Rectf CameraViewport(MonoObject* self)
 {
     const Camera& camera = SelfCamera(self);
-    return ORVEL_ENTRY_BOUND(CameraPixelViewport) ? CameraPixelViewport(camera, true) : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    return CameraPixelViewport(camera, true);
 }
 
 static void Camera_CUSTOM_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value)
@@ -807,7 +764,7 @@ static void Camera_CUSTOM_INTERNAL_get_pixelRect(MonoObject* self, Rectf* value)
 static MonoObject* Camera_Get_Custom_PropTargetTexture(MonoObject* self)
 {
     const Camera& camera = SelfCamera(self);
-    return ORVEL_ENTRY_BOUND(CameraTargetTexture) ? GetManagedWrapper(CameraTargetTexture(camera)) : nullptr;
+    return GetManagedWrapper(CameraTargetTexture(camera));
 }
 
 // Both sizes are whole pixels in the managed API: returned as ints, never as the float viewport.
@@ -818,7 +775,7 @@ static SInt32 Camera_Get_Custom_PropClearFlags(MonoObject* self) { return SInt32
 static void ConvertCameraPoint(MonoObject* self, int conversion, const Vector3f* position, Vector3f* value)
 {
     Camera& camera = SelfCamera(self);
-    *value = ORVEL_ENTRY_BOUND(CameraConvertPoint) ? CameraConvertPoint(camera, conversion, *position) : Vector3f(0.0f, 0.0f, 0.0f);
+    *value = CameraConvertPoint(camera, conversion, *position);
 }
 
 static void Camera_CUSTOM_INTERNAL_CALL_WorldToScreenPoint(MonoObject* self, const Vector3f* position, Vector3f* value)
@@ -844,13 +801,12 @@ static void Camera_CUSTOM_INTERNAL_CALL_ScreenToWorldPoint(MonoObject* self, con
 static void Camera_CUSTOM_INTERNAL_CALL_ScreenPointToRay(MonoObject* self, const Vector3f* position, Ray3f* value)
 {
     Camera& camera = SelfCamera(self);
-    *value = ORVEL_ENTRY_BOUND(CameraScreenPointToRay) ? CameraScreenPointToRay(camera, Vector2f(position->x, position->y))
-                                                       : Ray3f{ Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f) };
+    *value = CameraScreenPointToRay(camera, Vector2f(position->x, position->y));
 }
 
 static MonoObject* Camera_Get_Custom_PropMain()
 {
-    return ORVEL_ENTRY_BOUND(FindMainCamera) ? GetManagedWrapper(FindMainCamera()) : nullptr;
+    return GetManagedWrapper(FindMainCamera());
 }
 
 static MonoArray* Camera_Get_Custom_PropAllCameras()
@@ -859,7 +815,7 @@ static MonoArray* Camera_Get_Custom_PropAllCameras()
     if (classes == nullptr || classes->camera == nullptr)
         return nullptr;
     std::vector<SInt32> screen, offScreen;
-    if (!ORVEL_ENTRY_BOUND(CameraRegistryLists) || !CameraRegistryLists(&screen, &offScreen))
+    if (!CameraRegistryLists(&screen, &offScreen))
         return NewManagedArray(classes->camera, 0);
     MonoArray* cameras = NewManagedArray(classes->camera, screen.size() + offScreen.size());
     std::size_t index = 0;
@@ -893,20 +849,20 @@ static void QueryDisplaySize(bool (*query)(void*, int*, int*), void* display, SI
 
 static void Display_CUSTOM_GetSystemExtImpl(void* display, SInt32* width, SInt32* height)
 {
-    QueryDisplaySize(ORVEL_ENTRY_BOUND(DisplayHandleSystemSize) ? &DisplayHandleSystemSize : nullptr, display, width, height);
+    QueryDisplaySize(&ShellDisplaySystemSize, display, width, height);
 }
 
 // The size the display renders at: its surface's size unless a lower rendering resolution was
 // applied to it.
 static void Display_CUSTOM_GetRenderingExtImpl(void* display, SInt32* width, SInt32* height)
 {
-    QueryDisplaySize(ORVEL_ENTRY_BOUND(DisplayHandleRenderingSize) ? &DisplayHandleRenderingSize : nullptr, display, width, height);
+    QueryDisplaySize(&ShellDisplayRenderingSize, display, width, height);
 }
 
 static void Display_CUSTOM_GetRenderingBuffersImpl(void* display, void* colorBuffer, void* depthBuffer)
 {
     RenderSurfaceHandle color = nullptr, depth = nullptr;
-    if (!ORVEL_ENTRY_BOUND(DisplayHandleRenderingBuffers) || !DisplayHandleRenderingBuffers(display, &color, &depth))
+    if (!ShellDisplayRenderingBuffers(display, &color, &depth))
     {
         ReportUnknownDisplay(display);
         color = depth = nullptr;
@@ -924,7 +880,7 @@ static void Display_CUSTOM_SetRenderingResolutionImpl(void* display, SInt32 widt
         ErrorString(message);
         return;
     }
-    if (!ORVEL_ENTRY_BOUND(DisplayHandleSetRenderingResolution) || !DisplayHandleSetRenderingResolution(display, width, height))
+    if (!ShellDisplaySetRenderingResolution(display, width, height))
         ReportUnknownDisplay(display);
 }
 

@@ -1,23 +1,18 @@
 // Internal calls of OrvelEngine.Input: the input manager's keys, axes, mouse and text, and the
-// platform's touch table, acceleration and device orientation (entry points of the platform's
-// input, which sits above the scripting host; without it there are no touches, no acceleration
-// and an unknown orientation).
+// platform's touch table, acceleration and device orientation (the shell's input, above this
+// library, installed as ScriptingShellServices; without it there are no touches, no acceleration
+// and an unknown orientation, after a logged error).
 
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
-
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetTouchCount);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetTouch);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentAcceleration);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetDeviceOrientation);
 
 namespace
 {
@@ -34,7 +29,7 @@ namespace
         return button >= 0 && button < kKeyCodeCount - kMouseButtonKeyCode;
     }
 
-    std::uint32_t TouchCount() { return ORVEL_ENTRY_BOUND(GetTouchCount) ? GetTouchCount() : 0; }
+    std::uint32_t TouchCount() { return ShellTouchCount(); }
 }
 
 static ScriptingBool Input_CUSTOM_GetKeyInt(SInt32 key)
@@ -98,7 +93,7 @@ static MonoString* Input_Get_Custom_PropInputString()
 
 static void Input_CUSTOM_INTERNAL_get_acceleration(Vector3f* value)
 {
-    *value = ORVEL_ENTRY_BOUND(GetCurrentAcceleration) ? GetCurrentAcceleration() : Vector3f(0, 0, 0);
+    *value = ShellCurrentAcceleration();
 }
 
 static void Input_CUSTOM_INTERNAL_CALL_GetTouch(SInt32 index, Touch* result)
@@ -108,7 +103,7 @@ static void Input_CUSTOM_INTERNAL_CALL_GetTouch(SInt32 index, Touch* result)
     if (index < 0 || (std::uint32_t)index >= TouchCount())
         ThrowOrvelException("Index out of bounds.");
     Touch touch;
-    if (!GetTouch((std::uint32_t)index, touch))
+    if (!ShellTouch((std::uint32_t)index, touch))
         ThrowOrvelException("Internal error.");
     *result = touch;
 }
@@ -120,7 +115,7 @@ static SInt32 Input_Get_Custom_PropTouchCount()
 
 static SInt32 Input_Get_Custom_PropDeviceOrientation()
 {
-    return ORVEL_ENTRY_BOUND(GetDeviceOrientation) ? GetDeviceOrientation() : 0;
+    return ShellDeviceOrientation();
 }
 
 static MonoString* Input_Get_Custom_PropCompositionString()

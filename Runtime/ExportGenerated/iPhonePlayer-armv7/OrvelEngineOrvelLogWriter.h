@@ -1,8 +1,5 @@
 #pragma once
-// The console log writer's native: the engine API's OrvelLogWriter and the core library's
-// System.IO.OrvelLogWriter both write through it.
+// The console log writer's native belongs to the scripting host, which also registers it for the
+// core library's System.IO.OrvelLogWriter; the engine API's OrvelLogWriter binds the same function.
 
-struct _MonoString;
-
-// Prints the text as it is (never as a format) on the engine's console; null prints nothing.
-void OrvelLogWriter_CUSTOM_WriteStringToOrvelLog(_MonoString* text);
+#include "Runtime/Mono/MonoRuntimeAdditions.h"

@@ -1,6 +1,5 @@
-// Internal calls of OrvelEngine.SkinnedMeshRenderer. The renderer sits above the scripting host;
-// every call forwards to its entry points (a program without the renderer answers none, 0 or
-// false and changes nothing). Objects cross as instance IDs: a destroyed bone reads back as null
+// Internal calls of OrvelEngine.SkinnedMeshRenderer: every call forwards to the renderer's
+// functions. Objects cross as instance IDs: a destroyed bone reads back as null
 // in its slot, and a wrapper that is not a transform or a mesh is none.
 
 #include <cstdint>
@@ -15,21 +14,6 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetBoneCount);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetBoneInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetBones);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetRootBone);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetRootBone);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetQuality);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetQuality);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetUpdateWhenOffscreen);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetUpdateWhenOffscreen);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetSharedMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetSharedMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetLocalBounds);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetLocalBounds);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererBakeMesh);
-
 namespace
 {
     Component& Self(MonoObject* self) { return *WrapperToNativeOrRaise<Component>(self); }
@@ -39,8 +23,7 @@ static MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(MonoObject* self)
 {
     Component& renderer = Self(self);
     MonoManager* manager = GetMonoManagerPtr();
-    if (manager == nullptr || !ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetBoneCount) ||
-        !ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetBoneInstanceID))
+    if (manager == nullptr)
         return nullptr;
     const int count = SkinnedMeshRendererGetBoneCount(renderer);
     MonoArray* bones = NewManagedArray(manager->GetManagedClassForClassID(ClassID(Transform)), std::size_t(count));
@@ -54,8 +37,6 @@ static MonoArray* SkinnedMeshRenderer_Get_Custom_PropBones(MonoObject* self)
 static void SkinnedMeshRenderer_Set_Custom_PropBones(MonoObject* self, MonoArray* value)
 {
     Component& renderer = Self(self);
-    if (!ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetBones))
-        return;
     const std::uintptr_t length = value != nullptr ? mono_array_length(value) : 0;
     std::vector<int> ids(length);
     for (std::uintptr_t i = 0; i < length; ++i)
@@ -66,79 +47,68 @@ static void SkinnedMeshRenderer_Set_Custom_PropBones(MonoObject* self, MonoArray
 static MonoObject* SkinnedMeshRenderer_Get_Custom_PropRootBone(MonoObject* self)
 {
     Component& renderer = Self(self);
-    if (!ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetRootBone))
-        return nullptr;
     return ManagedWrapperForInstanceID(SkinnedMeshRendererGetRootBone(renderer));
 }
 
 static void SkinnedMeshRenderer_Set_Custom_PropRootBone(MonoObject* self, MonoObject* value)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetRootBone))
-        SkinnedMeshRendererSetRootBone(renderer, WrapperInstanceID(value));
+    SkinnedMeshRendererSetRootBone(renderer, WrapperInstanceID(value));
 }
 
 static SInt32 SkinnedMeshRenderer_Get_Custom_PropQuality(MonoObject* self)
 {
     Component& renderer = Self(self);
-    return ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetQuality) ? SkinnedMeshRendererGetQuality(renderer) : 0;
+    return SkinnedMeshRendererGetQuality(renderer);
 }
 
 static void SkinnedMeshRenderer_Set_Custom_PropQuality(MonoObject* self, SInt32 value)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetQuality))
-        SkinnedMeshRendererSetQuality(renderer, value);
+    SkinnedMeshRendererSetQuality(renderer, value);
 }
 
 static MonoObject* SkinnedMeshRenderer_Get_Custom_PropSharedMesh(MonoObject* self)
 {
     Component& renderer = Self(self);
-    if (!ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetSharedMesh))
-        return nullptr;
     return ManagedWrapperForInstanceID(SkinnedMeshRendererGetSharedMesh(renderer));
 }
 
 static void SkinnedMeshRenderer_Set_Custom_PropSharedMesh(MonoObject* self, MonoObject* value)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetSharedMesh))
-        SkinnedMeshRendererSetSharedMesh(renderer, WrapperInstanceID(value));
+    SkinnedMeshRendererSetSharedMesh(renderer, WrapperInstanceID(value));
 }
 
 static ScriptingBool SkinnedMeshRenderer_Get_Custom_PropUpdateWhenOffscreen(MonoObject* self)
 {
     Component& renderer = Self(self);
-    return ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetUpdateWhenOffscreen) && SkinnedMeshRendererGetUpdateWhenOffscreen(renderer) ? 1 : 0;
+    return SkinnedMeshRendererGetUpdateWhenOffscreen(renderer) ? 1 : 0;
 }
 
 static void SkinnedMeshRenderer_Set_Custom_PropUpdateWhenOffscreen(MonoObject* self, ScriptingBool value)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetUpdateWhenOffscreen))
-        SkinnedMeshRendererSetUpdateWhenOffscreen(renderer, value != 0);
+    SkinnedMeshRendererSetUpdateWhenOffscreen(renderer, value != 0);
 }
 
 static void SkinnedMeshRenderer_CUSTOM_INTERNAL_get_localBounds(MonoObject* self, AABB* value)
 {
     Component& renderer = Self(self);
     *value = AABB::zero;
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetLocalBounds))
-        SkinnedMeshRendererGetLocalBounds(renderer, *value);
+    SkinnedMeshRendererGetLocalBounds(renderer, *value);
 }
 
 static void SkinnedMeshRenderer_CUSTOM_INTERNAL_set_localBounds(MonoObject* self, AABB* value)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetLocalBounds))
-        SkinnedMeshRendererSetLocalBounds(renderer, *value);
+    SkinnedMeshRendererSetLocalBounds(renderer, *value);
 }
 
 static void SkinnedMeshRenderer_CUSTOM_BakeMesh(MonoObject* self, MonoObject* mesh)
 {
     Component& renderer = Self(self);
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererBakeMesh))
-        SkinnedMeshRendererBakeMesh(renderer, WrapperInstanceID(mesh));
+    SkinnedMeshRendererBakeMesh(renderer, WrapperInstanceID(mesh));
 }
 
 static const InternalCallEntry kOrvelEngineSkinnedMeshRenderer_Calls[] = {

@@ -25,9 +25,6 @@
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetAssetBundleFromWWW);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateCachedDownload);
-
 namespace
 {
     const char kDisposedMessage[] = "WWW class has already been disposed.";
@@ -121,11 +118,6 @@ static void WWW_CUSTOM_InitCachedWWW(MonoObject* self, MonoString* url, int vers
 {
     if (self == nullptr)
         ThrowNullReference("%s", kDisposedMessage);
-    if (!ORVEL_ENTRY_BOUND(CreateCachedDownload))
-    {
-        ErrorString("WWW.LoadFromCacheOrDownload: this build has no download cache");
-        return;
-    }
     const std::string address = ManagedStringToStdString(url);
     WWW* www = CreateCachedDownload(address.c_str(), version, crc);
     if (WWW* previous = static_cast<WWW*>(TakeNativeValuePointer(self)))
@@ -170,8 +162,6 @@ static ScriptingBool WWW_Get_Custom_PropIsDone(MonoObject* self)
 static MonoObject* WWW_Get_Custom_PropAssetBundle(MonoObject* self)
 {
     WWW* www = RequestOrRaise(self);
-    if (!ORVEL_ENTRY_BOUND(GetAssetBundleFromWWW))
-        return nullptr;
     return GetManagedWrapper(GetAssetBundleFromWWW(*www));
 }
 

@@ -5,13 +5,15 @@
 #include <cstring>
 #include <string>
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/OrvelEnginePhysics.h"
 #include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Scripting/ScriptingBindingServices.h"
 
-// The GUI sits above the host: its group is reached through the GUI manager's entry point.
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerGetInternalCallGroup);
-
-// The build writes one line per group file of this folder that the host compiles.
+// The build writes one line per group file of this folder.
 #define ORVEL_INTERNAL_CALL_GROUP_ENTRY(Group) extern const InternalCallGroup g_InternalCallGroup_##Group;
 #include "Scripting/InternalCallGroupList.h"
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
@@ -24,6 +26,13 @@ namespace
 #undef ORVEL_INTERNAL_CALL_GROUP_ENTRY
         nullptr
     };
+
+    // A script's OnGUI node joins the GUI manager's list (the script unlinks the node itself).
+    void AddGUIBehaviour(ListNode<Behaviour>& node)
+    {
+        if (GUIManager* manager = GetGUIManagerPointer())
+            manager->AddGUIScript(node);
+    }
 
     std::string LowerClassName(const char* name)
     {
@@ -42,8 +51,6 @@ const std::vector<const InternalCallGroup*>& GetInternalCallGroups()
         for (const InternalCallGroup* group : kGroups)
             if (group != nullptr)
                 result.push_back(group);
-        if (ORVEL_ENTRY_BOUND(GUIManagerGetInternalCallGroup))
-            result.push_back(GUIManagerGetInternalCallGroup());
         return result;
     }();
     return groups;
@@ -69,4 +76,19 @@ void RegisterAllInternalCalls()
 {
     for (const InternalCallEntry* call : GetAllInternalCalls())
         mono_add_internal_call(call->name, call->function);
+}
+
+void InstallScriptingBindings()
+{
+    ScriptingBindingServices services;
+    services.registerInternalCalls = &RegisterAllInternalCalls;
+    services.convertCollisionToManaged = &ConvertCollisionToManaged;
+    services.addOnRenderObject = &RenderManagerAddOnRenderObject;
+    services.addGUIBehaviour = &AddGUIBehaviour;
+    services.cameraAddImageFilter = &CameraAddImageFilter;
+    services.cameraRemoveImageFilter = &CameraRemoveImageFilter;
+    services.createAudioFilter = &AudioCustomFilterCreate;
+    services.setAudioFilterBypass = &AudioCustomFilterSetBypass;
+    services.destroyAudioFilter = &AudioCustomFilterDestroy;
+    InstallScriptingBindingServices(services);
 }

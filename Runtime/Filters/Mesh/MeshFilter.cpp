@@ -11,6 +11,7 @@
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferNameConversions.h"
+#include "Runtime/Misc/CreatePrimitive.h"
 
 namespace
 {
@@ -98,4 +99,10 @@ int MeshFilterGetSharedMeshInstanceID(Component& filter)
 {
     const MeshFilter* meshFilter = DynamicCastByClassID<MeshFilter>(&filter);
     return meshFilter != nullptr ? meshFilter->GetSharedMesh().GetInstanceID() : 0;
+}
+
+namespace
+{
+    // A primitive's mesh filter holds its built-in mesh.
+    const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMesh(&MeshFilterSetSharedMesh);
 }

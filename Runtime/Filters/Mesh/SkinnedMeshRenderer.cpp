@@ -23,6 +23,7 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 namespace
 {
@@ -924,4 +925,11 @@ void SkinnedMeshRendererBakeMesh(Component& renderer, int meshInstanceID)
     Mesh* mesh = DynamicCastByClassID<Mesh>(PPtrDereference(meshInstanceID));
     if (skinned != nullptr && mesh != nullptr)
         skinned->BakeMesh(*mesh);
+}
+
+namespace
+{
+    // While the device is usable, each frame skins every skinned mesh in the player loop's mode.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopSkinMeshes, [] { SkinnedMeshRendererUpdateAll(true); });
 }

@@ -15,8 +15,9 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
+// The shaders' library stands beside the fonts' (and links the scripting host, which links the
+// fonts): the default material's texture is asked for through its entry point.
 ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialGetMainTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TextureGetDataWidth);
 
 namespace
 {
@@ -177,7 +178,7 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
                 texture = MaterialGetMainTexture(*material);
         }
         int width = 0;
-        if (texture != nullptr && ORVEL_ENTRY_BOUND(TextureGetDataWidth))
+        if (texture != nullptr)
             width = TextureGetDataWidth(*texture);
         // A texture without pixels counts as none: a scale of -x/0 would make every glyph infinite.
         const float scale = width > 0 ? -m_PixelScale / float(width) : 1.0f;

@@ -7,9 +7,6 @@
 #include "Runtime/Filters/Misc/UTF16String.h"
 #include "Runtime/Meshes/MeshForText.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateMeshForText);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshSetTextGeometry);
-
 namespace
 {
     std::vector<TextMesh*>& LiveTextMeshes()
@@ -38,8 +35,7 @@ TextMesh::~TextMesh()
 
 void TextMesh::ApplyToMesh()
 {
-    const bool meshes = ORVEL_ENTRY_BOUND(CreateMeshForText) && ORVEL_ENTRY_BOUND(MeshSetTextGeometry);
-    if (mesh == nullptr && meshes)
+    if (mesh == nullptr)
         mesh = CreateMeshForText();
 
     Font* textFont = DynamicCastByClassID<Font>(font.GetObject());
@@ -72,7 +68,7 @@ void TextMesh::ApplyToMesh()
         std::max(a.y, b.y), std::max(a.z, b.z)};
     std::copy(box, box + 6, bounds);
 
-    if (mesh != nullptr && meshes)
+    if (mesh != nullptr)
     {
         const std::uint16_t* lists[kMaxTextMaterials];
         int counts[kMaxTextMaterials];

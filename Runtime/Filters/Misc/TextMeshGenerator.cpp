@@ -13,10 +13,8 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(CreateMeshForText);
-ORVEL_ENTRY_POINT_WEAK_BINDING(DrawMeshSubMesh);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshSetTextGeometry);
+#include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 namespace
 {
@@ -419,22 +417,19 @@ void TextMeshGenerator::Generate()
     TextFormatter formatter(*this, GetFont());
     formatter.Run();
 
-    if (ORVEL_ENTRY_BOUND(CreateMeshForText) && ORVEL_ENTRY_BOUND(MeshSetTextGeometry))
+    mesh = CreateMeshForText();
+    if (mesh != nullptr)
     {
-        mesh = CreateMeshForText();
-        if (mesh != nullptr)
+        const std::uint16_t* lists[kMaxTextMaterials];
+        int counts[kMaxTextMaterials];
+        for (int m = 0; m < materialCount; ++m)
         {
-            const std::uint16_t* lists[kMaxTextMaterials];
-            int counts[kMaxTextMaterials];
-            for (int m = 0; m < materialCount; ++m)
-            {
-                lists[m] = indices[m].data();
-                counts[m] = int(indices[m].size());
-            }
-            float bounds[6];
-            GetBounds(bounds);
-            MeshSetTextGeometry(*mesh, vertices.data(), int(vertices.size()), lists, counts, materialCount, bounds);
+            lists[m] = indices[m].data();
+            counts[m] = int(indices[m].size());
         }
+        float bounds[6];
+        GetBounds(bounds);
+        MeshSetTextGeometry(*mesh, vertices.data(), int(vertices.size()), lists, counts, materialCount, bounds);
     }
 }
 
@@ -600,7 +595,7 @@ int TextMeshGenerator::GetCursorIndexAtPosition(const Rectf& r, const Vector2f& 
 
 void TextMeshGenerator::RenderRaw()
 {
-    if (mesh != nullptr && ORVEL_ENTRY_BOUND(DrawMeshSubMesh))
+    if (mesh != nullptr)
         DrawMeshSubMesh(*mesh, 0);
     lastUsedFrame = CurrentFrame();
 }
@@ -619,4 +614,17 @@ namespace
 {
     // A replacing level change deletes the cached generators in its clean-up.
     const bool gLevelChangeStepRegistered = RegisterLevelChangeStep(kLevelChangeFlushTextMeshGenerators, &TextMeshGeneratorFlush);
+}
+
+namespace
+{
+    // Each frame drops the generators the cache no longer needs.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopCollectTextMeshGenerators, &TextMeshGeneratorGarbageCollect);
+}
+
+namespace
+{
+    // The engine's clean-up deletes the cached generators before and during the objects' teardown.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerDeleteTextMeshGenerators, &TextMeshGeneratorFlush);
 }

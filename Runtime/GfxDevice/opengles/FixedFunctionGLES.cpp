@@ -8,6 +8,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/VertexLitStageCaching.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/ShaderPropertyFetch.h"
@@ -23,7 +24,6 @@
 #include <cstring>
 #include <limits>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 ORVEL_ENTRY_POINT_WEAK_BINDING(IsVertexLitStageCachingOn);
 
 namespace
@@ -157,12 +157,13 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
         if (!s.textures[i].enabled)
             BindMissingTexture(i);
         MakeTextureUnitActive(i);
-        if (binding.hasConstantColor && ORVEL_ENTRY_BOUND(ResolveVectorProperty))
+        auto resolveVector = binding.hasConstantColor ? GFX_UPPER_SERVICE(resolveVectorProperty) : nullptr;
+        if (resolveVector != nullptr)
         {
             ParserColorValue constant;
             static_cast<ParserVectorValue&>(constant) = binding.constantColor;
             Vector4f color;
-            ResolveVectorProperty(color, constant, properties);
+            resolveVector(color, constant, properties);
             const float rgba[4] = { color.x, color.y, color.z, color.w };
             GLES_CALL(glTexEnvfv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, rgba);
         }

@@ -2,7 +2,6 @@
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "External/tintcraft/Library/Program.h"
 #include "External/tintcraft/Library/ShaderParserInterm.h"
-#include "External/tintcraft/Library/ShaderState.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -23,15 +22,13 @@
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VertexAttributesGLES20.h"
 #include "Runtime/Math/MatrixKernels.h"
-#include "Runtime/Textures/Texture.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(ResolveVectorProperty);
 
 namespace
 {
@@ -650,11 +647,11 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
             SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
         }
         TextureUnitStateGLES20& unit = s.textures[i];
-        if (ORVEL_ENTRY_BOUND(ResolveVectorProperty))
+        if (auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty))
         {
             ParserColorValue constant;
             static_cast<ParserVectorValue&>(constant) = binding.constantColor;
-            ResolveVectorProperty(unit.constantColor, constant, properties);
+            resolveVector(unit.constantColor, constant, properties);
         }
         unit.colorCombiner = std::int32_t(binding.colorCombiner);
         unit.alphaCombiner = std::int32_t(binding.alphaCombiner);

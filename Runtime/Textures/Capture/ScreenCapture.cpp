@@ -14,6 +14,7 @@
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerSteps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -228,4 +229,10 @@ void CaptureScreenshotNow()
 void WaitForScreenshotThread()
 {
     gCaptureThread.WaitForExit(true);
+}
+
+namespace
+{
+    // The objects' teardown ends by stopping the screen-capture thread.
+    const bool gPlayerStepRegistered = RegisterPlayerStep(kPlayerStopScreenCaptureThread, &WaitForScreenshotThread);
 }

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <atomic>
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 
 namespace
 {
@@ -593,4 +594,11 @@ namespace
     const bool gPreloadStepsRegistered =
         RegisterPreloadStep(kPreloadBeginProceduralTextureLoad, [](bool) { ProceduralTextureBeginLoad(); }) &&
         RegisterPreloadStep(kPreloadUpdateProceduralTextureLoad, &ProceduralTextureUpdateLoad);
+}
+
+namespace
+{
+    // Each frame begins by integrating the procedural textures whose work finished.
+    const bool gPlayerLoopStepRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopIntegrateProceduralTextures, &ProceduralTextureIntegrateFinished);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfaceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
@@ -157,8 +158,19 @@ TEST_P(SurfaceTest, ReducedResolutionTargetBecomesTheDefaultFramebufferWithTheDe
     }
     else
     {
-        // The OpenGL ES 1.1 device is not part of this program: its records do not exist.
+        // The OpenGL ES 1.1 device's records wrap them too (no device of the context: no texture
+        // ID), and its default framebuffer becomes the target.
+        ASSERT_NE(m_Surface.orvelColorBuffer, nullptr);
+        EXPECT_EQ(m_Surface.orvelColorBuffer->width, 384);
+        EXPECT_EQ(m_Surface.orvelColorBuffer->textureID, 0);
+        EXPECT_EQ(static_cast<RenderSurfaceGLES*>(m_Surface.orvelColorBuffer)->renderbuffer, 0u);
+        ASSERT_NE(m_Surface.orvelDepthBuffer, nullptr);
+        EXPECT_EQ(static_cast<RenderSurfaceGLES*>(m_Surface.orvelDepthBuffer)->renderbuffer, m_Surface.depthRB);
+        BindDefaultFramebuffer(m_Surface);
+        EXPECT_EQ(GetDefaultFramebufferGLES(), m_Surface.targetFB);
+        DestroyWholeSurface(m_Surface);
         EXPECT_EQ(m_Surface.orvelColorBuffer, nullptr);
+        EXPECT_EQ(m_Surface.orvelDepthBuffer, nullptr);
     }
 }
 

@@ -60,10 +60,13 @@ TEST_F(LowerResBlitTextureTest, AnswersAsATextureOfTheShellsSize)
     texture->ApplySettings();
     texture->UploadToGfxDevice();
     texture->UnloadFromGfxDevice(true);
-    Texture::SetMipSkipLevels(Texture::GetMipSkipLevels() + 1, true);
-    Texture::SetMipSkipLevels(0, false);
     EXPECT_EQ(calls.Count(), 0u);
     EXPECT_EQ(log.Count(), 0u);
+    // The texture limit reloads every live texture of the process (the built-in ones among them,
+    // made by the rendering library's class set-up wherever it is linked): this one keeps the
+    // shell's GL name.
+    Texture::SetMipSkipLevels(Texture::GetMipSkipLevels() + 1, true);
+    Texture::SetMipSkipLevels(0, false);
     EXPECT_EQ(TextureIdMap::Query(texture->GetTextureID()), shellTexture + 1000);
 
     TextureIdMap::Remove(texture->GetTextureID());

@@ -226,6 +226,33 @@ namespace
         EXPECT_LT(highestDull, 0.35f);
     }
 
+    // The material a contact combines is the one the shape holds at the step: set after the
+    // shape was made, and the scene's default once the shape's material is released.
+    TEST_F(PhysXLayer, ContactsUseTheShapesCurrentMaterial)
+    {
+        NxMaterialDesc slippery;
+        slippery.dynamicFriction = 0;
+        slippery.staticFriction = 0;
+        slippery.frictionCombineMode = NX_CM_MIN;
+        NxMaterial* material = scene->createMaterial(slippery);
+        ASSERT_NE(material, nullptr);
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(20, 0.5f, 20));
+        NxActor* sliding = DynamicBox(NxVec3(-5, 0.25f, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        NxActor* braking = DynamicBox(NxVec3(-5, 0.25f, 5), NxVec3(0.25f, 0.25f, 0.25f));
+        ASSERT_TRUE(sliding != nullptr && braking != nullptr);
+        sliding->getShapes()[0]->setMaterial(material->getMaterialIndex());
+        sliding->setLinearVelocity(NxVec3(2, 0, 0));
+        braking->setLinearVelocity(NxVec3(2, 0, 0));
+        Run(30);
+        EXPECT_GT(sliding->getLinearVelocity().x, 1.9f);
+        EXPECT_LT(braking->getLinearVelocity().x, 1.0f);
+
+        scene->releaseMaterial(*material);
+        sliding->setLinearVelocity(NxVec3(2, 0, 0));
+        Run(30);
+        EXPECT_LT(sliding->getLinearVelocity().x, 1.0f);
+    }
+
     TEST_F(PhysXLayer, MaterialIndicesAreReusedAfterRelease)
     {
         NxMaterialDesc desc;

@@ -8,21 +8,6 @@ using NUnit.Framework;
 using OrvelEngine;
 using Object = OrvelEngine.Object;
 
-namespace OrvelEngineTests
-{
-    static partial class HttpProbe
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void SetHttpPathAnswer(string path, int status, string body);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern byte[] HttpRequestBytes(int index);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern byte[] HttpRequestBody(int index);
-    }
-}
-
 namespace OrvelPluginTests
 {
     static partial class ServicePluginProbe

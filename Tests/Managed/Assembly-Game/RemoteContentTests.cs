@@ -13,25 +13,6 @@ using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
-    static partial class HttpProbe
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern int StartHttpServer();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void StopHttpServer();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void SetHttpAnswer(string target, int status, string[] headers, byte[] body,
-            int delayMilliseconds, bool chunked);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern int HttpRequestCount();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void TurnRunLoop(double seconds);
-    }
-
     // Asset bundles made in code by the runner.
     static class BundleProbe
     {

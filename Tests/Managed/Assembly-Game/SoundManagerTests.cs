@@ -2,39 +2,6 @@ using System.Runtime.CompilerServices;
 using NUnit.Framework;
 using OrvelEngine;
 
-namespace OrvelEngineTests
-{
-    static class AudioProbe
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Start();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Stop();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Update();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Mix(int frames);
-
-        // The RMS level of one output channel over captured frames [begin, end).
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern double Rms(int channel, int begin, int end);
-
-        // A decoded clip of a cosine tone.
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern AudioClip ToneClip(float seconds, float amplitude, float frequency, int channels);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern long MixerClock();
-
-        // The longest run of silent frames of one output channel over captured frames [begin, end).
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern int LongestSilentRun(int channel, int begin, int end);
-    }
-}
-
 namespace GameTests
 {
     using OrvelEngineTests;

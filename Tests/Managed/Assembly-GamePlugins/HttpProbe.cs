@@ -4,23 +4,6 @@ using System.Runtime.CompilerServices;
 using System.Text;
 using NUnit.Framework;
 
-namespace OrvelEngineTests
-{
-    // The test runner's loopback HTTP server, scripted by request target or by path.
-    static class HttpProbe
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int StartHttpServer();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void StopHttpServer();
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void SetHttpAnswer(string target, int status, string[] headers, byte[] body, int delayMilliseconds, bool chunked);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SetHttpPathAnswer(string path, int status, string body);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int HttpRequestCount();
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern byte[] HttpRequestBytes(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern byte[] HttpRequestBody(int index);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void TurnRunLoop(double seconds);
-    }
-}
-
 namespace OrvelPluginTests
 {
     // A loopback server for the test, with the request lines and bodies it read, and frames run

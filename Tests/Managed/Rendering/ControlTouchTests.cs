@@ -6,28 +6,6 @@ using Object = OrvelEngine.Object;
 
 namespace OrvelEngineTests
 {
-    // The engine's audio over its null output, mixed on demand.
-    static class AudioProbe
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Start();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Stop();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Update();
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern void Mix(int frames);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern double Rms(int channel, int begin, int end);
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public static extern AudioClip ToneClip(float seconds, float amplitude, float frequency, int channels);
-    }
-
     // What a button calls by name after its delay.
     public class InvokeCounter : MonoBehaviour
     {

@@ -25,28 +25,19 @@
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
+#include "Tests/Common/HeadlessDevice.h"
 
 namespace
 {
-    std::unique_ptr<gltest::HeadlessGLContext> g_Context;
-    GfxDevice* g_Device = nullptr;
+    HeadlessDevice g_Headless;
 
     // True once the context and the device are up (made on the first call).
     bool Probe_StartHeadlessDevice()
     {
-        if (g_Device != nullptr)
+        if (g_Headless.Ready())
             return true;
-        g_Context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
-        if (!g_Context->IsValid())
-        {
-            g_Context.reset();
+        if (!g_Headless.Start(64, 48))
             return false;
-        }
-        g_Device = NewGfxDeviceGLES20();
-        if (g_Device == nullptr)
-            return false;
-        InstallGfxDevice(g_Device);
         CreateGlobalShaderState();
         BuiltinTextures::Init();
         CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
@@ -117,28 +108,28 @@ namespace
     // camera.
     void Probe_RenderFrame()
     {
-        if (g_Device == nullptr)
+        if (g_Headless.device == nullptr)
             return;
-        g_Device->ClearDrawStats();
-        g_Device->BeginFrame();
+        g_Headless.device->ClearDrawStats();
+        g_Headless.device->BeginFrame();
         RendererSceneSendVisibilityChanges();
         UpdateAllRenderers();
         SkinnedMeshRendererUpdateAll(true);
         RenderCameras();
-        g_Device->EndFrame();
+        g_Headless.device->EndFrame();
     }
 
     // The draw calls of the last RenderFrame (the device's counters are cleared at its start).
     std::int32_t Probe_LastFrameDrawCalls()
     {
-        return g_Device != nullptr ? g_Device->GetFrameStats().counters.drawCalls : -1;
+        return g_Headless.device != nullptr ? g_Headless.device->GetFrameStats().counters.drawCalls : -1;
     }
 
     // The pixel as 0xRRGGBBAA; -1 without a device or outside the surface.
     std::int64_t Probe_ReadPixel(std::int32_t x, std::int32_t y)
     {
         std::uint8_t p[4] = {};
-        if (g_Device == nullptr || !g_Device->ReadScreenPixels(x, y, 1, 1, p))
+        if (g_Headless.device == nullptr || !g_Headless.device->ReadScreenPixels(x, y, 1, 1, p))
             return -1;
         return (std::int64_t(p[0]) << 24) | (std::int64_t(p[1]) << 16) | (std::int64_t(p[2]) << 8) | std::int64_t(p[3]);
     }
@@ -206,11 +197,5 @@ void RegisterGraphicsProbes()
 
 void StopGraphicsProbes()
 {
-    if (g_Device != nullptr)
-    {
-        InstallGfxDevice(nullptr);
-        ORVEL_DELETE(g_Device, kMemGfxDevice);
-        g_Device = nullptr;
-    }
-    g_Context.reset();
+    g_Headless.Stop();
 }

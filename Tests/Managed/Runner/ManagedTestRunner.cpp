@@ -35,6 +35,7 @@
 
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -70,6 +71,7 @@
 #include "Tests/Managed/Runner/HttpProbes.h"
 #include "Tests/Managed/Runner/SteppedFrames.h"
 #ifdef ORVEL_RENDERING_PROBES
+#include "Classes/ShellServices.h"
 #include "Tests/Managed/Runner/RenderingProbes.h"
 #include "Tests/Managed/Runner/ShellInputProbes.h"
 #endif
@@ -82,6 +84,26 @@ ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerInitGUIManager);
 
 namespace
 {
+#ifndef ORVEL_RENDERING_PROBES
+    // What scripts see of a process without the platform shell: no touch, no tilt, an unknown
+    // orientation, no display (a handle is refused, which the calls log), a frame interval that
+    // nothing drives.
+    ScriptingShellServices NoShellForScripts()
+    {
+        ScriptingShellServices services;
+        services.getTouchCount = [] { return std::uint32_t(0); };
+        services.getTouch = [](std::uint32_t, Touch&) { return false; };
+        services.getCurrentAcceleration = [] { return Vector3f(0.0f, 0.0f, 0.0f); };
+        services.getDeviceOrientation = [] { return std::int32_t(0); };
+        services.setFrameInterval = [](int) {};
+        services.displaySystemSize = [](void*, int*, int*) { return false; };
+        services.displayRenderingSize = [](void*, int*, int*) { return false; };
+        services.displayRenderingBuffers = [](void*, RenderSurfaceHandle*, RenderSurfaceHandle*) { return false; };
+        services.displaySetRenderingResolution = [](void*, int, int) { return false; };
+        return services;
+    }
+#endif
+
     struct Options
     {
         std::string data;
@@ -723,6 +745,14 @@ int main(int argc, char** argv)
 
     // The engine's folders and preferences are the platform's, installed as the shell installs them.
     InstallIPhonePlatformServices();
+#ifdef ORVEL_RENDERING_PROBES
+    // The rendering runner plays the phone's input through the shell: the internal calls reach its
+    // touch table, motion and displays as in the player.
+    InstallScriptingServices();
+#else
+    // This runner has no shell: scripts see a phone without fingers, motion or displays.
+    InstallScriptingShellServices(NoShellForScripts());
+#endif
     if (options.nativePlugins)
         RegisterNativePluginsForTests();
     if (!ScriptingTest::StartRuntime(options.data, options.search))

@@ -37,8 +37,7 @@ namespace
 {
     struct RenderingState
     {
-        std::unique_ptr<gltest::HeadlessGLContext> context;
-        GfxDevice* device = nullptr;
+        HeadlessDevice headless;
         std::unique_ptr<EAGLContext> displayProbe;
     };
 
@@ -52,24 +51,15 @@ namespace
     MonoBoolean Probe_StartDevice()
     {
         RenderingState& state = State();
-        if (state.device == nullptr)
+        if (!state.headless.Ready())
         {
-            state.context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
-            if (!state.context->IsValid())
-            {
-                state.context.reset();
+            if (!state.headless.Start(64, 48))
                 return 0;
-            }
-            gltest::ResetGraphicsGlobals();
-            state.device = NewGfxDeviceGLES20();
-            if (state.device == nullptr)
-                return 0;
-            InstallGfxDevice(state.device);
-            state.device->BeginFrame();
+            state.headless.device->BeginFrame();
             // Image filters take their textures from the temporary pool, as in the player.
             CreateTempRenderTexturePool();
         }
-        state.context->MakeCurrent();
+        state.headless.context->MakeCurrent();
         CameraRegistrySetWindowRect(0.0f, 0.0f, 64.0f, 48.0f);
         return 1;
     }
@@ -77,15 +67,15 @@ namespace
     // The frame's rendering as the first-frame scene fixture runs it.
     void Probe_RenderFrame()
     {
-        if (State().device != nullptr)
+        if (State().headless.device != nullptr)
             scenetest::RunFrame();
     }
 
     void Probe_ReadPixel(int x, int y, ColorRGBA* color)
     {
         std::uint8_t rgba[4] = {};
-        if (State().device != nullptr)
-            State().device->ReadScreenPixels(x, y, 1, 1, rgba);
+        if (State().headless.device != nullptr)
+            State().headless.device->ReadScreenPixels(x, y, 1, 1, rgba);
         *color = ColorRGBA(rgba[0], rgba[1], rgba[2], rgba[3]);
     }
 
@@ -96,7 +86,7 @@ namespace
     // that leaves attribute 0 disabled makes the device's next draw with the same layout draw nothing.
     void Probe_DrawDepthQuad(float z)
     {
-        if (State().device == nullptr)
+        if (State().headless.device == nullptr)
             return;
         static GLuint program = [] {
             auto compile = [](GLenum kind, const char* source) {
@@ -242,8 +232,8 @@ namespace
             DisplayManager::Instance();
         }
         UIScreen* screen = UIScreen::connectScreenForTesting(ScreenProfile{ float(width), float(height), 1, {} });
-        if (State().context)
-            State().context->MakeCurrent();
+        if (State().headless.context)
+            State().headless.context->MakeCurrent();
         return screen;
     }
 
@@ -251,8 +241,8 @@ namespace
     {
         if (screen != nullptr && IsDisplayAvailable(static_cast<UIScreen*>(screen)))
             UIScreen::disconnectScreenForTesting(static_cast<UIScreen*>(screen));
-        if (State().context)
-            State().context->MakeCurrent();
+        if (State().headless.context)
+            State().headless.context->MakeCurrent();
     }
 
     void* Probe_ScreenColorBuffer(void* screen)

@@ -163,26 +163,15 @@ GameObject& SceneTest::Track(GameObject& gameObject)
 void DeviceSceneTest::SetUp()
 {
     SceneTest::SetUp();
-    m_Context = std::make_unique<gltest::HeadlessGLContext>(2, 64, 48);
-    if (!m_Context->IsValid())
+    if (!m_Headless.Start(64, 48) && m_Context == nullptr)
         GTEST_SKIP() << "no headless OpenGL ES 2.0 context";
-    gltest::ResetGraphicsGlobals();
-    m_Device = static_cast<GfxDeviceGLES20*>(NewGfxDeviceGLES20());
     ASSERT_NE(m_Device, nullptr);
-    InstallGfxDevice(m_Device);
     m_Device->BeginFrame();
 }
 
 void DeviceSceneTest::TearDown()
 {
     SceneTest::TearDown();
-    if (m_Device != nullptr)
-    {
-        InstallGfxDevice(nullptr);
-        ORVEL_DELETE(m_Device, kMemGfxDevice);
-        m_Device = nullptr;
-    }
-    gltest::ResetGraphicsGlobals();
-    m_Context.reset();
+    m_Headless.Stop();
 }
 }

@@ -19,6 +19,7 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/RendererScene.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Tests/Common/HeadlessDevice.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestFixture.h"
 
 #include <memory>
@@ -90,7 +91,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::unique_ptr<gltest::HeadlessGLContext> m_Context;
-    GfxDeviceGLES20* m_Device = nullptr;
+    HeadlessDevice m_Headless;
+    // The headless device's context and device, which a test may replace.
+    std::unique_ptr<gltest::HeadlessGLContext>& m_Context = m_Headless.context;
+    GfxDeviceGLES20*& m_Device = m_Headless.device;
 };
 }

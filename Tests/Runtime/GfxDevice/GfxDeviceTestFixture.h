@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderSurfaceGLES20.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Tests/Common/HeadlessDevice.h"
 #include "Tests/Runtime/GfxDevice/HeadlessGLContext.h"
 
 #include <gtest/gtest.h>
@@ -23,18 +24,6 @@
 
 namespace gltest
 {
-// Puts every process-wide piece of graphics state back to its program-start value.
-inline void ResetGraphicsGlobals()
-{
-    ResetGraphicsCaps();
-    SetGLCapsProbeOverrides(nullptr);
-    SetGLExtensionStringOverride(nullptr);
-    SetGLProcAddressLookup(nullptr);
-    ForgetRenderTargetStateGLES20();
-    GetGfxDeviceShellServices() = GfxDeviceShellServices();
-    InstallGfxDevice(nullptr);
-}
-
 // Collects everything printed to the console while it lives.
 class ConsoleCapture
 {

@@ -39,6 +39,14 @@ Object* GetDefaultDiffuseMaterial()
     return g_DefaultDiffuseMaterial;
 }
 
+// The doubles fill the primitive set-up's slots as their owners would.
+namespace
+{
+    const bool gPrimitiveStepsRegistered = RegisterPrimitiveSetMesh(&MeshFilterSetSharedMesh) &&
+        RegisterPrimitiveSetCapsuleHeight(&CapsuleColliderSetHeight) &&
+        RegisterPrimitiveDefaultMaterial(&GetDefaultDiffuseMaterial) && RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
+}
+
 namespace
 {
     using namespace ResourceTest;

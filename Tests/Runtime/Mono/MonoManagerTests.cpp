@@ -68,7 +68,9 @@ TEST(MonoManager, LoadResultsAndTheirMessages)
     EXPECT_TRUE(Logged(Startup().logMain, "Loading script assembly \"Managed/Absent.dll\" failed!"));
     for (const LoggedEntry& entry : Startup().logMain)
         if (entry.message.find("Absent.dll") == std::string::npos)
+        {
             EXPECT_EQ(std::string::npos, entry.message.find("failed!")) << entry.message;
+        }
 }
 
 // Loads queued before a reload are seen through first, on the loading thread and then on the

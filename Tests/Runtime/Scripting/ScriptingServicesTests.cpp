@@ -1,192 +1,157 @@
-// The scripting host's wrapper and string services and the value-type layout check.
-
-#include <cstring>
-#include <string>
-#include <vector>
+// The tables that reach upward from the scripting host and from the internal calls: a call with
+// nothing installed is a logged error naming the service and answers the neutral value; the
+// bindings library fills the host's table whole, and an installed shell table gets the calls.
 
 #include <gtest/gtest.h>
 
-#include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingValueTypeLayouts.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
-#include "Tests/Runtime/Scripting/ScriptingTestFixture.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/ScriptingShellServices.h"
+#include "Runtime/Scripting/ScriptingBindingServices.h"
+#include "Tests/Common/LogCapture.h"
 
-using namespace ScriptingTest;
+#include <functional>
+#include <string>
 
 namespace
 {
-    class ScriptingServicesTest : public ::testing::Test
+// Installs both tables for one test and puts back whatever was installed before.
+class InstalledTables
+{
+public:
+    InstalledTables(const ScriptingBindingServices& host, const ScriptingShellServices& shell)
+        : m_Host(GetScriptingBindingServices()), m_Shell(GetScriptingShellServices())
     {
-    protected:
-        void SetUp() override { ASSERT_TRUE(Startup().started); }
-    };
-
-    MonoString* Managed(const std::u16string& text)
-    {
-        return mono_string_new_utf16(mono_domain_get(), reinterpret_cast<const mono_unichar2*>(text.data()), (int)text.size());
+        InstallScriptingBindingServices(host);
+        InstallScriptingShellServices(shell);
     }
-}
-
-TEST_F(ScriptingServicesTest, StringsTakeTheShortASCIIPathOrTheRuntimesConversionWithTheSameBytes)
-{
-    struct Case
+    ~InstalledTables()
     {
-        std::u16string text;
-        std::string utf8;
-    };
-    const std::u16string ascii257(257, u'a');
-    const std::u16string ascii300(300, u'z');
-    const Case cases[] = {
-        { u"", "" },
-        { u"Crate", "Crate" },
-        { std::u16string(256, u'q'), std::string(256, 'q') },
-        { ascii257, std::string(257, 'a') },
-        { ascii300, std::string(300, 'z') },
-        { u"Gr\u00fc\u00dfe", "Gr\xc3\xbc\xc3\x9f" "e" },
-        { u"\u20ac" + std::u16string(299, u'x'), "\xe2\x82\xac" + std::string(299, 'x') },
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.utf8.size());
-        MonoString* managed = Managed(c.text);
-        EXPECT_EQ(c.utf8, ManagedStringToStdString(managed));
-        EXPECT_EQ(c.utf8, std::string(ManagedStringToEngineString(managed).c_str()));
-        EXPECT_EQ((int)c.text.size(), ManagedStringLength(managed));
-        EXPECT_EQ(c.utf8, ManagedStringToStdString(StdStringToManagedString(c.utf8))) << "round trip";
-        EXPECT_EQ(c.utf8, ManagedStringToStdString(UTF16ToManagedString(reinterpret_cast<const std::uint16_t*>(c.text.data()),
-            (int)c.text.size())));
+        InstallScriptingBindingServices(m_Host);
+        InstallScriptingShellServices(m_Shell);
     }
-    EXPECT_EQ("", ManagedStringToStdString(nullptr));
-    EXPECT_EQ(0, ManagedStringLength(nullptr));
-}
 
-TEST_F(ScriptingServicesTest, TextTheRuntimeRefusesBecomesTheEmptyString)
+private:
+    ScriptingBindingServices m_Host;
+    ScriptingShellServices m_Shell;
+};
+
+struct NeutralCase
 {
-    const char invalid[] = "a\xff\xfe" "b";
-    MonoString* fromInvalid = CStringToManagedString(invalid);
-    ASSERT_NE(nullptr, fromInvalid);
-    EXPECT_EQ(0, mono_string_length(fromInvalid));
-    MonoString* withLength = CStringToManagedStringWithLength("abcdef", 3);
-    EXPECT_EQ("abc", ManagedStringToStdString(withLength));
-    MonoString* nullText = CStringToManagedStringWithLength(nullptr, 4);
-    ASSERT_NE(nullptr, nullText);
-    EXPECT_EQ(0, mono_string_length(nullText));
-    const std::uint16_t lone[] = { 0xD800, 'x' };
-    EXPECT_NE(nullptr, UTF16ToManagedString(lone, 2));
-}
+    const char* prefix;
+    const char* service;
+    std::function<bool()> answersNeutral;
+};
 
-TEST_F(ScriptingServicesTest, AsciiTestsStopAtTheFirstWideUnit)
+TEST(ScriptingServices, EveryCallWithNothingInstalledLogsAnErrorNamingTheServiceAndAnswersTheNeutralValue)
 {
-    const std::uint16_t units[] = { 'a', 'b', 0x80, 'c' };
-    EXPECT_TRUE(IsUTF16Ascii(units, 2));
-    EXPECT_FALSE(IsUTF16Ascii(units, 4));
-    char out[4] = { 0, 0, 0, 0 };
-    EXPECT_FALSE(CopyUTF16Ascii(out, units, 4));
-    EXPECT_EQ('a', out[0]);
-    EXPECT_EQ('b', out[1]);
-    EXPECT_EQ(0, out[2]) << "nothing past the refusal";
-    EXPECT_TRUE(CopyUTF16Ascii(out, units, 2));
+    InstalledTables none{ ScriptingBindingServices(), ScriptingShellServices() };
+    int width = 7, height = 9;
+    RenderSurfaceHandle color = nullptr, depth = nullptr;
+    Touch touch{};
+    const NeutralCase cases[] = {
+        { "Scripting binding service ", "registerInternalCalls", [] { RegisterInstalledInternalCalls(); return true; } },
+        { "Scripting binding service ", "setAudioFilterBypass", [] { SetScriptAudioFilterBypass(nullptr, true); return true; } },
+        { "Scripting binding service ", "destroyAudioFilter", [] { DestroyScriptAudioFilter(nullptr); return true; } },
+        { "Scripting shell service ", "getTouchCount", [] { return ShellTouchCount() == 0; } },
+        { "Scripting shell service ", "getTouch", [&] { return !ShellTouch(0, touch); } },
+        { "Scripting shell service ", "getCurrentAcceleration", [] { return ShellCurrentAcceleration() == Vector3f(0, 0, 0); } },
+        { "Scripting shell service ", "getDeviceOrientation", [] { return ShellDeviceOrientation() == 0; } },
+        { "Scripting shell service ", "setFrameInterval", [] { SetShellFrameIntervalForScripts(30); return true; } },
+        { "Scripting shell service ", "displaySystemSize", [&] {
+              return !ShellDisplaySystemSize(nullptr, &width, &height) && width == 7 && height == 9;
+          } },
+        { "Scripting shell service ", "displayRenderingSize", [&] { return !ShellDisplayRenderingSize(nullptr, &width, &height); } },
+        { "Scripting shell service ", "displayRenderingBuffers", [&] {
+              return !ShellDisplayRenderingBuffers(nullptr, &color, &depth) && color == nullptr && depth == nullptr;
+          } },
+        { "Scripting shell service ", "displaySetRenderingResolution", [] { return !ShellDisplaySetRenderingResolution(nullptr, 4, 4); } },
+    };
+    for (const NeutralCase& test : cases)
+    {
+        LogCapture log;
+        EXPECT_TRUE(test.answersNeutral()) << test.service;
+        ASSERT_EQ(log.Count(), 1u) << test.service;
+        EXPECT_EQ(log.CountContaining(std::string(test.prefix) + test.service + " is not installed"), 1u)
+            << log.GetMessages()[0];
+    }
+    // Asked again, it is reported again: a missing service is never silent.
+    LogCapture log;
+    ShellTouchCount();
+    ShellTouchCount();
+    EXPECT_EQ(log.Count(), 2u);
 }
 
-TEST_F(ScriptingServicesTest, BoxedTrueIsABooleanHoldingNonZero)
+TEST(ScriptingServices, TheBindingsFillEveryServiceOfTheHostsTable)
 {
-    MonoDomain* domain = mono_domain_get();
-    MonoBoolean yes = 1, no = 0;
-    std::int32_t one = 1;
-    EXPECT_TRUE(IsBoxedTrue(mono_value_box(domain, mono_get_boolean_class(), &yes)));
-    EXPECT_FALSE(IsBoxedTrue(mono_value_box(domain, mono_get_boolean_class(), &no)));
-    EXPECT_FALSE(IsBoxedTrue(mono_value_box(domain, mono_get_int32_class(), &one)));
-    EXPECT_FALSE(IsBoxedTrue(nullptr));
+    InstalledTables none{ ScriptingBindingServices(), ScriptingShellServices() };
+    InstallScriptingBindings();
+    const ScriptingBindingServices& services = GetScriptingBindingServices();
+    const struct
+    {
+        const char* service;
+        bool installed;
+    } cases[] = {
+        { "registerInternalCalls", services.registerInternalCalls != nullptr },
+        { "convertCollisionToManaged", services.convertCollisionToManaged != nullptr },
+        { "addOnRenderObject", services.addOnRenderObject != nullptr },
+        { "addGUIBehaviour", services.addGUIBehaviour != nullptr },
+        { "cameraAddImageFilter", services.cameraAddImageFilter != nullptr },
+        { "cameraRemoveImageFilter", services.cameraRemoveImageFilter != nullptr },
+        { "createAudioFilter", services.createAudioFilter != nullptr },
+        { "setAudioFilterBypass", services.setAudioFilterBypass != nullptr },
+        { "destroyAudioFilter", services.destroyAudioFilter != nullptr },
+    };
+    static_assert(sizeof(ScriptingBindingServices) == sizeof(cases) / sizeof(cases[0]) * sizeof(void (*)()),
+        "a service added to the host's table is added to this list");
+    for (const auto& test : cases)
+        EXPECT_TRUE(test.installed) << test.service;
 }
 
-TEST_F(ScriptingServicesTest, ListElementTypeIsTheItemArrayOfTheCoreLibrarysList)
+// What the shell double was asked, in order.
+std::string& Asked()
 {
-    MonoClass* generic = mono_class_from_name(mono_get_corlib(), "System.Collections.Generic", "List`1");
-    ASSERT_NE(nullptr, generic);
-    MonoType* listOfInt = mono_reflection_type_from_name(const_cast<char*>("System.Collections.Generic.List`1[System.Int32]"),
-        mono_get_corlib());
-    ASSERT_NE(nullptr, listOfInt);
-    MonoClassField* items = GetListElementType(mono_type_get_type(listOfInt), listOfInt);
-    ASSERT_NE(nullptr, items);
-    EXPECT_EQ(MONO_TYPE_SZARRAY, mono_type_get_type(mono_field_get_type(items)));
-    EXPECT_EQ(nullptr, GetListElementType(MONO_TYPE_CLASS, mono_class_get_type(mono_get_string_class())));
-    MonoType* dictionary = mono_reflection_type_from_name(
-        const_cast<char*>("System.Collections.Generic.Dictionary`2[System.Int32,System.Int32]"), mono_get_corlib());
-    ASSERT_NE(nullptr, dictionary);
-    EXPECT_EQ(nullptr, GetListElementType(mono_type_get_type(dictionary), dictionary));
+    static std::string asked;
+    return asked;
 }
 
-TEST_F(ScriptingServicesTest, EngineClassesThatAreNotBehaviours)
+TEST(ScriptingServices, AnInstalledShellTableAnswersWithoutALogLine)
 {
-    EXPECT_TRUE(IsEngineAssemblyNonBehaviourClass(Manager().GetEngineClass("Transform")));
-    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(Manager().GetEngineClass("MonoBehaviour")));
-    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(FixtureClass("MyBehaviour")));
-    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(FixtureClass("Calls"))) << "another assembly";
-    EXPECT_FALSE(IsEngineAssemblyNonBehaviourClass(nullptr));
+    ScriptingShellServices shell;
+    shell.getTouchCount = [] { return std::uint32_t(2); };
+    shell.getTouch = [](std::uint32_t index, Touch& touch) {
+        touch.fingerId = int(index) + 10;
+        return index < 2;
+    };
+    shell.getCurrentAcceleration = [] { return Vector3f(0.0f, -1.0f, 0.0f); };
+    shell.getDeviceOrientation = [] { return std::int32_t(3); };
+    shell.setFrameInterval = [](int fps) { Asked() += "interval " + std::to_string(fps) + ";"; };
+    shell.displaySystemSize = [](void*, int* w, int* h) { *w = 640; *h = 960; return true; };
+    shell.displayRenderingSize = [](void*, int* w, int* h) { *w = 320; *h = 480; return true; };
+    shell.displayRenderingBuffers = [](void*, RenderSurfaceHandle*, RenderSurfaceHandle*) { return true; };
+    shell.displaySetRenderingResolution = [](void*, int w, int h) {
+        Asked() += "resolution " + std::to_string(w) + "x" + std::to_string(h) + ";";
+        return true;
+    };
+    InstalledTables installed{ GetScriptingBindingServices(), shell };
+    Asked().clear();
+    LogCapture log;
+    Touch touch{};
+    int width = 0, height = 0;
+    RenderSurfaceHandle color = nullptr, depth = nullptr;
+    EXPECT_EQ(ShellTouchCount(), 2u);
+    EXPECT_TRUE(ShellTouch(1, touch));
+    EXPECT_EQ(touch.fingerId, 11);
+    EXPECT_FALSE(ShellTouch(2, touch));
+    EXPECT_EQ(ShellCurrentAcceleration(), Vector3f(0.0f, -1.0f, 0.0f));
+    EXPECT_EQ(ShellDeviceOrientation(), 3);
+    SetShellFrameIntervalForScripts(30);
+    EXPECT_TRUE(ShellDisplaySystemSize(nullptr, &width, &height));
+    EXPECT_EQ(width * 10000 + height, 640 * 10000 + 960);
+    EXPECT_TRUE(ShellDisplayRenderingSize(nullptr, &width, &height));
+    EXPECT_EQ(width * 10000 + height, 320 * 10000 + 480);
+    EXPECT_TRUE(ShellDisplayRenderingBuffers(nullptr, &color, &depth));
+    EXPECT_TRUE(ShellDisplaySetRenderingResolution(nullptr, 160, 240));
+    EXPECT_EQ(Asked(), "interval 30;resolution 160x240;");
+    EXPECT_EQ(log.Count(), 0u);
 }
-
-TEST_F(ScriptingServicesTest, WrappersByInstanceIDFromAnyThreadAndTheComparison)
-{
-    GameObject* first = ProduceObject<GameObject>();
-    GameObject* second = ProduceObject<GameObject>();
-    MonoObject* wrapper = ManagedWrapperForInstanceID(first->GetInstanceID());
-    ASSERT_NE(nullptr, wrapper);
-    EXPECT_EQ(wrapper, GetManagedWrapper(first));
-    EXPECT_EQ(wrapper, ManagedWrapperForInstanceIDThreadSafe(first->GetInstanceID(), true));
-    EXPECT_EQ(wrapper, ManagedWrapperForInstanceIDThreadSafe(first->GetInstanceID(), false));
-    EXPECT_EQ(nullptr, ManagedWrapperForInstanceID(0));
-    EXPECT_EQ(nullptr, ManagedWrapperForInstanceIDThreadSafe(0, true));
-    EXPECT_EQ(nullptr, ManagedWrapperForInstanceIDThreadSafe(-123456788, true));
-
-    MonoObject* other = GetManagedWrapper(second);
-    EXPECT_FALSE(CompareWrappedObjects(wrapper, other));
-    EXPECT_TRUE(CompareWrappedObjects(wrapper, wrapper));
-    EXPECT_FALSE(CompareWrappedObjects(wrapper, nullptr));
-    DestroySingleObject(first);
-    EXPECT_TRUE(CompareWrappedObjects(wrapper, nullptr)) << "a destroyed object's wrapper equals null";
-    DestroySingleObject(second);
-    EXPECT_TRUE(CompareWrappedObjects(wrapper, other)) << "two dead wrappers are equal";
-    EXPECT_EQ(nullptr, WrapperNativePointerUnchecked(wrapper));
-}
-
-TEST_F(ScriptingServicesTest, ValueTypeLayoutsAreHeldAgainstTheEngineRecords)
-{
-    // The fixture engine API has none of the value types: nothing to hold, nothing refused.
-    EXPECT_TRUE(CheckManagedValueTypeLayouts(Manager().GetCommonClasses()));
-
-    static const std::size_t kTwoFloats[] = { 0, 4 };
-    static const std::size_t kThreeFloats[] = { 0, 4, 8 };
-    const ValueTypeRecordLayout twoFloats = { "Vector2", 8, kTwoFloats, 2 };
-    const ValueTypeRecordLayout threeFloats = { "Vector3", 12, kThreeFloats, 3 };
-    std::string error;
-    // Same size, other fields: a 64-bit integer is one field where the record has two.
-    EXPECT_FALSE(ManagedValueTypeMatchesRecord(mono_get_int64_class(), twoFloats, &error));
-    EXPECT_NE(std::string::npos, error.find("1 fields instead of 2")) << error;
-    EXPECT_FALSE(ManagedValueTypeMatchesRecord(mono_get_double_class(), threeFloats, &error));
-    EXPECT_NE(std::string::npos, error.find("8 bytes instead of 12")) << error;
-    EXPECT_FALSE(ManagedValueTypeMatchesRecord(mono_get_string_class(), threeFloats, &error));
-
-    static const std::size_t kOneInt[] = { 0 };
-    const ValueTypeRecordLayout oneInt = { "LayerMask", 4, kOneInt, 1 };
-    EXPECT_TRUE(ManagedValueTypeMatchesRecord(mono_get_int32_class(), oneInt, &error)) << error;
-    static const std::size_t kShifted[] = { 4 };
-    const ValueTypeRecordLayout shifted = { "LayerMask", 4, kShifted, 1 };
-    EXPECT_FALSE(ManagedValueTypeMatchesRecord(mono_get_int32_class(), shifted, &error));
-    EXPECT_NE(std::string::npos, error.find("at 0 instead of 4")) << error;
-}
-
-TEST_F(ScriptingServicesTest, RecordsHoldingReferencesAreReadByFieldName)
-{
-    // The fixture engine API declares none of them: nothing is looked up, nothing refused.
-    EXPECT_EQ(EngineValueTypeClass("RenderBuffer"), nullptr);
-    EXPECT_TRUE(CheckManagedRecordFields());
-
-    // Offsets count from the unboxed value; statics, reference types and unknown names give -1.
-    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "m_value"), 0);
-    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "MaxValue"), -1);
-    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_int32_class(), "no_such_field"), -1);
-    EXPECT_EQ(ManagedRecordFieldOffset(mono_get_string_class(), "m_stringLength"), -1);
-    EXPECT_EQ(ManagedRecordFieldOffset(nullptr, "m_value"), -1);
-}
+} // namespace

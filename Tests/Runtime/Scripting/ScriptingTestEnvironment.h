@@ -14,6 +14,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -25,10 +26,12 @@ namespace ScriptingTest
         StartEngineClassesOnce();
     }
 
-    // The runtime over dataFolder/Managed plus the extra search folders.
+    // The runtime over dataFolder/Managed plus the extra search folders, with the internal calls
+    // installed (a program over the shell installs the shell's services for them first).
     inline bool StartRuntime(const std::string& dataFolder, const std::vector<std::string>& extraSearchPaths = {})
     {
         InitializeEngineClasses();
+        InstallScriptingBindings();
         SetDataFolder(dataFolder);
         std::vector<std::string> paths;
         paths.push_back(dataFolder + "/Managed");

@@ -36,6 +36,10 @@ TEST(FileUtilities, WholeFileOperations)
     EXPECT_TRUE(ReadFileToString(path, standard));
     EXPECT_EQ(standard, content);
     EXPECT_FALSE(ReadFileToString(folder / "none", text));
+    // A folder is not a file of any length: nothing is read and nothing is reserved for it.
+    EXPECT_FALSE(ReadFileToString(folder.Path(), standard));
+    EXPECT_FALSE(ReadFileToString(folder.Path(), text));
+    EXPECT_FALSE(ReadFileToBuffer(folder.Path(), buffer, 1));
 
     ConsoleCapture console;
     EXPECT_FALSE(WriteBytesToFile("x", 1, folder / "no/such/folder"));

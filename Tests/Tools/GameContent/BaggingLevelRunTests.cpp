@@ -47,7 +47,7 @@ namespace
     // The cards of the bagging screens (Tools/GameContent/Scenes/BaggingLevel.json).
     constexpr Rgb kStartCard = { 250, 210, 60 };
     constexpr Rgb kThemeCard = { 40, 200, 200 };
-    constexpr Rgb kShopCard = { 60, 120, 240 };
+    constexpr Rgb kShopCard = { 36, 77, 179 };
     constexpr Rgb kBanner = { 100, 40, 160 };
 
     // The level's camera shows 20 × 35.5 units about the origin on the 640 × 1136 view: 32
@@ -105,11 +105,12 @@ namespace
         return WriteGameContent(work, description);
     }
 
-    // The start card's start, the theme screen's double-multiplier slot and play, the column's
-    // first button, the coin counter and the shop's close button.
+    // The start card's start, the theme screen's double-multiplier slot, its theme change that the
+    // coins left do not pay for (the coin shop), the shop's close button, play and the column's
+    // first button.
     std::string Input()
     {
-        return Tap(6.0, 6.2, -8, "a") + Tap(7.5, 4, -1, "b") + Tap(8.5, 6, 15, "c") + Tap(10.0, 7, 8.5, "d") + Tap(11.0, 6.2, -15, "e")
+        return Tap(6.0, 6.2, -8, "a") + Tap(7.5, 4, 1.8, "b") + Tap(8.5, 6.5, 12.8, "c") + Tap(10.0, 7.2, 7.7, "d") + Tap(11.0, 6.2, -15, "e")
             + Tap(14.0, -9, -12.4, "f");
     }
 
@@ -281,8 +282,8 @@ namespace
         // The banner is down at the top of the view in play; the theme screen has gone.
         EXPECT_TRUE(Shows(play, PixelX(-6), PixelY(16.85), kBanner)) << "the floating hint";
         EXPECT_FALSE(Shows(play, PixelX(-7), PixelY(9), kThemeCard)) << "the theme screen left";
-        EXPECT_TRUE(Shows(shop, PixelX(-8), PixelY(-8), kShopCard)) << "the coin shop";
-        EXPECT_FALSE(Shows(closed, PixelX(-8), PixelY(-8), kShopCard)) << "the closed coin shop";
+        EXPECT_TRUE(Shows(shop, PixelX(-7.5), PixelY(5.5), kShopCard)) << "the coin shop";
+        EXPECT_FALSE(Shows(closed, PixelX(-7.5), PixelY(5.5), kShopCard)) << "the closed coin shop";
     }
 }
 #endif

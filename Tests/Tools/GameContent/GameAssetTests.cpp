@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
+#include "Classes/ShellServices.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,7 +76,11 @@ namespace
         return classes;
     }
 
-    bool StartManagedRuntime(const std::string& managedFolder) { return InitializeMonoRuntime({ managedFolder }, managedFolder); }
+    bool StartManagedRuntime(const std::string& managedFolder)
+    {
+        InstallScriptingServices();
+        return InitializeMonoRuntime({ managedFolder }, managedFolder);
+    }
 
     MonoObject* InvokeManaged(MonoMethod* method, void* self, void** arguments, std::vector<std::string>& problems)
     {

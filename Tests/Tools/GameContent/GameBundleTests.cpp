@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include "TestPaths.h"
+#include "Classes/ShellServices.h"
 
 #include <cmath>
 #include <map>
@@ -305,6 +306,7 @@ namespace
 
     bool StartManagedRuntime(const std::string& managedFolder)
     {
+        InstallScriptingServices();
         return InitializeMonoRuntime({ managedFolder }, managedFolder);
     }
 

@@ -19,6 +19,7 @@
 
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
+#include "Tests/Common/SceneAssets.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
 #include "Tools/GameContent/GeneratedContent.h"
@@ -101,9 +102,7 @@ namespace
         nlohmann::json scene;
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll" };
         scene["levels"] = { { { "name", "Levels/Shaders.level" }, { "gameObjects", objects }, { "assets", assets } } };
-        scene["deviceProfile"] = { { "model", "iPhone3,1" }, { "systemName", "iPhone OS" }, { "systemVersion", "6.1" },
-            { "idiom", "phone" }, { "languages", { "en" } },
-            { "screens", { { { "width", 480 }, { "height", 320 }, { "scale", 1 }, { "modes", { { 480, 320 } } } } } } };
+        scene["deviceProfile"] = SceneAssets::PhoneDeviceProfile();
         return scene;
     }
 

@@ -4,7 +4,7 @@
 // text table, every shown text lies on the screen, inside the sprite it sits on and clear of the
 // other texts, no control that does not show takes a tap, and in the stop's capture every text
 // stands out from what lies just around it by a contrast ratio of at least 4.5 to 1. The tour goes
-// in legs (a fresh save, a returning player's save, the dialogs' queue, a bagging level), each
+// in legs (a fresh save, a returning player's save, the dialogs' queue, a bagging level and its help pages), each
 // played in both languages on the three device profiles; the captures at the bundle's default
 // profile are kept in the build's ScreenTour folder for people to look at. A fixture screen with a
 // known overflow, a known unlabelled control, a known off-screen control, a known clear but
@@ -217,10 +217,16 @@ namespace
             // slot, a theme the coins left do not pay for (the coin shop), the shop's close, play,
             // and the end card when the time runs out.
             { "bagging level", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
-                { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, -1), LevelTap(8.5, 6, 15), LevelTap(10.0, 7, 8.5), LevelTap(11.0, 6.2, -15) },
+                { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, 1.8), LevelTap(8.5, 6.5, 12.8), LevelTap(10.0, 7.2, 7.7), LevelTap(11.0, 6.2, -15) },
                 { { 170, "bagging start card" }, { 240, "theme screen" }, { 275, "coin shop" }, { 440, "bagging play" },
                     { 700, "bagging end card" } },
                 704 },
+            // The same level's start card, its help button, and the four how-to-play pages one after
+            // another, each answered by its button.
+            { "bagging help", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
+                { LevelTap(6.0, 6.5, 13), LevelTap(7.5, 0, -2.5), LevelTap(9.0, 0, -2.5), LevelTap(10.5, 0, -2.5), LevelTap(12.0, 0, -2.5) },
+                { { 210, "help page 1" }, { 255, "help page 2" }, { 300, "help page 3" }, { 345, "help page 4" } },
+                349 },
         };
         return legs;
     }

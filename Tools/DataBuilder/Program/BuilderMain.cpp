@@ -19,10 +19,13 @@
 #include <vector>
 
 #include "Runtime/Mono/ManagedAssemblyList.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 
 int main(int argc, char** argv)
 {
+    // Scripts loaded for building reach the engine through the internal calls, as in the player.
+    InstallScriptingBindings();
     const char* program = argc > 0 ? argv[0] : "orvel-data-builder";
     if (argc == 3 && std::strcmp(argv[1], "--list-managed") == 0)
     {

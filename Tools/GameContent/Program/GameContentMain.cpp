@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Runtime/Utilities/FileUtilities.h"
+#include "Runtime/ExportGenerated/iPhonePlayer-armv7/RegisterAllInternalCalls.h"
 #include "Tools/DataBuilder/DataFolderBuilder.h"
 #include "Tools/DataBuilder/ScriptComponents.h"
 #include "Tools/DataBuilder/ScriptMessages.h"
@@ -26,6 +27,8 @@
 
 int main(int argc, char** argv)
 {
+    // Scripts loaded for building reach the engine through the internal calls, as in the player.
+    InstallScriptingBindings();
     const char* program = argc > 0 ? argv[0] : "orvel-game-content";
     std::vector<std::string> managedFolders;
     std::vector<std::string> positional;

@@ -1,6 +1,7 @@
-// Strong definitions of the entry points the player loop (and the preload step it runs) calls,
-// each recording its name and arguments into the frame trace. Including the owners' headers
-// makes the compiler check every definition against the declaration the loop was built with.
+// Strong definitions of the owners' functions that fill the player loop's slots (and the preload
+// steps it runs), each recording its name and arguments into the frame trace, registered into the
+// loop's slots as the owners register theirs. Including the owners' headers makes the compiler
+// check every definition against the owner's declaration.
 
 #include "Tests/Runtime/Misc/FrameTrace/FrameTrace.h"
 
@@ -10,6 +11,7 @@
 #include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimatorManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Renderer.h"
@@ -18,7 +20,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Misc/PlayerLoop.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/PreloadManager.h"
+#include "Runtime/NavMesh/INavMeshManager.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Scripting/SendMouseEvents.h"
@@ -210,4 +214,49 @@ namespace
     const bool gPreloadStepsRegistered =
         RegisterPreloadStep(kPreloadUploadQueuedTextures, [](bool) { Texture2DUploadQueuedTextures(); }) &&
         RegisterPreloadStep(kPreloadUpdateProceduralTextureLoad, &ProceduralTextureUpdateLoad);
+}
+
+// The frame's slots, filled by the doubles where the owners would fill them (the device and the
+// screen manager are the real ones of the linked libraries; the owner of the managed releases is
+// not part of this program).
+namespace
+{
+    const bool gPlayerLoopStepsRegistered =
+        RegisterPlayerLoopStep(kPlayerLoopIntegrateProceduralTextures, &ProceduralTextureIntegrateFinished) &&
+        RegisterPlayerLoopStep(kPlayerLoopUpdateWebStreams, &UpdateWebStreams) &&
+        RegisterPlayerLoopStep(kPlayerLoopSendVisibilityChanges, &RendererSceneSendVisibilityChanges) &&
+        RegisterPlayerLoopStep(kPlayerLoopAdvanceTempRenderTextures, &GarbageCollectTempRenderTextures) &&
+        RegisterPlayerLoopStep(kPlayerLoopCollectTextMeshGenerators, &TextMeshGeneratorGarbageCollect) &&
+        RegisterPlayerLoopStep(kPlayerLoopAudioFixedUpdate, [] {
+            if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+                AudioManagerFixedUpdate(*audio);
+        }) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedFirstPass, &AnimatorManagerFixedUpdateFirstPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimationFixedUpdate, &AnimationManagerUpdate) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFixedSecondPass, &AnimatorManagerFixedUpdateSecondPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopDispatchGUIEvents, &GUIManagerDoGUIEvents) &&
+        RegisterPlayerLoopStep(kPlayerLoopSendMouseEvents, [] { DoSendMouseEvents(PlayerLoopGUIUsedMouse() ? 1 : 0, 1); }) &&
+        RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation, [] {
+            if (INavMeshManager* navigation = GetNavMeshManager())
+                navigation->Update();
+        }) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorFirstPass, &AnimatorManagerUpdateFirstPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimationUpdate, &AnimationManagerUpdate) &&
+        RegisterPlayerLoopStep(kPlayerLoopAnimatorSecondPass, &AnimatorManagerUpdateSecondPass) &&
+        RegisterPlayerLoopStep(kPlayerLoopBeginParticleUpdate, &ParticleSystemBeginUpdateAll) &&
+        RegisterPlayerLoopStep(kPlayerLoopAudioUpdate, [] {
+            if (GameManager* audio = GetGameManagerInSlot(ManagerContext::kAudioManager))
+                AudioManagerUpdate(*audio);
+        }) &&
+        RegisterPlayerLoopStep(kPlayerLoopUpdateParticleEmitters, &ParticleEmitterUpdateAll) &&
+        RegisterPlayerLoopStep(kPlayerLoopEndParticleUpdate, &ParticleSystemEndUpdateAll) &&
+        RegisterPlayerLoopStep(kPlayerLoopUpdateRendererScene, &UpdateAllRenderers) &&
+        RegisterPlayerLoopStep(kPlayerLoopSkinMeshes, [] { SkinnedMeshRendererUpdateAll(true); }) &&
+        RegisterPlayerLoopStep(kPlayerLoopSendQueuedMessages, &SendQueuedMessages) &&
+        RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras) &&
+        RegisterPlayerLoopStep(kPlayerLoopRepaintGUI, &GUIManagerRepaint) &&
+        RegisterPlayerLoopStep(kPlayerLoopClearRendererScene, &RendererSceneClearFrame) &&
+        RegisterPlayerLoopStep(kPlayerLoopDeliverPluginScriptEvents, &DeliverQueuedScriptEvents) &&
+        RegisterPlayerLoopGUIUsedMouse(&GUIManagerDidGUIUseMouse) &&
+        RegisterPlayerLoopFrameRateHandler(&SetShellFrameInterval);
 }

@@ -1,13 +1,14 @@
 using System;
 using System.Diagnostics;
 using System.Runtime.CompilerServices;
+using System.Text;
 using NUnit.Framework;
 
 namespace OrvelEngineTests
 {
-    // The test runner's loopback HTTP server, scripted by request target, and turns of the main
-    // run loop, where transfers deliver their data.
-    static class HttpProbe
+    // The test runner's loopback HTTP server, scripted by request target or by path, and turns of
+    // the main run loop, where transfers deliver their data.
+    public static class HttpProbe
     {
         // A new server (the previous one stops) with no answers; its port.
         [MethodImpl(MethodImplOptions.InternalCall)]
@@ -22,6 +23,10 @@ namespace OrvelEngineTests
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void SetHttpAnswer(string target, int status, string[] headers, byte[] body,
             int delayMilliseconds, bool chunked);
+
+        // The answer to every request of this path, whatever its query (exact answers come first).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void SetHttpPathAnswer(string path, int status, string body);
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int HttpRequestCount();
@@ -50,6 +55,18 @@ namespace OrvelEngineTests
                 TurnRunLoop(0.005);
                 System.Threading.Thread.Sleep(1);
             }
+        }
+
+        // The request line's target of request `index` ("/ev/score?a=1").
+        public static string Target(int index)
+        {
+            byte[] raw = HttpRequestBytes(index);
+            Assert.IsNotNull(raw, "no request " + index);
+            string text = Encoding.ASCII.GetString(raw);
+            string line = text.Substring(0, text.IndexOf("\r\n", StringComparison.Ordinal));
+            string[] parts = line.Split(' ');
+            Assert.AreEqual("GET", parts[0], line);
+            return parts[1];
         }
     }
 }

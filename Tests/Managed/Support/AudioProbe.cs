@@ -3,8 +3,9 @@ using OrvelEngine;
 
 namespace OrvelEngineTests
 {
-    // The runner's audio manager: its kit output captured from Start, mixed only by Mix.
-    static class AudioProbe
+    // The runner's audio manager: the engine's audio over its null output, the kit output captured
+    // from Start, mixed only by Mix.
+    public static class AudioProbe
     {
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern void Start();
@@ -41,6 +42,10 @@ namespace OrvelEngineTests
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         public static extern int ZeroCrossings(int channel, int begin, int end);
+
+        // The longest run of silent frames of one output channel over captured frames [begin, end).
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern int LongestSilentRun(int channel, int begin, int end);
 
         // A decoded 16-bit clip of a cosine tone.
         [MethodImpl(MethodImplOptions.InternalCall)]
