@@ -200,9 +200,11 @@ namespace
             // A returning player: Play, the pack-list mode button, then a drag of one entry at a
             // time to each further pack and the closing entry.
             { "pack list", { { "GameConfig.txt", kReturningConfig } }, {}, PackListTouches(), PackListStops(), 870 },
-            // A returning player's achievements from the side panel, then scrolled.
+            // A returning player's achievements from the side panel, then scrolled on by a little
+            // less than four tiles (3.5 units, 56 points each), so that no tile below the list's
+            // foot peeks in on any profile.
             { "achievements", { { "GameConfig.txt", kReturningConfig } }, {},
-                { { 1.0, 40, 524 }, { 2.5, 40, 404 }, { 6.5, 160, 420, 160, 180, 0.8 } },
+                { { 1.0, 40, 524 }, { 2.5, 40, 404 }, { 6.5, 160, 420, 160, 200, 0.8 } },
                 { { 190, "achievements" }, { 280, "achievements, scrolled" } },
                 284 },
             // One dialog of every kind queued over the main menu, each answered by its first button:
@@ -426,7 +428,7 @@ namespace
     // start of the violation's line after its frame ("<object path>: <what>"). Each entry must
     // still be found on its leg (a mended one leaves the list), and nothing else may be.
     struct Open { const char* leg; const char* screen; const char* found; };
-    const Open kOpen[] = {
+    const std::vector<Open> kOpen = {
 #include "Tests/Tools/GameContent/ScreenAuditOpen.inc"
     };
 
