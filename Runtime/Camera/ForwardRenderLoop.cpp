@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
+#include "Runtime/Camera/PassDrawOrder.h"
 #include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderQueueCallbackCursor.h"
 #include "Runtime/Camera/RenderLoopTypes.h"
@@ -80,46 +81,6 @@ namespace
         return DrawBatchKeysEqual(a.key, b.key) && LightBlocksEqual(a.lights, b.lights) && a.lightMode == b.lightMode &&
             a.receiveShadows == b.receiveShadows;
     }
-
-    // The sort keys of one pass, compared in the order of the range's draw order.
-    struct PassOrder
-    {
-        const dynamic_array<RenderQueueEntry>& entries;
-        bool opaque;
-
-        bool operator()(const ForwardPass& pa, const ForwardPass& pb) const
-        {
-            const RenderQueueEntry& a = entries[std::size_t(pa.objectIndex)];
-            const RenderQueueEntry& b = entries[std::size_t(pb.objectIndex)];
-            if (a.queue != b.queue)
-                return a.queue < b.queue;
-            if (!opaque && a.sortDistance != b.sortDistance)
-                return a.sortDistance < b.sortDistance; // farthest first
-            const bool firstA = (pa.flags & ForwardPass::kFirstPassBit) != 0;
-            const bool firstB = (pb.flags & ForwardPass::kFirstPassBit) != 0;
-            if (firstA != firstB)
-                return firstA;
-            if (a.lightmapIndex != b.lightmapIndex)
-                return a.lightmapIndex < b.lightmapIndex;
-            if (a.staticBatchIndex != b.staticBatchIndex)
-                return a.staticBatchIndex > b.staticBatchIndex;
-            if (a.staticBatchIndex == 0 && a.materialSlot != b.materialSlot)
-                return a.materialSlot < b.materialSlot;
-            const int shaderA = a.shader != nullptr ? a.shader->GetInstanceID() : 0;
-            const int shaderB = b.shader != nullptr ? b.shader->GetInstanceID() : 0;
-            if (shaderA != shaderB)
-                return shaderA < shaderB;
-            const int materialA = a.material->GetInstanceID();
-            const int materialB = b.material->GetInstanceID();
-            if (materialA != materialB)
-                return materialA < materialB;
-            if (pa.GetPassIndex() != pb.GetPassIndex())
-                return pa.GetPassIndex() < pb.GetPassIndex();
-            if (opaque && a.sortDistance != b.sortDistance)
-                return a.sortDistance > b.sortDistance; // nearest first
-            return pa.objectIndex < pb.objectIndex;
-        }
-    };
 }
 
 bool IsForwardPassUsable(std::uint32_t availableOptions, std::uint32_t requiredOptions, int lightMode,
@@ -392,7 +353,7 @@ void ForwardRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<Rende
         }
     }
 
-    std::sort(m_Passes.begin(), m_Passes.end(), PassOrder{ entries, opaque });
+    std::sort(m_Passes.begin(), m_Passes.end(), PassDrawOrder<ForwardPass, true>{ entries, opaque });
 
     GfxDevice& device = *GetGfxDevice();
     const RenderLoopCameraView view = GetRenderLoopCameraView(*context.camera);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/ForwardRenderLoop.h"
 #include "Runtime/Camera/LightConstants.h"
 #include "Runtime/Camera/LightmapKeywords.h"
+#include "Runtime/Camera/PassDrawOrder.h"
 #include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderQueueCallbackCursor.h"
 #include "Runtime/Camera/VertexLitStageCaching.h"
@@ -57,42 +58,6 @@ bool VertexLitStateEquals(const VertexLitDrawState& a, const VertexLitDrawState&
     const int count = LightCount(a.lights);
     return count <= 0 || std::memcmp(LightsOf(a.lights), LightsOf(b.lights), sizeof(Light*) * std::size_t(count)) == 0;
 }
-
-struct PassOrder
-{
-    const dynamic_array<RenderQueueEntry>& entries;
-    bool opaque;
-
-    bool operator()(const VertexLitPass& pa, const VertexLitPass& pb) const
-    {
-        const RenderQueueEntry& a = entries[std::size_t(pa.objectIndex)];
-        const RenderQueueEntry& b = entries[std::size_t(pb.objectIndex)];
-        if (a.queue != b.queue)
-            return a.queue < b.queue;
-        if (!opaque && a.sortDistance != b.sortDistance)
-            return a.sortDistance < b.sortDistance;
-        const bool firstA = (pa.flags & VertexLitPass::kFirstPassBit) != 0;
-        const bool firstB = (pb.flags & VertexLitPass::kFirstPassBit) != 0;
-        if (firstA != firstB)
-            return firstA;
-        if (a.lightmapIndex != b.lightmapIndex)
-            return a.lightmapIndex < b.lightmapIndex;
-        // Ascending, unlike the forward loop.
-        if (a.staticBatchIndex != b.staticBatchIndex)
-            return a.staticBatchIndex < b.staticBatchIndex;
-        if (a.staticBatchIndex == 0 && a.materialSlot != b.materialSlot)
-            return a.materialSlot < b.materialSlot;
-        const int materialA = a.material->GetInstanceID();
-        const int materialB = b.material->GetInstanceID();
-        if (materialA != materialB)
-            return materialA < materialB;
-        if (pa.GetPassIndex() != pb.GetPassIndex())
-            return pa.GetPassIndex() < pb.GetPassIndex();
-        if (opaque && a.sortDistance != b.sortDistance)
-            return a.sortDistance > b.sortDistance;
-        return pa.objectIndex < pb.objectIndex;
-    }
-};
 
 // The vertex-lit loop's own test: the lightmap index names a stored lightmap whose first
 // reference is set (the forward loop asks the renderer instead).
@@ -193,7 +158,7 @@ void VertexLitRenderLoop::Run(CameraRenderLoop& context, const dynamic_array<Ren
         }
     }
 
-    std::sort(m_Passes.begin(), m_Passes.end(), PassOrder{ entries, opaque });
+    std::sort(m_Passes.begin(), m_Passes.end(), PassDrawOrder<VertexLitPass, false>{ entries, opaque });
 
     const RenderLoopCameraView view = GetRenderLoopCameraView(*context.camera);
     DrawPasses(clearCamera, linear && view.targetTexture == nullptr);

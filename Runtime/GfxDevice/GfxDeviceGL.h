@@ -40,6 +40,35 @@ protected:
     static void RereadExtensionsAfterContextLoss();
     static void ReloadEngineResourcesAfterContextLoss();
 
+    // The part of forgetting the cached GL state that both devices do alike (a new context, or
+    // state changed behind the device): the fog becomes unknown, and every value both keep behind
+    // a sentinel (blending and its factors, the alpha test, depth, culling, normalization, the
+    // material's shininess and colour tracking, the polygon offset, the colour mask) takes a value
+    // no call sends, so that the next call of each sends it again. Each device forgets the rest of
+    // its own state itself.
+    template <class DeviceState>
+    void ForgetSharedCachedState(DeviceState& s)
+    {
+        m_FogParams.mode = kFogUnknown;
+        m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
+        m_FogParams.start = -1.0f;
+        m_FogParams.end = -1.0f;
+        m_FogParams.density = -1.0f;
+
+        s.blending = -1;
+        s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
+        s.alphaFunc = -1;
+        s.alphaValue = -1.0f;
+        s.depthFunc = -1;
+        s.depthWrite = -1;
+        s.culling = -1;
+        s.normalization = -1;
+        s.matShininess = -1.0f;
+        s.colorMaterial = -1;
+        s.offsetFactor = s.offsetUnits = -1000.0f;
+        s.colorWriteMask = -1;
+    }
+
     DeviceStateObjectCache m_StateObjects;
     GLViewportState m_View; // forgotten with the rest of a device's cached state
 };

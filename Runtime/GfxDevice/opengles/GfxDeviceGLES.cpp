@@ -145,21 +145,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
 
 void GfxDeviceGLES::ForgetCachedState()
 {
-    m_FogParams.mode = kFogUnknown;
-    m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
-    m_FogParams.start = -1.0f;
-    m_FogParams.end = -1.0f;
-    m_FogParams.density = -1.0f;
-
     DeviceStateGLES& s = m_State;
-    s.blending = -1;
-    s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
-    s.alphaFunc = -1;
-    s.alphaValue = -1.0f;
-    s.depthFunc = -1;
-    s.depthWrite = -1;
-    s.culling = -1;
-    s.normalization = -1;
+    ForgetSharedCachedState(s);
     s.lighting = -1;
     SetColorValue(s.matDiffuse, kUnsetColorGLES);
     SetColorValue(s.matAmbient, kUnsetColorGLES);
@@ -167,10 +154,6 @@ void GfxDeviceGLES::ForgetCachedState()
     SetColorValue(s.matEmission, kUnsetColorGLES);
     SetColorValue(s.ambient, kUnsetColorGLES);
     SetColorValue(s.color, kUnsetColorGLES);
-    s.matShininess = -1.0f;
-    s.colorMaterial = -1;
-    s.offsetFactor = s.offsetUnits = -1000.0f;
-    s.colorWriteMask = -1;
     s.framebuffer = 0; // forgotten, not deleted: the context may be a new one
 
     // Every cached GL value is unknown now, so the current state objects must be applied again

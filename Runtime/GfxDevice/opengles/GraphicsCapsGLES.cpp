@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
 
+#include "Runtime/GfxDevice/GLCapsProbe.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
@@ -96,16 +97,13 @@ void InitGLESCaps(GraphicsCaps& caps)
 
     caps.shaderLevel = 6;
     caps.maxLights = kMaxLightsGLES;
-    caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    ProbeTextureFilteringCapsGL(caps);
     caps.maxTexImageUnits = 0;
     caps.maxTexCoords = 2;
     caps.maxTexUnits = std::clamp<GLint>(GetGLInteger(GL_MAX_TEXTURE_UNITS, 2), 1, kMaxTextureUnitsGLES);
     caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE, 1024);
     caps.maxCubeMapSize = 0;
     caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE_OES, 1024);
-    caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
-    caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
     caps.supportsForwardPath = false;
     caps.hasMultiSample = false;
     caps.hasMultiSampleAutoResolve = false;
@@ -116,17 +114,7 @@ void InitGLESCaps(GraphicsCaps& caps)
 
     // The engine flags other subsystems read, as the ES 2.0 probe sets them, except the rendering
     // flag that says the forward shader path is available.
-    caps.hasGLSL = false;
-    caps.hasProgramBinaryCache = false;
-    caps.hasClientMemoryIndices = true;
-    caps.useSingleMappedStream = false;
-    caps.hasRuntimeTextureCompression = false;
-    caps.filtersDepthAndFloatTargets = false;
-    caps.fullScreenUnavailable = false;
-    caps.renderingFlag0 = false;
-    caps.renderingFlag1 = false;
-    caps.renderingFlag2 = false;
-    caps.meshesFlag = false;
+    SetEngineFlagsGL(caps, false);
 
     if (Has("GL_OES_texture_npot") || Has("GL_ARB_texture_non_power_of_two"))
         caps.npot = caps.npotRT = 2;
@@ -150,21 +138,8 @@ void InitGLESCaps(GraphicsCaps& caps)
 
     for (bool& supported : caps.supportsTextureFormat)
         supported = true;
-    const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || Has("GL_EXT_texture_compression_dxt1");
-    caps.supportsTextureFormat[kTexFormatDXT3] = s3tc;
-    caps.supportsTextureFormat[kTexFormatDXT5] = s3tc;
-    const bool pvrtc = Has("GL_IMG_texture_compression_pvrtc");
-    for (int format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
-        caps.supportsTextureFormat[format] = pvrtc;
-    caps.supportsTextureFormat[kTexFormatETC_RGB4] = Has("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = Has("GL_AMD_compressed_ATC_texture") || Has("GL_ATI_texture_compression_atitc");
-    caps.supportsTextureFormat[kTexFormatATC_RGB4] = atc;
-    caps.supportsTextureFormat[kTexFormatATC_RGBA8] = atc;
+    ProbeCompressedTextureFormatsGL(caps, false);
     caps.supportsTextureFormat[kTexFormatBGRA32] = true;
-    caps.supportsTextureFormat[kTexFormatARGB32] = false;
-    caps.supportsTextureFormat[kTexFormatBGR24] = false;
-    caps.supportsTextureFormat[kTexFormatAlphaLum16] = false;
 
     caps.hasVertexArrayObject = Has("GL_OES_vertex_array_object") && VertexArrayObjectsWork();
     caps.hasDepth24 = Has("GL_OES_depth24");

@@ -148,12 +148,6 @@ GfxDeviceGLES20::~GfxDeviceGLES20()
 
 void GfxDeviceGLES20::ForgetCachedState()
 {
-    m_FogParams.mode = kFogUnknown;
-    m_FogParams.color = Vector4f(-1.0f, -1.0f, -1.0f, -1.0f);
-    m_FogParams.start = -1.0f;
-    m_FogParams.end = -1.0f;
-    m_FogParams.density = -1.0f;
-
     BuiltinShaderParamValues& values = m_BuiltinParamValues;
     values.matrices[kShaderMatView].SetIdentity();
     values.matrices[kShaderMatProj].SetIdentity();
@@ -165,26 +159,14 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.worldViewMatrix.SetIdentity();
     s.transformDirty = 7;
 
-    s.depthFunc = -1;
-    s.depthWrite = -1;
-    s.blending = -1;
-    s.srcBlend = s.destBlend = s.srcBlendAlpha = s.destBlendAlpha = -1;
+    ForgetSharedCachedState(s);
     s.blendOp = s.blendOpAlpha = -1;
-    s.alphaFunc = -1;
-    s.alphaValue = -1.0f;
-    s.culling = -1;
     s.appBackfaceMode = false;
     s.userBackfaceMode = false;
-    s.normalization = -1;
     s.lighting = false;
     s.separateSpecular = false;
     const Vector4f unset(-1.0f, -1.0f, -1.0f, -1.0f);
     s.matDiffuse = s.matAmbient = s.matSpecular = s.matEmissive = s.ambient = unset;
-    s.matShininess = -1.0f;
-    s.colorMaterial = -1;
-    s.offsetFactor = -1000.0f;
-    s.offsetUnits = -1000.0f;
-    s.colorWriteMask = -1;
     s.stencilWriteMask = -1;
     s.color = unset;
 

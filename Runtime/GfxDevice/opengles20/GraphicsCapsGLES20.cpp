@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GraphicsCapsGLES20.h"
 
+#include "Runtime/GfxDevice/GLCapsProbe.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GLTextureUpload.h"
@@ -83,15 +84,12 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.maxLights = 4;
 
     // 4. Texturing limits.
-    caps.hasAnisoFilter = Has("GL_EXT_texture_filter_anisotropic");
-    caps.maxAnisoLevel = caps.hasAnisoFilter ? GetGLInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 1) : 1;
+    ProbeTextureFilteringCapsGL(caps);
     const GLint textureUnits = std::clamp<GLint>(GetGLInteger(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, 8), 1, 8);
     caps.maxTexUnits = caps.maxTexCoords = caps.maxTexImageUnits = textureUnits;
     caps.maxTextureSize = GetGLInteger(GL_MAX_TEXTURE_SIZE, caps.maxTextureSize);
     caps.maxCubeMapSize = GetGLInteger(GL_MAX_CUBE_MAP_TEXTURE_SIZE, caps.maxCubeMapSize);
     caps.maxRenderTextureSize = GetGLInteger(GL_MAX_RENDERBUFFER_SIZE, caps.maxRenderTextureSize);
-    caps.hasMipLevelBias = Has("GL_EXT_texture_lod_bias");
-    caps.hasMipMaxLevel = Has("GL_APPLE_texture_max_level");
 
     // 5. Multisampling.
     caps.hasAppleMSAA = Has("GL_APPLE_framebuffer_multisample");
@@ -105,38 +103,15 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.hasSeparateAlphaBlend = true;
     caps.hasBlendSub = true;
     caps.hasBlendMinMax = Has("GL_EXT_blend_minmax");
-    caps.hasGLSL = true;
-    caps.hasProgramBinaryCache = false;
-    caps.hasClientMemoryIndices = true;
-    caps.useSingleMappedStream = false;
-    caps.hasRuntimeTextureCompression = false;
-    caps.filtersDepthAndFloatTargets = false;
-    caps.fullScreenUnavailable = false;
-    caps.renderingFlag0 = false;
-    caps.renderingFlag1 = false;
-    caps.renderingFlag2 = true;
-    caps.meshesFlag = false;
+    SetEngineFlagsGL(caps, true);
     caps.npot = caps.npotRT = (Has("GL_OES_texture_npot") || Has("GL_ARB_texture_non_power_of_two")) ? 2 : 1;
     caps.hasRenderToTexture = true;
     caps.hasRenderToCubemap = true;
 
     // 7. Texture formats.
-    caps.supportsTextureFormat[kTexFormatARGB32] = false;
-    caps.supportsTextureFormat[kTexFormatBGR24] = false;
-    caps.supportsTextureFormat[kTexFormatAlphaLum16] = false;
     // 32-bit float images have no ES 2.0 format: they go up converted to RGBA32.
     caps.supportsTextureFormat[kTexFormatARGBFloat] = false;
-    const bool s3tc = Has("GL_EXT_texture_compression_s3tc");
-    caps.supportsTextureFormat[kTexFormatDXT1] = s3tc || Has("GL_EXT_texture_compression_dxt1");
-    caps.supportsTextureFormat[kTexFormatDXT3] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt3");
-    caps.supportsTextureFormat[kTexFormatDXT5] = s3tc || Has("GL_CHROMIUM_texture_compression_dxt5");
-    const bool pvrtc = Has("GL_IMG_texture_compression_pvrtc");
-    for (int format = kTexFormatPVRTC_RGB2; format <= kTexFormatPVRTC_RGBA4; ++format)
-        caps.supportsTextureFormat[format] = pvrtc;
-    caps.supportsTextureFormat[kTexFormatETC_RGB4] = Has("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = Has("GL_AMD_compressed_ATC_texture") || Has("GL_ATI_texture_compression_atitc");
-    caps.supportsTextureFormat[kTexFormatATC_RGB4] = atc;
-    caps.supportsTextureFormat[kTexFormatATC_RGBA8] = atc;
+    ProbeCompressedTextureFormatsGL(caps, true);
     caps.supportsTextureFormat[kTexFormatBGRA32] = Has("GL_APPLE_texture_format_BGRA8888");
 
     // 8. Half-float colour buffers and RG textures.
