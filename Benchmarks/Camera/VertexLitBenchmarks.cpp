@@ -11,7 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Benchmarks/Common/CubeScene.h"
-#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 

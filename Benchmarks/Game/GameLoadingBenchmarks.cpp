@@ -31,7 +31,8 @@
 // settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
 // renderer. Beside the phases: the main thread's own processor time per frame and the rest of
 // the frame, in which it waited (for the renderer's threads to finish the frame before, or for the
-// processor), and the GL calls and draw calls per frame.
+// processor), the processor time of the process's other threads per frame (the software
+// renderer's threads, which draw the frame), and the GL calls and draw calls per frame.
 
 #include <benchmark/benchmark.h>
 
@@ -112,7 +113,7 @@ namespace
     struct FrameSums
     {
         double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0;
-        double cpu = 0, glCalls = 0, drawCalls = 0;
+        double cpu = 0, otherCpu = 0, glCalls = 0, drawCalls = 0;
         int frames = 0;
     };
 
@@ -134,17 +135,17 @@ namespace
 
     double TicksToMs(std::uint64_t ticks) { return double(ticks) * 1e-6; }
 
-    double ThreadSeconds()
+    double ClockSeconds(clockid_t clock)
     {
         timespec now;
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        clock_gettime(clock, &now);
         return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
     // The turn under way: its processor time on the main thread, its GL calls and draw calls.
     struct TurnCosts
     {
-        double cpuSeconds = 0;
+        double cpuSeconds = 0, processCpuSeconds = 0;
         std::uint64_t glCalls = 0, drawCalls = 0;
     };
     TurnCosts gTurn;
@@ -175,11 +176,13 @@ namespace
         gRun.presented = false;
         gRun.frameStart = Seconds();
         gRun.particlesAtStart = gRun.particlesAtPresent = GetPlayerParticleStepTicks();
-        const double cpuStart = ThreadSeconds();
+        const double cpuStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const std::uint64_t glStart = GetGLCallCount();
         gTurn.drawCalls = 0;
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
-        gTurn.cpuSeconds = ThreadSeconds() - cpuStart;
+        gTurn.cpuSeconds = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
+        gTurn.processCpuSeconds = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         gTurn.glCalls = GetGLCallCount() - glStart;
         return Seconds() - gRun.frameStart;
     }
@@ -197,6 +200,7 @@ namespace
         sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
         sums.cpu += gTurn.cpuSeconds * 1000.0;
+        sums.otherCpu += (gTurn.processCpuSeconds - gTurn.cpuSeconds) * 1000.0;
         sums.glCalls += double(gTurn.glCalls);
         sums.drawCalls += double(gTurn.drawCalls);
         ++sums.frames;
@@ -521,6 +525,7 @@ namespace
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
             state.counters["main_thread_cpu_ms"] = play.cpu / n;
             state.counters["waiting_ms"] = (play.wall - play.cpu) / n;
+            state.counters["other_threads_cpu_ms"] = play.otherCpu / n;
             state.counters["gl_calls"] = play.glCalls / n;
             state.counters["draw_calls"] = play.drawCalls / n;
             state.counters["menu_frame_ms"] = menu.wall / menu.frames;

@@ -79,23 +79,23 @@ namespace
 
 NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     : m_Scene(&scene)
+    , m_Bullet(nullptr)
     , m_Dynamic(desc.body != nullptr)
+    , m_HasKinematicTarget(false)
+    , m_HasTriggerShape(false)
     , m_Group(desc.group)
     , m_ActorFlags(desc.flags)
     , m_BodyFlags(0)
+    , m_SolverIterations(4)
+    , m_MaxAngularVelocity(-1)
     , m_Mass(0)
     , m_LinearDamping(0)
     , m_AngularDamping(0)
-    , m_MaxAngularVelocity(-1)
     , m_SleepLinearVelocity(-1)
     , m_SleepAngularVelocity(-1)
     , m_SleepEnergyThreshold(-1)
     , m_CCDMotionThreshold(0)
-    , m_SolverIterations(4)
     , m_GroupMask(0)
-    , m_HasTriggerShape(false)
-    , m_HasKinematicTarget(false)
-    , m_Bullet(nullptr)
 {
     userData = desc.userData;
     m_Bullet = scene.allocateActorBullet();
@@ -104,6 +104,9 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     // The actor group rides on the Bullet body, where the pair tracking reads it from the
     // manifolds without visiting the actor.
     body.setUserIndex(m_Group);
+    // So does what the pair filter asks (NxBullet.h): the shape groups and the collision flag.
+    body.setUserIndex2((int)m_GroupMask);
+    body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setFlags(0);
 
@@ -367,6 +370,7 @@ void NxActor::shapesChanged()
             mask |= 1u << shape->getGroup();
     }
     m_GroupMask = mask;
+    body.setUserIndex2((int)mask);
     if (hasTrigger != m_HasTriggerShape)
         m_Scene->countTriggerActor(hasTrigger ? 1 : -1);
     m_HasTriggerShape = hasTrigger;
@@ -443,12 +447,14 @@ void NxActor::refreshPairs()
 void NxActor::raiseActorFlag(NxActorFlag flag)
 {
     m_ActorFlags |= flag;
+    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
     refreshPairs();
 }
 
 void NxActor::clearActorFlag(NxActorFlag flag)
 {
     m_ActorFlags &= ~(NxU32)flag;
+    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
     refreshPairs();
 }
 

@@ -28,10 +28,14 @@ inline NxMat33 FromBullet(const btMatrix3x3& m)
 inline btTransform ToBullet(const NxMat34& m) { return btTransform(ToBullet(m.M), ToBullet(m.t)); }
 inline NxMat34 FromBullet(const btTransform& t) { return NxMat34(FromBullet(t.getBasis()), FromBullet(t.getOrigin())); }
 
-// Asks the scene's group table before Bullet makes a broad-phase pair.
+// Asks the scene's group table before Bullet makes a broad-phase pair. Bullet asks for every pair
+// its broad phase meets while bodies move, so the filter reads only the two Bullet bodies, which
+// carry what it needs of their actors: the actor (user pointer), the mask of the actor's shape
+// groups (second user index) and whether the actor's collisions are disabled (third user index).
 struct NxPairFilter : public btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+    const NxScene* scene = nullptr;
 };
 
 struct NxSceneBullet

@@ -1010,15 +1010,24 @@ private:
     void setCenterOfMassFrame(const NxMat34& massLocalPose);
     bool invalid(const char* what) const;
 
+    // What every step reads of every body (the scene's walks before and after the step, the
+    // engine's write-back) comes first, in as few cache lines as it fits.
     NxScene* m_Scene;
+    NxActorBullet* m_Bullet;
     bool m_Dynamic;
+    bool m_HasKinematicTarget;
+    bool m_HasTriggerShape;
     NxActorGroup m_Group;
     NxU32 m_ActorFlags;
     NxU32 m_BodyFlags;
+    NxU32 m_SolverIterations;
+    NxReal m_MaxAngularVelocity;
+    NxVec3 m_SmoothLinear;
+    NxVec3 m_SmoothAngular;
+    NxQuat m_MassLocalRotation;  // the rotation of m_MassLocalPose, kept for the pose getters
+    NxMat34 m_MassLocalPose;
     NxReal m_Mass;
     NxVec3 m_Inertia;
-    NxMat34 m_MassLocalPose;
-    NxQuat m_MassLocalRotation;  // the rotation of m_MassLocalPose, kept for the pose getters
     // A static actor's pose as it was given. Its body's transform is this pose times the mass
     // frame (the pose of its one shape), and the pose is not derived back from the body: that
     // inverse takes the rotation's transpose, and each move of the shape would carry the rounding
@@ -1027,21 +1036,14 @@ private:
     NxMat34 m_StaticPose;
     NxReal m_LinearDamping;
     NxReal m_AngularDamping;
-    NxReal m_MaxAngularVelocity;
     NxReal m_SleepLinearVelocity;
     NxReal m_SleepAngularVelocity;
     NxReal m_SleepEnergyThreshold;
     NxReal m_CCDMotionThreshold;
-    NxU32 m_SolverIterations;
     NxU32 m_GroupMask;
-    bool m_HasTriggerShape;
-    bool m_HasKinematicTarget;
     NxMat34 m_KinematicTarget;
-    NxVec3 m_SmoothLinear;
-    NxVec3 m_SmoothAngular;
     NxVec3 m_PreSolverVelocity;
     std::vector<NxShape*> m_Shapes;
-    NxActorBullet* m_Bullet;
 };
 
 // ---- Scene ------------------------------------------------------------------------------------

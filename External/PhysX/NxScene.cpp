@@ -128,16 +128,16 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
 {
     const btCollisionObject* object0 = static_cast<const btCollisionObject*>(proxy0->m_clientObject);
     const btCollisionObject* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
-    const NxActor* actor0 = static_cast<const NxActor*>(object0->getUserPointer());
-    const NxActor* actor1 = static_cast<const NxActor*>(object1->getUserPointer());
-    if (actor0 == nullptr || actor1 == nullptr || actor0 == actor1)
+    const void* actor0 = object0->getUserPointer();
+    const void* actor1 = object1->getUserPointer();
+    if (actor0 == nullptr || actor1 == nullptr || actor0 == actor1 || scene == nullptr)
         return false;
     // Pairs without a body Bullet moves (static or kinematic on both sides) give no contacts.
     if (object0->isStaticOrKinematicObject() && object1->isStaticOrKinematicObject())
         return false;
-    if (actor0->readActorFlag(NX_AF_DISABLE_COLLISION) || actor1->readActorFlag(NX_AF_DISABLE_COLLISION))
+    if (object0->getUserIndex3() != 0 || object1->getUserIndex3() != 0)
         return false;
-    return actor0->getScene().groupsCollide(actor0->getCollisionGroupMask(), actor1->getCollisionGroupMask());
+    return scene->groupsCollide((NxU32)object0->getUserIndex2(), (NxU32)object1->getUserIndex2());
 }
 
 NxScene::PairTracking* NxNewPairTracking();
@@ -154,6 +154,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
         for (NxU32& flags : row)
             flags = 0;
     btDiscreteDynamicsWorld& world = m_Bullet->world;
+    m_Bullet->filter.scene = this;
     world.getPairCache()->setOverlapFilterCallback(&m_Bullet->filter);
     world.setGravity(ToBullet(desc.gravity));
     // Pose synchronisation through motion states is never used.

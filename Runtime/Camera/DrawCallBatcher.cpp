@@ -5,18 +5,16 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelBindings.h"
-#include "Runtime/Particles/ParticleSystemRenderer.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererRenderBatch);
+#include "Runtime/Particles/ParticleUpperServices.h"
 
 namespace
 {
-    // Mesh renderers and, when their drawing is part of the program, particle renderers have a
-    // group draw.
+    // Mesh renderers and particle renderers (whose group draw the particle renderer library fills)
+    // have a group draw.
     bool KindCanBeBatched(int rendererType)
     {
         return rendererType == kRendererMesh ||
-            (rendererType == kRendererParticle && ORVEL_ENTRY_BOUND(ParticleSystemRendererRenderBatch));
+            (rendererType == kRendererParticle && PARTICLE_UPPER_SERVICE(renderBatch) != nullptr);
     }
 }
 
@@ -71,7 +69,8 @@ void DrawCallBatcher::Flush()
     else if (m_Entries.size() > 1 && m_RendererType == kRendererParticle)
     {
         // Particle quads are written in camera space; the entries' matrices are not used.
-        ParticleSystemRendererRenderBatch(m_Entries.data(), int(m_Entries.size()), *m_Bindings);
+        if (auto renderBatch = PARTICLE_UPPER_SERVICE(renderBatch))
+            renderBatch(m_Entries.data(), int(m_Entries.size()), *m_Bindings);
     }
     m_Entries.clear();
     m_Bindings = nullptr;

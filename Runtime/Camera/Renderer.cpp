@@ -23,6 +23,7 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/CreatePrimitive.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 
 namespace
 {
@@ -722,4 +723,13 @@ namespace
 {
     // A primitive's renderer takes the default material in its first slot.
     const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMaterial(&RendererSetMaterialAt);
+}
+
+namespace
+{
+    // A legacy emitter's renderer joins the scene update after the emitter moved its particles.
+    const bool gParticleServicesFilled = [] {
+        GetParticleUpperServices().queueRendererSceneUpdate = &RendererQueueSceneUpdate;
+        return true;
+    }();
 }

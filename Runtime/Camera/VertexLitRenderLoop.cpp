@@ -12,7 +12,7 @@
 #include "Runtime/Camera/PassDrawOrder.h"
 #include "Runtime/Camera/RenderLoopServices.h"
 #include "Runtime/Camera/RenderQueueCallbackCursor.h"
-#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Material.h"

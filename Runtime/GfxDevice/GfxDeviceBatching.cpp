@@ -15,14 +15,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/GfxDevice/VBO.h"
-#include "Runtime/Meshes/MeshEntryPoints.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 #include <cstdio>
 #include <cstring>
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(TransformVertexChannels);
 
 namespace
 {
@@ -220,13 +218,14 @@ std::int32_t GfxDevice::AppendDynamicBatchMesh(const VertexBufferData& vertexDat
 {
     DynamicBatchRecord& batch = m_DynamicBatch;
     const char* refusal = nullptr;
+    decltype(GfxDeviceUpperServices::transformVertexChannels) transform = nullptr;
     const std::uint16_t* source = SourceIndices(indexData, indexByteOffset, indexCount);
     const bool strip = batch.topology == kPrimitiveTriangleStrip;
     const bool joins = strip && batch.vertexCount > 0 && batch.indexCount > 0 && indexCount > 0;
     const std::uint64_t neededIndices = IndicesWritten(batch.topology, joins, indexCount);
     if (!batch.active)
         refusal = "no batch is open";
-    else if (!ORVEL_ENTRY_BOUND(TransformVertexChannels))
+    else if ((transform = GFX_UPPER_SERVICE(transformVertexChannels)) == nullptr)
         refusal = "this program has no vertex transformation";
     else if (source == nullptr && indexCount != 0)
         refusal = "its indices lie outside the index data";
@@ -294,7 +293,7 @@ std::int32_t GfxDevice::AppendDynamicBatchMesh(const VertexBufferData& vertexDat
     batch.indexCount += std::int32_t(out - batch.indexWrite);
     batch.indexWrite = out;
 
-    TransformVertexChannels(batch.vertexWrite, channelData, channelStrides, batch.channelMask, matrix, vertexCount);
+    transform(batch.vertexWrite, channelData, channelStrides, batch.channelMask, matrix, vertexCount);
     batch.vertexWrite += std::size_t(batch.stride) * vertexCount;
     batch.vertexCount += std::int32_t(vertexCount);
     batch.meshCount += 1;

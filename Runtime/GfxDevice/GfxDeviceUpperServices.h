@@ -1,26 +1,21 @@
 #pragma once
 // What the graphics device asks of the libraries above it: the shaders' property sheets, the
 // shader state's value resolution and the property-name table (for binding programs and setting
-// fixed-function state), and the reloads after a lost context (every texture, every shader, every
-// render texture's surfaces). The device sits below those libraries, so it owns this table and
-// each owner fills its fields from a registration in its own file, at start-up before the first
-// frame: a program holds a service exactly when it holds the owner's code (the player links every
-// library, and so fills every field; a test installs a double or links the owner).
-//
-// A call on a field nobody filled is reported as an error naming it, once per field and process
-// (the device asks on every draw), and the device goes on as without the value: the default value,
-// no state change, no reload. A program that lacks the owner says what it does not do instead of
-// quietly doing less than the player.
-//
-// The table lives in constant-initialised storage, so a registration made by a static initialiser
-// of another file finds it whatever the order of initialisation. Fields are written before the
-// first frame (or by a test between its runs) and only read afterwards, from any thread.
+// fixed-function state), the meshes' vertex transformation (for dynamic batches), and the reloads
+// after a lost context (every texture, every shader, every render texture's surfaces). The device sits below those libraries, so it owns this table and
+// each owner fills its fields from a registration in its own file, in the form
+// Runtime/Utilities/UpperServices.h describes: a field nobody filled is reported once by name,
+// and the device goes on as without the value (the default value, no state change, no reload).
+
+#include "Runtime/Utilities/UpperServices.h"
 
 #include <cstdint>
 
+class Matrix4x4f;
 struct Vector4f;
 struct ParserFloatValue;
 struct ParserColorValue;
+struct ParserVectorValue;
 struct TextureStageRecord;
 namespace Tintcraft
 {
@@ -42,6 +37,13 @@ struct GfxDeviceUpperServices
     float (*resolveFloatProperty)(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties) = nullptr;
     void (*resolveVectorProperty)(Vector4f& out, const ParserColorValue& value,
         const Tintcraft::PropertySheet* properties) = nullptr;
+    // A texture stage's constant colour (its components literal or from the sheet).
+    void (*resolveConstantColor)(Vector4f& out, const ParserVectorValue& value,
+        const Tintcraft::PropertySheet* properties) = nullptr;
+    // Writes vertexCount vertices of the channels in channelMask, positions, normals and tangents
+    // transformed by matrix, packed into destination (a dynamic batch's chunk).
+    void (*transformVertexChannels)(void* destination, const void* const* channelData, const int* channelStrides,
+        unsigned channelMask, const Matrix4x4f& matrix, unsigned vertexCount) = nullptr;
     // After a lost context: every shader's programs, every texture uploaded again, and every render
     // texture's surfaces released (they are made again at the next activation).
     void (*reloadAllShaders)() = nullptr;
@@ -51,18 +53,5 @@ struct GfxDeviceUpperServices
 
 GfxDeviceUpperServices& GetGfxDeviceUpperServices();
 
-// Logs the error naming a field nobody filled, the first time only.
-void ReportMissingGfxDeviceUpperService(const char* field);
-
-// The field's service when filled; otherwise null, after the error naming the field (once per
-// field and process).
-template <typename Service>
-Service GfxDeviceUpperService(Service service, const char* field)
-{
-    if (service == nullptr)
-        ReportMissingGfxDeviceUpperService(field);
-    return service;
-}
-
-// Reads a field of the table through GfxDeviceUpperService, naming it after the field.
-#define GFX_UPPER_SERVICE(FIELD) GfxDeviceUpperService(GetGfxDeviceUpperServices().FIELD, #FIELD)
+// A field of the table, or null after the report naming it.
+#define GFX_UPPER_SERVICE(FIELD) UpperService(GetGfxDeviceUpperServices().FIELD, "graphics device", #FIELD)

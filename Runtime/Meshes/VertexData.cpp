@@ -1,6 +1,7 @@
 #include "Runtime/Meshes/VertexData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/VertexStreamKernels.h"
 #include "Runtime/Meshes/MeshEntryPoints.h"
@@ -626,4 +627,13 @@ void TransformVertexChannels(void* destination, const void* const* channelData, 
         StrideIterator<std::uint32_t>(channel(kVertexChannelColor), channelStrides[kVertexChannelColor]),
         floats(kVertexChannelTexCoord0), floats(kVertexChannelTexCoord1), floats(kVertexChannelTangent), destination,
         matrix, vertexCount, false);
+}
+
+namespace
+{
+    // The device's dynamic batches copy their meshes' vertices transformed.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().transformVertexChannels = &TransformVertexChannels;
+        return true;
+    }();
 }

@@ -8,15 +8,13 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Meshes/SegmentRaycast.h"
 #include "Runtime/Particles/ParticleCollisionMessages.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Particles/XorShiftRandom.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererQueueSceneUpdate);
 
 // The family's global generators: emission draws from the one seeded 5, the animator's random
 // force from the one seeded 2.
@@ -133,8 +131,8 @@ void ParticleEmitter2::UpdateParticles(float dt)
     if (auto* collider = static_cast<WorldParticleCollider2*>(gameObject->QueryComponentExactClassID(ClassID(WorldParticleCollider))))
         collider->UpdateCollider(*this, m_Record, dt);
     if (Component* renderer = gameObject->QueryComponentExactClassID(ClassID(ParticleRenderer)))
-        if (ORVEL_ENTRY_BOUND(RendererQueueSceneUpdate))
-            RendererQueueSceneUpdate(*renderer);
+        if (auto queueSceneUpdate = PARTICLE_UPPER_SERVICE(queueRendererSceneUpdate))
+            queueSceneUpdate(*renderer);
 }
 
 void ParticleEmitter2::EmissionStep(float dt)

@@ -18,10 +18,9 @@
 #include "Runtime/Particles/ParticleRenderData.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
-#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererSetMaterialToNone);
 
 namespace
 {
@@ -203,8 +202,8 @@ void ParticleSystem::CallScriptReset()
         LogString(error.empty() ? std::string("Can't add component 'ParticleSystemRenderer'") : error);
         return;
     }
-    if (ORVEL_ENTRY_BOUND(ParticleSystemRendererSetMaterialToNone))
-        ParticleSystemRendererSetMaterialToNone(*renderer);
+    if (auto setMaterialToNone = PARTICLE_UPPER_SERVICE(setMaterialToNone))
+        setMaterialToNone(*renderer);
 }
 
 void ParticleSystem::Deactivate(DeactivateOperation operation)

@@ -18,15 +18,12 @@
 #include "Runtime/Particles/ParticleCollisionMessages.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemPipeline.h"
-#include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetRenderMode);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererGetStretchScales);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ParticleSystemRendererSetLocalBounds);
 
 namespace
 {
@@ -961,8 +958,8 @@ struct ParticleSystemFrame
         st.windRecords.clear_dealloc();
         MergeIntake(s);
         if (Component* renderer = RendererOf(s))
-            if (ORVEL_ENTRY_BOUND(ParticleSystemRendererSetLocalBounds))
-                ParticleSystemRendererSetLocalBounds(*renderer, s.GetBounds());
+            if (auto setLocalBounds = PARTICLE_UPPER_SERVICE(setLocalBounds))
+                setLocalBounds(*renderer, s.GetBounds());
     }
 
     static void Simulate(ParticleSystem& s, double t)
@@ -1107,8 +1104,8 @@ struct ParticleSystemFrame
             float velocityScale = 0.0f, lengthScale = 0.0f;
             if (stretched)
                 if (Component* renderer = RendererOf(s))
-                    if (ORVEL_ENTRY_BOUND(ParticleSystemRendererGetStretchScales))
-                        ParticleSystemRendererGetStretchScales(*renderer, &velocityScale, &lengthScale);
+                    if (auto getStretchScales = PARTICLE_UPPER_SERVICE(getStretchScales))
+                        getStretchScales(*renderer, &velocityScale, &lengthScale);
             for (std::size_t i = 0; i < count; ++i)
             {
                 const Vector3f& p = ps.position[i];
@@ -1346,9 +1343,10 @@ void ParticleSystemPipeline::KillParticle(ParticleSystem& system, ParticleSystem
 int ParticleSystemPipeline::RenderModeOf(const ParticleSystem& system)
 {
     Component* renderer = RendererOf(system);
-    if (renderer == nullptr || !ORVEL_ENTRY_BOUND(ParticleSystemRendererGetRenderMode))
+    if (renderer == nullptr)
         return 0;
-    return ParticleSystemRendererGetRenderMode(*renderer);
+    auto getRenderMode = PARTICLE_UPPER_SERVICE(getRenderMode);
+    return getRenderMode != nullptr ? getRenderMode(*renderer) : 0;
 }
 
 void ParticleSystem::Update(ParticleSystem& system, ParticleSystemParticles& ps, float dt, bool useFixedStep, bool procedural, int raycastBudget)

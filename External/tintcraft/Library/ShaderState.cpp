@@ -160,6 +160,12 @@ namespace
         GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
         services.resolveFloatProperty = &ResolveFloatProperty;
         services.resolveVectorProperty = &ResolveVectorProperty;
+        services.resolveConstantColor = [](Vector4f& out, const ParserVectorValue& value,
+                                            const Tintcraft::PropertySheet* properties) {
+            ParserColorValue color;
+            static_cast<ParserVectorValue&>(color) = value;
+            ResolveVectorProperty(out, color, properties);
+        };
         return true;
     }();
 }

@@ -4,9 +4,7 @@
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
-#include "External/tintcraft/Library/ShaderState.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Camera/VertexLitStageCaching.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/GfxDevice/GpuProgramKinds.h"
@@ -16,6 +14,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -23,8 +22,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(IsVertexLitStageCachingOn);
 
 namespace
 {
@@ -132,7 +129,7 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
     // While the vertex-lit loop draws nothing else touches the units, so the same set-up with the
     // same sheet is already in GL.
     if (setup == m_AppliedSetup && properties == m_AppliedSheet && setup != nullptr &&
-        ORVEL_ENTRY_BOUND(IsVertexLitStageCachingOn) && IsVertexLitStageCachingOn())
+        IsVertexLitStageCachingOn())
         return;
     m_AppliedSetup = setup;
     m_AppliedSheet = properties;
@@ -157,13 +154,11 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
         if (!s.textures[i].enabled)
             BindMissingTexture(i);
         MakeTextureUnitActive(i);
-        auto resolveVector = binding.hasConstantColor ? GFX_UPPER_SERVICE(resolveVectorProperty) : nullptr;
-        if (resolveVector != nullptr)
+        auto resolveConstantColor = binding.hasConstantColor ? GFX_UPPER_SERVICE(resolveConstantColor) : nullptr;
+        if (resolveConstantColor != nullptr)
         {
-            ParserColorValue constant;
-            static_cast<ParserVectorValue&>(constant) = binding.constantColor;
             Vector4f color;
-            resolveVector(color, constant, properties);
+            resolveConstantColor(color, binding.constantColor, properties);
             const float rgba[4] = { color.x, color.y, color.z, color.w };
             GLES_CALL(glTexEnvfv, GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, rgba);
         }

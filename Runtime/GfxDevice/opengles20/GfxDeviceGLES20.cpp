@@ -1,7 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "External/tintcraft/Library/Program.h"
-#include "External/tintcraft/Library/ShaderParserInterm.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -629,12 +628,8 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
             SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
         }
         TextureUnitStateGLES20& unit = s.textures[i];
-        if (auto resolveVector = GFX_UPPER_SERVICE(resolveVectorProperty))
-        {
-            ParserColorValue constant;
-            static_cast<ParserVectorValue&>(constant) = binding.constantColor;
-            resolveVector(unit.constantColor, constant, properties);
-        }
+        if (auto resolveConstantColor = GFX_UPPER_SERVICE(resolveConstantColor))
+            resolveConstantColor(unit.constantColor, binding.constantColor, properties);
         unit.colorCombiner = std::int32_t(binding.colorCombiner);
         unit.alphaCombiner = std::int32_t(binding.alphaCombiner);
     }

@@ -13,6 +13,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemClassRegistration.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Particles/Rendering/ParticleDrawing.h"
 #include "Runtime/Utilities/LogAssert.h"
 
@@ -391,4 +392,19 @@ void ParticleSystemRendererSetMaterialToNone(Component& renderer)
         particles->SetMaterialCount(1);
         particles->SetMaterialAt(PPtr<Material>(), 0);
     }
+}
+
+namespace
+{
+    // The particle systems read their renderer's mode and stretch and set its bounds and material;
+    // the cameras' batcher draws batched particle renderers as one group.
+    const bool gParticleServicesFilled = [] {
+        ParticleUpperServices& services = GetParticleUpperServices();
+        services.getRenderMode = &ParticleSystemRendererGetRenderMode;
+        services.getStretchScales = &ParticleSystemRendererGetStretchScales;
+        services.setLocalBounds = &ParticleSystemRendererSetLocalBounds;
+        services.setMaterialToNone = &ParticleSystemRendererSetMaterialToNone;
+        services.renderBatch = &ParticleSystemRendererRenderBatch;
+        return true;
+    }();
 }

@@ -253,6 +253,26 @@ namespace
         EXPECT_LT(sliding->getLinearVelocity().x, 1.0f);
     }
 
+    // The pair filter reads the actor's collision flag and shape groups from its Bullet body:
+    // changes made after creation must reach it.
+    TEST_F(PhysXLayer, CollisionFlagAndShapeGroupsSetAfterCreationDecidePairs)
+    {
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(20, 0.5f, 20), 1);
+        scene->setGroupCollisionFlag(1, 3, false);
+        NxActor* ghost = DynamicBox(NxVec3(-4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        NxActor* restored = DynamicBox(NxVec3(0, 1, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        NxActor* regrouped = DynamicBox(NxVec3(4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        ASSERT_TRUE(ghost != nullptr && restored != nullptr && regrouped != nullptr);
+        ghost->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+        restored->raiseActorFlag(NX_AF_DISABLE_COLLISION);
+        restored->clearActorFlag(NX_AF_DISABLE_COLLISION);
+        regrouped->getShapes()[0]->setGroup(3);
+        Run(60);
+        EXPECT_LT(ghost->getGlobalPosition().y, -1.0f);
+        EXPECT_GT(restored->getGlobalPosition().y, 0.2f);
+        EXPECT_LT(regrouped->getGlobalPosition().y, -1.0f);
+    }
+
     TEST_F(PhysXLayer, MaterialIndicesAreReusedAfterRelease)
     {
         NxMaterialDesc desc;

@@ -37,8 +37,9 @@ std::int32_t CountMentions(const gltest::LogMessages& log, const char* field)
 
 TEST_F(GfxDeviceUpperServicesTest, TheShadersAndTexturesLinkedIntoTheProgramFillTheirFields)
 {
-    // This program links the shader library whole and the texture library beside it, as the
-    // player links every library: each owner's registration has run before the first test.
+    // This program links the shader library whole and the texture library beside it (not the
+    // meshes), as the player links every library: each owner's registration has run before the
+    // first test.
     const GfxDeviceUpperServices& services = GetGfxDeviceUpperServices();
     EXPECT_NE(services.getVectorProperty, nullptr);
     EXPECT_NE(services.getFloatProperty, nullptr);
@@ -47,6 +48,7 @@ TEST_F(GfxDeviceUpperServicesTest, TheShadersAndTexturesLinkedIntoTheProgramFill
     EXPECT_NE(services.internPropertyName, nullptr);
     EXPECT_NE(services.resolveFloatProperty, nullptr);
     EXPECT_NE(services.resolveVectorProperty, nullptr);
+    EXPECT_NE(services.resolveConstantColor, nullptr);
     EXPECT_NE(services.reloadAllShaders, nullptr);
     EXPECT_NE(services.reloadAllTexturesOnDevice, nullptr);
     EXPECT_NE(services.releaseAllRenderTextureSurfaces, nullptr);

@@ -3,6 +3,7 @@
 
 #include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Tests/Runtime/Misc/StepTableTestSupport.h"
 #include "Tests/Runtime/Misc/PlayerLoopTestSupport.h"
 
 using namespace ObjectModelTest;
@@ -51,17 +52,6 @@ namespace
         "hand the target frame rate to the shell",
     };
 
-    template <int Step>
-    void RecordStep()
-    {
-        Journal().push_back(kDocumentedPlayerLoopSteps[Step]);
-    }
-
-    template <int... Steps>
-    void RegisterRecorders(std::integer_sequence<int, Steps...>)
-    {
-        (RegisterPlayerLoopStep(PlayerLoopSlot(Steps), &RecordStep<Steps>), ...);
-    }
 
     // A device that presents immediately and stays usable, recording what the frame asks it to do.
     struct DeviceState
@@ -88,7 +78,8 @@ namespace
     protected:
         void SetUp() override
         {
-            RegisterRecorders(std::make_integer_sequence<int, kPlayerLoopStepCount>());
+            StepTableTest::RegisterNamedRecorders<kDocumentedPlayerLoopSteps, PlayerLoopSlot>(&RegisterPlayerLoopStep,
+                std::make_integer_sequence<int, kPlayerLoopStepCount>());
             RegisterPlayerLoopDevice(&kRecordingDevice);
             gDevice = DeviceState();
             FrameFixture::SetUp();
@@ -203,7 +194,8 @@ TEST_F(PlayerLoopStepsTest, AnEmptySlotIsReportedOnceByNameAndTheOtherStepsStill
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "dispatch the GUI's queued events"), 2);
 
     // Filling the slot again runs it, and emptying it once more reports it once more.
-    RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation, &RecordStep<kPlayerLoopUpdateNavigation>);
+    RegisterPlayerLoopStep(kPlayerLoopUpdateNavigation,
+        &StepTableTest::RecordNamedStep<kDocumentedPlayerLoopSteps, kPlayerLoopUpdateNavigation>);
     Journal().clear();
     Frame(0.005);
     EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "update the navigation"), 1);

@@ -3,6 +3,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PlayerSteps.h"
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Tests/Runtime/Misc/StepTableTestSupport.h"
 #include "Tests/Runtime/BaseClasses/ObjectModelTestFixtures.h"
 
 using namespace ObjectModelTest;
@@ -37,17 +38,6 @@ namespace
         "stop the orientation notifications",
     };
 
-    template <int Step>
-    void RecordStep()
-    {
-        Journal().push_back(kDocumentedPlayerSteps[Step]);
-    }
-
-    template <int... Steps>
-    void RegisterRecorders(std::integer_sequence<int, Steps...>)
-    {
-        (RegisterPlayerStep(PlayerStep(Steps), &RecordStep<Steps>), ...);
-    }
 
     class PlayerStepsTest : public ObjectModelFixture
     {
@@ -55,7 +45,8 @@ namespace
         void SetUp() override
         {
             ObjectModelFixture::SetUp();
-            RegisterRecorders(std::make_integer_sequence<int, kPlayerStepCount>());
+            StepTableTest::RegisterNamedRecorders<kDocumentedPlayerSteps, PlayerStep>(&RegisterPlayerStep,
+                std::make_integer_sequence<int, kPlayerStepCount>());
             buildSettings = new BuildSettings(kMemManager);
             SetManagerInContext(ManagerContext::kBuildSettings, buildSettings);
         }

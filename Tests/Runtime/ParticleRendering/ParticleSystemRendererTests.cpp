@@ -9,6 +9,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Meshes/Mesh.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
+#include "Runtime/Particles/ParticleUpperServices.h"
 #include "Runtime/Particles/Rendering/ParticleSorting.h"
 #include "Runtime/Particles/Rendering/ParticleSystemRendererComponent.h"
 #include "Tests/Runtime/Particles/ParticleTestScene.h"
@@ -331,4 +332,17 @@ namespace
             }
         }
     }
+}
+
+TEST(ParticleSystemRendererServices, TheRendererAndTheRenderersSceneFillTheParticleSystemsTable)
+{
+    // The particle systems below reach their renderer and the renderers' scene only through this
+    // table: a program holding the renderers' code has every field filled.
+    const ParticleUpperServices& services = GetParticleUpperServices();
+    EXPECT_EQ(services.getRenderMode, &ParticleSystemRendererGetRenderMode);
+    EXPECT_EQ(services.getStretchScales, &ParticleSystemRendererGetStretchScales);
+    EXPECT_EQ(services.setLocalBounds, &ParticleSystemRendererSetLocalBounds);
+    EXPECT_EQ(services.setMaterialToNone, &ParticleSystemRendererSetMaterialToNone);
+    EXPECT_EQ(services.renderBatch, &ParticleSystemRendererRenderBatch);
+    EXPECT_NE(services.queueRendererSceneUpdate, nullptr);
 }

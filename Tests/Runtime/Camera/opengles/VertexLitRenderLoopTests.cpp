@@ -5,7 +5,7 @@
 
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Camera/VertexLitRenderLoop.h"
-#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Camera/RenderLoopTypes.h"
 #include "Runtime/Shaders/ShaderKeywords.h"

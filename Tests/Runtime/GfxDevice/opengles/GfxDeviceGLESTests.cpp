@@ -3,7 +3,7 @@
 
 #include "Tests/Runtime/GfxDevice/opengles/GLES11DeviceFixture.h"
 
-#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Camera/VertexLitStageCaching.h"
+#include "Runtime/GfxDevice/opengles/VertexLitStageCaching.h"
 
 namespace
 {
@@ -15,7 +15,7 @@ void EndVertexLitStageCaching()
     gStageCaching = false;
 }
 
-extern "C" bool IsVertexLitStageCachingOn()
+bool IsVertexLitStageCachingOn()
 {
     return gStageCaching;
 }
