@@ -1,4 +1,5 @@
 #include "PlatformDependent/CommonWebPlugin/AssetBundle.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <sys/file.h>
 #include <unistd.h>
@@ -243,3 +244,4 @@ void RegisterClass_AssetBundle()
     RegisterClassCallbacks(ClassID(AssetBundle), &AssetBundle::RegisterClassRecord, &AssetBundle::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AssetBundle);

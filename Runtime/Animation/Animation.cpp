@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ClassIDs.h"
@@ -1389,3 +1390,4 @@ void RegisterClass_Animation()
 {
     RegisterClassCallbacks(ClassID(Animation), &Animation::RegisterClassRecord, &Animation::InitializeClass, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Animation);

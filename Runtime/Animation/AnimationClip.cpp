@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -479,12 +480,14 @@ void RegisterClass_Motion()
 {
     RegisterClassCallbacks(ClassID(Motion), &Motion::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Motion);
 
 void RegisterClass_AnimationClip()
 {
     RegisterClassCallbacks(ClassID(AnimationClip), &AnimationClip::RegisterClassRecord, &AnimationClip::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AnimationClip);
 
 int AnimationClipGetWrapMode(Object& clip)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -69,6 +70,7 @@ void RegisterClass_AnimationManager()
 {
     RegisterClassCallbacks(ClassID(AnimationManager), &AnimationManager::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AnimationManager);
 
 void AnimationManagerUpdate()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Animator/Animator.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/CRC32.h"
@@ -971,3 +972,4 @@ void RegisterClass_Animator()
     RegisterClassCallbacks(ClassID(Animator), &Animator::RegisterClassRecord, &Animator::InitializeClass, nullptr,
         &Animator::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(Animator);

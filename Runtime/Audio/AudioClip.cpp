@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioClip.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -676,3 +677,4 @@ void RegisterClass_AudioClip()
 {
     RegisterClassCallbacks(ClassID(AudioClip), &AudioClip::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AudioClip);

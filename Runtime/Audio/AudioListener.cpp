@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/Audio/AudioClassRegistrations.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -134,3 +135,4 @@ void RegisterClass_AudioListener()
     RegisterClassCallbacks(ClassID(AudioListener), &AudioListener::RegisterClassRecord, &AudioListener::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AudioListener);

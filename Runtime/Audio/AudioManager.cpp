@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstdlib>
 #include <string>
@@ -599,6 +600,7 @@ void RegisterClass_AudioManager()
 {
     RegisterClassCallbacks(ClassID(AudioManager), &AudioManager::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AudioManager);
 
 // ---- Entry points of the player loop and the pause hook --------------------------------------------
 

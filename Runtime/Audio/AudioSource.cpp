@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,7 @@ void RegisterClass_AudioBehaviour()
 {
     RegisterClassCallbacks(ClassID(AudioBehaviour), &AudioBehaviour::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AudioBehaviour);
 
 // ---- AudioSource ------------------------------------------------------------------------------------
 
@@ -884,3 +886,4 @@ void RegisterClass_AudioSource()
     RegisterClassCallbacks(ClassID(AudioSource), &AudioSource::RegisterClassRecord, &AudioSource::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(AudioSource);

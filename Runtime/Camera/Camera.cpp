@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 #include <cstring>
@@ -664,6 +665,7 @@ extern "C" void RegisterClass_Camera()
 {
     RegisterClassCallbacks(ClassID(Camera), &Camera::RegisterClassRecord, &Camera::InitializeClass, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Camera);
 
 extern "C" bool CameraRendersIntoBuffers(Object& object, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GUILayer.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -87,6 +88,7 @@ void RegisterClass_GUIElement()
 {
     RegisterClassCallbacks(ClassID(GUIElement), &GUIElement::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(GUIElement);
 
 // --- GUILayer ------------------------------------------------------------------------------------
 
@@ -192,3 +194,4 @@ void RegisterClass_GUILayer()
     RegisterClassCallbacks(ClassID(GUILayer), &GUILayer::RegisterClassRecord, &GUILayer::InitializeClass, nullptr,
         &GUILayer::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(GUILayer);

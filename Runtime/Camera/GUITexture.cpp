@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GUITexture.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -330,6 +331,7 @@ void RegisterClass_GUITexture()
 {
     RegisterClassCallbacks(ClassID(GUITexture), &GUITexture::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(GUITexture);
 
 // --- Immediate drawing ---------------------------------------------------------------------------
 

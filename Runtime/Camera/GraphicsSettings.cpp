@@ -1,4 +1,5 @@
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -47,3 +48,4 @@ extern "C" void RegisterClass_GraphicsSettings()
     RegisterClassCallbacks(ClassID(GraphicsSettings), &GraphicsSettings::RegisterClassRecord,
         &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(GraphicsSettings);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -331,3 +332,4 @@ void RegisterClass_LODGroup()
     RegisterClassCallbacks(ClassID(LODGroup), &LODGroup::RegisterClassRecord, &LODGroup::InitializeClass, nullptr,
         &LODGroup::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(LODGroup);

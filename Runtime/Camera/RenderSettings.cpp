@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -186,3 +187,4 @@ extern "C" void RegisterClass_RenderSettings()
     RegisterClassCallbacks(ClassID(RenderSettings), &RenderSettings::RegisterClassRecord, &RenderSettings::InitializeClass,
         &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(RenderSettings);

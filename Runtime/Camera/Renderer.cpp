@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
 #include "Runtime/Camera/LODGroup.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -702,6 +703,7 @@ extern "C" void RegisterClass_Renderer()
     RegisterClassCallbacks(ClassID(Renderer), &Renderer::RegisterClassRecord, &Renderer::InitializeClass,
         &Renderer::PostInitializeClass, &Renderer::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(Renderer);
 
 namespace
 {

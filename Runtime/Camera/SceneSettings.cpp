@@ -1,4 +1,5 @@
 #include "Runtime/Camera/SceneSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstring>
 #include <utility>
@@ -93,6 +94,7 @@ extern "C" void RegisterClass_SceneSettings()
     RegisterClassCallbacks(ClassID(SceneSettings), &SceneSettings::RegisterClassRecord, &SceneSettings::InitializeClass,
         nullptr, &SceneSettings::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(SceneSettings);
 
 // --- The renderer scene's occlusion mapping --------------------------------------------------------
 

@@ -1,4 +1,5 @@
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 #include <cstdio>
@@ -442,3 +443,4 @@ void RegisterClass_InputManager()
     RegisterClassCallbacks(ClassID(InputManager), &InputManager::RegisterClassRecord,
         &InputManager::InitializeClass, nullptr, &InputManager::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(InputManager);

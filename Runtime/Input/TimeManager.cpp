@@ -1,4 +1,5 @@
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 #include <cstring>
@@ -240,3 +241,4 @@ void RegisterClass_TimeManager()
 {
     RegisterClassCallbacks(ClassID(TimeManager), &TimeManager::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(TimeManager);

@@ -1,4 +1,5 @@
 #include "Runtime/Meshes/Mesh.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -944,3 +945,4 @@ void RegisterClass_Mesh()
 {
     RegisterClassCallbacks(ClassID(Mesh), &Mesh::RegisterClassRecord, &Mesh::InitializeClass, nullptr, &Mesh::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(Mesh);

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/CursorState.h"
@@ -278,3 +279,4 @@ void RegisterClass_PlayerSettings()
     RegisterClassCallbacks(ClassID(PlayerSettings), &PlayerSettings::RegisterClassRecord,
         &PlayerSettings::InitializeClass, &PlayerSettings::PostInitializeClass, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(PlayerSettings);

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/PreloadData.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <string>
 
@@ -47,3 +48,4 @@ void RegisterClass_PreloadData()
 {
     RegisterClassCallbacks(ClassID(PreloadData), &PreloadData::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(PreloadData);

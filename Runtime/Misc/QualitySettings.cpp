@@ -1,4 +1,5 @@
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -297,3 +298,4 @@ void RegisterClass_QualitySettings()
 {
     RegisterClassCallbacks(ClassID(QualitySettings), &QualitySettings::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(QualitySettings);

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -132,3 +133,4 @@ void RegisterClass_ResourceManager()
 {
     RegisterClassCallbacks(ClassID(ResourceManager), &ResourceManager::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(ResourceManager);

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstring>
 
@@ -1050,6 +1051,7 @@ void RegisterClass_MonoBehaviour()
     RegisterClassCallbacks(ClassID(MonoBehaviour), &MonoBehaviour::RegisterClassRecord, &MonoBehaviour::InitializeClass,
         nullptr, &MonoBehaviour::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(MonoBehaviour);
 
 bool MonoBehaviourCallDisableMessages(Component& behaviour)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <chrono>
 #include <cstdint>
@@ -283,6 +284,7 @@ void RegisterClass_MonoManager()
 {
     RegisterClassCallbacks(ClassID(MonoManager), &MonoManager::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MonoManager);
 
 bool MonoManager::HasLoadedAssemblies() const
 {

@@ -1,4 +1,5 @@
 #include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstdio>
 
@@ -101,3 +102,4 @@ void RegisterClass_NavMeshLayers()
 {
     RegisterClassCallbacks(ClassID(NavMeshLayers), &NavMeshLayers::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(NavMeshLayers);

@@ -1,4 +1,5 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -66,6 +67,7 @@ void RegisterClass_NavMeshSettings()
     RegisterClassCallbacks(ClassID(NavMeshSettings), &NavMeshSettings::RegisterClassRecord,
         &NavMeshSettings::InitializeClass, nullptr, &NavMeshSettings::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(NavMeshSettings);
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <arpa/inet.h>
 #include <cmath>
@@ -631,3 +632,4 @@ void RegisterClass_MasterServerInterface()
 {
     RegisterClassCallbacks(ClassID(MasterServerInterface), &MasterServerInterface::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MasterServerInterface);

@@ -1,4 +1,5 @@
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -452,3 +453,4 @@ void RegisterClass_ParticleSystem()
 {
     RegisterClassCallbacks(ClassID(ParticleSystem), &ParticleSystem::RegisterClassRecord, &ParticleSystem::InitializeClass, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(ParticleSystem);

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -121,3 +122,4 @@ void RegisterClass_BoxCollider()
 {
     RegisterClassCallbacks(ClassID(BoxCollider), &BoxCollider::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(BoxCollider);

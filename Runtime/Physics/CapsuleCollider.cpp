@@ -1,4 +1,5 @@
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -195,6 +196,7 @@ void RegisterClass_CapsuleCollider()
 {
     RegisterClassCallbacks(ClassID(CapsuleCollider), &CapsuleCollider::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(CapsuleCollider);
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -443,3 +444,4 @@ void RegisterClass_Collider()
 {
     RegisterClassCallbacks(ClassID(Collider), &Collider::RegisterClassRecord, &Collider::InitializeClass, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Collider);

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstring>
 #include <unordered_map>
@@ -571,3 +572,4 @@ void RegisterClass_MeshCollider()
     RegisterClassCallbacks(ClassID(MeshCollider), &MeshCollider::RegisterClassRecord, &MeshCollider::InitializeClass, nullptr,
         nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MeshCollider);

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -226,3 +227,4 @@ void RegisterClass_PhysicMaterial()
     RegisterClassCallbacks(ClassID(PhysicMaterial), &PhysicMaterial::RegisterClassRecord, &PhysicMaterial::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(PhysicMaterial);

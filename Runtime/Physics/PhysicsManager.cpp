@@ -1,4 +1,5 @@
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -682,6 +683,7 @@ void RegisterClass_PhysicsManager()
     RegisterClassCallbacks(ClassID(PhysicsManager), &PhysicsManager::RegisterClassRecord, &PhysicsManager::InitializeClass,
         nullptr, &PhysicsManager::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(PhysicsManager);
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -606,3 +607,4 @@ void RegisterClass_Rigidbody()
 {
     RegisterClassCallbacks(ClassID(Rigidbody), &Rigidbody::RegisterClassRecord, &Rigidbody::InitializeClass, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Rigidbody);

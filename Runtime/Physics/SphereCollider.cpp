@@ -1,4 +1,5 @@
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 
@@ -128,3 +129,4 @@ void RegisterClass_SphereCollider()
 {
     RegisterClassCallbacks(ClassID(SphereCollider), &SphereCollider::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(SphereCollider);

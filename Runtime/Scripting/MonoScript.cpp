@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/MonoScript.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstring>
 #include <vector>
@@ -499,6 +500,7 @@ void RegisterClass_MonoScript()
 {
     RegisterClassCallbacks(ClassID(MonoScript), &MonoScript::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MonoScript);
 
 MonoScript* CreateMonoScriptForClass(MonoClass* klass)
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Scripting/TextAsset.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <string>
 
@@ -140,3 +141,4 @@ void RegisterClass_TextAsset()
 {
     RegisterClassCallbacks(ClassID(TextAsset), &TextAsset::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(TextAsset);

@@ -1,4 +1,5 @@
 #include "Runtime/Serialize/BuildSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -107,3 +108,4 @@ void RegisterClass_BuildSettings()
 {
     RegisterClassCallbacks(ClassID(BuildSettings), &BuildSettings::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(BuildSettings);

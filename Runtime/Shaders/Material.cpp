@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "External/tintcraft/Library/IntShader.h"
 #include "External/tintcraft/Library/Pass.h"
@@ -623,6 +624,7 @@ extern "C" void RegisterClass_Material()
 {
     RegisterClassCallbacks(ClassID(Material), &Material::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Material);
 
 extern "C" Object* GetDefaultDiffuseMaterial()
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "External/tintcraft/Library/TintcraftParse.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -151,6 +152,7 @@ extern "C" void RegisterClass_ScriptMapper()
 {
     RegisterClassCallbacks(ClassID(ScriptMapper), &ScriptMapper::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(ScriptMapper);
 
 Shader* FindShaderForParsing(const std::string& name, std::vector<PPtr<Shader>>* dependencies, bool listOnly)
 {

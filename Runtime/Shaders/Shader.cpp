@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "External/tintcraft/Library/IntShader.h"
 #include "External/tintcraft/Library/Pass.h"
@@ -452,6 +453,7 @@ extern "C" void RegisterClass_Shader()
 {
     RegisterClassCallbacks(ClassID(Shader), &Shader::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Shader);
 
 extern "C" Object* ShaderGetDefault()
 {

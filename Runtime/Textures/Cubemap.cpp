@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Cubemap.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -112,3 +113,4 @@ void RegisterClass_Cubemap()
 {
     RegisterClassCallbacks(ClassID(Cubemap), &Cubemap::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Cubemap);

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/LightmapSettings.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
@@ -114,3 +115,4 @@ extern "C" void RegisterClass_LightmapSettings()
 {
     RegisterClassCallbacks(ClassID(LightmapSettings), &LightmapSettings::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(LightmapSettings);

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
@@ -645,6 +646,7 @@ extern "C" void RegisterClass_RenderTexture()
 {
     RegisterClassCallbacks(ClassID(RenderTexture), &RenderTexture::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(RenderTexture);
 
 namespace
 {

@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/Shaders/TexEnv.h"
 
@@ -314,6 +315,7 @@ void RegisterClass_Texture()
 {
     RegisterClassCallbacks(ClassID(Texture), &Texture::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Texture);
 
 namespace
 {

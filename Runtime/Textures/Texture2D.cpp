@@ -1,4 +1,5 @@
 #include "Runtime/Textures/Texture2D.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -643,6 +644,7 @@ void RegisterClass_Texture2D()
 {
     RegisterClassCallbacks(ClassID(Texture2D), &Texture2D::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(Texture2D);
 
 // Cube maps store the same fields first.
 template void Texture2D::TransferTexture2D(BinaryWriteTransfer&);

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -88,6 +89,7 @@ void RegisterClass_MeshFilter()
     RegisterClassCallbacks(ClassID(MeshFilter), &MeshFilter::RegisterClassRecord, &MeshFilter::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MeshFilter);
 
 void MeshFilterSetSharedMesh(Component& filter, int meshInstanceID)
 {

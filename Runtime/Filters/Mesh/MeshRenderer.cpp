@@ -1,5 +1,6 @@
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Mesh/MeshRendererClassRegistration.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -497,3 +498,4 @@ void RegisterClass_MeshRenderer()
     RegisterClassCallbacks(ClassID(MeshRenderer), &MeshRenderer::RegisterClassRecord, &MeshRenderer::InitializeClass,
         nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(MeshRenderer);

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -802,6 +803,7 @@ void RegisterClass_SkinnedMeshRenderer()
     RegisterClassCallbacks(ClassID(SkinnedMeshRenderer), &SkinnedMeshRenderer::RegisterClassRecord,
         &SkinnedMeshRenderer::InitializeClass, nullptr, &SkinnedMeshRenderer::CleanupClass);
 }
+ORVEL_CLASS_REGISTRATION(SkinnedMeshRenderer);
 
 void SkinnedMeshRendererUpdateAll(bool playerLoopMode)
 {

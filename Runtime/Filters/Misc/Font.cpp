@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
 #include <cmath>
@@ -432,3 +433,4 @@ void RegisterClass_Font()
     RegisterClassCallbacks(ClassID(Font), &Font::RegisterClassRecord, &InitializeDynamicFonts, nullptr,
         &CleanupDynamicFonts);
 }
+ORVEL_CLASS_REGISTRATION(Font);

@@ -1,4 +1,5 @@
 #include "Runtime/Particles/Rendering/ParticleSystemRendererComponent.h"
+#include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cmath>
 #include <string>
@@ -345,6 +346,7 @@ void RegisterClass_ParticleSystemRenderer()
 {
     RegisterClassCallbacks(ClassID(ParticleSystemRenderer), &ParticleSystemRenderer::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
+ORVEL_CLASS_REGISTRATION(ParticleSystemRenderer);
 
 int ParticleSystemRendererGetRenderMode(Component& renderer)
 {
