@@ -62,8 +62,9 @@ namespace
     // point, a level's 16 points a unit, both centred on the world's origin.
     struct Spot { const char* name; int x, y; Rgb card; };
     // The curtain's halves meet in the middle of the view behind the main menu and part to either
-    // side for the other screens.
-    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 320, 128, kPackListCard }, { "grid", 320, 128, kGridCard },
+    // side for the other screens. The pack list's and the grid's title ribbons are read left of
+    // the icon in their middle.
+    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 260, 128, kPackListCard }, { "grid", 260, 128, kGridCard },
         { "left curtain", 40, 700, kCurtain }, { "right curtain", 600, 700, kCurtain } };
     const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 88, kOverlayCard }, { "pause", 320, 632, kPauseCard },
         { "results", 320, 504, kResultsCard } };
@@ -140,7 +141,7 @@ namespace
         // last frame whatever the wait; the counter hides where it rose from. The right-edge tab
         // is pinned to the view's edge by the menu's layout.
         for (const Spot& spot : { Spot{ "showcase grocery", 400, 530, { 77, 115, 217 } }, Spot{ "counter", 300, 700, { 140, 90, 60 } },
-                 Spot{ "right-edge tab", 632, 440, { 250, 120, 40 } } })
+                 Spot{ "right-edge tab", 632, 440, { 240, 120, 40 } } })
             EXPECT_TRUE(Shows(last, spot)) << spot.name;
     }
 
@@ -821,7 +822,7 @@ namespace
             EXPECT_GT(inked, 100) << "the Play label in the first language";
             EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
         }
-        const Spot settings = { "settings", 320, 128, { 60, 160, 160 } };
+        const Spot settings = { "settings", 260, 128, { 60, 160, 160 } };
         const Spot toggle = { "side panel toggle", 52, 1024, { 250, 120, 40 } };
         // The side panel's column from the toggle up (sound, link, achievements, 2.5 units apart)
         // and its row to the right (share, rate); closed, every button hides behind the toggle.
@@ -839,7 +840,7 @@ namespace
         const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
         const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
         const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
-        const Spot achievements = { "achievements", 320, 128, { 150, 90, 220 } };
+        const Spot achievements = { "achievements", 240, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
         // The settings' link buttons, laid out from the right edge marker.

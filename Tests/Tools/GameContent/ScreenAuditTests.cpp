@@ -53,8 +53,9 @@ namespace
     }
 
     // A finger on the screen, in points of the default profile's 320 x 568 view from its top left:
-    // a tap, or a slow drag to (toX, toY) over `seconds`, held still a moment before it lifts.
-    struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; };
+    // a tap, or a slow drag to (toX, toY) over `seconds`, held still a moment before it lifts
+    // unless it is a `toss`, which lifts as it arrives.
+    struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false; };
 
     // The scenes keep a fixed height of the world on the screen about its centre, whatever the
     // profile: a point of the default view lies as far from the centre, scaled by the heights.
@@ -82,19 +83,20 @@ namespace
                 script += line;
                 continue;
             }
-            const int steps = 8;
+            const int steps = t.toss ? 4 : 8;
             for (int i = 1; i <= steps; ++i)
             {
                 std::snprintf(line, sizeof(line), "%.3f touch %s moved %s\n", t.at + t.seconds * i / steps, name.c_str(),
                     Point(profile, t.x + (t.toX - t.x) * i / steps, t.y + (t.toY - t.y) * i / steps).c_str());
                 script += line;
             }
-            for (int i = 1; i <= 3; ++i)
+            for (int i = 1; i <= (t.toss ? 0 : 3); ++i)
             {
                 std::snprintf(line, sizeof(line), "%.3f touch %s stationary\n", t.at + t.seconds + 0.1 * i, name.c_str());
                 script += line;
             }
-            std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + 0.4, name.c_str(), Point(profile, t.toX, t.toY).c_str());
+            std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + (t.toss ? 0.1 : 0.4), name.c_str(),
+                Point(profile, t.toX, t.toY).c_str());
             script += line;
         }
         return script;
@@ -113,6 +115,7 @@ namespace
         std::vector<Touch> touches;
         std::vector<Stop> stops;
         int frames;
+        bool everyProfile = true;
     };
 
     // A returning player: the first pack's first two levels won, packs 2 and 4 open, the help seen.
@@ -153,16 +156,41 @@ namespace
         return stops;
     }
 
+    // The first play's fingers: the menus down to level 1, its pause and resume, then level 1's
+    // four groceries taken from where they wait on the belt, the leftmost first (the others
+    // move up when one to their right goes), and dropped side by side low in the bag, which
+    // closes once the last one has settled.
+    std::vector<Touch> FirstPlayTouches()
+    {
+        std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 },
+            { 10.5, 272, 44 }, { 12.0, 160, 220 } };
+        const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
+        for (int i = 0; i < 4; ++i)
+            touches.push_back({ 12.6 + 0.7 * i, belt[i], 212, bag[i], 460, 0.3, true });
+        return touches;
+    }
+
     const std::vector<Leg>& Legs()
     {
         static const std::vector<Leg> legs = {
-            // A fresh save: Play, the pack-list mode button, the centred pack, the grid's first
-            // tile, the intro's play, the overlay's pause.
+            // A fresh save: the start scene, Play, the pack-list mode button, the centred pack, the
+            // grid's first tile, the intro's play, the overlay's pause.
             { "first play", {}, {},
                 { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 }, { 10.5, 272, 44 } },
-                { { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
+                { { 3, "boot" }, { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
                     { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
                 362 },
+            // The first play on to the pause screen's resume, level 1's groceries into the bag and
+            // the results of the won level. On the bundle's default profile only: the other
+            // profiles' wider views let the belt carry its groceries past its end before the
+            // fingers reach them.
+            { "won level", {}, {}, FirstPlayTouches(), { { 790, "results, won" } }, 794, false },
+            // A returning player plays the first pack's third level and lets its time limit run
+            // out: the results of a failed level.
+            { "failed level", { { "GameConfig.txt", kReturningConfig } }, {},
+                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 195, 164 }, { 9.0, 240, 380 } },
+                { { 700, "results, failed" } },
+                704 },
             // A fresh save's menu screens: the side panel opened and closed, the language picker
             // dropped down and folded, the settings screen.
             { "menu screens", {}, {},
@@ -172,9 +200,11 @@ namespace
             // A returning player: Play, the pack-list mode button, then a drag of one entry at a
             // time to each further pack and the closing entry.
             { "pack list", { { "GameConfig.txt", kReturningConfig } }, {}, PackListTouches(), PackListStops(), 870 },
-            // A returning player's achievements from the side panel, then scrolled.
+            // A returning player's achievements from the side panel, then scrolled on by a little
+            // less than four tiles (3.5 units, 56 points each), so that no tile below the list's
+            // foot peeks in on any profile.
             { "achievements", { { "GameConfig.txt", kReturningConfig } }, {},
-                { { 1.0, 40, 524 }, { 2.5, 40, 404 }, { 6.5, 160, 420, 160, 180, 0.8 } },
+                { { 1.0, 40, 524 }, { 2.5, 40, 404 }, { 6.5, 160, 420, 160, 200, 0.8 } },
                 { { 190, "achievements" }, { 280, "achievements, scrolled" } },
                 284 },
             // One dialog of every kind queued over the main menu, each answered by its first button:
@@ -211,16 +241,14 @@ namespace
         return list;
     }
 
-    // The game's content with the audit in its menu scene (kept over the level loads), plus `extra`
-    // objects in the menu scene; the stops come from the environment or `frames`.
+    // The game's content with the audit in its start scene (kept over the level loads), plus
+    // `extra` objects in the menu scene; the stops come from the environment or `frames`.
     std::string AuditedContent(const TemporaryFolder& work, const std::string& frames, const nlohmann::json& extra)
     {
         nlohmann::json description = ProbedGameContent();
         for (nlohmann::json& level : description["levels"])
             if (level["name"] == "Levels/Menu.level")
             {
-                level["gameObjects"].push_back({ { "path", "ScreenAudit" },
-                    { "components", { { { "script", "ScreenAudit" }, { "fields", { { "frames", frames } } } } } } });
                 level["gameObjects"].push_back({ { "path", "BaggingLevelStart" }, { "components", { { { "script", "BaggingLevelStart" } } } } });
                 level["gameObjects"].push_back({ { "path", "PopupRun" }, { "components", { { { "script", "PopupRun" } } } } });
                 for (const nlohmann::json& object : extra)
@@ -234,6 +262,12 @@ namespace
                         for (nlohmann::json& component : object["components"])
                             if (component.value("script", "") == "HintRule")
                                 component["fields"]["timeLimit"] = kBaggingTimeLimit;
+            }
+            else if (level["name"] == "Levels/Start.level")
+            {
+                // The audit from the first frame, kept over the level loads.
+                level["gameObjects"].push_back({ { "path", "ScreenAudit" },
+                    { "components", { { { "script", "ScreenAudit" }, { "fields", { { "frames", frames } } } } } } });
             }
         return WriteGameContent(work, description);
     }
@@ -394,13 +428,13 @@ namespace
     // start of the violation's line after its frame ("<object path>: <what>"). Each entry must
     // still be found on its leg (a mended one leaves the list), and nothing else may be.
     struct Open { const char* leg; const char* screen; const char* found; };
-    const Open kOpen[] = {
+    const std::vector<Open> kOpen = {
 #include "Tests/Tools/GameContent/ScreenAuditOpen.inc"
     };
 
-    // One leg of the tour in both languages on the three profiles: the audit stops at every stop
-    // of the leg with the same controls in play on every profile, and finds nothing but what the
-    // open list names.
+    // One leg of the tour in both languages on the three profiles (or the default one only): the
+    // audit stops at every stop of the leg with the same controls in play on every profile, and
+    // finds nothing but what the open list names.
     TEST_P(ScreenAudit, EveryStopOfTheLegShowsEveryControlLabelledAndOnScreenAndEveryTextInsideItsBoxAndReadable)
     {
         const Leg& leg = Legs()[GetParam()];
@@ -416,6 +450,8 @@ namespace
             std::map<int, std::string> controls;
             for (const Profile& profile : kProfiles)
             {
+                if (!leg.everyProfile && &profile != &kDefaultProfile)
+                    continue;
                 const std::string where = std::string(leg.name) + ", " + profile.name + ", " + language;
                 const std::string run = tag + "-" + language + "-" + profile.name;
                 const std::string captures = &profile == &kDefaultProfile ? kept + "/" + tag + "-" + language : *s_Work / ("captures-" + run);

@@ -234,7 +234,7 @@ public class ResultsScreen : MonoBehaviour
         if (leaderboardGroup != null && nextGroup != null)
             leaderboardGroup.localPosition = nextGroup.localPosition;
         if (feedbackButton != null)
-            MenuNames.SetLocalX(feedbackButton.transform, xb + 0.6f);
+            MenuNames.SetLocalX(feedbackButton.transform, xb - 0.3f);
     }
 
     public void MakeRoomForBanner()

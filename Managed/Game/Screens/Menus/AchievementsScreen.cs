@@ -6,6 +6,8 @@ using Object = OrvelEngine.Object;
 // completed percentage and points, a game-service button while the reporter allows it, and Back.
 public class AchievementsScreen : FlowScreen
 {
+    // How far the points' shadow sits to the right of the points.
+    public const float ShadowOffset = 0.05f;
     public GameObject listFrame;
     public UIListView list;
     public GameObject tilePrefab;
@@ -103,7 +105,9 @@ public class AchievementsScreen : FlowScreen
         MenuNames.SetWorldX(backButton, left - 0.2f);
         if (serviceButton != null && backButton != null)
             serviceButton.transform.position = new Vector3(left - 0.2f + 2f, backButton.transform.position.y, backButton.transform.position.z);
-        MenuNames.SetWorldX(pointsShadow, right + 1f);
+        // The shadow stays just behind its text (at the screen's edge it would stand apart from it, off the screen).
+        if (pointsShadow != null && pointsText != null)
+            MenuNames.SetWorldX(pointsShadow, pointsText.transform.position.x + ShadowOffset);
         if (listFrame != null)
             MenuNames.SetWorldX(listFrame.transform, left - 0.8f);
     }
