@@ -222,7 +222,7 @@ namespace
         EXPECT_EQ(attributes.height, 568);
 
         // The main menu's title card; Play shows the two mode buttons; a mode button opens the pack
-        // list, whose card and first entry come in.
+        // list, whose card (its title ribbon, read left of the ribbon's icon) and first entry come in.
         const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
         // A screen that is not as expected is kept in the working folder for a person to see.
         const auto keep = [&](bool shown, const char* stage) {
@@ -239,7 +239,7 @@ namespace
         // The buttons take taps once they have flown in.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         Click(display, window, 80, 484);
-        EXPECT_TRUE(keep(WaitFor(20, [&] { return shows(160, 64, kPackListCard) && shows(238, 295, kPackListFirstEntry); }), "pack-list"))
+        EXPECT_TRUE(keep(WaitFor(20, [&] { return shows(130, 64, kPackListCard) && shows(238, 295, kPackListFirstEntry); }), "pack-list"))
             << "the mode button did not open the pack list\n" << player.printed();
         // The player's own capture works in a window too.
         struct stat info;
