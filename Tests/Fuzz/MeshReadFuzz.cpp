@@ -37,8 +37,9 @@ void QuietConsole(int, const char*, va_list) {}
 // then read, woken and queried without drawing).
 GfxDevice* Device()
 {
+    // Kept for the whole run, and kept where the leak checker sees it held.
+    static HeadlessDevice* headless = new HeadlessDevice;
     static GfxDevice* device = [] () -> GfxDevice* {
-        HeadlessDevice* headless = new HeadlessDevice;
         if (!headless->Start(16, 16))
             return nullptr;
         headless->ResetTransforms();
