@@ -328,8 +328,8 @@ bool MakePropMesh(const std::string& prop, const MeshAtlas& atlas, GeneratedMesh
         parts = { { "paper", { -0.3f, -0.3f, 0.6f }, { 8.3f, 12.3f, 0.8f } }, { "side", { -0.45f, -0.35f, -0.6f }, { -0.05f, 12.3f, 0.6f } },
             { "side", { 8.05f, -0.35f, -0.6f }, { 8.45f, 12.3f, 0.6f } }, { "floor", { -0.4f, -0.45f, -0.65f }, { 8.4f, -0.05f, 0.65f } } };
     else if (prop == "Belt")
-        // The belt's top at its object's y, 26 long about it, with a rail in front.
-        parts = { { "belt", { -13, -0.6f, -1 }, { 13, 0, 1 } }, { "rail", { -13, -0.85f, -1.25f }, { 13, 0.08f, -1.05f } } };
+        // The belt's top at its object's y, 30 long about it (wider than the widest view), with a rail in front.
+        parts = { { "belt", { -15, -0.6f, -1 }, { 15, 0, 1 } }, { "rail", { -15, -0.85f, -1.25f }, { 15, 0.08f, -1.05f } } };
     else if (prop == "Pupil")
     {
         parts = { { "pupil", { -0.07f, -0.07f, -0.01f }, { 0.07f, 0.07f, 0.01f } } };

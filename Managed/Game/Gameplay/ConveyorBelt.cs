@@ -44,6 +44,7 @@ public class ConveyorBelt : MonoBehaviour
         // A spawner with a collider of its own (at the belt's start) sits on a child.
         if (spawner == null)
             spawner = GetComponentInChildren<GrocerySpawner>();
+        PlaceEndsFromTheView();
         Collider own = GetComponent<Collider>();
         beltEnd = own != null ? own.bounds.max : transform.position;
         Camera view = Camera.main;
@@ -54,6 +55,20 @@ public class ConveyorBelt : MonoBehaviour
                 beltEnd.x = right;
         }
         spawnPoint = spawner != null ? spawner.transform.position : transform.position;
+    }
+
+    // The belt runs past both edges of the widest view; the parts that act at its ends (the
+    // spawner, the end trigger, the kill area and its warning) carry screen anchorings that put
+    // them just outside or just inside the view's edges, so a wider view neither shows groceries
+    // appear on the belt nor takes them before they reach the view's edge. They are placed once,
+    // before the belt reads where they are.
+    void PlaceEndsFromTheView()
+    {
+        foreach (ScreenAnchoring anchored in GetComponentsInChildren<ScreenAnchoring>(true))
+        {
+            anchored.Initialize();
+            anchored.ApplyScreenPositionWithParents();
+        }
     }
 
     void Start()

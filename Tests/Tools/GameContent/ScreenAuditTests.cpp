@@ -5,8 +5,8 @@
 // other texts, no control that does not show takes a tap, and in the stop's capture every text
 // stands out from what lies just around it by a contrast ratio of at least 4.5 to 1. The tour goes
 // in legs (a fresh save, a returning player's save, the dialogs' queue, a bagging level and its help pages), each
-// played in both languages on the three device profiles; the captures at the bundle's default
-// profile are kept in the build's ScreenTour folder for people to look at. A fixture screen with a
+// played in both languages on the three device profiles; the captures of every profile are kept
+// in the build's ScreenTour folder for people to look at. A fixture screen with a
 // known overflow, a known unlabelled control, a known off-screen control, a known clear but
 // tappable control and a known faint text shows that each is reported.
 
@@ -54,16 +54,24 @@ namespace
 
     // A finger on the screen, in points of the default profile's 320 x 568 view from its top left:
     // a tap, or a slow drag to (toX, toY) over `seconds`, held still a moment before it lifts
-    // unless it is a `toss`, which lifts as it arrives.
-    struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false; };
+    // unless it is a `toss`, which lifts as it arrives. A finger `fromRight` starts as far from the
+    // view's right edge as it does in the default view (where the belt's groceries wait).
+    struct Touch { double at, x, y, toX = 0, toY = 0, seconds = 0; bool toss = false, fromRight = false; };
 
     // The scenes keep a fixed height of the world on the screen about its centre, whatever the
-    // profile: a point of the default view lies as far from the centre, scaled by the heights.
-    std::string Point(const Profile& profile, double x, double y)
+    // profile: a point of the default view lies as far from the centre, scaled by the heights, or
+    // as far from the right edge.
+    struct Spot { double x, y; };
+    Spot Point(const Profile& profile, double x, double y, bool fromRight = false)
     {
         const double k = profile.height / 568.0;
+        return { fromRight ? profile.width - (320 - x) * k : profile.width / 2.0 + (x - 160) * k, profile.height / 2.0 + (y - 284) * k };
+    }
+
+    std::string Text(const Spot& spot)
+    {
         char text[64];
-        std::snprintf(text, sizeof(text), "%.1f %.1f", profile.width / 2.0 + (x - 160) * k, profile.height / 2.0 + (y - 284) * k);
+        std::snprintf(text, sizeof(text), "%.1f %.1f", spot.x, spot.y);
         return text;
     }
 
@@ -75,11 +83,12 @@ namespace
         for (const Touch& t : touches)
         {
             const std::string name = "f" + std::to_string(finger++);
-            std::snprintf(line, sizeof(line), "%.3f touch %s began %s\n", t.at, name.c_str(), Point(profile, t.x, t.y).c_str());
+            const Spot from = Point(profile, t.x, t.y, t.fromRight), to = Point(profile, t.toX, t.toY);
+            std::snprintf(line, sizeof(line), "%.3f touch %s began %s\n", t.at, name.c_str(), Text(from).c_str());
             script += line;
             if (t.seconds <= 0)
             {
-                std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + 0.1, name.c_str(), Point(profile, t.x, t.y).c_str());
+                std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + 0.1, name.c_str(), Text(from).c_str());
                 script += line;
                 continue;
             }
@@ -87,7 +96,7 @@ namespace
             for (int i = 1; i <= steps; ++i)
             {
                 std::snprintf(line, sizeof(line), "%.3f touch %s moved %s\n", t.at + t.seconds * i / steps, name.c_str(),
-                    Point(profile, t.x + (t.toX - t.x) * i / steps, t.y + (t.toY - t.y) * i / steps).c_str());
+                    Text({ from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps }).c_str());
                 script += line;
             }
             for (int i = 1; i <= (t.toss ? 0 : 3); ++i)
@@ -96,7 +105,7 @@ namespace
                 script += line;
             }
             std::snprintf(line, sizeof(line), "%.3f touch %s ended %s\n", t.at + t.seconds + (t.toss ? 0.1 : 0.4), name.c_str(),
-                Point(profile, t.toX, t.toY).c_str());
+                Text(to).c_str());
             script += line;
         }
         return script;
@@ -115,7 +124,6 @@ namespace
         std::vector<Touch> touches;
         std::vector<Stop> stops;
         int frames;
-        bool everyProfile = true;
     };
 
     // A returning player: the first pack's first two levels won, packs 2 and 4 open, the help seen.
@@ -157,16 +165,16 @@ namespace
     }
 
     // The first play's fingers: the menus down to level 1, its pause and resume, then level 1's
-    // four groceries taken from where they wait on the belt, the leftmost first (the others
-    // move up when one to their right goes), and dropped side by side low in the bag, which
-    // closes once the last one has settled.
+    // four groceries taken from where they wait on the belt (packed against its end at the view's
+    // right edge), the leftmost first (the others move up when one to their right goes), and
+    // dropped side by side low in the bag, which closes once the last one has settled.
     std::vector<Touch> FirstPlayTouches()
     {
         std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 },
             { 10.5, 272, 44 }, { 12.0, 160, 220 } };
         const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
         for (int i = 0; i < 4; ++i)
-            touches.push_back({ 12.6 + 0.7 * i, belt[i], 212, bag[i], 460, 0.3, true });
+            touches.push_back({ 12.6 + 0.7 * i, belt[i], 212, bag[i], 460, 0.3, true, true });
         return touches;
     }
 
@@ -181,10 +189,8 @@ namespace
                     { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
                 362 },
             // The first play on to the pause screen's resume, level 1's groceries into the bag and
-            // the results of the won level. On the bundle's default profile only: the other
-            // profiles' wider views let the belt carry its groceries past its end before the
-            // fingers reach them.
-            { "won level", {}, {}, FirstPlayTouches(), { { 790, "results, won" } }, 794, false },
+            // the results of the won level.
+            { "won level", {}, {}, FirstPlayTouches(), { { 790, "results, won" } }, 794 },
             // A returning player plays the first pack's third level and lets its time limit run
             // out: the results of a failed level.
             { "failed level", { { "GameConfig.txt", kReturningConfig } }, {},
@@ -432,8 +438,7 @@ namespace
 #include "Tests/Tools/GameContent/ScreenAuditOpen.inc"
     };
 
-    // One leg of the tour in both languages on the three profiles (or the default one only): the
-    // audit stops at every stop of the leg with the same controls in play on every profile, and
+    // One leg of the tour in both languages on the three profiles: the audit stops at every stop of the leg with the same controls in play on every profile, and
     // finds nothing but what the open list names.
     TEST_P(ScreenAudit, EveryStopOfTheLegShowsEveryControlLabelledAndOnScreenAndEveryTextInsideItsBoxAndReadable)
     {
@@ -441,7 +446,8 @@ namespace
         const std::string stops = FrameList(leg.stops);
         std::string tag = leg.name;
         std::replace(tag.begin(), tag.end(), ' ', '-');
-        // The captures of the default profile, kept in the build for people to look at.
+        // The captures, kept in the build for people to look at: the default profile's in
+        // ScreenTour/<leg>-<language>, the others' beside them with the profile's name added.
         const std::string kept = std::string(ORVEL_GAME_BUNDLE) + "/../ScreenTour";
         std::vector<bool> seen(std::size(kOpen), false);
         std::string unexpected;
@@ -450,11 +456,10 @@ namespace
             std::map<int, std::string> controls;
             for (const Profile& profile : kProfiles)
             {
-                if (!leg.everyProfile && &profile != &kDefaultProfile)
-                    continue;
                 const std::string where = std::string(leg.name) + ", " + profile.name + ", " + language;
                 const std::string run = tag + "-" + language + "-" + profile.name;
-                const std::string captures = &profile == &kDefaultProfile ? kept + "/" + tag + "-" + language : *s_Work / ("captures-" + run);
+                const std::string captures =
+                    kept + "/" + tag + "-" + language + (&profile == &kDefaultProfile ? std::string() : std::string("-") + profile.name);
                 std::filesystem::remove_all(captures);
                 const AuditRun played = Play(*s_Work, *s_Work / "Bundle", ProfileFile(*s_Work, profile, language), run, leg.frames,
                     InputScript(profile, leg.touches), captures, stops, leg.saved, leg.environment);
