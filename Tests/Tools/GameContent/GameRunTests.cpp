@@ -66,7 +66,7 @@ namespace
     // the icon in their middle.
     const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 260, 128, kPackListCard }, { "grid", 260, 128, kGridCard },
         { "left curtain", 40, 700, kCurtain }, { "right curtain", 600, 700, kCurtain } };
-    const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 88, kOverlayCard }, { "pause", 320, 632, kPauseCard },
+    const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 120, kOverlayCard }, { "pause", 320, 632, kPauseCard },
         { "results", 320, 504, kResultsCard } };
 
     bool Shows(const PngCapture& capture, const Spot& spot)
@@ -422,7 +422,7 @@ namespace
         "6.2 touch d began 55 164\n6.3 touch d ended 55 164\n"         // the grid's first tile
         "9.0 touch e began 240 380\n9.1 touch e ended 240 380\n"       // the intro's play
         "10.5 touch f began 272 44\n10.6 touch f ended 272 44\n"       // the overlay's pause button
-        "12.0 touch g began 160 220\n12.1 touch g ended 160 220\n"     // the pause screen's resume
+        "12.0 touch g began 160 476\n12.1 touch g ended 160 476\n"     // the pause screen's resume
         // Level 1's four groceries, each taken from its place on the belt (a unit above its top at
         // y 4) and dropped in the middle of the bag; the last one settled, the bag closes.
         "12.6 touch p0 began 290 200\n12.7 touch p0 moved 247 260\n12.8 touch p0 moved 203 320\n12.9 touch p0 moved 160 380\n"

@@ -257,12 +257,13 @@ namespace
     TEST_F(LevelPlayRun, TheOverlaysRestartThePauseScreensRestartAndTheResultsRetryEachPlayTheLevelAgain)
     {
         TemporaryFolder work;
-        // View points: the overlay's buttons at the top right, the pause screen's restart on its
-        // card's right, the results' retry under the middle of its card.
+        // View points: the overlay's buttons at the top right, the pause screen's restart at the
+        // right of its buttons' row below the challenges, the results' retry under the middle of
+        // its card.
         const char* const input =
             "3.0 touch a began 272 124\n3.1 touch a ended 272 124\n"      // the overlay's restart
             "6.5 touch b began 272 44\n6.6 touch b ended 272 44\n"        // the overlay's pause
-            "7.5 touch c began 272 220\n7.6 touch c ended 272 220\n"      // the pause screen's restart
+            "7.5 touch c began 272 476\n7.6 touch c ended 272 476\n"      // the pause screen's restart
             "23.0 touch d began 160 396\n23.1 touch d ended 160 396\n";   // the results' retry
         // Frame 680: the failed results are up, in front of the red dimmer their show fades in.
         ASSERT_EQ(mkdir((work / "Captures").c_str(), 0755), 0);

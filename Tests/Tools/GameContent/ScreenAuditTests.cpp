@@ -171,7 +171,7 @@ namespace
     std::vector<Touch> FirstPlayTouches()
     {
         std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 },
-            { 10.5, 272, 44 }, { 12.0, 160, 220 } };
+            { 10.5, 272, 44 }, { 12.0, 160, 476 } };
         const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
         for (int i = 0; i < 4; ++i)
             touches.push_back({ 12.6 + 0.7 * i, belt[i], 212, bag[i], 460, 0.3, true, true });

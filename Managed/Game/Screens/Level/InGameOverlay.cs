@@ -124,6 +124,10 @@ public class InGameOverlay : MonoBehaviour
             {
                 restartButton.ControlEnabled = false;
                 restartButton.Hide(true);
+                // Its icon goes with it: a picture of a button that is not there would invite a tap.
+                foreach (SpriteRoot picture in restartButton.GetComponentsInChildren<SpriteRoot>(true))
+                    if (picture != restartButton)
+                        picture.Hide(true);
             }
             restartButton.SetInputHandler(m_OnRestart);
         }
