@@ -2,9 +2,10 @@
 // What animation playback asks of the libraries above it: of the shaders the property names a
 // material channel binds to; of the renderers (the cameras' library) a renderer's own material
 // values, a skinned mesh renderer's blend-shape weights, the scene's bounds test for the
-// animations culled by their bounds and the visibility of those culled by their renderers; of the animation core the zero pose of a new clip constant.
-// Each owner fills its fields from a registration in its own file, in the form
-// Runtime/Utilities/UpperServices.h describes; a field nobody filled is reported once by name.
+// animations culled by their bounds and the visibility of those culled by their renderers; of the
+// animation core the zero pose of a new clip constant. Each owner fills its fields from a
+// registration in its own file, in the form Runtime/Utilities/UpperServices.h describes; a field
+// nobody filled is reported once by name.
 
 #include "Runtime/Utilities/UpperServices.h"
 

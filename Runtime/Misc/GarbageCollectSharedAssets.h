@@ -5,8 +5,8 @@
 //
 // Liveness comes from a mark pass over the native reference graph, seeded from the scene (its
 // run-time components), objects marked to be kept (hide-flag value 4), asset bundles, the
-// managers of the manager context and, when the scripting host's heap census is linked, the
-// engine objects that managed code still holds. Game objects and transforms are walked
+// managers of the manager context and, with a scripting manager, the census of the managed
+// heap: the engine objects that managed code still holds. Game objects and transforms are walked
 // directly; every other class through its reference-remap transfer. Main thread only; the
 // object-registry lock is held only while the unused objects are deleted.
 //
