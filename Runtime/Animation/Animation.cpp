@@ -1,4 +1,5 @@
 #include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -7,7 +8,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
@@ -22,7 +22,6 @@
 #include <memory>
 #include <unordered_map>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSceneRegisterAnimationForCulling);
 
 namespace
 {
@@ -1220,10 +1219,13 @@ void Animation::SetCullingType(int type)
 void Animation::EnterCullingList()
 {
     // The scene's bounds test is part of rendering: without it types 2 and 3 wait unseen.
-    if (IsInCullingList() || !ORVEL_ENTRY_BOUND(RendererSceneRegisterAnimationForCulling))
+    if (IsInCullingList())
+        return;
+    auto registerForCulling = ANIMATION_UPPER_SERVICE(registerAnimationForCulling);
+    if (registerForCulling == nullptr)
         return;
     m_CullingNode.animation = this;
-    RendererSceneRegisterAnimationForCulling(m_CullingNode);
+    registerForCulling(m_CullingNode);
 }
 
 void CollectFirstRenderers(Transform& transform, std::vector<Component*>& out)
@@ -1258,8 +1260,10 @@ void Animation::ClearRendererCallbacks()
 void Animation::RecomputeVisibility()
 {
     bool visible = false;
-    for (Component* renderer : m_VisibilityRenderers)
-        visible = visible || static_cast<Renderer*>(renderer)->IsVisible();
+    if (!m_VisibilityRenderers.empty())
+        if (auto isVisible = ANIMATION_UPPER_SERVICE(isRendererVisible))
+            for (Component* renderer : m_VisibilityRenderers)
+                visible = visible || isVisible(*renderer);
     SetVisibleInternal(visible);
 }
 

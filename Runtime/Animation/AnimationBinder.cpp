@@ -1,13 +1,11 @@
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 
 #include "Runtime/BaseClasses/ClassIDs.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Camera/Renderer.h"
-#include "Runtime/Meshes/SkinnedMeshRenderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Serialize/ObjectDataUtility.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -20,12 +18,6 @@
 #include <string_view>
 #include <unordered_set>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(FastPropertyNameIntern);
-ORVEL_ENTRY_POINT_WEAK_BINDING(RendererSetMaterialInstanceValue);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererGetBlendShapeWeightCount);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinnedMeshRendererSetBlendShapeWeight);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetScriptInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetInstanceMemory);
 
 AnimationBinder::AnimationBinder() = default;
 AnimationBinder::~AnimationBinder() = default;
@@ -82,10 +74,11 @@ bool ResolveBlendShape(Component& renderer, const char* attribute, void*& target
     int index = 0;
     if (close == nullptr || close < open || !ParseBoundedInt(open + 1, close, index))
         return false;
-    // Blend shapes belong to the skinned mesh renderer: unbound while it is not in the program.
-    if (!ORVEL_ENTRY_BOUND(SkinnedMeshRendererGetBlendShapeWeightCount) || !ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetBlendShapeWeight))
+    // Blend shapes belong to the skinned mesh renderer.
+    auto getWeightCount = ANIMATION_UPPER_SERVICE(getBlendShapeWeightCount);
+    if (getWeightCount == nullptr)
         return false;
-    const int count = SkinnedMeshRendererGetBlendShapeWeightCount(renderer);
+    const int count = getWeightCount(renderer);
     GameObject* gameObject = renderer.GetGameObjectPtr();
     const char* rendererName = gameObject != nullptr ? gameObject->GetName() : "";
     if (index >= count)
@@ -154,9 +147,10 @@ bool ParseMaterialAttribute(const char* attribute, SInt32& materialIndex, UInt32
         }
     }
     // Property names belong to the shaders: without them no material channel binds.
-    if (!ORVEL_ENTRY_BOUND(FastPropertyNameIntern))
+    auto intern = ANIMATION_UPPER_SERVICE(internPropertyName);
+    if (intern == nullptr)
         return false;
-    const std::int32_t id = FastPropertyNameIntern(std::string(name, nameLength).c_str());
+    const std::int32_t id = intern(std::string(name, nameLength).c_str());
     // The type word holds 24 bits of property ID: tagged built-in names do not fit.
     if (id < 0 || UInt32(id) > 0x00FFFFFFu)
         return false;
@@ -167,23 +161,24 @@ bool ParseMaterialAttribute(const char* attribute, SInt32& materialIndex, UInt32
 
 void WriteBlendShapeChannel(Component& renderer, UInt32 type, float value)
 {
-    if (ORVEL_ENTRY_BOUND(SkinnedMeshRendererSetBlendShapeWeight))
-        SkinnedMeshRendererSetBlendShapeWeight(renderer, int((type >> 4) & 0x00FFFFFFu), value);
+    if (auto setWeight = ANIMATION_UPPER_SERVICE(setBlendShapeWeight))
+        setWeight(renderer, int((type >> 4) & 0x00FFFFFFu), value);
 }
 
 void WriteMaterialChannel(Component& renderer, SInt32 materialIndex, UInt32 type, float value)
 {
-    if (!ORVEL_ENTRY_BOUND(RendererSetMaterialInstanceValue))
+    auto setMaterialValue = ANIMATION_UPPER_SERVICE(setMaterialInstanceValue);
+    if (setMaterialValue == nullptr)
         return;
     int valueKind = -1;
     switch (type & 0xF)
     {
-        case BoundCurve::kMaterialFloat: valueKind = kRendererMaterialFloat; break;
-        case BoundCurve::kMaterialColor: valueKind = kRendererMaterialColorComponent; break;
-        case BoundCurve::kMaterialVector: valueKind = kRendererMaterialVectorComponent; break;
+        case BoundCurve::kMaterialFloat: valueKind = kAnimatedMaterialFloat; break;
+        case BoundCurve::kMaterialColor: valueKind = kAnimatedMaterialColorComponent; break;
+        case BoundCurve::kMaterialVector: valueKind = kAnimatedMaterialVectorComponent; break;
         default: return;
     }
-    RendererSetMaterialInstanceValue(renderer, materialIndex, valueKind, std::int32_t((type >> 4) & 0x00FFFFFFu), int(type >> 28), value);
+    setMaterialValue(renderer, materialIndex, valueKind, std::int32_t((type >> 4) & 0x00FFFFFFu), int(type >> 28), value);
 }
 
 namespace
@@ -259,8 +254,6 @@ bool AnimationBinder::ResolveTarget(int classID, Component& component, const cha
 // inside that instance.
 bool AnimationBinder::ResolveScriptField(Component& component, const char* attribute, void*& target, UInt32& type)
 {
-    if (!ORVEL_ENTRY_BOUND(MonoBehaviourGetInstanceMemory))
-        return false;
     const char* instance = nullptr;
     std::size_t instanceSize = 0;
     if (!MonoBehaviourGetInstanceMemory(component, &instance, &instanceSize))
@@ -294,7 +287,7 @@ Component* AnimationBinder::FindCurveComponent(const CurveID& curve, Transform& 
         return &transform;
     if (curve.classID == ClassID(MonoBehaviour))
     {
-        if (!ORVEL_ENTRY_BOUND(MonoBehaviourGetScriptInstanceID) || curve.scriptInstanceID == 0)
+        if (curve.scriptInstanceID == 0)
             return nullptr;
         for (int i = 0; i < gameObject.GetComponentCount(); ++i)
         {

@@ -1,7 +1,6 @@
 // Animation events become script calls: every script on the animated game object whose class has
 // the event's function is called, in component order. The scripts themselves (method lookup,
-// argument choice, invocation) belong to the scripting host, reached through its entry point;
-// while the host is not part of the program, events reach no script.
+// argument choice, invocation) belong to the scripting host below.
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -10,15 +9,11 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourFireAnimationEvent);
-
 bool FireEvent(AnimationEvent& event, AnimationState& state, Component& owner)
 {
     GameObject* gameObject = owner.GetGameObjectPtr();
     if (gameObject == nullptr || !gameObject->IsActive())
         return false;
-    if (!ORVEL_ENTRY_BOUND(MonoBehaviourFireAnimationEvent))
-        return true;
     // The component list is read afresh each step: an event function may add or remove components.
     for (int i = 0; i < gameObject->GetComponentCount(); ++i)
     {

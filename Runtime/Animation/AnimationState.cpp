@@ -8,8 +8,6 @@
 #include <cmath>
 #include <limits>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(ReleaseWrapperViaHandle);
-
 namespace
 {
 const float kInfinity = std::numeric_limits<float>::infinity();
@@ -33,7 +31,7 @@ AnimationState::AnimationState() : m_ClipListNode(this)
 AnimationState::~AnimationState()
 {
     // A script still holding this state's wrapper sees it as null from now on.
-    if (m_ManagedHandle != 0 && ORVEL_ENTRY_BOUND(ReleaseWrapperViaHandle))
+    if (m_ManagedHandle != 0)
         ReleaseWrapperViaHandle(m_ManagedHandle);
     m_ManagedHandle = 0;
     m_Clip = nullptr;

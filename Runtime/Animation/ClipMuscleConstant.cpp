@@ -1,11 +1,9 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 
-#include "Runtime/Posarin/HumanPoseEntryPoints.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 
 #include <new>
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(PosarinZeroInitPose);
 
 namespace posarin
 {
@@ -17,8 +15,8 @@ ClipMuscleConstant* CreateClipMuscleConstant(memory::Allocator& allocator)
         return nullptr;
     // Value-initialised: every float of the pose 0, every xform the identity.
     ClipMuscleConstant* constant = new (memory) ClipMuscleConstant();
-    if (ORVEL_ENTRY_BOUND(PosarinZeroInitPose))
-        PosarinZeroInitPose(constant->m_DeltaPose);
+    if (auto zeroInitPose = ANIMATION_UPPER_SERVICE(zeroInitPose))
+        zeroInitPose(constant->m_DeltaPose);
     for (SInt32& index : constant->m_IndexArray)
         index = -1;
     return constant;

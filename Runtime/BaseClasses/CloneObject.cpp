@@ -8,14 +8,13 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/Transform.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Utilities/UpperServices.h"
 
 // The scripting host, when it is part of the program, orders the scripts of a clone.
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourGetExecutionOrder);
 
 
 namespace
@@ -115,6 +114,16 @@ namespace
         if (IsDerivedFrom(classID, ClassID(MonoBehaviour)))
             return 5;
         return 3;
+    }
+
+    // A script component's execution order, from the scripting services (reported once when
+    // nobody installed them).
+    int ExecutionOrderOf(Object& behaviour)
+    {
+        const ComponentScriptingServices* services = GetComponentScriptingServices();
+        auto order = UpperService(services != nullptr ? services->getExecutionOrder : nullptr, "component scripting",
+            "getExecutionOrder");
+        return order != nullptr ? order(behaviour) : 0;
     }
 
     void DestroyDelayedCallback(Object* object, void*)
@@ -234,7 +243,7 @@ void AwakeClonedObjects(TempRemapTable& table)
     for (SInt32 instanceID : categories[5])
     {
         Object* copy = Object::IDToPointerNoLock(instanceID);
-        const int order = copy != nullptr && ORVEL_ENTRY_BOUND(MonoBehaviourGetExecutionOrder) ? MonoBehaviourGetExecutionOrder(*copy) : 0;
+        const int order = copy != nullptr ? ExecutionOrderOf(*copy) : 0;
         ordered.push_back(std::make_pair(order, instanceID));
     }
     std::sort(ordered.begin(), ordered.end());

@@ -87,6 +87,9 @@ struct ComponentScriptingServices
     bool (*isManagedSubclassOf)(void* managedClass, void* baseClass);
     // A script component already inside its own destruction (OnDisable or OnDestroy running).
     bool (*isInsideDestruction)(Component& behaviour);
+    // The execution order of a script component's script (0 for none); copies of script
+    // components awake in this order.
+    int (*getExecutionOrder)(Object& behaviour);
 };
 
 void SetComponentScriptingServices(const ComponentScriptingServices* services);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/CameraRegistry.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 
 #include <algorithm>
 
@@ -259,4 +260,16 @@ namespace
 {
     // The frame's rendering draws the cameras while the device is usable.
     const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
+}
+
+namespace
+{
+    // Render textures set the back buffer's viewport, and the temporary pool sizes viewport-sized
+    // textures, from the cameras.
+    const bool gTextureServicesFilled = [] {
+        TextureUpperServices& services = GetTextureUpperServices();
+        services.getCameraWindowRect = &CameraRegistryGetWindowRect;
+        services.getCurrentCameraView = &GetCurrentCameraView;
+        return true;
+    }();
 }

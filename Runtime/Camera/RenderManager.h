@@ -3,6 +3,7 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
@@ -18,14 +19,6 @@ ORVEL_ENTRY_POINT(RenderManager, void, RenderManagerAddOnRenderObject, (ListNode
 // The camera registry's window rectangle (the back buffer); false without a registry.
 ORVEL_ENTRY_POINT(RenderManager, bool, CameraRegistryGetWindowRect, (Rectf& out));
 
-// What code below the cameras (render textures, the temporary pool, grab passes) reads of the
-// camera being rendered.
-struct CurrentCameraView
-{
-    Rectf pixelViewport;    // window offset excluded
-    Rectf renderTargetRect; // the rectangle drawn into on the current target
-    Matrix4x4f projection;
-    bool hdr;               // the camera renders in high dynamic range this render
-};
-// False when no camera is current.
+// The view of the camera being rendered (CurrentCameraView, which the texture system's table
+// declares for the code below the cameras); false when no camera is current.
 ORVEL_ENTRY_POINT(RenderManager, bool, GetCurrentCameraView, (CurrentCameraView& out));

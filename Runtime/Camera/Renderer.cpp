@@ -1,4 +1,6 @@
 #include "Runtime/Camera/Renderer.h"
+#include "Runtime/Physics/PhysicsUpperServices.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
@@ -732,6 +734,28 @@ namespace
     // A legacy emitter's renderer joins the scene update after the emitter moved its particles.
     const bool gParticleServicesFilled = [] {
         GetParticleUpperServices().queueRendererSceneUpdate = &RendererQueueSceneUpdate;
+        return true;
+    }();
+}
+
+namespace
+{
+    static_assert(int(kRendererMaterialFloat) == int(kAnimatedMaterialFloat) &&
+        int(kRendererMaterialColorComponent) == int(kAnimatedMaterialColorComponent) &&
+        int(kRendererMaterialVectorComponent) == int(kAnimatedMaterialVectorComponent));
+
+    // Animated material channels write the renderer's own material values; animations culled by
+    // their renderers read whether they were visible.
+    const bool gAnimationServicesFilled = [] {
+        AnimationUpperServices& services = GetAnimationUpperServices();
+        services.setMaterialInstanceValue = &RendererSetMaterialInstanceValue;
+        services.isRendererVisible = [](Component& renderer) { return static_cast<Renderer&>(renderer).IsVisible(); };
+        return true;
+    }();
+
+    // A collider added by code is sized by the renderer's bounds.
+    const bool gPhysicsServicesFilled = [] {
+        GetPhysicsUpperServices().calculateLocalBoundsForCollider = &CalculateLocalBoundsForCollider;
         return true;
     }();
 }

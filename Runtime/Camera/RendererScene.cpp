@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RendererScene.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/Camera/LODGroupManager.h"
 
 #include <algorithm>
@@ -448,4 +449,13 @@ void RendererScene::SendVisibilityChanges()
     }
     SetLocked(false);
     ApplyPendingRemovals();
+}
+
+namespace
+{
+    // Animations culled by their bounds wait in the scene's list for its visibility test.
+    const bool gAnimationServicesFilled = [] {
+        GetAnimationUpperServices().registerAnimationForCulling = &RendererSceneRegisterAnimationForCulling;
+        return true;
+    }();
 }

@@ -5,11 +5,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Messages.h"
 #include "Runtime/BaseClasses/ObjectSerialize.h"
-#include "Runtime/Camera/IntermediateRenderer/IntermediateRenderer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/Matrix3x3.h"
-#include "Runtime/Meshes/CollisionMeshData.h"
+#include "Runtime/Meshes/MeshUpperServices.h"
 #include "Runtime/Meshes/CompressedMesh.h"
 #include "Runtime/Scripting/TextAsset.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -24,11 +23,6 @@
 #include <limits>
 
 // Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataAwake);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataPrepare);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataRelease);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataSetNeedsCooking);
-ORVEL_ENTRY_POINT_WEAK_BINDING(IntermediateRenderersForgetMesh);
 
 namespace
 {
@@ -220,10 +214,10 @@ bool Mesh::ReleaseMainThreadResources()
 {
     WaitOnRenderThreadUse();
     NotifyObjectUsers(kDidDeleteMesh);
-    if (ORVEL_ENTRY_BOUND(IntermediateRenderersForgetMesh))
-        IntermediateRenderersForgetMesh(*this);
-    if (ORVEL_ENTRY_BOUND(CollisionMeshDataRelease))
-        CollisionMeshDataRelease(*this);
+    if (auto forgetIntermediateRenderers = MESH_UPPER_SERVICE(forgetIntermediateRenderers))
+        forgetIntermediateRenderers(*this);
+    if (auto releaseCollisionData = MESH_UPPER_SERVICE(releaseCollisionData))
+        releaseCollisionData(*this);
     if (m_VBO != nullptr)
     {
         if (GfxDevice* device = GetGfxDevice())
@@ -331,8 +325,8 @@ void Mesh::SetChannelsDirty(std::uint32_t vertexChannels, bool indices)
     m_IndicesDirty |= indices;
     if ((vertexChannels & kVertexChannelMaskVertex) || indices)
     {
-        if (ORVEL_ENTRY_BOUND(CollisionMeshDataSetNeedsCooking))
-            CollisionMeshDataSetNeedsCooking(*this);
+        if (auto needsCooking = MESH_UPPER_SERVICE(collisionDataNeedsCooking))
+            needsCooking(*this);
         m_CachedBonesAABB.clear();
     }
     NotifyObjectUsers(kDidModifyMesh);
@@ -885,8 +879,8 @@ void Mesh::CheckLoadedData()
 void Mesh::ThreadAwake()
 {
     if (m_MeshUsageFlags & 0x6)
-        if (ORVEL_ENTRY_BOUND(CollisionMeshDataPrepare))
-            CollisionMeshDataPrepare(*this, m_MeshUsageFlags);
+        if (auto prepareCollisionData = MESH_UPPER_SERVICE(prepareCollisionData))
+            prepareCollisionData(*this, m_MeshUsageFlags);
 }
 
 void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
@@ -896,8 +890,8 @@ void Mesh::AwakeAfterLoad(AwakeFromLoadMode mode)
     if (m_NeedsLoadCheck || (mode & kDidLoadFromDisk))
         CheckLoadedData();
     m_NeedsLoadCheck = false;
-    if (ORVEL_ENTRY_BOUND(CollisionMeshDataAwake))
-        CollisionMeshDataAwake(*this, int(mode));
+    if (auto awakeCollisionData = MESH_UPPER_SERVICE(awakeCollisionData))
+        awakeCollisionData(*this, int(mode));
     ResizeVertices(m_VertexData.GetVertexCount(), m_VertexData.GetChannelMask());
 
     if (m_Skin.empty())

@@ -5,7 +5,7 @@
 #include "Runtime/Meshes/Mesh.h"
 
 #include "Runtime/BaseClasses/Messages.h"
-#include "Runtime/Meshes/CollisionMeshData.h"
+#include "Runtime/Meshes/MeshUpperServices.h"
 #include "Runtime/Meshes/SkinJob.h"
 #include "Runtime/Meshes/TriangleStripifier.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -15,7 +15,6 @@
 #include <cmath>
 #include <cstring>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(CollisionMeshDataSetNeedsCooking);
 
 namespace
 {
@@ -357,8 +356,9 @@ bool Mesh::SetSubMeshIndices(int subMesh, const void* indices, std::uint32_t cou
     UpdateSubMeshVertexRange(subMesh);
     RecalculateSubmeshBounds(subMesh);
     NotifyObjectUsers(kDidModifyBounds);
-    if ((options & kRebuildCollision) && ORVEL_ENTRY_BOUND(CollisionMeshDataSetNeedsCooking))
-        CollisionMeshDataSetNeedsCooking(*this);
+    if (options & kRebuildCollision)
+        if (auto needsCooking = MESH_UPPER_SERVICE(collisionDataNeedsCooking))
+            needsCooking(*this);
     SetChannelsDirty(0, true);
     return true;
 }

@@ -5,28 +5,17 @@
 
 #include <sparsehash/dense_hash_map>
 
-#include "Runtime/Mono/MonoLiveness.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/Transform.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapTransfer.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Utility.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourCallDisableMessages);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourContinueCensus);
-ORVEL_ENTRY_POINT_WEAK_BINDING(WrapperInstanceID);
-ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_from_statics);
-ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_free);
-ORVEL_ENTRY_POINT_WEAK_BINDING(liveness_state_new);
 
 namespace
 {
@@ -228,11 +217,12 @@ namespace
 
             // Script instances that go run their disable messages first, while everything they
             // may touch still exists.
-            if (ORVEL_ENTRY_BOUND(MonoBehaviourCallDisableMessages))
+            if (!unusedBehaviourIDs.empty())
             {
-                for (SInt32 instanceID : unusedBehaviourIDs)
-                    if (Component* behaviour = dynamic_cast<Component*>(Object::IDToPointerNoLock(instanceID)))
-                        MonoBehaviourCallDisableMessages(*behaviour);
+                if (auto callDisableMessages = GC_SCRIPT_SERVICE(callDisableMessages))
+                    for (SInt32 instanceID : unusedBehaviourIDs)
+                        if (Component* behaviour = dynamic_cast<Component*>(Object::IDToPointerNoLock(instanceID)))
+                            callDisableMessages(*behaviour);
             }
 
             TempVector<Object*> objects;
@@ -352,15 +342,20 @@ namespace
             if (record.classID == ClassID_MonoBehaviour && m_CensusState != nullptr)
             {
                 if (Component* behaviour = dynamic_cast<Component*>(object))
-                    MonoBehaviourContinueCensus(*behaviour, m_CensusState);
+                    m_Census.continueCensus(*behaviour, m_CensusState);
             }
         }
 
-        static bool IsManagedCensusLinked()
+        // The scripting host's census services, each reported by name when nobody filled it.
+        bool FetchCensusServices()
         {
-            return ORVEL_ENTRY_BOUND(liveness_state_new) && ORVEL_ENTRY_BOUND(liveness_from_statics) &&
-                ORVEL_ENTRY_BOUND(liveness_state_free) &&
-                ORVEL_ENTRY_BOUND(WrapperInstanceID) && ORVEL_ENTRY_BOUND(MonoBehaviourContinueCensus);
+            m_Census.censusNew = GC_SCRIPT_SERVICE(censusNew);
+            m_Census.censusFromStatics = GC_SCRIPT_SERVICE(censusFromStatics);
+            m_Census.censusFree = GC_SCRIPT_SERVICE(censusFree);
+            m_Census.wrapperInstanceID = GC_SCRIPT_SERVICE(wrapperInstanceID);
+            m_Census.continueCensus = GC_SCRIPT_SERVICE(continueCensus);
+            return m_Census.censusNew != nullptr && m_Census.censusFromStatics != nullptr && m_Census.censusFree != nullptr &&
+                m_Census.wrapperInstanceID != nullptr && m_Census.continueCensus != nullptr;
         }
 
         static void ReportManagedObjects(_MonoObject** objects, int count, void* userData)
@@ -368,7 +363,7 @@ namespace
             GarbageCollectorState* state = static_cast<GarbageCollectorState*>(userData);
             for (int i = 0; i < count; ++i)
             {
-                const SInt32 instanceID = WrapperInstanceID(objects[i]);
+                const SInt32 instanceID = state->m_Census.wrapperInstanceID(objects[i]);
                 if (instanceID != 0)
                     state->MarkInstanceID(instanceID);
             }
@@ -378,26 +373,24 @@ namespace
         // managed world stays stopped until EndManagedCensus.
         void BeginManagedCensus()
         {
-            if (!IsManagedCensusLinked())
-                return;
             ScriptingManager* scripting = GetScriptingManager();
-            if (scripting == nullptr)
+            if (scripting == nullptr || !FetchCensusServices())
                 return;
             _MonoClass* engineObjectClass = scripting->GetManagedClassForClassID(ClassID_Object);
             if (engineObjectClass == nullptr)
                 return;
-            m_CensusState = liveness_state_new(engineObjectClass, (int)m_Records.size(), &ReportManagedObjects, this);
+            m_CensusState = m_Census.censusNew(engineObjectClass, (int)m_Records.size(), &ReportManagedObjects, this);
             if (m_CensusState == nullptr)
                 return;
             m_RanCensus = true;
-            liveness_from_statics(m_CensusState);
+            m_Census.censusFromStatics(m_CensusState);
         }
 
         void EndManagedCensus()
         {
             if (m_CensusState == nullptr)
                 return;
-            liveness_state_free(m_CensusState);
+            m_Census.censusFree(m_CensusState);
             m_CensusState = nullptr;
         }
 
@@ -406,6 +399,7 @@ namespace
         RecordIndexMap m_HashIndex;
         TempVector<int> m_Stack;
         GenericSlowGarbageCollector m_Functor;
+        GarbageCollectScriptServices m_Census;
         LivenessState* m_CensusState = nullptr;
         bool m_UseDenseTable = false;
         bool m_RanCensus = false;
@@ -482,4 +476,10 @@ void UnloadUnusedAssets(bool includeMonoReferencedObjects)
 const UnloadUnusedAssetsStatistics& GetLastUnloadUnusedAssetsStatistics()
 {
     return gLastStatistics;
+}
+
+GarbageCollectScriptServices& GetGarbageCollectScriptServices()
+{
+    static constinit GarbageCollectScriptServices services;
+    return services;
 }

@@ -5,8 +5,8 @@
 //
 // Liveness comes from a mark pass over the native reference graph, seeded from the scene (its
 // run-time components), objects marked to be kept (hide-flag value 4), asset bundles, the
-// managers of the manager context and, when the scripting host's heap census is linked, the
-// engine objects that managed code still holds. Game objects and transforms are walked
+// managers of the manager context and, with a scripting manager, the census of the managed
+// heap: the engine objects that managed code still holds. Game objects and transforms are walked
 // directly; every other class through its reference-remap transfer. Main thread only; the
 // object-registry lock is held only while the unused objects are deleted.
 //
@@ -16,9 +16,38 @@
 
 #include <cstdint>
 
-// Runs a full collection. includeMonoReferencedObjects asks for the census of the managed heap;
-// it is skipped while the scripting host's census is not part of the program.
+#include "Runtime/Utilities/UpperServices.h"
+
+class Component;
+struct _MonoClass;
+struct _MonoObject;
+struct LivenessState;
+
+// Runs a full collection. includeMonoReferencedObjects asks for the census of the managed heap,
+// made while a scripting manager exists.
 void UnloadUnusedAssets(bool includeMonoReferencedObjects);
+
+// What the collection asks of the scripting host above it: a script instance's disable messages
+// before it goes, the census of the managed heap (started with a filter class, fed from the static
+// fields and from each script instance that is marked, ended) and the engine object a managed
+// wrapper stands for. The scripting host's files fill it at start-up, in the form
+// Runtime/Utilities/UpperServices.h describes; the fields are asked for only when there are
+// script instances to unload or a scripting manager to take the census with.
+struct GarbageCollectScriptServices
+{
+    bool (*callDisableMessages)(Component& behaviour) = nullptr;
+    bool (*continueCensus)(Component& behaviour, LivenessState* census) = nullptr;
+    LivenessState* (*censusNew)(_MonoClass* filter, int capacity,
+        void (*report)(_MonoObject** objects, int count, void* userData), void* userData) = nullptr;
+    void (*censusFromStatics)(LivenessState* census) = nullptr;
+    void (*censusFree)(LivenessState* census) = nullptr;
+    std::int32_t (*wrapperInstanceID)(_MonoObject* wrapper) = nullptr;
+};
+
+GarbageCollectScriptServices& GetGarbageCollectScriptServices();
+
+// A field of the table, or null after the report naming it.
+#define GC_SCRIPT_SERVICE(FIELD) UpperService(GetGarbageCollectScriptServices().FIELD, "unused-asset collection", #FIELD)
 
 // Instance IDs below this bound are indexed through a dense table, larger ones through a hash map.
 const std::int32_t kGarbageCollectorDenseTableLimit = 64000;

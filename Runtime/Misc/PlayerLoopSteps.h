@@ -103,8 +103,9 @@ enum PlayerLoopService
 };
 const char* GetPlayerLoopServiceName(int service);
 
-// For the loop: runs a step's callback (the report instead when its slot is empty), and the
-// services' tables (null, after the report, when nobody filled them).
+// For the loop (and a super-sampled screen capture, which renders the frame's cameras and GUI
+// again): runs a step's callback (the report instead when its slot is empty), and the services'
+// tables (null, after the report, when nobody filled them).
 void RunPlayerLoopStep(PlayerLoopSlot step);
 const PlayerLoopDevice* GetPlayerLoopDevice();
 const PlayerLoopScreen* GetPlayerLoopScreen();

@@ -1,4 +1,5 @@
 #include "Runtime/Mono/MonoLiveness.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 
 #include <atomic>
 #include <cstdint>
@@ -457,4 +458,16 @@ extern "C" void liveness_state_free(LivenessState* state)
     delete state;
     --gCollectionHolds;
     GC_enable();
+}
+
+namespace
+{
+    // The unloading of unused assets takes its census of the managed heap through these.
+    const bool gGarbageCollectServicesFilled = [] {
+        GarbageCollectScriptServices& services = GetGarbageCollectScriptServices();
+        services.censusNew = &liveness_state_new;
+        services.censusFromStatics = &liveness_from_statics;
+        services.censusFree = &liveness_state_free;
+        return true;
+    }();
 }

@@ -365,7 +365,7 @@ namespace
     const ComponentScriptingServices kServices = {
         &ScriptKind, &IsEditorScript, &ScriptClassName, &ScriptFullClassName, &ScriptManagedClass, &RequiredComponents,
         &ScriptForManagedClass, &ScriptByClassName, &SetScriptOfComponent, &ScriptOfComponent, &ManagedClassOfComponent,
-        &IsSubclassOf, &IsInsideDestruction,
+        &IsSubclassOf, &IsInsideDestruction, &MonoBehaviourGetExecutionOrder,
     };
 }
 

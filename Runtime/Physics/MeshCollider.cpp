@@ -1,4 +1,5 @@
 #include "Runtime/Physics/MeshCollider.h"
+#include "Runtime/Meshes/MeshUpperServices.h"
 #include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <cstring>
@@ -13,15 +14,14 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Meshes/CollisionMeshData.h"
 #include "Runtime/Meshes/Mesh.h"
-#include "Runtime/Meshes/MeshFilter.h"
 #include "Runtime/Physics/MemoryStream.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysicsUpperServices.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(MeshFilterGetSharedMeshInstanceID);
 
 // ---- Collision data of meshes ---------------------------------------------------------------------
 //
@@ -382,9 +382,10 @@ void MeshCollider::Reset()
     {
         GameObject* gameObject = GetGameObjectPtr();
         Component* filter = gameObject != nullptr ? gameObject->QueryComponentDerivedFrom(ClassID(MeshFilter)) : nullptr;
-        if (filter != nullptr && ORVEL_ENTRY_BOUND(MeshFilterGetSharedMeshInstanceID))
+        auto sharedMeshOf = filter != nullptr ? PHYSICS_UPPER_SERVICE(getMeshFilterSharedMeshInstanceID) : nullptr;
+        if (sharedMeshOf != nullptr)
         {
-            const SInt32 mesh = MeshFilterGetSharedMeshInstanceID(*filter);
+            const SInt32 mesh = sharedMeshOf(*filter);
             if (mesh != m_Mesh.GetInstanceID())
             {
                 m_Mesh.SetInstanceID(mesh);
@@ -573,3 +574,16 @@ void RegisterClass_MeshCollider()
         nullptr);
 }
 ORVEL_CLASS_REGISTRATION(MeshCollider);
+
+namespace
+{
+    // Every mesh keeps its collision meshes here: prepared, marked for cooking, made and released.
+    const bool gMeshServicesFilled = [] {
+        MeshUpperServices& services = GetMeshUpperServices();
+        services.prepareCollisionData = &CollisionMeshDataPrepare;
+        services.collisionDataNeedsCooking = &CollisionMeshDataSetNeedsCooking;
+        services.awakeCollisionData = &CollisionMeshDataAwake;
+        services.releaseCollisionData = &CollisionMeshDataRelease;
+        return true;
+    }();
+}

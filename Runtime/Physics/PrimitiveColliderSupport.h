@@ -6,20 +6,18 @@
 #include <cmath>
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Camera/Renderer.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Physics/PhysicsUpperServices.h"
 
-// Rendering may be absent from the program; the colliders then size themselves from their defaults.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CalculateLocalBoundsForCollider);
-
-// The game object's local bounds for sizing a new collider; false when no renderer or mesh
-// gives any (or the renderers are not part of the program).
+// The game object's local bounds for sizing a new collider, from the renderers; false when no
+// renderer or mesh gives any (the colliders then size themselves from their defaults).
 inline bool GetLocalBoundsForCollider(Component& collider, AABB& bounds)
 {
     GameObject* gameObject = collider.GetGameObjectPtr();
-    if (gameObject == nullptr || !ORVEL_ENTRY_BOUND(CalculateLocalBoundsForCollider))
+    if (gameObject == nullptr)
         return false;
-    return CalculateLocalBoundsForCollider(*gameObject, bounds);
+    auto calculate = PHYSICS_UPPER_SERVICE(calculateLocalBoundsForCollider);
+    return calculate != nullptr && calculate(*gameObject, bounds);
 }
 
 inline float LargestAbsolute(float a, float b) { return std::fmax(std::fabs(a), std::fabs(b)); }

@@ -1,4 +1,5 @@
 #include "Runtime/Posarin/ClipMuscle.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/Posarin/HumanPoseEntryPoints.h"
 
 #include <algorithm>
@@ -463,4 +464,13 @@ void EvaluateClipMuscle(const ClipMuscleConstant* constant, const ClipMuscleInpu
 void PosarinZeroInitPose(posarin::HumanPose& pose)
 {
     posarin::ZeroInitPose(pose);
+}
+
+namespace
+{
+    // A new clip constant starts from the zero pose.
+    const bool gAnimationServicesFilled = [] {
+        GetAnimationUpperServices().zeroInitPose = &PosarinZeroInitPose;
+        return true;
+    }();
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/EngineString.h"
@@ -257,6 +258,15 @@ MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, MonoClass
     SetNativeValuePointer(wrapper, nativeValue);
     handle = NewPinnedHandle(wrapper);
     return wrapper;
+}
+
+namespace
+{
+    // The unloading of unused assets marks the engine objects the managed heap's wrappers hold.
+    const bool gGarbageCollectServicesFilled = [] {
+        GetGarbageCollectScriptServices().wrapperInstanceID = &WrapperInstanceID;
+        return true;
+    }();
 }
 
 void ReleaseWrapperViaHandle(std::uint32_t& handle)

@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/FastPropertyName.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 
@@ -100,6 +101,12 @@ namespace
     // The device's program parameter tables bind uniforms to property names by ID.
     const bool gGfxDeviceServicesFilled = [] {
         GetGfxDeviceUpperServices().internPropertyName = &FastPropertyNameIntern;
+        return true;
+    }();
+
+    // Animation binds material channels to property names by ID.
+    const bool gAnimationServicesFilled = [] {
+        GetAnimationUpperServices().internPropertyName = &FastPropertyNameIntern;
         return true;
     }();
 }

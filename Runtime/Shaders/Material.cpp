@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderUpperServices.h"
 #include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/ProceduralTexture.h"
 #include "Runtime/Textures/Texture.h"
@@ -19,7 +20,6 @@
 #include <cstring>
 
 // Procedural materials copy themselves; without their library every material is a plain one.
-ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralMaterialClone);
 
 namespace
 {
@@ -168,8 +168,9 @@ Material* Material::CreateInstance(Material* material, Object& renderer)
         return material;
     // A procedural material makes its own copy (its inputs, package and textures come along).
     Material* copy = nullptr;
-    if (material->GetClassID() == ClassID(ProceduralMaterial) && ORVEL_ENTRY_BOUND(ProceduralMaterialClone))
-        copy = static_cast<Material*>(ProceduralMaterialClone(*material));
+    if (material->GetClassID() == ClassID(ProceduralMaterial))
+        if (auto cloneProcedural = SHADER_UPPER_SERVICE(cloneProceduralMaterial))
+            copy = static_cast<Material*>(cloneProcedural(*material));
     if (copy == nullptr)
         copy = NewMaterial(0);
     copy->SetName((std::string(material->GetName()) + " (Instance)").c_str());

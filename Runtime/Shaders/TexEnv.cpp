@@ -1,4 +1,5 @@
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -328,4 +329,18 @@ extern "C" bool TexEnvRegisterBuiltinTexture(const char* name, Texture* texture)
 extern "C" void TexEnvCleanupBuiltins()
 {
     TexEnv::CleanupBuiltins();
+}
+
+namespace
+{
+    // Textures push their mip bias and UV scale to the environments using them, and name their
+    // built-in textures for the properties' defaults.
+    const bool gTextureServicesFilled = [] {
+        TextureUpperServices& services = GetTextureUpperServices();
+        services.setTexEnvMipBias = &TexEnvSetMipBias;
+        services.setTexEnvUVScale = &TexEnvSetUVScale;
+        services.registerBuiltinTexture = &TexEnvRegisterBuiltinTexture;
+        services.cleanupBuiltinTextures = &TexEnvCleanupBuiltins;
+        return true;
+    }();
 }

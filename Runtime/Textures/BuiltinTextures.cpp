@@ -3,19 +3,17 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Camera/LightAttenuation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Shaders/TexEnv.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Textures/Texture3D.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 // The shader library owns the texture environments the built-in names are registered as.
-ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvRegisterBuiltinTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvCleanupBuiltins);
 
 namespace
 {
@@ -239,7 +237,8 @@ void BuiltinTextures::Init()
 void BuiltinTextures::RegisterWithDevice()
 {
     // The built-in texture names a texture property may use as its default, or bind directly.
-    if (!ORVEL_ENTRY_BOUND(TexEnvRegisterBuiltinTexture))
+    auto registerBuiltin = TEXTURE_UPPER_SERVICE(registerBuiltinTexture);
+    if (registerBuiltin == nullptr)
         return;
     const struct
     {
@@ -256,13 +255,13 @@ void BuiltinTextures::RegisterWithDevice()
     };
     for (const auto& entry : names)
         if (entry.texture)
-            TexEnvRegisterBuiltinTexture(entry.name, entry.texture);
+            registerBuiltin(entry.name, entry.texture);
 }
 
 void BuiltinTextures::Forget()
 {
-    if (ORVEL_ENTRY_BOUND(TexEnvCleanupBuiltins))
-        TexEnvCleanupBuiltins();
+    if (auto cleanupBuiltins = TEXTURE_UPPER_SERVICE(cleanupBuiltinTextures))
+        cleanupBuiltins();
     gBuiltins = BuiltinState();
 }
 

@@ -1,9 +1,9 @@
 #include "Runtime/Textures/RenderBufferManager.h"
 
 #include "Runtime/BaseClasses/ServiceSlots.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
@@ -13,7 +13,6 @@
 #include <vector>
 
 // The current camera is the cameras' (above this library).
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentCameraView);
 
 namespace
 {
@@ -94,7 +93,8 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthFo
         if ((width < 1 && width != -1) || (height < 1 && height != -1))
             return nullptr;
         CurrentCameraView view;
-        if (!ORVEL_ENTRY_BOUND(GetCurrentCameraView) || !GetCurrentCameraView(view))
+        auto getView = TEXTURE_UPPER_SERVICE(getCurrentCameraView);
+        if (getView == nullptr || !getView(view))
             return nullptr;
         if (width == -1)
             width = int(view.pixelViewport.width + 0.5f);

@@ -3,7 +3,7 @@
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
-#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/TextAsset.h"
@@ -16,7 +16,6 @@
 
 // The camera registry sits above this library: the back buffer's viewport comes from it when it
 // is part of the program.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistryGetWindowRect);
 
 namespace
 {
@@ -560,7 +559,8 @@ bool RenderTexture::SetActive(int count, RenderSurfaceHandle* colorSurfaces, Ren
         if (backBuffer)
         {
             Rectf window(0.0f, 0.0f, 0.0f, 0.0f);
-            if (ORVEL_ENTRY_BOUND(CameraRegistryGetWindowRect) && CameraRegistryGetWindowRect(window))
+            auto getWindowRect = TEXTURE_UPPER_SERVICE(getCameraWindowRect);
+            if (getWindowRect != nullptr && getWindowRect(window))
                 device->SetViewport(int(window.x), int(window.y), int(window.width), int(window.height));
         }
         else

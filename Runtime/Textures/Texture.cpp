@@ -13,11 +13,9 @@
 #include <algorithm>
 #include <vector>
 #include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 
 // The shader library owns the texture environments; without it a texture has no users.
-ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetMipBias);
-ORVEL_ENTRY_POINT_WEAK_BINDING(TexEnvSetUVScale);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ProceduralMaterialReloadAll);
 
 namespace
 {
@@ -104,18 +102,20 @@ void Texture::DropTexEnvUsers()
 
 void Texture::PushMipBiasToUsers()
 {
-    if (!ORVEL_ENTRY_BOUND(TexEnvSetMipBias))
+    if (m_TexEnvUsers.empty())
         return;
-    for (TexEnv* env : m_TexEnvUsers)
-        TexEnvSetMipBias(env, m_TextureSettings.m_MipBias);
+    if (auto setMipBias = TEXTURE_UPPER_SERVICE(setTexEnvMipBias))
+        for (TexEnv* env : m_TexEnvUsers)
+            setMipBias(env, m_TextureSettings.m_MipBias);
 }
 
 void Texture::PushUVScaleToUsers()
 {
-    if (!ORVEL_ENTRY_BOUND(TexEnvSetUVScale))
+    if (m_TexEnvUsers.empty())
         return;
-    for (TexEnv* env : m_TexEnvUsers)
-        TexEnvSetUVScale(env, m_UVScale.x, m_UVScale.y);
+    if (auto setUVScale = TEXTURE_UPPER_SERVICE(setTexEnvUVScale))
+        for (TexEnv* env : m_TexEnvUsers)
+            setUVScale(env, m_UVScale.x, m_UVScale.y);
 }
 
 void Texture::SetUVScale(float u, float v)
@@ -226,8 +226,8 @@ void Texture::SetMipSkipLevels(int levels, bool reloadTextures)
             texture->UnloadFromGfxDevice(false);
             texture->UploadToGfxDevice();
         }
-    if (ORVEL_ENTRY_BOUND(ProceduralMaterialReloadAll))
-        ProceduralMaterialReloadAll(true, true);
+    if (auto reloadProcedural = TEXTURE_UPPER_SERVICE(reloadProceduralMaterials))
+        reloadProcedural(true, true);
 }
 
 int Texture::GetAnisotropicFilteringMode()
@@ -278,8 +278,8 @@ void Texture::ReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnlo
             if (reload)
                 texture->UploadToGfxDevice();
         }
-    if (ORVEL_ENTRY_BOUND(ProceduralMaterialReloadAll))
-        ProceduralMaterialReloadAll(unload, reload);
+    if (auto reloadProcedural = TEXTURE_UPPER_SERVICE(reloadProceduralMaterials))
+        reloadProcedural(unload, reload);
 }
 
 void Texture::ResetQualityState()

@@ -1,5 +1,4 @@
-// The Alpha8 image a dynamic font packs its glyphs into, and the size of a texture's data for
-// code outside this library.
+// The Alpha8 image a dynamic font packs its glyphs into.
 
 #include "Runtime/Textures/Texture2DFontUploads.h"
 
@@ -7,7 +6,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Textures/TextureDataSize.h"
 
 #include <cstring>
 #include <vector>
@@ -91,16 +89,4 @@ void Texture2DApplyPixelCopy(Object& object)
     // for a texture not on the device yet.
     if (GetGraphicsCaps().avoidPartialTextureUploads || !texture->IsUploaded())
         texture->UpdateImageData();
-}
-
-int TextureGetDataWidth(Object& object)
-{
-    Texture* texture = DynamicCastByClassID<Texture>(&object);
-    return texture != nullptr ? texture->GetDataWidth() : 0;
-}
-
-int TextureGetDataHeight(Object& object)
-{
-    Texture* texture = DynamicCastByClassID<Texture>(&object);
-    return texture != nullptr ? texture->GetDataHeight() : 0;
 }

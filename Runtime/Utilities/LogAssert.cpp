@@ -70,6 +70,11 @@ LogEntryHandler GetLogCallback()
     return s_LogCallback.load();
 }
 
+bool GetLogCallbackAnyThread()
+{
+    return s_LogCallbackAnyThread.load();
+}
+
 void SetLogPreprocessCallback(LogPreprocessHandler hook)
 {
     s_PreprocessCallback.store(hook);

@@ -75,6 +75,9 @@ void EmitLogMessage(const char* message, const char* stackTrace, const char* con
 // called for entries logged on the main thread.
 void SetLogCallback(LogEntryHandler callback, bool anyThread = false);
 LogEntryHandler GetLogCallback();
+// Whether the installed callback is called for entries of every thread (SetLogCallback's anyThread),
+// so that a hook put in place for a while can hand back exactly what it replaced.
+bool GetLogCallbackAnyThread();
 void SetLogPreprocessCallback(LogPreprocessHandler hook);
 void SetConsoleCallback(ConsoleCallback hook);
 ConsoleCallback GetConsoleCallback();

@@ -12,15 +12,30 @@
 // Tables live in constant-initialised storage, so a registration made by a static initialiser of
 // another file finds them whatever the order of initialisation. Fields are written before the
 // first frame (or by a test between its runs) and read afterwards, from any thread.
+//
+// The tables one installer fills whole at start-up (Runtime/Utilities/InstalledServices.h) report
+// through the same reporter with the other policy: every call, naming the installer.
 
-// Logs the error for a field nobody filled, the first time for that table and field only.
-void ReportMissingUpperService(const char* table, const char* field);
+// How a table reports a service nobody filled.
+enum class MissingServicePolicy
+{
+    // "The <table>'s service "<service>" has no owner in this program; it goes on without it",
+    // the first time for that table and service in the process only.
+    kOncePerService,
+    // "<table> service <service> is not installed: <installer>", every time it is asked for.
+    kEveryCall,
+};
 
-// The field's service when filled; otherwise null, after the report.
+// Logs the error for a service nobody filled, as the policy says; installer is the one who
+// installs the table (kEveryCall only).
+void ReportMissingService(MissingServicePolicy policy, const char* table, const char* service,
+    const char* installer = nullptr);
+
+// The field's service when filled; otherwise null, after the report (once per field).
 template <typename Service>
 Service UpperService(Service service, const char* table, const char* field)
 {
     if (service == nullptr)
-        ReportMissingUpperService(table, field);
+        ReportMissingService(MissingServicePolicy::kOncePerService, table, field);
     return service;
 }

@@ -14,9 +14,11 @@ public:
     {
         Messages().clear();
         m_Previous = GetLogCallback();
+        m_PreviousAnyThread = GetLogCallbackAnyThread();
         SetLogCallback(&LogCapture::Record, true);
     }
-    ~LogCapture() { SetLogCallback(m_Previous, false); }
+    // Hands back the hook it replaced, for the threads that hook was called for.
+    ~LogCapture() { SetLogCallback(m_Previous, m_PreviousAnyThread); }
 
     const std::vector<std::string>& GetMessages() const { return Messages(); }
     std::size_t Count() const { return Messages().size(); }
@@ -38,4 +40,5 @@ private:
     static void Record(const char* message, const char*, LogType) { Messages().push_back(message); }
 
     LogEntryHandler m_Previous;
+    bool m_PreviousAnyThread;
 };

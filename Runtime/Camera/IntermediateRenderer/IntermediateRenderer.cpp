@@ -1,4 +1,5 @@
 #include "Runtime/Camera/IntermediateRenderer/IntermediateRenderer.h"
+#include "Runtime/Meshes/MeshUpperServices.h"
 
 #include "Runtime/Meshes/MeshDrawing.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -97,4 +98,13 @@ extern "C" void IntermediateRenderersForgetMesh(Mesh& mesh)
     for (auto it = range.first; it != range.second; ++it)
         it->second->ForgetMesh();
     ByMesh().erase(&mesh);
+}
+
+namespace
+{
+    // A mesh that goes is forgotten by the intermediate renderers drawing it.
+    const bool gMeshServicesFilled = [] {
+        GetMeshUpperServices().forgetIntermediateRenderers = &IntermediateRenderersForgetMesh;
+        return true;
+    }();
 }

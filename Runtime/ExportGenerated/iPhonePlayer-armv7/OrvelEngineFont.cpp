@@ -9,6 +9,7 @@
 #include "Runtime/ExportGenerated/iPhonePlayer-armv7/InternalCallTable.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/FontBindings.h"
+#include "Runtime/Filters/Misc/FontUpperServices.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -190,4 +191,13 @@ void InvokeFontTextureRebuildCallback(Font& font)
     invocation.object = wrapper;
     invocation.logContext = &font;
     invocation.Invoke();
+}
+
+namespace
+{
+    // Scripts hear of an outermost rebuild of a dynamic font's texture.
+    const bool gFontServicesFilled = [] {
+        GetFontUpperServices().invokeTextureRebuildCallback = &InvokeFontTextureRebuildCallback;
+        return true;
+    }();
 }

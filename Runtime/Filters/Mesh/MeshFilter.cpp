@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Mesh/MeshFilter.h"
+#include "Runtime/Physics/PhysicsUpperServices.h"
 #include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include "Runtime/BaseClasses/ClassDescriptions.h"
@@ -107,4 +108,13 @@ namespace
 {
     // A primitive's mesh filter holds its built-in mesh.
     const bool gPrimitiveStepRegistered = RegisterPrimitiveSetMesh(&MeshFilterSetSharedMesh);
+}
+
+namespace
+{
+    // A new mesh collider takes the mesh filter's shared mesh.
+    const bool gPhysicsServicesFilled = [] {
+        GetPhysicsUpperServices().getMeshFilterSharedMeshInstanceID = &MeshFilterGetSharedMeshInstanceID;
+        return true;
+    }();
 }

@@ -1,4 +1,5 @@
 #include "Runtime/Filters/Mesh/SkinnedMeshRenderer.h"
+#include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/BaseClasses/ClassRegistrationSlots.h"
 
 #include <algorithm>
@@ -934,4 +935,15 @@ namespace
     // While the device is usable, each frame skins every skinned mesh in the player loop's mode.
     const bool gPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopSkinMeshes, [] { SkinnedMeshRendererUpdateAll(true); });
+}
+
+namespace
+{
+    // Blend-shape curves write the skinned mesh renderer's weights.
+    const bool gAnimationServicesFilled = [] {
+        AnimationUpperServices& services = GetAnimationUpperServices();
+        services.getBlendShapeWeightCount = &SkinnedMeshRendererGetBlendShapeWeightCount;
+        services.setBlendShapeWeight = &SkinnedMeshRendererSetBlendShapeWeight;
+        return true;
+    }();
 }

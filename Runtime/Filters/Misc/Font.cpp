@@ -18,7 +18,6 @@
 
 // The shaders' library stands beside the fonts' (and links the scripting host, which links the
 // fonts): the default material's texture is asked for through its entry point.
-ORVEL_ENTRY_POINT_WEAK_BINDING(MaterialGetMainTexture);
 
 namespace
 {
@@ -173,7 +172,7 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
     if (m_PixelScale < 0.0f)
     {
         Object* texture = m_Texture.GetObject();
-        if (texture == nullptr && ORVEL_ENTRY_BOUND(MaterialGetMainTexture))
+        if (texture == nullptr)
         {
             if (Object* material = m_DefaultMaterial.GetObject())
                 texture = MaterialGetMainTexture(*material);

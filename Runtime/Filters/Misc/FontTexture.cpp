@@ -3,9 +3,9 @@
 // used in this frame, then grown one side at a time up to the device's limit.
 //
 // The font keeps an Alpha8 copy of what it packed (m_TexturePixels); the Texture2D that m_Texture
-// names receives every packed rectangle through the texture owner's entry points, which decide
-// between a sub-rectangle upload and the pixel copy with a whole upload. While those entry points
-// are not part of the program the font packs into its copy alone.
+// names receives every packed rectangle (Runtime/Textures/Texture2DFontUploads.h), and decides
+// between a sub-rectangle upload and the pixel copy with a whole upload. A dynamic font without
+// its Texture2D has no texture to pack into.
 
 #include "Runtime/Filters/Misc/Font.h"
 
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "Runtime/Filters/Misc/DynamicFontFreeType.h"
-#include "Runtime/Filters/Misc/FontBindings.h"
+#include "Runtime/Filters/Misc/FontUpperServices.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
@@ -24,11 +24,6 @@
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/Word.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(InvokeFontTextureRebuildCallback);
-ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DApplyPixelCopy);
-ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DHasAlpha8ImageOfSize);
-ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DInitAlpha8Image);
-ORVEL_ENTRY_POINT_WEAK_BINDING(Texture2DUploadAlpha8Region);
 
 namespace
 {
@@ -36,12 +31,6 @@ namespace
     int gRebuildNesting = 0;
 
     const int kLargestFontTexture = 4096;
-
-    bool TextureUploadsBound()
-    {
-        return ORVEL_ENTRY_BOUND(Texture2DInitAlpha8Image) && ORVEL_ENTRY_BOUND(Texture2DHasAlpha8ImageOfSize) &&
-            ORVEL_ENTRY_BOUND(Texture2DUploadAlpha8Region);
-    }
 
     int FontTextureLimit()
     {
@@ -106,26 +95,18 @@ bool Font::GenerateDynamicTexture()
         return false;
     }
 
-    Object* texture = nullptr;
-    if (TextureUploadsBound())
-    {
-        texture = m_Texture.GetObject();
-        if (texture == nullptr || !texture->IsDerivedFrom(ClassID(Texture2D)))
-            return false;
-        if (!Texture2DHasAlpha8ImageOfSize(*texture, int(m_TexWidth), int(m_TexHeight)) &&
-            !Texture2DInitAlpha8Image(*texture, int(m_TexWidth), int(m_TexHeight)))
-            return false;
-    }
+    Object* texture = m_Texture.GetObject();
+    if (texture == nullptr || !texture->IsDerivedFrom(ClassID(Texture2D)))
+        return false;
+    if (!Texture2DHasAlpha8ImageOfSize(*texture, int(m_TexWidth), int(m_TexHeight)) &&
+        !Texture2DInitAlpha8Image(*texture, int(m_TexWidth), int(m_TexHeight)))
+        return false;
 
     m_TexturePixels.resize_uninitialized(std::size_t(m_TexWidth) * m_TexHeight);
     std::memset(m_TexturePixels.data(), 0, m_TexturePixels.size());
-    if (texture != nullptr)
-    {
-        Texture2DUploadAlpha8Region(*texture, m_TexturePixels.data(), int(m_TexWidth), 0, 0, int(m_TexWidth),
-            int(m_TexHeight));
-        if (ORVEL_ENTRY_BOUND(Texture2DApplyPixelCopy))
-            Texture2DApplyPixelCopy(*texture);
-    }
+    Texture2DUploadAlpha8Region(*texture, m_TexturePixels.data(), int(m_TexWidth), 0, 0, int(m_TexWidth),
+        int(m_TexHeight));
+    Texture2DApplyPixelCopy(*texture);
 
     ResetPacking();
     m_PackCellIndex = 0;
@@ -264,11 +245,8 @@ bool Font::AddCharacterToTexture(unsigned code, int size, unsigned style)
                 UInt8* target = &m_TexturePixels[std::size_t(ty + pad + int(row)) * m_TexWidth + std::size_t(tx + pad)];
                 std::memcpy(target, pixels + std::size_t(row) * pitch, pitch);
             }
-            if (TextureUploadsBound())
-            {
-                if (Object* texture = m_Texture.GetObject())
-                    Texture2DUploadAlpha8Region(*texture, pixels, int(pitch), tx + pad, ty + pad, int(pitch), int(height));
-            }
+            if (Object* texture = m_Texture.GetObject())
+                Texture2DUploadAlpha8Region(*texture, pixels, int(pitch), tx + pad, ty + pad, int(pitch), int(height));
         }
 
         const Rectf uv(float(tx) / float(m_TexWidth), float(ty + int(height) + 2 * pad) / float(m_TexHeight),
@@ -302,7 +280,7 @@ bool Font::CacheFontForText(const UInt16* text, int length, int size, unsigned s
 {
     if (!IsDynamic())
         return true;
-    if (m_TexturePixels.empty() || (TextureUploadsBound() && m_Texture.GetObject() == nullptr))
+    if (m_TexturePixels.empty() || m_Texture.GetObject() == nullptr)
     {
         if (!GenerateDynamicTexture())
             return false;
@@ -371,7 +349,7 @@ bool Font::CacheFontForText(const UInt16* text, int length, int size, unsigned s
         }
     }
 
-    if (added && TextureUploadsBound() && ORVEL_ENTRY_BOUND(Texture2DApplyPixelCopy))
+    if (added)
     {
         if (Object* texture = m_Texture.GetObject())
             Texture2DApplyPixelCopy(*texture);
@@ -384,8 +362,9 @@ bool Font::CacheFontForText(const UInt16* text, int length, int size, unsigned s
         RefreshAllTextMeshes();
         const bool outermost = gRebuildNesting == 1;
         --gRebuildNesting;
-        if (outermost && ORVEL_ENTRY_BOUND(InvokeFontTextureRebuildCallback))
-            InvokeFontTextureRebuildCallback(*this);
+        if (outermost)
+            if (auto rebuildCallback = FONT_UPPER_SERVICE(invokeTextureRebuildCallback))
+                rebuildCallback(*this);
     }
     return true;
 }

@@ -7,13 +7,13 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistry.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/IMGUI/GUIManager.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
+#include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/PlayerSteps.h"
 
 #include <algorithm>
@@ -24,7 +24,6 @@
 #include <string>
 #include <vector>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerRepaint);
 
 namespace
 {
@@ -143,8 +142,8 @@ std::unique_ptr<OwnedImage> CaptureSuperSampled(GfxDevice& device, CameraRegistr
                 camera->SetProjectionMatrix(projection);
             }
             registry.RenderScreenCameras();
-            if (ORVEL_ENTRY_BOUND(GUIManagerRepaint))
-                GUIManagerRepaint();
+            // The frame's GUI repaint, which the GUI fills (reported once when nobody did).
+            RunPlayerLoopStep(kPlayerLoopRepaintGUI);
             if (!ReadInto(device, x, y, *work))
             {
                 readAll = false;

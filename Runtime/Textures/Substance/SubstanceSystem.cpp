@@ -1,4 +1,6 @@
 #include "Runtime/Textures/Substance/SubstanceSystem.h"
+#include "Runtime/Shaders/ShaderUpperServices.h"
+#include "Runtime/Textures/TextureUpperServices.h"
 
 #include "External/Substance/SubstanceKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -601,4 +603,19 @@ namespace
     // Each frame begins by integrating the procedural textures whose work finished.
     const bool gPlayerLoopStepRegistered =
         RegisterPlayerLoopStep(kPlayerLoopIntegrateProceduralTextures, &ProceduralTextureIntegrateFinished);
+}
+
+namespace
+{
+    // Procedural materials are reloaded with every texture.
+    const bool gTextureServicesFilled = [] {
+        GetTextureUpperServices().reloadProceduralMaterials = &ProceduralMaterialReloadAll;
+        return true;
+    }();
+
+    // A renderer's own instance of a procedural material is a procedural copy.
+    const bool gShaderServicesFilled = [] {
+        GetShaderUpperServices().cloneProceduralMaterial = &ProceduralMaterialClone;
+        return true;
+    }();
 }

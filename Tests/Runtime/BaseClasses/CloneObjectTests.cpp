@@ -185,7 +185,7 @@ namespace
         static const ComponentScriptingServices& Services()
         {
             static const ComponentScriptingServices services = { nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                nullptr, nullptr, &SetScript, &ScriptOf, nullptr, nullptr, nullptr };
+                nullptr, nullptr, &SetScript, &ScriptOf, nullptr, nullptr, nullptr, nullptr };
             return services;
         }
     };

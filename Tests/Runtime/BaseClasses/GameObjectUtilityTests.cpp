@@ -53,7 +53,7 @@ namespace
         static const ComponentScriptingServices& Services()
         {
             static const ComponentScriptingServices services = { &GetKind, &IsEditor, &Name, &Name, &ScriptClass,
-                &GetRequired, &ScriptFor, nullptr, nullptr, nullptr, &ManagedClassOf, nullptr, nullptr };
+                &GetRequired, &ScriptFor, nullptr, nullptr, nullptr, &ManagedClassOf, nullptr, nullptr, nullptr };
             return services;
         }
     };

@@ -23,17 +23,23 @@
 #include "Tests/Runtime/Utilities/LogCapture.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 
-// The script component's disable messages, which this build does not contain: here they record
-// which behaviour was asked and whether it was still registered then.
+// The script component's disable messages, which this build does not contain: a double installed
+// in the collection's table records which behaviour was asked and whether it was still registered.
 namespace
 {
     std::vector<std::pair<SInt32, bool>> g_DisableMessageCalls;
-}
-bool MonoBehaviourCallDisableMessages(Component& behaviour)
-{
-    const SInt32 id = behaviour.GetInstanceID();
-    g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
-    return true;
+
+    bool RecordDisableMessages(Component& behaviour)
+    {
+        const SInt32 id = behaviour.GetInstanceID();
+        g_DisableMessageCalls.emplace_back(id, Object::IDToPointerNoLock(id) == &behaviour);
+        return true;
+    }
+
+    const bool g_DisableMessagesInstalled = [] {
+        GetGarbageCollectScriptServices().callDisableMessages = &RecordDisableMessages;
+        return true;
+    }();
 }
 
 namespace

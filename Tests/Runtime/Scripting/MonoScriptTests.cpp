@@ -271,6 +271,7 @@ TEST_F(MonoScriptTest, BuildOnTheLoadingThread)
     bool attachedAfter = true;
     g_AttachedWhileLogging.clear();
     const LogEntryHandler previous = GetLogCallback();
+    const bool previousAnyThread = GetLogCallbackAnyThread();
     SetLogCallback(&RecordAttachment, true);
     std::thread loader([&] {
         attachedBefore = IsThreadAttachedToRuntime();
@@ -278,7 +279,7 @@ TEST_F(MonoScriptTest, BuildOnTheLoadingThread)
         attachedAfter = IsThreadAttachedToRuntime();
     });
     loader.join();
-    SetLogCallback(previous, true);
+    SetLogCallback(previous, previousAnyThread);
 
     EXPECT_FALSE(attachedBefore);
     EXPECT_EQ(g_AttachedWhileLogging, std::vector<bool>{ true });

@@ -164,9 +164,6 @@ namespace ScriptingTest
         {
             g_Console.clear();
             g_Entries.clear();
-            // A test before may have put its own log hook in place and handed ours back for the
-            // main thread only; a capture records what every thread logs.
-            SetLogCallback(&RecordLog, true);
         }
     }
 

@@ -8,6 +8,7 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Tests/Runtime/Utilities/LogCapture.h"
+#include "Tests/Common/LogCapture.h"
 
 namespace
 {
@@ -187,6 +188,14 @@ namespace
         {
             s_CallbackCalls = 0;
             SetLogCallback(RecordingCallback, anyThread);
+            EXPECT_EQ(anyThread, GetLogCallbackAnyThread());
+            {
+                // A capture put in place for a while hands back the hook for the same threads.
+                LogCapture capture;
+                EXPECT_TRUE(GetLogCallbackAnyThread());
+            }
+            EXPECT_EQ(&RecordingCallback, GetLogCallback());
+            EXPECT_EQ(anyThread, GetLogCallbackAnyThread());
             ConsoleCapture console;
             StdoutCapture out;
             Thread worker;

@@ -1,6 +1,8 @@
 // A lower library's table of services from the libraries above it: a field nobody filled is
-// reported by its table and name, once per field and process, and a filled field is handed back.
+// reported by its table and name, once per field and process, and a filled field is handed back;
+// a table one installer fills reports through the same reporter on every call, naming the installer.
 
+#include "Runtime/Utilities/InstalledServices.h"
 #include "Runtime/Utilities/UpperServices.h"
 #include "Tests/Common/LogCapture.h"
 
@@ -41,4 +43,18 @@ TEST(UpperServices, AFilledFieldIsHandedBackWithoutAWord)
     ASSERT_EQ(service, &Answer);
     EXPECT_EQ(service(41), 42);
     EXPECT_EQ(log.Count(), 0u);
+}
+
+TEST(UpperServices, AnInstallersTableReportsEveryCallNamingTheInstaller)
+{
+    LogCapture log;
+    int (*missing)(int) = nullptr;
+    for (int call = 0; call < 2; ++call)
+        EXPECT_FALSE(IsServiceInstalled(missing, "Test", "answer", "InstallTestServices at start-up"));
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.GetMessages()[0], "Test service answer is not installed: InstallTestServices at start-up");
+    EXPECT_EQ(log.GetMessages()[1], log.GetMessages()[0]);
+
+    EXPECT_TRUE(IsServiceInstalled(&Answer, "Test", "answer", "InstallTestServices at start-up"));
+    EXPECT_EQ(log.Count(), 2u);
 }

@@ -253,7 +253,7 @@ TEST_F(DynamicFontGlyphs, FontsOutlivingTheLibraryForgetTheirFaces)
     CleanupDynamicFonts();
     EXPECT_TRUE(font->GetFaces().empty());
     EXPECT_EQ(nullptr, Render(*font, 'A', 16, 0).pixels);
-    DestroySingleObject(font);
+    DestroyFont(font);
     InitializeDynamicFonts();
 
     // Replacing the bytes closes the faces that point into them.

@@ -2,7 +2,8 @@
 
 // Set-up of the font tests: the object model and the class list with Font registered with its
 // code, the Font class initialiser run (FreeType started, the system-font table built from a
-// folder the test chooses), fonts made through the class registry, and stored forms.
+// folder the test chooses), fonts made through the class registry with their textures, and stored
+// forms.
 
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,7 @@
 #include "Runtime/Serialize/MemoryCacheReader.h"
 #include "Runtime/Serialize/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Threads/Thread.h"
 #include "Tests/Common/LogCapture.h"
 #include "Tests/Runtime/Filters/Misc/TestFontBuilder.h"
@@ -54,12 +56,26 @@ namespace FontTest
         InitializeDynamicFonts();
     }
 
+    // A font with its Texture2D, as the builders give every font: a dynamic font packs its glyphs
+    // into it.
     inline Font* NewFont()
     {
         EnsureEngine();
         Font* font = ProduceObject<Font>(kMemFont);
         font->Reset();
+        Texture2D* texture = ProduceObject<Texture2D>(kMemTexture);
+        texture->Reset();
+        font->m_Texture = texture;
         return font;
+    }
+
+    // Destroys the font and the texture it was made with.
+    inline void DestroyFont(Font* font)
+    {
+        Object* texture = font->m_Texture.GetObject();
+        DestroySingleObject(font);
+        if (texture != nullptr && texture->IsDerivedFrom(ClassID(Texture2D)))
+            DestroySingleObject(texture);
     }
 
     // A dynamic font over the bytes of a font file, awoken as after loading.
@@ -124,7 +140,7 @@ namespace FontTest
         void TearDown() override
         {
             for (Font* font : fonts)
-                DestroySingleObject(font);
+                DestroyFont(font);
             fonts.clear();
         }
         Font* Make()

@@ -1,7 +1,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
-#include "Runtime/Filters/Misc/FontBindings.h"
+#include "Runtime/Filters/Misc/FontUpperServices.h"
 #include "Runtime/Filters/Misc/TextFormat.h"
 #include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/TextMeshGenerator.h"
@@ -10,14 +10,21 @@
 
 using namespace FontTest;
 
-// The managed side's entry point as a test double: counts the rebuild callbacks per font.
+// The managed side's rebuild callbacks as a test double installed in the fonts' table: counts the
+// callbacks per font.
 namespace
 {
     std::vector<int> gRebuildCallbacks;
-}
-extern "C" void InvokeFontTextureRebuildCallback(Font& font)
-{
-    gRebuildCallbacks.push_back(font.GetInstanceID());
+
+    void RecordRebuildCallback(Font& font)
+    {
+        gRebuildCallbacks.push_back(font.GetInstanceID());
+    }
+
+    const bool gRebuildCallbackInstalled = [] {
+        GetFontUpperServices().invokeTextureRebuildCallback = &RecordRebuildCallback;
+        return true;
+    }();
 }
 
 namespace

@@ -1,0 +1,11 @@
+#include "Runtime/Animation/AnimationUpperServices.h"
+
+namespace
+{
+    constinit AnimationUpperServices gServices;
+}
+
+AnimationUpperServices& GetAnimationUpperServices()
+{
+    return gServices;
+}

@@ -1,0 +1,11 @@
+#include "Runtime/Filters/Misc/FontUpperServices.h"
+
+namespace
+{
+    constinit FontUpperServices gServices;
+}
+
+FontUpperServices& GetFontUpperServices()
+{
+    return gServices;
+}

@@ -1,0 +1,11 @@
+#include "Runtime/Physics/PhysicsUpperServices.h"
+
+namespace
+{
+    constinit PhysicsUpperServices gServices;
+}
+
+PhysicsUpperServices& GetPhysicsUpperServices()
+{
+    return gServices;
+}
