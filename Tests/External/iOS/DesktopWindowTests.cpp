@@ -1,6 +1,7 @@
 // The desktop window's arithmetic (the screen fitted into the window and the desktop, window
 // positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
-// through: the touch player, the controllers' element names and the motion managers' interval.
+// through: the touch player, the controllers' element names and the motion managers' interval;
+// and a game pad of the window system (a virtual one) played as the phone's controller.
 
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DesktopWindow.h"
@@ -9,9 +10,12 @@
 #include "External/iOS/UIView.h"
 #include "Tests/External/iOS/IOSKitTestSupport.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -218,6 +222,83 @@ TEST(GCController, ElementsAreFoundByTheirShortNamesWhereTheProfileHasThem)
     EXPECT_EQ(standard->directionPadNamed("left-stick"), nullptr);
     EXPECT_EQ(extended->directionPadNamed("stick"), nullptr);
     GCController::disconnectAllForTesting();
+}
+
+// A pad the window system connects is an extended controller of the phone's: its buttons and sticks
+// set the elements of the same names, start presses pause, and when the window system disconnects
+// it the controller goes. The window system's video is its dummy driver (no window is made), and
+// the back end, once started, stays for its process: the pad is played in a child process.
+void PlayAPadThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DeviceProfile profile;
+    profile.systemVersion = "7.0";
+    iostest::ProfileScope scope(profile);
+    GCController::disconnectAllForTesting();
+    std::string error, problems;
+    const auto check = [&](bool good, const char* what) {
+        if (!good)
+            problems += std::string(what) + "\n";
+    };
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+        SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (stick == nullptr)
+    {
+        std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
+        std::exit(3);
+    }
+    DesktopWindow::pumpEvents();
+    check(GCController::controllers().size() == 1, "the pad connects one controller");
+    GCController* controller = GCController::controllers().empty() ? nullptr : GCController::controllers()[0];
+    if (controller == nullptr || controller->extendedGamepad() == nullptr)
+    {
+        std::fprintf(stderr, "%sno extended controller\n", problems.c_str());
+        std::exit(1);
+    }
+    bool paused = false;
+    controller->setControllerPausedHandler([&](GCController&) { paused = true; });
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    DesktopWindow::pumpEvents();
+    check(controller->buttonNamed("a")->pressed, "A presses a");
+    check(!controller->buttonNamed("b")->pressed, "b stays up");
+    check(controller->buttonNamed("r1")->pressed, "the right shoulder presses r1");
+    check(paused, "start presses pause");
+    check(controller->directionPadNamed("left-stick")->x == 1.0f, "the left stick leans right");
+    check(controller->directionPadNamed("right-stick")->y == 1.0f, "the right stick, pushed away, points up");
+    check(controller->buttonNamed("r2")->pressed && controller->buttonNamed("r2")->value == 1.0f,
+        "the right trigger pulled all the way");
+    check(!controller->buttonNamed("l2")->pressed, "the left trigger stays");
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    DesktopWindow::pumpEvents();
+    check(!controller->buttonNamed("a")->pressed, "A let go");
+    check(controller->directionPadNamed("left-stick")->x == 0.0f, "the left stick at rest");
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    DesktopWindow::pumpEvents();
+    check(GCController::controllers().empty(), "the pad's disconnection takes its controller");
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowPads, APadConnectsAsAnExtendedControllerPlaysItsElementsAndDisconnects)
+{
+    EXPECT_EXIT(PlayAPadThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)
