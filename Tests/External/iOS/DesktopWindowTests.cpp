@@ -1,11 +1,13 @@
 // The desktop window's arithmetic (the screen fitted into the window and the desktop, window
 // positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
 // through: the touch player, the controllers' element names and the motion managers' interval;
-// and a game pad of the window system (a virtual one) played as the phone's controller.
+// and a game pad (a virtual one) and typing of the window system played as the phone's controller
+// and keyboard.
 
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DesktopWindow.h"
 #include "External/iOS/GameController.h"
+#include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
 #include "External/iOS/UIView.h"
 #include "Tests/External/iOS/IOSKitTestSupport.h"
@@ -299,6 +301,75 @@ void PlayAPadThroughTheWindowSystem()
 TEST(DesktopWindowPads, APadConnectsAsAnExtendedControllerPlaysItsElementsAndDisconnects)
 {
     EXPECT_EXIT(PlayAPadThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
+}
+
+// Typed text, Return and Escape go to the on-screen keyboard while one is shown (Escape is its
+// toolbar's Cancel); with it hidden, typing reaches nothing. In a child process, as above.
+void TypeThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error, problems;
+    const auto check = [&](bool good, const char* what) {
+        if (!good)
+            problems += std::string(what) + "\n";
+    };
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    const auto type = [](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        SDL_PushEvent(&event);
+    };
+    const auto press = [](SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+    };
+    UITextField field(CGRect{});
+    int returns = 0, cancels = 0;
+    field.setShouldReturnHandler([&](UITextField&) {
+        ++returns;
+        return false;
+    });
+    UIToolbar toolbar(CGRect{});
+    UIBarButtonItem cancel;
+    cancel.systemItem = UIBarButtonSystemItemCancel;
+    cancel.action = [&] { ++cancels; };
+    toolbar.setItems({ &cancel });
+
+    type("lost");
+    press(SDLK_RETURN);
+    DesktopWindow::pumpEvents();
+    check(field.text().empty() && returns == 0, "typing reaches no keyboard while none is shown");
+    field.becomeFirstResponder();
+    type("caf\xc3\xa9 ");
+    type("au lait");
+    DesktopWindow::pumpEvents();
+    check(field.text() == "caf\xc3\xa9 au lait", "typed text goes to the shown keyboard's editor");
+    press(SDLK_RETURN);
+    DesktopWindow::pumpEvents();
+    check(returns == 1, "Return is the keyboard's return key");
+    press(SDLK_ESCAPE);
+    DesktopWindow::pumpEvents();
+    check(cancels == 1, "Escape is the toolbar's Cancel");
+    field.resignFirstResponder();
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowKeyboard, TypedTextReturnAndEscapeGoToTheShownKeyboard)
+{
+    EXPECT_EXIT(TypeThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)
