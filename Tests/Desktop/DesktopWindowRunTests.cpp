@@ -155,9 +155,16 @@ namespace
 
     // The probe scene: a camera clearing the screen to one colour and the device probe, built by the data-folder builder with the
     // fixture scripts.
-    std::string ProbeBundle(const TemporaryFolder& work, int targetGlesGraphics = 1)
+    std::string ProbeBundle(const TemporaryFolder& work, int targetGlesGraphics = 1, bool externalScreen = false)
     {
         nlohmann::json scene;
+        if (externalScreen)
+        {
+            // The phone's own screen, and a second one connected from the start.
+            scene["deviceProfile"] = { { "model", "iPhone5,1" }, { "systemVersion", "7.0" },
+                { "screens", { { { "width", 320 }, { "height", 568 }, { "scale", 2 }, { "modes", { { 640, 1136 } } } },
+                                 { { "width", 1280 }, { "height", 720 }, { "scale", 1 }, { "modes", { { 1280, 720 } } } } } } };
+        }
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
         // Upright only, so the readings reach the script as the device gives them.
         scene["managers"]["PlayerSettings"] = { { "targetGlesGraphics", targetGlesGraphics }, { "accelerometerFrequency", 60 },
@@ -268,6 +275,8 @@ namespace
         const Window window = WaitForProbe(display, player);
         ASSERT_NE(window, 0u) << player.printed();
         display.Focus(window);
+        // Past the first frames' start-up work (a stall there would take the whole ramp at once).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         display.Tool({ "keydown", "Right" });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         display.Tool({ "keyup", "Right" });
@@ -415,6 +424,37 @@ namespace
             display.Close(window);
             EXPECT_EQ(player.Wait(30), 0) << player.printed();
         }
+    }
+
+    // A second screen connected to the phone is not the window's: the one window shows the main
+    // screen, at its size and with its camera's frames, while the other screen stays headless.
+    TEST(DesktopWindowRun, AnExternalScreenStaysOutOfTheWindow)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        PlayerInWindow player(work, display,
+            { "--window", "--window-scale", "0.25", "--bundle", ProbeBundle(work, 1, true), "--frames", "0" });
+        const Window window = WaitForProbe(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        EXPECT_EQ(LinesStartingWith(player.printed(), "device displays "), std::vector<std::string>{ "2" }) << player.printed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(display.Tool({ "search", "--name", "^Orvel$" }), std::to_string(window) + "\n") << "one window only";
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display.display(), window, &attributes));
+        EXPECT_EQ(attributes.width, 160);
+        EXPECT_EQ(attributes.height, 284);
+        const bool shown = WaitFor(10, [&] {
+            for (const auto& spot : { std::pair{ 1, 1 }, std::pair{ 80, 142 }, std::pair{ 158, 282 } })
+                if (!Near(display.Pixel(window, spot.first, spot.second), kProbeClear, 3))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(shown) << "the main screen's frame: " << std::hex << display.Pixel(window, 80, 142);
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        for (const char* fault : { "Exception", "DesktopWindow: " })
+            EXPECT_EQ(player.printed().find(fault), std::string::npos) << player.printed();
     }
 
     TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)
