@@ -1,12 +1,13 @@
 // The desktop window's arithmetic (the screen fitted into the window and the desktop, window
 // positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
 // through: the touch player, the controllers' element names and the motion managers' interval;
-// and a game pad (a virtual one) and typing of the window system played as the phone's controller
-// and keyboard.
+// and a game pad (a virtual one), typing and the window's comings and goings of the window system
+// played as the phone's controller, keyboard and application activity.
 
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DesktopWindow.h"
 #include "External/iOS/GameController.h"
+#include "External/iOS/UIApplication.h"
 #include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
 #include "External/iOS/UIView.h"
@@ -370,6 +371,77 @@ void TypeThroughTheWindowSystem()
 TEST(DesktopWindowKeyboard, TypedTextReturnAndEscapeGoToTheShownKeyboard)
 {
     EXPECT_EXIT(TypeThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
+}
+
+// The window going away (minimised, hidden or losing the focus) resigns the application once, and
+// it becomes active again only when the window is both shown and focused; closing it is the
+// terminate path. The window system's events are posted as it would send them; in a child process.
+// The delegate's activity calls, each with the number of the window event it came at.
+struct ActivityJournal : UIApplicationDelegate
+{
+    std::string calls;
+    int event = 0;
+    bool didFinishLaunchingWithOptions(UIApplication&, const UILaunchOptions&) override { return true; }
+    void applicationDidBecomeActive(UIApplication&) override { calls += "active@" + std::to_string(event) + " "; }
+    void applicationWillResignActive(UIApplication&) override { calls += "resign@" + std::to_string(event) + " "; }
+};
+
+void GoAwayAndBackThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error, problems;
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    ActivityJournal journal;
+    UIApplication& application = UIApplication::sharedApplication();
+    application.setDelegate(static_cast<UIApplicationDelegate*>(&journal));
+    application.resetEndRequestsForTesting();
+    const auto post = [&](SDL_WindowEventID what) {
+        ++journal.event;
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+        DesktopWindow::pumpEvents();
+    };
+    const struct { const char* name; std::vector<SDL_WindowEventID> events; const char* calls; } cases[] = {
+        { "minimised and restored", { SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED }, "resign@1 active@2 " },
+        { "hidden and shown", { SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN }, "resign@1 active@2 " },
+        { "the focus lost and gained", { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED }, "resign@1 active@2 " },
+        { "minimised, then the focus lost and gained, then restored",
+            { SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED },
+            "resign@1 active@4 " },
+        { "unfocused, then shown again", { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN }, "resign@1 " },
+    };
+    for (const auto& c : cases)
+    {
+        journal.calls.clear();
+        journal.event = 0;
+        for (const SDL_WindowEventID event : c.events)
+            post(event);
+        if (journal.calls != c.calls)
+            problems += std::string(c.name) + ": \"" + journal.calls + "\" where \"" + c.calls + "\"\n";
+        // Back to shown and focused for the next case.
+        post(SDL_WINDOWEVENT_SHOWN);
+        post(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    if (application.isEndRequested())
+        problems += "the application ends before its window is closed\n";
+    post(SDL_WINDOWEVENT_CLOSE);
+    if (!application.isEndRequested())
+        problems += "closing the window does not end the application\n";
+    application.setDelegate(nullptr);
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowActivity, AWindowAwayResignsOnceAndOnlyShownAndFocusedIsActiveAgain)
+{
+    EXPECT_EXIT(GoAwayAndBackThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)
