@@ -1,11 +1,17 @@
 using System.Globalization;
 using OrvelEngine;
 
-// Prints what the device hands the scripts: the accelerometer reading whenever it changes, and
-// the player's pause and resume with the frame they came in. The desktop window's runs read it.
+// Prints what the device hands the scripts: the screens connected at the start, the accelerometer
+// reading whenever it changes, and the player's pause and resume with the frame they came in. The
+// desktop window's runs read it.
 public class DeviceProbe : MonoBehaviour
 {
     Vector3 last;
+
+    void Start()
+    {
+        Debug.Log("device displays " + Display.displays.Length);
+    }
 
     void Update()
     {
