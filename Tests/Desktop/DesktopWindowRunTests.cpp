@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -184,14 +185,14 @@ namespace
         return bundle;
     }
 
-    struct Tilt { double x, y, z; };
+    struct Tilt { double x, y, z, at; };
     std::vector<Tilt> TiltLines(const std::string& printed)
     {
         std::vector<Tilt> tilts;
         for (const std::string& line : LinesStartingWith(printed, "device tilt "))
         {
             Tilt t{};
-            if (std::sscanf(line.c_str(), "%lf %lf %lf", &t.x, &t.y, &t.z) == 3)
+            if (std::sscanf(line.c_str(), "%lf %lf %lf at %lf", &t.x, &t.y, &t.z, &t.at) == 4)
                 tilts.push_back(t);
         }
         return tilts;
@@ -291,22 +292,28 @@ namespace
         ASSERT_FALSE(tilts.empty());
         EXPECT_EQ(tilts.front().x, 0.0);
         EXPECT_EQ(tilts.front().y, -1.0);
+        // The lean moves at the ramp's pace (full lean, sin 45 degrees, over a quarter second) on the
+        // run's real clock: a reading may move as far as the time since the reading before allows,
+        // plus the slack of the samples' own interval and a frame, so a lean that comes at once
+        // between two frames fails, while frames the machine holds back may see a long way of it.
+        const double kFullLean = std::sqrt(0.5), kPerSecond = kFullLean / 0.25, kSlackSeconds = 0.1;
         double most = 0;
-        std::size_t rising = 0;
         for (std::size_t i = 0; i < tilts.size(); ++i)
         {
             // Always a reading of one gravity, leaning right only.
             EXPECT_NEAR(tilts[i].x * tilts[i].x + tilts[i].y * tilts[i].y + tilts[i].z * tilts[i].z, 1.0, 0.01);
             EXPECT_GE(tilts[i].x, 0.0);
-            if (tilts[i].x > most)
+            most = std::max(most, tilts[i].x);
+            if (i > 0)
             {
-                most = tilts[i].x;
-                ++rising;
+                const double allowed = kPerSecond * (tilts[i].at - tilts[i - 1].at + kSlackSeconds) + 0.01;
+                EXPECT_LE(std::fabs(tilts[i].x - tilts[i - 1].x), allowed)
+                    << "reading " << i << " moved " << tilts[i].x - tilts[i - 1].x << " in "
+                    << tilts[i].at - tilts[i - 1].at << " s: the lean did not ramp\n" << player.printed();
             }
         }
-        // Half a second holds past the quarter-second ramp: full lean, reached in steps.
-        EXPECT_NEAR(most, 0.707, 0.002);
-        EXPECT_GE(rising, 3u) << "the lean came at once, not as a ramp\n" << player.printed();
+        // Half a second holds past the quarter-second ramp: full lean.
+        EXPECT_NEAR(most, kFullLean, 0.002);
         EXPECT_TRUE(level) << player.printed();
     }
 
@@ -357,7 +364,7 @@ namespace
         struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
         const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
             { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
-            { "the intro's play", 240, 380, 48, 44, kOverlayCard } };
+            { "the intro's play", 240, 380, 48, 60, kOverlayCard } };
         ASSERT_TRUE(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }) && player.running())
             << "no main menu in the window\n" << player.printed();
         for (const Step& step : steps)
@@ -388,8 +395,8 @@ namespace
         // Still paused a second later: coming back does not resume play by itself.
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_TRUE(shows(160, 316, kPauseCard)) << "the pause screen went by itself";
-        Click(display, window, 160, 220);
-        EXPECT_TRUE(WaitFor(20, [&] { return !shows(160, 316, kPauseCard) && shows(48, 44, kOverlayCard); }))
+        Click(display, window, 160, 476);
+        EXPECT_TRUE(WaitFor(20, [&] { return !shows(160, 316, kPauseCard) && shows(48, 60, kOverlayCard); }))
             << "the pause screen's resume did not take play up again\n" << player.printed();
 
         display.Close(window);
