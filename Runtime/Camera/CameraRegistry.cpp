@@ -259,4 +259,9 @@ namespace
 {
     // The frame's rendering draws the cameras while the device is usable.
     const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
+    // Render textures and grab passes (below the cameras) read the camera being rendered.
+    const bool gCurrentCameraServicesFilled = [] {
+        GetCurrentCameraServices().getCurrentCameraView = &GetCurrentCameraView;
+        return true;
+    }();
 }
