@@ -111,8 +111,8 @@ bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectA
             { "image data", nlohmann::json::array_t(std::size_t(kGlyphTextureSize * kGlyphTextureSize), 0) } };
         ok = SetFieldsFromJson(*texture, fields, where, &references, errors) && ok;
     }
-    if (shader != nullptr)
-        ok = SetFieldsFromJson(*shader, { { "m_Script", GetFontShaderSource() } }, where, &references, errors) && ok;
+    if (const char* source = shader != nullptr ? GetFontShaderSource() : nullptr)
+        ok = SetFieldsFromJson(*shader, { { "m_Script", source } }, where, &references, errors) && ok;
     if (material != nullptr && shader != nullptr)
     {
         const nlohmann::json fields = {

@@ -1673,6 +1673,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             nameTable = placed.object;
     for (const CodeShader& code : codeShaders)
     {
+        if (code.source == nullptr)
+            continue;
         SInt32 localID = 0;
         for (const BuiltinResourceManager::Resource& row : rows)
             if (row.classID == shaderClass && std::strcmp(row.name, code.fileName) == 0)
