@@ -65,30 +65,33 @@ void WWW::FeedWebStreamData(WWW& www, bool allReceived)
         else if (result == 0)
         {
             // The loader that recognised the header makes, holds and sets up its stream.
-            const WWWUpperServices& loader = GetWWWUpperServices();
-            OrvelWebStream* stream = www.m_Cached
-                ? loader.createWebStream(www.GetUrl(), www.m_CacheVersion, www.m_ExpectedCRC)
-                : loader.createWebStream(nullptr, 0, www.m_ExpectedCRC);
+            auto create = WWW_UPPER_SERVICE(createWebStream);
+            auto retain = WWW_UPPER_SERVICE(retainWebStream);
+            auto setPriority = WWW_UPPER_SERVICE(setDecoderPriority);
+            OrvelWebStream* stream = create == nullptr || retain == nullptr || setPriority == nullptr ? nullptr
+                : www.m_Cached ? create(www.GetUrl(), www.m_CacheVersion, www.m_ExpectedCRC)
+                               : create(nullptr, 0, www.m_ExpectedCRC);
             if (stream != nullptr)
             {
-                loader.retainWebStream(*stream);
+                retain(*stream);
                 www.m_WebStream = stream;
-                loader.setDecoderPriority(*stream, www.m_ThreadPriority);
+                setPriority(*stream, www.m_ThreadPriority);
             }
             www.m_StreamChecked = true;
         }
         // Result 1: too few bytes yet; the next delivery parses again from the first byte.
     }
 
-    if (www.m_WebStream != nullptr)
+    auto feed = www.m_WebStream != nullptr ? WWW_UPPER_SERVICE(feedDownloadData) : nullptr;
+    if (feed != nullptr)
     {
         www.LockPartialData();
         const std::int32_t size = www.GetPartialSize();
         if (size > www.m_BytesFed)
-            GetWWWUpperServices().feedDownloadData(*www.m_WebStream, www.GetPartialData() + www.m_BytesFed,
-                (unsigned int)(size - www.m_BytesFed), allReceived);
+            feed(*www.m_WebStream, www.GetPartialData() + www.m_BytesFed, (unsigned int)(size - www.m_BytesFed),
+                allReceived);
         else if (allReceived)
-            GetWWWUpperServices().feedDownloadData(*www.m_WebStream, www.GetPartialData() + size, 0, true);
+            feed(*www.m_WebStream, www.GetPartialData() + size, 0, true);
         www.m_BytesFed = size;
         www.UnlockPartialData();
     }
