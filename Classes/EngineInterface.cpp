@@ -11,6 +11,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
+#include "External/Plugins/ServicePluginUpperServices.h"
 #include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
@@ -34,10 +35,6 @@
 
 #include <algorithm>
 #include <chrono>
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
-ORVEL_ENTRY_POINT_WEAK_BINDING(NewGfxDeviceGLES);
 
 namespace
 {
@@ -260,6 +257,15 @@ void PlayerPauseForShell(bool paused)
     NSUserDefaults::standardUserDefaults().synchronize();
 }
 
+namespace
+{
+    // The native plug-ins below the shell (a full-screen advert) pause and resume the engine.
+    const bool gServicePluginServicesFilled = [] {
+        GetServicePluginUpperServices().pauseEngine = &PlayerPauseForShell;
+        return true;
+    }();
+}
+
 void FinishGfxRendering()
 {
     if (GfxDevice* device = GetGfxDevice())
@@ -276,11 +282,10 @@ GfxDevice* CreateGfxDeviceForShell()
         screen->SetNativeResolution(width, height);
     else if (ScreenManager* other = Screen())
         other->SetScreenSize(width, height);
-    if (ORVEL_ENTRY_BOUND(CameraRegistrySetWindowRect))
-        CameraRegistrySetWindowRect(0, 0, static_cast<float>(width), static_cast<float>(height));
+    CameraRegistrySetWindowRect(0, 0, static_cast<float>(width), static_cast<float>(height));
     if (api == 2)
         return NewGfxDeviceGLES20();
-    if (api == 1 && ORVEL_ENTRY_BOUND(NewGfxDeviceGLES))
+    if (api == 1)
         return NewGfxDeviceGLES();
     return nullptr;
 }

@@ -13,8 +13,6 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class GfxDevice;
 
 extern "C"
@@ -62,9 +60,6 @@ extern "C"
     void SendTouchesCancelled(void* touches, void* event);
     void SendTouchesMoved(void* touches, void* event);
 }
-
-// Native plug-ins below the shell (a full-screen advert) pause and resume the engine through this.
-ORVEL_ENTRY_POINT(EngineInterface, void, PlayerPauseForShell, (bool paused));
 
 // The motion vectors the input API keeps (the kind passed to the input owner).
 enum MotionVectorKind
