@@ -361,7 +361,7 @@ namespace
             // waits until that is done.
             const int bootIndex = GetLoadedLevelIndex();
             double longestBootFrameMs = 0, menuActivationFrameMs = 0, menuPresentedAt = 0;
-            double menuActivationCompileMs = 0, menuActivationCompiledMethods = 0;
+            double menuActivationCompileMs = 0, menuActivationCompiledMethods = 0, menuActivationCpuMs = 0;
             PlayerFrameTimings menuActivationPhases = {};
             int bootFrames = 0;
             while (menuPresentedAt == 0 && gNow < kMenuFramesFrom && !IsEngineQuit())
@@ -375,6 +375,7 @@ namespace
                 if (GetLoadedLevelIndex() != levelBefore)
                 {
                     menuActivationFrameMs = wall;
+                    menuActivationCpuMs = gTurn.cpuSeconds * 1000.0;
                     menuActivationPhases = gRun.atPresent;
                     menuActivationCompileMs = (compiledAfter.mainThreadSeconds - compiledBefore.mainThreadSeconds) * 1000.0;
                     menuActivationCompiledMethods = double(compiledAfter.mainThreadMethods - compiledBefore.mainThreadMethods);
@@ -409,6 +410,9 @@ namespace
             state.counters["launch_to_menu_frame_ms"] = menuPresentedAt > 0 ? (menuPresentedAt - gRun.launchStart) * 1000.0 : -1.0;
             state.counters["longest_boot_frame_ms"] = longestBootFrameMs;
             state.counters["menu_activation_frame_ms"] = menuActivationFrameMs;
+            // The main thread's processor time in that frame: on a machine busy with other work
+            // the wall time grows with the wait for a processor, this much less.
+            state.counters["menu_activation_cpu_ms"] = menuActivationCpuMs;
             state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
             state.counters["menu_activation_compile_ms"] = menuActivationCompileMs;
