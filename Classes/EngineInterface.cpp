@@ -44,6 +44,7 @@ namespace
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
     void (*gPresentObserver)() = nullptr;
+    void (*gFrameObserver)(bool starting) = nullptr;
     bool (*gImageRequest)() = nullptr;
     double gPresentStartSeconds = 0;
     ShellStartTiming gStartTiming;
@@ -220,7 +221,11 @@ void PlayerLoopStep()
     // Nothing before the engine runs (a rotation during launch) or after it was cleaned up.
     if (gEngineQuit || !IsPlayerRuntimeInitialized() || GetPlayerPause() != kPlayerRunning)
         return;
+    if (gFrameObserver)
+        gFrameObserver(true);
     PlayerLoop();
+    if (gFrameObserver)
+        gFrameObserver(false);
     ++gEngineFrames;
     InputManager* input = GetInputManager();
     if (input && input->ShouldQuit())
@@ -235,6 +240,7 @@ void PlayerLoopStep()
 
 bool IsEngineQuit() { return gEngineQuit; }
 void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = observer; }
+void SetPlayerLoopStepObserver(void (*observer)(bool starting)) { gFrameObserver = observer; }
 void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
 double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
 
