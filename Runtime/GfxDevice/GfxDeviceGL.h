@@ -1,9 +1,11 @@
 #pragma once
 // What the two GL devices do the same way: the viewport and scissor (with their shadow), the
-// state objects handed out (the devices translate depth and stencil descriptions themselves),
-// vertex buffer deletion, the GL name of a texture ID, the engine resources both rebuild after a
-// lost context, and the features neither offers (render-texture flip, sRGB conversion, auxiliary
-// render modes).
+// state objects handed out and the current ones (the devices translate depth and stencil
+// descriptions themselves), the colour and depth part of a clear, vertex buffer deletion, the GL
+// name of a texture ID, the size of a render surface and the default target format, presenting
+// and waiting for the GPU, the engine resources both rebuild after a lost context, and the
+// features neither offers (render-texture flip, sRGB conversion, auxiliary render modes, skinning
+// on the GPU).
 
 #include "Runtime/GfxDevice/DeviceStateObjectCache.h"
 #include "Runtime/GfxDevice/GLViewportState.h"
@@ -32,7 +34,52 @@ public:
     void DeleteVBO(VBO* vbo) override;
     std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
+    void* CreateGpuSkin() override;
+    void DestroyGpuSkin(void* skin) override;
+    void RunGpuSkin(void* skin, VBO* destination) override;
+    void SetGpuSkinSource(void* skin, std::int32_t vertexCount, std::uint32_t channelMask, std::int32_t stride,
+        VBO* source, std::int32_t bonesPerVertex) override;
+    void SetGpuSkinBones(void* skin, std::int32_t boneCount, const Matrix4x4f* bones) override;
+
+    void GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height) override;
+    // The current colour surface's format (else the bound framebuffer's) when the capabilities
+    // list it as a render-texture format, else 0 (ARGB32).
+    std::int32_t DefaultColorTargetFormat() override;
+    std::int32_t DefaultHdrTargetFormat() override;
+
+    bool PresentsImmediately() const override;
+    bool IsDeviceUsable() const override;
+    void EndFrame() override;
+    void PresentFrame() override;
+    void WaitForGpu() override;
+
+    const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
+    const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
+    const DeviceStencilState* GetCurrentStencilState() const { return m_CurrStencilState; }
+    const DeviceRasterState* GetCurrentRasterState() const { return m_CurrRasterState; }
+    // Forgets the current blend object, so the next SetBlendState re-evaluates the colour mask
+    // (the render-target code does it after a real target change).
+    void ForgetCurrentBlendState() { m_CurrBlendState = nullptr; }
+
 protected:
+    // Every cached GL value is unknown: the current state objects must be applied again in full,
+    // or a later Set* of the same object would send nothing.
+    void ForgetCurrentStateObjects()
+    {
+        m_CurrBlendState = nullptr;
+        m_CurrDepthState = nullptr;
+        m_CurrStencilState = nullptr;
+        m_CurrRasterState = nullptr;
+    }
+
+    // A clear as both devices send it: colour (only into a colour target) and depth as
+    // PrepareColorDepthClearGL does, the stencil with its write mask opened, then one glClear.
+    // With a stencil write-mask shadow the mask is sent only when it is not open already; without
+    // one it is sent on every stencil clear. Opening a mask forgets the current state object that
+    // set it.
+    void ClearTargetsGL(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil,
+        bool colorTarget, std::int32_t& colorWriteMask, std::int32_t& depthWrite, std::int32_t* stencilWriteMask);
+
     // What RecreateResources does alike on both devices after a lost context. The first reads the
     // new context's extension string (the kept one belongs to the dead context); the second
     // reloads every texture, re-parses every shader and releases the surfaces of every render
@@ -70,5 +117,11 @@ protected:
     }
 
     DeviceStateObjectCache m_StateObjects;
+    const DeviceBlendState* m_CurrBlendState = nullptr;
+    const DeviceDepthState* m_CurrDepthState = nullptr;
+    const DeviceStencilState* m_CurrStencilState = nullptr;
+    const DeviceRasterState* m_CurrRasterState = nullptr;
+    float m_CurrAlphaRef = 0.0f;
+    std::int32_t m_CurrStencilRef = 0;
     GLViewportState m_View; // forgotten with the rest of a device's cached state
 };

@@ -93,13 +93,7 @@ GfxDevice* NewGfxDeviceGLES20()
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_CurrBlendState(nullptr)
-    , m_CurrDepthState(nullptr)
-    , m_CurrStencilState(nullptr)
-    , m_CurrRasterState(nullptr)
-    , m_CurrAlphaRef(0.0f)
-    , m_CurrStencilRef(0)
-    , m_DynamicVBO(nullptr)
+    : m_DynamicVBO(nullptr)
     , m_FixedFunctionPrograms(ORVEL_NEW(FixedFunctionProgramCache, kMemGfxDevice)())
 {
     ImmediateState& imm = m_State.immediate;
@@ -121,10 +115,7 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     m_Renderer = kGfxRendererOpenGLES20;
     m_UsesOpenGLTextureCoords = true;
     m_UsesHalfTexelOffset = false;
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    ForgetCurrentStateObjects();
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
 }
@@ -187,12 +178,7 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.activeProgram = -1;
     s.immediate.vertices.clear();
 
-    // Every cached GL value is unknown now, so the current state objects must be applied again
-    // in full: forget them too, or a later Set* of the same object would send nothing.
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    ForgetCurrentStateObjects();
 
     ApplyFrontFace();
 
@@ -211,28 +197,8 @@ void GfxDeviceGLES20::ForgetCachedState()
 void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil)
 {
     EnsureDefaultFramebufferKnownGLES20(*this);
-
-    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsCurrentTargetColorGLES20(), color, depth,
-        m_State.colorWriteMask, m_State.depthWrite);
-    if (prepared.colorMaskChanged)
-        m_CurrBlendState = nullptr;
-    if (prepared.depthStateTouched)
-        m_CurrDepthState = nullptr;
-    GLbitfield bits = prepared.bits;
-    if (clearFlags & kGfxClearStencil)
-    {
-        // The stencil write mask limits clears as well: open it fully, as colour and depth are.
-        if (m_State.stencilWriteMask != 0xFF)
-        {
-            GLES_CALL(glStencilMask, 0xFF);
-            m_State.stencilWriteMask = 0xFF;
-            m_CurrStencilState = nullptr;
-        }
-        GLES_CALL(glClearStencil, stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (bits != 0)
-        GLES_CALL(glClear, bits);
+    ClearTargetsGL(clearFlags, color, depth, stencil, IsCurrentTargetColorGLES20(), m_State.colorWriteMask,
+        m_State.depthWrite, &m_State.stencilWriteMask);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -799,12 +765,6 @@ DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicVBOGLES20()
     return *m_DynamicVBO;
 }
 
-void* GfxDeviceGLES20::CreateGpuSkin() { return nullptr; }
-void GfxDeviceGLES20::DestroyGpuSkin(void*) {}
-void GfxDeviceGLES20::RunGpuSkin(void*, VBO*) {}
-void GfxDeviceGLES20::SetGpuSkinSource(void*, std::int32_t, std::uint32_t, std::int32_t, VBO*, std::int32_t) {}
-void GfxDeviceGLES20::SetGpuSkinBones(void*, std::int32_t, const Matrix4x4f*) {}
-
 // ------------------------------------------------------------------------------------------------
 // Render surfaces
 
@@ -867,20 +827,9 @@ RenderSurfaceHandle GfxDeviceGLES20::GetCurrentDepthSurface()
     return GetCurrentDepthSurfaceGLES20();
 }
 
-void GfxDeviceGLES20::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height)
-{
-    if (handle == nullptr)
-        return;
-    width = handle->width;
-    height = handle->height;
-}
-
 // Texture upload, sampler parameters, freeing and reading back into images: TexturesGLES20.cpp.
 // ------------------------------------------------------------------------------------------------
 // Frame
-
-bool GfxDeviceGLES20::PresentsImmediately() const { return true; }
-bool GfxDeviceGLES20::IsDeviceUsable() const { return true; }
 
 void GfxDeviceGLES20::BeginFrame()
 {
@@ -893,22 +842,6 @@ void GfxDeviceGLES20::BeginFrame()
     }
 }
 
-void GfxDeviceGLES20::EndFrame()
-{
-    m_InsideFrame = false;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
-    if (shell.presentFrameToDisplay)
-        shell.presentFrameToDisplay();
-}
-
-void GfxDeviceGLES20::WaitForGpu()
-{
-    GLES_CALL(glFinish);
-}
 
 // ------------------------------------------------------------------------------------------------
 // Immediate-mode geometry
@@ -1474,14 +1407,6 @@ void GfxDeviceGLES20::RecreateResources()
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     ForgetCachedState();
-}
-
-std::int32_t GfxDeviceGLES20::DefaultColorTargetFormat()
-{
-    const std::int32_t format = GetCurrentColorFormatGLES20();
-    if (format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format])
-        return format;
-    return 0;
 }
 
 std::int32_t GfxDeviceGLES20::DefaultHdrTargetFormat()
