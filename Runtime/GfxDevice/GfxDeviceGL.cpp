@@ -8,7 +8,9 @@
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
+#include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 void GfxDeviceGL::SetRenderTextureFlip(bool) {}
@@ -56,6 +58,46 @@ bool GfxDeviceGL::IsScissorEnabled() const
 void GfxDeviceGL::GetScissorRect(std::int32_t* outValues) const
 {
     m_View.GetScissorRect(outValues);
+}
+
+void GfxDeviceGL::DeleteTextureStageSetup(TextureStageSetup*& setup)
+{
+    ORVEL_DELETE(setup, kMemGfxDevice);
+    setup = nullptr;
+}
+
+void GfxDeviceGL::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
+    std::int32_t, std::int32_t, std::uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+bool GfxDeviceGL::MakeBlendStateCurrent(const DeviceBlendState* object, float alphaRef)
+{
+    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
+        return false;
+    m_CurrBlendState = object;
+    m_CurrAlphaRef = alphaRef;
+    return object != nullptr;
+}
+
+bool GfxDeviceGL::MakeDepthStateCurrent(const DeviceDepthState* object)
+{
+    if (object == m_CurrDepthState)
+        return false;
+    m_CurrDepthState = object;
+    return object != nullptr;
+}
+
+bool GfxDeviceGL::MakeStencilStateCurrent(const DeviceStencilState* object, std::int32_t stencilRef)
+{
+    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
+        return false;
+    m_CurrStencilState = object;
+    if (object == nullptr)
+        return false;
+    m_CurrStencilRef = stencilRef;
+    return true;
 }
 
 void GfxDeviceGL::DeleteVBO(VBO* vbo)

@@ -31,6 +31,9 @@ public:
     bool IsScissorEnabled() const override;
     void GetScissorRect(std::int32_t* outValues) const override;
 
+    void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
+    void LoadTexture3D(std::int32_t textureID, const std::uint8_t* data, std::int32_t width, std::int32_t height,
+        std::int32_t depth, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags) override;
     void DeleteVBO(VBO* vbo) override;
     std::uint32_t LookupGLTexture(std::int32_t textureID) override;
 
@@ -71,6 +74,13 @@ protected:
         m_CurrStencilState = nullptr;
         m_CurrRasterState = nullptr;
     }
+
+    // The first step of the state-object setters: false, with nothing to send, when the object
+    // (with its reference value) is the current one already; else it becomes the current one,
+    // and false still for none. The stencil reference is kept only with an object.
+    bool MakeBlendStateCurrent(const DeviceBlendState* object, float alphaRef);
+    bool MakeDepthStateCurrent(const DeviceDepthState* object);
+    bool MakeStencilStateCurrent(const DeviceStencilState* object, std::int32_t stencilRef);
 
     // A clear as both devices send it: colour (only into a colour target) and depth as
     // PrepareColorDepthClearGL does, the stencil with its write mask opened, then one glClear.

@@ -103,12 +103,6 @@ TextureStageSetup* GfxDeviceGLES::CreateTextureStageSetup(std::int32_t count, co
     return setup;
 }
 
-void GfxDeviceGLES::DeleteTextureStageSetup(TextureStageSetup*& setup)
-{
-    ORVEL_DELETE(setup, kMemGfxDevice);
-    setup = nullptr;
-}
-
 void GfxDeviceGLES::ResetTextureUnitCache()
 {
     m_AppliedSetup = nullptr;

@@ -229,11 +229,7 @@ const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilStat
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
 {
-    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
-        return;
-    m_CurrBlendState = object;
-    m_CurrAlphaRef = alphaRef;
-    if (object == nullptr)
+    if (!MakeBlendStateCurrent(object, alphaRef))
         return;
 
     const GfxBlendState& desc = object->sourceState;
@@ -301,10 +297,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* object)
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
 {
-    if (object == m_CurrDepthState)
-        return;
-    m_CurrDepthState = object;
-    if (object == nullptr)
+    if (!MakeDepthStateCurrent(object))
         return;
     DeviceStateGLES& s = m_State;
     const GfxDepthState& desc = object->sourceState;
@@ -326,10 +319,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
 {
-    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
-        return;
-    m_CurrStencilState = object;
-    if (object == nullptr)
+    if (!MakeStencilStateCurrent(object, stencilRef))
         return;
     const GfxStencilState& desc = object->sourceState;
     const std::uint32_t* gl = object->glValues;
@@ -338,7 +328,6 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32
     GLES_CALL(glStencilFunc, gl[0], stencilRef, desc.readMask);
     GLES_CALL(glStencilOp, gl[1], gl[2], gl[3]);
     GLES_CALL(glStencilMask, desc.writeMask);
-    m_CurrStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES::ApplyFrontFace()

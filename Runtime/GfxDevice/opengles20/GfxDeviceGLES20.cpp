@@ -219,11 +219,7 @@ const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilSt
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
 {
-    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
-        return;
-    m_CurrBlendState = object;
-    m_CurrAlphaRef = alphaRef;
-    if (object == nullptr)
+    if (!MakeBlendStateCurrent(object, alphaRef))
         return;
 
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -308,10 +304,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaR
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
 {
-    if (object == m_CurrDepthState)
-        return;
-    m_CurrDepthState = object;
-    if (object == nullptr)
+    if (!MakeDepthStateCurrent(object))
         return;
     DeviceStateGLES20& s = m_State;
     const std::int32_t func = static_cast<std::int32_t>(object->glDepthFunc);
@@ -334,10 +327,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
 {
-    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
-        return;
-    m_CurrStencilState = object;
-    if (object == nullptr)
+    if (!MakeStencilStateCurrent(object, stencilRef))
         return;
     const GfxStencilState& desc = object->sourceState;
     const std::uint32_t* gl = object->glValues;
@@ -359,7 +349,6 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int
     }
     GLES_CALL(glStencilMask, desc.writeMask);
     m_State.stencilWriteMask = desc.writeMask;
-    m_CurrStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* object)
@@ -561,12 +550,6 @@ TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t count, 
     setup->count = count;
     setup->bindings = bindings;
     return setup;
-}
-
-void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup)
-{
-    ORVEL_DELETE(setup, kMemGfxDevice);
-    setup = nullptr;
 }
 
 // Applying a fixed-function pass's stages: each stage's texture environment, resolved against

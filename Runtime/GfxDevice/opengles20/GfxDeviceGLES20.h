@@ -143,7 +143,6 @@ public:
     void SetColor(const float color[4]) override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
-    void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
     void SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet* properties) override;
     void SetTexture(std::int32_t shaderType, std::int32_t unit, std::int32_t samplerIndex, std::int32_t textureID,
         std::int32_t dimension, float mipBias) override;
@@ -184,8 +183,6 @@ public:
         std::int32_t width, std::int32_t height, std::int32_t format, const std::uint8_t* data, std::int32_t colorSpace) override;
     void LoadTextureCube(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize,
         std::int32_t size, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags, std::int32_t colorSpace) override;
-    void LoadTexture3D(std::int32_t textureID, const std::uint8_t* data, std::int32_t width, std::int32_t height,
-        std::int32_t depth, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags) override;
     void FreeTexture(std::int32_t textureID) override;
 
     void BeginFrame() override;
