@@ -81,7 +81,8 @@ RenderSurfaceGL* NewRenderSurfaceRecordGL(bool colorSurface, std::int32_t textur
 
 namespace
 {
-RenderSurfaceGL* PrepareGLObjectsRecord(RenderSurfaceHandle reuse, GLuint texture, bool idWithoutTexture)
+RenderSurfaceGL* PrepareGLObjectsRecord(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
+    std::int32_t width, std::int32_t height, bool colorSurface, bool idWithoutTexture)
 {
     RenderSurfaceGL* surface = static_cast<RenderSurfaceGL*>(reuse);
     std::int32_t textureID = 0;
@@ -104,6 +105,10 @@ RenderSurfaceGL* PrepareGLObjectsRecord(RenderSurfaceHandle reuse, GLuint textur
         else if (idWithoutTexture)
             TextureIdMap::Remove(textureID);
     }
+    surface->colorSurface = colorSurface;
+    surface->renderbuffer = renderbuffer;
+    surface->width = width;
+    surface->height = height;
     surface->samples = 1;
     surface->dimension = 2;
     surface->flags = 0;
@@ -114,11 +119,7 @@ RenderSurfaceGL* PrepareGLObjectsRecord(RenderSurfaceHandle reuse, GLuint textur
 RenderSurfaceGL* WrapGLObjectsAsColorSurfaceGL(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
     std::int32_t width, std::int32_t height, bool is16bit, bool idWithoutTexture)
 {
-    RenderSurfaceGL* surface = PrepareGLObjectsRecord(reuse, texture, idWithoutTexture);
-    surface->colorSurface = true;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
+    RenderSurfaceGL* surface = PrepareGLObjectsRecord(reuse, texture, renderbuffer, width, height, true, idWithoutTexture);
     surface->format = is16bit ? 4 : 0;
     return surface;
 }
@@ -126,11 +127,7 @@ RenderSurfaceGL* WrapGLObjectsAsColorSurfaceGL(RenderSurfaceHandle reuse, GLuint
 RenderSurfaceGL* WrapGLObjectsAsDepthSurfaceGL(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
     std::int32_t width, std::int32_t height, bool hasStencil, bool idWithoutTexture)
 {
-    RenderSurfaceGL* surface = PrepareGLObjectsRecord(reuse, texture, idWithoutTexture);
-    surface->colorSurface = false;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
+    RenderSurfaceGL* surface = PrepareGLObjectsRecord(reuse, texture, renderbuffer, width, height, false, idWithoutTexture);
     surface->hasStencil = hasStencil;
     surface->format = hasStencil ? 2 : 1;
     return surface;

@@ -60,6 +60,17 @@ void GfxDeviceGL::GetScissorRect(std::int32_t* outValues) const
     m_View.GetScissorRect(outValues);
 }
 
+void GfxDeviceGL::FinishConstructionGL(const char* banner, std::int32_t renderer)
+{
+    PrintConsole("%s", banner);
+    ResetBaseState();
+    ForgetCachedState();
+    m_Renderer = renderer;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    ForgetCurrentStateObjects();
+}
+
 void GfxDeviceGL::DeleteTextureStageSetup(TextureStageSetup*& setup)
 {
     ORVEL_DELETE(setup, kMemGfxDevice);

@@ -8,8 +8,11 @@
 // on the GPU).
 
 #include "Runtime/GfxDevice/DeviceStateObjectCache.h"
+#include "Runtime/GfxDevice/GLBuffers.h"
 #include "Runtime/GfxDevice/GLViewportState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+
+#include <cstring>
 
 class GfxDeviceGL : public GfxDevice
 {
@@ -65,6 +68,21 @@ public:
     void ForgetCurrentBlendState() { m_CurrBlendState = nullptr; }
 
 protected:
+    // The end of both devices' construction, once their own members are set: the banner on the
+    // console, the base state, every cached GL value forgotten (through the device's
+    // ForgetCachedState), the renderer code and GL's texture-coordinate conventions.
+    void FinishConstructionGL(const char* banner, std::int32_t renderer);
+
+    // Immediate geometry starts empty, with the indices of quadCount quads to draw quads through.
+    template <class ImmediateState>
+    static void StartImmediateState(ImmediateState& imm, std::uint32_t quadCount)
+    {
+        imm.quadIndices.resize(quadCount * 6);
+        FillQuadIndices(imm.quadIndices.data(), quadCount);
+        imm.topology = 0;
+        std::memset(&imm.current, 0, sizeof(imm.current));
+    }
+
     // Every cached GL value is unknown: the current state objects must be applied again in full,
     // or a later Set* of the same object would send nothing.
     void ForgetCurrentStateObjects()

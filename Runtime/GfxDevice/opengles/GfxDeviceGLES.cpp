@@ -105,22 +105,10 @@ GfxDeviceGLES::GfxDeviceGLES()
     , m_DynamicVBO(nullptr)
     , m_MissingTexture(0)
 {
-    m_Immediate.quadIndices.resize(256 * 6);
-    FillQuadIndices(m_Immediate.quadIndices.data(), 256);
-    m_Immediate.topology = 0;
-    std::memset(&m_Immediate.current, 0, sizeof(m_Immediate.current));
+    StartImmediateState(m_Immediate, 256);
     m_State.framebuffer = 0;
     m_State.clientArrays = 0;
-
-    PrintConsole("Creating OpenGLES1.x graphics device\n");
-
-    ResetBaseState();
-    ForgetCachedState();
-
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    ForgetCurrentStateObjects();
+    FinishConstructionGL("Creating OpenGLES1.x graphics device\n", kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()

@@ -26,6 +26,17 @@ bool HasFramebuffers()
 {
     return GetGraphicsCaps().hasRenderToTexture && gGLExtensions.bindFramebufferOES != nullptr;
 }
+
+// Attaches the surface's texture (level 0) to the bound framebuffer, else its renderbuffer (0 detaches).
+void AttachSurface(GLenum attachment, const RenderSurfaceGLES& surface)
+{
+    const GLuint texture = surface.textureID != 0 ? TextureIdMap::Query(surface.textureID) : 0;
+    if (texture != 0)
+        GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, attachment, GL_TEXTURE_2D, texture, 0);
+    else
+        GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, attachment, GL_RENDERBUFFER_OES,
+            surface.renderbuffer);
+}
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
@@ -224,20 +235,8 @@ void GfxDeviceGLES::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* co
     if (color != nullptr && depth != nullptr)
     {
         GLES_CALL(gGLExtensions.bindFramebufferOES, GL_FRAMEBUFFER_OES, m_State.framebuffer);
-        const GLuint colorTexture = color->textureID != 0 ? TextureIdMap::Query(color->textureID) : 0;
-        if (colorTexture != 0)
-            GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
-                colorTexture, 0);
-        else
-            GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                color->renderbuffer);
-        const GLuint depthTexture = depth->textureID != 0 ? TextureIdMap::Query(depth->textureID) : 0;
-        if (depthTexture != 0)
-            GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D,
-                depthTexture, 0);
-        else
-            GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                depth->renderbuffer);
+        AttachSurface(GL_COLOR_ATTACHMENT0_OES, *color);
+        AttachSurface(GL_DEPTH_ATTACHMENT_OES, *depth);
     }
     else
     {

@@ -96,26 +96,12 @@ GfxDeviceGLES20::GfxDeviceGLES20()
     : m_DynamicVBO(nullptr)
     , m_FixedFunctionPrograms(ORVEL_NEW(FixedFunctionProgramCache, kMemGfxDevice)())
 {
-    ImmediateState& imm = m_State.immediate;
-    imm.quadIndices.resize(2048 * 6);
-    FillQuadIndices(imm.quadIndices.data(), 2048);
-    imm.quadIndexBuffer = 0;
-    imm.topology = 0;
-    std::memset(&imm.current, 0, sizeof(imm.current));
-
+    StartImmediateState(m_State.immediate, 2048);
+    m_State.immediate.quadIndexBuffer = 0;
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     m_State.enabledVertexAttribs = 0;
-
-    PrintConsole("Creating OpenGLES2.0 graphics device\n");
-
-    ResetBaseState();
-    ForgetCachedState();
-
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    ForgetCurrentStateObjects();
+    FinishConstructionGL("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
 }

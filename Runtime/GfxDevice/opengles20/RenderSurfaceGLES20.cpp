@@ -227,17 +227,25 @@ GLuint BoundFramebuffer()
     return GLuint(bound);
 }
 
+// Whether the current first colour surface and the depth surface have the pending flag (a
+// discard or a clear) set; the flag is taken off both.
+void TakePendingFlag(bool RenderSurfaceBase::*pending, bool& color, bool& depth)
+{
+    RenderSurfaceGLES2* targets[2] = { gTargets.current.FirstColor(), gTargets.current.depth };
+    bool* set[2] = { &color, &depth };
+    for (int i = 0; i < 2; ++i)
+    {
+        *set[i] = targets[i] != nullptr && targets[i]->*pending;
+        if (targets[i])
+            targets[i]->*pending = false;
+    }
+}
+
 // Discard phase: the pending discards of the current first colour surface and depth surface.
 void RunDiscardPhase()
 {
-    RenderSurfaceGLES2* color = gTargets.current.FirstColor();
-    RenderSurfaceGLES2* depth = gTargets.current.depth;
-    const bool discardColor = color != nullptr && color->shouldDiscard;
-    const bool discardDepth = depth != nullptr && depth->shouldDiscard;
-    if (color)
-        color->shouldDiscard = false;
-    if (depth)
-        depth->shouldDiscard = false;
+    bool discardColor = false, discardDepth = false;
+    TakePendingFlag(&RenderSurfaceBase::shouldDiscard, discardColor, discardDepth);
     if (!(discardColor || discardDepth) || gGLExtensions.discardFramebuffer == nullptr)
         return;
     const bool systemFramebuffer = BoundFramebuffer() == 0;
@@ -256,14 +264,8 @@ void RunDiscardPhase()
 // Clear phase: the pending clears of the new first colour surface and depth surface.
 void RunClearPhase(GfxDevice& device)
 {
-    RenderSurfaceGLES2* color = gTargets.current.FirstColor();
-    RenderSurfaceGLES2* depth = gTargets.current.depth;
-    const bool clearColor = color != nullptr && color->shouldClear;
-    const bool clearDepth = depth != nullptr && depth->shouldClear;
-    if (color)
-        color->shouldClear = false;
-    if (depth)
-        depth->shouldClear = false;
+    bool clearColor = false, clearDepth = false;
+    TakePendingFlag(&RenderSurfaceBase::shouldClear, clearColor, clearDepth);
     if (!(clearColor || clearDepth) || !GetGraphicsCaps().needsDefaultTargetAtFrameStart)
         return;
     const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
