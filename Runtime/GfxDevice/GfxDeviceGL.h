@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/GLBuffers.h"
 #include "Runtime/GfxDevice/GLViewportState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VBO.h"
 
+#include <algorithm>
 #include <cstring>
 
 class GfxDeviceGL : public GfxDevice
@@ -81,6 +83,60 @@ protected:
         FillQuadIndices(imm.quadIndices.data(), quadCount);
         imm.topology = 0;
         std::memset(&imm.current, 0, sizeof(imm.current));
+    }
+
+    // Immediate geometry alike on both devices (each keeps its own vertex layout): a new batch of
+    // the topology; the current normal and colour (clamped to 0..1 and stored as bytes); a vertex
+    // at a position. Before a batch outgrows what one draw takes (more than splitAfter vertices,
+    // at a primitive boundary: every third vertex of triangles, every fourth otherwise) it is
+    // drawn and a new batch of the same topology begun; a strip goes on from its last edge, so the
+    // triangles across the split are drawn.
+    template <class ImmediateState>
+    static void BeginImmediateBatch(ImmediateState& imm, std::int32_t topology)
+    {
+        imm.topology = topology;
+        imm.vertices.clear();
+    }
+    template <class ImmediateState>
+    static void SetImmediateNormal(ImmediateState& imm, float x, float y, float z)
+    {
+        imm.current.normal[0] = x;
+        imm.current.normal[1] = y;
+        imm.current.normal[2] = z;
+    }
+    template <class ImmediateState>
+    static void SetImmediateColor(ImmediateState& imm, float r, float g, float b, float a)
+    {
+        const float rgba[4] = { r, g, b, a };
+        for (int i = 0; i < 4; ++i)
+            imm.current.color[i] = std::uint8_t(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    }
+    template <class ImmediateState>
+    void AddImmediateVertex(ImmediateState& imm, std::size_t splitAfter, float x, float y, float z)
+    {
+        const std::size_t count = imm.vertices.size();
+        if (count > splitAfter && count % (imm.topology == kPrimitiveTriangles ? 3 : 4) == 0)
+        {
+            const std::int32_t topology = imm.topology;
+            const bool strip = topology == kPrimitiveTriangleStrip;
+            decltype(imm.current) carried[2];
+            if (strip)
+            {
+                carried[0] = imm.vertices[count - 2];
+                carried[1] = imm.vertices[count - 1];
+            }
+            ImmEnd();
+            ImmBegin(topology);
+            if (strip)
+            {
+                imm.vertices.push_back(carried[0]);
+                imm.vertices.push_back(carried[1]);
+            }
+        }
+        imm.current.position[0] = x;
+        imm.current.position[1] = y;
+        imm.current.position[2] = z;
+        imm.vertices.push_back(imm.current);
     }
 
     // Every cached GL value is unknown: the current state objects must be applied again in full,

@@ -817,53 +817,23 @@ void GfxDeviceGLES20::BeginFrame()
 
 void GfxDeviceGLES20::ImmBegin(std::int32_t topology)
 {
-    m_State.immediate.topology = topology;
-    m_State.immediate.vertices.clear();
+    BeginImmediateBatch(m_State.immediate, topology);
 }
 
 void GfxDeviceGLES20::ImmVertex(float x, float y, float z)
 {
-    ImmediateState& imm = m_State.immediate;
-    const std::size_t n = imm.vertices.size();
-    // Split at a primitive boundary before the batch outgrows the quad index buffer.
-    if (n > 2043 && (imm.topology == 0 ? n % 3 == 0 : n % 4 == 0))
-    {
-        const std::int32_t topology = imm.topology;
-        ImmediateVertex carry[2];
-        const bool strip = topology == 1;
-        if (strip)
-        {
-            carry[0] = imm.vertices[n - 2];
-            carry[1] = imm.vertices[n - 1];
-        }
-        ImmEnd();
-        ImmBegin(topology);
-        // A strip goes on from its last edge, so the triangles across the split are drawn.
-        if (strip)
-        {
-            imm.vertices.push_back(carry[0]);
-            imm.vertices.push_back(carry[1]);
-        }
-    }
-    imm.current.position[0] = x;
-    imm.current.position[1] = y;
-    imm.current.position[2] = z;
-    imm.vertices.push_back(imm.current);
+    // Split before the batch outgrows the quad index buffer.
+    AddImmediateVertex(m_State.immediate, 2043, x, y, z);
 }
 
 void GfxDeviceGLES20::ImmNormal(float x, float y, float z)
 {
-    float* normal = m_State.immediate.current.normal;
-    normal[0] = x;
-    normal[1] = y;
-    normal[2] = z;
+    SetImmediateNormal(m_State.immediate, x, y, z);
 }
 
 void GfxDeviceGLES20::ImmColor(float r, float g, float b, float a)
 {
-    const float rgba[4] = { r, g, b, a };
-    for (int i = 0; i < 4; ++i)
-        m_State.immediate.current.color[i] = std::uint8_t(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    SetImmediateColor(m_State.immediate, r, g, b, a);
 }
 
 void GfxDeviceGLES20::ImmTexCoordAll(float x, float y, float z)
