@@ -193,7 +193,24 @@ void DestroyRenderSurfaceGL(GfxDevice& device, RenderSurfaceHandle& handle, GLRe
 // ------------------------------------------------------------------------------------------------
 // Target size
 
-bool QueryColorRenderbufferSizeGL(const GLFramebufferQueryCalls& calls, std::int32_t& width, std::int32_t& height)
+GLFramebufferCalls FramebufferCallsOES()
+{
+    const GLExtensionEntryPoints& ext = gGLExtensions;
+    return { ext.genFramebuffersOES, ext.bindFramebufferOES, ext.deleteFramebuffersOES, ext.checkFramebufferStatusOES,
+        ext.framebufferTexture2DOES, ext.framebufferRenderbufferOES, ext.getFramebufferAttachmentParameterivOES,
+        ext.genRenderbuffersOES, ext.bindRenderbufferOES, ext.deleteRenderbuffersOES, ext.renderbufferStorageOES,
+        ext.getRenderbufferParameterivOES };
+}
+
+const GLFramebufferCalls& FramebufferCallsCore()
+{
+    static const GLFramebufferCalls calls = { glGenFramebuffers, glBindFramebuffer, glDeleteFramebuffers,
+        glCheckFramebufferStatus, glFramebufferTexture2D, glFramebufferRenderbuffer, glGetFramebufferAttachmentParameteriv,
+        glGenRenderbuffers, glBindRenderbuffer, glDeleteRenderbuffers, glRenderbufferStorage, glGetRenderbufferParameteriv };
+    return calls;
+}
+
+bool QueryColorRenderbufferSizeGL(const GLFramebufferCalls& calls, std::int32_t& width, std::int32_t& height)
 {
     GLint type = GL_NONE;
     GLES_CALL(calls.getFramebufferAttachmentParameteriv, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,

@@ -8,6 +8,7 @@
 // Main (rendering) thread only, like the devices.
 
 #include "Runtime/GfxDevice/GLDispatch.h"
+#include "Runtime/GfxDevice/GLExtensions.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 #include <cstdint>
@@ -81,14 +82,28 @@ bool AreSurfacesOfLostContextGL();
 void DestroyRenderSurfaceGL(GfxDevice& device, RenderSurfaceHandle& handle, GLRenderTargets& targets,
     void (*switchToBackBuffer)(GfxDevice& device), void (*deleteGLObjects)(RenderSurfaceGL& surface));
 
-// The framebuffer-object queries the size of a target needs, as a device reaches them.
-struct GLFramebufferQueryCalls
+// The framebuffer-object calls as a device reaches them (the extension's entry points have the
+// signatures of the core calls, and its enum values are the core ones).
+struct GLFramebufferCalls
 {
-    void (GL_APIENTRYP getFramebufferAttachmentParameteriv)(GLenum target, GLenum attachment, GLenum pname, GLint* params);
-    void (GL_APIENTRYP bindRenderbuffer)(GLenum target, GLuint renderbuffer);
-    void (GL_APIENTRYP getRenderbufferParameteriv)(GLenum target, GLenum pname, GLint* params);
+    GLGenFramebuffersOESProc genFramebuffers;
+    GLBindFramebufferOESProc bindFramebuffer;
+    GLDeleteFramebuffersOESProc deleteFramebuffers;
+    GLCheckFramebufferStatusOESProc checkFramebufferStatus;
+    GLFramebufferTexture2DOESProc framebufferTexture2D;
+    GLFramebufferRenderbufferOESProc framebufferRenderbuffer;
+    GLGetFramebufferAttachmentParameterivOESProc getFramebufferAttachmentParameteriv;
+    GLGenRenderbuffersOESProc genRenderbuffers;
+    GLBindRenderbufferOESProc bindRenderbuffer;
+    GLDeleteRenderbuffersOESProc deleteRenderbuffers;
+    GLRenderbufferStorageOESProc renderbufferStorage;
+    GLGetRenderbufferParameterivOESProc getRenderbufferParameteriv;
 };
+// ES 1.1's: the framebuffer extension's loaded entry points (null where the lookup found none).
+GLFramebufferCalls FramebufferCallsOES();
+// ES 2.0's: the core calls.
+const GLFramebufferCalls& FramebufferCallsCore();
 
 // The size of the colour renderbuffer attached to the bound framebuffer, leaving the renderbuffer
 // binding as it was. False, with nothing written, when the colour attachment is not a renderbuffer.
-bool QueryColorRenderbufferSizeGL(const GLFramebufferQueryCalls& calls, std::int32_t& width, std::int32_t& height);
+bool QueryColorRenderbufferSizeGL(const GLFramebufferCalls& calls, std::int32_t& width, std::int32_t& height);

@@ -134,10 +134,8 @@ bool GfxDeviceGLES::GetCurrentTargetSize(std::int32_t& width, std::int32_t& heig
     }
     if (!HasFramebuffers() || !gGLExtensions.getFramebufferAttachmentParameterivOES || !gGLExtensions.getRenderbufferParameterivOES)
         return false;
-    const GLFramebufferQueryCalls calls = { gGLExtensions.getFramebufferAttachmentParameterivOES,
-        gGLExtensions.bindRenderbufferOES, gGLExtensions.getRenderbufferParameterivOES };
     std::int32_t w = 0, h = 0;
-    if (!QueryColorRenderbufferSizeGL(calls, w, h) || w <= 0 || h <= 0)
+    if (!QueryColorRenderbufferSizeGL(FramebufferCallsOES(), w, h) || w <= 0 || h <= 0)
         return false;
     width = w;
     height = h;

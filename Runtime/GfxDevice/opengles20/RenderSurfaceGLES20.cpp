@@ -142,9 +142,7 @@ bool GetCurrentTargetSizeGLES20(std::int32_t& width, std::int32_t& height)
         height = color->height;
         return true;
     }
-    const GLFramebufferQueryCalls calls = { glGetFramebufferAttachmentParameteriv, glBindRenderbuffer,
-        glGetRenderbufferParameteriv };
-    if (!QueryColorRenderbufferSizeGL(calls, width, height))
+    if (!QueryColorRenderbufferSizeGL(FramebufferCallsCore(), width, height))
     {
         GLES_CALL(glGetError); // framebuffer 0 of some drivers refuses the query
         return false;
