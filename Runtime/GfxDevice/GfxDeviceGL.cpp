@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/GLTextureUpload.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
+#include "Runtime/GfxDevice/GpuProgramKinds.h"
+#include "Runtime/GfxDevice/ShaderPropertyFetch.h"
 #include "Runtime/GfxDevice/TextureCombiners.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Utilities/LogAssert.h"
@@ -109,6 +111,21 @@ bool GfxDeviceGL::MakeStencilStateCurrent(const DeviceStencilState* object, std:
         return false;
     m_CurrStencilRef = stencilRef;
     return true;
+}
+
+void GfxDeviceGL::BindTextureStageFromSheet(std::int32_t unit, const TextureBinding& binding,
+    const Tintcraft::PropertySheet* properties, std::int32_t dimension)
+{
+    TextureStageRecord record;
+    if (!FetchTextureStage(properties, binding.texture, dimension, record))
+        return;
+    if (binding.matrix != -1)
+    {
+        FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
+        record.flags &= ~0x100u;
+    }
+    SetTexture(kGpuProgramFragment, unit, unit, record.textureID, record.GetDimension(), record.mipBias);
+    SetTexMatrix(unit, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
 }
 
 void GfxDeviceGL::DeleteVBO(VBO* vbo)

@@ -85,6 +85,12 @@ protected:
         std::memset(&imm.current, 0, sizeof(imm.current));
     }
 
+    // Binds a fixed-function stage's texture, as the property sheet resolves it for the dimension
+    // asked for, on the unit with its texture matrix (the binding's matrix property, when it names
+    // one, replaces the sheet's). Nothing when the sheet cannot resolve the stage.
+    void BindTextureStageFromSheet(std::int32_t unit, const TextureBinding& binding,
+        const Tintcraft::PropertySheet* properties, std::int32_t dimension);
+
     // Immediate geometry alike on both devices (each keeps its own vertex layout): a new batch of
     // the topology; the current normal and colour (clamped to 0..1 and stored as bytes); a vertex
     // at a position. Before a batch outgrows what one draw takes (more than splitAfter vertices,

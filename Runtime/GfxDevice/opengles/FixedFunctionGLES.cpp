@@ -134,17 +134,7 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
     for (int i = 0; i < count; ++i)
     {
         const TextureBinding& binding = setup->bindings[i];
-        TextureStageRecord record;
-        if (FetchTextureStage(properties, binding.texture, 2, record))
-        {
-            if (binding.matrix != -1)
-            {
-                FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
-                record.flags &= ~0x100u;
-            }
-            SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
-            SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
-        }
+        BindTextureStageFromSheet(i, binding, properties, 2);
         if (!s.textures[i].enabled)
             BindMissingTexture(i);
         MakeTextureUnitActive(i);

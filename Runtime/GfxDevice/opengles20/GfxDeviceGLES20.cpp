@@ -551,17 +551,7 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
     for (int i = 0; i < s.textureCount; ++i)
     {
         const TextureBinding& binding = setup->bindings[i];
-        TextureStageRecord record;
-        if (FetchTextureStage(properties, binding.texture, 5, record))
-        {
-            if (binding.matrix != -1)
-            {
-                FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
-                record.flags &= ~0x100u;
-            }
-            SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
-            SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
-        }
+        BindTextureStageFromSheet(i, binding, properties, 5);
         TextureUnitStateGLES20& unit = s.textures[i];
         if (auto resolveConstantColor = GFX_UPPER_SERVICE(resolveConstantColor))
             resolveConstantColor(unit.constantColor, binding.constantColor, properties);
