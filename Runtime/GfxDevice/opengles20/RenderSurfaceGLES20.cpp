@@ -230,12 +230,12 @@ GLuint BoundFramebuffer()
 void TakePendingFlag(bool RenderSurfaceBase::*pending, bool& color, bool& depth)
 {
     RenderSurfaceGLES2* targets[2] = { gTargets.current.FirstColor(), gTargets.current.depth };
-    bool* set[2] = { &color, &depth };
-    for (int i = 0; i < 2; ++i)
+    color = targets[0] != nullptr && targets[0]->*pending;
+    depth = targets[1] != nullptr && targets[1]->*pending;
+    for (RenderSurfaceGLES2* target : targets)
     {
-        *set[i] = targets[i] != nullptr && targets[i]->*pending;
-        if (targets[i])
-            targets[i]->*pending = false;
+        if (target)
+            target->*pending = false;
     }
 }
 
