@@ -103,12 +103,6 @@ TextureStageSetup* GfxDeviceGLES::CreateTextureStageSetup(std::int32_t count, co
     return setup;
 }
 
-void GfxDeviceGLES::DeleteTextureStageSetup(TextureStageSetup*& setup)
-{
-    ORVEL_DELETE(setup, kMemGfxDevice);
-    setup = nullptr;
-}
-
 void GfxDeviceGLES::ResetTextureUnitCache()
 {
     m_AppliedSetup = nullptr;
@@ -140,17 +134,7 @@ void GfxDeviceGLES::SetTextureStageSetup(const TextureStageSetup* setup, const T
     for (int i = 0; i < count; ++i)
     {
         const TextureBinding& binding = setup->bindings[i];
-        TextureStageRecord record;
-        if (FetchTextureStage(properties, binding.texture, 2, record))
-        {
-            if (binding.matrix != -1)
-            {
-                FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
-                record.flags &= ~0x100u;
-            }
-            SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
-            SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
-        }
+        BindTextureStageFromSheet(i, binding, properties, 2);
         if (!s.textures[i].enabled)
             BindMissingTexture(i);
         MakeTextureUnitActive(i);
@@ -553,51 +537,22 @@ void GfxDeviceGLES::DisableFog()
 
 void GfxDeviceGLES::ImmBegin(std::int32_t topology)
 {
-    m_Immediate.topology = topology;
-    m_Immediate.vertices.clear();
+    BeginImmediateBatch(m_Immediate, topology);
 }
 
 void GfxDeviceGLES::ImmVertex(float x, float y, float z)
 {
-    ImmediateStateGLES& imm = m_Immediate;
-    const std::size_t count = imm.vertices.size();
-    if (count > 251 && count % (imm.topology == kPrimitiveTriangles ? 3 : 4) == 0)
-    {
-        // A strip goes on from its last edge, so the triangles across the split are kept.
-        const bool strip = imm.topology == kPrimitiveTriangleStrip;
-        ImmediateVertexGLES carried[2];
-        if (strip)
-        {
-            carried[0] = imm.vertices[count - 2];
-            carried[1] = imm.vertices[count - 1];
-        }
-        const std::int32_t topology = imm.topology;
-        ImmEnd();
-        ImmBegin(topology);
-        if (strip)
-        {
-            imm.vertices.push_back(carried[0]);
-            imm.vertices.push_back(carried[1]);
-        }
-    }
-    imm.current.position[0] = x;
-    imm.current.position[1] = y;
-    imm.current.position[2] = z;
-    imm.vertices.push_back(imm.current);
+    AddImmediateVertex(m_Immediate, 251, x, y, z);
 }
 
 void GfxDeviceGLES::ImmNormal(float x, float y, float z)
 {
-    m_Immediate.current.normal[0] = x;
-    m_Immediate.current.normal[1] = y;
-    m_Immediate.current.normal[2] = z;
+    SetImmediateNormal(m_Immediate, x, y, z);
 }
 
 void GfxDeviceGLES::ImmColor(float r, float g, float b, float a)
 {
-    const float rgba[4] = { r, g, b, a };
-    for (int i = 0; i < 4; ++i)
-        m_Immediate.current.color[i] = std::uint8_t(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    SetImmediateColor(m_Immediate, r, g, b, a);
 }
 
 void GfxDeviceGLES::ImmTexCoordAll(float x, float y, float)

@@ -100,36 +100,15 @@ extern "C" GfxDevice* NewGfxDeviceGLES()
 }
 
 GfxDeviceGLES::GfxDeviceGLES()
-    : m_CurrBlendState(nullptr)
-    , m_CurrDepthState(nullptr)
-    , m_CurrStencilState(nullptr)
-    , m_CurrRasterState(nullptr)
-    , m_CurrAlphaRef(0.0f)
-    , m_CurrStencilRef(0)
-    , m_AppliedSetup(nullptr)
+    : m_AppliedSetup(nullptr)
     , m_AppliedSheet(nullptr)
     , m_DynamicVBO(nullptr)
     , m_MissingTexture(0)
 {
-    m_Immediate.quadIndices.resize(256 * 6);
-    FillQuadIndices(m_Immediate.quadIndices.data(), 256);
-    m_Immediate.topology = 0;
-    std::memset(&m_Immediate.current, 0, sizeof(m_Immediate.current));
+    StartImmediateState(m_Immediate, 256);
     m_State.framebuffer = 0;
     m_State.clientArrays = 0;
-
-    PrintConsole("Creating OpenGLES1.x graphics device\n");
-
-    ResetBaseState();
-    ForgetCachedState();
-
-    m_Renderer = kGfxRendererOpenGLES;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    FinishConstructionGL("Creating OpenGLES1.x graphics device\n", kGfxRendererOpenGLES);
 }
 
 GfxDeviceGLES::~GfxDeviceGLES()
@@ -156,12 +135,7 @@ void GfxDeviceGLES::ForgetCachedState()
     SetColorValue(s.color, kUnsetColorGLES);
     s.framebuffer = 0; // forgotten, not deleted: the context may be a new one
 
-    // Every cached GL value is unknown now, so the current state objects must be applied again
-    // in full: forget them too, or a later Set* of the same object would send nothing.
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    ForgetCurrentStateObjects();
 
     const int units = std::min(GetGraphicsCaps().maxTexUnits, kMaxTextureUnitsGLES);
     for (int i = 0; i < kMaxTextureUnitsGLES; ++i)
@@ -223,23 +197,9 @@ void GfxDeviceGLES::ResetChunkState()
 void GfxDeviceGLES::Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil)
 {
     EnsureDefaultFramebufferKnownGLES();
-
-    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsColorTargetWritableGLES(), color, depth,
-        m_State.colorWriteMask, m_State.depthWrite);
-    if (prepared.colorMaskChanged)
-        m_CurrBlendState = nullptr;
-    if (prepared.depthStateTouched)
-        m_CurrDepthState = nullptr;
-    GLbitfield bits = prepared.bits;
-    if (clearFlags & kGfxClearStencil)
-    {
-        GLES_CALL(glStencilMask, 0xFF);
-        m_CurrStencilState = nullptr;
-        GLES_CALL(glClearStencil, stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (bits != 0)
-        GLES_CALL(glClear, bits);
+    // The stencil write mask is not shadowed here: it is opened on every stencil clear.
+    ClearTargetsGL(clearFlags, color, depth, stencil, IsColorTargetWritableGLES(), m_State.colorWriteMask,
+        m_State.depthWrite, nullptr);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -257,11 +217,7 @@ const DeviceStencilState* GfxDeviceGLES::CreateStencilState(const GfxStencilStat
 
 void GfxDeviceGLES::SetBlendState(const DeviceBlendState* object, float alphaRef)
 {
-    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
-        return;
-    m_CurrBlendState = object;
-    m_CurrAlphaRef = alphaRef;
-    if (object == nullptr)
+    if (!MakeBlendStateCurrent(object, alphaRef))
         return;
 
     const GfxBlendState& desc = object->sourceState;
@@ -329,10 +285,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* object)
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
 {
-    if (object == m_CurrDepthState)
-        return;
-    m_CurrDepthState = object;
-    if (object == nullptr)
+    if (!MakeDepthStateCurrent(object))
         return;
     DeviceStateGLES& s = m_State;
     const GfxDepthState& desc = object->sourceState;
@@ -354,10 +307,7 @@ void GfxDeviceGLES::SetDepthState(const DeviceDepthState* object)
 
 void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
 {
-    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
-        return;
-    m_CurrStencilState = object;
-    if (object == nullptr)
+    if (!MakeStencilStateCurrent(object, stencilRef))
         return;
     const GfxStencilState& desc = object->sourceState;
     const std::uint32_t* gl = object->glValues;
@@ -366,7 +316,6 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* object, std::int32
     GLES_CALL(glStencilFunc, gl[0], stencilRef, desc.readMask);
     GLES_CALL(glStencilOp, gl[1], gl[2], gl[3]);
     GLES_CALL(glStencilMask, desc.writeMask);
-    m_CurrStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES::ApplyFrontFace()
@@ -454,7 +403,7 @@ void GfxDeviceGLES::DestroyGpuProgram(GpuProgram* program)
 }
 
 // ------------------------------------------------------------------------------------------------
-// Vertex buffers; skinning on the GPU does not exist here
+// Vertex buffers
 
 VBO* GfxDeviceGLES::CreateVBO()
 {
@@ -470,31 +419,10 @@ DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
     return *m_DynamicVBO;
 }
 
-void* GfxDeviceGLES::CreateGpuSkin() { return nullptr; }
-void GfxDeviceGLES::DestroyGpuSkin(void*) {}
-void GfxDeviceGLES::RunGpuSkin(void*, VBO*) {}
-void GfxDeviceGLES::SetGpuSkinSource(void*, std::int32_t, std::uint32_t, std::int32_t, VBO*, std::int32_t) {}
-void GfxDeviceGLES::SetGpuSkinBones(void*, std::int32_t, const Matrix4x4f*) {}
-
 // ------------------------------------------------------------------------------------------------
 // Frame and device resources
 
-bool GfxDeviceGLES::PresentsImmediately() const { return true; }
-bool GfxDeviceGLES::IsDeviceUsable() const { return true; }
 void GfxDeviceGLES::BeginFrame() { m_InsideFrame = true; }
-void GfxDeviceGLES::EndFrame() { m_InsideFrame = false; }
-
-void GfxDeviceGLES::PresentFrame()
-{
-    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
-    if (shell.presentFrameToDisplay)
-        shell.presentFrameToDisplay();
-}
-
-void GfxDeviceGLES::WaitForGpu()
-{
-    GLES_CALL(glFinish);
-}
 
 bool GfxDeviceGLES::ReadScreenPixels(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
     std::uint8_t* rgba8Destination)
@@ -521,17 +449,4 @@ void GfxDeviceGLES::RecreateResources()
     SetSurfacesOfLostContextGLES(false);
     ForgetRenderTargetStateGLES();
     ForgetCachedState();
-}
-
-std::int32_t GfxDeviceGLES::DefaultColorTargetFormat()
-{
-    const std::int32_t format = GetCurrentColorFormatGLES();
-    if (format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format])
-        return format;
-    return 0;
-}
-
-std::int32_t GfxDeviceGLES::DefaultHdrTargetFormat()
-{
-    return DefaultColorTargetFormat();
 }

@@ -147,7 +147,6 @@ public:
     void SetColor(const float color[4]) override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
-    void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
     void SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet* properties) override;
     void SetTexture(std::int32_t shaderType, std::int32_t unit, std::int32_t samplerIndex, std::int32_t textureID,
         std::int32_t dimension, float mipBias) override;
@@ -169,12 +168,6 @@ public:
 
     VBO* CreateVBO() override;
     DynamicVBO& GetDynamicVBO() override;
-    void* CreateGpuSkin() override;
-    void DestroyGpuSkin(void* skin) override;
-    void RunGpuSkin(void* skin, VBO* destination) override;
-    void SetGpuSkinSource(void* skin, std::int32_t vertexCount, std::uint32_t channelMask, std::int32_t stride,
-        VBO* source, std::int32_t bonesPerVertex) override;
-    void SetGpuSkinBones(void* skin, std::int32_t boneCount, const Matrix4x4f* bones) override;
 
     RenderSurfaceHandle CreateColorSurface(std::int32_t textureID, std::int32_t width, std::int32_t height,
         std::int32_t samples, std::int32_t volumeDepth, std::int32_t dimension, std::int32_t format, std::uint32_t flags) override;
@@ -187,7 +180,6 @@ public:
     void DiscardSurfaceContents(RenderSurfaceHandle handle) override;
     RenderSurfaceHandle GetCurrentColorSurface() override;
     RenderSurfaceHandle GetCurrentDepthSurface() override;
-    void GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height) override;
 
     void LoadTexture2D(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize,
         std::int32_t width, std::int32_t height, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags,
@@ -196,16 +188,9 @@ public:
         std::int32_t width, std::int32_t height, std::int32_t format, const std::uint8_t* data, std::int32_t colorSpace) override;
     void LoadTextureCube(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize,
         std::int32_t size, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags, std::int32_t colorSpace) override;
-    void LoadTexture3D(std::int32_t textureID, const std::uint8_t* data, std::int32_t width, std::int32_t height,
-        std::int32_t depth, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags) override;
     void FreeTexture(std::int32_t textureID) override;
 
-    bool PresentsImmediately() const override;
     void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    bool IsDeviceUsable() const override;
-    void WaitForGpu() override;
 
     void ImmVertex(float x, float y, float z) override;
     void ImmNormal(float x, float y, float z) override;
@@ -228,15 +213,11 @@ public:
     bool AnyTexGenNeedsNormal() const override;
 
     void RecreateResources() override;
-    std::int32_t DefaultColorTargetFormat() override;
-    std::int32_t DefaultHdrTargetFormat() override;
 
     // For the vertex buffers and tests.
     DeviceStateGLES& GetState() { return m_State; }
     const DeviceStateGLES& GetState() const { return m_State; }
     const TextureStageSetup* GetAppliedTextureStageSetup() const { return m_AppliedSetup; }
-    // Forgets the current blend object, so the next SetBlendState re-evaluates the colour mask.
-    void ForgetCurrentBlendState() { m_CurrBlendState = nullptr; }
     // Size of the current target (a render texture, else the bound framebuffer's colour
     // renderbuffer); false when it cannot be told.
     bool GetCurrentTargetSize(std::int32_t& width, std::int32_t& height) const;
@@ -254,14 +235,6 @@ private:
 
     DeviceStateGLES m_State;
     ImmediateStateGLES m_Immediate;
-
-
-    const DeviceBlendState* m_CurrBlendState;
-    const DeviceDepthState* m_CurrDepthState;
-    const DeviceStencilState* m_CurrStencilState;
-    const DeviceRasterState* m_CurrRasterState;
-    float m_CurrAlphaRef;
-    std::int32_t m_CurrStencilRef;
 
     const TextureStageSetup* m_AppliedSetup;
     const Tintcraft::PropertySheet* m_AppliedSheet;

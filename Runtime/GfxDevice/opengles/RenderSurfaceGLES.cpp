@@ -16,8 +16,7 @@ namespace
 {
 struct TargetsGLES
 {
-    RenderSurfaceGLES* color = nullptr;
-    RenderSurfaceGLES* depth = nullptr;
+    GLRenderTargets current; // one colour target at the most
     std::int32_t mipLevel = 0;
     std::int64_t defaultFramebuffer = -1; // -1: not asked yet
 };
@@ -28,105 +27,44 @@ bool HasFramebuffers()
     return GetGraphicsCaps().hasRenderToTexture && gGLExtensions.bindFramebufferOES != nullptr;
 }
 
-bool IsDepthFormat(std::int32_t format)
+// Attaches the surface's texture (level 0) to the bound framebuffer, else its renderbuffer (0 detaches).
+void AttachSurface(GLenum attachment, const RenderSurfaceGLES& surface)
 {
-    return format == 1 || format == 3;
-}
-
-RenderSurfaceGLES* PrepareRecord(RenderSurfaceHandle reuse, GLuint texture)
-{
-    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(reuse);
-    std::int32_t textureID = 0;
-    if (surface == nullptr)
-    {
-        surface = ORVEL_NEW(RenderSurfaceGLES, kMemGfxDevice)();
-        GfxDevice* device = GetGfxDevice();
-        textureID = texture != 0 && device ? device->NewTextureID() : 0;
-    }
+    const GLuint texture = surface.textureID != 0 ? TextureIdMap::Query(surface.textureID) : 0;
+    if (texture != 0)
+        GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, attachment, GL_TEXTURE_2D, texture, 0);
     else
-    {
-        textureID = surface->textureID;
-    }
-    *surface = RenderSurfaceGLES();
-    surface->textureID = textureID;
-    if (textureID != 0 && texture != 0)
-        TextureIdMap::Update(textureID, texture);
-    surface->samples = 1;
-    surface->dimension = 2;
-    surface->flags = 0;
-    return surface;
-}
-
-void ReleaseRecord(RenderSurfaceHandle& handle)
-{
-    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(handle);
-    if (surface == nullptr)
-        return;
-    if (gTargets.color == surface)
-        gTargets.color = nullptr;
-    if (gTargets.depth == surface)
-        gTargets.depth = nullptr;
-    if (surface->textureID != 0)
-        TextureIdMap::Remove(surface->textureID);
-    ORVEL_DELETE(surface, kMemGfxDevice);
-    handle = nullptr;
-}
-// A single-sampled surface record without GL storage yet.
-RenderSurfaceGLES* NewSurfaceRecord(std::int32_t textureID, std::int32_t width, std::int32_t height, std::uint32_t flags,
-    bool colorSurface, std::int32_t format, std::int32_t dimension)
-{
-    RenderSurfaceGLES* surface = ORVEL_NEW(RenderSurfaceGLES, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = 1;
-    surface->flags = flags;
-    surface->colorSurface = colorSurface;
-    surface->format = format;
-    surface->dimension = dimension;
-    surface->renderbuffer = 0;
-    return surface;
+        GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, attachment, GL_RENDERBUFFER_OES,
+            surface.renderbuffer);
 }
 } // namespace
 
 // ------------------------------------------------------------------------------------------------
 // Display wrappers and the default framebuffer
 
+// A wrapped record gets a texture ID only with a GL texture to map it to.
 extern "C" RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool is16bit)
 {
     if (!HasFramebuffers())
         return nullptr;
-    RenderSurfaceGLES* surface = PrepareRecord(reuse, texture);
-    surface->colorSurface = true;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->format = is16bit ? 4 : 0;
-    return surface;
+    return WrapGLObjectsAsColorSurfaceGL(reuse, texture, renderbuffer, width, height, is16bit, false);
 }
 
 extern "C" RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool hasStencil)
 {
-    RenderSurfaceGLES* surface = PrepareRecord(reuse, texture);
-    surface->colorSurface = false;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->hasStencil = hasStencil;
-    surface->format = hasStencil ? 2 : 1;
-    return surface;
+    return WrapGLObjectsAsDepthSurfaceGL(reuse, texture, renderbuffer, width, height, hasStencil, false);
 }
 
 extern "C" void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
-    ReleaseRecord(handle);
+    ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
 extern "C" void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
-    ReleaseRecord(handle);
+    ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
 extern "C" void SetDefaultFramebufferGLES(GLuint framebuffer)
@@ -160,19 +98,17 @@ void EnsureDefaultFramebufferKnownGLES()
         gTargets.defaultFramebuffer = QueryBoundFramebufferGLES();
 }
 
-RenderSurfaceGLES* GetCurrentColorSurfaceGLES() { return gTargets.color; }
-RenderSurfaceGLES* GetCurrentDepthSurfaceGLES() { return gTargets.depth; }
+RenderSurfaceGLES* GetCurrentColorSurfaceGLES() { return gTargets.current.FirstColor(); }
+RenderSurfaceGLES* GetCurrentDepthSurfaceGLES() { return gTargets.current.depth; }
 
 bool IsColorTargetWritableGLES()
 {
-    return gTargets.color == nullptr || !IsDepthFormat(gTargets.color->format);
+    return gTargets.current.IsColorWritable();
 }
 
 std::int32_t GetCurrentColorFormatGLES()
 {
-    if (gTargets.color != nullptr)
-        return gTargets.color->format;
-    return ColorFormatOfBoundFramebufferGL();
+    return gTargets.current.ColorFormat();
 }
 
 void ForgetRenderTargetStateGLES()
@@ -180,14 +116,9 @@ void ForgetRenderTargetStateGLES()
     gTargets = TargetsGLES();
 }
 
-namespace
-{
-bool gSurfacesOfLostContext = false;
-} // namespace
-
 void SetSurfacesOfLostContextGLES(bool lost)
 {
-    gSurfacesOfLostContext = lost;
+    SetSurfacesOfLostContextGL(lost);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -195,29 +126,16 @@ void SetSurfacesOfLostContextGLES(bool lost)
 
 bool GfxDeviceGLES::GetCurrentTargetSize(std::int32_t& width, std::int32_t& height) const
 {
-    if (gTargets.color != nullptr)
+    if (const RenderSurfaceGLES* color = gTargets.current.FirstColor())
     {
-        width = gTargets.color->width;
-        height = gTargets.color->height;
+        width = color->width;
+        height = color->height;
         return true;
     }
     if (!HasFramebuffers() || !gGLExtensions.getFramebufferAttachmentParameterivOES || !gGLExtensions.getRenderbufferParameterivOES)
         return false;
-    GLint type = 0, name = 0;
-    GLES_CALL(gGLExtensions.getFramebufferAttachmentParameterivOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
-    if (type != GL_RENDERBUFFER_OES)
-        return false;
-    GLES_CALL(gGLExtensions.getFramebufferAttachmentParameterivOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
-        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_OES, &name);
-    GLint previous = 0;
-    GLES_CALL(glGetIntegerv, GL_RENDERBUFFER_BINDING_OES, &previous);
-    GLES_CALL(gGLExtensions.bindRenderbufferOES, GL_RENDERBUFFER_OES, GLuint(name));
-    GLint w = 0, h = 0;
-    GLES_CALL(gGLExtensions.getRenderbufferParameterivOES, GL_RENDERBUFFER_OES, GL_RENDERBUFFER_WIDTH_OES, &w);
-    GLES_CALL(gGLExtensions.getRenderbufferParameterivOES, GL_RENDERBUFFER_OES, GL_RENDERBUFFER_HEIGHT_OES, &h);
-    GLES_CALL(gGLExtensions.bindRenderbufferOES, GL_RENDERBUFFER_OES, GLuint(previous));
-    if (w <= 0 || h <= 0)
+    std::int32_t w = 0, h = 0;
+    if (!QueryColorRenderbufferSizeGL(FramebufferCallsOES(), w, h) || w <= 0 || h <= 0)
         return false;
     width = w;
     height = h;
@@ -227,11 +145,10 @@ bool GfxDeviceGLES::GetCurrentTargetSize(std::int32_t& width, std::int32_t& heig
 RenderSurfaceHandle GfxDeviceGLES::CreateColorSurface(std::int32_t textureID, std::int32_t width, std::int32_t height,
     std::int32_t, std::int32_t, std::int32_t dimension, std::int32_t format, std::uint32_t flags)
 {
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!HasFramebuffers() || format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
+    if (!HasFramebuffers() || !IsRenderTextureFormatSupportedGL(format))
         return nullptr;
-    RenderSurfaceGLES* surface = NewSurfaceRecord(textureID, width, height, flags, true, format, dimension);
-    if (textureID == 0 || IsDepthFormat(format))
+    RenderSurfaceGLES* surface = NewRenderSurfaceRecordGL(true, textureID, 0, width, height, flags, format, 1, dimension);
+    if (textureID == 0 || IsDepthRenderTextureFormat(format))
         return surface;
     EnsureGLTextureName(textureID);
 
@@ -262,7 +179,7 @@ RenderSurfaceHandle GfxDeviceGLES::CreateDepthSurface(std::int32_t textureID, st
 {
     if (!HasFramebuffers())
         return nullptr;
-    RenderSurfaceGLES* surface = NewSurfaceRecord(textureID, width, height, flags, false, depthFormat, 2);
+    RenderSurfaceGLES* surface = NewRenderSurfaceRecordGL(false, textureID, 0, width, height, flags, depthFormat, 1, 2);
     if (textureID != 0)
     {
         EnsureGLTextureName(textureID);
@@ -283,27 +200,18 @@ RenderSurfaceHandle GfxDeviceGLES::CreateDepthSurface(std::int32_t textureID, st
 
 void GfxDeviceGLES::DestroySurface(RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES* surface = static_cast<RenderSurfaceGLES*>(handle);
-    if (surface == nullptr)
+    if (handle == nullptr)
         return;
-    if (gSurfacesOfLostContext)
-    {
-        ORVEL_DELETE(surface, kMemGfxDevice);
-        handle = nullptr;
-        return;
-    }
-    if (surface->textureID != 0)
-        FreeTexture(surface->textureID);
-    if (surface == gTargets.color || surface == gTargets.depth)
-    {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
-        SetRenderTargets(0, nullptr, nullptr, -1, 0);
-    }
-    if (surface->renderbuffer != 0 && gGLExtensions.deleteRenderbuffersOES)
-        GLES_CALL(gGLExtensions.deleteRenderbuffersOES, 1, &surface->renderbuffer);
-    ORVEL_DELETE(surface, kMemGfxDevice);
-    handle = nullptr;
-    ForgetCachedState();
+    // A surface of a lost context is only freed: the state is forgotten once the context is back.
+    const bool ofLostContext = AreSurfacesOfLostContextGL();
+    DestroyRenderSurfaceGL(*this, handle, gTargets.current,
+        [](GfxDevice& owner) { owner.SetRenderTargets(0, nullptr, nullptr, -1, 0); },
+        [](RenderSurfaceGL& surface) {
+            if (surface.renderbuffer != 0 && gGLExtensions.deleteRenderbuffersOES)
+                GLES_CALL(gGLExtensions.deleteRenderbuffersOES, 1, &surface.renderbuffer);
+        });
+    if (!ofLostContext)
+        ForgetCachedState();
 }
 
 void GfxDeviceGLES::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* colorSurfaces,
@@ -316,7 +224,7 @@ void GfxDeviceGLES::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* co
 
     RenderSurfaceGLES* color = count > 0 && colorSurfaces ? static_cast<RenderSurfaceGLES*>(colorSurfaces[0]) : nullptr;
     RenderSurfaceGLES* depth = static_cast<RenderSurfaceGLES*>(depthSurface);
-    if (color == gTargets.color && depth == gTargets.depth && mipLevel == gTargets.mipLevel)
+    if (color == gTargets.current.FirstColor() && depth == gTargets.current.depth && mipLevel == gTargets.mipLevel)
         return;
     EnsureDefaultFramebufferKnownGLES();
     m_Stats.counters.renderTargetChanges += 1;
@@ -325,20 +233,8 @@ void GfxDeviceGLES::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* co
     if (color != nullptr && depth != nullptr)
     {
         GLES_CALL(gGLExtensions.bindFramebufferOES, GL_FRAMEBUFFER_OES, m_State.framebuffer);
-        const GLuint colorTexture = color->textureID != 0 ? TextureIdMap::Query(color->textureID) : 0;
-        if (colorTexture != 0)
-            GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
-                colorTexture, 0);
-        else
-            GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
-                color->renderbuffer);
-        const GLuint depthTexture = depth->textureID != 0 ? TextureIdMap::Query(depth->textureID) : 0;
-        if (depthTexture != 0)
-            GLES_CALL(gGLExtensions.framebufferTexture2DOES, GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D,
-                depthTexture, 0);
-        else
-            GLES_CALL(gGLExtensions.framebufferRenderbufferOES, GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                depth->renderbuffer);
+        AttachSurface(GL_COLOR_ATTACHMENT0_OES, *color);
+        AttachSurface(GL_DEPTH_ATTACHMENT_OES, *depth);
     }
     else
     {
@@ -358,31 +254,23 @@ void GfxDeviceGLES::SetRenderTargets(std::int32_t count, RenderSurfaceHandle* co
         GLES_CALL(gGLExtensions.bindFramebufferOES, GL_FRAMEBUFFER_OES, defaultFramebuffer);
     }
 
-    RenderSurfaceGLES* previous = gTargets.color;
+    RenderSurfaceGLES* previous = gTargets.current.FirstColor();
     if (previous != nullptr && (previous->flags & kSurfaceCreateMipmap) && previous->textureID != 0 &&
         gGLExtensions.generateMipmapOES)
     {
         SetTexture(0, 0, 0, previous->textureID, 2, std::numeric_limits<float>::infinity());
         GLES_CALL(gGLExtensions.generateMipmapOES, GL_TEXTURE_2D);
     }
-    gTargets.color = color;
-    gTargets.depth = depth;
+    RenderSurfaceHandle colorHandle = color;
+    gTargets.current.Store(color != nullptr ? 1 : 0, &colorHandle, depth);
     gTargets.mipLevel = mipLevel;
     ForgetCurrentBlendState();
 }
 
 void GfxDeviceGLES::ResolveSurface(RenderSurfaceHandle, RenderSurfaceHandle) {}
 void GfxDeviceGLES::DiscardSurfaceContents(RenderSurfaceHandle) {}
-RenderSurfaceHandle GfxDeviceGLES::GetCurrentColorSurface() { return gTargets.color; }
-RenderSurfaceHandle GfxDeviceGLES::GetCurrentDepthSurface() { return gTargets.depth; }
-
-void GfxDeviceGLES::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height)
-{
-    if (handle == nullptr)
-        return;
-    width = handle->width;
-    height = handle->height;
-}
+RenderSurfaceHandle GfxDeviceGLES::GetCurrentColorSurface() { return gTargets.current.FirstColor(); }
+RenderSurfaceHandle GfxDeviceGLES::GetCurrentDepthSurface() { return gTargets.current.depth; }
 
 void GfxDeviceGLES::CopyFramebufferToTexture(RenderSurfaceHandle colorSurface, RenderSurfaceHandle,
     std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)

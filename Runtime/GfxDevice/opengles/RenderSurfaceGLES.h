@@ -7,17 +7,13 @@
 // only. The device's own off-screen framebuffer name lives in its GL shadow (DeviceStateGLES).
 
 #include "Runtime/GfxDevice/GLDispatch.h"
-#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GLRenderSurface.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 class GfxDeviceGLES;
 
-struct RenderSurfaceGLES : RenderSurfaceBase
-{
-    GLuint renderbuffer;    // 0 when none
-    std::int32_t format;    // colour: RenderTextureFormat; depth: 0 none, 1 16-bit, 2 24-bit
-    std::int32_t dimension; // colour only
-};
+// The record both GL devices keep (depth formats here: 0 none, 1 16-bit, 2 24-bit).
+typedef RenderSurfaceGL RenderSurfaceGLES;
 
 ORVEL_ENTRY_POINT(GfxDeviceGLES, RenderSurfaceHandle, CreateColorSurfaceForGLObjectsGLES,
     (RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer, std::int32_t width, std::int32_t height, bool is16bit));

@@ -194,12 +194,6 @@ void GfxDeviceGLES::LoadTextureCube(std::int32_t, std::int32_t, const std::uint8
     ErrorString("Cube textures are not supported by OpenGLES!");
 }
 
-void GfxDeviceGLES::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t)
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
 void GfxDeviceGLES::SetSamplerParams(std::int32_t textureID, std::int32_t, std::int32_t filterMode,
     std::int32_t wrapMode, std::int32_t anisoLevel, bool hasMipmaps, std::int32_t)
 {

@@ -93,38 +93,15 @@ GfxDevice* NewGfxDeviceGLES20()
 }
 
 GfxDeviceGLES20::GfxDeviceGLES20()
-    : m_CurrBlendState(nullptr)
-    , m_CurrDepthState(nullptr)
-    , m_CurrStencilState(nullptr)
-    , m_CurrRasterState(nullptr)
-    , m_CurrAlphaRef(0.0f)
-    , m_CurrStencilRef(0)
-    , m_DynamicVBO(nullptr)
+    : m_DynamicVBO(nullptr)
     , m_FixedFunctionPrograms(ORVEL_NEW(FixedFunctionProgramCache, kMemGfxDevice)())
 {
-    ImmediateState& imm = m_State.immediate;
-    imm.quadIndices.resize(2048 * 6);
-    FillQuadIndices(imm.quadIndices.data(), 2048);
-    imm.quadIndexBuffer = 0;
-    imm.topology = 0;
-    std::memset(&imm.current, 0, sizeof(imm.current));
-
+    StartImmediateState(m_State.immediate, 2048);
+    m_State.immediate.quadIndexBuffer = 0;
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     m_State.enabledVertexAttribs = 0;
-
-    PrintConsole("Creating OpenGLES2.0 graphics device\n");
-
-    ResetBaseState();
-    ForgetCachedState();
-
-    m_Renderer = kGfxRendererOpenGLES20;
-    m_UsesOpenGLTextureCoords = true;
-    m_UsesHalfTexelOffset = false;
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    FinishConstructionGL("Creating OpenGLES2.0 graphics device\n", kGfxRendererOpenGLES20);
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
 }
@@ -187,12 +164,7 @@ void GfxDeviceGLES20::ForgetCachedState()
     s.activeProgram = -1;
     s.immediate.vertices.clear();
 
-    // Every cached GL value is unknown now, so the current state objects must be applied again
-    // in full: forget them too, or a later Set* of the same object would send nothing.
-    m_CurrBlendState = nullptr;
-    m_CurrDepthState = nullptr;
-    m_CurrStencilState = nullptr;
-    m_CurrRasterState = nullptr;
+    ForgetCurrentStateObjects();
 
     ApplyFrontFace();
 
@@ -211,28 +183,8 @@ void GfxDeviceGLES20::ForgetCachedState()
 void GfxDeviceGLES20::Clear(std::uint32_t clearFlags, const float color[4], float depth, std::int32_t stencil)
 {
     EnsureDefaultFramebufferKnownGLES20(*this);
-
-    const GLClearPreparation prepared = PrepareColorDepthClearGL(clearFlags, IsCurrentTargetColorGLES20(), color, depth,
-        m_State.colorWriteMask, m_State.depthWrite);
-    if (prepared.colorMaskChanged)
-        m_CurrBlendState = nullptr;
-    if (prepared.depthStateTouched)
-        m_CurrDepthState = nullptr;
-    GLbitfield bits = prepared.bits;
-    if (clearFlags & kGfxClearStencil)
-    {
-        // The stencil write mask limits clears as well: open it fully, as colour and depth are.
-        if (m_State.stencilWriteMask != 0xFF)
-        {
-            GLES_CALL(glStencilMask, 0xFF);
-            m_State.stencilWriteMask = 0xFF;
-            m_CurrStencilState = nullptr;
-        }
-        GLES_CALL(glClearStencil, stencil);
-        bits |= GL_STENCIL_BUFFER_BIT;
-    }
-    if (bits != 0)
-        GLES_CALL(glClear, bits);
+    ClearTargetsGL(clearFlags, color, depth, stencil, IsCurrentTargetColorGLES20(), m_State.colorWriteMask,
+        m_State.depthWrite, &m_State.stencilWriteMask);
 }
 
 // ------------------------------------------------------------------------------------------------
@@ -253,11 +205,7 @@ const DeviceStencilState* GfxDeviceGLES20::CreateStencilState(const GfxStencilSt
 
 void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaRef)
 {
-    if (object == m_CurrBlendState && alphaRef == m_CurrAlphaRef)
-        return;
-    m_CurrBlendState = object;
-    m_CurrAlphaRef = alphaRef;
-    if (object == nullptr)
+    if (!MakeBlendStateCurrent(object, alphaRef))
         return;
 
     const GraphicsCaps& caps = GetGraphicsCaps();
@@ -342,10 +290,7 @@ void GfxDeviceGLES20::SetBlendState(const DeviceBlendState* object, float alphaR
 
 void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
 {
-    if (object == m_CurrDepthState)
-        return;
-    m_CurrDepthState = object;
-    if (object == nullptr)
+    if (!MakeDepthStateCurrent(object))
         return;
     DeviceStateGLES20& s = m_State;
     const std::int32_t func = static_cast<std::int32_t>(object->glDepthFunc);
@@ -368,10 +313,7 @@ void GfxDeviceGLES20::SetDepthState(const DeviceDepthState* object)
 
 void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int32_t stencilRef)
 {
-    if (object == m_CurrStencilState && stencilRef == m_CurrStencilRef)
-        return;
-    m_CurrStencilState = object;
-    if (object == nullptr)
+    if (!MakeStencilStateCurrent(object, stencilRef))
         return;
     const GfxStencilState& desc = object->sourceState;
     const std::uint32_t* gl = object->glValues;
@@ -393,7 +335,6 @@ void GfxDeviceGLES20::SetStencilState(const DeviceStencilState* object, std::int
     }
     GLES_CALL(glStencilMask, desc.writeMask);
     m_State.stencilWriteMask = desc.writeMask;
-    m_CurrStencilRef = stencilRef;
 }
 
 void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* object)
@@ -597,12 +538,6 @@ TextureStageSetup* GfxDeviceGLES20::CreateTextureStageSetup(std::int32_t count, 
     return setup;
 }
 
-void GfxDeviceGLES20::DeleteTextureStageSetup(TextureStageSetup*& setup)
-{
-    ORVEL_DELETE(setup, kMemGfxDevice);
-    setup = nullptr;
-}
-
 // Applying a fixed-function pass's stages: each stage's texture environment, resolved against
 // the property sheet, is bound on its unit with its matrix; the constant colour and the combiner
 // words go to the unit record the generated programs are keyed on.
@@ -616,17 +551,7 @@ void GfxDeviceGLES20::SetTextureStageSetup(const TextureStageSetup* setup, const
     for (int i = 0; i < s.textureCount; ++i)
     {
         const TextureBinding& binding = setup->bindings[i];
-        TextureStageRecord record;
-        if (FetchTextureStage(properties, binding.texture, 5, record))
-        {
-            if (binding.matrix != -1)
-            {
-                FetchMatrixProperty(m_BuiltinParamValues, properties, binding.matrix, record.matrix);
-                record.flags &= ~0x100u;
-            }
-            SetTexture(kGpuProgramFragment, i, i, record.textureID, record.GetDimension(), record.mipBias);
-            SetTexMatrix(i, record.GetDimension(), record.GetTexGen(), record.IsIdentity(), record.matrix);
-        }
+        BindTextureStageFromSheet(i, binding, properties, 5);
         TextureUnitStateGLES20& unit = s.textures[i];
         if (auto resolveConstantColor = GFX_UPPER_SERVICE(resolveConstantColor))
             resolveConstantColor(unit.constantColor, binding.constantColor, properties);
@@ -799,12 +724,6 @@ DynamicGLES2VBO& GfxDeviceGLES20::GetDynamicVBOGLES20()
     return *m_DynamicVBO;
 }
 
-void* GfxDeviceGLES20::CreateGpuSkin() { return nullptr; }
-void GfxDeviceGLES20::DestroyGpuSkin(void*) {}
-void GfxDeviceGLES20::RunGpuSkin(void*, VBO*) {}
-void GfxDeviceGLES20::SetGpuSkinSource(void*, std::int32_t, std::uint32_t, std::int32_t, VBO*, std::int32_t) {}
-void GfxDeviceGLES20::SetGpuSkinBones(void*, std::int32_t, const Matrix4x4f*) {}
-
 // ------------------------------------------------------------------------------------------------
 // Render surfaces
 
@@ -867,20 +786,9 @@ RenderSurfaceHandle GfxDeviceGLES20::GetCurrentDepthSurface()
     return GetCurrentDepthSurfaceGLES20();
 }
 
-void GfxDeviceGLES20::GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height)
-{
-    if (handle == nullptr)
-        return;
-    width = handle->width;
-    height = handle->height;
-}
-
 // Texture upload, sampler parameters, freeing and reading back into images: TexturesGLES20.cpp.
 // ------------------------------------------------------------------------------------------------
 // Frame
-
-bool GfxDeviceGLES20::PresentsImmediately() const { return true; }
-bool GfxDeviceGLES20::IsDeviceUsable() const { return true; }
 
 void GfxDeviceGLES20::BeginFrame()
 {
@@ -893,75 +801,29 @@ void GfxDeviceGLES20::BeginFrame()
     }
 }
 
-void GfxDeviceGLES20::EndFrame()
-{
-    m_InsideFrame = false;
-}
-
-void GfxDeviceGLES20::PresentFrame()
-{
-    const GfxDeviceShellServices& shell = GetGfxDeviceShellServices();
-    if (shell.presentFrameToDisplay)
-        shell.presentFrameToDisplay();
-}
-
-void GfxDeviceGLES20::WaitForGpu()
-{
-    GLES_CALL(glFinish);
-}
 
 // ------------------------------------------------------------------------------------------------
 // Immediate-mode geometry
 
 void GfxDeviceGLES20::ImmBegin(std::int32_t topology)
 {
-    m_State.immediate.topology = topology;
-    m_State.immediate.vertices.clear();
+    BeginImmediateBatch(m_State.immediate, topology);
 }
 
 void GfxDeviceGLES20::ImmVertex(float x, float y, float z)
 {
-    ImmediateState& imm = m_State.immediate;
-    const std::size_t n = imm.vertices.size();
-    // Split at a primitive boundary before the batch outgrows the quad index buffer.
-    if (n > 2043 && (imm.topology == 0 ? n % 3 == 0 : n % 4 == 0))
-    {
-        const std::int32_t topology = imm.topology;
-        ImmediateVertex carry[2];
-        const bool strip = topology == 1;
-        if (strip)
-        {
-            carry[0] = imm.vertices[n - 2];
-            carry[1] = imm.vertices[n - 1];
-        }
-        ImmEnd();
-        ImmBegin(topology);
-        // A strip goes on from its last edge, so the triangles across the split are drawn.
-        if (strip)
-        {
-            imm.vertices.push_back(carry[0]);
-            imm.vertices.push_back(carry[1]);
-        }
-    }
-    imm.current.position[0] = x;
-    imm.current.position[1] = y;
-    imm.current.position[2] = z;
-    imm.vertices.push_back(imm.current);
+    // Split before the batch outgrows the quad index buffer.
+    AddImmediateVertex(m_State.immediate, 2043, x, y, z);
 }
 
 void GfxDeviceGLES20::ImmNormal(float x, float y, float z)
 {
-    float* normal = m_State.immediate.current.normal;
-    normal[0] = x;
-    normal[1] = y;
-    normal[2] = z;
+    SetImmediateNormal(m_State.immediate, x, y, z);
 }
 
 void GfxDeviceGLES20::ImmColor(float r, float g, float b, float a)
 {
-    const float rgba[4] = { r, g, b, a };
-    for (int i = 0; i < 4; ++i)
-        m_State.immediate.current.color[i] = std::uint8_t(std::clamp(rgba[i], 0.0f, 1.0f) * 255.0f);
+    SetImmediateColor(m_State.immediate, r, g, b, a);
 }
 
 void GfxDeviceGLES20::ImmTexCoordAll(float x, float y, float z)
@@ -1474,14 +1336,6 @@ void GfxDeviceGLES20::RecreateResources()
     m_State.spareFramebuffer = 0;
     m_State.resolveFramebuffer = 0;
     ForgetCachedState();
-}
-
-std::int32_t GfxDeviceGLES20::DefaultColorTargetFormat()
-{
-    const std::int32_t format = GetCurrentColorFormatGLES20();
-    if (format >= 0 && format < kRTFormatCount && GetGraphicsCaps().supportsRenderTextureFormat[format])
-        return format;
-    return 0;
 }
 
 std::int32_t GfxDeviceGLES20::DefaultHdrTargetFormat()

@@ -143,7 +143,6 @@ public:
     void SetColor(const float color[4]) override;
 
     TextureStageSetup* CreateTextureStageSetup(std::int32_t count, const TextureBinding* bindings) override;
-    void DeleteTextureStageSetup(TextureStageSetup*& setup) override;
     void SetTextureStageSetup(const TextureStageSetup* setup, const Tintcraft::PropertySheet* properties) override;
     void SetTexture(std::int32_t shaderType, std::int32_t unit, std::int32_t samplerIndex, std::int32_t textureID,
         std::int32_t dimension, float mipBias) override;
@@ -164,12 +163,6 @@ public:
 
     VBO* CreateVBO() override;
     DynamicVBO& GetDynamicVBO() override;
-    void* CreateGpuSkin() override;
-    void DestroyGpuSkin(void* skin) override;
-    void RunGpuSkin(void* skin, VBO* destination) override;
-    void SetGpuSkinSource(void* skin, std::int32_t vertexCount, std::uint32_t channelMask, std::int32_t stride,
-        VBO* source, std::int32_t bonesPerVertex) override;
-    void SetGpuSkinBones(void* skin, std::int32_t boneCount, const Matrix4x4f* bones) override;
 
     RenderSurfaceHandle CreateColorSurface(std::int32_t textureID, std::int32_t width, std::int32_t height,
         std::int32_t samples, std::int32_t volumeDepth, std::int32_t dimension, std::int32_t format, std::uint32_t flags) override;
@@ -182,7 +175,6 @@ public:
     void DiscardSurfaceContents(RenderSurfaceHandle handle) override;
     RenderSurfaceHandle GetCurrentColorSurface() override;
     RenderSurfaceHandle GetCurrentDepthSurface() override;
-    void GetSurfaceSize(RenderSurfaceHandle handle, std::int32_t& width, std::int32_t& height) override;
 
     void LoadTexture2D(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize,
         std::int32_t width, std::int32_t height, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags,
@@ -191,16 +183,9 @@ public:
         std::int32_t width, std::int32_t height, std::int32_t format, const std::uint8_t* data, std::int32_t colorSpace) override;
     void LoadTextureCube(std::int32_t textureID, std::int32_t dimension, const std::uint8_t* data, std::int32_t dataSize,
         std::int32_t size, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags, std::int32_t colorSpace) override;
-    void LoadTexture3D(std::int32_t textureID, const std::uint8_t* data, std::int32_t width, std::int32_t height,
-        std::int32_t depth, std::int32_t format, std::int32_t mipCount, std::uint32_t uploadFlags) override;
     void FreeTexture(std::int32_t textureID) override;
 
-    bool PresentsImmediately() const override;
     void BeginFrame() override;
-    void EndFrame() override;
-    void PresentFrame() override;
-    bool IsDeviceUsable() const override;
-    void WaitForGpu() override;
 
     void ImmVertex(float x, float y, float z) override;
     void ImmNormal(float x, float y, float z) override;
@@ -223,7 +208,6 @@ public:
     bool AnyTexGenNeedsNormal() const override;
 
     void RecreateResources() override;
-    std::int32_t DefaultColorTargetFormat() override;
     std::int32_t DefaultHdrTargetFormat() override;
 
     // For code that drew outside the device: records depth testing as off and turns it off in GL.
@@ -249,12 +233,6 @@ public:
 
     const DeviceStateGLES20& GetState() const { return m_State; }
     DeviceStateGLES20& GetState() { return m_State; }
-    const DeviceBlendState* GetCurrentBlendState() const { return m_CurrBlendState; }
-    const DeviceDepthState* GetCurrentDepthState() const { return m_CurrDepthState; }
-    const DeviceStencilState* GetCurrentStencilState() const { return m_CurrStencilState; }
-    const DeviceRasterState* GetCurrentRasterState() const { return m_CurrRasterState; }
-    // The render-target code forgets the current blend object after a successful target change.
-    void ForgetCurrentBlendState() { m_CurrBlendState = nullptr; }
 
 private:
     void ApplyFrontFace();
@@ -264,12 +242,6 @@ private:
     DeviceStateGLES20 m_State;
 
 
-    const DeviceBlendState* m_CurrBlendState;
-    const DeviceDepthState* m_CurrDepthState;
-    const DeviceStencilState* m_CurrStencilState;
-    const DeviceRasterState* m_CurrRasterState;
-    float m_CurrAlphaRef;
-    std::int32_t m_CurrStencilRef;
 
     DynamicGLES2VBO* m_DynamicVBO;
     FixedFunctionProgramCache* m_FixedFunctionPrograms;

@@ -3,7 +3,7 @@
 #include "Runtime/GfxDevice/GLCapsProbe.h"
 #include "Runtime/GfxDevice/GLDriverInfo.h"
 #include "Runtime/GfxDevice/GLExtensions.h"
-#include "Runtime/GfxDevice/GLTextureUpload.h"
+#include "Runtime/GfxDevice/GLRenderSurface.h"
 #include "Runtime/GfxDevice/GfxDeviceShellServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -19,63 +19,13 @@ bool Has(const char* extension)
 {
     return IsGLExtensionSupported(extension);
 }
-
-// Can a colour texture of this storage be rendered to? Leaves the previous bindings in place.
-struct RenderTargetFormatTest
-{
-    GLint previousFramebuffer = 0;
-    GLint previousRenderbuffer = 0;
-    GLuint framebuffer = 0;
-    GLuint depth = 0;
-    GLuint texture = 0;
-
-    RenderTargetFormatTest()
-    {
-        GLES_CALL(glGetIntegerv, GL_FRAMEBUFFER_BINDING, &previousFramebuffer);
-        GLES_CALL(glGetIntegerv, GL_RENDERBUFFER_BINDING, &previousRenderbuffer);
-        GLES_CALL(glGenFramebuffers, 1, &framebuffer);
-        GLES_CALL(glGenRenderbuffers, 1, &depth);
-        GLES_CALL(glGenTextures, 1, &texture);
-        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, framebuffer);
-        GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, depth);
-        GLES_CALL(glRenderbufferStorage, GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
-    }
-
-    bool IsRenderable(GLenum internalFormat, GLenum format, GLenum type)
-    {
-        GLES_CALL(glBindTexture, GL_TEXTURE_2D, texture);
-        SetNearestClampParamsGL();
-        GLES_CALL(glTexImage2D, GL_TEXTURE_2D, 0, internalFormat, 8, 8, 0, format, type, nullptr);
-        GLES_CALL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-        return GLES_CALL(glCheckFramebufferStatus, GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-
-    ~RenderTargetFormatTest()
-    {
-        GLES_CALL(glFramebufferTexture2D, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer));
-        GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
-        GLES_CALL(glDeleteTextures, 1, &texture);
-        GLES_CALL(glDeleteRenderbuffers, 1, &depth);
-        GLES_CALL(glDeleteFramebuffers, 1, &framebuffer);
-    }
-};
-
-bool Contains(const std::string& text, const char* word)
-{
-    return text.find(word) != std::string::npos;
-}
 } // namespace
 
 void InitGLES20Caps(GraphicsCaps& caps)
 {
-    // 1. Driver strings, extension report, video memory.
-    LogGLDriverInfo(caps);
-
-    // 2. Extension entry points.
-    LoadGLExtensionEntryPoints(gGLExtensions);
+    // 1. Driver strings, extension report, video memory; 2. extension entry points (and the
+    // vendors the renderer string names).
+    StartCapsProbeGL(caps);
     const GLExtensionEntryPoints& ext = gGLExtensions;
 
     // 3. Shader model and lights.
@@ -125,17 +75,10 @@ void InitGLES20Caps(GraphicsCaps& caps)
     caps.supportsRenderTextureFormat[kRTFormatCode10] = false;
 
     // 9. Render-target format tests.
-    {
-        RenderTargetFormatTest test;
-        caps.supportsRenderTextureFormat[kRTFormatRGB565] = test.IsRenderable(GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5);
-        caps.supportsRenderTextureFormat[kRTFormatARGB4444] = test.IsRenderable(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4);
-        caps.supportsRenderTextureFormat[kRTFormatARGB1555] = test.IsRenderable(GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1);
-    }
+    ProbeSixteenBitRenderTextureFormatsGL(caps, FramebufferCallsCore());
 
     // 10. Vendors, depth and stencil, and the remaining extensions.
-    const bool isPowerVR = Contains(caps.rendererString, "PowerVR");
-    caps.isMali = Contains(caps.rendererString, "Mali");
-    caps.isAdreno = Contains(caps.rendererString, "Adreno");
+    const bool isPowerVR = RendererStringHasGL(caps, "PowerVR");
     const bool packedDepthStencil = Has("GL_OES_packed_depth_stencil");
     caps.hasStencil = packedDepthStencil;
     caps.hasRenderTargetStencil = packedDepthStencil && !(caps.isAdreno && !Has("GL_OES_depth_texture_cube_map"));

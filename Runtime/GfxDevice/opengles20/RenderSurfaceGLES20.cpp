@@ -20,9 +20,7 @@ namespace
 {
 struct RenderTargetState
 {
-    std::int32_t colorCount = 0;
-    RenderSurfaceGLES2* colors[kMaxColorTargetsGLES20] = {};
-    RenderSurfaceGLES2* depth = nullptr;
+    GLRenderTargets current;
     std::int32_t face = -1;
     GLuint defaultFramebuffer = 0;
     bool defaultFramebufferKnown = false;
@@ -30,88 +28,29 @@ struct RenderTargetState
 };
 
 RenderTargetState gTargets;
-
-RenderSurfaceGLES2* PrepareRecord(RenderSurfaceHandle reuse, GLuint texture)
-{
-    RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(reuse);
-    std::int32_t textureID = 0;
-    if (surface == nullptr)
-    {
-        surface = ORVEL_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-        GfxDevice* device = GetGfxDevice();
-        textureID = device ? device->NewTextureID() : 0;
-    }
-    else
-    {
-        textureID = surface->textureID;
-    }
-    *surface = RenderSurfaceGLES2();
-    surface->textureID = textureID;
-    if (textureID != 0)
-    {
-        if (texture != 0)
-            TextureIdMap::Update(textureID, texture);
-        else
-            TextureIdMap::Remove(textureID);
-    }
-    surface->samples = 1;
-    surface->dimension = 2;
-    surface->flags = 0;
-    return surface;
-}
-
-void ReleaseRecord(RenderSurfaceHandle& handle)
-{
-    RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle);
-    if (surface == nullptr)
-        return;
-    for (int i = 0; i < gTargets.colorCount; ++i)
-    {
-        if (gTargets.colors[i] == surface)
-            gTargets.colors[i] = nullptr;
-    }
-    if (gTargets.depth == surface)
-        gTargets.depth = nullptr;
-    if (surface->textureID != 0)
-        TextureIdMap::Remove(surface->textureID);
-    ORVEL_DELETE(surface, kMemGfxDevice);
-    handle = nullptr;
-}
 } // namespace
 
+// A wrapped record always gets a texture ID, mapped to the GL texture when there is one.
 RenderSurfaceHandle CreateColorSurfaceForGLObjects(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
     std::int32_t width, std::int32_t height, bool is16bit)
 {
-    RenderSurfaceGLES2* surface = PrepareRecord(reuse, texture);
-    surface->colorSurface = true;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->format = is16bit ? 4 : 0;
-    return surface;
+    return WrapGLObjectsAsColorSurfaceGL(reuse, texture, renderbuffer, width, height, is16bit, true);
 }
 
 RenderSurfaceHandle CreateDepthSurfaceForGLObjects(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
     std::int32_t width, std::int32_t height, bool hasStencil)
 {
-    RenderSurfaceGLES2* surface = PrepareRecord(reuse, texture);
-    surface->colorSurface = false;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->hasStencil = hasStencil;
-    surface->format = hasStencil ? 2 : 1;
-    return surface;
+    return WrapGLObjectsAsDepthSurfaceGL(reuse, texture, renderbuffer, width, height, hasStencil, true);
 }
 
 void ReleaseColorSurfaceForGLObjects(RenderSurfaceHandle& handle)
 {
-    ReleaseRecord(handle);
+    ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
 void ReleaseDepthSurfaceForGLObjects(RenderSurfaceHandle& handle)
 {
-    ReleaseRecord(handle);
+    ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
 GLuint GetDefaultFramebufferGLES20()
@@ -164,33 +103,27 @@ std::int32_t QueryDepthBufferFormatGLES20()
 
 RenderSurfaceGLES2* GetCurrentColorSurfaceGLES20()
 {
-    return gTargets.colorCount > 0 ? gTargets.colors[0] : nullptr;
+    return gTargets.current.FirstColor();
 }
 
 RenderSurfaceGLES2* GetCurrentDepthSurfaceGLES20()
 {
-    return gTargets.depth;
+    return gTargets.current.depth;
 }
 
 std::int32_t GetCurrentColorFormatGLES20()
 {
-    if (const RenderSurfaceGLES2* color = GetCurrentColorSurfaceGLES20())
-        return color->format;
-    return ColorFormatOfBoundFramebufferGL();
+    return gTargets.current.ColorFormat();
 }
 
 bool IsCurrentTargetColorGLES20()
 {
-    const RenderSurfaceGLES2* color = GetCurrentColorSurfaceGLES20();
-    return color == nullptr || !IsDepthRenderTextureFormat(color->format);
+    return gTargets.current.IsColorWritable();
 }
 
 void ResetRenderTargetsGLES20()
 {
-    gTargets.colorCount = 0;
-    for (RenderSurfaceGLES2*& color : gTargets.colors)
-        color = nullptr;
-    gTargets.depth = nullptr;
+    gTargets.current = GLRenderTargets();
     gTargets.face = -1;
     GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, GetDefaultFramebufferGLES20());
 }
@@ -209,24 +142,11 @@ bool GetCurrentTargetSizeGLES20(std::int32_t& width, std::int32_t& height)
         height = color->height;
         return true;
     }
-    GLint type = GL_NONE;
-    GLES_CALL(glGetFramebufferAttachmentParameteriv, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-    if (type != GL_RENDERBUFFER)
+    if (!QueryColorRenderbufferSizeGL(FramebufferCallsCore(), width, height))
     {
         GLES_CALL(glGetError); // framebuffer 0 of some drivers refuses the query
         return false;
     }
-    GLint name = 0, previous = 0, w = 0, h = 0;
-    GLES_CALL(glGetFramebufferAttachmentParameteriv, GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-    GLES_CALL(glGetIntegerv, GL_RENDERBUFFER_BINDING, &previous);
-    GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, static_cast<GLuint>(name));
-    GLES_CALL(glGetRenderbufferParameteriv, GL_RENDERBUFFER, GL_RENDERBUFFER_WIDTH, &w);
-    GLES_CALL(glGetRenderbufferParameteriv, GL_RENDERBUFFER, GL_RENDERBUFFER_HEIGHT, &h);
-    GLES_CALL(glBindRenderbuffer, GL_RENDERBUFFER, static_cast<GLuint>(previous));
-    width = w;
-    height = h;
     return true;
 }
 
@@ -295,17 +215,7 @@ std::int32_t LimitSamples(std::int32_t samples)
 RenderSurfaceGLES2* NewSurfaceRecord(bool color, std::int32_t textureID, GLuint renderbuffer, std::int32_t width,
     std::int32_t height, std::uint32_t flags, std::int32_t format, std::int32_t samples)
 {
-    RenderSurfaceGLES2* surface = ORVEL_NEW(RenderSurfaceGLES2, kMemGfxDevice)();
-    surface->textureID = textureID;
-    surface->renderbuffer = renderbuffer;
-    surface->width = width;
-    surface->height = height;
-    surface->samples = LimitSamples(samples);
-    surface->flags = flags;
-    surface->colorSurface = color;
-    surface->format = format;
-    surface->dimension = 2;
-    return surface;
+    return NewRenderSurfaceRecordGL(color, textureID, renderbuffer, width, height, flags, format, LimitSamples(samples), 2);
 }
 
 GLuint BoundFramebuffer()
@@ -315,16 +225,25 @@ GLuint BoundFramebuffer()
     return GLuint(bound);
 }
 
+// Whether the current first colour surface and the depth surface have the pending flag (a
+// discard or a clear) set; the flag is taken off both.
+void TakePendingFlag(bool RenderSurfaceBase::*pending, bool& color, bool& depth)
+{
+    RenderSurfaceGLES2* targets[2] = { gTargets.current.FirstColor(), gTargets.current.depth };
+    color = targets[0] != nullptr && targets[0]->*pending;
+    depth = targets[1] != nullptr && targets[1]->*pending;
+    for (RenderSurfaceGLES2* target : targets)
+    {
+        if (target)
+            target->*pending = false;
+    }
+}
+
 // Discard phase: the pending discards of the current first colour surface and depth surface.
 void RunDiscardPhase()
 {
-    RenderSurfaceGLES2* color = gTargets.colorCount > 0 ? gTargets.colors[0] : nullptr;
-    const bool discardColor = color != nullptr && color->shouldDiscard;
-    const bool discardDepth = gTargets.depth != nullptr && gTargets.depth->shouldDiscard;
-    if (color)
-        color->shouldDiscard = false;
-    if (gTargets.depth)
-        gTargets.depth->shouldDiscard = false;
+    bool discardColor = false, discardDepth = false;
+    TakePendingFlag(&RenderSurfaceBase::shouldDiscard, discardColor, discardDepth);
     if (!(discardColor || discardDepth) || gGLExtensions.discardFramebuffer == nullptr)
         return;
     const bool systemFramebuffer = BoundFramebuffer() == 0;
@@ -343,13 +262,8 @@ void RunDiscardPhase()
 // Clear phase: the pending clears of the new first colour surface and depth surface.
 void RunClearPhase(GfxDevice& device)
 {
-    RenderSurfaceGLES2* color = gTargets.colorCount > 0 ? gTargets.colors[0] : nullptr;
-    const bool clearColor = color != nullptr && color->shouldClear;
-    const bool clearDepth = gTargets.depth != nullptr && gTargets.depth->shouldClear;
-    if (color)
-        color->shouldClear = false;
-    if (gTargets.depth)
-        gTargets.depth->shouldClear = false;
+    bool clearColor = false, clearDepth = false;
+    TakePendingFlag(&RenderSurfaceBase::shouldClear, clearColor, clearDepth);
     if (!(clearColor || clearDepth) || !GetGraphicsCaps().needsDefaultTargetAtFrameStart)
         return;
     const float black[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
@@ -413,15 +327,6 @@ void AttachTargets(std::int32_t count, RenderSurfaceHandle* colors, RenderSurfac
         GLES_CALL(glFramebufferRenderbuffer, GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil ? renderbuffer : 0);
     }
 }
-
-void StoreTargets(std::int32_t count, RenderSurfaceHandle* colors, RenderSurfaceGLES2* depth, std::int32_t face)
-{
-    gTargets.colorCount = count;
-    for (int i = 0; i < kMaxColorTargetsGLES20; ++i)
-        gTargets.colors[i] = i < count ? static_cast<RenderSurfaceGLES2*>(colors[i]) : nullptr;
-    gTargets.depth = depth;
-    gTargets.face = face;
-}
 } // namespace
 
 RenderSurfaceHandle CreateColorSurfaceGLES20(GfxDevice& device, std::int32_t textureID, GLuint existingRenderbuffer,
@@ -429,7 +334,7 @@ RenderSurfaceHandle CreateColorSurfaceGLES20(GfxDevice& device, std::int32_t tex
     std::int32_t samples)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (!caps.hasRenderToTexture || format < 0 || format >= kRTFormatCount || !caps.supportsRenderTextureFormat[format])
+    if (!caps.hasRenderToTexture || !IsRenderTextureFormatSupportedGL(format))
         return nullptr;
     const bool depthFormat = IsDepthRenderTextureFormat(format);
     ColorStorage storage = {};
@@ -541,70 +446,37 @@ RenderSurfaceHandle CreateDepthSurfaceGLES20(GfxDevice& device, std::int32_t tex
     return surface;
 }
 
-namespace
-{
-bool gSurfacesOfLostContext = false;
-} // namespace
-
 void SetSurfacesOfLostContextGLES20(bool lost)
 {
-    gSurfacesOfLostContext = lost;
+    SetSurfacesOfLostContextGL(lost);
 }
 
 void DestroySurfaceGLES20(GfxDevice& device, RenderSurfaceHandle& handle)
 {
-    RenderSurfaceGLES2* surface = static_cast<RenderSurfaceGLES2*>(handle);
-    if (surface == nullptr)
-        return;
-    if (gSurfacesOfLostContext)
-    {
-        for (RenderSurfaceGLES2*& color : gTargets.colors)
-            if (color == surface)
-                color = nullptr;
-        if (gTargets.depth == surface)
-            gTargets.depth = nullptr;
-        ORVEL_DELETE(surface, kMemGfxDevice);
-        handle = nullptr;
-        return;
-    }
-    if (surface->textureID != 0)
-        device.FreeTexture(surface->textureID);
-
-    bool current = gTargets.depth == surface;
-    for (int i = 0; i < gTargets.colorCount; ++i)
-        current = current || gTargets.colors[i] == surface;
-    if (current)
-    {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
-        RenderSurfaceHandle none = nullptr;
-        SetRenderTargetsGLES20(device, 1, &none, nullptr, -1);
-        // Whatever the switch did, the record goes away now.
-        for (RenderSurfaceGLES2*& color : gTargets.colors)
-            if (color == surface)
-                color = nullptr;
-        if (gTargets.depth == surface)
-            gTargets.depth = nullptr;
-    }
-
-    const SurfaceKey key = KeyOf(surface);
-    for (auto it = gFramebufferCache.framebuffers.begin(); it != gFramebufferCache.framebuffers.end();)
-    {
-        if (it->first.first == key || it->first.second == key)
-        {
-            GLuint name = it->second;
-            if (BoundFramebuffer() == name)
-                GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, GetDefaultFramebufferGLES20());
-            GLES_CALL(glDeleteFramebuffers, 1, &name);
-            gFramebufferCache.reportedIncomplete.erase(name);
-            it = gFramebufferCache.framebuffers.erase(it);
-        }
-        else
-            ++it;
-    }
-    if (surface->renderbuffer != 0)
-        GLES_CALL(glDeleteRenderbuffers, 1, &surface->renderbuffer);
-    ORVEL_DELETE(surface, kMemGfxDevice);
-    handle = nullptr;
+    DestroyRenderSurfaceGL(device, handle, gTargets.current,
+        [](GfxDevice& owner) {
+            RenderSurfaceHandle none = nullptr;
+            SetRenderTargetsGLES20(owner, 1, &none, nullptr, -1);
+        },
+        [](RenderSurfaceGL& surface) {
+            const SurfaceKey key = KeyOf(&surface);
+            for (auto it = gFramebufferCache.framebuffers.begin(); it != gFramebufferCache.framebuffers.end();)
+            {
+                if (it->first.first == key || it->first.second == key)
+                {
+                    GLuint name = it->second;
+                    if (BoundFramebuffer() == name)
+                        GLES_CALL(glBindFramebuffer, GL_FRAMEBUFFER, GetDefaultFramebufferGLES20());
+                    GLES_CALL(glDeleteFramebuffers, 1, &name);
+                    gFramebufferCache.reportedIncomplete.erase(name);
+                    it = gFramebufferCache.framebuffers.erase(it);
+                }
+                else
+                    ++it;
+            }
+            if (surface.renderbuffer != 0)
+                GLES_CALL(glDeleteRenderbuffers, 1, &surface.renderbuffer);
+        });
 }
 
 bool SetRenderTargetsGLES20(GfxDevice& device, std::int32_t count, RenderSurfaceHandle* colors,
@@ -620,11 +492,11 @@ bool SetRenderTargetsGLES20(GfxDevice& device, std::int32_t count, RenderSurface
         face = -1;
     }
 
-    if (count == gTargets.colorCount && depth == gTargets.depth && face == gTargets.face)
+    if (count == gTargets.current.colorCount && depth == gTargets.current.depth && face == gTargets.face)
     {
         bool same = true;
         for (int i = 0; i < count; ++i)
-            same = same && colors[i] == gTargets.colors[i];
+            same = same && colors[i] == gTargets.current.colors[i];
         if (same)
             return false;
     }
@@ -632,7 +504,7 @@ bool SetRenderTargetsGLES20(GfxDevice& device, std::int32_t count, RenderSurface
     EnsureDefaultFramebufferKnownGLES20(device);
     RunDiscardPhase();
     device.GetFrameStats().counters.renderTargetChanges += 1;
-    RenderSurfaceGLES2* previous = gTargets.colorCount > 0 ? gTargets.colors[0] : nullptr;
+    RenderSurfaceGLES2* previous = gTargets.current.FirstColor();
 
     bool complete = true;
     if (firstColor != nullptr && depth != nullptr)
@@ -671,7 +543,8 @@ bool SetRenderTargetsGLES20(GfxDevice& device, std::int32_t count, RenderSurface
         GLES_CALL(glGenerateMipmap, previous->dimension == 4 ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     }
 
-    StoreTargets(count, colors, depth, face);
+    gTargets.current.Store(count, colors, depth);
+    gTargets.face = face;
     RunClearPhase(device);
     return complete;
 }
@@ -682,7 +555,7 @@ void MarkSurfaceForDiscardGLES20(RenderSurfaceHandle handle)
     if (surface == nullptr)
         return;
     const GraphicsCaps& caps = GetGraphicsCaps();
-    surface->shouldDiscard = caps.hasDiscardFramebuffer && gTargets.colorCount > 0 && gTargets.colors[0] == surface;
+    surface->shouldDiscard = caps.hasDiscardFramebuffer && gTargets.current.FirstColor() == surface;
     surface->shouldClear = caps.needsDefaultTargetAtFrameStart;
 }
 

@@ -3,20 +3,14 @@
 // objects, the current render targets and the default framebuffer.
 
 #include "Runtime/GfxDevice/GLDispatch.h"
-#include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/GfxDevice/GLRenderSurface.h"
 
 class GfxDevice;
 
-struct RenderSurfaceGLES2 : RenderSurfaceBase
-{
-    GLuint renderbuffer; // 0 when none
-    // Colour surfaces: a render-texture format code; depth surfaces: 0 none, 1 16-bit, 2 24-bit
-    // (with stencil when available).
-    std::int32_t format;
-    std::int32_t dimension; // colour only: 2 for 2D, 4 for cube
-};
+// The record both GL devices keep (depth format 2 is packed with stencil when available).
+typedef RenderSurfaceGL RenderSurfaceGLES2;
 
-const int kMaxColorTargetsGLES20 = 4;
+const int kMaxColorTargetsGLES20 = kMaxColorTargetsGL;
 
 // Wraps GL objects the shell made for the display. A reused record keeps its texture ID; a new
 // one gets a new ID mapped to the GL texture. Colour format 4 with the 16-bit flag, else 0; depth
@@ -55,8 +49,6 @@ void ForgetRenderTargetStateGLES20();
 // Size of the current target: the first colour surface, else the colour attachment of the bound
 // framebuffer when it is a renderbuffer. False when it cannot be told.
 bool GetCurrentTargetSizeGLES20(std::int32_t& width, std::int32_t& height);
-
-inline bool IsDepthRenderTextureFormat(std::int32_t format) { return format == 1 || format == 3; }
 
 // Render-texture surfaces. A colour surface is backed by the GL texture of its texture ID, or,
 // without one, by a renderbuffer; a colour format without a renderbuffer format gives no surface

@@ -202,12 +202,6 @@ void GfxDeviceGLES20::LoadTextureCube(std::int32_t textureID, std::int32_t, cons
         __FILE__, __LINE__);
 }
 
-void GfxDeviceGLES20::LoadTexture3D(std::int32_t, const std::uint8_t*, std::int32_t, std::int32_t, std::int32_t,
-    std::int32_t, std::int32_t, std::uint32_t)
-{
-    ErrorString("3D textures are not supported by OpenGLES!");
-}
-
 void GfxDeviceGLES20::SetSamplerParams(std::int32_t textureID, std::int32_t dimension, std::int32_t filterMode,
     std::int32_t wrapMode, std::int32_t anisoLevel, bool hasMipmaps, std::int32_t)
 {
