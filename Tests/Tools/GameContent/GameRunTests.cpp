@@ -833,11 +833,12 @@ namespace
         // The toggle's arrow points up while the panel is closed and down once it opened.
         const Spot arrowUp = { "arrow up", 80, 1032, { 100, 60, 30 } };
         const Spot arrowDown = { "arrow down", 80, 1064, { 100, 60, 30 } };
-        // The plate kept one unit behind the left column, shown with the main menu's panel.
-        const Spot plate = { "left column plate", 32, 1048, { 100, 60, 30 } };
-        // The settings' ribbon hangs from the right edge marker; the achievements list's frame
-        // from the left one.
-        const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
+        // The plate kept one unit behind the left column, shown with the main menu's panel: its
+        // socket's fill between its rim and the toggle.
+        const Spot plate = { "left column plate", 38, 1048, { 100, 60, 30 } };
+        // The settings' ribbon hangs from the right edge marker, its band ending short of it; the
+        // achievements list's frame from the left one.
+        const Spot ribbon = { "settings ribbon", 563, 208, { 40, 120, 120 } };
         const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
         const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
         const Spot achievements = { "achievements", 240, 128, { 150, 90, 220 } };
