@@ -453,7 +453,8 @@ namespace
         { "pause", 358, true, { "pause" } }, { "level 2 intro", 1045, true, { "intro" } },
         { "menu again", 1295, false, { "title", "left curtain", "right curtain" } } };
     // The pack list's entries and the level grid's tiles by their marker pixels: the entries' pack
-    // colours and pictures and the badges' cells; the tiles' plates, stars, new markers and the
+    // colours and pictures (the corner shop's wall, the round ground behind the supermarket's
+    // trolley) and the badges' cells; the tiles' plates, stars, new markers and the
     // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
     // the menu scene's grid atlas). The pack list shows the selected first pack in the middle,
     // unlocked, with its progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
@@ -466,8 +467,8 @@ namespace
     constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 162, 47, 34 };
     constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 211, 154, 91 };
     const Marker kPackListMarkers[] = { { "first entry's frame", 476, 590, { 242, 140, 51 } },
-        { "first entry's picture", 220, 510, { 133, 77, 28 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
-        { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 568, 520, { 42, 98, 49 } },
+        { "first entry's picture", 220, 510, { 255, 244, 226 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
+        { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 560, 476, { 201, 235, 196 } },
         { "second entry's lock badge", 535, 600, kPadlock }, { "second entry's star requirement", 605, 600, kStarEarned } };
     // The first pack's name and label with their shadows: dark letters, and the shadows'
     // lightened frame, inside the boxes the texts take.
@@ -611,12 +612,15 @@ namespace
         }
 
         // The mascot's body (the milk carton's model) peeking over the selected entry in the pack
-        // list, and nowhere on the menu before it or the grid after it.
+        // list, and nowhere on the menu before it or the grid after it. The screens' top row is
+        // left out: the smoothed edges of the Back buttons' white labels on their blue plates pass
+        // through the carton's colour.
+        constexpr int kBelowTopRow = 160;
         for (const Shot& shot : { kShots[0], kShots[1], kShots[2] })
         {
             const PngCapture capture = Capture(first, shot.frame);
             int body = 0;
-            for (int y = 0; y < capture.height; ++y)
+            for (int y = kBelowTopRow; y < capture.height; ++y)
                 for (int x = 0; x < capture.width; ++x)
                     body += Shows(capture, { "mascot", x, y, { 233, 241, 250 } });
             if (shot.frame == kShots[1].frame)
@@ -833,11 +837,12 @@ namespace
         // The toggle's arrow points up while the panel is closed and down once it opened.
         const Spot arrowUp = { "arrow up", 80, 1032, { 100, 60, 30 } };
         const Spot arrowDown = { "arrow down", 80, 1064, { 100, 60, 30 } };
-        // The plate kept one unit behind the left column, shown with the main menu's panel.
-        const Spot plate = { "left column plate", 32, 1048, { 100, 60, 30 } };
-        // The settings' ribbon hangs from the right edge marker; the achievements list's frame
-        // from the left one.
-        const Spot ribbon = { "settings ribbon", 608, 208, { 40, 120, 120 } };
+        // The plate kept one unit behind the left column, shown with the main menu's panel: its
+        // socket's fill between its rim and the toggle.
+        const Spot plate = { "left column plate", 38, 1048, { 100, 60, 30 } };
+        // The settings' ribbon hangs from the right edge marker, its band ending short of it; the
+        // achievements list's frame from the left one.
+        const Spot ribbon = { "settings ribbon", 563, 208, { 40, 120, 120 } };
         const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
         const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
         const Spot achievements = { "achievements", 240, 128, { 150, 90, 220 } };

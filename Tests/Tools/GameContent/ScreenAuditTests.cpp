@@ -518,8 +518,9 @@ namespace
         });
 
     // A screen with a text too long for its box, a control with neither icon nor label, a
-    // labelled control pushed off the screen's right edge, a clear control that takes taps and a
-    // dark red text on the menu's dark red backdrop.
+    // labelled control pushed off the screen's right edge, a control whose collider lies on the
+    // screen but whose face runs past its right edge, a clear control that takes taps and a dark
+    // red text on the menu's dark red backdrop.
     TEST(ScreenAuditFixture, ReportsAnOverflowAnUnlabelledControlAnOffScreenControlAndAFaintText)
     {
         TemporaryFolder work;
@@ -554,6 +555,8 @@ namespace
             { { "path", "AuditBlank" }, { "components", { at(0, -4, -5), renderer, button(3, 2) } } },
             { { "path", "AuditAway" }, { "components", { at(10, -8, -5), renderer, button(4, 2) } } },
             { { "path", "AuditUnseen" }, { "components", { at(0, 8, -5), renderer, clear(button(3, 2)) } } },
+            { { "path", "AuditWide" }, { "components", { at(8.5, 5, -5), renderer, button(2, 2) } } },
+            { { "path", "AuditWide/Face" }, { "components", { at(0, 0, -0.1), renderer, sprite(5, 2) } } },
             { { "path", "AuditAway/Label" }, { "components", { at(0, 0, -0.1), { { "class", "MeshRenderer" } }, text(), localized("MenuPlayTextKey") } } },
             { { "path", "AuditFaint" }, { "components", { at(0, -11, -5), { { "class", "MeshRenderer" } }, faint(text()), localized("GameTitleTextKey") } } },
             { { "path", "AuditPlain" }, { "components", { at(0, -13, -5), { { "class", "MeshRenderer" } }, text(), localized("GameTitleTextKey") } } },
@@ -574,12 +577,14 @@ namespace
         for (const char* expected : { "frame 30: AuditBox/Words: the text \"QUICK PLAY\" runs out of AuditBox",
                  "frame 30: AuditBlank: it carries neither an icon nor a label", "frame 30: AuditAway: off the screen",
                  "frame 30: AuditAway/Label: the text \"PLAY\" runs off the screen",
+                 "frame 30: AuditWide: off the screen",
                  "frame 30: AuditUnseen: it does not show, yet a tap at its centre reaches it",
                  "frame 30: AuditFaint: the text \"GROCERY BAGGING\" stands out 1." })
             EXPECT_TRUE(reported(expected)) << expected << "\n" << run.printed;
         // The labelled control is not called unlabelled, the blank one is on the screen.
         EXPECT_FALSE(reported("AuditAway: it carries")) << run.printed;
         EXPECT_FALSE(reported("AuditBlank: off the screen")) << run.printed;
+        EXPECT_FALSE(reported("AuditWide/Face")) << run.printed;
         // The same words in the text's own white stand out.
         EXPECT_FALSE(reported("AuditPlain")) << run.printed;
     }

@@ -24,6 +24,7 @@ public class LevelListItem : MonoBehaviour, ILocalizable
     public Vector3 selectedScale = new Vector3(1.2f, 1.2f, 1.2f);
     public Vector3 normalScale = Vector3.one;
     public Vector3 nameBase, nameShadowBase, labelBase, labelShadowBase;
+    float nameSize, nameShadowSize;
 
     public LevelPack pack { get { return shownPack; } set { shownPack = value; } }
 
@@ -67,9 +68,15 @@ public class LevelListItem : MonoBehaviour, ILocalizable
             nameText = c.GetComponent<SpriteText>();
             nameShadow = d.GetComponent<SpriteText>();
             if (nameText != null)
+            {
                 nameBase = nameText.transform.localPosition;
+                nameSize = nameText.characterSize;
+            }
             if (nameShadow != null)
+            {
                 nameShadowBase = nameShadow.transform.localPosition;
+                nameShadowSize = nameShadow.characterSize;
+            }
         }
         TextTable.Register(this);
         Apply();
@@ -104,6 +111,23 @@ public class LevelListItem : MonoBehaviour, ILocalizable
             Style(styleKey, nameText, nameBase);
             Style(styleKey, nameShadow, nameShadowBase);
         }
+        FitWords(nameText, nameSize);
+        FitWords(nameShadow, nameShadowSize);
+    }
+
+    // A name wraps only between its words: where its longest word is wider than the name's wrap
+    // width at the entry's own character size, the name is set smaller until that word fits.
+    public static void FitWords(SpriteText sprite, float size)
+    {
+        if (sprite == null || size <= 0f || sprite.maxWidth <= 0f || sprite.Font == null)
+            return;
+        if (sprite.characterSize != size)
+            sprite.SetCharacterSize(size);
+        float widest = 0f;
+        foreach (string word in (sprite.Text ?? "").Split(' ', '\n'))
+            widest = Mathf.Max(widest, sprite.GetWidth(word) * sprite.characterSpacing);
+        if (widest > sprite.maxWidth)
+            sprite.SetCharacterSize(size * sprite.maxWidth / widest * 0.96f);
     }
 
     public void LoadPicture()

@@ -5,7 +5,7 @@ using Object = OrvelEngine.Object;
 
 // Audits what the screen shows at the frames of `frames` (a comma-separated list of frame
 // numbers; ORVEL_SCREEN_AUDIT_FRAMES in the environment, when set, gives them instead): every active, enabled control with a collider on a camera that draws it lies wholly
-// on the screen and carries an icon (a sprite whose texture is not the plain white one) or a
+// on the screen, its collider and every picture it shows, and carries an icon (a sprite whose texture is not the plain white one) or a
 // label (a shown text that is not empty and not a text-table key); every shown text lies on the
 // screen and inside the sprite it sits on (its nearest ancestor with a shown sprite), and
 // overlaps no other shown text on the same camera, and is not cut short to fit; a control that does not show (clear, or
@@ -233,6 +233,24 @@ public class ScreenAudit : MonoBehaviour
         return false;
     }
 
+    // What a control shows of itself: its collider's rectangle and those of its shown, not clear
+    // pictures (its plate, face and icon), which may reach past the collider.
+    static Rect Drawn(GameObject control, Camera camera, Rect rect)
+    {
+        foreach (SpriteRoot sprite in control.GetComponentsInChildren<SpriteRoot>())
+        {
+            Renderer renderer = sprite.GetComponent<Renderer>();
+            if (!Shown(renderer) || sprite.color.a <= 0.05f || CameraFor(sprite.gameObject) != camera)
+                continue;
+            Rect r = ScreenRect(camera, renderer.bounds);
+            if (r.width < 2f || r.height < 2f)
+                continue;
+            rect = Rect.MinMaxRect(Mathf.Min(rect.xMin, r.xMin), Mathf.Min(rect.yMin, r.yMin), Mathf.Max(rect.xMax, r.xMax),
+                Mathf.Max(rect.yMax, r.yMax));
+        }
+        return rect;
+    }
+
     // A control of a scrolling list: its neighbours may peek in from the list's edges.
     static bool InScrollList(Transform t)
     {
@@ -268,6 +286,7 @@ public class ScreenAudit : MonoBehaviour
             Rect rect = ScreenRect(camera, bounds);
             if (Outside(rect, screen))
                 continue;
+            rect = Drawn(go, camera, rect);
             if (!Inside(rect, screen) && !InScrollList(go.transform))
                 Debug.Log(at + PathOf(go.transform) + ": off the screen (" + Describe(rect) + " of " + Describe(screen) + ")");
             if (!Seen(go))
