@@ -227,28 +227,36 @@ TEST(GCController, ElementsAreFoundByTheirShortNamesWhereTheProfileHasThem)
     GCController::disconnectAllForTesting();
 }
 
+// Starts the window system on SDL's dummy video and audio drivers (no window is made), in the child
+// process a case runs in; a system that cannot start ends the child with status 2.
+void StartTheDummyWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error;
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+}
+
 // A pad the window system connects is an extended controller of the phone's: its buttons and sticks
 // set the elements of the same names, start presses pause, and when the window system disconnects
 // it the controller goes. The window system's video is its dummy driver (no window is made), and
 // the back end, once started, stays for its process: the pad is played in a child process.
 void PlayAPadThroughTheWindowSystem()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
     DeviceProfile profile;
     profile.systemVersion = "7.0";
     iostest::ProfileScope scope(profile);
     GCController::disconnectAllForTesting();
-    std::string error, problems;
+    std::string problems;
     const auto check = [&](bool good, const char* what) {
         if (!good)
             problems += std::string(what) + "\n";
     };
-    if (!DesktopWindow::start(DesktopWindowSettings(), error))
-    {
-        std::fprintf(stderr, "no window system: %s\n", error.c_str());
-        std::exit(2);
-    }
+    StartTheDummyWindowSystem();
     const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
         SDL_CONTROLLER_BUTTON_MAX, 0);
     SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
@@ -308,18 +316,12 @@ TEST(DesktopWindowPads, APadConnectsAsAnExtendedControllerPlaysItsElementsAndDis
 // toolbar's Cancel); with it hidden, typing reaches nothing. In a child process, as above.
 void TypeThroughTheWindowSystem()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error, problems;
+    std::string problems;
     const auto check = [&](bool good, const char* what) {
         if (!good)
             problems += std::string(what) + "\n";
     };
-    if (!DesktopWindow::start(DesktopWindowSettings(), error))
-    {
-        std::fprintf(stderr, "no window system: %s\n", error.c_str());
-        std::exit(2);
-    }
+    StartTheDummyWindowSystem();
     const auto type = [](const char* text) {
         SDL_Event event{};
         event.type = SDL_TEXTINPUT;
@@ -388,14 +390,8 @@ struct ActivityJournal : UIApplicationDelegate
 
 void GoAwayAndBackThroughTheWindowSystem()
 {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    std::string error, problems;
-    if (!DesktopWindow::start(DesktopWindowSettings(), error))
-    {
-        std::fprintf(stderr, "no window system: %s\n", error.c_str());
-        std::exit(2);
-    }
+    std::string problems;
+    StartTheDummyWindowSystem();
     ActivityJournal journal;
     UIApplication& application = UIApplication::sharedApplication();
     application.setDelegate(static_cast<UIApplicationDelegate*>(&journal));
