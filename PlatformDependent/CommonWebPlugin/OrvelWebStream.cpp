@@ -554,7 +554,7 @@ std::string OrvelWebStream::GetCacheUrl() const
 
 // --- Entry points ----------------------------------------------------------------------------
 
-extern "C" void UpdateWebStreams()
+void UpdateWebStreams()
 {
     OrvelWebStream::UpdateAllStreams();
 }

@@ -3,7 +3,7 @@
 
 #include "Runtime/Utilities/EntryPoint.h"
 
-ORVEL_ENTRY_POINT(OrvelWebStream, void, UpdateWebStreams, ());
+void UpdateWebStreams();
 
 // What a download asks of its web stream: recognising a streamed web file among its first bytes,
 // then feeding the stream and asking after it. Web streams are reference-counted (a new one

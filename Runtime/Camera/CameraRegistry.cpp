@@ -210,7 +210,7 @@ void CameraRegistry::CallOnRenderObject()
 
 // --- Entry points -------------------------------------------------------------------------------
 
-extern "C" void RenderCameras()
+void RenderCameras()
 {
     CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry == nullptr)
@@ -228,13 +228,13 @@ extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float
         registry->SetWindowRect(Rectf(x, y, width, height));
 }
 
-extern "C" void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node)
+void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node)
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->AddOnRenderObject(node);
 }
 
-extern "C" bool CameraRegistryGetWindowRect(Rectf& out)
+bool CameraRegistryGetWindowRect(Rectf& out)
 {
     const CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry == nullptr)

@@ -85,6 +85,5 @@ void ResetGUITextureMaterial();
 
 // DrawGUITexture for the engine API's Graphics.DrawTexture (a texture or material reference of
 // another class counts as null).
-ORVEL_ENTRY_POINT(GUITextureDrawing, void, DrawGUITextureForScript,
-    (const Rectf& screenRect, Object* texture, const Rectf& sourceRect, int leftBorder, int rightBorder, int topBorder,
-        int bottomBorder, ColorRGBA color, Object* material));
+void DrawGUITextureForScript(const Rectf& screenRect, Object* texture, const Rectf& sourceRect, int leftBorder,
+    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color, Object* material);

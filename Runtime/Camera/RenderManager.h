@@ -6,7 +6,7 @@
 #include "Runtime/Textures/TextureUpperServices.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
-ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
+void RenderCameras();
 // The on-screen cameras' window rectangle in pixels (the camera registry's).
 ORVEL_ENTRY_POINT(RenderManager, void, CameraRegistrySetWindowRect, (float x, float y, float width, float height));
 
@@ -14,10 +14,10 @@ class Behaviour;
 template<class T> class ListNode;
 // Appends a script's OnRenderObject node to the cameras' render-object list (the script unlinks
 // the node itself).
-ORVEL_ENTRY_POINT(RenderManager, void, RenderManagerAddOnRenderObject, (ListNode<Behaviour>& node));
+void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node);
 
 // The camera registry's window rectangle (the back buffer); false without a registry.
-ORVEL_ENTRY_POINT(RenderManager, bool, CameraRegistryGetWindowRect, (Rectf& out));
+bool CameraRegistryGetWindowRect(Rectf& out);
 
 // The view of the camera being rendered (CurrentCameraView, which the texture system's table
 // declares for the code below the cameras); false when no camera is current.

@@ -1,5 +1,5 @@
 #pragma once
-// The scripting host's entry points for the libraries below it (the class list, start-up and
+// The scripting host's functions for the libraries below it (the class list, start-up and
 // level loading). Kept apart from MonoManager.h, which brings the scripting host's own headers.
 
 #include "Runtime/Utilities/EntryPoint.h"
@@ -9,12 +9,12 @@
 class Object;
 
 // Registers MonoManager's class record and factory (the class-list entry of class 116).
-ORVEL_ENTRY_POINT(MonoManager, void, RegisterClass_MonoManager, ());
+void RegisterClass_MonoManager();
 // Process-wide shutdown; the runtime cannot be started again in the same process.
 ORVEL_ENTRY_POINT(MonoManager, void, CleanupMonoRuntime, ());
 // A full collection of the managed heap (the level loader asks for one after a level replaced the
 // scene); nothing while the runtime is not running.
-ORVEL_ENTRY_POINT(MonoManager, void, FullManagedGarbageCollection, ());
+void FullManagedGarbageCollection();
 
 // Tools that make data (the data-folder builder) run the game's managed classes in their own
 // process to store script components. Starts the runtime over the folder of the game's assemblies

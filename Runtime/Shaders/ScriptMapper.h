@@ -70,4 +70,4 @@ const char* FindShaderAlias(const std::string& oldName);
 ORVEL_ENTRY_POINT(ScriptMapper, void, ScriptMapperAddShader, (Object& mapper, Object& shader, const char* name));
 
 // Registers ScriptMapper (class 94) with its code.
-ORVEL_ENTRY_POINT(ScriptMapper, void, RegisterClass_ScriptMapper, ());
+void RegisterClass_ScriptMapper();

@@ -315,7 +315,7 @@ int GetGrabCopyCount()
 }
 } // namespace Tintcraft
 
-extern "C" void ForgetTemporaryRenderTexturesOfShaders()
+void ForgetTemporaryRenderTexturesOfShaders()
 {
     Tintcraft::ResetGrabTextures();
 }

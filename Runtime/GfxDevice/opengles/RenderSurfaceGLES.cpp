@@ -92,7 +92,7 @@ RenderSurfaceGLES* NewSurfaceRecord(std::int32_t textureID, std::int32_t width, 
 // ------------------------------------------------------------------------------------------------
 // Display wrappers and the default framebuffer
 
-extern "C" RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
+RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool is16bit)
 {
     if (!HasFramebuffers())
@@ -106,7 +106,7 @@ extern "C" RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceH
     return surface;
 }
 
-extern "C" RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
+RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool hasStencil)
 {
     RenderSurfaceGLES* surface = PrepareRecord(reuse, texture);
@@ -119,17 +119,17 @@ extern "C" RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceH
     return surface;
 }
 
-extern "C" void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
+void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
     ReleaseRecord(handle);
 }
 
-extern "C" void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
+void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
     ReleaseRecord(handle);
 }
 
-extern "C" void SetDefaultFramebufferGLES(GLuint framebuffer)
+void SetDefaultFramebufferGLES(GLuint framebuffer)
 {
     gTargets.defaultFramebuffer = framebuffer;
 }
