@@ -11,6 +11,7 @@
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
+#include "External/Plugins/ServicePluginUpperServices.h"
 #include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "PlatformDependent/iOS/ScreenManagerIPhone.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
@@ -35,10 +36,6 @@
 #include <algorithm>
 #include <chrono>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRegistrySetWindowRect);
-ORVEL_ENTRY_POINT_WEAK_BINDING(NewGfxDeviceGLES);
-
 namespace
 {
     bool gFirstLevelLoaded = false;
@@ -47,6 +44,7 @@ namespace
     float gScreenScale = 1.0f;
     long long gEngineFrames = 0;
     void (*gPresentObserver)() = nullptr;
+    void (*gFrameObserver)(bool starting) = nullptr;
     bool (*gImageRequest)() = nullptr;
     double gPresentStartSeconds = 0;
     ShellStartTiming gStartTiming;
@@ -223,7 +221,11 @@ void PlayerLoopStep()
     // Nothing before the engine runs (a rotation during launch) or after it was cleaned up.
     if (gEngineQuit || !IsPlayerRuntimeInitialized() || GetPlayerPause() != kPlayerRunning)
         return;
+    if (gFrameObserver)
+        gFrameObserver(true);
     PlayerLoop();
+    if (gFrameObserver)
+        gFrameObserver(false);
     ++gEngineFrames;
     InputManager* input = GetInputManager();
     if (input && input->ShouldQuit())
@@ -238,6 +240,7 @@ void PlayerLoopStep()
 
 bool IsEngineQuit() { return gEngineQuit; }
 void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = observer; }
+void SetPlayerLoopStepObserver(void (*observer)(bool starting)) { gFrameObserver = observer; }
 void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
 double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
 
@@ -260,6 +263,15 @@ void PlayerPauseForShell(bool paused)
     NSUserDefaults::standardUserDefaults().synchronize();
 }
 
+namespace
+{
+    // The native plug-ins below the shell (a full-screen advert) pause and resume the engine.
+    const bool gServicePluginServicesFilled = [] {
+        GetServicePluginUpperServices().pauseEngine = &PlayerPauseForShell;
+        return true;
+    }();
+}
+
 void FinishGfxRendering()
 {
     if (GfxDevice* device = GetGfxDevice())
@@ -276,11 +288,10 @@ GfxDevice* CreateGfxDeviceForShell()
         screen->SetNativeResolution(width, height);
     else if (ScreenManager* other = Screen())
         other->SetScreenSize(width, height);
-    if (ORVEL_ENTRY_BOUND(CameraRegistrySetWindowRect))
-        CameraRegistrySetWindowRect(0, 0, static_cast<float>(width), static_cast<float>(height));
+    CameraRegistrySetWindowRect(0, 0, static_cast<float>(width), static_cast<float>(height));
     if (api == 2)
         return NewGfxDeviceGLES20();
-    if (api == 1 && ORVEL_ENTRY_BOUND(NewGfxDeviceGLES))
+    if (api == 1)
         return NewGfxDeviceGLES();
     return nullptr;
 }

@@ -13,8 +13,6 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class GfxDevice;
 
 extern "C"
@@ -63,9 +61,6 @@ extern "C"
     void SendTouchesMoved(void* touches, void* event);
 }
 
-// Native plug-ins below the shell (a full-screen advert) pause and resume the engine through this.
-ORVEL_ENTRY_POINT(EngineInterface, void, PlayerPauseForShell, (bool paused));
-
 // The motion vectors the input API keeps (the kind passed to the input owner).
 enum MotionVectorKind
 {
@@ -102,6 +97,9 @@ const ShellStartTiming& GetShellStartTiming();
 bool IsEngineQuit();
 // Called after each present of the main display (the host's screen captures); null for none.
 void SetMainDisplayPresentObserver(void (*observer)());
+// Called as each engine frame starts (true) and ends (false), the frames of the launch's own
+// run-loop turn included (start-up benchmarks time them one by one); null for none.
+void SetPlayerLoopStepObserver(void (*observer)(bool starting));
 // Asked before each present of the main display whether that frame's pixels are wanted (the host's
 // screen captures); when it answers true the layer reads that present back into its image. Null
 // (the default): no present reads anything back.

@@ -10,9 +10,6 @@
 
 #include <cstring>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetNativePluginFunction);
-
 const char* const kNativePluginLibraryName = "orvel-native-plugin-entry-points";
 
 namespace
@@ -127,7 +124,7 @@ void RegisterMonoModules()
     int absent = 0;
     for (int i = 0; i < kNativePluginEntryPointCount; ++i)
     {
-        void* function = ORVEL_ENTRY_BOUND(GetNativePluginFunction) ? GetNativePluginFunction(kEntryPointNames[i]) : nullptr;
+        void* function = GetNativePluginFunction(kEntryPointNames[i]);
         if (function != nullptr)
             s_Bound[i] = function;
         else if (s_Bound[i] == nullptr)

@@ -149,6 +149,58 @@ namespace
         std::uint64_t glCalls = 0, drawCalls = 0;
     };
     TurnCosts gTurn;
+
+    // The engine's frames from launch up to the menu's first presented frame, timed one by one
+    // through the shell's frame observer: the launch's own run-loop turn already runs frames (the
+    // display link fires while it is busy), and each counts. The frame in which the loaded level
+    // changes is the menu's activation.
+    struct BootFrames
+    {
+        bool watching = false, menuShown = false, presentedInFrame = false;
+        int frames = 0, bootLevel = -1, levelAtStart = -1;
+        double startedAt = 0, cpuAtStart = 0;
+        ManagedCompileTotals compiledAtStart;
+        double longestMs = 0, activationMs = 0, activationCpuMs = 0, activationCompileMs = 0, menuPresentedAt = 0;
+        std::int64_t activationMethods = 0;
+        PlayerFrameTimings activationPhases = {};
+    };
+    BootFrames gBoot;
+
+    void NoteBootFrame(bool starting)
+    {
+        if (!gBoot.watching || gBoot.menuShown)
+            return;
+        const int level = GetLoadedLevelIndex();
+        if (starting)
+        {
+            gBoot.startedAt = Seconds();
+            gBoot.cpuAtStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            gBoot.compiledAtStart = GetManagedCompileTotals();
+            gBoot.levelAtStart = level;
+            gBoot.presentedInFrame = false;
+            if (gBoot.bootLevel < 0)
+                gBoot.bootLevel = level;
+            return;
+        }
+        const double ms = (Seconds() - gBoot.startedAt) * 1000.0;
+        ++gBoot.frames;
+        gBoot.longestMs = std::max(gBoot.longestMs, ms);
+        if (level != gBoot.levelAtStart && gBoot.activationMs == 0)
+        {
+            const ManagedCompileTotals compiled = GetManagedCompileTotals();
+            gBoot.activationMs = ms;
+            gBoot.activationCpuMs = (ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - gBoot.cpuAtStart) * 1000.0;
+            gBoot.activationCompileMs = (compiled.mainThreadSeconds - gBoot.compiledAtStart.mainThreadSeconds) * 1000.0;
+            gBoot.activationMethods = compiled.mainThreadMethods - gBoot.compiledAtStart.mainThreadMethods;
+            gBoot.activationPhases = gRun.atPresent;
+        }
+        if (level != gBoot.bootLevel && !IsLoadingLevel() && gBoot.presentedInFrame)
+        {
+            gBoot.menuShown = true;
+            gBoot.menuPresentedAt = gRun.presentedAt;
+        }
+    }
+
     void CountDraws(const char* functionName, void*)
     {
         if (std::strncmp(functionName, "glDraw", 6) == 0)
@@ -166,6 +218,7 @@ namespace
         // The sums of the frame being presented: the loop zeroes them after the present.
         gRun.atPresent = GetPlayerFrameTimings();
         gRun.particlesAtPresent = GetPlayerParticleStepTicks();
+        gBoot.presentedInFrame = true;
     }
 
     // One display refresh: the clock moves on and the run loop turns (timers, input, the frame).
@@ -341,6 +394,8 @@ namespace
                 return;
             }
             SetMainDisplayPresentObserver(&NotePresent);
+            SetPlayerLoopStepObserver(&NoteBootFrame);
+            gBoot.watching = true;
             gRun.launchStart = Seconds();
             gRun.controller = new OrvelAppController();
             gRun.controller->didFinishLaunchingWithOptions(UIApplication::sharedApplication(), UILaunchOptions());
@@ -356,32 +411,12 @@ namespace
             gRun.startupFiles = OpenDataFiles();
             const PreloadLevelTiming firstLevelLoad = GetLastPreloadLevelTiming();
             const LevelIntegrationTiming firstLevelIntegration = GetLastLevelIntegrationTiming();
-            // The boot scene loads the menu at once: the boot screen's frames run up to the menu's
-            // first presented frame, the one that activates it among them; the whole-file load
-            // waits until that is done.
-            const int bootIndex = GetLoadedLevelIndex();
-            double longestBootFrameMs = 0, menuActivationFrameMs = 0, menuPresentedAt = 0;
-            double menuActivationCompileMs = 0, menuActivationCompiledMethods = 0;
-            PlayerFrameTimings menuActivationPhases = {};
-            int bootFrames = 0;
-            while (menuPresentedAt == 0 && gNow < kMenuFramesFrom && !IsEngineQuit())
-            {
-                const int levelBefore = GetLoadedLevelIndex();
-                const ManagedCompileTotals compiledBefore = GetManagedCompileTotals();
-                const double wall = Turn() * 1000.0;
-                const ManagedCompileTotals compiledAfter = GetManagedCompileTotals();
-                ++bootFrames;
-                longestBootFrameMs = std::max(longestBootFrameMs, wall);
-                if (GetLoadedLevelIndex() != levelBefore)
-                {
-                    menuActivationFrameMs = wall;
-                    menuActivationPhases = gRun.atPresent;
-                    menuActivationCompileMs = (compiledAfter.mainThreadSeconds - compiledBefore.mainThreadSeconds) * 1000.0;
-                    menuActivationCompiledMethods = double(compiledAfter.mainThreadMethods - compiledBefore.mainThreadMethods);
-                }
-                if (GetLoadedLevelIndex() != bootIndex && !IsLoadingLevel() && gRun.presented)
-                    menuPresentedAt = gRun.presentedAt;
-            }
+            // The boot scene loads the menu at once: the frames from launch run up to the menu's
+            // first presented frame, the one that activates it among them (see NoteBootFrame);
+            // the whole-file load waits until that is done.
+            while (!gBoot.menuShown && gNow < kMenuFramesFrom && !IsEngineQuit())
+                Turn();
+            gBoot.watching = false;
             const LevelIntegrationTiming menuIntegration = GetLastLevelIntegrationTiming();
             while ((IsLoadingLevel() || GetPersistentManager().HasPendingIntegration()) && gNow < kMenuFramesFrom && !IsEngineQuit())
                 MenuTurn();
@@ -405,18 +440,21 @@ namespace
             state.counters["whole_file_objects"] = objects;
             state.counters["whole_file_load_ms"] = wholeMs;
             state.counters["launch_vs_whole_file"] = wholeMs > 0 ? launchMs / wholeMs : 0.0;
-            state.counters["boot_frames_to_menu"] = bootFrames;
-            state.counters["launch_to_menu_frame_ms"] = menuPresentedAt > 0 ? (menuPresentedAt - gRun.launchStart) * 1000.0 : -1.0;
-            state.counters["longest_boot_frame_ms"] = longestBootFrameMs;
-            state.counters["menu_activation_frame_ms"] = menuActivationFrameMs;
+            state.counters["boot_frames_to_menu"] = gBoot.frames;
+            state.counters["launch_to_menu_frame_ms"] = gBoot.menuShown ? (gBoot.menuPresentedAt - gRun.launchStart) * 1000.0 : -1.0;
+            state.counters["longest_boot_frame_ms"] = gBoot.longestMs;
+            state.counters["menu_activation_frame_ms"] = gBoot.activationMs;
+            // The main thread's processor time in that frame: on a machine busy with other work
+            // the wall time grows with the wait for a processor, this much less.
+            state.counters["menu_activation_cpu_ms"] = gBoot.activationCpuMs;
             state.counters["menu_integrate_ms"] = menuIntegration.integrateSeconds * 1000.0;
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
-            state.counters["menu_activation_compile_ms"] = menuActivationCompileMs;
-            state.counters["menu_activation_compiled_methods"] = menuActivationCompiledMethods;
-            state.counters["menu_activation_compile_share"] = menuActivationFrameMs > 0 ? menuActivationCompileMs / menuActivationFrameMs : 0.0;
-            state.counters["menu_activation_scripts_ms"] = TicksToMs(menuActivationPhases.behaviourTime + menuActivationPhases.fixedBehaviourTime
-                + menuActivationPhases.delayedCallTime);
-            state.counters["menu_activation_render_ms"] = TicksToMs(menuActivationPhases.renderTime);
+            state.counters["menu_activation_compile_ms"] = gBoot.activationCompileMs;
+            state.counters["menu_activation_compiled_methods"] = double(gBoot.activationMethods);
+            state.counters["menu_activation_compile_share"] = gBoot.activationMs > 0 ? gBoot.activationCompileMs / gBoot.activationMs : 0.0;
+            state.counters["menu_activation_scripts_ms"] = TicksToMs(gBoot.activationPhases.behaviourTime + gBoot.activationPhases.fixedBehaviourTime
+                + gBoot.activationPhases.delayedCallTime);
+            state.counters["menu_activation_render_ms"] = TicksToMs(gBoot.activationPhases.renderTime);
         }
     }
     BENCHMARK(BM_GameStartupToBootFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

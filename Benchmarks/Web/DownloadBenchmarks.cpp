@@ -13,11 +13,19 @@
 
 #include "External/iOS/NSRunLoop.h"
 #include "PlatformDependent/iOS/iPhoneWWW.h"
+#include "Runtime/Export/WWWUpperServices.h"
 #include "Tests/Common/Http/HttpTestServer.h"
 
 namespace
 {
     const size_t kBodySize = 64u << 20;
+
+    // Plain downloads only: this program holds no web-stream loader, and its double recognises no
+    // streamed web file.
+    const bool gWebStreamLoaderDouble = [] {
+        GetWWWUpperServices().parseWebStreamHeader = [](const unsigned char*, const unsigned char*) { return 2; };
+        return true;
+    }();
 
     const std::string& Body()
     {

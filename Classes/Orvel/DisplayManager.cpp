@@ -20,10 +20,6 @@
 
 #include <cmath>
 
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraClearTargetTexture);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CameraRendersIntoBuffers);
-
 namespace
 {
     std::unique_ptr<DisplayManager>& Singleton()
@@ -392,8 +388,6 @@ void UpdateDisplayList()
 void OnDisplayDisconnected(RenderSurfaceHandle colorSurface, RenderSurfaceHandle depthSurface)
 {
     GLES_CALL(glFinish);
-    if (!ORVEL_ENTRY_BOUND(CameraRendersIntoBuffers) || !ORVEL_ENTRY_BOUND(CameraClearTargetTexture))
-        return;
     std::vector<SInt32> cameras;
     Object::FindAllDerivedObjects(ClassID(Camera), &cameras, false);
     for (SInt32 instanceID : cameras)

@@ -2,12 +2,9 @@
 // fetch or show answers with its failure; analytics calls are journaled and go nowhere. A scripted
 // cached interstitial is shown over the game: the engine pauses until the player dismisses it.
 
-#include "Classes/EngineInterface.h"
 #include "External/Plugins/ServicePluginEntryPoints.h"
+#include "External/Plugins/ServicePluginUpperServices.h"
 #include "External/Plugins/ServicePluginsInternal.h"
-
-// The shell sits above this library (and is absent from programs that test scripts alone).
-ORVEL_ENTRY_POINT_WEAK_BINDING(PlayerPauseForShell);
 
 using namespace ServicePlugins;
 
@@ -20,10 +17,11 @@ namespace
         return location == nullptr || *location == '\0' ? kDefaultLocation : location;
     }
 
+    // The pause is the shell's (above this library).
     void PauseEngine(bool paused)
     {
-        if (ORVEL_ENTRY_BOUND(PlayerPauseForShell))
-            PlayerPauseForShell(paused);
+        if (auto pauseEngine = SERVICE_PLUGIN_UPPER_SERVICE(pauseEngine))
+            pauseEngine(paused);
     }
 }
 

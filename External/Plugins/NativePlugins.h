@@ -3,10 +3,9 @@
 // micro-blogging, the game service, push notifications, player analytics): one library exporting
 // every entry point the managed bindings call through "__Internal".
 
-#include "Runtime/Utilities/EntryPoint.h"
 
 // Address of the plug-in function with C linkage named `entryPointName` ("_facebookInit"), or null
 // when the library has none of that name. The start-up registration binds each name of its table
 // through this, so the table stays the one list of names while the functions keep their own
 // signatures in the library.
-ORVEL_ENTRY_POINT(NativePlugins, void*, GetNativePluginFunction, (const char* entryPointName));
+extern "C" void* GetNativePluginFunction(const char* entryPointName);

@@ -10,6 +10,7 @@
 #include "Runtime/Misc/Player.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
+#include "Runtime/Export/WWWUpperServices.h"
 
 
 namespace
@@ -623,4 +624,22 @@ namespace
 {
     // Each frame makes the streams' newly downloaded data available, after the time update.
     const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopUpdateWebStreams, &UpdateWebStreams);
+
+    // Downloads (below this library) recognise streamed web files and feed their streams through
+    // their table.
+    const bool gWWWServicesFilled = [] {
+        WWWUpperServices& services = GetWWWUpperServices();
+        services.parseWebStreamHeader = &OrvelWebStreamParseHeader;
+        services.createWebStream = &OrvelWebStreamCreate;
+        services.retainWebStream = &OrvelWebStreamRetain;
+        services.releaseWebStream = &OrvelWebStreamRelease;
+        services.feedDownloadData = &OrvelWebStreamFeedDownloadData;
+        services.abortDownload = &OrvelWebStreamAbortDownload;
+        services.isWebStreamReady = &OrvelWebStreamIsReady;
+        services.waitForDecoderAndUpdate = &OrvelWebStreamWaitForDecoderAndUpdate;
+        services.setDecoderPriority = &OrvelWebStreamSetDecoderPriority;
+        services.getCompleteFileSize = &OrvelWebStreamGetCompleteFileSize;
+        services.isWebStreamCached = &OrvelWebStreamIsCached;
+        return true;
+    }();
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Utilities/EntryPoint.h"
 
 typedef std::vector<std::uint8_t> Bytes;
 
@@ -47,5 +46,4 @@ void AppendUInt32(Bytes& out, std::uint32_t value);
 // A streamed web file of the files as the engine's loader opens asset bundles from it: one level,
 // each file at an 8-byte aligned payload offset, compressed or stored. False (out untouched)
 // when the encoder fails or the payload would not fit the format's 32-bit sizes.
-ORVEL_ENTRY_POINT(WebFileWriter, bool, WriteStreamedWebFile,
-    (const std::vector<WebFileEntry>& files, bool compressed, Bytes& out));
+extern "C" bool WriteStreamedWebFile(const std::vector<WebFileEntry>& files, bool compressed, Bytes& out);

@@ -7,11 +7,9 @@
 #include <cstring>
 #include <limits>
 
-#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
+#include "Runtime/Export/WWWUpperServices.h"
 #include "Runtime/Utilities/LogAssert.h"
-
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamWaitForDecoderAndUpdate);
 
 const char* const iPhoneWWW::kCancelledError = "WWW: the request was cancelled";
 const char* const iPhoneWWW::kOutOfMemoryError = "WWW: out of memory";
@@ -352,8 +350,8 @@ float iPhoneWWW::GetUploadProgress()
 void iPhoneWWW::FinishWebStream()
 {
     if (OrvelWebStream* stream = GetWebStream())
-        if (ORVEL_ENTRY_BOUND(OrvelWebStreamWaitForDecoderAndUpdate))
-            OrvelWebStreamWaitForDecoderAndUpdate(*stream);
+        if (auto waitAndUpdate = WWW_UPPER_SERVICE(waitForDecoderAndUpdate))
+            waitAndUpdate(*stream);
 }
 
 std::int32_t iPhoneWWW::GetExpectedSize()

@@ -9,7 +9,6 @@
 // (ScreenSpaceShadows.h). The data-folder builder stores them in the built-in resources; tests
 // parse them directly.
 
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstddef>
 
@@ -21,7 +20,7 @@ struct BuiltinImageShader
 };
 
 // Every built-in image shader; count receives how many.
-ORVEL_ENTRY_POINT(BuiltinImageShaders, const BuiltinImageShader*, GetBuiltinImageShaders, (std::size_t& count));
+extern "C" const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count);
 
 // The source for a built-in resource file name ("Internal-BlitCopy.shader", ...) or a shader name
 // ("Hidden/BlitCopy", ...); null for any other.

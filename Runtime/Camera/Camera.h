@@ -343,9 +343,9 @@ private:
 };
 
 // The camera's target colour buffer is `color` or its target depth buffer is `depth`.
-ORVEL_ENTRY_POINT(Camera, bool, CameraRendersIntoBuffers, (Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth));
+extern "C" bool CameraRendersIntoBuffers(Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth);
 // Camera::SetTargetTexture with none: the camera renders to the screen again.
-ORVEL_ENTRY_POINT(Camera, void, CameraClearTargetTexture, (Object& camera));
+extern "C" void CameraClearTargetTexture(Object& camera);
 
 class Behaviour;
 // Adds a script's image filter (its OnRenderImage) to the camera, with the method's two

@@ -260,6 +260,11 @@ namespace
 {
     // The frame's rendering draws the cameras while the device is usable.
     const bool gPlayerLoopStepRegistered = RegisterPlayerLoopStep(kPlayerLoopRenderCameras, &RenderCameras);
+    // Render textures and grab passes (below the cameras) read the camera being rendered.
+    const bool gCurrentCameraServicesFilled = [] {
+        GetCurrentCameraServices().getCurrentCameraView = &GetCurrentCameraView;
+        return true;
+    }();
 }
 
 namespace
@@ -269,7 +274,6 @@ namespace
     const bool gTextureServicesFilled = [] {
         TextureUpperServices& services = GetTextureUpperServices();
         services.getCameraWindowRect = &CameraRegistryGetWindowRect;
-        services.getCurrentCameraView = &GetCurrentCameraView;
         return true;
     }();
 }

@@ -15,7 +15,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <map>
@@ -114,4 +113,4 @@ FlareManager& GetFlareManager();
 FlareManager* GetFlareManagerIfExists();
 
 // The built-in flare shader's source: the data-folder builder writes it into the built-in resources.
-ORVEL_ENTRY_POINT(FlareManager, const char*, GetFlareShaderSource, ());
+extern "C" const char* GetFlareShaderSource();

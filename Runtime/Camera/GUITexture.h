@@ -79,7 +79,7 @@ void DrawGUITextureBorders(const Rectf& screenRect, Texture* texture, int leftBo
 Material* GetGUITextureMaterial();
 // The source of "Internal-GUITexture.shader", which the data-folder builder writes into the
 // built-in resources.
-ORVEL_ENTRY_POINT(GUITexture, const char*, GetGUITextureShaderSource, ());
+extern "C" const char* GetGUITextureShaderSource();
 // Forgets the material (it is recreated on next use); for tests that rebuild the resources.
 void ResetGUITextureMaterial();
 

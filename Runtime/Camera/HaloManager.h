@@ -8,7 +8,6 @@
 #include "Runtime/Camera/Renderable.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <vector>
@@ -64,5 +63,5 @@ private:
 };
 
 // The built-in halo shader's source: the data-folder builder writes it into the built-in resources.
-ORVEL_ENTRY_POINT(HaloManager, const char*, GetHaloShaderSource, ());
+extern "C" const char* GetHaloShaderSource();
 

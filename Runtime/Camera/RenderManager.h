@@ -3,12 +3,12 @@
 
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Textures/TextureUpperServices.h"
+#include "Runtime/Textures/CurrentCameraView.h"
 #include "Runtime/Utilities/EntryPoint.h"
 
 void RenderCameras();
 // The on-screen cameras' window rectangle in pixels (the camera registry's).
-ORVEL_ENTRY_POINT(RenderManager, void, CameraRegistrySetWindowRect, (float x, float y, float width, float height));
+extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float height);
 
 class Behaviour;
 template<class T> class ListNode;
@@ -19,6 +19,6 @@ void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node);
 // The camera registry's window rectangle (the back buffer); false without a registry.
 bool CameraRegistryGetWindowRect(Rectf& out);
 
-// The view of the camera being rendered (CurrentCameraView, which the texture system's table
-// declares for the code below the cameras); false when no camera is current.
+// The camera being rendered, as code below the cameras reads it (Runtime/Textures/CurrentCameraView.h);
+// false when no camera is current.
 ORVEL_ENTRY_POINT(RenderManager, bool, GetCurrentCameraView, (CurrentCameraView& out));

@@ -1,24 +1,14 @@
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Export/WWWUpperServices.h"
 
 #include <algorithm>
 
-#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
 #include "PlatformDependent/iOS/SystemInfo.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/CallDelayed.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Threads/AtomicOps.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamParseHeader);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamCreate);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamRetain);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamRelease);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamFeedDownloadData);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamAbortDownload);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamIsReady);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamSetDecoderPriority);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamGetCompleteFileSize);
-ORVEL_ENTRY_POINT_WEAK_BINDING(OrvelWebStreamIsCached);
 
 WWW::WWW(bool cached, int cacheVersion, std::uint32_t crc)
     : m_Cached(cached), m_CacheVersion(cacheVersion), m_ExpectedCRC(crc)
@@ -27,9 +17,10 @@ WWW::WWW(bool cached, int cacheVersion, std::uint32_t crc)
 
 WWW::~WWW()
 {
-    // A stream is only ever made through the bound entry points, so its release is bound too.
-    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamRelease))
-        OrvelWebStreamRelease(*m_WebStream);
+    // A stream is only ever made by the web-stream loader, whose table holds its release too.
+    if (m_WebStream != nullptr)
+        if (auto release = WWW_UPPER_SERVICE(releaseWebStream))
+            release(*m_WebStream);
     m_WebStream = nullptr;
 }
 
@@ -40,59 +31,67 @@ std::string WWW::GetResponseHeaders()
 
 bool WWW::IsCached()
 {
-    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamIsCached))
-        return OrvelWebStreamIsCached(*m_WebStream);
+    if (m_WebStream != nullptr)
+        if (auto isCached = WWW_UPPER_SERVICE(isWebStreamCached))
+            return isCached(*m_WebStream);
     return m_Cached;
 }
 
 void WWW::SetThreadPriority(int priority)
 {
     m_ThreadPriority = priority;
-    if (m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamSetDecoderPriority))
-        OrvelWebStreamSetDecoderPriority(*m_WebStream, priority);
+    if (m_WebStream != nullptr)
+        if (auto setPriority = WWW_UPPER_SERVICE(setDecoderPriority))
+            setPriority(*m_WebStream, priority);
 }
 
 void WWW::FeedWebStreamData(WWW& www, bool allReceived)
 {
     if (!www.m_StreamChecked)
     {
-        // Without the web-stream loader in the program every download is a plain one.
-        if (!ORVEL_ENTRY_BOUND(OrvelWebStreamParseHeader) || !ORVEL_ENTRY_BOUND(OrvelWebStreamCreate))
+        // Without the web-stream loader in the program (reported once) every download is a plain one.
+        auto parseHeader = WWW_UPPER_SERVICE(parseWebStreamHeader);
+        if (parseHeader == nullptr)
         {
             www.m_StreamChecked = true;
             return;
         }
         www.LockPartialData();
         const unsigned char* data = www.GetPartialData();
-        const int result = OrvelWebStreamParseHeader(data, data + std::max(0, www.GetPartialSize()));
+        const int result = parseHeader(data, data + std::max(0, www.GetPartialSize()));
         www.UnlockPartialData();
         if (result == 2)
             www.m_StreamChecked = true;
         else if (result == 0)
         {
-            OrvelWebStream* stream = www.m_Cached
-                ? OrvelWebStreamCreate(www.GetUrl(), www.m_CacheVersion, www.m_ExpectedCRC)
-                : OrvelWebStreamCreate(nullptr, 0, www.m_ExpectedCRC);
+            // The loader that recognised the header makes, holds and sets up its stream.
+            auto create = WWW_UPPER_SERVICE(createWebStream);
+            auto retain = WWW_UPPER_SERVICE(retainWebStream);
+            auto setPriority = WWW_UPPER_SERVICE(setDecoderPriority);
+            OrvelWebStream* stream = create == nullptr || retain == nullptr || setPriority == nullptr ? nullptr
+                : www.m_Cached ? create(www.GetUrl(), www.m_CacheVersion, www.m_ExpectedCRC)
+                               : create(nullptr, 0, www.m_ExpectedCRC);
             if (stream != nullptr)
             {
-                OrvelWebStreamRetain(*stream);
+                retain(*stream);
                 www.m_WebStream = stream;
-                OrvelWebStreamSetDecoderPriority(*stream, www.m_ThreadPriority);
+                setPriority(*stream, www.m_ThreadPriority);
             }
             www.m_StreamChecked = true;
         }
         // Result 1: too few bytes yet; the next delivery parses again from the first byte.
     }
 
-    if (www.m_WebStream != nullptr)
+    auto feed = www.m_WebStream != nullptr ? WWW_UPPER_SERVICE(feedDownloadData) : nullptr;
+    if (feed != nullptr)
     {
         www.LockPartialData();
         const std::int32_t size = www.GetPartialSize();
         if (size > www.m_BytesFed)
-            OrvelWebStreamFeedDownloadData(*www.m_WebStream, www.GetPartialData() + www.m_BytesFed,
-                (unsigned int)(size - www.m_BytesFed), allReceived);
+            feed(*www.m_WebStream, www.GetPartialData() + www.m_BytesFed, (unsigned int)(size - www.m_BytesFed),
+                allReceived);
         else if (allReceived)
-            OrvelWebStreamFeedDownloadData(*www.m_WebStream, www.GetPartialData() + size, 0, true);
+            feed(*www.m_WebStream, www.GetPartialData() + size, 0, true);
         www.m_BytesFed = size;
         www.UnlockPartialData();
     }
@@ -100,14 +99,16 @@ void WWW::FeedWebStreamData(WWW& www, bool allReceived)
 
 void WWW::AbortWebStream(WWW& www)
 {
-    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamAbortDownload))
-        OrvelWebStreamAbortDownload(*www.m_WebStream);
+    if (www.m_WebStream != nullptr)
+        if (auto abort = WWW_UPPER_SERVICE(abortDownload))
+            abort(*www.m_WebStream);
 }
 
 bool WWW::IsDone(WWW& www)
 {
-    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamIsReady))
-        return OrvelWebStreamIsReady(*www.m_WebStream);
+    if (www.m_WebStream != nullptr)
+        if (auto isReady = WWW_UPPER_SERVICE(isWebStreamReady))
+            return isReady(*www.m_WebStream);
     return www.IsDownloadFinished();
 }
 
@@ -127,8 +128,9 @@ double WWW::CalculateEta(std::int32_t size, std::int32_t expectedSize, double st
 
 std::int32_t WWW::GetWebStreamCompleteSize(WWW& www)
 {
-    if (www.m_WebStream != nullptr && ORVEL_ENTRY_BOUND(OrvelWebStreamGetCompleteFileSize))
-        return OrvelWebStreamGetCompleteFileSize(*www.m_WebStream);
+    if (www.m_WebStream != nullptr)
+        if (auto completeSize = WWW_UPPER_SERVICE(getCompleteFileSize))
+            return completeSize(*www.m_WebStream);
     return 0;
 }
 

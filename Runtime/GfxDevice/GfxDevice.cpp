@@ -1,6 +1,5 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "External/tintcraft/Library/ShaderState.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ServiceSlots.h"
@@ -28,10 +27,6 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
 #include "Runtime/Misc/PlayerSteps.h"
-
-// Owners that may be absent from the program; their steps are skipped while unbound.
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobFreeBuffers);
-ORVEL_ENTRY_POINT_WEAK_BINDING(SkinJobRun);
 
 // The shader state's property resolution comes from the shaders' library
 // (GfxDeviceUpperServices.h); the operations that need it leave the device untouched without it.
@@ -281,14 +276,15 @@ namespace
 {
     void* RunQueuedSkinJob(void* data)
     {
-        SkinJobRun(static_cast<QueuedSkinJob*>(data)->job);
+        // Queued only while the meshes' runner is there (QueueSkinJob checks it).
+        GetGfxDeviceUpperServices().runSkinJob(static_cast<QueuedSkinJob*>(data)->job);
         return nullptr;
     }
 
     void FreeSkinJobBuffers(SkinJob& job)
     {
-        if (ORVEL_ENTRY_BOUND(SkinJobFreeBuffers))
-            SkinJobFreeBuffers(job);
+        if (auto freeBuffers = GFX_UPPER_SERVICE(freeSkinJobBuffers))
+            freeBuffers(job);
     }
 }
 
@@ -322,7 +318,7 @@ bool GfxDevice::QueueSkinJob(SkinJob& job, VBO* destination)
         target = mapped.buffer;
     }
     // A job with nowhere to write, or one the meshes cannot run here, is dropped.
-    if (target == nullptr || !ORVEL_ENTRY_BOUND(SkinJobRun) || m_SkinJobs == nullptr || !m_SkinJobs->open)
+    if (target == nullptr || GFX_UPPER_SERVICE(runSkinJob) == nullptr || m_SkinJobs == nullptr || !m_SkinJobs->open)
     {
         if (destination != nullptr)
             destination->UnmapVertexStream(0);

@@ -1,7 +1,8 @@
 #pragma once
 // What the graphics device asks of the libraries above it: the shaders' property sheets, the
 // shader state's value resolution and the property-name table (for binding programs and setting
-// fixed-function state), the meshes' vertex transformation (for dynamic batches), and the reloads
+// fixed-function state), the meshes' vertex transformation (for dynamic batches) and skin jobs (run
+// and dropped on the device's queue), and the reloads
 // after a lost context (every texture, every shader, every render texture's surfaces). The device sits below those libraries, so it owns this table and
 // each owner fills its fields from a registration in its own file, in the form
 // Runtime/Utilities/UpperServices.h describes: a field nobody filled is reported once by name,
@@ -12,6 +13,7 @@
 #include <cstdint>
 
 class Matrix4x4f;
+struct SkinJob;
 struct Vector4f;
 struct ParserFloatValue;
 struct ParserColorValue;
@@ -44,6 +46,10 @@ struct GfxDeviceUpperServices
     // transformed by matrix, packed into destination (a dynamic batch's chunk).
     void (*transformVertexChannels)(void* destination, const void* const* channelData, const int* channelStrides,
         unsigned channelMask, const Matrix4x4f& matrix, unsigned vertexCount) = nullptr;
+    // Runs a queued skin job (on a worker or the calling thread); frees the bone matrices of a job
+    // the device drops.
+    void (*runSkinJob)(SkinJob& job) = nullptr;
+    void (*freeSkinJobBuffers)(SkinJob& job) = nullptr;
     // After a lost context: every shader's programs, every texture uploaded again, and every render
     // texture's surfaces released (they are made again at the next activation).
     void (*reloadAllShaders)() = nullptr;

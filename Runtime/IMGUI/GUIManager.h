@@ -19,7 +19,7 @@ void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node);
 
 struct InputEvent;
 // Hands an input event to the GUI: every event is recorded, all but move and ignore events queued.
-ORVEL_ENTRY_POINT(GUIManager, void, GUIManagerQueueEvent, (const InputEvent& event));
+extern "C" void GUIManagerQueueEvent(const InputEvent& event);
 
 // ------------------------------------------------------------------------------------------------
 // The manager itself: the list of behaviours that have OnGUI, the queue of input events made from

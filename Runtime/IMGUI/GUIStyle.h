@@ -30,7 +30,6 @@
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class Font;
 class Material;
@@ -248,6 +247,6 @@ void DrawGUITextureWithBorder(const Rectf& rect, Texture* texture, const ColorRG
 // The Tintcraft sources of the three built-in GUI shaders, which the data-folder builder writes
 // into the built-in resources ("Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
 // "Internal-GUITextureBlit.shader").
-ORVEL_ENTRY_POINT(GUIStyle, const char*, GetGUITextureClipShaderSource, ());
-ORVEL_ENTRY_POINT(GUIStyle, const char*, GetGUITextureClipTextShaderSource, ());
-ORVEL_ENTRY_POINT(GUIStyle, const char*, GetGUITextureBlitShaderSource, ());
+extern "C" const char* GetGUITextureClipShaderSource();
+extern "C" const char* GetGUITextureClipTextShaderSource();
+extern "C" const char* GetGUITextureBlitShaderSource();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/Math/SkinningKernels.h"
 
 namespace
@@ -84,8 +85,16 @@ void* SkinJobMain(void* job)
     return nullptr;
 }
 
-void SkinJobRun(SkinJob& job) { job.Run(); }
-void SkinJobFreeBuffers(SkinJob& job) { job.FreeBuffers(); }
+namespace
+{
+    // The device (below the meshes) runs the jobs it queues, and drops the ones it cannot run,
+    // through its table.
+    const bool gGfxDeviceServicesFilled = [] {
+        GetGfxDeviceUpperServices().runSkinJob = [](SkinJob& job) { job.Run(); };
+        GetGfxDeviceUpperServices().freeSkinJobBuffers = [](SkinJob& job) { job.FreeBuffers(); };
+        return true;
+    }();
+}
 
 void RecalculateNormalsFromTriangles(const std::uint8_t* positions, int positionStride, const std::uint32_t* indices,
     int vertexCount, int triangleCount, std::uint8_t* normals, int normalStride)

@@ -23,7 +23,6 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 struct SkinJob
 {
@@ -65,7 +64,3 @@ void* SkinJobMain(void* job);
 // are skipped with their triangle. Iterators are a first element and a byte stride.
 void RecalculateNormalsFromTriangles(const std::uint8_t* positions, int positionStride, const std::uint32_t* indices,
     int vertexCount, int triangleCount, std::uint8_t* normals, int normalStride);
-
-// The device queues and runs skin jobs through these (the graphics device sits below the meshes).
-ORVEL_ENTRY_POINT(SkinJob, void, SkinJobRun, (SkinJob& job));
-ORVEL_ENTRY_POINT(SkinJob, void, SkinJobFreeBuffers, (SkinJob& job));

@@ -223,10 +223,10 @@ bool MonoBehaviourGetInstanceMemory(Component& behaviour, const char** outBegin,
 // True when the object is a script behaviour whose script class, or one of its base classes, is
 // named `className` (with or without its namespace): a reference of that declared class may
 // hold it.
-ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourIsOfScriptClass, (Object& object, const char* className));
+extern "C" bool MonoBehaviourIsOfScriptClass(Object& object, const char* className);
 // Binds a script behaviour without a game object (a script asset) to the script (class 115): the
 // SetScript of tools that make such objects. False for anything else.
-ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourSetScript, (Object& behaviour, Object& script));
+extern "C" bool MonoBehaviourSetScript(Object& behaviour, Object& script);
 // The execution order of a script behaviour's script (0 for anything else); clones and loaded
 // levels wake their scripts in this order.
 int MonoBehaviourGetExecutionOrder(Object& behaviour);

@@ -177,8 +177,9 @@ bool SerializedFile::ReadHeader()
         dataOffset = 0;
         dataEnd = fileSize - metadataSize;
     }
-    // Whatever the layout, the metadata lies inside the file.
-    if (metadataStart < base || metadataLength > base + fileSize - metadataStart)
+    // Whatever the layout, the metadata lies inside the file (its start first, so that the room
+    // left after it cannot wrap).
+    if (metadataStart < base || metadataStart > base + fileSize || metadataLength > base + fileSize - metadataStart)
         return RefuseHeader("its header places the metadata outside the file");
     if (byteOrder > 1)
         return RefuseHeader("its header gives an unknown byte order");

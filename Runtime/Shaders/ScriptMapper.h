@@ -67,7 +67,7 @@ const char* FindShaderAlias(const std::string& oldName);
 
 // ScriptMapper::AddShader for a caller linked without this class (the data-folder builder); does
 // nothing unless mapper is a ScriptMapper and shader a Shader.
-ORVEL_ENTRY_POINT(ScriptMapper, void, ScriptMapperAddShader, (Object& mapper, Object& shader, const char* name));
+extern "C" void ScriptMapperAddShader(Object& mapper, Object& shader, const char* name);
 
 // Registers ScriptMapper (class 94) with its code.
 void RegisterClass_ScriptMapper();

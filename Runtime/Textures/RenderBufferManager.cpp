@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ServiceSlots.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Textures/RenderTexture.h"
-#include "Runtime/Textures/TextureUpperServices.h"
+#include "Runtime/Textures/CurrentCameraView.h"
 #include "Runtime/Utilities/LogAssert.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Misc/PlayerLoopSteps.h"
@@ -93,7 +93,7 @@ RenderTexture* TempRenderTexturePool::Acquire(int width, int height, int depthFo
         if ((width < 1 && width != -1) || (height < 1 && height != -1))
             return nullptr;
         CurrentCameraView view;
-        auto getView = TEXTURE_UPPER_SERVICE(getCurrentCameraView);
+        auto getView = CURRENT_CAMERA_SERVICE(getCurrentCameraView);
         if (getView == nullptr || !getView(view))
             return nullptr;
         if (width == -1)

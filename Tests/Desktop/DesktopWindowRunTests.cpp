@@ -1,8 +1,9 @@
 // The player in a window of a desktop, as a person plays it: on a virtual X server of the test's
 // own (Xvfb), with the pointer and keys moved by xdotool and the window looked at and closed
-// through the X server. The game's bundle is played from its main menu by clicks; a probe scene
-// (a script printing the accelerometer reading and the pauses) is tilted by a held key and loses
-// and regains the focus; the sound goes to the window system's file-writing audio driver.
+// through the X server. The game's bundle is played from its main menu by clicks, and into a level
+// that loses the focus; a probe scene (a script printing the accelerometer reading and the pauses)
+// is tilted by a held key and loses and regains the focus; the sound goes to the window system's
+// file-writing audio driver.
 //
 // Where no virtual X server can start (no Xvfb, or it fails), the tests skip.
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -95,6 +97,10 @@ namespace
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kPackListFirstEntry = { 242, 140, 51 };
     constexpr Rgb kModeButton = { 250, 200, 60 };
+    constexpr Rgb kGridCard = { 200, 40, 40 };
+    constexpr Rgb kIntroCard = { 230, 200, 40 };
+    constexpr Rgb kOverlayCard = { 40, 200, 200 };
+    constexpr Rgb kPauseCard = { 200, 40, 200 };
     // The probe scene's camera clears to this.
     constexpr Rgb kProbeClear = { 30, 160, 210 };
 
@@ -150,9 +156,16 @@ namespace
 
     // The probe scene: a camera clearing the screen to one colour and the device probe, built by the data-folder builder with the
     // fixture scripts.
-    std::string ProbeBundle(const TemporaryFolder& work, int targetGlesGraphics = 1)
+    std::string ProbeBundle(const TemporaryFolder& work, int targetGlesGraphics = 1, bool externalScreen = false)
     {
         nlohmann::json scene;
+        if (externalScreen)
+        {
+            // The phone's own screen, and a second one connected from the start.
+            scene["deviceProfile"] = { { "model", "iPhone5,1" }, { "systemVersion", "7.0" },
+                { "screens", { { { "width", 320 }, { "height", 568 }, { "scale", 2 }, { "modes", { { 640, 1136 } } } },
+                                 { { "width", 1280 }, { "height", 720 }, { "scale", 1 }, { "modes", { { 1280, 720 } } } } } } };
+        }
         scene["managers"]["MonoManager"]["m_AssemblyNames"] = { "OrvelEngine.dll", "OrvelEngine.dll", "Assembly-SceneScripts.dll" };
         // Upright only, so the readings reach the script as the device gives them.
         scene["managers"]["PlayerSettings"] = { { "targetGlesGraphics", targetGlesGraphics }, { "accelerometerFrequency", 60 },
@@ -172,14 +185,14 @@ namespace
         return bundle;
     }
 
-    struct Tilt { double x, y, z; };
+    struct Tilt { double x, y, z, at; };
     std::vector<Tilt> TiltLines(const std::string& printed)
     {
         std::vector<Tilt> tilts;
         for (const std::string& line : LinesStartingWith(printed, "device tilt "))
         {
             Tilt t{};
-            if (std::sscanf(line.c_str(), "%lf %lf %lf", &t.x, &t.y, &t.z) == 3)
+            if (std::sscanf(line.c_str(), "%lf %lf %lf at %lf", &t.x, &t.y, &t.z, &t.at) == 4)
                 tilts.push_back(t);
         }
         return tilts;
@@ -263,6 +276,8 @@ namespace
         const Window window = WaitForProbe(display, player);
         ASSERT_NE(window, 0u) << player.printed();
         display.Focus(window);
+        // Past the first frames' start-up work (a stall there would take the whole ramp at once).
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         display.Tool({ "keydown", "Right" });
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         display.Tool({ "keyup", "Right" });
@@ -277,22 +292,28 @@ namespace
         ASSERT_FALSE(tilts.empty());
         EXPECT_EQ(tilts.front().x, 0.0);
         EXPECT_EQ(tilts.front().y, -1.0);
+        // The lean moves at the ramp's pace (full lean, sin 45 degrees, over a quarter second) on the
+        // run's real clock: a reading may move as far as the time since the reading before allows,
+        // plus the slack of the samples' own interval and a frame, so a lean that comes at once
+        // between two frames fails, while frames the machine holds back may see a long way of it.
+        const double kFullLean = std::sqrt(0.5), kPerSecond = kFullLean / 0.25, kSlackSeconds = 0.1;
         double most = 0;
-        std::size_t rising = 0;
         for (std::size_t i = 0; i < tilts.size(); ++i)
         {
             // Always a reading of one gravity, leaning right only.
             EXPECT_NEAR(tilts[i].x * tilts[i].x + tilts[i].y * tilts[i].y + tilts[i].z * tilts[i].z, 1.0, 0.01);
             EXPECT_GE(tilts[i].x, 0.0);
-            if (tilts[i].x > most)
+            most = std::max(most, tilts[i].x);
+            if (i > 0)
             {
-                most = tilts[i].x;
-                ++rising;
+                const double allowed = kPerSecond * (tilts[i].at - tilts[i - 1].at + kSlackSeconds) + 0.01;
+                EXPECT_LE(std::fabs(tilts[i].x - tilts[i - 1].x), allowed)
+                    << "reading " << i << " moved " << tilts[i].x - tilts[i - 1].x << " in "
+                    << tilts[i].at - tilts[i - 1].at << " s: the lean did not ramp\n" << player.printed();
             }
         }
-        // Half a second holds past the quarter-second ramp: full lean, reached in steps.
-        EXPECT_NEAR(most, 0.707, 0.002);
-        EXPECT_GE(rising, 3u) << "the lean came at once, not as a ramp";
+        // Half a second holds past the quarter-second ramp: full lean.
+        EXPECT_NEAR(most, kFullLean, 0.002);
         EXPECT_TRUE(level) << player.printed();
     }
 
@@ -327,6 +348,62 @@ namespace
         EXPECT_LE(resumedAt - pausedAt, 1) << "frames ran while the window was away";
     }
 
+    // The game's own pause: clicked into level 1, the window loses the focus in play; no frame runs
+    // while it is away, and when it comes back the level stands paused behind its pause screen,
+    // as after the phone's interruption, until the pause screen's resume takes play up again.
+    TEST(DesktopWindowRun, AWindowLosingFocusInALevelPausesTheGameBehindItsPauseScreen)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        PlayerInWindow player(work, display, { "--window", "--window-scale", "0.5", "--bundle", ORVEL_GAME_BUNDLE, "--frames", "0" });
+        const Window window = WaitForWindow(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        const auto shows = [&](int x, int y, const Rgb& c) { return Near(display.Pixel(window, x, y), c); };
+        // One tap once the screen before it has come in and settled, then the screen it opens.
+        struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
+        const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
+            { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
+            { "the intro's play", 240, 380, 48, 60, kOverlayCard } };
+        ASSERT_TRUE(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }) && player.running())
+            << "no main menu in the window\n" << player.printed();
+        for (const Step& step : steps)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            Click(display, window, step.x, step.y);
+            const bool seen = WaitFor(20, [&] { return shows(step.seenX, step.seenY, step.seen) || !player.running(); });
+            if (!seen)
+                display.SaveScreenshot(window, std::string("DesktopWindowRun-level-") + step.tapped + ".png");
+            ASSERT_TRUE(seen && player.running()) << "nothing came of tapping " << step.tapped << "\n" << player.printed();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_FALSE(shows(160, 316, kPauseCard)) << "a pause screen in play";
+
+        display.Focus(window);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        display.Focus(0);
+        EXPECT_TRUE(WaitFor(5, [&] { return player.printed().find("-> applicationWillResignActive()") != std::string::npos; }))
+            << player.printed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        display.Focus(window);
+        EXPECT_TRUE(WaitFor(5, [&] { return player.printed().find("-> applicationDidBecomeActive()") != std::string::npos; }))
+            << player.printed();
+        const bool paused = WaitFor(10, [&] { return shows(160, 316, kPauseCard); });
+        if (!paused)
+            display.SaveScreenshot(window, "DesktopWindowRun-level-paused.png");
+        EXPECT_TRUE(paused) << "the level did not pause\n" << player.printed();
+        // Still paused a second later: coming back does not resume play by itself.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        EXPECT_TRUE(shows(160, 316, kPauseCard)) << "the pause screen went by itself";
+        Click(display, window, 160, 476);
+        EXPECT_TRUE(WaitFor(20, [&] { return !shows(160, 316, kPauseCard) && shows(48, 60, kOverlayCard); }))
+            << "the pause screen's resume did not take play up again\n" << player.printed();
+
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        EXPECT_EQ(player.printed().find("Exception"), std::string::npos) << player.printed();
+    }
+
     // The window shows the frames of either GL context the player settings ask for, scaled to fit
     // with the screen's aspect: the camera's clear colour fills the window, corners and middle.
     TEST(DesktopWindowRun, TheWindowShowsTheFramesOfBothGLContexts)
@@ -354,6 +431,37 @@ namespace
             display.Close(window);
             EXPECT_EQ(player.Wait(30), 0) << player.printed();
         }
+    }
+
+    // A second screen connected to the phone is not the window's: the one window shows the main
+    // screen, at its size and with its camera's frames, while the other screen stays headless.
+    TEST(DesktopWindowRun, AnExternalScreenStaysOutOfTheWindow)
+    {
+        VirtualDisplay display;
+        SKIP_WITHOUT_DISPLAY(display);
+        TemporaryFolder work;
+        PlayerInWindow player(work, display,
+            { "--window", "--window-scale", "0.25", "--bundle", ProbeBundle(work, 1, true), "--frames", "0" });
+        const Window window = WaitForProbe(display, player);
+        ASSERT_NE(window, 0u) << player.printed();
+        EXPECT_EQ(LinesStartingWith(player.printed(), "device displays "), std::vector<std::string>{ "2" }) << player.printed();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_EQ(display.Tool({ "search", "--name", "^Orvel$" }), std::to_string(window) + "\n") << "one window only";
+        XWindowAttributes attributes;
+        ASSERT_TRUE(XGetWindowAttributes(display.display(), window, &attributes));
+        EXPECT_EQ(attributes.width, 160);
+        EXPECT_EQ(attributes.height, 284);
+        const bool shown = WaitFor(10, [&] {
+            for (const auto& spot : { std::pair{ 1, 1 }, std::pair{ 80, 142 }, std::pair{ 158, 282 } })
+                if (!Near(display.Pixel(window, spot.first, spot.second), kProbeClear, 3))
+                    return false;
+            return true;
+        });
+        EXPECT_TRUE(shown) << "the main screen's frame: " << std::hex << display.Pixel(window, 80, 142);
+        display.Close(window);
+        EXPECT_EQ(player.Wait(30), 0) << player.printed();
+        for (const char* fault : { "Exception", "DesktopWindow: " })
+            EXPECT_EQ(player.printed().find(fault), std::string::npos) << player.printed();
     }
 
     TEST(DesktopWindowRun, AWindowWithoutADisplayIsRefusedInOneLine)

@@ -1,18 +1,25 @@
 // This program links every engine library whole, as the player does: every field of the tables a
 // lower library owns for the libraries above it is filled by its owner's registration, so the
-// player never reports one as missing.
+// player never reports one as missing (downloads reach the web-stream loader, render textures and
+// grab passes the current camera, the plug-ins the shell's pause, the device the meshes' skin jobs,
+// and the rest below).
 
 #include <gtest/gtest.h>
 
+#include "External/Plugins/ServicePluginUpperServices.h"
+#include "PlatformDependent/CommonWebPlugin/OrvelWebStream.h"
 #include "Runtime/Animation/AnimationUpperServices.h"
 #include "Runtime/BaseClasses/GameObjectUtility.h"
+#include "Runtime/Export/WWWUpperServices.h"
 #include "Runtime/Filters/Misc/FontUpperServices.h"
+#include "Runtime/GfxDevice/GfxDeviceUpperServices.h"
 #include "Runtime/Meshes/MeshUpperServices.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptServices.h"
 #include "Runtime/Physics/PhysicsUpperServices.h"
 #include "Runtime/Shaders/ShaderUpperServices.h"
+#include "Runtime/Textures/CurrentCameraView.h"
 #include "Runtime/Textures/TextureUpperServices.h"
 
 #include <string>
@@ -59,7 +66,10 @@ TEST(UpperServices, EveryOwnerFillsItsFields)
         { "texture cleanupBuiltinTextures", texture.cleanupBuiltinTextures != nullptr },
         { "texture reloadProceduralMaterials", texture.reloadProceduralMaterials != nullptr },
         { "texture getCameraWindowRect", texture.getCameraWindowRect != nullptr },
-        { "texture getCurrentCameraView", texture.getCurrentCameraView != nullptr },
+        { "current camera getCurrentCameraView", GetCurrentCameraServices().getCurrentCameraView != nullptr },
+        { "plug-ins pauseEngine", GetServicePluginUpperServices().pauseEngine != nullptr },
+        { "device runSkinJob", GetGfxDeviceUpperServices().runSkinJob != nullptr },
+        { "device freeSkinJobBuffers", GetGfxDeviceUpperServices().freeSkinJobBuffers != nullptr },
         { "physics calculateLocalBoundsForCollider", physics.calculateLocalBoundsForCollider != nullptr },
         { "physics getMeshFilterSharedMeshInstanceID", physics.getMeshFilterSharedMeshInstanceID != nullptr },
         { "shader cloneProceduralMaterial", GetShaderUpperServices().cloneProceduralMaterial != nullptr },
@@ -79,4 +89,21 @@ TEST(UpperServices, EveryOwnerFillsItsFields)
     ASSERT_NE(GetComponentScriptingServices(), nullptr);
     EXPECT_EQ(GetComponentScriptingServices()->getExecutionOrder, &MonoBehaviourGetExecutionOrder);
     SetComponentScriptingServices(previous);
+}
+
+// Downloads reach the web-stream loader's own functions.
+TEST(UpperServices, DownloadsReachTheWebStreamLoader)
+{
+    const WWWUpperServices& www = GetWWWUpperServices();
+    EXPECT_EQ(www.parseWebStreamHeader, &OrvelWebStreamParseHeader);
+    EXPECT_EQ(www.createWebStream, &OrvelWebStreamCreate);
+    EXPECT_EQ(www.retainWebStream, &OrvelWebStreamRetain);
+    EXPECT_EQ(www.releaseWebStream, &OrvelWebStreamRelease);
+    EXPECT_EQ(www.feedDownloadData, &OrvelWebStreamFeedDownloadData);
+    EXPECT_EQ(www.abortDownload, &OrvelWebStreamAbortDownload);
+    EXPECT_EQ(www.isWebStreamReady, &OrvelWebStreamIsReady);
+    EXPECT_EQ(www.waitForDecoderAndUpdate, &OrvelWebStreamWaitForDecoderAndUpdate);
+    EXPECT_EQ(www.setDecoderPriority, &OrvelWebStreamSetDecoderPriority);
+    EXPECT_EQ(www.getCompleteFileSize, &OrvelWebStreamGetCompleteFileSize);
+    EXPECT_EQ(www.isWebStreamCached, &OrvelWebStreamIsCached);
 }

@@ -8,9 +8,6 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetFontShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MakeBuiltinDynamicFontFromFile);
-
 namespace
 {
     const char* const kShaderName = "Font.shader";
@@ -114,8 +111,8 @@ bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectA
             { "image data", nlohmann::json::array_t(std::size_t(kGlyphTextureSize * kGlyphTextureSize), 0) } };
         ok = SetFieldsFromJson(*texture, fields, where, &references, errors) && ok;
     }
-    if (shader != nullptr && ORVEL_ENTRY_BOUND(GetFontShaderSource))
-        ok = SetFieldsFromJson(*shader, { { "m_Script", GetFontShaderSource() } }, where, &references, errors) && ok;
+    if (const char* source = shader != nullptr ? GetFontShaderSource() : nullptr)
+        ok = SetFieldsFromJson(*shader, { { "m_Script", source } }, where, &references, errors) && ok;
     if (material != nullptr && shader != nullptr)
     {
         const nlohmann::json fields = {
@@ -128,7 +125,7 @@ bool FillBuiltinFontResources(const std::function<Object*(int localID)>& objectA
                       { "second", { 1, 1, 1, 1 } } } }) } } } };
         ok = SetFieldsFromJson(*material, fields, where, &references, errors) && ok;
     }
-    if (font != nullptr && ORVEL_ENTRY_BOUND(MakeBuiltinDynamicFontFromFile))
+    if (font != nullptr)
     {
         if (!MakeBuiltinDynamicFontFromFile(*static_cast<Font*>(font)))
         {

@@ -9,8 +9,6 @@
 #include "Tools/DataBuilder/TexturePixels.h"
 #include "Tools/DataBuilder/TypeTreeFields.h"
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitScriptForDataBuilding);
-
 namespace
 {
     // The images in the table's order: name without the folder, width, height.
@@ -176,7 +174,7 @@ bool FillBuiltinSkinResources(const std::function<Object*(int localID)>& objectA
     const SkinReferences references(objectAt, nameOf);
     Object* script = objectAt(kBuiltinSkinScriptLocalID);
     Object* skin = objectAt(kBuiltinSkinLocalID);
-    if (script == nullptr || skin == nullptr || !IsScriptingStartedForBuilding() || !ORVEL_ENTRY_BOUND(InitScriptForDataBuilding))
+    if (script == nullptr || skin == nullptr || !IsScriptingStartedForBuilding())
         return true;
     std::string problem;
     if (InitScriptForDataBuilding(*script, "OrvelEngine.GUISkin", "", problem) != kScriptTypeScriptableObjectDerived)

@@ -33,17 +33,6 @@
 
 #include <unistd.h>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureClipTextShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetGUITextureBlitShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetHaloShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetFlareShaderSource);
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetBuiltinImageShaders);
-ORVEL_ENTRY_POINT_WEAK_BINDING(ScriptMapperAddShader);
-// Asset bundles are packed by the web stream's writer, which programs without the web stream lack.
-ORVEL_ENTRY_POINT_WEAK_BINDING(WriteStreamedWebFile);
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -1420,7 +1409,7 @@ void DataFolderBuilder::State::BuildAssetBundle(const nlohmann::json& item, cons
     else if (!bundleName.empty() && !names.insert(bundleName).second)
         errors.Add(at.Key(name != nullptr ? "name" : "file"), "duplicate asset bundle name " + Quoted(bundleName));
     const int bundleClass = StringToClassID("AssetBundle");
-    if (!ClassHasCode(bundleClass) || !ORVEL_ENTRY_BOUND(WriteStreamedWebFile))
+    if (!ClassHasCode(bundleClass))
         errors.Add(at, "this program does not write asset bundles (class \"AssetBundle\" or the web file writer has no code here)");
 
     std::map<std::string, JsonPath> paths;
@@ -1663,21 +1652,16 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
         const char* shaderName; // null: not listed in the name table
         const char* source;
     };
-    std::vector<CodeShader> codeShaders;
-    if (ORVEL_ENTRY_BOUND(GetGUITextureShaderSource))
-        codeShaders.push_back({ "Internal-GUITexture.shader", nullptr, GetGUITextureShaderSource() });
-    if (ORVEL_ENTRY_BOUND(GetGUITextureClipShaderSource))
-        codeShaders.push_back({ "Internal-GUITextureClip.shader", nullptr, GetGUITextureClipShaderSource() });
-    if (ORVEL_ENTRY_BOUND(GetGUITextureClipTextShaderSource))
-        codeShaders.push_back({ "Internal-GUITextureClipText.shader", nullptr, GetGUITextureClipTextShaderSource() });
-    if (ORVEL_ENTRY_BOUND(GetGUITextureBlitShaderSource))
-        codeShaders.push_back({ "Internal-GUITextureBlit.shader", nullptr, GetGUITextureBlitShaderSource() });
-    if (ORVEL_ENTRY_BOUND(GetHaloShaderSource))
-        codeShaders.push_back({ "Internal-Halo.shader", nullptr, GetHaloShaderSource() });
-    if (ORVEL_ENTRY_BOUND(GetFlareShaderSource))
-        codeShaders.push_back({ "Internal-Flare.shader", nullptr, GetFlareShaderSource() });
+    std::vector<CodeShader> codeShaders = {
+        { "Internal-GUITexture.shader", nullptr, GetGUITextureShaderSource() },
+        { "Internal-GUITextureClip.shader", nullptr, GetGUITextureClipShaderSource() },
+        { "Internal-GUITextureClipText.shader", nullptr, GetGUITextureClipTextShaderSource() },
+        { "Internal-GUITextureBlit.shader", nullptr, GetGUITextureBlitShaderSource() },
+        { "Internal-Halo.shader", nullptr, GetHaloShaderSource() },
+        { "Internal-Flare.shader", nullptr, GetFlareShaderSource() },
+    };
     std::size_t imageShaderCount = 0;
-    const BuiltinImageShader* imageShaders = ORVEL_ENTRY_BOUND(GetBuiltinImageShaders) ? GetBuiltinImageShaders(imageShaderCount) : nullptr;
+    const BuiltinImageShader* imageShaders = GetBuiltinImageShaders(imageShaderCount);
     for (std::size_t i = 0; i < imageShaderCount; ++i)
         codeShaders.push_back({ imageShaders[i].fileName, imageShaders[i].shaderName, imageShaders[i].source });
 
@@ -1689,6 +1673,8 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
             nameTable = placed.object;
     for (const CodeShader& code : codeShaders)
     {
+        if (code.source == nullptr)
+            continue;
         SInt32 localID = 0;
         for (const BuiltinResourceManager::Resource& row : rows)
             if (row.classID == shaderClass && std::strcmp(row.name, code.fileName) == 0)
@@ -1699,7 +1685,7 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
                 continue;
             if (described.count({ std::string(code.fileName), shaderClass }) == 0 && HasStoredField(*placed.object, "m_Script"))
                 SetFieldsFromJson(*placed.object, { { "m_Script", code.source } }, where, nullptr, errors);
-            if (code.shaderName != nullptr && nameTable != nullptr && ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
+            if (code.shaderName != nullptr && nameTable != nullptr)
                 ScriptMapperAddShader(*nameTable, *placed.object, code.shaderName);
         }
     }
@@ -1708,7 +1694,7 @@ void DataFolderBuilder::State::BuildBuiltinResources(const nlohmann::json* list,
     // too (an asset bundle's are not: the table must not point into a bundle loaded later).
     for (const OutputFile& output : files)
     {
-        if (&output == &file || output.packed || nameTable == nullptr || !ORVEL_ENTRY_BOUND(ScriptMapperAddShader))
+        if (&output == &file || output.packed || nameTable == nullptr)
             continue;
         for (const PlacedObject& placed : output.objects)
         {
@@ -1822,7 +1808,7 @@ namespace
         if (!writer.WriteToBuffer(bytes))
             return false;
         const std::vector<WebFileEntry> entries = { { file.name, Bytes(bytes.begin(), bytes.end()) } };
-        return ORVEL_ENTRY_BOUND(WriteStreamedWebFile) && WriteStreamedWebFile(entries, file.compressed, packed);
+        return WriteStreamedWebFile(entries, file.compressed, packed);
     }
 }
 

@@ -11,15 +11,6 @@
 
 #include <set>
 
-// The scripting host is part of the builder program; other programs that link the builder's
-// library (tests of lower libraries) have none, and script elements are refused there.
-ORVEL_ENTRY_POINT_WEAK_BINDING(StartManagedRuntimeForDataBuilding);
-ORVEL_ENTRY_POINT_WEAK_BINDING(InitScriptForDataBuilding);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourIsOfScriptClass);
-ORVEL_ENTRY_POINT_WEAK_BINDING(MonoBehaviourSetScript);
-ORVEL_ENTRY_POINT_WEAK_BINDING(CleanupMonoRuntime);
-ORVEL_ENTRY_POINT_WEAK_BINDING(WriteManagedAssemblyList);
-
 namespace
 {
     bool gScriptingStarted = false;
@@ -49,11 +40,6 @@ bool ManagedAssemblyFilesIn(const std::string& folder, std::vector<std::string>&
 bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<std::string>& managedFolders,
     BuildErrors& errors)
 {
-    if (!ORVEL_ENTRY_BOUND(StartManagedRuntimeForDataBuilding) || !ORVEL_ENTRY_BOUND(InitScriptForDataBuilding))
-    {
-        errors.AddGeneral("this program has no scripting host: script components cannot be built");
-        return false;
-    }
     if (gScriptingStarted)
     {
         errors.AddGeneral("the managed runtime was started already: it starts once per process");
@@ -100,7 +86,7 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
         return false;
     // The player checks what it loads against this list.
     std::string listError;
-    if (!ORVEL_ENTRY_BOUND(WriteManagedAssemblyList) || !WriteManagedAssemblyList(managed, listError))
+    if (!WriteManagedAssemblyList(managed, listError))
     {
         errors.AddGeneral(listError);
         return false;
@@ -116,7 +102,7 @@ bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<
 
 void StopScriptingAfterBuilding()
 {
-    if (gScriptingStarted && ORVEL_ENTRY_BOUND(CleanupMonoRuntime))
+    if (gScriptingStarted)
         CleanupMonoRuntime();
 }
 
@@ -130,14 +116,12 @@ const std::vector<std::string>& GameAssembliesForBuilding()
 
 bool IsObjectOfScriptClass(Object& target, std::string_view className)
 {
-    if (!ORVEL_ENTRY_BOUND(MonoBehaviourIsOfScriptClass))
-        return false;
     return MonoBehaviourIsOfScriptClass(target, std::string(className).c_str());
 }
 
 bool BindScriptAsset(Object& behaviour, Object& script)
 {
-    return ORVEL_ENTRY_BOUND(MonoBehaviourSetScript) && MonoBehaviourSetScript(behaviour, script);
+    return MonoBehaviourSetScript(behaviour, script);
 }
 
 bool IdentityOfScript(Object& object, ScriptIdentity& identity)

@@ -37,8 +37,7 @@ bool ManagedAssemblyFilesIn(const std::string& folder, std::vector<std::string>&
 
 // Copies every assembly (".dll", with its ".mdb" or ".pdb" symbols) of the folders into
 // `dataFolder`/Managed and starts the managed runtime over it. False with the problem in `errors`
-// when a folder cannot be read, holds no assembly, or the runtime cannot start (or this program
-// has no scripting host).
+// when a folder cannot be read, holds no assembly, or the runtime cannot start.
 bool StartScriptingForBuilding(const std::string& dataFolder, const std::vector<std::string>& managedFolders,
     BuildErrors& errors);
 // The runtime's process-wide shutdown after the engine's clean-up (StopEngineAfterBuilding);

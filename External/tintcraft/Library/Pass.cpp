@@ -3,11 +3,11 @@
 #include "External/tintcraft/Library/Program.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/PropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/TexEnv.h"
+#include "Runtime/Textures/CurrentCameraView.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -21,9 +21,6 @@
 #include <strings.h>
 #include <utility>
 #include <vector>
-
-// The current camera is the cameras' (above this library).
-ORVEL_ENTRY_POINT_WEAK_BINDING(GetCurrentCameraView);
 
 namespace Tintcraft
 {
@@ -63,8 +60,10 @@ RenderTexture* AcquireGrabTexture(unsigned width, unsigned height, bool hdr)
 // A grab pass: copies the frame buffer into a pool texture published as a global shader texture.
 void ApplyGrabPass(std::int32_t grabName)
 {
+    // The current camera is the cameras' (above this library).
+    auto getCurrentCameraView = CURRENT_CAMERA_SERVICE(getCurrentCameraView);
     CurrentCameraView view;
-    if (!ORVEL_ENTRY_BOUND(GetCurrentCameraView) || !GetCurrentCameraView(view))
+    if (getCurrentCameraView == nullptr || !getCurrentCameraView(view))
         return;
     unsigned width, height;
     if (RenderTexture* active = RenderTexture::GetActive())

@@ -26,6 +26,8 @@ public static class AtomicFile
             Debug.LogError("Cannot write a file without a path");
             return false;
         }
+        if (HoldsAlready(path, bytes))
+            return true;
         string temporary = path + TemporarySuffix;
         try
         {
@@ -49,6 +51,46 @@ public static class AtomicFile
                 return false;
             }
             throw;
+        }
+    }
+
+    // True when the file already holds exactly these bytes: replacing it would change nothing but
+    // its time stamp, while the flush to the disk that a replacement needs is the dearest part of a
+    // save. The owners save at every level load and at the quit, mostly what they saved before.
+    // The file is compared as it is on the disk, so one changed or removed by anything else is
+    // still replaced.
+    static bool HoldsAlready(string path, byte[] bytes)
+    {
+        try
+        {
+            if (!File.Exists(path))
+                return false;
+            using (FileStream stream = new FileStream(path, FileMode.Open, FileAccess.Read, FileShare.Read))
+            {
+                if (stream.Length != bytes.Length)
+                    return false;
+                byte[] held = new byte[bytes.Length];
+                int read = 0;
+                while (read < held.Length)
+                {
+                    int got = stream.Read(held, read, held.Length - read);
+                    if (got <= 0)
+                        return false;
+                    read += got;
+                }
+                for (int i = 0; i < held.Length; ++i)
+                    if (held[i] != bytes[i])
+                        return false;
+                return true;
+            }
+        }
+        catch (IOException)
+        {
+            return false;
+        }
+        catch (UnauthorizedAccessException)
+        {
+            return false;
         }
     }
 

@@ -1,5 +1,6 @@
 using System;
 using System.Collections.Generic;
+using System.Text;
 using System.Xml;
 
 // Reads a language sheet document. The root element is the sheet; its children are the sheet's
@@ -8,66 +9,136 @@ using System.Xml;
 // forms. The reader is the document's own rather than the runtime's reflection serialiser, which
 // cannot start inside the engine's embedded runtime (it asks for an application configuration
 // file). Unknown elements are skipped; a value that is not of its field's form is an error.
+//
+// The document is read in one pass over the XML reader, without building a document tree: the
+// sheet is read in the frame that starts the game, and the tree's node classes would be compiled
+// and filled there only to be walked once. A field's text is what the tree would give as the
+// element's inner text: its text and character-data pieces joined, white space alone dropped.
 public static class LanguageSheetReader
 {
     public const string Root = "sheet";
 
     // The sheet, or null when the document's root is not a sheet. Malformed XML and bad values
-    // throw (XmlException or FormatException), with the reader's line where it has one.
+    // throw (XmlException or FormatException), with the reader's line where it has one. The whole
+    // document is read either way, so a fault after the sheet's end is still an error.
     public static LanguageSheet Read(XmlReader reader)
     {
-        XmlDocument document = new XmlDocument();
-        document.XmlResolver = null;
-        document.Load(reader);
-        XmlElement root = document.DocumentElement;
-        if (root == null || root.Name != Root)
-            return null;
-        LanguageSheet sheet = new LanguageSheet();
-        foreach (XmlElement field in Elements(root))
+        reader.MoveToContent();
+        if (reader.NodeType != XmlNodeType.Element || reader.Name != Root)
         {
-            switch (field.Name)
+            ReadToEnd(reader);
+            return null;
+        }
+        LanguageSheet sheet = new LanguageSheet();
+        for (bool field = FirstChild(reader); field; field = NextElement(reader))
+        {
+            switch (reader.Name)
             {
-                case "name": sheet.sheetName = field.InnerText; break;
-                case "language": sheet.languageName = field.InnerText; break;
-                case "font": sheet.defaultFont = field.InnerText; break;
-                case "filler": sheet.fillerAlphabet = field.InnerText; break;
-                case "texts": ReadList(field, "text", sheet.texts, ReadText); break;
-                case "images": ReadList(field, "image", sheet.images, ReadImage); break;
-                case "textures": ReadList(field, "texture", sheet.textures, ReadTexture); break;
-                case "styles": ReadList(field, "style", sheet.styles, ReadStyle); break;
-                case "fillerMode": sheet.fillerMode = Bool(field); break;
-                case "randomFiller": sheet.randomFiller = Bool(field); break;
+                case "name": sheet.sheetName = Text(reader); break;
+                case "language": sheet.languageName = Text(reader); break;
+                case "font": sheet.defaultFont = Text(reader); break;
+                case "filler": sheet.fillerAlphabet = Text(reader); break;
+                case "texts": ReadList(reader, "text", sheet.texts, ReadText); break;
+                case "images": ReadList(reader, "image", sheet.images, ReadImage); break;
+                case "textures": ReadList(reader, "texture", sheet.textures, ReadTexture); break;
+                case "styles": ReadList(reader, "style", sheet.styles, ReadStyle); break;
+                case "fillerMode": sheet.fillerMode = Bool(reader); break;
+                case "randomFiller": sheet.randomFiller = Bool(reader); break;
+                default: reader.Skip(); break;
             }
         }
+        ReadToEnd(reader);
         return sheet;
     }
 
-    static IEnumerable<XmlElement> Elements(XmlElement parent)
+    static void ReadToEnd(XmlReader reader)
     {
-        for (XmlNode node = parent.FirstChild; node != null; node = node.NextSibling)
+        while (reader.Read())
         {
-            XmlElement element = node as XmlElement;
-            if (element != null)
-                yield return element;
         }
     }
 
-    static void ReadList<T>(XmlElement list, string itemName, List<T> into, Func<XmlElement, T> read)
+    // From an element's start tag onto its first child element; false, with the reader past the
+    // element, when it has none.
+    static bool FirstChild(XmlReader reader)
     {
-        foreach (XmlElement item in Elements(list))
-            if (item.Name == itemName)
-                into.Add(read(item));
+        if (reader.IsEmptyElement)
+        {
+            reader.Read();
+            return false;
+        }
+        reader.Read();
+        return NextElement(reader);
     }
 
-    static bool Bool(XmlElement e)
+    // Onto the next element among the current siblings; false, with the reader past the parent's
+    // end tag, when none is left.
+    static bool NextElement(XmlReader reader)
     {
+        while (reader.NodeType != XmlNodeType.Element)
+        {
+            if (reader.NodeType == XmlNodeType.EndElement)
+            {
+                reader.Read();
+                return false;
+            }
+            if (!reader.Read())
+                return false;
+        }
+        return true;
+    }
+
+    // The inner text of the element whose start tag the reader is on; the reader ends past it.
+    static string Text(XmlReader reader)
+    {
+        if (reader.IsEmptyElement)
+        {
+            reader.Read();
+            return "";
+        }
+        int depth = reader.Depth;
+        string single = null;
+        StringBuilder joined = null;
+        while (reader.Read() && !(reader.NodeType == XmlNodeType.EndElement && reader.Depth == depth))
+        {
+            XmlNodeType type = reader.NodeType;
+            if (type != XmlNodeType.Text && type != XmlNodeType.CDATA && type != XmlNodeType.SignificantWhitespace)
+                continue;
+            if (single == null)
+            {
+                single = reader.Value;
+                continue;
+            }
+            if (joined == null)
+                joined = new StringBuilder(single);
+            joined.Append(reader.Value);
+        }
+        reader.Read();
+        return joined != null ? joined.ToString() : single ?? "";
+    }
+
+    static void ReadList<T>(XmlReader reader, string itemName, List<T> into, Func<XmlReader, T> read)
+    {
+        for (bool item = FirstChild(reader); item; item = NextElement(reader))
+        {
+            if (reader.Name == itemName)
+                into.Add(read(reader));
+            else
+                reader.Skip();
+        }
+    }
+
+    static bool Bool(XmlReader reader)
+    {
+        string name = reader.Name;
+        string text = Text(reader);
         try
         {
-            return XmlConvert.ToBoolean(e.InnerText.Trim());
+            return XmlConvert.ToBoolean(text.Trim());
         }
         catch (FormatException)
         {
-            throw new FormatException("<" + e.Name + "> holds \"" + e.InnerText + "\", not true or false");
+            throw new FormatException("<" + name + "> holds \"" + text + "\", not true or false");
         }
     }
 
@@ -83,94 +154,105 @@ public static class LanguageSheetReader
         }
     }
 
-    static float Float(XmlElement e) { return Float(e.InnerText, "<" + e.Name + ">"); }
-
-    static float Attribute(XmlElement e, string name)
+    static float Float(XmlReader reader)
     {
-        string value = e.GetAttribute(name);
-        return value.Length == 0 ? 0f : Float(value, "<" + e.Name + " " + name + ">");
+        string name = reader.Name;
+        return Float(Text(reader), "<" + name + ">");
     }
 
-    static TextEntry ReadText(XmlElement item)
+    // An attribute of the element the reader is on; a missing or empty one is 0.
+    static float Attribute(XmlReader reader, string name)
+    {
+        string value = reader.GetAttribute(name);
+        return string.IsNullOrEmpty(value) ? 0f : Float(value, "<" + reader.Name + " " + name + ">");
+    }
+
+    static TextEntry ReadText(XmlReader reader)
     {
         TextEntry entry = new TextEntry();
-        foreach (XmlElement field in Elements(item))
+        for (bool field = FirstChild(reader); field; field = NextElement(reader))
         {
-            switch (field.Name)
+            switch (reader.Name)
             {
-                case "key": entry.key = field.InnerText; break;
-                case "value": entry.text = field.InnerText; break;
-                case "flag": entry.flag = Bool(field); break;
+                case "key": entry.key = Text(reader); break;
+                case "value": entry.text = Text(reader); break;
+                case "flag": entry.flag = Bool(reader); break;
+                default: reader.Skip(); break;
             }
         }
         return entry;
     }
 
-    static TextStyle ReadStyle(XmlElement item)
+    static TextStyle ReadStyle(XmlReader reader)
     {
         TextStyle style = new TextStyle();
-        foreach (XmlElement field in Elements(item))
+        for (bool field = FirstChild(reader); field; field = NextElement(reader))
         {
-            switch (field.Name)
+            switch (reader.Name)
             {
-                case "name": style.name = field.InnerText; break;
-                case "font": style.fontName = field.InnerText; break;
-                case "size": style.characterSize = Float(field); break;
-                case "spacing": style.characterSpacing = Float(field); break;
-                case "lineSpacing": style.lineSpacing = Float(field); break;
-                case "wrap": style.wordWrap = Bool(field); break;
-                case "maxWidth": style.maxWidth = Float(field); break;
-                case "offsetX": style.offsetX = Float(field); break;
-                case "offsetY": style.offsetY = Float(field); break;
+                case "name": style.name = Text(reader); break;
+                case "font": style.fontName = Text(reader); break;
+                case "size": style.characterSize = Float(reader); break;
+                case "spacing": style.characterSpacing = Float(reader); break;
+                case "lineSpacing": style.lineSpacing = Float(reader); break;
+                case "wrap": style.wordWrap = Bool(reader); break;
+                case "maxWidth": style.maxWidth = Float(reader); break;
+                case "offsetX": style.offsetX = Float(reader); break;
+                case "offsetY": style.offsetY = Float(reader); break;
+                default: reader.Skip(); break;
             }
         }
         return style;
     }
 
-    static ImageEntry ReadImage(XmlElement item)
+    static ImageEntry ReadImage(XmlReader reader)
     {
         ImageEntry image = new ImageEntry();
-        foreach (XmlElement field in Elements(item))
+        for (bool field = FirstChild(reader); field; field = NextElement(reader))
         {
-            switch (field.Name)
+            switch (reader.Name)
             {
-                case "name": image.name = field.InnerText; break;
-                case "alt": image.altName = field.InnerText; break;
-                case "material": image.materialName = field.InnerText; break;
-                case "width": image.width = Float(field); break;
-                case "height": image.height = Float(field); break;
+                case "name": image.name = Text(reader); break;
+                case "alt": image.altName = Text(reader); break;
+                case "material": image.materialName = Text(reader); break;
+                case "width": image.width = Float(reader); break;
+                case "height": image.height = Float(reader); break;
                 case "uv":
-                    image.uvRect.x = Attribute(field, "x");
-                    image.uvRect.y = Attribute(field, "y");
-                    image.uvRect.width = Attribute(field, "width");
-                    image.uvRect.height = Attribute(field, "height");
+                    image.uvRect.x = Attribute(reader, "x");
+                    image.uvRect.y = Attribute(reader, "y");
+                    image.uvRect.width = Attribute(reader, "width");
+                    image.uvRect.height = Attribute(reader, "height");
+                    reader.Skip();
                     break;
-                case "a": image.vectorA = Vector(field); break;
-                case "b": image.vectorB = Vector(field); break;
-                case "c": image.vectorC = Vector(field); break;
+                case "a": image.vectorA = Vector(reader); break;
+                case "b": image.vectorB = Vector(reader); break;
+                case "c": image.vectorC = Vector(reader); break;
+                default: reader.Skip(); break;
             }
         }
         return image;
     }
 
-    static SheetVector Vector(XmlElement e)
+    static SheetVector Vector(XmlReader reader)
     {
         SheetVector v = new SheetVector();
-        v.x = Attribute(e, "x");
-        v.y = Attribute(e, "y");
+        v.x = Attribute(reader, "x");
+        v.y = Attribute(reader, "y");
+        reader.Skip();
         return v;
     }
 
-    static TextureEntry ReadTexture(XmlElement item)
+    static TextureEntry ReadTexture(XmlReader reader)
     {
         TextureEntry texture = new TextureEntry();
-        foreach (XmlElement field in Elements(item))
+        for (bool field = FirstChild(reader); field; field = NextElement(reader))
         {
-            switch (field.Name)
+            switch (reader.Name)
             {
-                case "name": texture.name = field.InnerText; break;
-                case "alt": texture.altName = field.InnerText; break;
-                case "texture": texture.textureName = field.InnerText; break;
+                case "name": texture.name = Text(reader); break;
+                case "alt": texture.altName = Text(reader); break;
+                case "texture": texture.textureName = Text(reader); break;
+                default: reader.Skip(); break;
             }
         }
         return texture;

@@ -24,9 +24,14 @@ public enum HttpVerb
 public class RestKitClient
 {
     public const string HolderObjectName = "RestKitClientServices";
-    // Parameters whose values never reach the log.
-    static readonly Regex s_SecretParameter = new Regex(
-        "(access_token|client_secret|fb_exchange_token)(=|\"\\s*:\\s*\")([^&\"\\s]*)", RegexOptions.CultureInvariant);
+    // Parameters whose values never reach the log. The pattern is built on the first masking, in
+    // its own class: building it costs more than the rest of the client's set-up, and a client is
+    // made at every start while masking only runs when requests are logged.
+    static class SecretParameter
+    {
+        public static readonly Regex Pattern = new Regex(
+            "(access_token|client_secret|fb_exchange_token)(=|\"\\s*:\\s*\")([^&\"\\s]*)", RegexOptions.CultureInvariant);
+    }
 
     public string baseUrl = "";
     public bool debugRequests;
@@ -171,7 +176,7 @@ public class RestKitClient
     {
         if (string.IsNullOrEmpty(text))
             return text;
-        return s_SecretParameter.Replace(text, match => match.Groups[1].Value + match.Groups[2].Value + "***");
+        return SecretParameter.Pattern.Replace(text, match => match.Groups[1].Value + match.Groups[2].Value + "***");
     }
 
     void LogAnswer(WWW download)

@@ -7,7 +7,9 @@ using System.Security.Cryptography;
 // sequence the way generators seeded from the clock would.
 public sealed class VanturaId
 {
-    static readonly RandomNumberGenerator s_Generator = RandomNumberGenerator.Create();
+    // Made directly: the factory would first read the runtime's whole machine configuration to
+    // learn which class answers to the default name, in the frame that starts the first session.
+    static readonly RandomNumberGenerator s_Generator = new RNGCryptoServiceProvider();
     static readonly object s_GeneratorLock = new object();
 
     public readonly long value;

@@ -11,8 +11,6 @@
 
 #include <limits>
 
-ORVEL_ENTRY_POINT_WEAK_BINDING(GUIManagerQueueEvent);
-
 namespace
 {
     enum
@@ -34,8 +32,7 @@ namespace
 
     void HandOver(const InputEvent& event)
     {
-        if (ORVEL_ENTRY_BOUND(GUIManagerQueueEvent))
-            GUIManagerQueueEvent(event);
+        GUIManagerQueueEvent(event);
     }
 
     void MakeMouseEventFromInput(const InputManager& input, InputEvent& event)

@@ -17,7 +17,6 @@
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGL.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <GLES/gl.h>
 #include <GLES/glext.h>
@@ -28,7 +27,7 @@
 class GfxDevice;
 
 // A new ES 1.1 device on the current context; null when it cannot be made.
-ORVEL_ENTRY_POINT(GfxDeviceGLES, GfxDevice*, NewGfxDeviceGLES, ());
+extern "C" GfxDevice* NewGfxDeviceGLES();
 
 class DynamicGLESVBO;
 struct TextureStageSetup;

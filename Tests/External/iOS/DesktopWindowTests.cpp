@@ -1,17 +1,24 @@
 // The desktop window's arithmetic (the screen fitted into the window and the desktop, window
 // positions as points of the view), the tilt its keys and sticks give, and the kit pieces it plays
-// through: the touch player, the controllers' element names and the motion managers' interval.
+// through: the touch player, the controllers' element names and the motion managers' interval;
+// and a game pad (a virtual one), typing and the window's comings and goings of the window system
+// played as the phone's controller, keyboard and application activity.
 
 #include "External/iOS/CoreMotion.h"
 #include "External/iOS/DesktopWindow.h"
 #include "External/iOS/GameController.h"
+#include "External/iOS/UIApplication.h"
+#include "External/iOS/UIKeyboard.h"
 #include "External/iOS/UITouch.h"
 #include "External/iOS/UIView.h"
 #include "Tests/External/iOS/IOSKitTestSupport.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -218,6 +225,223 @@ TEST(GCController, ElementsAreFoundByTheirShortNamesWhereTheProfileHasThem)
     EXPECT_EQ(standard->directionPadNamed("left-stick"), nullptr);
     EXPECT_EQ(extended->directionPadNamed("stick"), nullptr);
     GCController::disconnectAllForTesting();
+}
+
+// A pad the window system connects is an extended controller of the phone's: its buttons and sticks
+// set the elements of the same names, start presses pause, and when the window system disconnects
+// it the controller goes. The window system's video is its dummy driver (no window is made), and
+// the back end, once started, stays for its process: the pad is played in a child process.
+void PlayAPadThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    DeviceProfile profile;
+    profile.systemVersion = "7.0";
+    iostest::ProfileScope scope(profile);
+    GCController::disconnectAllForTesting();
+    std::string error, problems;
+    const auto check = [&](bool good, const char* what) {
+        if (!good)
+            problems += std::string(what) + "\n";
+    };
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+        SDL_CONTROLLER_BUTTON_MAX, 0);
+    SDL_Joystick* stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+    if (stick == nullptr)
+    {
+        std::fprintf(stderr, "no virtual pad: %s\n", SDL_GetError());
+        std::exit(3);
+    }
+    DesktopWindow::pumpEvents();
+    check(GCController::controllers().size() == 1, "the pad connects one controller");
+    GCController* controller = GCController::controllers().empty() ? nullptr : GCController::controllers()[0];
+    if (controller == nullptr || controller->extendedGamepad() == nullptr)
+    {
+        std::fprintf(stderr, "%sno extended controller\n", problems.c_str());
+        std::exit(1);
+    }
+    bool paused = false;
+    controller->setControllerPausedHandler([&](GCController&) { paused = true; });
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_RIGHTY, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    DesktopWindow::pumpEvents();
+    check(controller->buttonNamed("a")->pressed, "A presses a");
+    check(!controller->buttonNamed("b")->pressed, "b stays up");
+    check(controller->buttonNamed("r1")->pressed, "the right shoulder presses r1");
+    check(paused, "start presses pause");
+    check(controller->directionPadNamed("left-stick")->x == 1.0f, "the left stick leans right");
+    check(controller->directionPadNamed("right-stick")->y == 1.0f, "the right stick, pushed away, points up");
+    check(controller->buttonNamed("r2")->pressed && controller->buttonNamed("r2")->value == 1.0f,
+        "the right trigger pulled all the way");
+    check(!controller->buttonNamed("l2")->pressed, "the left trigger stays");
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    DesktopWindow::pumpEvents();
+    check(!controller->buttonNamed("a")->pressed, "A let go");
+    check(controller->directionPadNamed("left-stick")->x == 0.0f, "the left stick at rest");
+
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(index);
+    DesktopWindow::pumpEvents();
+    check(GCController::controllers().empty(), "the pad's disconnection takes its controller");
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowPads, APadConnectsAsAnExtendedControllerPlaysItsElementsAndDisconnects)
+{
+    EXPECT_EXIT(PlayAPadThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
+}
+
+// Typed text, Return and Escape go to the on-screen keyboard while one is shown (Escape is its
+// toolbar's Cancel); with it hidden, typing reaches nothing. In a child process, as above.
+void TypeThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error, problems;
+    const auto check = [&](bool good, const char* what) {
+        if (!good)
+            problems += std::string(what) + "\n";
+    };
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    const auto type = [](const char* text) {
+        SDL_Event event{};
+        event.type = SDL_TEXTINPUT;
+        std::snprintf(event.text.text, sizeof(event.text.text), "%s", text);
+        SDL_PushEvent(&event);
+    };
+    const auto press = [](SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.keysym.sym = key;
+        SDL_PushEvent(&event);
+        event.type = SDL_KEYUP;
+        event.key.state = SDL_RELEASED;
+        SDL_PushEvent(&event);
+    };
+    UITextField field(CGRect{});
+    int returns = 0, cancels = 0;
+    field.setShouldReturnHandler([&](UITextField&) {
+        ++returns;
+        return false;
+    });
+    UIToolbar toolbar(CGRect{});
+    UIBarButtonItem cancel;
+    cancel.systemItem = UIBarButtonSystemItemCancel;
+    cancel.action = [&] { ++cancels; };
+    toolbar.setItems({ &cancel });
+
+    type("lost");
+    press(SDLK_RETURN);
+    DesktopWindow::pumpEvents();
+    check(field.text().empty() && returns == 0, "typing reaches no keyboard while none is shown");
+    field.becomeFirstResponder();
+    type("caf\xc3\xa9 ");
+    type("au lait");
+    DesktopWindow::pumpEvents();
+    check(field.text() == "caf\xc3\xa9 au lait", "typed text goes to the shown keyboard's editor");
+    press(SDLK_RETURN);
+    DesktopWindow::pumpEvents();
+    check(returns == 1, "Return is the keyboard's return key");
+    press(SDLK_ESCAPE);
+    DesktopWindow::pumpEvents();
+    check(cancels == 1, "Escape is the toolbar's Cancel");
+    field.resignFirstResponder();
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowKeyboard, TypedTextReturnAndEscapeGoToTheShownKeyboard)
+{
+    EXPECT_EXIT(TypeThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
+}
+
+// The window going away (minimised, hidden or losing the focus) resigns the application once, and
+// it becomes active again only when the window is both shown and focused; closing it is the
+// terminate path. The window system's events are posted as it would send them; in a child process.
+// The delegate's activity calls, each with the number of the window event it came at.
+struct ActivityJournal : UIApplicationDelegate
+{
+    std::string calls;
+    int event = 0;
+    bool didFinishLaunchingWithOptions(UIApplication&, const UILaunchOptions&) override { return true; }
+    void applicationDidBecomeActive(UIApplication&) override { calls += "active@" + std::to_string(event) + " "; }
+    void applicationWillResignActive(UIApplication&) override { calls += "resign@" + std::to_string(event) + " "; }
+};
+
+void GoAwayAndBackThroughTheWindowSystem()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::string error, problems;
+    if (!DesktopWindow::start(DesktopWindowSettings(), error))
+    {
+        std::fprintf(stderr, "no window system: %s\n", error.c_str());
+        std::exit(2);
+    }
+    ActivityJournal journal;
+    UIApplication& application = UIApplication::sharedApplication();
+    application.setDelegate(static_cast<UIApplicationDelegate*>(&journal));
+    application.resetEndRequestsForTesting();
+    const auto post = [&](SDL_WindowEventID what) {
+        ++journal.event;
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.event = what;
+        SDL_PushEvent(&event);
+        DesktopWindow::pumpEvents();
+    };
+    const struct { const char* name; std::vector<SDL_WindowEventID> events; const char* calls; } cases[] = {
+        { "minimised and restored", { SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED }, "resign@1 active@2 " },
+        { "hidden and shown", { SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN }, "resign@1 active@2 " },
+        { "the focus lost and gained", { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED }, "resign@1 active@2 " },
+        { "minimised, then the focus lost and gained, then restored",
+            { SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_RESTORED },
+            "resign@1 active@4 " },
+        { "unfocused, then shown again", { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_SHOWN }, "resign@1 " },
+    };
+    for (const auto& c : cases)
+    {
+        journal.calls.clear();
+        journal.event = 0;
+        for (const SDL_WindowEventID event : c.events)
+            post(event);
+        if (journal.calls != c.calls)
+            problems += std::string(c.name) + ": \"" + journal.calls + "\" where \"" + c.calls + "\"\n";
+        // Back to shown and focused for the next case.
+        post(SDL_WINDOWEVENT_SHOWN);
+        post(SDL_WINDOWEVENT_FOCUS_GAINED);
+    }
+    if (application.isEndRequested())
+        problems += "the application ends before its window is closed\n";
+    post(SDL_WINDOWEVENT_CLOSE);
+    if (!application.isEndRequested())
+        problems += "closing the window does not end the application\n";
+    application.setDelegate(nullptr);
+    std::fputs(problems.c_str(), stderr);
+    std::exit(problems.empty() ? 0 : 1);
+}
+
+TEST(DesktopWindowActivity, AWindowAwayResignsOnceAndOnlyShownAndFocusedIsActiveAgain)
+{
+    EXPECT_EXIT(GoAwayAndBackThroughTheWindowSystem(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CMMotionManager, TheActiveIntervalIsTheShortestOfTheManagersWithUpdatesOn)

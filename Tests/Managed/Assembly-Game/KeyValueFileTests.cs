@@ -407,6 +407,38 @@ namespace GameTests
             Assert.AreEqual(20, Reopen().GetInt("coins"));
         }
 
+        // A save of what the file already holds leaves it alone (no replacement, no flush); any
+        // difference on the disk, a removed file included, is still written.
+        [Test]
+        public void ASaveOfWhatTheFileHoldsLeavesItUntouched()
+        {
+            KeyValueFile doc = Reopen();
+            doc.SetInt("coins", 10);
+            Assert.IsTrue(doc.Save(false));
+            DateTime old = new DateTime(2001, 1, 1, 0, 0, 0, DateTimeKind.Utc);
+            File.SetLastWriteTimeUtc(file, old);
+            Assert.IsTrue(doc.Save(false));
+            Assert.AreEqual(old, File.GetLastWriteTimeUtc(file), "the same content is not written again");
+            Assert.IsTrue(doc.Save(true));
+            Assert.AreEqual(old, File.GetLastWriteTimeUtc(file), "nor when forced");
+
+            doc.SetInt("coins", 20);
+            Assert.IsTrue(doc.Save(false));
+            Assert.AreNotEqual(old, File.GetLastWriteTimeUtc(file));
+            Assert.AreEqual(20, Reopen().GetInt("coins"));
+
+            // Same length, other bytes on the disk: replaced.
+            string held = File.ReadAllText(file);
+            File.WriteAllText(file, held.Replace("20", "31"));
+            Assert.IsTrue(doc.Save(false));
+            Assert.AreEqual(20, Reopen().GetInt("coins"));
+
+            File.Delete(file);
+            Assert.IsTrue(doc.Save(false));
+            Assert.AreEqual(20, Reopen().GetInt("coins"));
+            Assert.IsFalse(File.Exists(file + AtomicFile.TemporarySuffix));
+        }
+
         [Test]
         public void ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile()
         {

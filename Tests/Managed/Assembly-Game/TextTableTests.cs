@@ -378,4 +378,65 @@ namespace GameTests
             Assert.AreEqual("greeting", TextTable.GetText("greeting"));
         }
     }
+
+    // The sheet document read in one pass: fields hold what the element's inner text is (text and
+    // character data joined, comments left out, white space alone dropped), unknown elements are
+    // passed over at every level, missing attributes are 0, and the whole document must be sound.
+    [TestFixture]
+    public class SheetDocumentTests : TextTableFixture
+    {
+        [Test]
+        public void FieldsHoldTheirElementsInnerText()
+        {
+            const string document = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" +
+                "<sheet>\n  <name>  </name>\n  <language>A&amp;B<![CDATA[<c>]]></language>\n" +
+                "  <font><!-- the body font -->Body</font>\n  <extra><texts><text><key>no</key></text></texts></extra>\n" +
+                "  <texts>\n    <text><key>k</key><value> two words </value><unknown>z</unknown><flag> true </flag></text>\n" +
+                "    <other><key>no</key></other>\n    <text/>\n  </texts>\n" +
+                "  <images><image><name>i</name><uv x=\"0.5\" /><a y=\"2\"></a><width>4</width></image></images>\n" +
+                "  <fillerMode>false</fillerMode>\n</sheet>\n";
+            LanguageSheet sheet;
+            using (LogRecorder log = new LogRecorder())
+            {
+                sheet = TextTable.ReadSheet(Encoding.UTF8.GetBytes(document), "Shapes");
+                Assert.AreEqual(0, log.lines.Count, string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.IsNotNull(sheet);
+            Assert.AreEqual("", sheet.sheetName);
+            Assert.AreEqual("A&B<c>", sheet.languageName);
+            Assert.AreEqual("Body", sheet.defaultFont);
+            Assert.AreEqual(2, sheet.texts.Count, "the unknown item is passed over, the empty one is read");
+            Assert.AreEqual("k", sheet.texts[0].key);
+            Assert.AreEqual(" two words ", sheet.texts[0].text);
+            Assert.IsTrue(sheet.texts[0].flag);
+            Assert.AreEqual("", sheet.texts[1].key);
+            Assert.AreEqual(1, sheet.images.Count);
+            ImageEntry image = sheet.images[0];
+            Assert.AreEqual("i", image.name);
+            Assert.AreEqual(0.5f, image.uvRect.x);
+            Assert.AreEqual(0f, image.uvRect.width);
+            Assert.AreEqual(0f, image.vectorA.x);
+            Assert.AreEqual(2f, image.vectorA.y);
+            Assert.AreEqual(4f, image.width, "a field after an element with attributes only");
+        }
+
+        static readonly object[] Unsound =
+        {
+            new object[] { "Trailing", "<sheet><name>n</name></sheet><sheet/>" },
+            new object[] { "Unclosed", "<sheet><name>n</name><texts><text><key>k</key></text></texts>" },
+            new object[] { "OtherRoot", "<page/><page/>" },
+            new object[] { "BadFlag", "<sheet><texts><text><flag>maybe</flag></text></texts></sheet>" },
+        };
+
+        [TestCaseSource("Unsound")]
+        public void AnUnsoundDocumentIsRefusedWithOneLine(string name, string document)
+        {
+            using (LogRecorder log = new LogRecorder())
+            {
+                Assert.IsNull(TextTable.ReadSheet(Encoding.UTF8.GetBytes(document), name));
+                Assert.AreEqual(1, log.lines.Count, string.Join("\n", log.lines.ToArray()));
+                StringAssert.Contains("'" + name + "'", log.lines[0]);
+            }
+        }
+    }
 }

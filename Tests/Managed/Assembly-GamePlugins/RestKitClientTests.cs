@@ -89,8 +89,9 @@ namespace OrvelPluginTests
             Completion done = new Completion();
             Client("/api/").post("empty", P(), done.Call);
             PumpUntil(() => done.Done);
-            // The engine's download sends a form without data as a bodiless request (a GET).
-            StringAssert.EndsWith(" /api/empty", RequestLine(0));
+            // A form without data is still posted, with a length of 0.
+            Assert.AreEqual("POST /api/empty", RequestLine(0));
+            StringAssert.Contains("Content-Length: 0", RequestHead(0));
             Assert.AreEqual("", RequestBody(0));
         }
 

@@ -340,6 +340,30 @@ namespace OrvelEngineTests
             StringAssert.Contains("\r\nContent-Type: " + (string)files.headers["Content-Type"] + "\r\n", RequestHead(1));
         }
 
+        // A post of no bytes is still a post: a form without fields and an empty array each go as a
+        // POST of length 0 with their headers (an endpoint that takes only posts refuses a GET).
+        [Test]
+        public void AnEmptyFormAndAnEmptyArrayArePostsOfLengthZeroWithTheirHeaders()
+        {
+            HttpProbe.SetHttpAnswer("/post", 200, null, Encoding.ASCII.GetBytes("thanks"), 0, false);
+            Hashtable headers = new Hashtable();
+            headers["X-Token"] = "t1";
+            using (WWW www = Finished(new WWW(m_Base + "/post", new WWWForm())))
+                Assert.IsNull(www.error);
+            using (WWW www = Finished(new WWW(m_Base + "/post", new byte[0], headers)))
+                Assert.IsNull(www.error);
+
+            Assert.AreEqual(2, HttpProbe.HttpRequestCount());
+            for (int i = 0; i < 2; ++i)
+            {
+                StringAssert.StartsWith("POST /post HTTP/1.1\r\n", RequestHead(i));
+                StringAssert.Contains("\r\nContent-Length: 0\r\n", RequestHead(i));
+                Assert.AreEqual(0, HttpProbe.HttpRequestBody(i).Length);
+            }
+            StringAssert.Contains("\r\nContent-Type: application/x-www-form-urlencoded\r\n", RequestHead(0));
+            StringAssert.Contains("\r\nX-Token: t1\r\n", RequestHead(1));
+        }
+
         [Test]
         public void HeadersThatWouldSplitTheRequestAreNotSent()
         {

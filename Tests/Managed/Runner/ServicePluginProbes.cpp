@@ -7,6 +7,7 @@
 
 #include "Classes/RegisterMonoModules.h"
 #include "External/Plugins/ServicePlugins.h"
+#include "External/Plugins/ServicePluginUpperServices.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 
@@ -84,6 +85,11 @@ namespace
 
 void RegisterServicePluginProbes()
 {
+    // The runner that tests scripts without the platform shell has no engine pause: a shown
+    // interstitial leaves the engine running there (the shell's runner pauses it as the player does).
+    ServicePluginUpperServices& upper = GetServicePluginUpperServices();
+    if (upper.pauseEngine == nullptr)
+        upper.pauseEngine = [](bool) {};
     Add("Reset", reinterpret_cast<const void*>(&Probe_Reset));
     Add("SetJournalEnabled", reinterpret_cast<const void*>(&Probe_SetJournalEnabled));
     Add("ClearJournal", reinterpret_cast<const void*>(&Probe_ClearJournal));

@@ -8,10 +8,19 @@
 #include <vector>
 
 #include "Runtime/Export/WWW.h"
+#include "Runtime/Export/WWWUpperServices.h"
 #include "Tests/Runtime/Misc/PlayerLoopTestSupport.h"
 
 namespace
 {
+    // This program tests downloads without the web-stream loader above them (its own tests run
+    // streamed files through both): a loader double that recognises no streamed web file, so every
+    // download here is a plain one.
+    const bool gWebStreamLoaderDouble = [] {
+        GetWWWUpperServices().parseWebStreamHeader = [](const unsigned char*, const unsigned char*) { return 2; };
+        return true;
+    }();
+
     std::atomic<int> gDeleted{ 0 };
 
     // A download whose transfer the test drives by hand.

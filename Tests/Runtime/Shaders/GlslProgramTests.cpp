@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles20/GlslGpuProgramGLES20.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Textures/CurrentCameraView.h"
 #include "Tests/Runtime/Shaders/ShaderDrawTest.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,13 @@ namespace
 {
 using shadertest::Pixel;
 using GlslProgramTest = shadertest::ShaderDrawTest;
+
+// This program holds the shaders without the cameras above them: no camera is ever being
+// rendered, so a grab pass has nothing to copy (the camera tests grab real frames).
+const bool gNoCurrentCamera = [] {
+    GetCurrentCameraServices().getCurrentCameraView = [](CurrentCameraView&) { return false; };
+    return true;
+}();
 
 typedef std::unique_ptr<PropertySheet, void (*)(PropertySheet*)> SheetPtr;
 SheetPtr MakeSheet(const IntShader& shader)

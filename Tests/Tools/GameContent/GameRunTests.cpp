@@ -843,9 +843,9 @@ namespace
         const Spot achievements = { "achievements", 240, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
-        // The settings' link buttons, laid out from the right edge marker.
-        const Spot linkA = { "settings link A", 508, 128, { 204, 128, 26 } };
-        const Spot linkB = { "settings link B", 580, 128, { 51, 102, 204 } };
+        // The settings' link buttons, laid out from the right edge marker: their plates' fill above the icon.
+        const Spot linkA = { "settings link A", 516, 108, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 588, 108, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
             { 80, ribbon, true }, { 80, linkC, true }, { 125, linkC, false }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
             { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },

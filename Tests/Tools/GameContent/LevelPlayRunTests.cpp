@@ -277,14 +277,16 @@ namespace
         EXPECT_EQ(steps[4].rfind("results: passed False, stars 000, new best False", 0), 0u) << steps[4];
         EXPECT_NE(steps[4].find("record wins 0 stars 0"), std::string::npos) << steps[4];
         EXPECT_EQ(steps[5], "playing, overlay on") << "the results' retry";
-        // The retry button (white) in front of the dimmer, not tinted by it, where it is tapped
-        // (two pixels a point).
+        // The retry button in front of the dimmer, not tinted by it, where it is tapped (two pixels
+        // a point): its plate's own orange inside the ring of its icon.
         PngCapture results;
         ASSERT_TRUE(DecodePngCapture(work / "Captures/frame680.png", results));
         ASSERT_EQ(results.width, 640);
         const unsigned char* retryPixel = results.At(320, 792);
-        EXPECT_GT(std::min({ retryPixel[0], retryPixel[1], retryPixel[2] }), 240) << "the retry button under the dimmer: "
-            << int(retryPixel[0]) << "," << int(retryPixel[1]) << "," << int(retryPixel[2]);
+        const int retryPlate[3] = { 224, 124, 28 };
+        for (int c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(retryPixel[c] - retryPlate[c]), 4) << "the retry button under the dimmer: "
+                << int(retryPixel[0]) << "," << int(retryPixel[1]) << "," << int(retryPixel[2]);
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");

@@ -1,11 +1,17 @@
 using System.Globalization;
 using OrvelEngine;
 
-// Prints what the device hands the scripts: the accelerometer reading whenever it changes, and
-// the player's pause and resume with the frame they came in. The desktop window's runs read it.
+// Prints what the device hands the scripts: the screens connected at the start, the accelerometer
+// reading whenever it changes (with the real time of the frame that read it), and the player's
+// pause and resume with the frame they came in. The desktop window's runs read it.
 public class DeviceProbe : MonoBehaviour
 {
     Vector3 last;
+
+    void Start()
+    {
+        Debug.Log("device displays " + Display.displays.Length);
+    }
 
     void Update()
     {
@@ -13,7 +19,8 @@ public class DeviceProbe : MonoBehaviour
         if (reading == last)
             return;
         last = reading;
-        Debug.Log("device tilt " + Format(reading.x) + " " + Format(reading.y) + " " + Format(reading.z));
+        Debug.Log("device tilt " + Format(reading.x) + " " + Format(reading.y) + " " + Format(reading.z) + " at " +
+            Format(Time.realtimeSinceStartup));
     }
 
     void OnApplicationPause(bool paused)
