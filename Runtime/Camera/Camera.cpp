@@ -667,14 +667,14 @@ void RegisterClass_Camera()
 }
 ORVEL_CLASS_REGISTRATION(Camera);
 
-extern "C" bool CameraRendersIntoBuffers(Object& object, RenderSurfaceHandle color, RenderSurfaceHandle depth)
+bool CameraRendersIntoBuffers(Object& object, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     Camera* camera = DynamicCastByClassID<Camera>(&object);
     return camera != nullptr && ((color != nullptr && camera->GetTargetColorSurface() == color) ||
         (depth != nullptr && camera->GetTargetDepthSurface() == depth));
 }
 
-extern "C" void CameraClearTargetTexture(Object& object)
+void CameraClearTargetTexture(Object& object)
 {
     if (Camera* camera = DynamicCastByClassID<Camera>(&object))
         camera->SetTargetTexture(nullptr);

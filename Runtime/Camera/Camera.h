@@ -27,7 +27,6 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDevice;
@@ -343,9 +342,9 @@ private:
 };
 
 // The camera's target colour buffer is `color` or its target depth buffer is `depth`.
-extern "C" bool CameraRendersIntoBuffers(Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth);
+bool CameraRendersIntoBuffers(Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth);
 // Camera::SetTargetTexture with none: the camera renders to the screen again.
-extern "C" void CameraClearTargetTexture(Object& camera);
+void CameraClearTargetTexture(Object& camera);
 
 class Behaviour;
 // Adds a script's image filter (its OnRenderImage) to the camera, with the method's two

@@ -222,7 +222,7 @@ void RenderCameras()
         scene->ApplyPendingRemovals();
 }
 
-extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float height)
+void CameraRegistrySetWindowRect(float x, float y, float width, float height)
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->SetWindowRect(Rectf(x, y, width, height));
@@ -243,7 +243,7 @@ bool CameraRegistryGetWindowRect(Rectf& out)
     return true;
 }
 
-extern "C" bool GetCurrentCameraView(CurrentCameraView& out)
+bool GetCurrentCameraView(CurrentCameraView& out)
 {
     const CameraRegistry* registry = GetCameraRegistryPtr();
     Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;

@@ -4,11 +4,10 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Textures/CurrentCameraView.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 void RenderCameras();
 // The on-screen cameras' window rectangle in pixels (the camera registry's).
-extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float height);
+void CameraRegistrySetWindowRect(float x, float y, float width, float height);
 
 class Behaviour;
 template<class T> class ListNode;
@@ -21,4 +20,4 @@ bool CameraRegistryGetWindowRect(Rectf& out);
 
 // The camera being rendered, as code below the cameras reads it (Runtime/Textures/CurrentCameraView.h);
 // false when no camera is current.
-ORVEL_ENTRY_POINT(RenderManager, bool, GetCurrentCameraView, (CurrentCameraView& out));
+bool GetCurrentCameraView(CurrentCameraView& out);

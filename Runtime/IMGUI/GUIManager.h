@@ -1,8 +1,6 @@
 #pragma once
 // The immediate-mode GUI manager.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 void GUIManagerInitGUIManager();
 void GUIManagerCleanupGUIManager();
 // Once per frame, before the scripts' Update: delivers the queued input events to OnGUI.
@@ -19,7 +17,7 @@ void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node);
 
 struct InputEvent;
 // Hands an input event to the GUI: every event is recorded, all but move and ignore events queued.
-extern "C" void GUIManagerQueueEvent(const InputEvent& event);
+void GUIManagerQueueEvent(const InputEvent& event);
 
 // ------------------------------------------------------------------------------------------------
 // The manager itself: the list of behaviours that have OnGUI, the queue of input events made from

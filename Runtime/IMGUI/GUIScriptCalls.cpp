@@ -163,7 +163,7 @@ void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node)
         manager->AddGUIScript(node);
 }
 
-extern "C" void GUIManagerQueueEvent(const InputEvent& event)
+void GUIManagerQueueEvent(const InputEvent& event)
 {
     if (GUIManager* manager = GetGUIManagerPointer())
         manager->QueueEvent(event);

@@ -24,7 +24,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 struct _MonoObject;
 struct _MonoClass;
@@ -223,10 +222,10 @@ bool MonoBehaviourGetInstanceMemory(Component& behaviour, const char** outBegin,
 // True when the object is a script behaviour whose script class, or one of its base classes, is
 // named `className` (with or without its namespace): a reference of that declared class may
 // hold it.
-extern "C" bool MonoBehaviourIsOfScriptClass(Object& object, const char* className);
+bool MonoBehaviourIsOfScriptClass(Object& object, const char* className);
 // Binds a script behaviour without a game object (a script asset) to the script (class 115): the
 // SetScript of tools that make such objects. False for anything else.
-extern "C" bool MonoBehaviourSetScript(Object& behaviour, Object& script);
+bool MonoBehaviourSetScript(Object& behaviour, Object& script);
 // The execution order of a script behaviour's script (0 for anything else); clones and loaded
 // levels wake their scripts in this order.
 int MonoBehaviourGetExecutionOrder(Object& behaviour);

@@ -206,7 +206,7 @@ void RenderCameras()
 }
 void RendererSceneClearFrame() { Step("RendererSceneClearFrame"); }
 void DeliverQueuedScriptEvents() { Step("DeliverQueuedScriptEvents"); }
-extern "C" void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
+void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
 
 // The loading's steps come from the subsystems that register them; here the doubles stand in.
 namespace
