@@ -23,7 +23,7 @@
 // entry point it binds strongly (whose test would always be true, and whose absence would be a
 // link error).
 //
-// Entry points keep C linkage, unlike the engine's other functions: the weak binding names the
+// Entry points keep C linkage, unlike the built owners' functions: the weak binding names the
 // symbol itself, which a C++ name's mangling would hide, and with C linkage an owner's definition
 // whose parameters or result differ from the declaration is a "conflicting declaration" error
 // instead of a silent overload, so the owner cannot drift from what its callers were compiled
