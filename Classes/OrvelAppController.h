@@ -15,8 +15,6 @@
 // Everything runs on the main thread. Views and controllers are owned here for the life of the
 // delegate, which the application keeps for the life of the process.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 #include "External/iOS/UIApplication.h"
 #include "External/iOS/UIView.h"
 
@@ -29,13 +27,13 @@ class UIViewController;
 class UIWindow;
 
 // The player settings target this OpenGL ES API (2 or 1).
-ORVEL_ENTRY_POINT(OrvelAppController, bool, IsTargetGLESApi, (int api));
+bool IsTargetGLESApi(int api);
 
 // Creates the engine's view for the main screen (an OrvelView); null when it cannot.
-ORVEL_ENTRY_POINT(OrvelAppController, UIView*, InitOrvelView, ());
+UIView* InitOrvelView();
 
 // Asks for the main screen's rendering size through the engine's screen manager.
-ORVEL_ENTRY_POINT(OrvelAppController, void, RequestRenderingResolution, (int width, int height));
+void RequestRenderingResolution(int width, int height);
 
 class OrvelDefaultViewController;
 
@@ -109,9 +107,10 @@ public:
 // The launched delegate, or null before launch.
 OrvelAppController* GetAppController();
 
+UIViewController* GetAppRootViewController();
+
 extern "C"
 {
-    UIViewController* GetAppRootViewController();
     UIView* GetAppGLView();
     // Stops the process at once with an abnormal-termination status.
     void AbortOnUnhandledException();

@@ -184,7 +184,7 @@ void SetJoystickButtonKeys(int joystick, int button, bool pressed)
 
 CMMotionManager* GetShellMotionManager() { return gMotionManager.get(); }
 
-extern "C" void StartMotionUpdates() { StartMotionUpdatesAtFrequency(GetAccelerometerFrequency()); }
+void StartMotionUpdates() { StartMotionUpdatesAtFrequency(GetAccelerometerFrequency()); }
 
 void StartMotionUpdatesAtFrequency(int frequency)
 {
@@ -204,7 +204,7 @@ void StartMotionUpdatesAtFrequency(int frequency)
     }
 }
 
-extern "C" void StopMotionUpdates()
+void StopMotionUpdates()
 {
     if (gMotionManager)
     {
@@ -216,7 +216,7 @@ extern "C" void StopMotionUpdates()
     gMotionQueue.reset();
 }
 
-extern "C" void SampleMotionSensors()
+void SampleMotionSensors()
 {
     const int orientation = GetContentOrientation();
     float gyro[3] = { 0, 0, 0 }, unbiased[3] = { 0, 0, 0 }, user[3] = { 0, 0, 0 }, gravity[3] = { 0, 0, 0 };
@@ -244,14 +244,14 @@ extern "C" void SampleMotionSensors()
     SetAttitude(0, attitude[0], attitude[1], attitude[2], attitude[3]);
 }
 
-extern "C" void LoadGameControllerFramework()
+void LoadGameControllerFramework()
 {
     if (gControllersLoaded)
         return;
     gControllersLoaded = GCController::frameworkLoaded();
 }
 
-extern "C" void PollGameControllers()
+void PollGameControllers()
 {
     if (!gControllersLoaded)
         return;

@@ -336,25 +336,25 @@ namespace
     }
 }
 
-extern "C" bool DisplayHandleSystemSize(void* display, int* width, int* height)
+bool DisplayHandleSystemSize(void* display, int* width, int* height)
 {
     UIScreen* screen = ScreenOfHandle(display);
     return screen != nullptr && GetDisplaySystemResolution(screen, width, height);
 }
 
-extern "C" bool DisplayHandleRenderingSize(void* display, int* width, int* height)
+bool DisplayHandleRenderingSize(void* display, int* width, int* height)
 {
     UIScreen* screen = ScreenOfHandle(display);
     return screen != nullptr && GetDisplayRenderingResolution(screen, width, height);
 }
 
-extern "C" bool DisplayHandleRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth)
+bool DisplayHandleRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth)
 {
     UIScreen* screen = ScreenOfHandle(display);
     return screen != nullptr && GetDisplayRenderingBuffers(screen, color, depth);
 }
 
-extern "C" bool DisplayHandleSetRenderingResolution(void* display, int width, int height)
+bool DisplayHandleSetRenderingResolution(void* display, int width, int height)
 {
     UIScreen* screen = ScreenOfHandle(display);
     if (screen == nullptr)

@@ -13,7 +13,6 @@
 
 #include "Classes/Orvel/GlesHelper.h"
 #include "External/iOS/CGGeometry.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <map>
 #include <memory>
@@ -122,8 +121,7 @@ void OnDisplayDisconnected(RenderSurfaceHandle colorSurface, RenderSurfaceHandle
 // pointer-sized handle scripts pass back: any value may arrive. The handle is looked up among the
 // live connections by its address (never dereferenced before it is found), so an unknown, stale or
 // null handle answers false and leaves the outputs alone.
-ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleSystemSize, (void* display, int* width, int* height));
-ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleRenderingSize, (void* display, int* width, int* height));
-ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleRenderingBuffers,
-    (void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth));
-ORVEL_ENTRY_POINT(DisplayManager, bool, DisplayHandleSetRenderingResolution, (void* display, int width, int height));
+bool DisplayHandleSystemSize(void* display, int* width, int* height);
+bool DisplayHandleRenderingSize(void* display, int* width, int* height);
+bool DisplayHandleRenderingBuffers(void* display, RenderSurfaceHandle* color, RenderSurfaceHandle* depth);
+bool DisplayHandleSetRenderingResolution(void* display, int width, int height);

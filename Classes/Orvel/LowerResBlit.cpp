@@ -9,7 +9,7 @@
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-extern "C" void BlitLowerResolutionTarget(std::uint32_t texture, std::uint32_t width, std::uint32_t height,
+void BlitLowerResolutionTarget(std::uint32_t texture, std::uint32_t width, std::uint32_t height,
     std::uint32_t systemWidth, std::uint32_t systemHeight)
 {
     CameraRegistry* registry = GetCameraRegistryPtr();

@@ -10,7 +10,6 @@
 // thread only.
 
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 
@@ -47,5 +46,5 @@ void RegisterExternalRenderTexture(LowerResBlitTexture& texture, std::uint32_t g
 
 // Draws the GL texture `texture` (width x height) over the bound framebuffer of the system size,
 // with the camera registry's window set to the system size meanwhile.
-ORVEL_ENTRY_POINT(LowerResBlitTexture, void, BlitLowerResolutionTarget,
-    (std::uint32_t texture, std::uint32_t width, std::uint32_t height, std::uint32_t systemWidth, std::uint32_t systemHeight));
+void BlitLowerResolutionTarget(std::uint32_t texture, std::uint32_t width, std::uint32_t height,
+    std::uint32_t systemWidth, std::uint32_t systemHeight);

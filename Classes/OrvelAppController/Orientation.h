@@ -7,15 +7,13 @@
 // manager); each frame CheckOrientationChange either lets the platform rotate (auto-rotation) or
 // rotates the content by hand. Main thread only.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 #include <string>
 
 class UIView;
 class UIViewController;
 
 // Stops the device-orientation notifications (player clean-up).
-ORVEL_ENTRY_POINT(Orientation, void, StopOrientationNotifications, ());
+void StopOrientationNotifications();
 
 // Fixed conversions between the platform's interface orientations and the engine's values.
 int EngineOrientationFromInterface(int interfaceOrientation); // 1-4 kept, else 1

@@ -311,12 +311,12 @@ void KeyboardDelegate::keyboardWillHide(const NSNotification*)
     m_Active = false;
 }
 
-extern "C" void InitializeKeyboardDelegate() { KeyboardDelegate::Initialize(); }
-extern "C" void KeyboardStartReorientation() { KeyboardDelegate::StartReorientation(); }
-extern "C" void KeyboardFinishReorientation() { KeyboardDelegate::FinishReorientation(); }
-extern "C" void HideOnScreenKeyboard() { KeyboardHide(); }
+void InitializeKeyboardDelegate() { KeyboardDelegate::Initialize(); }
+void KeyboardStartReorientation() { KeyboardDelegate::StartReorientation(); }
+void KeyboardFinishReorientation() { KeyboardDelegate::FinishReorientation(); }
+void HideOnScreenKeyboard() { KeyboardHide(); }
 
-extern "C" void KeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
+void KeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert,
     const char* text, const char* placeholder)
 {
     KeyboardShowParameters parameters;
@@ -330,13 +330,13 @@ extern "C" void KeyboardShow(int keyboardType, bool autocorrection, bool multili
     KeyboardDelegate::Instance().show(parameters);
 }
 
-extern "C" void KeyboardHide()
+void KeyboardHide()
 {
     if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())
         keyboard->hide();
 }
 
-extern "C" void KeyboardSetText(const char* text)
+void KeyboardSetText(const char* text)
 {
     if (text != nullptr && !IsValidUTF8(text))
     {
@@ -347,31 +347,31 @@ extern "C" void KeyboardSetText(const char* text)
         keyboard->setText(text ? text : "");
 }
 
-extern "C" void KeyboardGetText(std::string& text)
+void KeyboardGetText(std::string& text)
 {
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     text = keyboard != nullptr ? keyboard->getText() : std::string();
 }
 
-extern "C" bool KeyboardIsActive()
+bool KeyboardIsActive()
 {
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     return keyboard != nullptr && keyboard->isActive();
 }
 
-extern "C" bool KeyboardIsDone()
+bool KeyboardIsDone()
 {
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     return keyboard != nullptr && keyboard->isDone();
 }
 
-extern "C" bool KeyboardWasCanceled()
+bool KeyboardWasCanceled()
 {
     KeyboardDelegate* keyboard = KeyboardDelegate::Existing();
     return keyboard != nullptr && keyboard->wasCanceled();
 }
 
-extern "C" void KeyboardSetInputHidden(bool hidden)
+void KeyboardSetInputHidden(bool hidden)
 {
     gInputHiddenPreference = hidden;
     if (KeyboardDelegate* keyboard = KeyboardDelegate::Existing())

@@ -3,28 +3,26 @@
 // keyboard delegate (the platform keyboard with a toolbar above it holding the text field of
 // single-line input, or a text view for multi-line input).
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 #include <string>
 
-ORVEL_ENTRY_POINT(Keyboard, void, HideOnScreenKeyboard, ());
+void HideOnScreenKeyboard();
 // The keyboard delegate singleton (made at launch) and the reorientation bracket around a forced
 // rotation of the content.
-ORVEL_ENTRY_POINT(Keyboard, void, InitializeKeyboardDelegate, ());
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardStartReorientation, ());
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardFinishReorientation, ());
+void InitializeKeyboardDelegate();
+void KeyboardStartReorientation();
+void KeyboardFinishReorientation();
 
 // Opens the keyboard (hiding an open one first): keyboard type 0-7, autocorrection on or off,
 // multi-line input, secure entry, the alert appearance, the initial text (null: empty) and the
 // placeholder of single-line input (null: none). Texts are UTF-8; one that is not is refused.
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardShow,
-    (int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text, const char* placeholder));
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardHide, ());
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardSetText, (const char* text));
+void KeyboardShow(int keyboardType, bool autocorrection, bool multiline, bool secure, bool alert, const char* text,
+    const char* placeholder);
+void KeyboardHide();
+void KeyboardSetText(const char* text);
 // The entered text; the opening text after a cancel.
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardGetText, (std::string& text));
-ORVEL_ENTRY_POINT(Keyboard, bool, KeyboardIsActive, ());
-ORVEL_ENTRY_POINT(Keyboard, bool, KeyboardIsDone, ());
-ORVEL_ENTRY_POINT(Keyboard, bool, KeyboardWasCanceled, ());
+void KeyboardGetText(std::string& text);
+bool KeyboardIsActive();
+bool KeyboardIsDone();
+bool KeyboardWasCanceled();
 // Hides the editor of single-line input over the keyboard (remembered for every later keyboard).
-ORVEL_ENTRY_POINT(Keyboard, void, KeyboardSetInputHidden, (bool hidden));
+void KeyboardSetInputHidden(bool hidden);

@@ -8,4 +8,4 @@
 // when the library has none of that name. The start-up registration binds each name of its table
 // through this, so the table stays the one list of names while the functions keep their own
 // signatures in the library.
-extern "C" void* GetNativePluginFunction(const char* entryPointName);
+void* GetNativePluginFunction(const char* entryPointName);

@@ -32,7 +32,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/BuildSettings.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class OrvelWebStream;
 
@@ -119,4 +118,4 @@ private:
 };
 
 // The class-list entry of class 142.
-ORVEL_ENTRY_POINT(AssetBundle, void, RegisterClass_AssetBundle, ());
+void RegisterClass_AssetBundle();

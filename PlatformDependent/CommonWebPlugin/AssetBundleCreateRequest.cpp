@@ -45,13 +45,13 @@ AssetBundle* AssetBundleCreateRequest::GetAssetBundle()
     return DynamicCastByClassID<AssetBundle>(PPtrDereference(m_BundleInstanceID));
 }
 
-extern "C" Object* AssetBundleCreateRequestGetAssetBundle(AsyncOperation& request)
+Object* AssetBundleCreateRequestGetAssetBundle(AsyncOperation& request)
 {
     AssetBundleCreateRequest* create = dynamic_cast<AssetBundleCreateRequest*>(&request);
     return create != nullptr ? create->GetAssetBundle() : nullptr;
 }
 
-extern "C" void AssetBundleCreateRequestDisableCompatibilityChecks(AsyncOperation& request)
+void AssetBundleCreateRequestDisableCompatibilityChecks(AsyncOperation& request)
 {
     if (AssetBundleCreateRequest* create = dynamic_cast<AssetBundleCreateRequest*>(&request))
         create->DisableCompatibilityChecks();

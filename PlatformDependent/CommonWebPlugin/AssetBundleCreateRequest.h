@@ -9,7 +9,6 @@
 #include <string>
 
 #include "Runtime/Serialize/AsyncOperation.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class AssetBundle;
 class OrvelWebStream;
@@ -38,5 +37,5 @@ private:
 };
 
 // What the scripts' request reaches; the operation must be an AssetBundleCreateRequest.
-ORVEL_ENTRY_POINT(AssetBundle, Object*, AssetBundleCreateRequestGetAssetBundle, (AsyncOperation& request));
-ORVEL_ENTRY_POINT(AssetBundle, void, AssetBundleCreateRequestDisableCompatibilityChecks, (AsyncOperation& request));
+Object* AssetBundleCreateRequestGetAssetBundle(AsyncOperation& request);
+void AssetBundleCreateRequestDisableCompatibilityChecks(AsyncOperation& request);

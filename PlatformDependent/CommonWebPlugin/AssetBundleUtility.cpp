@@ -258,7 +258,7 @@ AssetBundle* LoadAssetBundleFromCache(const std::string& url, int version, bool 
     return BundleFromCacheFolder(url, folder, names, nullptr, skipChecks);
 }
 
-extern "C" Object* GetAssetBundleFromWWW(WWW& www)
+Object* GetAssetBundleFromWWW(WWW& www)
 {
     if (!www.HasFinished())
         return nullptr;

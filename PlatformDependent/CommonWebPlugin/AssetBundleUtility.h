@@ -15,15 +15,13 @@
 
 #include <string>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class AssetBundle;
 class Object;
 class OrvelWebStream;
 class WWW;
 
 // The bundle of a finished download; null before it has finished or when it holds none.
-ORVEL_ENTRY_POINT(AssetBundle, Object*, GetAssetBundleFromWWW, (WWW& www));
+Object* GetAssetBundleFromWWW(WWW& www);
 
 // The bundle of a stream (the same object on every call while it lives); name (the download's
 // URL) goes into the messages.

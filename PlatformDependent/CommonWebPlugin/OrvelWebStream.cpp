@@ -555,59 +555,59 @@ std::string OrvelWebStream::GetCacheUrl() const
 
 // --- Entry points ----------------------------------------------------------------------------
 
-extern "C" void UpdateWebStreams()
+void UpdateWebStreams()
 {
     OrvelWebStream::UpdateAllStreams();
 }
 
-extern "C" int OrvelWebStreamParseHeader(const unsigned char* begin, const unsigned char* end)
+int OrvelWebStreamParseHeader(const unsigned char* begin, const unsigned char* end)
 {
     WebStreamHeader header;
     return OrvelWebStream::ParseHeader(header, begin, end);
 }
 
-extern "C" OrvelWebStream* OrvelWebStreamCreate(const char* url, int version, unsigned int crc)
+OrvelWebStream* OrvelWebStreamCreate(const char* url, int version, unsigned int crc)
 {
     return new OrvelWebStream(url, version, crc);
 }
 
-extern "C" void OrvelWebStreamRetain(OrvelWebStream& stream)
+void OrvelWebStreamRetain(OrvelWebStream& stream)
 {
     stream.Retain();
 }
 
-extern "C" void OrvelWebStreamRelease(OrvelWebStream& stream)
+void OrvelWebStreamRelease(OrvelWebStream& stream)
 {
     stream.Release();
 }
 
-extern "C" void OrvelWebStreamFeedDownloadData(OrvelWebStream& stream, const unsigned char* bytes,
+void OrvelWebStreamFeedDownloadData(OrvelWebStream& stream, const unsigned char* bytes,
     unsigned int length, bool allReceived)
 {
     stream.FeedDownloadData(bytes, length, allReceived);
 }
 
-extern "C" void OrvelWebStreamAbortDownload(OrvelWebStream& stream)
+void OrvelWebStreamAbortDownload(OrvelWebStream& stream)
 {
     stream.AbortDownload();
 }
 
-extern "C" bool OrvelWebStreamIsReady(OrvelWebStream& stream)
+bool OrvelWebStreamIsReady(OrvelWebStream& stream)
 {
     return stream.IsReady();
 }
 
-extern "C" void OrvelWebStreamWaitForDecoderAndUpdate(OrvelWebStream& stream)
+void OrvelWebStreamWaitForDecoderAndUpdate(OrvelWebStream& stream)
 {
     stream.WaitForDecoderAndUpdate();
 }
 
-extern "C" void OrvelWebStreamSetDecoderPriority(OrvelWebStream& stream, int priority)
+void OrvelWebStreamSetDecoderPriority(OrvelWebStream& stream, int priority)
 {
     stream.SetDecoderPriority(priority);
 }
 
-extern "C" int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream)
+int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream)
 {
     if (!stream.IsHeaderConsumed())
         return 0;
@@ -615,7 +615,7 @@ extern "C" int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream)
     return (int)stream.GetHeader().completeFileSize;
 }
 
-extern "C" bool OrvelWebStreamIsCached(OrvelWebStream& stream)
+bool OrvelWebStreamIsCached(OrvelWebStream& stream)
 {
     return !stream.GetCacheUrl().empty();
 }

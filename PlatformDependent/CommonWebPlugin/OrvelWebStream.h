@@ -1,7 +1,7 @@
 #pragma once
 // Web streams: downloads integrate what they received once per frame.
 
-extern "C" void UpdateWebStreams();
+void UpdateWebStreams();
 
 // What a download asks of its web stream: recognising a streamed web file among its first bytes,
 // then feeding the stream and asking after it (downloads, below this library, reach these through
@@ -11,26 +11,26 @@ class OrvelWebStream;
 
 // Parses a web file header from [begin, end): 0 a complete header, 1 more bytes are needed,
 // 2 not a streamed web file.
-extern "C" int OrvelWebStreamParseHeader(const unsigned char* begin, const unsigned char* end);
+int OrvelWebStreamParseHeader(const unsigned char* begin, const unsigned char* end);
 // A stream for a download; url (null when not cached) and version name its cache entry, crc is
 // the expected checksum of the files (0: none).
-extern "C" OrvelWebStream* OrvelWebStreamCreate(const char* url, int version, unsigned int crc);
-extern "C" void OrvelWebStreamRetain(OrvelWebStream& stream);
-extern "C" void OrvelWebStreamRelease(OrvelWebStream& stream);
+OrvelWebStream* OrvelWebStreamCreate(const char* url, int version, unsigned int crc);
+void OrvelWebStreamRetain(OrvelWebStream& stream);
+void OrvelWebStreamRelease(OrvelWebStream& stream);
 // The next downloaded bytes; allReceived once the download is complete.
-extern "C" void OrvelWebStreamFeedDownloadData(OrvelWebStream& stream, const unsigned char* bytes, unsigned int length,
+void OrvelWebStreamFeedDownloadData(OrvelWebStream& stream, const unsigned char* bytes, unsigned int length,
     bool allReceived);
 // The download failed or was cancelled: no more bytes come, so the decoder must not wait for them.
-extern "C" void OrvelWebStreamAbortDownload(OrvelWebStream& stream);
-extern "C" bool OrvelWebStreamIsReady(OrvelWebStream& stream);
+void OrvelWebStreamAbortDownload(OrvelWebStream& stream);
+bool OrvelWebStreamIsReady(OrvelWebStream& stream);
 // Waits until the decoder thread has ended by itself, then makes the completed files available.
-extern "C" void OrvelWebStreamWaitForDecoderAndUpdate(OrvelWebStream& stream);
+void OrvelWebStreamWaitForDecoderAndUpdate(OrvelWebStream& stream);
 // Priority class of the decoder thread (2 normal).
-extern "C" void OrvelWebStreamSetDecoderPriority(OrvelWebStream& stream, int priority);
+void OrvelWebStreamSetDecoderPriority(OrvelWebStream& stream, int priority);
 // The complete file size of the stream's header once the stream has consumed it, else 0.
-extern "C" int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream);
+int OrvelWebStreamGetCompleteFileSize(OrvelWebStream& stream);
 // Whether the stream writes to the download cache (its cache URL is not empty).
-extern "C" bool OrvelWebStreamIsCached(OrvelWebStream& stream);
+bool OrvelWebStreamIsCached(OrvelWebStream& stream);
 
 // --- The loader ------------------------------------------------------------------------------
 // Bytes of a download go into 128 KB blocks (at most 9 in flight per stream, the feeder waits

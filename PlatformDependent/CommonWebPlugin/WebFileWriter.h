@@ -46,4 +46,4 @@ void AppendUInt32(Bytes& out, std::uint32_t value);
 // A streamed web file of the files as the engine's loader opens asset bundles from it: one level,
 // each file at an 8-byte aligned payload offset, compressed or stored. False (out untouched)
 // when the encoder fails or the payload would not fit the format's 32-bit sizes.
-extern "C" bool WriteStreamedWebFile(const std::vector<WebFileEntry>& files, bool compressed, Bytes& out);
+bool WriteStreamedWebFile(const std::vector<WebFileEntry>& files, bool compressed, Bytes& out);

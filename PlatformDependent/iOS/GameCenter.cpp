@@ -811,7 +811,7 @@ bool GcLeaderboardBridge::IsLoading() const { return m_Board->isLoading(); }
 
 // The work that handlers handed over runs first, in order; then one answer that was waiting when
 // the frame came here is delivered.
-extern "C" void DeliverQueuedScriptEvents()
+void DeliverQueuedScriptEvents()
 {
     Queues& queues = TheQueues();
     bool haveAnswer;

@@ -157,12 +157,12 @@ WWW* PostHardwareStatistics()
     return WWW::Create(url.c_str(), body.data(), (int)body.size(), headers, false, false, 0, 0);
 }
 
-extern "C" void* PostHardwareStatisticsReport()
+void* PostHardwareStatisticsReport()
 {
     return PostHardwareStatistics();
 }
 
-extern "C" void FreeHardwareStatisticsRequest(void* request)
+void FreeHardwareStatisticsRequest(void* request)
 {
     if (request != nullptr)
         static_cast<WWW*>(request)->Release();

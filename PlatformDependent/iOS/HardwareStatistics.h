@@ -1,11 +1,9 @@
 #pragma once
 // The shell's hardware-statistics report, posted once at start-up.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 // Posts the report; the handle of the pending request, or null.
-ORVEL_ENTRY_POINT(HardwareStatistics, void*, PostHardwareStatisticsReport, ());
-ORVEL_ENTRY_POINT(HardwareStatistics, void, FreeHardwareStatisticsRequest, (void* request));
+void* PostHardwareStatisticsReport();
+void FreeHardwareStatisticsRequest(void* request);
 
 // The report describes the device once per installation: at the first interactive start with the
 // player settings' "enableHWStatistics" set, it posts an HTML form to "<endpoint>/hwstats" and

@@ -7,7 +7,6 @@
 // the shell stops the playing one when the application resigns. Main thread only.
 
 #include "External/iOS/UIView.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <memory>
 #include <string>
@@ -68,4 +67,4 @@ private:
 };
 
 // Stops the full-screen movie that is playing, if any.
-ORVEL_ENTRY_POINT(MoviePlayer, void, StopCurrentMovie, ());
+void StopCurrentMovie();

@@ -169,7 +169,7 @@ void SetNativeMessageDeliveryForTesting(void (*deliver)(const QueuedMessage& mes
     gDeliver = deliver != nullptr ? deliver : &DeliverToScripts;
 }
 
-extern "C" void SendNativeMessage(const char* objectName, const char* methodName, const char* text)
+void SendNativeMessage(const char* objectName, const char* methodName, const char* text)
 {
     QueuedMessage message;
     message.objectName = MessageString(objectName);
@@ -181,7 +181,7 @@ extern "C" void SendNativeMessage(const char* objectName, const char* methodName
     QueueNativeMessage(std::move(message));
 }
 
-extern "C" void SendQueuedMessages()
+void SendQueuedMessages()
 {
     MessageQueue& queue = Queue();
     std::vector<QueuedMessage> batch;

@@ -1,13 +1,11 @@
 #pragma once
 // Messages that other threads and native plug-ins queue for scripts, delivered by the frame.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 // Delivers the queued SendMessage(object, method, text) calls in order.
-ORVEL_ENTRY_POINT(NativeMessages, void, SendQueuedMessages, ());
+void SendQueuedMessages();
 // Pops the plug-in event ring and passes each pair to its managed callback.
-ORVEL_ENTRY_POINT(NativeMessages, void, DeliverQueuedScriptEvents, ());
+void DeliverQueuedScriptEvents();
 // Queues a call of the method, with the text as its one argument, on the scripts of the named
 // game object ("Root" or "Root/Child", a leading "/" accepted); from any thread. The texts are
 // copied.
-ORVEL_ENTRY_POINT(NativeMessages, void, SendNativeMessage, (const char* objectName, const char* methodName, const char* text));
+void SendNativeMessage(const char* objectName, const char* methodName, const char* text);

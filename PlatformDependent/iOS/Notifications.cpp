@@ -135,27 +135,27 @@ void ClearRemoteNotifications()
     State().remote.clear();
 }
 
-extern "C" void HandleLocalNotificationForShell(void* notification)
+void HandleLocalNotificationForShell(void* notification)
 {
     if (notification != nullptr)
         State().local.push_back(std::make_unique<UILocalNotification>(*static_cast<const UILocalNotification*>(notification)));
 }
 
-extern "C" void HandleRemoteNotificationForShell(void* notification)
+void HandleRemoteNotificationForShell(void* notification)
 {
     if (notification != nullptr)
         State().remote.push_back(std::make_unique<RemoteNotificationRecord>(
             RemoteNotificationRecordFromPayload(*static_cast<const NSDictionary*>(notification))));
 }
 
-extern "C" void SetRemoteNotificationDeviceToken(void* token)
+void SetRemoteNotificationDeviceToken(void* token)
 {
     State().deviceToken.reset();
     if (token != nullptr)
         State().deviceToken = std::make_unique<NSData>(*static_cast<const NSData*>(token));
 }
 
-extern "C" void SetRemoteNotificationError(void* error)
+void SetRemoteNotificationError(void* error)
 {
     const NSError* failure = static_cast<const NSError*>(error);
     State().registrationError = failure != nullptr && !failure->localizedDescription.empty()

@@ -1,12 +1,10 @@
 #pragma once
 // Local and remote notifications the application receives, as the shell hands them to the engine.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
-ORVEL_ENTRY_POINT(Notifications, void, HandleLocalNotificationForShell, (void* notification));
-ORVEL_ENTRY_POINT(Notifications, void, HandleRemoteNotificationForShell, (void* notification));
-ORVEL_ENTRY_POINT(Notifications, void, SetRemoteNotificationDeviceToken, (void* token));
-ORVEL_ENTRY_POINT(Notifications, void, SetRemoteNotificationError, (void* error));
+void HandleLocalNotificationForShell(void* notification);
+void HandleRemoteNotificationForShell(void* notification);
+void SetRemoteNotificationDeviceToken(void* token);
+void SetRemoteNotificationError(void* error);
 
 // The engine side of the notification services. Scripts make local notifications (a binding
 // owning one platform notification), present them at once and cancel the scheduled ones; they

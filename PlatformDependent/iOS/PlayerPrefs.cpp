@@ -124,7 +124,7 @@ bool PlayerPrefs::Sync()
     return false;
 }
 
-extern "C" void SynchronizeUserDefaults()
+void SynchronizeUserDefaults()
 {
     PlayerPrefs::Sync();
 }

@@ -11,29 +11,28 @@
 
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstddef>
 #include <cstdint>
 
 // Start-up: frees every slot, restarts the touch-frame counter and clears the acceleration list.
-ORVEL_ENTRY_POINT(iPhoneInput, void, ResetTouches, ());
+void ResetTouches();
 // The player's clean-up: frees every slot (the counter keeps its value), clears the acceleration
 // list and stops the device's orientation notifications.
-ORVEL_ENTRY_POINT(iPhoneInput, void, ShutdownTouchInput, ());
+void ShutdownTouchInput();
 // Closes the frame of the touch table: ages its touches and turns them into the mouse and the GUI's
 // mouse events.
-ORVEL_ENTRY_POINT(iPhoneInput, void, EndTouchFrame, ());
+void EndTouchFrame();
 // The writer of the touch table: the touches that changed (a UITouchSet) and their event (a
 // UIEvent, whose allTouches is every touch on the screen).
-ORVEL_ENTRY_POINT(iPhoneInput, void, UpdateTouches, (void* touches, void* allTouches));
+void UpdateTouches(void* touches, void* allTouches);
 // A motion vector for the input API (kind: the MotionVectorKind of the shell's table).
-ORVEL_ENTRY_POINT(iPhoneInput, void, SetMotionVector, (int kind, float x, float y, float z, float w));
+void SetMotionVector(int kind, float x, float y, float z, float w);
 // One accelerometer sample into the acceleration-event queue.
-ORVEL_ENTRY_POINT(iPhoneInput, void, QueueAccelerationEvent, (float x, float y, float z, double timestamp));
+void QueueAccelerationEvent(float x, float y, float z, double timestamp);
 // The host's input script (touches and keys fed to the input queue by frame); false when it
 // cannot be read.
-ORVEL_ENTRY_POINT(iPhoneInput, bool, LoadInputScript, (const char* path));
+bool LoadInputScript(const char* path);
 
 enum TouchPhase
 {
@@ -55,10 +54,10 @@ struct Touch
     std::int32_t phase;
 };
 
-// Touches of the current frame (an entry point: the scripts' input calls read it from below).
-ORVEL_ENTRY_POINT(iPhoneInput, std::uint32_t, GetTouchCount, ());
+// Touches of the current frame (the scripts' input calls read it from below).
+std::uint32_t GetTouchCount();
 // The index-th touch of the current frame, in slot order; false (and `touch` untouched) past the count.
-ORVEL_ENTRY_POINT(iPhoneInput, bool, GetTouch, (std::uint32_t index, Touch& touch));
+bool GetTouch(std::uint32_t index, Touch& touch);
 // Fingers on the screen (slots neither ended nor canceled), whatever frame wrote them.
 std::uint32_t GetActiveTouchCount();
 // The touch-frame counter (grows by one at every EndTouchFrame).
@@ -71,7 +70,7 @@ struct AccelerationEvent
     float deltaTime;
 };
 
-ORVEL_ENTRY_POINT(iPhoneInput, Vector3f, GetCurrentAcceleration, ());
+Vector3f GetCurrentAcceleration();
 // The samples of the current touch frame (the newest ones when a long pause left many).
 std::size_t GetAccelerationEventCount();
 bool GetAccelerationEvent(std::size_t index, AccelerationEvent& event);
@@ -87,7 +86,7 @@ struct MotionVector
 MotionVector GetMotionVector(int kind);
 
 // The device's orientation in the platform's numbering; begins orientation notifications when off.
-ORVEL_ENTRY_POINT(iPhoneInput, std::int32_t, GetDeviceOrientation, ());
+std::int32_t GetDeviceOrientation();
 
 // Once per frame after the touch frame closed: the touches as the mouse and the GUI's mouse events.
 void UpdateTouchMouseEmulation();

@@ -4,9 +4,7 @@
 // the engine core's class list can register them with their code where animation is part of the
 // program, and without it elsewhere.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
-ORVEL_ENTRY_POINT(AnimationClip, void, RegisterClass_Motion, ());
-ORVEL_ENTRY_POINT(AnimationClip, void, RegisterClass_AnimationClip, ());
-ORVEL_ENTRY_POINT(AnimationManager, void, RegisterClass_AnimationManager, ());
-ORVEL_ENTRY_POINT(Animation, void, RegisterClass_Animation, ());
+void RegisterClass_Motion();
+void RegisterClass_AnimationClip();
+void RegisterClass_AnimationManager();
+void RegisterClass_Animation();

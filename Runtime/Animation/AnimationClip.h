@@ -23,7 +23,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Misc/UserList.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <utility>
 
@@ -160,4 +159,4 @@ void ClipAnimationRange(AnimationClip& src, AnimationClip& dst, float begin, flo
 
 // The clip's stored wrap mode ("m_WrapMode": 0 default, 1 once, 2 loop, 4 ping-pong, 8 clamp
 // forever). The object is an AnimationClip.
-ORVEL_ENTRY_POINT(AnimationClip, int, AnimationClipGetWrapMode, (Object& clip));
+int AnimationClipGetWrapMode(Object& clip);

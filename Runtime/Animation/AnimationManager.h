@@ -17,7 +17,6 @@
 #include "Runtime/BaseClasses/BehaviourManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Animation/AnimationClassEntryPoints.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 // What the manager advances; the animation component is one. Its node is in at most one of the
 // manager's lists; destroying the client unlinks it.
@@ -63,4 +62,4 @@ private:
 
 // Legacy animation playback: the manager samples every playing Animation component (the
 // fixed-step list while a fixed step is active, else the frame list).
-ORVEL_ENTRY_POINT(AnimationManager, void, AnimationManagerUpdate, ());
+void AnimationManagerUpdate();

@@ -5,10 +5,8 @@
 // Owned by animation playback, which is not part of the program yet (see
 // Runtime/Utilities/EntryPoint.h).
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class GameObject;
 class Object;
 
 // The clip is an AnimationClip.
-ORVEL_ENTRY_POINT(SampleAnimation, void, SampleAnimation, (GameObject& gameObject, Object& clip, float time, int wrapMode));
+void SampleAnimation(GameObject& gameObject, Object& clip, float time, int wrapMode);

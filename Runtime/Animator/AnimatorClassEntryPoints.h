@@ -2,6 +2,4 @@
 // The class-list entry of the state-machine animation component (95 Animator), so that the engine
 // core's class list registers it with its code where the animator runtime is part of the program.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
-ORVEL_ENTRY_POINT(Animator, void, RegisterClass_Animator, ());
+void RegisterClass_Animator();

@@ -10,18 +10,16 @@
 // its input to its output, so a disabled filter or a script that throws passes the sound on
 // unchanged instead of leaving the block unwritten.
 //
-// The script component reaches the filter through the entry points below; the handle they pass is
+// The script component reaches the filter through the functions below; the handle they pass is
 // the filter itself.
-
-#include "Runtime/Utilities/EntryPoint.h"
 
 class Behaviour;
 
 // Creates the filter of the script; the filter, or null.
-ORVEL_ENTRY_POINT(AudioCustomFilter, void*, AudioCustomFilterCreate, (Behaviour& behaviour));
-ORVEL_ENTRY_POINT(AudioCustomFilter, void, AudioCustomFilterSetBypass, (void* filter, bool bypass));
+void* AudioCustomFilterCreate(Behaviour& behaviour);
+void AudioCustomFilterSetBypass(void* filter, bool bypass);
 // Frees the filter and its DSP.
-ORVEL_ENTRY_POINT(AudioCustomFilter, void, AudioCustomFilterDestroy, (void* filter));
+void AudioCustomFilterDestroy(void* filter);
 
 #include "External/FMOD/fmod.hpp"
 

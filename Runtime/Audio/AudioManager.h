@@ -1,17 +1,15 @@
 #pragma once
 // The audio manager (global manager slot of the audio settings). Callers below the audio
-// library reach it through these entry points.
-
-#include "Runtime/Utilities/EntryPoint.h"
+// library reach it through these functions.
 
 class GameManager;
 
 // Pauses or resumes every playing channel of the manager in the audio slot.
-ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerSetPause, (GameManager& audio, bool paused));
+void AudioManagerSetPause(GameManager& audio, bool paused);
 // The audio parts of the frame: after each fixed step's scripts, and once per frame after the
 // late scripts.
-ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerFixedUpdate, (GameManager& audio));
-ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerUpdate, (GameManager& audio));
+void AudioManagerFixedUpdate(GameManager& audio);
+void AudioManagerUpdate(GameManager& audio);
 
 // AudioManager: the project's audio settings (class 11, manager slot 3) and the owner of the audio
 // kit's system object and the group tree every sound is routed into:

@@ -20,7 +20,7 @@ struct BuiltinImageShader
 };
 
 // Every built-in image shader; count receives how many.
-extern "C" const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count);
+const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count);
 
 // The source for a built-in resource file name ("Internal-BlitCopy.shader", ...) or a shader name
 // ("Hidden/BlitCopy", ...); null for any other.

@@ -609,7 +609,7 @@ void Camera::InitializeClass()
     RegisterMessageHandler(ClassID(Camera), kTransformChanged, &OnTransformChangedMessage, kMessageKindInt);
 }
 
-extern "C" Camera* FindMainCamera()
+Camera* FindMainCamera()
 {
     std::vector<GameObject*> tagged;
     FindGameObjectsWithTag(kMainCameraTag, tagged);
@@ -619,17 +619,17 @@ extern "C" Camera* FindMainCamera()
     return nullptr;
 }
 
-extern "C" Rectf CameraPixelViewport(const Camera& camera, bool excludeWindowOffset)
+Rectf CameraPixelViewport(const Camera& camera, bool excludeWindowOffset)
 {
     return camera.GetPixelViewport(excludeWindowOffset);
 }
 
-extern "C" Object* CameraTargetTexture(const Camera& camera)
+Object* CameraTargetTexture(const Camera& camera)
 {
     return camera.GetTargetTexture();
 }
 
-extern "C" Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vector3f& point)
+Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vector3f& point)
 {
     switch (conversion)
     {
@@ -646,12 +646,12 @@ extern "C" Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vec
     }
 }
 
-extern "C" Ray3f CameraScreenPointToRay(Camera& camera, const Vector2f& screen)
+Ray3f CameraScreenPointToRay(Camera& camera, const Vector2f& screen)
 {
     return camera.ScreenPointToRay(screen);
 }
 
-extern "C" bool CameraRegistryLists(std::vector<SInt32>* screen, std::vector<SInt32>* offScreen)
+bool CameraRegistryLists(std::vector<SInt32>* screen, std::vector<SInt32>* offScreen)
 {
     const CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry == nullptr)
@@ -661,20 +661,20 @@ extern "C" bool CameraRegistryLists(std::vector<SInt32>* screen, std::vector<SIn
     return true;
 }
 
-extern "C" void RegisterClass_Camera()
+void RegisterClass_Camera()
 {
     RegisterClassCallbacks(ClassID(Camera), &Camera::RegisterClassRecord, &Camera::InitializeClass, nullptr, nullptr);
 }
 ORVEL_CLASS_REGISTRATION(Camera);
 
-extern "C" bool CameraRendersIntoBuffers(Object& object, RenderSurfaceHandle color, RenderSurfaceHandle depth)
+bool CameraRendersIntoBuffers(Object& object, RenderSurfaceHandle color, RenderSurfaceHandle depth)
 {
     Camera* camera = DynamicCastByClassID<Camera>(&object);
     return camera != nullptr && ((color != nullptr && camera->GetTargetColorSurface() == color) ||
         (depth != nullptr && camera->GetTargetDepthSurface() == depth));
 }
 
-extern "C" void CameraClearTargetTexture(Object& object)
+void CameraClearTargetTexture(Object& object)
 {
     if (Camera* camera = DynamicCastByClassID<Camera>(&object))
         camera->SetTargetTexture(nullptr);
@@ -690,13 +690,13 @@ namespace
     }
 }
 
-extern "C" void CameraAddImageFilter(Object& object, Behaviour& behaviour, bool transformsToLDR, bool opaque)
+void CameraAddImageFilter(Object& object, Behaviour& behaviour, bool transformsToLDR, bool opaque)
 {
     if (Camera* camera = DynamicCastByClassID<Camera>(&object))
         camera->AddImageFilter(&behaviour, &RunScriptImageFilter, transformsToLDR, opaque);
 }
 
-extern "C" void CameraRemoveImageFilter(Object& object, Behaviour& behaviour)
+void CameraRemoveImageFilter(Object& object, Behaviour& behaviour)
 {
     if (Camera* camera = DynamicCastByClassID<Camera>(&object))
         camera->RemoveImageFilter(&behaviour, &RunScriptImageFilter);

@@ -27,7 +27,6 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GfxDevice;
@@ -343,24 +342,24 @@ private:
 };
 
 // The camera's target colour buffer is `color` or its target depth buffer is `depth`.
-extern "C" bool CameraRendersIntoBuffers(Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth);
+bool CameraRendersIntoBuffers(Object& camera, RenderSurfaceHandle color, RenderSurfaceHandle depth);
 // Camera::SetTargetTexture with none: the camera renders to the screen again.
-extern "C" void CameraClearTargetTexture(Object& camera);
+void CameraClearTargetTexture(Object& camera);
 
 class Behaviour;
 // Adds a script's image filter (its OnRenderImage) to the camera, with the method's two
 // attribute flags; removes it again.
-ORVEL_ENTRY_POINT(Camera, void, CameraAddImageFilter, (Object& camera, Behaviour& behaviour, bool transformsToLDR, bool opaque));
-ORVEL_ENTRY_POINT(Camera, void, CameraRemoveImageFilter, (Object& camera, Behaviour& behaviour));
+void CameraAddImageFilter(Object& camera, Behaviour& behaviour, bool transformsToLDR, bool opaque);
+void CameraRemoveImageFilter(Object& camera, Behaviour& behaviour);
 
 // --- What the engine API's bindings (below this library) call of cameras ---
 // The first enabled camera of the active game objects tagged "MainCamera" (tag 5), oldest tag
 // link first; null when there is none.
-ORVEL_ENTRY_POINT(Camera, Camera*, FindMainCamera, ());
+Camera* FindMainCamera();
 // Camera::GetPixelViewport.
-ORVEL_ENTRY_POINT(Camera, Rectf, CameraPixelViewport, (const Camera& camera, bool excludeWindowOffset));
+Rectf CameraPixelViewport(const Camera& camera, bool excludeWindowOffset);
 // The resolved target texture (a RenderTexture), or null.
-ORVEL_ENTRY_POINT(Camera, Object*, CameraTargetTexture, (const Camera& camera));
+Object* CameraTargetTexture(const Camera& camera);
 enum CameraPointConversion
 {
     kCameraWorldToScreen = 0,
@@ -369,8 +368,8 @@ enum CameraPointConversion
     kCameraScreenToWorld = 3
 };
 // One of the camera's point conversions (CameraPointConversion).
-ORVEL_ENTRY_POINT(Camera, Vector3f, CameraConvertPoint, (Camera& camera, int conversion, const Vector3f& point));
-ORVEL_ENTRY_POINT(Camera, Ray3f, CameraScreenPointToRay, (Camera& camera, const Vector2f& screen));
+Vector3f CameraConvertPoint(Camera& camera, int conversion, const Vector3f& point);
+Ray3f CameraScreenPointToRay(Camera& camera, const Vector2f& screen);
 // The registry's screen cameras and cameras with a target texture (instance IDs in depth order);
 // false without a registry.
-ORVEL_ENTRY_POINT(Camera, bool, CameraRegistryLists, (std::vector<SInt32>* screen, std::vector<SInt32>* offScreen));
+bool CameraRegistryLists(std::vector<SInt32>* screen, std::vector<SInt32>* offScreen);

@@ -210,7 +210,7 @@ void CameraRegistry::CallOnRenderObject()
 
 // --- Entry points -------------------------------------------------------------------------------
 
-extern "C" void RenderCameras()
+void RenderCameras()
 {
     CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry == nullptr)
@@ -222,19 +222,19 @@ extern "C" void RenderCameras()
         scene->ApplyPendingRemovals();
 }
 
-extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float height)
+void CameraRegistrySetWindowRect(float x, float y, float width, float height)
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->SetWindowRect(Rectf(x, y, width, height));
 }
 
-extern "C" void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node)
+void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node)
 {
     if (CameraRegistry* registry = GetCameraRegistryPtr())
         registry->AddOnRenderObject(node);
 }
 
-extern "C" bool CameraRegistryGetWindowRect(Rectf& out)
+bool CameraRegistryGetWindowRect(Rectf& out)
 {
     const CameraRegistry* registry = GetCameraRegistryPtr();
     if (registry == nullptr)
@@ -243,7 +243,7 @@ extern "C" bool CameraRegistryGetWindowRect(Rectf& out)
     return true;
 }
 
-extern "C" bool GetCurrentCameraView(CurrentCameraView& out)
+bool GetCurrentCameraView(CurrentCameraView& out)
 {
     const CameraRegistry* registry = GetCameraRegistryPtr();
     Camera* camera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;

@@ -113,4 +113,4 @@ FlareManager& GetFlareManager();
 FlareManager* GetFlareManagerIfExists();
 
 // The built-in flare shader's source: the data-folder builder writes it into the built-in resources.
-extern "C" const char* GetFlareShaderSource();
+const char* GetFlareShaderSource();

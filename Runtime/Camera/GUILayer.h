@@ -18,7 +18,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <set>
@@ -97,11 +96,11 @@ GUIElementRegistry* GetGUIElementRegistry();
 
 // --- What the engine API's bindings (below this library) call of the GUI elements ---
 // GUILayer::HitTest of the layer at the screen position; null for none (or another class).
-ORVEL_ENTRY_POINT(GUIElements, Object*, GUILayerHitTest, (Object& layer, float x, float y));
+Object* GUILayerHitTest(Object& layer, float x, float y);
 // GUIElement::HitTest of the point in the camera's pixel rectangle (GetGUIScreenRect: the whole
 // window without a camera).
-ORVEL_ENTRY_POINT(GUIElements, bool, GUIElementHitTest, (Object& element, float x, float y, Object* camera));
+bool GUIElementHitTest(Object& element, float x, float y, Object* camera);
 // GUITexture::SetTexture (null or a texture; another class counts as null).
-ORVEL_ENTRY_POINT(GUIElements, void, GUITextureSetTexture, (Object& element, Object* texture));
-ORVEL_ENTRY_POINT(GUIElements, Rectf, GUITextureGetPixelInset, (Object& element));
-ORVEL_ENTRY_POINT(GUIElements, void, GUITextureSetPixelInset, (Object& element, const Rectf& inset));
+void GUITextureSetTexture(Object& element, Object* texture);
+Rectf GUITextureGetPixelInset(Object& element);
+void GUITextureSetPixelInset(Object& element, const Rectf& inset);

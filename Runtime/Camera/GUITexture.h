@@ -17,7 +17,6 @@
 #include "Runtime/Camera/GUILayer.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class Material;
 class Shader;
@@ -79,12 +78,11 @@ void DrawGUITextureBorders(const Rectf& screenRect, Texture* texture, int leftBo
 Material* GetGUITextureMaterial();
 // The source of "Internal-GUITexture.shader", which the data-folder builder writes into the
 // built-in resources.
-extern "C" const char* GetGUITextureShaderSource();
+const char* GetGUITextureShaderSource();
 // Forgets the material (it is recreated on next use); for tests that rebuild the resources.
 void ResetGUITextureMaterial();
 
 // DrawGUITexture for the engine API's Graphics.DrawTexture (a texture or material reference of
 // another class counts as null).
-ORVEL_ENTRY_POINT(GUITextureDrawing, void, DrawGUITextureForScript,
-    (const Rectf& screenRect, Object* texture, const Rectf& sourceRect, int leftBorder, int rightBorder, int topBorder,
-        int bottomBorder, ColorRGBA color, Object* material));
+void DrawGUITextureForScript(const Rectf& screenRect, Object* texture, const Rectf& sourceRect, int leftBorder,
+    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color, Object* material);

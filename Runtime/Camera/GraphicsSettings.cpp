@@ -43,7 +43,7 @@ void GraphicsSettings::CleanupClass()
     DestroyCameraRegistry();
 }
 
-extern "C" void RegisterClass_GraphicsSettings()
+void RegisterClass_GraphicsSettings()
 {
     RegisterClassCallbacks(ClassID(GraphicsSettings), &GraphicsSettings::RegisterClassRecord,
         &GraphicsSettings::InitializeClass, nullptr, &GraphicsSettings::CleanupClass);

@@ -63,5 +63,5 @@ private:
 };
 
 // The built-in halo shader's source: the data-folder builder writes it into the built-in resources.
-extern "C" const char* GetHaloShaderSource();
+const char* GetHaloShaderSource();
 

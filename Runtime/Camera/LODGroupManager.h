@@ -14,7 +14,6 @@
 // The quality settings push the LOD bias and the maximum level. Main thread only; nothing locked.
 
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
@@ -81,6 +80,6 @@ void DestroyLODGroupManager();
 // The fade of a fully visible level.
 const float kLODFadeFullyVisible = 0.999f;
 
-ORVEL_ENTRY_POINT(LODGroupManager, LODGroupManager*, GetLODGroupManager, ());
-ORVEL_ENTRY_POINT(LODGroupManager, void, LODGroupManagerSetLODBias, (LODGroupManager& manager, float bias));
-ORVEL_ENTRY_POINT(LODGroupManager, void, LODGroupManagerSetMaximumLOD, (LODGroupManager& manager, int maximumLOD));
+LODGroupManager* GetLODGroupManager();
+void LODGroupManagerSetLODBias(LODGroupManager& manager, float bias);
+void LODGroupManagerSetMaximumLOD(LODGroupManager& manager, int maximumLOD);

@@ -77,7 +77,7 @@ namespace
     }
 }
 
-extern "C" RenderTexture* RenderPrePassLightShadows(PrePassLightShadowRequest& request)
+RenderTexture* RenderPrePassLightShadows(PrePassLightShadowRequest& request)
 {
     GfxDevice* device = GetGfxDevice();
     TempRenderTexturePool* pool = GetTempRenderTexturePool();

@@ -3,10 +3,8 @@
 // opaque range, the skybox and the transparent range through the loop of the camera's rendering
 // path. Every camera owns one CameraRenderLoop, created with the camera and destroyed with it.
 //
-// The camera reaches the loop through these entry points, so the camera's code does not depend on
+// The camera reaches the loop through these functions, so the camera's code does not depend on
 // the loops' internals.
-
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstddef>
 
@@ -23,12 +21,11 @@ enum RenderingPath
     kRenderPathPrePass = 2
 };
 
-ORVEL_ENTRY_POINT(RenderLoop, CameraRenderLoop*, CreateCameraRenderLoop, (Camera& camera));
-ORVEL_ENTRY_POINT(RenderLoop, void, DeleteCameraRenderLoop, (CameraRenderLoop* loop));
+CameraRenderLoop* CreateCameraRenderLoop(Camera& camera);
+void DeleteCameraRenderLoop(CameraRenderLoop* loop);
 // Draws the visible nodes of the camera's last cull (`nodeCount` records from `nodes`) with
 // `renderingPath`; the replacement shader may be null and the tag null or empty.
-ORVEL_ENTRY_POINT(RenderLoop, void, DoRenderLoop, (CameraRenderLoop& loop, int renderingPath,
-    const VisibleRendererNode* nodes, std::size_t nodeCount, bool callbacksSuppressed, Shader* replacementShader,
-    const char* replacementTag));
+void DoRenderLoop(CameraRenderLoop& loop, int renderingPath, const VisibleRendererNode* nodes, std::size_t nodeCount,
+    bool callbacksSuppressed, Shader* replacementShader, const char* replacementTag);
 // Hands every temporary render texture kept during the camera's render back to the pool.
-ORVEL_ENTRY_POINT(RenderLoop, void, CameraRenderLoopReleaseTemporaryTextures, (CameraRenderLoop& loop));
+void CameraRenderLoopReleaseTemporaryTextures(CameraRenderLoop& loop);

@@ -4,21 +4,20 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Textures/CurrentCameraView.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
-ORVEL_ENTRY_POINT(RenderManager, void, RenderCameras, ());
+void RenderCameras();
 // The on-screen cameras' window rectangle in pixels (the camera registry's).
-extern "C" void CameraRegistrySetWindowRect(float x, float y, float width, float height);
+void CameraRegistrySetWindowRect(float x, float y, float width, float height);
 
 class Behaviour;
 template<class T> class ListNode;
 // Appends a script's OnRenderObject node to the cameras' render-object list (the script unlinks
 // the node itself).
-ORVEL_ENTRY_POINT(RenderManager, void, RenderManagerAddOnRenderObject, (ListNode<Behaviour>& node));
+void RenderManagerAddOnRenderObject(ListNode<Behaviour>& node);
 
 // The camera registry's window rectangle (the back buffer); false without a registry.
-ORVEL_ENTRY_POINT(RenderManager, bool, CameraRegistryGetWindowRect, (Rectf& out));
+bool CameraRegistryGetWindowRect(Rectf& out);
 
 // The camera being rendered, as code below the cameras reads it (Runtime/Textures/CurrentCameraView.h);
 // false when no camera is current.
-ORVEL_ENTRY_POINT(RenderManager, bool, GetCurrentCameraView, (CurrentCameraView& out));
+bool GetCurrentCameraView(CurrentCameraView& out);

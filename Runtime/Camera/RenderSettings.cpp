@@ -182,7 +182,7 @@ void RenderSettings::CleanupClass()
     gDefaultSpotCookieID = -1;
 }
 
-extern "C" void RegisterClass_RenderSettings()
+void RegisterClass_RenderSettings()
 {
     RegisterClassCallbacks(ClassID(RenderSettings), &RenderSettings::RegisterClassRecord, &RenderSettings::InitializeClass,
         &RenderSettings::PostInitializeClass, &RenderSettings::CleanupClass);

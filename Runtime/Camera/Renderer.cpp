@@ -546,7 +546,7 @@ bool GetRendererWorldBounds(AABB& out, GameObject& gameObject)
     return false;
 }
 
-extern "C" bool CalculateLocalBoundsForCollider(GameObject& gameObject, AABB& out)
+bool CalculateLocalBoundsForCollider(GameObject& gameObject, AABB& out)
 {
     out = AABB::zero;
     Renderer* renderer = GetRendererOf(gameObject);
@@ -573,30 +573,30 @@ extern "C" bool CalculateLocalBoundsForCollider(GameObject& gameObject, AABB& ou
 
 // --- Entry points -----------------------------------------------------------------------------
 
-extern "C" void UpdateAllRenderers()
+void UpdateAllRenderers()
 {
     Renderer::UpdatePendingRenderers();
 }
 
-extern "C" void RendererSceneSendVisibilityChanges()
+void RendererSceneSendVisibilityChanges()
 {
     if (RendererScene* scene = GetRendererScenePtr())
         scene->SendVisibilityChanges();
 }
 
-extern "C" void RendererSceneClearFrame()
+void RendererSceneClearFrame()
 {
     if (RendererScene* scene = GetRendererScenePtr())
         scene->ClearGlobalIntermediateRenderers();
 }
 
-extern "C" void RendererQueueSceneUpdate(Component& component)
+void RendererQueueSceneUpdate(Component& component)
 {
     if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
         renderer->SetPendingSceneUpdate(true);
 }
 
-extern "C" void RendererSetMaterialAt(Component& component, int materialInstanceID, int index)
+void RendererSetMaterialAt(Component& component, int materialInstanceID, int index)
 {
     Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
     if (renderer == nullptr)
@@ -604,31 +604,31 @@ extern "C" void RendererSetMaterialAt(Component& component, int materialInstance
     renderer->SetMaterialAt(PPtr<Material>(materialInstanceID, 0), index);
 }
 
-extern "C" bool RendererGetEnabled(Component& component)
+bool RendererGetEnabled(Component& component)
 {
     const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
     return renderer != nullptr && renderer->GetEnabled();
 }
 
-extern "C" void RendererSetEnabled(Component& component, bool enabled)
+void RendererSetEnabled(Component& component, bool enabled)
 {
     if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
         renderer->SetEnabled(enabled);
 }
 
-extern "C" int RendererGetMaterialCount(Component& component)
+int RendererGetMaterialCount(Component& component)
 {
     const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
     return renderer != nullptr ? renderer->GetMaterialCount() : 0;
 }
 
-extern "C" void RendererSetMaterialCount(Component& component, int count)
+void RendererSetMaterialCount(Component& component, int count)
 {
     if (Renderer* renderer = DynamicCastByClassID<Renderer>(&component))
         renderer->SetMaterialCount(count);
 }
 
-extern "C" int RendererGetMaterialInstanceID(Component& component, int index)
+int RendererGetMaterialInstanceID(Component& component, int index)
 {
     const Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
     if (renderer == nullptr || index < 0 || index >= renderer->GetMaterialCount())
@@ -636,18 +636,18 @@ extern "C" int RendererGetMaterialInstanceID(Component& component, int index)
     return renderer->GetMaterial(index).GetInstanceID();
 }
 
-extern "C" Object* RendererGetMaterialInstance(Component& component, int index)
+Object* RendererGetMaterialInstance(Component& component, int index)
 {
     Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
     return renderer != nullptr ? renderer->GetMaterialInstance(index, false) : nullptr;
 }
 
-extern "C" bool RendererGetWorldBounds(GameObject& gameObject, AABB& bounds)
+bool RendererGetWorldBounds(GameObject& gameObject, AABB& bounds)
 {
     return GetRendererWorldBounds(bounds, gameObject);
 }
 
-extern "C" bool RendererSetMaterialInstanceValue(
+bool RendererSetMaterialInstanceValue(
     Component& component, int materialIndex, int valueKind, std::int32_t propertyID, int valueComponent, float value)
 {
     Renderer* renderer = DynamicCastByClassID<Renderer>(&component);
@@ -700,7 +700,7 @@ void Renderer::CleanupClass()
     g_IdentityTransform = nullptr;
 }
 
-extern "C" void RegisterClass_Renderer()
+void RegisterClass_Renderer()
 {
     RegisterClassCallbacks(ClassID(Renderer), &Renderer::RegisterClassRecord, &Renderer::InitializeClass,
         &Renderer::PostInitializeClass, &Renderer::CleanupClass);

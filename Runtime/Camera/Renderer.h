@@ -14,7 +14,7 @@
 // A renderer is in the scene exactly when m_SceneHandle is not -1; the scene's node at that handle
 // points back at it. Main thread only; nothing is locked.
 //
-// The lower libraries (colliders, the player loop) reach renderers through the entry points at
+// The lower libraries (colliders, the player loop) reach renderers through the functions at
 // the end of this header.
 
 #include "Runtime/BaseClasses/BehaviourManager.h"
@@ -22,7 +22,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GameObject;
@@ -147,34 +146,34 @@ Renderer* GetRendererOf(GameObject& gameObject);
 bool GetRendererWorldBounds(AABB& out, GameObject& gameObject);
 
 // Takes every renderer off the pending scene-update list and updates its scene registration.
-ORVEL_ENTRY_POINT(Renderer, void, UpdateAllRenderers, ());
+void UpdateAllRenderers();
 // Sends the became-visible and became-invisible messages of renderers whose visibility changed
 // in the previous frame.
-ORVEL_ENTRY_POINT(Renderer, void, RendererSceneSendVisibilityChanges, ());
+void RendererSceneSendVisibilityChanges();
 // Clears the renderer scene's per-frame list at the end of a frame.
-ORVEL_ENTRY_POINT(Renderer, void, RendererSceneClearFrame, ());
+void RendererSceneClearFrame();
 // Puts a renderer component on the pending scene-update list (nothing for another component).
-ORVEL_ENTRY_POINT(Renderer, void, RendererQueueSceneUpdate, (Component& renderer));
+void RendererQueueSceneUpdate(Component& renderer);
 // Sets material slot `index` of a renderer component to the material of that instance ID.
-ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialAt, (Component& renderer, int materialInstanceID, int index));
+void RendererSetMaterialAt(Component& renderer, int materialInstanceID, int index);
 // The script members of renderers (the scripting host sits below this library). Each does nothing,
 // or answers false, 0 or null, when the component is no renderer.
-ORVEL_ENTRY_POINT(Renderer, bool, RendererGetEnabled, (Component& renderer));
-ORVEL_ENTRY_POINT(Renderer, void, RendererSetEnabled, (Component& renderer, bool enabled));
-ORVEL_ENTRY_POINT(Renderer, int, RendererGetMaterialCount, (Component& renderer));
-ORVEL_ENTRY_POINT(Renderer, void, RendererSetMaterialCount, (Component& renderer, int count));
+bool RendererGetEnabled(Component& renderer);
+void RendererSetEnabled(Component& renderer, bool enabled);
+int RendererGetMaterialCount(Component& renderer);
+void RendererSetMaterialCount(Component& renderer, int count);
 // The instance ID in material slot `index`; 0 for an empty slot or an index outside the list.
-ORVEL_ENTRY_POINT(Renderer, int, RendererGetMaterialInstanceID, (Component& renderer, int index));
+int RendererGetMaterialInstanceID(Component& renderer, int index);
 // Renderer::GetMaterialInstance: the renderer's own copy of the material in the slot.
-ORVEL_ENTRY_POINT(Renderer, Object*, RendererGetMaterialInstance, (Component& renderer, int index));
+Object* RendererGetMaterialInstance(Component& renderer, int index);
 // GetRendererWorldBounds.
-ORVEL_ENTRY_POINT(Renderer, bool, RendererGetWorldBounds, (GameObject& gameObject, AABB& bounds));
+bool RendererGetWorldBounds(GameObject& gameObject, AABB& bounds);
 // Animated material values: one float, colour component or vector component of a property of the
 // renderer's own instance of its material at materialIndex (a shared material is copied for the
 // renderer first). False when the component is no renderer or the index is outside its materials.
 enum RendererMaterialValue { kRendererMaterialFloat = 0, kRendererMaterialColorComponent = 1, kRendererMaterialVectorComponent = 2 };
-ORVEL_ENTRY_POINT(Renderer, bool, RendererSetMaterialInstanceValue,
-    (Component& renderer, int materialIndex, int valueKind, std::int32_t propertyID, int component, float value));
+bool RendererSetMaterialInstanceValue(Component& renderer, int materialIndex, int valueKind, std::int32_t propertyID,
+    int component, float value);
 // The bounds that size a new box, sphere or capsule collider, in the game object's local space:
 // the renderer's bounds, else the mesh filter mesh's; false when there is neither.
-ORVEL_ENTRY_POINT(Renderer, bool, CalculateLocalBoundsForCollider, (GameObject& gameObject, AABB& bounds));
+bool CalculateLocalBoundsForCollider(GameObject& gameObject, AABB& bounds);

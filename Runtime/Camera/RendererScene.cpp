@@ -384,7 +384,7 @@ void RendererScene::CullRenderers(CullingParameters& parameters, CullNodeCallbac
     SetLocked(false);
 }
 
-extern "C" bool RendererSceneRegisterAnimationForCulling(AnimationCullingNode& node)
+bool RendererSceneRegisterAnimationForCulling(AnimationCullingNode& node)
 {
     RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr)

@@ -24,7 +24,6 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/CullingParameters.h"
 #include "Runtime/Math/AABB.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Animation;
@@ -172,4 +171,4 @@ bool IsBoxVisible(const CullingParameters& parameters, const AABB& bounds);
 
 // Links a culled animation's node into the process-wide scene's list; false while there is no
 // scene (for the animation library, which sits below rendering).
-ORVEL_ENTRY_POINT(RendererScene, bool, RendererSceneRegisterAnimationForCulling, (AnimationCullingNode& node));
+bool RendererSceneRegisterAnimationForCulling(AnimationCullingNode& node);

@@ -89,7 +89,7 @@ void SceneSettings::CleanupClass()
     DestroyRendererScene();
 }
 
-extern "C" void RegisterClass_SceneSettings()
+void RegisterClass_SceneSettings()
 {
     RegisterClassCallbacks(ClassID(SceneSettings), &SceneSettings::RegisterClassRecord, &SceneSettings::InitializeClass,
         nullptr, &SceneSettings::CleanupClass);

@@ -235,7 +235,7 @@ int PrepareShadowCascades(ShadowCullData& data, const Light& light)
     return count;
 }
 
-extern "C" RenderTexture* RenderShadowMap(
+RenderTexture* RenderShadowMap(
     ShadowCullData& data, const MinMaxAABB& receiverBounds, bool excludeLightmapped, Light& light, Matrix4x4f* outMatrices)
 {
     if (!receiverBounds.IsValid())

@@ -10,7 +10,6 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 
@@ -94,8 +93,8 @@ int PrepareShadowCascades(ShadowCullData& data, const Light& light);
 // Renders the light's shadow map for the receivers in `receiverBounds`; the world-to-shadow
 // matrices of its cascades (spot lights: the first; point lights: none) go to outMatrices, the
 // rest are zero. Null, with nothing taken from the pool, when the light gets no map.
-ORVEL_ENTRY_POINT(Shadows, RenderTexture*, RenderShadowMap,
-    (ShadowCullData& data, const MinMaxAABB& receiverBounds, bool excludeLightmapped, Light& light, Matrix4x4f* outMatrices));
+RenderTexture* RenderShadowMap(ShadowCullData& data, const MinMaxAABB& receiverBounds, bool excludeLightmapped,
+    Light& light, Matrix4x4f* outMatrices);
 
 // Draws the collected casters whose cascade mask has `bit` into the current target.
 void RenderShadowCasters(int bit, ShadowCasterCollection& collection);
@@ -153,4 +152,4 @@ struct PrePassLightShadowRequest
 // keywords, then the light buffer and the pass's matrices again. The light's shadow texture,
 // which the caller returns to the pool; null (shadow keywords off) when the light draws
 // unshadowed.
-ORVEL_ENTRY_POINT(Shadows, RenderTexture*, RenderPrePassLightShadows, (PrePassLightShadowRequest& request));
+RenderTexture* RenderPrePassLightShadows(PrePassLightShadowRequest& request);

@@ -76,12 +76,12 @@ void WWWCached::SetThreadPriority(int priority)
 bool WWWCached::IsDownloadFinished() { return m_Download ? WWW::IsDone(*m_Download) : true; }
 std::int32_t WWWCached::GetExpectedSize() { return m_Download ? m_Download->GetExpectedSize() : 0; }
 
-extern "C" WWW* CreateCachedDownload(const char* url, int version, std::uint32_t crc)
+WWW* CreateCachedDownload(const char* url, int version, std::uint32_t crc)
 {
     return WWWCached::Create(url, version, crc);
 }
 
-extern "C" Object* GetAssetBundleFromCachedDownload(WWW& download)
+Object* GetAssetBundleFromCachedDownload(WWW& download)
 {
     if (download.GetType() != WWW::kCachedDownload)
         return nullptr;

@@ -10,7 +10,6 @@
 // Main thread, as every download.
 
 #include "Runtime/Export/WWW.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -61,6 +60,6 @@ private:
 
 // The asset bundle of a finished cached download: the bundle of the download it wraps when that
 // one went to the network, else the bundle it loaded from the cache; null when there is none.
-ORVEL_ENTRY_POINT(WWWCached, Object*, GetAssetBundleFromCachedDownload, (WWW& download));
+Object* GetAssetBundleFromCachedDownload(WWW& download);
 // A new cached download of url at version (crc 0: not checked); the caller holds its one reference.
-ORVEL_ENTRY_POINT(WWWCached, WWW*, CreateCachedDownload, (const char* url, int version, std::uint32_t crc));
+WWW* CreateCachedDownload(const char* url, int version, std::uint32_t crc);

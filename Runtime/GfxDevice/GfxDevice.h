@@ -2,7 +2,6 @@
 // The one graphics device every drawing subsystem talks to. Exactly one instance exists; it is
 // created at start-up through the application shell's factory and reached through GetGfxDevice.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceObjects.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -486,10 +485,10 @@ protected:
 };
 
 // Installed device (null before start-up).
-ORVEL_ENTRY_POINT(GfxDevice, GfxDevice*, GetGfxDevice, ());
+GfxDevice* GetGfxDevice();
 GfxDevice* GetGfxDeviceAlias();
 GfxDevice* GetGfxDeviceOrOverride();
-ORVEL_ENTRY_POINT(GfxDevice, bool, HasGfxDevice, ());
+bool HasGfxDevice();
 void InstallGfxDevice(GfxDevice* device);
 
 // Start-up: asks the shell's factory for a device, installs it, finishes the capability record.

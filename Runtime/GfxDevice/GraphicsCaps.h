@@ -2,7 +2,6 @@
 // The process-wide record of what the graphics context can do. Every code path that depends on
 // the hardware reads this record instead of asking GL.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <string>
 
@@ -133,7 +132,7 @@ struct GraphicsCaps
     void DeriveRenderPathCaps(std::int32_t physicalMemoryMB);
 };
 
-ORVEL_ENTRY_POINT(GfxDevice, GraphicsCaps&, GetGraphicsCaps, ());
+GraphicsCaps& GetGraphicsCaps();
 // Restores every field to its program-start default (tests and a re-created context).
 void ResetGraphicsCaps();
 

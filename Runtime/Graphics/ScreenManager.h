@@ -3,7 +3,6 @@
 // full-screen requests applied once per frame, allowed orientations and cursor settings.
 // The platform's subclass overrides the marked operations.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <vector>
 
@@ -98,10 +97,10 @@ protected:
 // with ORVEL_NEW under kMemRenderer, as DestroyScreenManager frees under that label.
 typedef ScreenManager* (*ScreenManagerFactory)();
 ScreenManagerFactory SetScreenManagerFactory(ScreenManagerFactory factory);
-ORVEL_ENTRY_POINT(ScreenManager, void, CreateScreenManager, ());
-ORVEL_ENTRY_POINT(ScreenManager, void, DestroyScreenManager, ());
+void CreateScreenManager();
+void DestroyScreenManager();
 ScreenManager& GetScreenManager();
 ScreenManager& GetScreenManagerAlias();
-ORVEL_ENTRY_POINT(ScreenManager, ScreenManager*, GetScreenManagerPtr, ());
+ScreenManager* GetScreenManagerPtr();
 // The active-flag setter for callers below the screen manager's library.
-ORVEL_ENTRY_POINT(ScreenManager, void, ScreenManagerSetActiveFlag, (ScreenManager& screen, bool active));
+void ScreenManagerSetActiveFlag(ScreenManager& screen, bool active);

@@ -128,27 +128,27 @@ int GetScriptGUIStateCount() { return static_cast<int>(States().size()); }
 
 // ---- the engine's entry points -----------------------------------------------------------------
 
-extern "C" void GUIManagerInitGUIManager() { GUIManager::InitGUIManager(GetScriptGUICalls()); }
+void GUIManagerInitGUIManager() { GUIManager::InitGUIManager(GetScriptGUICalls()); }
 
-extern "C" void GUIManagerCleanupGUIManager()
+void GUIManagerCleanupGUIManager()
 {
     GUIManager::CleanupGUIManager();
     ClearScriptGUIStates();
 }
 
-extern "C" void GUIManagerDoGUIEvents()
+void GUIManagerDoGUIEvents()
 {
     if (GUIManager* manager = GetGUIManagerPointer())
         manager->ProcessQueuedEvents();
 }
 
-extern "C" bool GUIManagerDidGUIUseMouse()
+bool GUIManagerDidGUIUseMouse()
 {
     GUIManager* manager = GetGUIManagerPointer();
     return manager != nullptr && manager->GetMouseUsed();
 }
 
-extern "C" void GUIManagerRepaint()
+void GUIManagerRepaint()
 {
     if (GUIManager* manager = GetGUIManagerPointer())
     {
@@ -157,13 +157,13 @@ extern "C" void GUIManagerRepaint()
     }
 }
 
-extern "C" void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node)
+void GUIManagerAddGUIBehaviour(ListNode<Behaviour>& node)
 {
     if (GUIManager* manager = GetGUIManagerPointer())
         manager->AddGUIScript(node);
 }
 
-extern "C" void GUIManagerQueueEvent(const InputEvent& event)
+void GUIManagerQueueEvent(const InputEvent& event)
 {
     if (GUIManager* manager = GetGUIManagerPointer())
         manager->QueueEvent(event);

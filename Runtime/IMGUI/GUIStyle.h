@@ -247,6 +247,6 @@ void DrawGUITextureWithBorder(const Rectf& rect, Texture* texture, const ColorRG
 // The Tintcraft sources of the three built-in GUI shaders, which the data-folder builder writes
 // into the built-in resources ("Internal-GUITextureClip.shader", "Internal-GUITextureClipText.shader",
 // "Internal-GUITextureBlit.shader").
-extern "C" const char* GetGUITextureClipShaderSource();
-extern "C" const char* GetGUITextureClipTextShaderSource();
-extern "C" const char* GetGUITextureBlitShaderSource();
+const char* GetGUITextureClipShaderSource();
+const char* GetGUITextureClipTextShaderSource();
+const char* GetGUITextureBlitShaderSource();

@@ -11,7 +11,6 @@
 // Within a frame the platform layer writes key, mouse and joystick state, the player loop runs
 // ProcessInput once, scripts query, and InputEndFrame clears the per-frame state. Main thread only.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <bitset>
 #include <string>
 #include <vector>
@@ -163,4 +162,4 @@ private:
     bool m_ShouldQuit;
 };
 
-ORVEL_ENTRY_POINT(InputManager, void, RegisterClass_InputManager, ());
+void RegisterClass_InputManager();

@@ -8,7 +8,6 @@
 //
 // Main thread only; other subsystems read the fields without locks during the frame.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
 // 1/dt when dt > 1e-5, else 1.
@@ -106,4 +105,4 @@ private:
     float m_MaximumTimestep;
 };
 
-ORVEL_ENTRY_POINT(TimeManager, void, RegisterClass_TimeManager, ());
+void RegisterClass_TimeManager();

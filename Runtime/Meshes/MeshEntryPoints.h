@@ -1,10 +1,8 @@
 #pragma once
-// The mesh's entry points for libraries below the meshes (the engine's class list).
-
-#include "Runtime/Utilities/EntryPoint.h"
+// The mesh's functions for libraries below the meshes (the engine's class list).
 
 // The class-list entry of class 43.
-ORVEL_ENTRY_POINT(Mesh, void, RegisterClass_Mesh, ());
+void RegisterClass_Mesh();
 
 class Matrix4x4f;
 
@@ -13,6 +11,5 @@ class Matrix4x4f;
 // matrix as points, normals and tangents as directions, the rest copied. channelData[c] and
 // channelStrides[c] locate the first vertex of channel c; the channel formats must be the chunk
 // layout's (floats, four colour bytes). Used by the device's dynamic batches.
-ORVEL_ENTRY_POINT(Mesh, void, TransformVertexChannels,
-    (void* destination, const void* const* channelData, const int* channelStrides, unsigned channelMask,
-        const Matrix4x4f& matrix, unsigned vertexCount));
+void TransformVertexChannels(void* destination, const void* const* channelData, const int* channelStrides,
+    unsigned channelMask, const Matrix4x4f& matrix, unsigned vertexCount);

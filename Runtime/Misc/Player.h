@@ -7,7 +7,6 @@
 // shared assets, which level is loaded, and which objects survive a level change.
 // Everything here runs on the main thread.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 #include <vector>
 
@@ -23,7 +22,7 @@ enum { kMaxInitCleanupPairs = 40 };
 
 // Appends an (initialiser, clean-up) pair; either may be null. Source files register while the
 // program's static data is initialised. Refused with an error (false) once the table is full.
-ORVEL_ENTRY_POINT(Player, bool, RegisterInitCleanupPair, (PlayerInitFunction* initialize, PlayerCleanupFunction* cleanup));
+bool RegisterInitCleanupPair(PlayerInitFunction* initialize, PlayerCleanupFunction* cleanup);
 // Every present initialiser in registration order, including pairs registered meanwhile.
 void RunRegisteredInitializers();
 // Every present clean-up in reverse registration order.

@@ -12,7 +12,6 @@
 // public members carry the names of the stored fields; many are kept only so that data written
 // for other platforms reads and writes unchanged.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -176,4 +175,4 @@ PlayerSettings* GetPlayerSettingsPtr();
 typedef bool DeviceSRGBQueryFunction();
 bool RegisterDeviceSRGBQuery(DeviceSRGBQueryFunction* query);
 
-ORVEL_ENTRY_POINT(PlayerSettings, void, RegisterClass_PlayerSettings, ());
+void RegisterClass_PlayerSettings();

@@ -6,7 +6,6 @@
 // Stored form after the NamedObject fields: "m_Assets", a vector of PPtr<Object> (an SInt32
 // count, then each reference as SInt32 file ID and SInt32 path ID).
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <vector>
 
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -29,4 +28,4 @@ public:
 };
 
 // The class-list entry of class 150.
-ORVEL_ENTRY_POINT(PreloadData, void, RegisterClass_PreloadData, ());
+void RegisterClass_PreloadData();

@@ -7,7 +7,6 @@
 // the texture system and the level-of-detail manager; every other value is read on demand, from
 // the current level, by the subsystem that needs it.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 #include <vector>
 
@@ -136,4 +135,4 @@ bool RegisterQualityLODTargets(const QualityLODTargets* targets);
 // The preference that holds the user's chosen level (read only).
 extern const char* const kGraphicsQualityPreferenceKey;
 
-ORVEL_ENTRY_POINT(QualitySettings, void, RegisterClass_QualitySettings, ());
+void RegisterClass_QualitySettings();

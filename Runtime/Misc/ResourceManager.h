@@ -5,7 +5,6 @@
 // loading a resource brings its dependencies in with it. Loaded with the global managers and
 // read-only at run time; it sits in manager-context slot 13.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -73,4 +72,4 @@ private:
 };
 
 // Registers ResourceManager (class 147) with its code.
-ORVEL_ENTRY_POINT(ResourceManager, void, RegisterClass_ResourceManager, ());
+void RegisterClass_ResourceManager();

@@ -24,7 +24,6 @@
 #include "Runtime/BaseClasses/Behaviour.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Utilities/EngineString.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 struct _MonoObject;
 struct _MonoClass;
@@ -198,12 +197,12 @@ void SetScriptMessagesSuspended(bool suspended);
 bool AreScriptMessagesSuspended();
 
 // Runs the script's disable messages before it is unloaded; true when the component is a script.
-ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourCallDisableMessages, (Component& behaviour));
+bool MonoBehaviourCallDisableMessages(Component& behaviour);
 
 // Continues a managed census from what a script holds: its managed instance, then the managed
 // object of each coroutine it runs (whose locals live in that object's fields). False for anything
 // that is not a script.
-ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourContinueCensus, (Component& behaviour, LivenessState* census));
+bool MonoBehaviourContinueCensus(Component& behaviour, LivenessState* census);
 
 struct AnimationEvent;
 
@@ -212,22 +211,21 @@ struct AnimationEvent;
 // managed AnimationEvent detached from the native event after the call), logging the animation
 // event's signature error for other methods. Animation playback sets the event's firing state and
 // the immediate-destroy guard around the call, and calls only scripts of active game objects.
-ORVEL_ENTRY_POINT(MonoBehaviour, void, MonoBehaviourFireAnimationEvent, (Component& behaviour, AnimationEvent& event));
+void MonoBehaviourFireAnimationEvent(Component& behaviour, AnimationEvent& event);
 // The class-list entry of class 114.
-ORVEL_ENTRY_POINT(MonoBehaviour, void, RegisterClass_MonoBehaviour, ());
+void RegisterClass_MonoBehaviour();
 // The instance ID of a script behaviour's script (0 for anything else or without a script).
-ORVEL_ENTRY_POINT(MonoBehaviour, SInt32, MonoBehaviourGetScriptInstanceID, (Component& behaviour));
+SInt32 MonoBehaviourGetScriptInstanceID(Component& behaviour);
 // The memory of a script behaviour's managed instance: its address and its class's instance size.
 // False (both zero) for anything else or without an instance.
-ORVEL_ENTRY_POINT(MonoBehaviour, bool, MonoBehaviourGetInstanceMemory,
-    (Component& behaviour, const char** outBegin, std::size_t* outSize));
+bool MonoBehaviourGetInstanceMemory(Component& behaviour, const char** outBegin, std::size_t* outSize);
 // True when the object is a script behaviour whose script class, or one of its base classes, is
 // named `className` (with or without its namespace): a reference of that declared class may
 // hold it.
-extern "C" bool MonoBehaviourIsOfScriptClass(Object& object, const char* className);
+bool MonoBehaviourIsOfScriptClass(Object& object, const char* className);
 // Binds a script behaviour without a game object (a script asset) to the script (class 115): the
 // SetScript of tools that make such objects. False for anything else.
-extern "C" bool MonoBehaviourSetScript(Object& behaviour, Object& script);
+bool MonoBehaviourSetScript(Object& behaviour, Object& script);
 // The execution order of a script behaviour's script (0 for anything else); clones and loaded
 // levels wake their scripts in this order.
-ORVEL_ENTRY_POINT(MonoBehaviour, int, MonoBehaviourGetExecutionOrder, (Object& behaviour));
+int MonoBehaviourGetExecutionOrder(Object& behaviour);

@@ -380,7 +380,7 @@ int LivenessCollectionHolds()
     return gCollectionHolds.load();
 }
 
-extern "C" LivenessState* liveness_state_new(_MonoClass* filter, int capacity, LivenessReportCallback callback,
+LivenessState* liveness_state_new(_MonoClass* filter, int capacity, LivenessReportCallback callback,
     void* userData)
 {
     MonoDomain* domain = mono_domain_get();
@@ -416,7 +416,7 @@ extern "C" LivenessState* liveness_state_new(_MonoClass* filter, int capacity, L
     return state;
 }
 
-extern "C" void liveness_from_statics(LivenessState* state)
+void liveness_from_statics(LivenessState* state)
 {
     if (state == nullptr)
         return;
@@ -441,7 +441,7 @@ extern "C" void liveness_from_statics(LivenessState* state)
     state->ReportPass();
 }
 
-extern "C" void liveness_from_root(_MonoObject* root, LivenessState* state)
+void liveness_from_root(_MonoObject* root, LivenessState* state)
 {
     if (state == nullptr)
         return;
@@ -451,7 +451,7 @@ extern "C" void liveness_from_root(_MonoObject* root, LivenessState* state)
     state->ReportPass();
 }
 
-extern "C" void liveness_state_free(LivenessState* state)
+void liveness_state_free(LivenessState* state)
 {
     if (state == nullptr)
         return;

@@ -29,8 +29,6 @@
 
 #include <cstddef>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 struct _MonoObject;
 struct _MonoClass;
 struct LivenessState;
@@ -42,14 +40,13 @@ typedef void (*LivenessReportCallback)(_MonoObject** objects, int count, void* u
 
 // Starts a census (and holds collection off until liveness_state_free). `capacity` is the number
 // of objects expected; null only when the runtime is not running.
-ORVEL_ENTRY_POINT(ManagedLiveness, LivenessState*, liveness_state_new, (_MonoClass* filter, int capacity,
-    LivenessReportCallback callback, void* userData));
+LivenessState* liveness_state_new(_MonoClass* filter, int capacity, LivenessReportCallback callback, void* userData);
 // Reports what the static fields of the current domain's classes reach (the core library's aside).
-ORVEL_ENTRY_POINT(ManagedLiveness, void, liveness_from_statics, (LivenessState* state));
+void liveness_from_statics(LivenessState* state);
 // Reports what the root reaches that no earlier pass of this census reported.
-ORVEL_ENTRY_POINT(ManagedLiveness, void, liveness_from_root, (_MonoObject* root, LivenessState* state));
+void liveness_from_root(_MonoObject* root, LivenessState* state);
 // Ends the census: collection may run again.
-ORVEL_ENTRY_POINT(ManagedLiveness, void, liveness_state_free, (LivenessState* state));
+void liveness_state_free(LivenessState* state);
 
 // Starts recording the classes the runtime sets up; called once before the runtime starts (a
 // class set up before it is never walked for its statics). Later calls do nothing.

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 struct NavMeshLayerData
 {
@@ -43,4 +42,4 @@ private:
     NavMeshLayerData m_Layers[kLayerCount];
 };
 
-ORVEL_ENTRY_POINT(NavMeshLayers, void, RegisterClass_NavMeshLayers, ());
+void RegisterClass_NavMeshLayers();

@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class NavMeshSettings : public LevelGameManager
 {
@@ -27,4 +26,4 @@ private:
     PPtr<Object> m_NavMesh;  // a NavMesh asset
 };
 
-ORVEL_ENTRY_POINT(NavMeshSettings, void, RegisterClass_NavMeshSettings, ());
+void RegisterClass_NavMeshSettings();

@@ -98,7 +98,7 @@ void ParticleEmitter2::UpdateAll()
     }
 }
 
-extern "C" void ParticleEmitterUpdateAll()
+void ParticleEmitterUpdateAll()
 {
     ParticleEmitter2::UpdateAll();
 }

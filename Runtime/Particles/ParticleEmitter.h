@@ -12,12 +12,11 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Mesh;
 
-ORVEL_ENTRY_POINT(ParticleEmitter, void, ParticleEmitterUpdateAll, ());
+void ParticleEmitterUpdateAll();
 
 struct Emitter2Particle
 {

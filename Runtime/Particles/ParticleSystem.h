@@ -30,12 +30,11 @@
 #include "Runtime/Particles/ParticleSystemParticles.h"
 #include "Runtime/Particles/ShapeModule.h"
 #include "Runtime/Particles/SizeModules.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
-ORVEL_ENTRY_POINT(ParticleSystem, void, ParticleSystemBeginUpdateAll, ());
-ORVEL_ENTRY_POINT(ParticleSystem, void, ParticleSystemEndUpdateAll, ());
-ORVEL_ENTRY_POINT(ParticleSystem, void, SeedParticleRandomGenerator, (int generator, const std::uint32_t state[4]));
+void ParticleSystemBeginUpdateAll();
+void ParticleSystemEndUpdateAll();
+void SeedParticleRandomGenerator(int generator, const std::uint32_t state[4]);
 
 class JobScheduler;
 struct ParticleRenderData;

@@ -4,17 +4,14 @@
 // the local bounds it culls with, and the material slot a new renderer starts with. Until the
 // renderer's code is part of the program these are unbound and a system reads as billboard.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class AABB;
 class Component;
 class VertexChannelBindings;
 struct BatchedDrawEntry;
 
-ORVEL_ENTRY_POINT(ParticleSystemRenderer, int, ParticleSystemRendererGetRenderMode, (Component & renderer));
-ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererGetStretchScales,
-                  (Component & renderer, float* velocityScale, float* lengthScale));
-ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetLocalBounds, (Component & renderer, const AABB& bounds));
-ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererSetMaterialToNone, (Component & renderer));
-ORVEL_ENTRY_POINT(ParticleSystemRenderer, void, ParticleSystemRendererRenderBatch,
-                  (const BatchedDrawEntry* entries, int count, const VertexChannelBindings& bindings));
+int ParticleSystemRendererGetRenderMode(Component & renderer);
+void ParticleSystemRendererGetStretchScales(Component & renderer, float* velocityScale, float* lengthScale);
+void ParticleSystemRendererSetLocalBounds(Component & renderer, const AABB& bounds);
+void ParticleSystemRendererSetMaterialToNone(Component & renderer);
+void ParticleSystemRendererRenderBatch(const BatchedDrawEntry* entries, int count,
+    const VertexChannelBindings& bindings);

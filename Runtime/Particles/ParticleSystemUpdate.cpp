@@ -1449,8 +1449,8 @@ int SubModule::GetSubEmitterCount(int kind) const
     return GetSubEmitters(kind, targets);
 }
 
-extern "C" void ParticleSystemBeginUpdateAll() { ParticleSystem::BeginUpdateAll(); }
-extern "C" void ParticleSystemEndUpdateAll() { ParticleSystem::EndUpdateAll(); }
+void ParticleSystemBeginUpdateAll() { ParticleSystem::BeginUpdateAll(); }
+void ParticleSystemEndUpdateAll() { ParticleSystem::EndUpdateAll(); }
 
 namespace
 {

@@ -22,7 +22,7 @@ XorShiftRandom& GetParticleGlobalGenerator(int index)
     return gGlobalGenerators[index];
 }
 
-extern "C" void SeedParticleRandomGenerator(int generator, const std::uint32_t state[4])
+void SeedParticleRandomGenerator(int generator, const std::uint32_t state[4])
 {
     if (generator < 0 || generator >= kParticleGlobalGeneratorCount || state == nullptr)
         return;

@@ -28,7 +28,6 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Physics/PhysicsClassRegistrations.h"
 #include "Runtime/Physics/PhysicsMessages.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class NxPhysicsSDK;
 class NxScene;
@@ -51,7 +50,7 @@ struct RaycastHitRecord
 };
 
 // The level loader re-seeds the physics code's random generator after a replacing load.
-ORVEL_ENTRY_POINT(PhysicsManager, void, SeedPhysicsRandomGenerator, (const std::uint32_t state[4]));
+void SeedPhysicsRandomGenerator(const std::uint32_t state[4]);
 
 // The physics code's random generator (xorshift over four 32-bit words). Nothing in this physics
 // code draws from it yet; the loader's seeding keeps it in step with the stored levels.

@@ -18,8 +18,6 @@
 
 #include <cstddef>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 typedef void (*MainThreadReleaseFunction)(void* record);
 
 // Runs release(record) now on the main thread; posts it from any other thread.
@@ -28,4 +26,4 @@ void ReleaseOnMainThread(MainThreadReleaseFunction release, void* record);
 std::size_t GetPendingMainThreadReleaseCount();
 
 // Runs the releases posted so far. Main thread.
-ORVEL_ENTRY_POINT(MainThreadReleaseQueue, void, RunMainThreadReleases, ());
+void RunMainThreadReleases();

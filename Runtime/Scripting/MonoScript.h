@@ -10,7 +10,6 @@
 // A script loaded on the loading thread builds its record there (ThreadAwake): the thread is
 // attached to the managed runtime for the build and detached afterwards.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <map>
 #include <string>
 
@@ -161,4 +160,4 @@ private:
 MonoScript* CreateMonoScriptForClass(_MonoClass* klass);
 
 // The class-list entry of class 115.
-ORVEL_ENTRY_POINT(MonoScript, void, RegisterClass_MonoScript, ());
+void RegisterClass_MonoScript();

@@ -7,20 +7,18 @@
 
 #include <cstdint>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 struct _MonoDomain;
 
 // The calling thread's ID (non-zero) when it is attached afterwards, 0 when all four slots
 // belong to other threads. A thread already attached (by an earlier call, or by the runtime
 // itself, as the main thread is) keeps its attachment: the runtime never attaches it twice.
-ORVEL_ENTRY_POINT(ScriptingThreads, std::uintptr_t, AttachThreadToRuntime, (_MonoDomain* domain));
+std::uintptr_t AttachThreadToRuntime(_MonoDomain* domain);
 // Lowers the calling thread's count; at zero detaches it from the runtime. True when the thread
 // had a slot.
-ORVEL_ENTRY_POINT(ScriptingThreads, bool, DetachThreadFromRuntime, ());
+bool DetachThreadFromRuntime();
 // The domain the calling thread runs managed code in (the root domain before the first
 // assembly load); null before the runtime is up. Loading threads attach with it.
-ORVEL_ENTRY_POINT(ScriptingThreads, _MonoDomain*, GetCurrentScriptingDomain, ());
+_MonoDomain* GetCurrentScriptingDomain();
 
 // True when the calling thread has a runtime thread object (it may run managed code).
 bool IsThreadAttachedToRuntime();

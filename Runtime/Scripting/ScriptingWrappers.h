@@ -9,7 +9,6 @@
 // the object's class ID and bound under the object-registry lock, and kept alive by a pinned
 // handle until the object is destroyed (its address field is cleared then; the ID stays).
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <cstdint>
 #include <string>
 
@@ -32,7 +31,7 @@ int GetWrapperInstanceIDOffset();
 int GetWrapperNativePointerOffset();
 
 // The wrapper's instance ID; 0 for null.
-ORVEL_ENTRY_POINT(ScriptingWrappers, SInt32, WrapperInstanceID, (_MonoObject* wrapper));
+SInt32 WrapperInstanceID(_MonoObject* wrapper);
 // The wrapper's native address field; null for null.
 Object* WrapperNativePointer(_MonoObject* wrapper);
 // The same read for callers that name it so (the animation bindings).
@@ -96,7 +95,7 @@ void ReleaseAllManagedWrappers();
 _MonoObject* WrapperViaHandle(void* nativeValue, std::uint32_t& handle, _MonoClass* klass);
 // The value is going: its wrapper (when there is one) keeps a zero address, so scripts holding it
 // see it as null, and the handle is freed and set to 0.
-ORVEL_ENTRY_POINT(ScriptingWrappers, void, ReleaseWrapperViaHandle, (std::uint32_t& handle));
+void ReleaseWrapperViaHandle(std::uint32_t& handle);
 
 // The native-value address in the first instance field of a holder that is not an engine
 // object (a rect offset, an animation state's wrapper); the holder must not be null.

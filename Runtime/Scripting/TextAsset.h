@@ -7,7 +7,6 @@
 // strings aligned to 4 bytes. A loaded text asset keeps its bytes exactly as stored; the UTF-8
 // check runs only when a text is set through SetScriptTextValidated or SetScriptTextChecked.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include <string>
 #include <string_view>
 
@@ -71,4 +70,4 @@ void TransferNamedObjectPart(NamedObject& object, TransferFunction& transfer)
 bool IsTextAcceptedAsManagedString(std::string_view text);
 
 // The class-list entry of class 49.
-ORVEL_ENTRY_POINT(TextAsset, void, RegisterClass_TextAsset, ());
+void RegisterClass_TextAsset();

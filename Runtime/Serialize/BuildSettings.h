@@ -4,7 +4,6 @@
 // of every engine class compiled into the build. Scene index 0 is the file "mainData", scene
 // i >= 1 the file "level%d" with i - 1.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 
@@ -83,4 +82,4 @@ inline BuildSettings* GetBuildSettingsPtr() { return GetBuildSettings(); }
 
 // The class's registration with its code; the engine's class list calls it when the
 // serialization library is part of the program.
-ORVEL_ENTRY_POINT(BuildSettings, void, RegisterClass_BuildSettings, ());
+void RegisterClass_BuildSettings();

@@ -5,7 +5,6 @@
 // The intern table is process-wide (main thread only) and lives until Cleanup.
 
 #include "Runtime/GfxDevice/PropertyNameIDs.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -69,4 +68,4 @@ struct FastPropertyName
 
 // FastPropertyName::Intern for the graphics device, which sits below this subsystem (program
 // parameter tables bind uniforms to property names by ID).
-ORVEL_ENTRY_POINT(FastPropertyName, std::int32_t, FastPropertyNameIntern, (const char* name));
+std::int32_t FastPropertyNameIntern(const char* name);

@@ -621,18 +621,18 @@ void Material::RegisterClassRecord()
     RegisterClassWithBases(ClassID(Material), int(sizeof(Material)), &Material::CreateInstanceObject);
 }
 
-extern "C" void RegisterClass_Material()
+void RegisterClass_Material()
 {
     RegisterClassCallbacks(ClassID(Material), &Material::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
 ORVEL_CLASS_REGISTRATION(Material);
 
-extern "C" Object* GetDefaultDiffuseMaterial()
+Object* GetDefaultDiffuseMaterial()
 {
     return Material::GetDefaultDiffuse();
 }
 
-extern "C" Object* MaterialGetMainTexture(Object& material)
+Object* MaterialGetMainTexture(Object& material)
 {
     Material* m = DynamicCastByClassID<Material>(&material);
     if (m == nullptr)
@@ -641,37 +641,37 @@ extern "C" Object* MaterialGetMainTexture(Object& material)
     return m->GetTexture(FastPropertyName("_MainTex"));
 }
 
-extern "C" void MaterialSetColor(Object& material, std::int32_t propertyID, const ColorRGBAf& color)
+void MaterialSetColor(Object& material, std::int32_t propertyID, const ColorRGBAf& color)
 {
     if (Material* m = DynamicCastByClassID<Material>(&material))
         m->SetColor(FastPropertyName(propertyID), color);
 }
 
-extern "C" void MaterialGetColor(Object& material, std::int32_t propertyID, ColorRGBAf& color)
+void MaterialGetColor(Object& material, std::int32_t propertyID, ColorRGBAf& color)
 {
     Material* m = DynamicCastByClassID<Material>(&material);
     color = m != nullptr ? m->GetColor(FastPropertyName(propertyID)) : ColorRGBAf(0, 0, 0, 0);
 }
 
-extern "C" void MaterialSetTexture(Object& material, std::int32_t propertyID, Object* texture)
+void MaterialSetTexture(Object& material, std::int32_t propertyID, Object* texture)
 {
     if (Material* m = DynamicCastByClassID<Material>(&material))
         m->SetTexture(FastPropertyName(propertyID), DynamicCastByClassID<Texture>(texture));
 }
 
-extern "C" Object* MaterialGetTexture(Object& material, std::int32_t propertyID)
+Object* MaterialGetTexture(Object& material, std::int32_t propertyID)
 {
     const Material* m = DynamicCastByClassID<Material>(&material);
     return m != nullptr ? m->GetTexture(FastPropertyName(propertyID)) : nullptr;
 }
 
-extern "C" void MaterialSetTextureOffset(Object& material, std::int32_t propertyID, const Vector2f& offset)
+void MaterialSetTextureOffset(Object& material, std::int32_t propertyID, const Vector2f& offset)
 {
     if (Material* m = DynamicCastByClassID<Material>(&material))
         m->SetTextureOffset(FastPropertyName(propertyID), offset);
 }
 
-extern "C" Object* MaterialCreateCopy(Object& source)
+Object* MaterialCreateCopy(Object& source)
 {
     const Material* m = DynamicCastByClassID<Material>(&source);
     return m != nullptr ? Material::CreateCopy(*m, 0) : nullptr;

@@ -23,7 +23,6 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Shaders/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <map>
@@ -190,18 +189,18 @@ float GammaToLinearSpace(float value);
 float LinearToGammaSpace(float value);
 
 // Materials: the default diffuse material given to primitives.
-ORVEL_ENTRY_POINT(Material, Object*, GetDefaultDiffuseMaterial, ());
+Object* GetDefaultDiffuseMaterial();
 // The texture of a material's "_MainTex" property, or null (a font's texture when the font names none).
-ORVEL_ENTRY_POINT(Material, Object*, MaterialGetMainTexture, (Object& material));
+Object* MaterialGetMainTexture(Object& material);
 // The script members of materials by property ID (the scripting host sits below this library).
 // Each does nothing, or answers black or null, when the object is no material.
-ORVEL_ENTRY_POINT(Material, void, MaterialSetColor, (Object& material, std::int32_t propertyID, const ColorRGBAf& color));
-ORVEL_ENTRY_POINT(Material, void, MaterialGetColor, (Object& material, std::int32_t propertyID, ColorRGBAf& color));
+void MaterialSetColor(Object& material, std::int32_t propertyID, const ColorRGBAf& color);
+void MaterialGetColor(Object& material, std::int32_t propertyID, ColorRGBAf& color);
 // A texture that is null or no Texture clears the property's texture.
-ORVEL_ENTRY_POINT(Material, void, MaterialSetTexture, (Object& material, std::int32_t propertyID, Object* texture));
-ORVEL_ENTRY_POINT(Material, Object*, MaterialGetTexture, (Object& material, std::int32_t propertyID));
-ORVEL_ENTRY_POINT(Material, void, MaterialSetTextureOffset, (Object& material, std::int32_t propertyID, const Vector2f& offset));
+void MaterialSetTexture(Object& material, std::int32_t propertyID, Object* texture);
+Object* MaterialGetTexture(Object& material, std::int32_t propertyID);
+void MaterialSetTextureOffset(Object& material, std::int32_t propertyID, const Vector2f& offset);
 // Material::CreateCopy with hide flags 0; null when the source is no material.
-ORVEL_ENTRY_POINT(Material, Object*, MaterialCreateCopy, (Object& source));
+Object* MaterialCreateCopy(Object& source);
 // Registers Material (class 21) with its code.
-ORVEL_ENTRY_POINT(Material, void, RegisterClass_Material, ());
+void RegisterClass_Material();

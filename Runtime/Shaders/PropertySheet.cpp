@@ -566,25 +566,25 @@ void CleanupTintcraft()
 }
 } // namespace Tintcraft
 
-extern "C" std::int32_t PropertySheetGetVectorValue(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+std::int32_t PropertySheetGetVectorValue(const Tintcraft::PropertySheet* sheet, std::int32_t name,
     float* outValue)
 {
     return Tintcraft::PropertySheet::GetVectorValue(sheet, name, outValue);
 }
 
-extern "C" std::int32_t PropertySheetFindValueForBinding(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+std::int32_t PropertySheetFindValueForBinding(const Tintcraft::PropertySheet* sheet, std::int32_t name,
     std::int32_t wantedCount, float* outValues, std::int32_t* outCount)
 {
     return Tintcraft::PropertySheet::FindValueForBinding(sheet, name, wantedCount, outValues, outCount);
 }
 
-extern "C" std::int32_t PropertySheetGetFloatValue(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+std::int32_t PropertySheetGetFloatValue(const Tintcraft::PropertySheet* sheet, std::int32_t name,
     float* outValue)
 {
     return Tintcraft::PropertySheet::GetFloatValue(sheet, name, outValue);
 }
 
-extern "C" std::int32_t PropertySheetFillTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+std::int32_t PropertySheetFillTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name,
     std::int32_t dimension, TextureStageRecord* outRecord)
 {
     std::int32_t source = 0;

@@ -5,8 +5,6 @@
 // declared here. Built-in (tagged) names never reach them: the device answers those from its own
 // store of built-in values, as a sheet would.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 #include <cstdint>
 
 namespace Tintcraft
@@ -26,27 +24,24 @@ enum PropertySheetValueSource
 
 // The vector value of a user-named property for program binding: the sheet, else the global sheet
 // (also when sheet is null), else (0, 0, 0, 0). Writes four floats; returns the source.
-ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetGetVectorValue,
-    (const Tintcraft::PropertySheet* sheet, std::int32_t name, float* outValue));
+std::int32_t PropertySheetGetVectorValue(const Tintcraft::PropertySheet* sheet, std::int32_t name, float* outValue);
 
 // The float-array value (matrices are 16 floats) of a user-named property for program binding,
 // with the same fall-backs; the default is the identity matrix. Writes up to wantedCount floats
 // (at most 16 for the default) and their count; returns the source.
-ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFindValueForBinding,
-    (const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t wantedCount, float* outValues,
-        std::int32_t* outCount));
+std::int32_t PropertySheetFindValueForBinding(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+    std::int32_t wantedCount, float* outValues, std::int32_t* outCount);
 
 // The float value of a user-named property for program binding (a vector property answers its
 // first component), with the same fall-backs; the default is 0. Returns the source.
-ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetGetFloatValue,
-    (const Tintcraft::PropertySheet* sheet, std::int32_t name, float* outValue));
+std::int32_t PropertySheetGetFloatValue(const Tintcraft::PropertySheet* sheet, std::int32_t name, float* outValue);
 
 // The texture-stage record of a texture property for program binding: the environment of the
 // sheet, then of the global sheet, then the device's built-in one (tagged names), then the
 // default texture of the asked dimension. Returns the source.
 struct TextureStageRecord;
-ORVEL_ENTRY_POINT(PropertySheet, std::int32_t, PropertySheetFillTextureStage,
-    (const Tintcraft::PropertySheet* sheet, std::int32_t name, std::int32_t dimension, TextureStageRecord* outRecord));
+std::int32_t PropertySheetFillTextureStage(const Tintcraft::PropertySheet* sheet, std::int32_t name,
+    std::int32_t dimension, TextureStageRecord* outRecord);
 
 #include "Runtime/Shaders/ThreadSharedObject.h"
 

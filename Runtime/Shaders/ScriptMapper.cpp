@@ -148,7 +148,7 @@ void ScriptMapper::RegisterClassRecord()
     RegisterClassWithBases(ClassID(ScriptMapper), int(sizeof(ScriptMapper)), &ScriptMapper::CreateInstance);
 }
 
-extern "C" void RegisterClass_ScriptMapper()
+void RegisterClass_ScriptMapper()
 {
     RegisterClassCallbacks(ClassID(ScriptMapper), &ScriptMapper::RegisterClassRecord, nullptr, nullptr, nullptr);
 }

@@ -15,7 +15,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <map>
 #include <string>
@@ -67,7 +66,7 @@ const char* FindShaderAlias(const std::string& oldName);
 
 // ScriptMapper::AddShader for a caller linked without this class (the data-folder builder); does
 // nothing unless mapper is a ScriptMapper and shader a Shader.
-extern "C" void ScriptMapperAddShader(Object& mapper, Object& shader, const char* name);
+void ScriptMapperAddShader(Object& mapper, Object& shader, const char* name);
 
 // Registers ScriptMapper (class 94) with its code.
-ORVEL_ENTRY_POINT(ScriptMapper, void, RegisterClass_ScriptMapper, ());
+void RegisterClass_ScriptMapper();

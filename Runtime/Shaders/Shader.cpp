@@ -449,23 +449,23 @@ void Shader::RegisterClassRecord()
     RegisterClassWithBases(ClassID(Shader), int(sizeof(Shader)), &Shader::CreateInstance);
 }
 
-extern "C" void RegisterClass_Shader()
+void RegisterClass_Shader()
 {
     RegisterClassCallbacks(ClassID(Shader), &Shader::RegisterClassRecord, nullptr, nullptr, nullptr);
 }
 ORVEL_CLASS_REGISTRATION(Shader);
 
-extern "C" Object* ShaderGetDefault()
+Object* ShaderGetDefault()
 {
     return Shader::GetDefault();
 }
 
-extern "C" void CreateGlobalShaderState()
+void CreateGlobalShaderState()
 {
     Tintcraft::InitializeTintcraft();
 }
 
-extern "C" void CleanupGlobalShaderState()
+void CleanupGlobalShaderState()
 {
     std::vector<Object*> materials;
     Object::FindAllDerivedObjectPointers(ClassID(Material), &materials, false);
@@ -474,7 +474,7 @@ extern "C" void CleanupGlobalShaderState()
     Shader::DestroySharedDefault();
 }
 
-extern "C" void ShaderReloadAll()
+void ShaderReloadAll()
 {
     Shader::ReloadAll();
 }

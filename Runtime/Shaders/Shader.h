@@ -19,7 +19,6 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Scripting/TextAsset.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -132,11 +131,11 @@ Shader* FindShaderForParsing(const std::string& name, std::vector<PPtr<Shader>>*
 
 // Shaders: the default shader, the global shader state and the shaders' temporary render
 // textures, as start-up and teardown call them.
-ORVEL_ENTRY_POINT(Shader, Object*, ShaderGetDefault, ());
-ORVEL_ENTRY_POINT(Shader, void, CreateGlobalShaderState, ());
-ORVEL_ENTRY_POINT(Shader, void, CleanupGlobalShaderState, ());
-ORVEL_ENTRY_POINT(Shader, void, ForgetTemporaryRenderTexturesOfShaders, ());
+Object* ShaderGetDefault();
+void CreateGlobalShaderState();
+void CleanupGlobalShaderState();
+void ForgetTemporaryRenderTexturesOfShaders();
 // Shader::ReloadAll: every shader re-parsed (the device recreates its resources).
-ORVEL_ENTRY_POINT(Shader, void, ShaderReloadAll, ());
+void ShaderReloadAll();
 // Registers Shader (class 48) with its code.
-ORVEL_ENTRY_POINT(Shader, void, RegisterClass_Shader, ());
+void RegisterClass_Shader();

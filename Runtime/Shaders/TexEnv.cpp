@@ -311,22 +311,22 @@ void TexEnv::CleanupBuiltins()
     }
 }
 
-extern "C" void TexEnvSetMipBias(TexEnv* env, float bias)
+void TexEnvSetMipBias(TexEnv* env, float bias)
 {
     env->SetMipBias(bias);
 }
 
-extern "C" void TexEnvSetUVScale(TexEnv* env, float u, float v)
+void TexEnvSetUVScale(TexEnv* env, float u, float v)
 {
     env->SetUVScale(u, v);
 }
 
-extern "C" bool TexEnvRegisterBuiltinTexture(const char* name, Texture* texture)
+bool TexEnvRegisterBuiltinTexture(const char* name, Texture* texture)
 {
     return TexEnv::RegisterBuiltin(name, texture);
 }
 
-extern "C" void TexEnvCleanupBuiltins()
+void TexEnvCleanupBuiltins()
 {
     TexEnv::CleanupBuiltins();
 }

@@ -12,7 +12,6 @@
 
 #include "Runtime/GfxDevice/ShaderPropertyFetch.h"
 #include "Runtime/Math/Matrix4x4.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <string>
@@ -148,9 +147,9 @@ private:
 };
 
 // What the textures reach of their environments (the shader library owns TexEnv).
-ORVEL_ENTRY_POINT(TexEnv, void, TexEnvSetMipBias, (TexEnv* env, float bias));
-ORVEL_ENTRY_POINT(TexEnv, void, TexEnvSetUVScale, (TexEnv* env, float u, float v));
+void TexEnvSetMipBias(TexEnv* env, float bias);
+void TexEnvSetUVScale(TexEnv* env, float u, float v);
 // Registration of a generated texture under a built-in texture name.
-ORVEL_ENTRY_POINT(TexEnv, bool, TexEnvRegisterBuiltinTexture, (const char* name, Texture* texture));
+bool TexEnvRegisterBuiltinTexture(const char* name, Texture* texture);
 // Forgets every built-in registration (the built-in textures are being forgotten).
-ORVEL_ENTRY_POINT(TexEnv, void, TexEnvCleanupBuiltins, ());
+void TexEnvCleanupBuiltins();

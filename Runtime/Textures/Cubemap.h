@@ -36,4 +36,4 @@ private:
     std::vector<PPtr<Texture2D>> m_SourceTextures;
 };
 
-ORVEL_ENTRY_POINT(Cubemap, void, RegisterClass_Cubemap, ());
+void RegisterClass_Cubemap();

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 class Texture2D;
@@ -33,12 +32,11 @@ class ImageView;
 // still answers true. With markNonReadable the texture drops its memory copy after the upload and
 // is never reloaded from its file. compressionMode asks for the image to be compressed again,
 // which needs a device that compresses at run time (neither device here does).
-ORVEL_ENTRY_POINT(ImageDecoding, bool, DecodeImageIntoTexture,
-    (Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable, int compressionMode));
+bool DecodeImageIntoTexture(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
+    int compressionMode);
 // The same, telling in `decoded` whether a decoder took the bytes (false: the placeholder shows).
-ORVEL_ENTRY_POINT(ImageDecoding, bool, DecodeImageIntoTextureTelling,
-    (Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable, int compressionMode,
-        bool& decoded));
+bool DecodeImageIntoTextureTelling(Texture2D& texture, const std::uint8_t* data, std::size_t size, bool markNonReadable,
+    int compressionMode, bool& decoded);
 
 // The two decoders: false (texture untouched where the header already fails) when the bytes are
 // not an image of their kind or cannot be decoded whole.

@@ -111,7 +111,7 @@ void LightmapSettings::RegisterClassRecord()
     RegisterClassWithBases(ClassID(LightmapSettings), int(sizeof(LightmapSettings)), &LightmapSettings::CreateInstance);
 }
 
-extern "C" void RegisterClass_LightmapSettings()
+void RegisterClass_LightmapSettings()
 {
     RegisterClassCallbacks(ClassID(LightmapSettings), &LightmapSettings::RegisterClassRecord, nullptr, nullptr, nullptr);
 }

@@ -13,7 +13,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <vector>
 
@@ -97,4 +96,4 @@ private:
 // named by its number (the buffer holds it).
 const char* GetLightmapsModeName(int mode, char (&buffer)[16]);
 
-ORVEL_ENTRY_POINT(LightmapSettings, void, RegisterClass_LightmapSettings, ());
+void RegisterClass_LightmapSettings();

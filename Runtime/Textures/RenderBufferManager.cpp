@@ -231,29 +231,29 @@ void DestroyTempRenderTexturePool()
 
 // --- Entry points -------------------------------------------------------------------------------
 
-extern "C" void InitializeTempRenderTexturePool()
+void InitializeTempRenderTexturePool()
 {
     CreateTempRenderTexturePool();
 }
 
-extern "C" void CleanupTempRenderTexturePool()
+void CleanupTempRenderTexturePool()
 {
     DestroyTempRenderTexturePool();
 }
 
-extern "C" void DestroyAllTempRenderTextures()
+void DestroyAllTempRenderTextures()
 {
     if (gPool != nullptr)
         gPool->ReleaseAll();
 }
 
-extern "C" void GarbageCollectTempRenderTextures()
+void GarbageCollectTempRenderTextures()
 {
     if (gPool != nullptr)
         gPool->NextFrame();
 }
 
-extern "C" void ReleaseTempRenderTexture(Object& texture)
+void ReleaseTempRenderTexture(Object& texture)
 {
     if (gPool != nullptr)
         gPool->Release(DynamicCastByClassID<RenderTexture>(&texture));

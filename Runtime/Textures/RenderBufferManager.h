@@ -18,8 +18,6 @@
 //
 // One pool per process; main thread only. The free-list nodes come from a block pool of their own.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 #include <cstdint>
 #include <set>
 
@@ -86,12 +84,12 @@ TempRenderTexturePool* GetTempRenderTexturePoolAlias();
 void CreateTempRenderTexturePool();
 void DestroyTempRenderTexturePool();
 
-ORVEL_ENTRY_POINT(RenderBufferManager, void, InitializeTempRenderTexturePool, ());
-ORVEL_ENTRY_POINT(RenderBufferManager, void, CleanupTempRenderTexturePool, ());
-ORVEL_ENTRY_POINT(RenderBufferManager, void, DestroyAllTempRenderTextures, ());
+void InitializeTempRenderTexturePool();
+void CleanupTempRenderTexturePool();
+void DestroyAllTempRenderTextures();
 // Once per frame: frees the temporary render textures unused for a while.
-ORVEL_ENTRY_POINT(RenderBufferManager, void, GarbageCollectTempRenderTextures, ());
+void GarbageCollectTempRenderTextures();
 
 class Object;
 // Hands a temporary render texture back to the pool.
-ORVEL_ENTRY_POINT(RenderBufferManager, void, ReleaseTempRenderTexture, (Object& texture));
+void ReleaseTempRenderTexture(Object& texture);

@@ -637,12 +637,12 @@ void RenderTexture::RegisterClassRecord()
 
 // --- Entry points -------------------------------------------------------------------------------
 
-extern "C" void RenderTextureReleaseAllSurfaces()
+void RenderTextureReleaseAllSurfaces()
 {
     RenderTexture::ReleaseAllSurfaces();
 }
 
-extern "C" void RegisterClass_RenderTexture()
+void RegisterClass_RenderTexture()
 {
     RegisterClassCallbacks(ClassID(RenderTexture), &RenderTexture::RegisterClassRecord, nullptr, nullptr, nullptr);
 }

@@ -22,7 +22,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 
@@ -173,6 +172,6 @@ private:
 
 // Render textures: their device surfaces are released when a level is replaced and after a lost
 // context.
-ORVEL_ENTRY_POINT(RenderTexture, void, RenderTextureReleaseAllSurfaces, ());
+void RenderTextureReleaseAllSurfaces();
 // Registers RenderTexture (class 84) with its code.
-ORVEL_ENTRY_POINT(RenderTexture, void, RegisterClass_RenderTexture, ());
+void RegisterClass_RenderTexture();

@@ -16,15 +16,13 @@
 // The image's size is computed in 64 bits; a capture whose image cannot be had (too large, out of
 // memory, read-back refused) logs "Failed to capture screen shot" and is dropped.
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 // Asks for a capture of the next presented frame, written as a PNG file at `path` (replacing a
 // request not yet taken); the super-size factor is clamped to 0..16 (0 and 1: the window's size).
-ORVEL_ENTRY_POINT(ScreenCapture, void, QueueScreenshot, (const char* path, int superSize));
+void QueueScreenshot(const char* path, int superSize);
 // A capture waits for the next present.
-ORVEL_ENTRY_POINT(ScreenCapture, bool, HasPendingScreenshot, ());
+bool HasPendingScreenshot();
 // Takes the waiting capture from the bound framebuffer (main thread, at present, with the finished
 // frame still in the back buffer); no request: nothing.
-ORVEL_ENTRY_POINT(ScreenCapture, void, CaptureScreenshotNow, ());
+void CaptureScreenshotNow();
 // Waits until the capture writer has written its file (engine shutdown).
-ORVEL_ENTRY_POINT(ScreenCapture, void, WaitForScreenshotThread, ());
+void WaitForScreenshotThread();

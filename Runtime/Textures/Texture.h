@@ -4,7 +4,7 @@
 // ID (taken from the device at construction, given back when released), the colour-space and
 // lightmap-format words, texel size and UV scale. It also holds the process-wide quality state
 // (mip levels skipped on upload, anisotropic filtering mode and its limits) that the quality
-// settings push through the two entry points at the end of this file.
+// settings push through the two functions at the end of this file.
 //
 // Main thread only; the quality state is unguarded, as the quality settings change it only
 // between frames. Every texture environment (a material's or a built-in name's view of a
@@ -16,7 +16,6 @@
 
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 #include <vector>
@@ -145,9 +144,9 @@ void UnloadAllTextures();
 void ReloadAllTextures();
 
 // The quality settings push their anisotropic-filtering mode and mip skip levels to every texture.
-ORVEL_ENTRY_POINT(Texture, void, TextureSetAnisotropicFilteringMode, (int mode, bool forceUpdate));
-ORVEL_ENTRY_POINT(Texture, void, TextureSetMipSkipLevels, (int levels, bool forceUpdate));
+void TextureSetAnisotropicFilteringMode(int mode, bool forceUpdate);
+void TextureSetMipSkipLevels(int levels, bool forceUpdate);
 // After the GL context was lost: every texture drops and re-creates its device copy.
-ORVEL_ENTRY_POINT(Texture, void, TextureReloadAllTexturesOnDevice, (bool unload, bool reload, bool forceUnloadAll));
+void TextureReloadAllTexturesOnDevice(bool unload, bool reload, bool forceUnloadAll);
 // The class-list entries of the texture classes.
-ORVEL_ENTRY_POINT(Texture, void, RegisterClass_Texture, ());
+void RegisterClass_Texture();

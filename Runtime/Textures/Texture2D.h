@@ -18,7 +18,6 @@
 // step reads past its buffer.
 
 #include "Runtime/Textures/Texture.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 #include <cstdint>
 
@@ -136,5 +135,5 @@ std::uint8_t* AllocateTextureImage(std::int64_t bytes, int format);
 void FreeTextureImage(std::uint8_t* data);
 
 // Once per frame on the main thread (the preload manager): the textures queued by loading.
-ORVEL_ENTRY_POINT(Texture2D, void, Texture2DUploadQueuedTextures, ());
-ORVEL_ENTRY_POINT(Texture2D, void, RegisterClass_Texture2D, ());
+void Texture2DUploadQueuedTextures();
+void RegisterClass_Texture2D();

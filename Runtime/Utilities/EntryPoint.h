@@ -1,43 +1,45 @@
 #pragma once
-// Entry points: how a lower library calls up into a subsystem that sits above it, or that is not
-// part of the program at all yet.
+// Entry points: how the engine reaches an owner that is not built yet (today the navigation-mesh
+// asset, whose two entries the navigation settings ask for). A built owner declares its functions
+// plainly in its own header; a library that must reach one above it uses an interface or table it
+// owns, which the higher library installs at start-up (Runtime/Utilities/UpperServices.h).
 //
-// An entry point is a plain function with C linkage that one subsystem (its owner) defines. It is
-// declared exactly once, with ORVEL_ENTRY_POINT, in a header in the owner's folder named after the
-// owner (the header exists before the owner's code does):
+// An entry point is a plain function that its owner will define. It is declared exactly once, with
+// ORVEL_ENTRY_POINT, in a header in the owner's folder named after the owner (the header exists
+// before the owner's code does):
 //
-//     // Runtime/Audio/AudioManager.h
-//     ORVEL_ENTRY_POINT(AudioManager, void, AudioManagerSetPause, (GameManager& audio, bool paused));
+//     // Runtime/NavMesh/NavMesh.h
+//     ORVEL_ENTRY_POINT(NavMesh, NavMeshData*, NavMeshGetNavMeshData, (Object& navMesh));
 //
-// A caller that may be linked without the owner binds the entry point weakly, once per source
-// file, after its includes, and calls it once ORVEL_ENTRY_BOUND says it is there:
+// A caller binds the entry point weakly, once per source file, after its includes, and calls it
+// once ORVEL_ENTRY_BOUND says it is there:
 //
-//     ORVEL_ENTRY_POINT_WEAK_BINDING(AudioManagerSetPause);
+//     ORVEL_ENTRY_POINT_WEAK_BINDING(NavMeshGetNavMeshData);
 //     ...
-//     if (ORVEL_ENTRY_BOUND(AudioManagerSetPause))
-//         AudioManagerSetPause(*audio, true);
+//     if (ORVEL_ENTRY_BOUND(NavMeshGetNavMeshData))
+//         manager->LoadNavMesh(NavMeshGetNavMeshData(*navMesh), ...);
 //
 // ORVEL_ENTRY_BOUND only compiles where the weak binding is written, so a file cannot test an
 // entry point it binds strongly (whose test would always be true, and whose absence would be a
-// link error). Callers in the owner's own library, and tests that define an entry point as a
-// test double, call it plainly.
+// link error).
 //
-// The owner includes the same header and defines the function. C linkage is what makes the form
-// checked: a definition whose parameters or result differ from the declaration is a "conflicting
-// declaration" error, so an owner cannot drift from what its callers were compiled against. A name
-// that drifts leaves the declared entry unbound, which the binding test (a program linking every
-// library, run as part of the build) reports against the checked-in list of owners not built yet.
+// Entry points keep C linkage, unlike the built owners' functions: the weak binding names the
+// symbol itself, which a C++ name's mangling would hide, and with C linkage an owner's definition
+// whose parameters or result differ from the declaration is a "conflicting declaration" error
+// instead of a silent overload, so the owner cannot drift from what its callers were compiled
+// against. A name that drifts leaves the declared entry unbound, which the binding test (a
+// program linking every library, run as part of the build) reports against the checked-in list of
+// owners not built yet (Tests/EntryPoints/UnboundEntryPoints.txt).
 //
-// Member operations of a class that does not exist yet are free functions taking the object (a
-// reference to the base class that does exist), never mangled member symbols.
+// When the owner lands it defines the function in a file that includes the same header, its
+// declaration becomes an ordinary one, its callers call it plainly (or through an installed
+// interface, when it stands above them) and its lines leave the list. Member operations of a class
+// that does not exist yet are free functions taking the object (a reference to the base class
+// that does exist), never mangled member symbols.
 //
 // The weak binding is a property of the caller's reference, not of the declaration, so the owner's
-// definition stays strong: a duplicate definition is a link error, and a program that refers to the
-// owner strongly (its own library, its tests) pulls the owner's code in from the static library as
-// usual. A weakly bound caller does not pull it in: the player links every library whole. The
-// alternative, a table of function pointers that each owner fills at registration, lost because a
-// table cannot be checked against the owner's definition by the compiler and needs an order of
-// registration.
+// definition stays strong: a duplicate definition is a link error. A weakly bound caller does not
+// pull the owner's code in from its static library: the player links every library whole.
 //
 // Every weak binding also leaves a record (owner, name, bound or not) in one process-wide list, so
 // the binding test can list what is still unbound. Records are made by the static initialisers of

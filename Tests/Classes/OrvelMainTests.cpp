@@ -31,7 +31,7 @@ using namespace iostest;
 
 // This program tests the shell without the native plug-ins: their look-up answers no function for
 // any name, so the "__Internal" registration finds every entry of the table absent.
-extern "C" void* GetNativePluginFunction(const char*) { return nullptr; }
+void* GetNativePluginFunction(const char*) { return nullptr; }
 
 namespace
 {

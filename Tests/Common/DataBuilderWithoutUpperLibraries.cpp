@@ -18,39 +18,39 @@
 #include "Runtime/Mono/MonoManagerEntryPoints.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 
-extern "C" const char* GetGUITextureShaderSource() { return nullptr; }
-extern "C" const char* GetGUITextureClipShaderSource() { return nullptr; }
-extern "C" const char* GetGUITextureClipTextShaderSource() { return nullptr; }
-extern "C" const char* GetGUITextureBlitShaderSource() { return nullptr; }
-extern "C" const char* GetHaloShaderSource() { return nullptr; }
-extern "C" const char* GetFlareShaderSource() { return nullptr; }
-extern "C" const char* GetFontShaderSource() { return nullptr; }
+const char* GetGUITextureShaderSource() { return nullptr; }
+const char* GetGUITextureClipShaderSource() { return nullptr; }
+const char* GetGUITextureClipTextShaderSource() { return nullptr; }
+const char* GetGUITextureBlitShaderSource() { return nullptr; }
+const char* GetHaloShaderSource() { return nullptr; }
+const char* GetFlareShaderSource() { return nullptr; }
+const char* GetFontShaderSource() { return nullptr; }
 
-extern "C" const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count)
+const BuiltinImageShader* GetBuiltinImageShaders(std::size_t& count)
 {
     count = 0;
     return nullptr;
 }
 
-extern "C" void ScriptMapperAddShader(Object&, Object&, const char*) {}
+void ScriptMapperAddShader(Object&, Object&, const char*) {}
 
-extern "C" bool MakeBuiltinDynamicFontFromFile(Font&) { return false; }
+bool MakeBuiltinDynamicFontFromFile(Font&) { return false; }
 
-extern "C" bool WriteStreamedWebFile(const std::vector<WebFileEntry>&, bool, Bytes&) { return false; }
+bool WriteStreamedWebFile(const std::vector<WebFileEntry>&, bool, Bytes&) { return false; }
 
 // The scripting host: the builder writes the assemblies' list before it starts the runtime, so the
 // list's refusal is where a program without the host says so.
-extern "C" bool WriteManagedAssemblyList(const std::string&, std::string& error)
+bool WriteManagedAssemblyList(const std::string&, std::string& error)
 {
     error = "this program has no scripting host: script components cannot be built";
     return false;
 }
-extern "C" bool StartManagedRuntimeForDataBuilding(const char*) { return false; }
-extern "C" int InitScriptForDataBuilding(Object&, const char*, const char*, std::string& problem)
+bool StartManagedRuntimeForDataBuilding(const char*) { return false; }
+int InitScriptForDataBuilding(Object&, const char*, const char*, std::string& problem)
 {
     problem = "this program has no scripting host";
     return -1;
 }
-extern "C" bool MonoBehaviourIsOfScriptClass(Object&, const char*) { return false; }
-extern "C" bool MonoBehaviourSetScript(Object&, Object&) { return false; }
-extern "C" void CleanupMonoRuntime() {}
+bool MonoBehaviourIsOfScriptClass(Object&, const char*) { return false; }
+bool MonoBehaviourSetScript(Object&, Object&) { return false; }
+void CleanupMonoRuntime() {}

@@ -314,7 +314,7 @@ int GetGrabCopyCount()
 }
 } // namespace Tintcraft
 
-extern "C" void ForgetTemporaryRenderTexturesOfShaders()
+void ForgetTemporaryRenderTexturesOfShaders()
 {
     Tintcraft::ResetGrabTextures();
 }

@@ -130,7 +130,7 @@ const VertexChannelBindings* ShaderState::Apply(const PropertySheet* properties)
 }
 } // namespace Tintcraft
 
-extern "C" float ResolveFloatProperty(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties)
+float ResolveFloatProperty(const ParserFloatValue& value, const Tintcraft::PropertySheet* properties)
 {
     if (value.property == -1)
         return value.val;
@@ -139,7 +139,7 @@ extern "C" float ResolveFloatProperty(const ParserFloatValue& value, const Tintc
     return result;
 }
 
-extern "C" void ResolveVectorProperty(Vector4f& out, const ParserColorValue& value,
+void ResolveVectorProperty(Vector4f& out, const ParserColorValue& value,
     const Tintcraft::PropertySheet* properties)
 {
     if (value.property == -1)

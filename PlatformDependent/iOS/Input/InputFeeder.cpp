@@ -250,7 +250,7 @@ namespace
     std::unique_ptr<InputFeeder> gFeeder;
 }
 
-extern "C" bool LoadInputScript(const char* path)
+bool LoadInputScript(const char* path)
 {
     const std::string file = path ? path : "";
     // A folder opens as a stream on this system and reads as nothing.

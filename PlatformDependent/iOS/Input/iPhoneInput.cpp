@@ -153,14 +153,14 @@ namespace
     }
 }
 
-extern "C" void ResetTouches()
+void ResetTouches()
 {
     ClearSlots();
     gTouchFrame.store(1, std::memory_order_relaxed);
     ClearAccelerationEvents();
 }
 
-extern "C" void ShutdownTouchInput()
+void ShutdownTouchInput()
 {
     ClearSlots();
     ClearAccelerationEvents();
@@ -169,7 +169,7 @@ extern "C" void ShutdownTouchInput()
         device.endGeneratingDeviceOrientationNotifications();
 }
 
-extern "C" void UpdateTouches(void* touches, void* event)
+void UpdateTouches(void* touches, void* event)
 {
     const std::uint32_t frame = gTouchFrame.load(std::memory_order_relaxed);
     for (TouchSlot& slot : gSlots)
@@ -204,7 +204,7 @@ extern "C" void UpdateTouches(void* touches, void* event)
 }
 
 
-extern "C" void EndTouchFrame()
+void EndTouchFrame()
 {
     const std::uint32_t frame = gTouchFrame.load(std::memory_order_relaxed);
     for (TouchSlot& slot : gSlots)
@@ -268,7 +268,7 @@ std::uint32_t GetTouchFrameCounter() { return gTouchFrame.load(std::memory_order
 
 // --- Acceleration ---------------------------------------------------------------------------
 
-extern "C" void QueueAccelerationEvent(float x, float y, float z, double timestamp)
+void QueueAccelerationEvent(float x, float y, float z, double timestamp)
 {
     AccelerationState& state = Acceleration();
     Mutex::AutoLock lock(state.mutex);
@@ -320,7 +320,7 @@ bool GetAccelerationEvent(std::size_t index, AccelerationEvent& event)
     return true;
 }
 
-extern "C" void SetMotionVector(int kind, float x, float y, float z, float w)
+void SetMotionVector(int kind, float x, float y, float z, float w)
 {
     if (kind < 0 || kind > 4)
         return;

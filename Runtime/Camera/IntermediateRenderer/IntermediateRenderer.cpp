@@ -92,7 +92,7 @@ std::size_t GetLiveCount()
 }
 } // namespace IntermediateRenderers
 
-extern "C" void IntermediateRenderersForgetMesh(Mesh& mesh)
+void IntermediateRenderersForgetMesh(Mesh& mesh)
 {
     auto range = ByMesh().equal_range(&mesh);
     for (auto it = range.first; it != range.second; ++it)

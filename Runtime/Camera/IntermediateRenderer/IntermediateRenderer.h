@@ -12,7 +12,6 @@
 //
 // Main thread only.
 
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstddef>
@@ -59,4 +58,4 @@ std::size_t GetLiveCount();
 } // namespace IntermediateRenderers
 
 // Every intermediate renderer drawing the mesh forgets it (the mesh is going).
-ORVEL_ENTRY_POINT(IntermediateRenderer, void, IntermediateRenderersForgetMesh, (Mesh& mesh));
+void IntermediateRenderersForgetMesh(Mesh& mesh);

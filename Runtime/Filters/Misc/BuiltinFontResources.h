@@ -28,7 +28,7 @@ enum
 
 // Tintcraft source of "Font.shader": the texture's alpha times _Color times the vertex colour,
 // blended over what is drawn, without depth or culling.
-extern "C" const char* GetFontShaderSource();
+const char* GetFontShaderSource();
 
 // The font file the built-in font is made from; an empty path restores the default.
 void SetBuiltinFontFilePath(const std::string& path);
@@ -41,4 +41,4 @@ std::string GetBuiltinFontFilePath();
 bool MakeBuiltinDynamicFont(Font& font, const void* bytes, std::size_t length);
 // The same over the font file of GetBuiltinFontFilePath; false (an error logged) when the file
 // cannot be read.
-extern "C" bool MakeBuiltinDynamicFontFromFile(Font& font);
+bool MakeBuiltinDynamicFontFromFile(Font& font);

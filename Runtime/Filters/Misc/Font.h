@@ -35,7 +35,6 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Utilities/EntryPoint.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 struct FT_FaceRec_;
@@ -239,7 +238,7 @@ private:
 };
 
 // The class-list entry of class 128.
-ORVEL_ENTRY_POINT(Font, void, RegisterClass_Font, ());
+void RegisterClass_Font();
 
 // A copy of the list of live fonts (the FreeType shutdown makes each forget its faces). Fonts may
 // be constructed on the loading thread, so the list is locked; faces are used on the main thread.

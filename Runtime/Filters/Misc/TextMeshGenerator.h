@@ -13,7 +13,7 @@
 // the list is short (the labels of a few frames); the linear walk won.
 //
 // The quads are kept here (24-byte vertices: position, colour, uv; one index list per material)
-// and handed to the generator's own hidden mesh through the mesh owner's entry points; while
+// and handed to the generator's own hidden mesh through the mesh owner's functions; while
 // meshes are not part of the program the generator keeps its geometry alone.
 //
 // Layout works in pixels, x to the right and y downward from the text origin; snapping is
@@ -27,7 +27,6 @@
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class Font;
 class Object;
@@ -114,6 +113,6 @@ private:
 };
 
 // Drops every cached text mesh.
-ORVEL_ENTRY_POINT(TextMeshGenerator, void, TextMeshGeneratorFlush, ());
+void TextMeshGeneratorFlush();
 // Once per frame: drops the cached text meshes not used for a while.
-ORVEL_ENTRY_POINT(TextMeshGenerator, void, TextMeshGeneratorGarbageCollect, ());
+void TextMeshGeneratorGarbageCollect();

@@ -93,7 +93,7 @@ void TextureUnitStateGLES::Reset()
 // ------------------------------------------------------------------------------------------------
 // Creation
 
-extern "C" GfxDevice* NewGfxDeviceGLES()
+GfxDevice* NewGfxDeviceGLES()
 {
     InitGLESCaps(GetGraphicsCaps());
     return ORVEL_NEW(GfxDeviceGLES, kMemGfxDevice)();

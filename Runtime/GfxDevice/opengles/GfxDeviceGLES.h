@@ -27,7 +27,7 @@
 class GfxDevice;
 
 // A new ES 1.1 device on the current context; null when it cannot be made.
-extern "C" GfxDevice* NewGfxDeviceGLES();
+GfxDevice* NewGfxDeviceGLES();
 
 class DynamicGLESVBO;
 struct TextureStageSetup;

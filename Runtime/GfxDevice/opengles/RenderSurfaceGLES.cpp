@@ -43,7 +43,7 @@ void AttachSurface(GLenum attachment, const RenderSurfaceGLES& surface)
 // Display wrappers and the default framebuffer
 
 // A wrapped record gets a texture ID only with a GL texture to map it to.
-extern "C" RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
+RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool is16bit)
 {
     if (!HasFramebuffers())
@@ -51,23 +51,23 @@ extern "C" RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceH
     return WrapGLObjectsAsColorSurfaceGL(reuse, texture, renderbuffer, width, height, is16bit, false);
 }
 
-extern "C" RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
+RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture,
     GLuint renderbuffer, std::int32_t width, std::int32_t height, bool hasStencil)
 {
     return WrapGLObjectsAsDepthSurfaceGL(reuse, texture, renderbuffer, width, height, hasStencil, false);
 }
 
-extern "C" void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
+void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
     ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
-extern "C" void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
+void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle)
 {
     ReleaseGLObjectsSurfaceGL(handle, gTargets.current);
 }
 
-extern "C" void SetDefaultFramebufferGLES(GLuint framebuffer)
+void SetDefaultFramebufferGLES(GLuint framebuffer)
 {
     gTargets.defaultFramebuffer = framebuffer;
 }

@@ -8,21 +8,20 @@
 
 #include "Runtime/GfxDevice/GLDispatch.h"
 #include "Runtime/GfxDevice/GLRenderSurface.h"
-#include "Runtime/Utilities/EntryPoint.h"
 
 class GfxDeviceGLES;
 
 // The record both GL devices keep (depth formats here: 0 none, 1 16-bit, 2 24-bit).
 typedef RenderSurfaceGL RenderSurfaceGLES;
 
-ORVEL_ENTRY_POINT(GfxDeviceGLES, RenderSurfaceHandle, CreateColorSurfaceForGLObjectsGLES,
-    (RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer, std::int32_t width, std::int32_t height, bool is16bit));
-ORVEL_ENTRY_POINT(GfxDeviceGLES, RenderSurfaceHandle, CreateDepthSurfaceForGLObjectsGLES,
-    (RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer, std::int32_t width, std::int32_t height, bool hasStencil));
-ORVEL_ENTRY_POINT(GfxDeviceGLES, void, ReleaseColorSurfaceForGLObjectsGLES, (RenderSurfaceHandle& handle));
-ORVEL_ENTRY_POINT(GfxDeviceGLES, void, ReleaseDepthSurfaceForGLObjectsGLES, (RenderSurfaceHandle& handle));
+RenderSurfaceHandle CreateColorSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
+    std::int32_t width, std::int32_t height, bool is16bit);
+RenderSurfaceHandle CreateDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle reuse, GLuint texture, GLuint renderbuffer,
+    std::int32_t width, std::int32_t height, bool hasStencil);
+void ReleaseColorSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle);
+void ReleaseDepthSurfaceForGLObjectsGLES(RenderSurfaceHandle& handle);
 // The framebuffer the ES 1.1 device renders into when no render texture is current.
-ORVEL_ENTRY_POINT(GfxDeviceGLES, void, SetDefaultFramebufferGLES, (GLuint framebuffer));
+void SetDefaultFramebufferGLES(GLuint framebuffer);
 
 // The default framebuffer, asked of GL once (the bound framebuffer at that time).
 GLuint GetDefaultFramebufferGLES();

@@ -403,7 +403,7 @@ int GlslGpuProgramGLES20::ApplyGpuProgramES20(const Tintcraft::PropertySheet* pr
 
 // The device's compile step lives with the program class: the draw preparation that uses the
 // class keeps this file in every program that has the device.
-extern "C" GpuProgram* CreateGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
+GpuProgram* CreateGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source,
     ::ShaderErrors& outErrors, UsedPropertySet* outUsedProperties)
 {
     const GfxDevice* device = GetGfxDevice();

@@ -3,8 +3,6 @@
 
 #include <string>
 
-#include "Runtime/Utilities/EntryPoint.h"
-
 class GpuProgram;
 class ShaderErrors;
 class UsedPropertySet;
@@ -14,5 +12,5 @@ namespace Tintcraft { class SubProgram; }
 // without a message). An empty or unrecognised text is reported into outErrors; "!!error" and
 // the obsolete fragment-shader kind print a console line. A "!!GLES" text is always returned as a
 // program, marked not supported when it failed to build. outUsedProperties may be null.
-ORVEL_ENTRY_POINT(GpuProgramsGLES20, GpuProgram*, CreateGpuProgram, (Tintcraft::SubProgram& subProgram,
-    const std::string& source, ::ShaderErrors& outErrors, UsedPropertySet* outUsedProperties));
+GpuProgram* CreateGpuProgram(Tintcraft::SubProgram& subProgram, const std::string& source, ::ShaderErrors& outErrors,
+    UsedPropertySet* outUsedProperties);

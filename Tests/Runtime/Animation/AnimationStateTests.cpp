@@ -37,7 +37,7 @@ EventJournal gEvents;
 }
 
 // The scripting host's side of event dispatch, as a test double: records script and function.
-extern "C" void MonoBehaviourFireAnimationEvent(Component& behaviour, AnimationEvent& event)
+void MonoBehaviourFireAnimationEvent(Component& behaviour, AnimationEvent& event)
 {
     gEvents.calls.push_back(static_cast<ScriptStandIn&>(behaviour).name + ":" + event.functionName.c_str());
     // The action runs in the first script only, as one event function would.

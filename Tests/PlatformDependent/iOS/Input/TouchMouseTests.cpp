@@ -11,7 +11,7 @@ std::vector<InputEvent>& HandedOverGUIEvents()
     return events;
 }
 
-extern "C" void GUIManagerQueueEvent(const InputEvent& event) { HandedOverGUIEvents().push_back(event); }
+void GUIManagerQueueEvent(const InputEvent& event) { HandedOverGUIEvents().push_back(event); }
 
 namespace
 {

@@ -15,7 +15,7 @@ namespace
 {
     Object* gTestTexture = nullptr;
 }
-extern "C" int TextureGetDataWidth(Object& texture)
+int TextureGetDataWidth(Object& texture)
 {
     return &texture == gTestTexture ? 256 : 0;
 }

@@ -142,71 +142,71 @@ namespace FrameTrace
 
 using FrameTrace::Step;
 
-extern "C" void ProceduralTextureIntegrateFinished() { Step("ProceduralTextureIntegrateFinished"); }
-extern "C" void ProceduralTextureUpdateLoad(bool force)
+void ProceduralTextureIntegrateFinished() { Step("ProceduralTextureIntegrateFinished"); }
+void ProceduralTextureUpdateLoad(bool force)
 {
     Step(std::string("ProceduralTextureUpdateLoad(") + (force ? "true" : "false") + ")");
 }
-extern "C" void Texture2DUploadQueuedTextures() { Step("Texture2DUploadQueuedTextures"); }
-extern "C" void UpdateWebStreams() { Step("UpdateWebStreams"); }
-extern "C" void RendererSceneSendVisibilityChanges() { Step("RendererSceneSendVisibilityChanges"); }
-extern "C" void GarbageCollectTempRenderTextures() { Step("GarbageCollectTempRenderTextures"); }
-extern "C" void TextMeshGeneratorGarbageCollect() { Step("TextMeshGeneratorGarbageCollect"); }
+void Texture2DUploadQueuedTextures() { Step("Texture2DUploadQueuedTextures"); }
+void UpdateWebStreams() { Step("UpdateWebStreams"); }
+void RendererSceneSendVisibilityChanges() { Step("RendererSceneSendVisibilityChanges"); }
+void GarbageCollectTempRenderTextures() { Step("GarbageCollectTempRenderTextures"); }
+void TextMeshGeneratorGarbageCollect() { Step("TextMeshGeneratorGarbageCollect"); }
 
-extern "C" void AudioManagerFixedUpdate(GameManager& audio)
+void AudioManagerFixedUpdate(GameManager& audio)
 {
     Step("AudioManagerFixedUpdate(" + FrameTrace::NameOf(audio) + ")");
 }
-extern "C" void AudioManagerUpdate(GameManager& audio) { Step("AudioManagerUpdate(" + FrameTrace::NameOf(audio) + ")"); }
+void AudioManagerUpdate(GameManager& audio) { Step("AudioManagerUpdate(" + FrameTrace::NameOf(audio) + ")"); }
 
-extern "C" void AnimatorManagerFixedUpdateFirstPass() { Step("AnimatorManagerFixedUpdateFirstPass"); }
-extern "C" void AnimatorManagerFixedUpdateSecondPass() { Step("AnimatorManagerFixedUpdateSecondPass"); }
-extern "C" void AnimatorManagerUpdateFirstPass() { Step("AnimatorManagerUpdateFirstPass"); }
-extern "C" void AnimatorManagerUpdateSecondPass() { Step("AnimatorManagerUpdateSecondPass"); }
-extern "C" void AnimationManagerUpdate()
+void AnimatorManagerFixedUpdateFirstPass() { Step("AnimatorManagerFixedUpdateFirstPass"); }
+void AnimatorManagerFixedUpdateSecondPass() { Step("AnimatorManagerFixedUpdateSecondPass"); }
+void AnimatorManagerUpdateFirstPass() { Step("AnimatorManagerUpdateFirstPass"); }
+void AnimatorManagerUpdateSecondPass() { Step("AnimatorManagerUpdateSecondPass"); }
+void AnimationManagerUpdate()
 {
     Step("AnimationManagerUpdate");
     FrameTrace::Spin(FrameTrace::kStepTicks);
 }
 
-extern "C" void GUIManagerDoGUIEvents()
+void GUIManagerDoGUIEvents()
 {
     Step("GUIManagerDoGUIEvents");
     const int set = FrameTrace::Doubles().guiSetsTextFieldInput;
     if (set >= 0 && GetInputManager() != nullptr)
         GetInputManager()->SetTextFieldInput(set == 1);
 }
-extern "C" bool GUIManagerDidGUIUseMouse()
+bool GUIManagerDidGUIUseMouse()
 {
     Step("GUIManagerDidGUIUseMouse");
     return FrameTrace::Doubles().guiUsedMouse;
 }
-extern "C" void GUIManagerRepaint() { Step("GUIManagerRepaint"); }
-extern "C" void DoSendMouseEvents(int guiUsedMouse, int mode)
+void GUIManagerRepaint() { Step("GUIManagerRepaint"); }
+void DoSendMouseEvents(int guiUsedMouse, int mode)
 {
     Step("DoSendMouseEvents(" + std::to_string(guiUsedMouse) + ", " + std::to_string(mode) + ")");
 }
 
-extern "C" void ParticleSystemBeginUpdateAll() { Step("ParticleSystemBeginUpdateAll"); }
-extern "C" void ParticleSystemEndUpdateAll() { Step("ParticleSystemEndUpdateAll"); }
-extern "C" void ParticleEmitterUpdateAll() { Step("ParticleEmitterUpdateAll"); }
-extern "C" void UpdateAllRenderers() { Step("UpdateAllRenderers"); }
-extern "C" void SkinnedMeshRendererUpdateAll(bool playerLoopMode)
+void ParticleSystemBeginUpdateAll() { Step("ParticleSystemBeginUpdateAll"); }
+void ParticleSystemEndUpdateAll() { Step("ParticleSystemEndUpdateAll"); }
+void ParticleEmitterUpdateAll() { Step("ParticleEmitterUpdateAll"); }
+void UpdateAllRenderers() { Step("UpdateAllRenderers"); }
+void SkinnedMeshRendererUpdateAll(bool playerLoopMode)
 {
     Step(std::string("SkinnedMeshRendererUpdateAll(") + FrameTrace::Flag(playerLoopMode) + ")");
     FrameTrace::Spin(FrameTrace::kStepTicks);
 }
-extern "C" void SendQueuedMessages() { Step("SendQueuedMessages"); }
-extern "C" void RenderCameras()
+void SendQueuedMessages() { Step("SendQueuedMessages"); }
+void RenderCameras()
 {
     Step("RenderCameras");
     FrameTrace::Spin(FrameTrace::Doubles().renderCamerasTicks);
     if (FrameTrace::Doubles().onRenderCameras)
         FrameTrace::Doubles().onRenderCameras();
 }
-extern "C" void RendererSceneClearFrame() { Step("RendererSceneClearFrame"); }
-extern "C" void DeliverQueuedScriptEvents() { Step("DeliverQueuedScriptEvents"); }
-extern "C" void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
+void RendererSceneClearFrame() { Step("RendererSceneClearFrame"); }
+void DeliverQueuedScriptEvents() { Step("DeliverQueuedScriptEvents"); }
+void SetShellFrameInterval(int fps) { Step("SetShellFrameInterval(" + std::to_string(fps) + ")"); }
 
 // The loading's steps come from the subsystems that register them; here the doubles stand in.
 namespace
