@@ -238,6 +238,38 @@ namespace GameTests
 
         static IEnumerator Empty() { yield break; }
 
+        // Started while the start scene shows (the root is built there), the flow enters the main
+        // menu when the menu scene replaces it, once: later loads, or a load after a change of
+        // state made in between, enter nothing by themselves.
+        [TestCase(false)]
+        [TestCase(true)]
+        public void AFlowStartedInTheStartSceneEntersTheMenuWhenTheMenuSceneIsLoaded(bool changedBefore)
+        {
+            StartIn(GameState.None, GameFlow.StartSceneName);
+            flow.SendMessage("Start");
+            Assert.AreEqual(GameState.None, flow.state, "the start scene enters nothing");
+            bool done = false;
+            flow.onStateEntered = p => done = true;
+            if (changedBefore)
+            {
+                flow.SetState(GameState.Settings);
+                BagWorldFixture.FramesUntil(() => done, 200);
+                Assert.IsTrue(done);
+                done = false;
+            }
+            scene = GameFlow.MenuSceneName;
+            flow.SendMessage("OnLevelWasLoaded", 1);
+            Assert.AreEqual(changedBefore ? GameState.Settings : GameState.MainMenu, flow.state);
+            if (!changedBefore)
+            {
+                BagWorldFixture.FramesUntil(() => done, 200);
+                Assert.IsTrue(done, string.Join(" | ", trace.ToArray()));
+            }
+            flow.state = GameState.LevelSelect;
+            flow.SendMessage("OnLevelWasLoaded", 1);
+            Assert.AreEqual(GameState.LevelSelect, flow.state, "a later load enters nothing");
+        }
+
         [Test]
         public void AtTheFirstStartTheLoaderPlaysNoMusicOverTheIntro()
         {
