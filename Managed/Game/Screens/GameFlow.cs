@@ -97,9 +97,9 @@ public class GameFlow : MonoBehaviour
             LoadProgress();
         string loaded = LoadedScene();
         // Built while the start scene shows, the flow takes up the first scene that replaces it
-        // as though it had started there.
+        // as though it had started there, unless a state has been entered already.
         if (loaded == StartSceneName)
-            waitingForFirstScene = true;
+            waitingForFirstScene = state == GameState.None;
         else
             EnterLoadedScene(loaded);
     }

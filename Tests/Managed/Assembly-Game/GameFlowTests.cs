@@ -239,32 +239,38 @@ namespace GameTests
         static IEnumerator Empty() { yield break; }
 
         // Started while the start scene shows (the root is built there), the flow enters the main
-        // menu when the menu scene replaces it, once: later loads, or a load after a change of
-        // state made in between, enter nothing by themselves.
-        [TestCase(false)]
-        [TestCase(true)]
-        public void AFlowStartedInTheStartSceneEntersTheMenuWhenTheMenuSceneIsLoaded(bool changedBefore)
+        // menu when the menu scene replaces it, once: a later load, or a load after a state entered
+        // before or after the flow's start (a start scene that moves on by itself), enters nothing.
+        [TestCase("nothing")]
+        [TestCase("a state before the start")]
+        [TestCase("a state after the start")]
+        public void AFlowStartedInTheStartSceneEntersTheMenuWhenTheMenuSceneIsLoaded(string entered)
         {
             StartIn(GameState.None, GameFlow.StartSceneName);
-            flow.SendMessage("Start");
-            Assert.AreEqual(GameState.None, flow.state, "the start scene enters nothing");
             bool done = false;
             flow.onStateEntered = p => done = true;
-            if (changedBefore)
+            if (entered == "a state before the start")
             {
-                flow.SetState(GameState.Settings);
-                BagWorldFixture.FramesUntil(() => done, 200);
-                Assert.IsTrue(done);
-                done = false;
+                Change(GameState.Settings);
+                // Its scene still loading.
+                scene = GameFlow.StartSceneName;
             }
+            flow.SendMessage("Start");
+            if (entered == "a state after the start")
+                Change(GameState.Settings);
+            Assert.AreEqual(entered == "nothing" ? GameState.None : GameState.Settings, flow.state, "the start scene enters nothing");
+            done = false;
+            flow.onStateEntered = p => done = true;
             scene = GameFlow.MenuSceneName;
             flow.SendMessage("OnLevelWasLoaded", 1);
-            Assert.AreEqual(changedBefore ? GameState.Settings : GameState.MainMenu, flow.state);
-            if (!changedBefore)
+            if (entered == "nothing")
             {
+                Assert.AreEqual(GameState.MainMenu, flow.state);
                 BagWorldFixture.FramesUntil(() => done, 200);
                 Assert.IsTrue(done, string.Join(" | ", trace.ToArray()));
             }
+            else
+                Assert.AreEqual(GameState.Settings, flow.state);
             flow.state = GameState.LevelSelect;
             flow.SendMessage("OnLevelWasLoaded", 1);
             Assert.AreEqual(GameState.LevelSelect, flow.state, "a later load enters nothing");
