@@ -88,11 +88,35 @@ public class GameFlow : MonoBehaviour
             yield return null;
     }
 
+    // Set while the flow, started in the start scene, waits for the first scene loaded after it.
+    bool waitingForFirstScene;
+
     void Start()
     {
         if (packs == null)
             LoadProgress();
         string loaded = LoadedScene();
+        // Built while the start scene shows, the flow takes up the first scene that replaces it
+        // as though it had started there, unless a state has been entered already.
+        if (loaded == StartSceneName)
+            waitingForFirstScene = state == GameState.None;
+        else
+            EnterLoadedScene(loaded);
+    }
+
+    void OnLevelWasLoaded(int level)
+    {
+        if (!waitingForFirstScene)
+            return;
+        string loaded = LoadedScene();
+        if (loaded == StartSceneName)
+            return;
+        waitingForFirstScene = false;
+        EnterLoadedScene(loaded);
+    }
+
+    void EnterLoadedScene(string loaded)
+    {
         if (loaded == MenuSceneName)
             SetState(GameState.MainMenu);
         // Without a loaded scene there is no level to play.
@@ -107,6 +131,7 @@ public class GameFlow : MonoBehaviour
 
     public void ChangeState(GameState next, bool forceReload)
     {
+        waitingForFirstScene = false;
         inputEnabled = false;
         previousState = state;
         state = next;

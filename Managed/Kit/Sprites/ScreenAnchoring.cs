@@ -54,7 +54,36 @@ public class ScreenAnchoring : MonoBehaviour, ICameraSized
     protected bool started;
     protected bool cameraReady;
 
-    public virtual void SetCamera() { SetCameraTo(renderCamera); }
+    public virtual void SetCamera()
+    {
+        TakeMainCameraIfNone();
+        SetCameraTo(renderCamera);
+    }
+
+    // An anchoring kept across a scene load outlives the camera of the scene it was placed in, and
+    // a destroyed camera reads as none: an anchoring without a living camera takes the current
+    // main camera (and its pixel size) when it is placed, as start-up does, so the object lands on
+    // the screen that shows rather than nowhere. False when there is no main camera either.
+    bool TakeMainCameraIfNone()
+    {
+        if (renderCamera != null)
+            return false;
+        Camera main = Camera.main;
+        if (main == null)
+            return false;
+        renderCamera = main;
+        screenWidth = main.pixelWidth;
+        screenHeight = main.pixelHeight;
+        return true;
+    }
+
+    // After a level load the anchoring whose camera went with the old scene takes the new main
+    // camera and places itself again.
+    void OnLevelWasLoaded(int level)
+    {
+        if (started && cameraReady && TakeMainCameraIfNone())
+            SetCameraTo(renderCamera);
+    }
 
     public virtual void SetCameraTo(Camera c)
     {
@@ -153,6 +182,7 @@ public class ScreenAnchoring : MonoBehaviour, ICameraSized
     {
         if (!started)
             return;
+        TakeMainCameraIfNone();
         if (keepWorldDepth && renderCamera != null)
         {
             Plane p = new Plane(renderCamera.transform.forward, renderCamera.transform.position);
@@ -176,6 +206,7 @@ public class ScreenAnchoring : MonoBehaviour, ICameraSized
 
     public void SetScreenPosFromWorld(Vector3 world)
     {
+        TakeMainCameraIfNone();
         if (renderCamera == null)
             return;
         Vector3 q = renderCamera.WorldToScreenPoint(world);
@@ -222,6 +253,7 @@ public class ScreenAnchoring : MonoBehaviour, ICameraSized
     {
         if (!cameraReady)
             SetCameraInternal();
+        TakeMainCameraIfNone();
         if (renderCamera == null)
         {
             Debug.LogError("Screen anchoring of '" + name + "' has no camera to place it", this);

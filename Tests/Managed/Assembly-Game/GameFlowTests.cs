@@ -238,6 +238,44 @@ namespace GameTests
 
         static IEnumerator Empty() { yield break; }
 
+        // Started while the start scene shows (the root is built there), the flow enters the main
+        // menu when the menu scene replaces it, once: a later load, or a load after a state entered
+        // before or after the flow's start (a start scene that moves on by itself), enters nothing.
+        [TestCase("nothing")]
+        [TestCase("a state before the start")]
+        [TestCase("a state after the start")]
+        public void AFlowStartedInTheStartSceneEntersTheMenuWhenTheMenuSceneIsLoaded(string entered)
+        {
+            StartIn(GameState.None, GameFlow.StartSceneName);
+            bool done = false;
+            flow.onStateEntered = p => done = true;
+            if (entered == "a state before the start")
+            {
+                Change(GameState.Settings);
+                // Its scene still loading.
+                scene = GameFlow.StartSceneName;
+            }
+            flow.SendMessage("Start");
+            if (entered == "a state after the start")
+                Change(GameState.Settings);
+            Assert.AreEqual(entered == "nothing" ? GameState.None : GameState.Settings, flow.state, "the start scene enters nothing");
+            done = false;
+            flow.onStateEntered = p => done = true;
+            scene = GameFlow.MenuSceneName;
+            flow.SendMessage("OnLevelWasLoaded", 1);
+            if (entered == "nothing")
+            {
+                Assert.AreEqual(GameState.MainMenu, flow.state);
+                BagWorldFixture.FramesUntil(() => done, 200);
+                Assert.IsTrue(done, string.Join(" | ", trace.ToArray()));
+            }
+            else
+                Assert.AreEqual(GameState.Settings, flow.state);
+            flow.state = GameState.LevelSelect;
+            flow.SendMessage("OnLevelWasLoaded", 1);
+            Assert.AreEqual(GameState.LevelSelect, flow.state, "a later load enters nothing");
+        }
+
         [Test]
         public void AtTheFirstStartTheLoaderPlaysNoMusicOverTheIntro()
         {

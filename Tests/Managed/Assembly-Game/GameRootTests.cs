@@ -25,6 +25,27 @@ namespace GameTests
             Assert.IsNotNull(GameResources.get_Prefabs());
         }
 
+        // The boot scene's loader builds the root as it wakes, before any frame runs, so the
+        // menu's first frame finds every service made.
+        [Test]
+        public void TheSceneLoaderBuildsTheRootAsItWakes()
+        {
+            if (GameRoot.Instance != null)
+                Object.DestroyImmediate(GameRoot.Instance.gameObject);
+            Assert.IsNull(Object.FindObjectOfType(typeof(GameRoot)));
+            GameObject boot = new GameObject("boot scene loader");
+            boot.AddComponent<SceneLoader>();
+            // Gone before its start, so no load of the menu is asked for.
+            Object.DestroyImmediate(boot);
+            Assert.IsNotNull(GameRoot.Instance);
+            Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length);
+            GameFlow flow = GameRoot.get_GameFlow();
+            Assert.IsNotNull(flow);
+            Assert.AreSame(GameRoot.Instance.transform, flow.transform.parent);
+            Assert.IsNotNull(GameRoot.get_SoundManager());
+            Assert.AreEqual(1, Object.FindObjectsOfType(typeof(GameRoot)).Length, "the accessors found the loader's root");
+        }
+
         [Test]
         public void EveryFrameTheRootFollowsTheDeviceOrientation()
         {

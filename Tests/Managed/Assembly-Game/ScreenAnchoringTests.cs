@@ -163,5 +163,58 @@ namespace GameTests
             s.Init();
             Near(new Vector3(22, 4, -5), go.transform.position);
         }
+
+        // An anchoring kept across a scene load whose camera went with the old scene takes the main
+        // camera of the new one (here half the size and 100 units to the right, so 0.5 world units a
+        // pixel) when it is placed again, whichever way, and at the level load by itself; it is not
+        // placed through the destroyed camera and logs no missing camera.
+        [TestCase("set camera")]
+        [TestCase("screen position")]
+        [TestCase("world point")]
+        [TestCase("level load")]
+        public void AnAnchoringWhoseCameraWasDestroyedTakesTheNewMainCamera(string placing)
+        {
+            ScreenAnchoring a = Anchored("kept", ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, new Vector3(-10, -20, 1));
+            a.SetCameraTo(cam);
+            Near(new Vector3(22, 4, -9), a.transform.position);
+            Object.DestroyImmediate(cam.gameObject);
+            Color background = new Color(0, 0, 0, 1);
+            GameObject next = GraphicsProbe.NewOrthographicCamera(12, ref background);
+            made.Add(next);
+            next.tag = "MainCamera";
+            next.transform.position = new Vector3(100, 0, -10);
+            Camera main = next.GetComponent<Camera>();
+            Assert.AreSame(main, Camera.main);
+            MoveRecorder.moves.Clear();
+            using (LogRecorder log = new LogRecorder())
+            {
+                switch (placing)
+                {
+                    case "set camera": a.SetCamera(); break;
+                    case "screen position": a.SetScreenPos(-10, -20, 1); break;
+                    case "world point": a.SetScreenPosFromWorld(new Vector3(111, 2, -9)); break;
+                    default: a.SendMessage("OnLevelWasLoaded", 1); break;
+                }
+                Assert.AreEqual(0, log.lines.Count, string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.AreSame(main, a.RenderCamera);
+            Near(new Vector3(111, 2, -9), a.transform.position);
+            Near(new Vector3(-10, -20, 1), a.screenPos);
+            Assert.AreEqual(1, MoveRecorder.moves.Count);
+        }
+
+        // A level load leaves an anchoring whose camera still lives where it is.
+        [Test]
+        public void ALevelLoadLeavesAnAnchoringWithALiveCamera()
+        {
+            ScreenAnchoring a = Anchored("kept", ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT,
+                                         ScreenAnchorReference.SCREEN_Y_REF.Y_FROM_TOP, new Vector3(-10, -20, 1));
+            a.SetCameraTo(cam);
+            MoveRecorder.moves.Clear();
+            a.SendMessage("OnLevelWasLoaded", 1);
+            Assert.AreSame(cam, a.RenderCamera);
+            Assert.AreEqual(0, MoveRecorder.moves.Count);
+        }
     }
 }

@@ -160,10 +160,19 @@ public class ProgressBar : MonoBehaviour
     public void LockRow(int row) { SpriteRoot cover = Cover(row); if (cover != null) cover.Hide(false); }
 }
 
-// Clears the screen to black and starts loading the menu scene in the background.
+// Clears the screen to black and starts loading the menu scene in the background. The game's
+// root and its services are built as the boot scene wakes, while the launch screen still shows,
+// rather than by the menu's first script in the frame that shows the menu: that frame then only
+// wakes the menu's own objects, and no frame of the boot screen carries the services' set-up.
+// The root survives the scene change as it survives every other.
 public class SceneLoader : MonoBehaviour
 {
     public AsyncOperation loading;
+
+    void Awake()
+    {
+        GameRoot.get_GameFlow();
+    }
 
     void Start()
     {
