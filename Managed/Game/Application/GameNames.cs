@@ -458,6 +458,10 @@ public static class GameNames
     public const string MenuLevelsTextKey = "MENU_LEVELS";
     public const string MenuQuickTextKey = "MENU_QUICK";
     public const string MenuBackTextKey = "MENU_BACK";
+    // The settings screen's title, the caption under its link row and the news link's label.
+    public const string SettingsTitleTextKey = "SETTINGS_TITLE";
+    public const string SettingsFollowTextKey = "SETTINGS_FOLLOW";
+    public const string SettingsNewsTextKey = "SETTINGS_NEWS";
     // The label over the total score of the pack list and the level grid.
     public const string MenuScoreTextKey = "MENU_SCORE";
     // The titles of the coin shop's three free offers.

@@ -254,9 +254,10 @@ namespace GameTests
             Run(settings.Enter(GameState.MainMenu));
             Assert.AreEqual(1, settings.panelStack.Current.index);
             Assert.IsTrue(GameFlow.ButtonsEnabled);
-            Assert.AreEqual(LeftEdge, settings.backButton.transform.localPosition.x);
-            AssertNear(new Vector3(RightEdge - 2.25f, 4f, 2f), settings.linkAButton.transform.localPosition, 1e-5f, "link a");
-            AssertNear(new Vector3(RightEdge - 4.55f, 4f, 2f), settings.reachLinkButton.transform.localPosition, 1e-5f, "reach");
+            Assert.AreEqual(LeftEdge + 0.3f, settings.backButton.transform.localPosition.x, 1e-5f, "back, inside the left edge");
+            AssertNear(new Vector3(RightEdge - 0.3f, 4f, 2f), settings.linkBButton.transform.localPosition, 1e-5f, "link b, inside the right edge");
+            AssertNear(new Vector3(RightEdge - 2.55f, 4f, 2f), settings.linkAButton.transform.localPosition, 1e-5f, "link a");
+            AssertNear(new Vector3(RightEdge - 4.85f, 4f, 2f), settings.reachLinkButton.transform.localPosition, 1e-5f, "reach");
             ScreenOrientationHelper.Push();
             ScreenOrientationHelper.FireFirst();
             Assert.AreEqual(0, ScreenOrientationHelper.SavedDepth, "the saved slots are emptied");

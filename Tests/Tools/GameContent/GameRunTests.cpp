@@ -47,16 +47,17 @@
 namespace
 {
     struct Rgb { int r, g, b; };
-    // The marker cards of the game's scenes and screens (Tools/GameContent/Scenes).
-    constexpr Rgb kTitleCard = { 40, 200, 60 };
+    // The marker cards of the game's scenes and screens (Tools/GameContent/Scenes); the title
+    // card's is an orange stripe of its awning.
+    constexpr Rgb kTitleCard = { 238, 138, 60 };
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kGridCard = { 200, 40, 40 };
     constexpr Rgb kIntroCard = { 230, 200, 40 };
     constexpr Rgb kOverlayCard = { 40, 200, 200 };
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     constexpr Rgb kResultsCard = { 240, 130, 30 };
-    // The menu curtain: its texture's flat (217, 51, 51) under the halves' half-grey tint.
-    constexpr Rgb kCurtain = { 109, 26, 26 };
+    // The menu curtain: the middle of a fold of its texture under the halves' half-grey tint.
+    constexpr Rgb kCurtain = { 110, 35, 35 };
 
     // The phone's view is 320 × 568 points at two pixels a point; the menu's camera shows a unit a
     // point, a level's 16 points a unit, both centred on the world's origin.
@@ -64,7 +65,7 @@ namespace
     // The curtain's halves meet in the middle of the view behind the main menu and part to either
     // side for the other screens. The pack list's and the grid's title ribbons are read left of
     // the icon in their middle.
-    const Spot kMenuSpots[] = { { "title", 320, 228, kTitleCard }, { "pack list", 260, 128, kPackListCard }, { "grid", 260, 128, kGridCard },
+    const Spot kMenuSpots[] = { { "title", 336, 266, kTitleCard }, { "pack list", 260, 128, kPackListCard }, { "grid", 260, 128, kGridCard },
         { "left curtain", 40, 700, kCurtain }, { "right curtain", 600, 700, kCurtain } };
     const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 120, kOverlayCard }, { "pause", 320, 632, kPauseCard },
         { "results", 320, 504, kResultsCard } };
@@ -773,8 +774,8 @@ namespace
                                   "5.0 touch s began 40 484\n5.1 touch s ended 40 484\n"     // its sound button
                                   "5.5 touch d began 40 404\n5.6 touch d ended 40 404\n"     // the achievements button
                                   "9.0 touch e began 20 44\n9.1 touch e ended 20 44\n"       // the achievements' back
-                                  "12.0 touch f began 264 76\n12.1 touch f ended 264 76\n"   // the language picker's flag
-                                  "12.8 touch g began 264 108\n12.9 touch g ended 264 108\n"; // the second language's flag
+                                  "12.0 touch f began 296 76\n12.1 touch f ended 296 76\n"   // the language picker's flag
+                                  "12.8 touch g began 296 108\n12.9 touch g ended 296 108\n"; // the second language's flag
         const PlayerRun run = Play(work, *s_Work / "Bundle", "side", work / "Home", 420, input, "80,125,160,250,395,415");
         ASSERT_EQ(run.status, 0) << run.printed;
         ExpectNoFaultLines(run.printed);
@@ -826,7 +827,7 @@ namespace
             EXPECT_GT(inked, 100) << "the Play label in the first language";
             EXPECT_GT(changed, 100) << "the Play label laid out again in the second language";
         }
-        const Spot settings = { "settings", 260, 128, { 60, 160, 160 } };
+        const Spot settings = { "settings", 232, 80, { 40, 120, 120 } };
         const Spot toggle = { "side panel toggle", 52, 1024, { 250, 120, 40 } };
         // The side panel's column from the toggle up (sound, link, achievements, 2.5 units apart)
         // and its row to the right (share, rate); closed, every button hides behind the toggle.
@@ -842,15 +843,15 @@ namespace
         const Spot plate = { "left column plate", 38, 1048, { 100, 60, 30 } };
         // The settings' ribbon hangs from the right edge marker, its band ending short of it; the
         // achievements list's frame from the left one.
-        const Spot ribbon = { "settings ribbon", 563, 208, { 40, 120, 120 } };
+        const Spot ribbon = { "settings ribbon", 452, 280, { 40, 120, 120 } };
         const Spot listFrame = { "achievements list frame", 16, 600, { 100, 60, 160 } };
-        const Spot linkC = { "settings link C", 320, 888, { 60, 160, 80 } };
+        const Spot linkC = { "settings link C", 262, 858, { 30, 114, 51 } };
         const Spot achievements = { "achievements", 240, 128, { 150, 90, 220 } };
         // The sound button's icon in its second state: the sound is off.
         const Spot soundOff = { "sound icon, off", 80, 968, { 219, 41, 41 } };
         // The settings' link buttons, laid out from the right edge marker: their plates' fill above the icon.
-        const Spot linkA = { "settings link A", 516, 108, { 204, 128, 26 } };
-        const Spot linkB = { "settings link B", 588, 108, { 51, 102, 204 } };
+        const Spot linkA = { "settings link A", 516, 196, { 204, 128, 26 } };
+        const Spot linkB = { "settings link B", 588, 196, { 51, 102, 204 } };
         const struct { int frame; Spot spot; bool shown; } checks[] = { { 80, settings, true }, { 80, kMenuSpots[0], false }, { 80, linkA, true }, { 80, linkB, true }, { 125, linkA, false },
             { 80, ribbon, true }, { 80, linkC, true }, { 125, linkC, false }, { 80, plate, false }, { 125, ribbon, false }, { 125, plate, true }, { 125, arrowUp, true },
             { 125, arrowDown, false }, { 125, link, false }, { 125, share, false }, { 125, rate, false },

@@ -200,7 +200,7 @@ namespace
             // A fresh save's menu screens: the side panel opened and closed, the language picker
             // dropped down and folded, the settings screen.
             { "menu screens", {}, {},
-                { { 1.0, 40, 524 }, { 3.0, 40, 524 }, { 4.0, 264, 76 }, { 6.0, 264, 76 }, { 7.5, 288, 524 } },
+                { { 1.0, 40, 524 }, { 3.0, 40, 524 }, { 4.0, 296, 76 }, { 6.0, 296, 76 }, { 7.5, 288, 524 } },
                 { { 70, "side panel open" }, { 160, "language picker" }, { 290, "settings" } },
                 294 },
             // A returning player: Play, the pack-list mode button, then a drag of one entry at a

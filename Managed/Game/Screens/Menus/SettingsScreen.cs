@@ -13,6 +13,9 @@ public class SettingsScreen : FlowScreen
     public Object unusedA, unusedB;
     public UIPanelStack panelStack;
 
+    // How far Back and link B stand inside the screen-edge markers, so neither touches the edge.
+    public const float EdgeInset = 0.3f;
+
     public override GameState ShownState { get { return GameState.Settings; } }
 
     void Start()
@@ -40,15 +43,16 @@ public class SettingsScreen : FlowScreen
         float left, right;
         if (!MenuNames.EdgeXs("The settings screen", out left, out right))
             return;
-        MenuNames.SetLocalX(backButton, left);
-        MenuNames.SetLocalX(linkBButton, right);
+        // Back and link B stand clear of the screen's edges by the inset; the other links follow B.
+        MenuNames.SetLocalX(backButton, left + EdgeInset);
+        MenuNames.SetLocalX(linkBButton, right - EdgeInset);
         if (linkBButton != null)
         {
             Vector3 b = linkBButton.transform.localPosition;
             if (linkAButton != null)
-                linkAButton.transform.localPosition = new Vector3(right - 2.25f, b.y, b.z);
+                linkAButton.transform.localPosition = new Vector3(b.x - 2.25f, b.y, b.z);
             if (reachLinkButton != null)
-                reachLinkButton.transform.localPosition = new Vector3(right - 4.55f, b.y, b.z);
+                reachLinkButton.transform.localPosition = new Vector3(b.x - 4.55f, b.y, b.z);
         }
         MenuNames.SetLocalX(decoration, right + 1f);
     }
