@@ -92,8 +92,10 @@ namespace
     };
 
     struct Rgb { int r, g, b; };
-    // The marker cards of the game's screens (Tools/GameContent/Scenes), at points of the view.
-    constexpr Rgb kTitleCard = { 40, 200, 60 };
+    // The marker cards of the game's screens (Tools/GameContent/Scenes), at points of the view; the
+    // title card's is an orange stripe of its awning, read at kTitleX, kTitleY.
+    constexpr Rgb kTitleCard = { 238, 138, 60 };
+    constexpr int kTitleX = 168, kTitleY = 133;
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kPackListFirstEntry = { 242, 140, 51 };
     constexpr Rgb kModeButton = { 250, 200, 60 };
@@ -243,7 +245,7 @@ namespace
                 display.SaveScreenshot(window, std::string("DesktopWindowRun-") + stage + ".png");
             return shown;
         };
-        const bool menu = keep(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }), "menu");
+        const bool menu = keep(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }), "menu");
         ASSERT_TRUE(menu && player.running()) << "no main menu in the window\n" << player.printed();
         EXPECT_FALSE(shows(80, 484, kModeButton)) << "a mode button before Play";
         Click(display, window, 160, 384);
@@ -365,7 +367,7 @@ namespace
         const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
             { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
             { "the intro's play", 240, 380, 48, 60, kOverlayCard } };
-        ASSERT_TRUE(WaitFor(60, [&] { return shows(160, 114, kTitleCard) || !player.running(); }) && player.running())
+        ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) && player.running())
             << "no main menu in the window\n" << player.printed();
         for (const Step& step : steps)
         {
