@@ -341,7 +341,8 @@ bool MakePropMesh(const std::string& prop, const MeshAtlas& atlas, GeneratedMesh
         colour[0] = colour[1] = colour[2] = 0.2f;
     }
     else if (prop == "Backdrop")
-        parts = { { "wall", { -10, -18, -0.1f }, { 10, 18, 0.1f } } };
+        // The shop's wall behind the play field, 30 wide so it fills the widest view as well.
+        parts = { { "wall", { -15, -18, -0.1f }, { 15, 18, 0.1f } } };
     else if (prop == "Crate")
         parts = { { "crate", { -1, -0.6f, -0.5f }, { 1, 0.6f, 0.5f } } };
     else

@@ -335,6 +335,37 @@ namespace GameTests
             }
         }
 
+        // Back and restart stand as far in from the edge markers as the phone's scene puts them
+        // (3 units), whatever the view's width; without the markers they keep the scene's places.
+        [TestCase(true)]
+        [TestCase(false)]
+        public void BackAndRestartKeepTheirDistanceFromTheViewsEdges(bool markers)
+        {
+            if (markers)
+            {
+                Keep(new GameObject(GameNames.LeftEdgeMarker)).transform.position = new Vector3(-13.3f, 0f, 0f);
+                Keep(new GameObject(GameNames.RightEdgeMarker)).transform.position = new Vector3(13.3f, 0f, 0f);
+            }
+            GameObject host = Keep(new GameObject("Pause"));
+            host.SetActive(false);
+            host.transform.position = LevelScreens.ParkedPause;
+            GameOverScreen pause = host.AddComponent<GameOverScreen>();
+            pause.backButton = Button("Back");
+            pause.restartButton = Button("Restart");
+            pause.resumeButton = Button("Resume");
+            foreach (UIPushButton b in new[] { pause.backButton, pause.restartButton, pause.resumeButton })
+                b.transform.parent = host.transform;
+            pause.backButton.transform.localPosition = new Vector3(-7f, -12f, 0f);
+            pause.restartButton.transform.localPosition = new Vector3(7f, -12f, 0f);
+            pause.resumeButton.transform.localPosition = new Vector3(0f, -12f, 0f);
+            host.SetActive(true);
+            Frames(1);
+            Assert.AreEqual(markers ? -10.3f : -7f, pause.backButton.transform.localPosition.x, 1e-4f);
+            Assert.AreEqual(markers ? 10.3f : 7f, pause.restartButton.transform.localPosition.x, 1e-4f);
+            Assert.AreEqual(-12f, pause.restartButton.transform.localPosition.y, "the height is the scene's");
+            Assert.AreEqual(0f, pause.resumeButton.transform.localPosition.x, "resume stays in the middle");
+        }
+
         [Test]
         public void PausingParksTheScreenInFrontAndResumeRestoresTheLevel()
         {

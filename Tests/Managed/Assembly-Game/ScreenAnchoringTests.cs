@@ -216,5 +216,41 @@ namespace GameTests
             Assert.AreSame(cam, a.RenderCamera);
             Assert.AreEqual(0, MoveRecorder.moves.Count);
         }
-    }
+    
+        // The level screens lay out against the edge markers: a marker that follows the view's
+        // edge is read where its anchoring puts it, though its own start-up has not run yet.
+        [Test]
+        public void AnEdgeMarkerIsReadAtTheViewsEdge()
+        {
+            ScreenAnchoring left = Anchored(GameNames.LeftEdgeMarker, ScreenAnchorReference.SCREEN_X_REF.X_FROM_LEFT,
+                                            ScreenAnchorReference.SCREEN_Y_REF.Y_UNCHANGED, new Vector3(0, 0, 1), false);
+            ScreenAnchoring right = Anchored(GameNames.RightEdgeMarker, ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT,
+                                             ScreenAnchorReference.SCREEN_Y_REF.Y_UNCHANGED, new Vector3(-4, 0, 1), false);
+            left.renderCamera = right.renderCamera = cam;
+            left.keepWorldDepth = right.keepWorldDepth = true;
+            Assert.AreEqual(-32f, LevelScreens.EdgeX(LevelScreens.LeftEdgeName, 99f), 1e-3f);
+            Assert.AreEqual(28f, LevelScreens.EdgeX(LevelScreens.RightEdgeName, 99f), 1e-3f);
+            Assert.AreEqual(7f, right.transform.position.z, 1e-3f, "the marker keeps its depth");
+        }
+
+        // The overlay refreshes its anchors right after it is made, before their start-up: each
+        // is placed all the same, the first time as well as after the view changed.
+        [Test]
+        public void TheOverlaysRefreshPlacesAnchorsThatHaveNotStarted()
+        {
+            GameObject host = new GameObject("Overlay");
+            made.Add(host);
+            InGameOverlay overlay = host.AddComponent<InGameOverlay>();
+            ScreenAnchoring pause = Anchored("Pause", ScreenAnchorReference.SCREEN_X_REF.X_FROM_RIGHT,
+                                             ScreenAnchorReference.SCREEN_Y_REF.Y_UNCHANGED, new Vector3(-10, 0, 1), false);
+            pause.renderCamera = cam;
+            pause.keepWorldDepth = true;
+            pause.transform.parent = host.transform;
+            overlay.RefreshAnchors();
+            Near(new Vector3(22, 6, 7), pause.transform.position);
+            pause.transform.position = new Vector3(0, 6, 7);
+            overlay.RefreshAnchors();
+            Near(new Vector3(22, 6, 7), pause.transform.position);
+        }
+}
 }

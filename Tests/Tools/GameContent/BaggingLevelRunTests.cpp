@@ -184,15 +184,17 @@ namespace
             ASSERT_TRUE(DecodePngCapture(captures + "/frame" + std::to_string(frame) + ".png", *shot)) << frame;
 
         // The bag spans x -4 to 4 from its floor at y -13.2; its panel (4 units wide, the fill's
-        // text in its middle) is 7.6 above the bag's root. The panel's colour and the grey of the
-        // view behind.
-        constexpr Rgb kPanel = { 242, 204, 76 }, kGrey = { 128, 128, 128 };
+        // text in its middle) is 7.6 above the bag's root. The panel's colour, and the shop's wall
+        // behind as it shows left of the bag before the bag closes.
+        constexpr Rgb kPanel = { 242, 204, 76 };
         const int panelY = PixelY(-13 + 7.6);
+        const unsigned char* behind = before.At(PixelX(-5.3), panelY);
+        const Rgb wall = { behind[0], behind[1], behind[2] };
         EXPECT_FALSE(Shows(before, PixelX(-1.8), panelY, kPanel) || Shows(before, PixelX(-5.3), panelY, kPanel)) << "no panel yet";
         EXPECT_TRUE(Shows(closing, PixelX(-1.8), panelY, kPanel) && Shows(closing, PixelX(1.8), panelY, kPanel))
             << "the panel over the middle of the bag, beside its text";
-        EXPECT_TRUE(Shows(closing, PixelX(-5.3), panelY, kGrey)) << "nothing left of the bag";
-        EXPECT_TRUE(Shows(done, PixelX(0), panelY, kGrey) && Shows(done, PixelX(-5.3), panelY, kGrey)) << "the bag sent off, its panel gone";
+        EXPECT_TRUE(Shows(closing, PixelX(-5.3), panelY, wall)) << "nothing left of the bag";
+        EXPECT_TRUE(Shows(done, PixelX(-5.3), panelY, wall) && !Shows(done, PixelX(0), panelY, kPanel)) << "the bag sent off, its panel gone";
 
         // The floor strip's colour before, while the bag closes (half of it: the strip rocks, so
         // its darkest row) and after.

@@ -53,7 +53,8 @@ namespace
     constexpr Rgb kPackListCard = { 40, 60, 200 };
     constexpr Rgb kGridCard = { 200, 40, 40 };
     constexpr Rgb kIntroCard = { 230, 200, 40 };
-    constexpr Rgb kOverlayCard = { 40, 200, 200 };
+    // The overlay's star meter: its navy plate between the second and third star sockets.
+    constexpr Rgb kOverlayCard = { 52, 63, 110 };
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     constexpr Rgb kResultsCard = { 240, 130, 30 };
     // The menu curtain: the middle of a fold of its texture under the halves' half-grey tint.
@@ -67,7 +68,7 @@ namespace
     // the icon in their middle.
     const Spot kMenuSpots[] = { { "title", 336, 266, kTitleCard }, { "pack list", 260, 128, kPackListCard }, { "grid", 260, 128, kGridCard },
         { "left curtain", 40, 700, kCurtain }, { "right curtain", 600, 700, kCurtain } };
-    const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 96, 120, kOverlayCard }, { "pause", 320, 632, kPauseCard },
+    const Spot kLevelSpots[] = { { "intro", 320, 376, kIntroCard }, { "overlay", 136, 106, kOverlayCard }, { "pause", 320, 632, kPauseCard },
         { "results", 320, 504, kResultsCard } };
 
     bool Shows(const PngCapture& capture, const Spot& spot)

@@ -164,14 +164,18 @@ namespace
         return stops;
     }
 
+    // The level intro's play and the overlay's pause keep their distance from the view's right edge.
+    const Touch kIntroPlay = { 9.0, 240, 380, 0, 0, 0, false, true };
+    const Touch kOverlayPause = { 10.5, 272, 44, 0, 0, 0, false, true };
+
     // The first play's fingers: the menus down to level 1, its pause and resume, then level 1's
     // four groceries taken from where they wait on the belt (packed against its end at the view's
     // right edge), the leftmost first (the others move up when one to their right goes), and
     // dropped side by side low in the bag, which closes once the last one has settled.
     std::vector<Touch> FirstPlayTouches()
     {
-        std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 },
-            { 10.5, 272, 44 }, { 12.0, 160, 476 } };
+        std::vector<Touch> touches = { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, kIntroPlay, kOverlayPause,
+            { 12.0, 160, 476 } };
         const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
         for (int i = 0; i < 4; ++i)
             touches.push_back({ 12.6 + 0.7 * i, belt[i], 212, bag[i], 460, 0.3, true, true });
@@ -184,7 +188,7 @@ namespace
             // A fresh save: the start scene, Play, the pack-list mode button, the centred pack, the
             // grid's first tile, the intro's play, the overlay's pause.
             { "first play", {}, {},
-                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, { 9.0, 240, 380 }, { 10.5, 272, 44 } },
+                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 55, 164 }, kIntroPlay, kOverlayPause },
                 { { 3, "boot" }, { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
                     { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
                 362 },
@@ -194,7 +198,7 @@ namespace
             // A returning player plays the first pack's third level and lets its time limit run
             // out: the results of a failed level.
             { "failed level", { { "GameConfig.txt", kReturningConfig } }, {},
-                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 195, 164 }, { 9.0, 240, 380 } },
+                { { 1.0, 160, 384 }, { 2.0, 80, 484 }, { 4.5, 160, 264 }, { 6.2, 195, 164 }, kIntroPlay },
                 { { 700, "results, failed" } },
                 704 },
             // A fresh save's menu screens: the side panel opened and closed, the language picker

@@ -9,6 +9,8 @@ public class GameOverScreen : MonoBehaviour
 {
     public static readonly Color PauseShade = new Color(0f, 0f, 0f, 0.8f);
     public const float PausedMusicVolume = 0.2f;
+    // How far back's and restart's centres stand in from the view's edges.
+    public const float EdgeGap = 3f;
 
     public Component levelNameLabel;
     public Component levelNameShadowLabel;
@@ -60,6 +62,18 @@ public class GameOverScreen : MonoBehaviour
         if (resumeButton != null) resumeButton.SetInputHandler(m_OnResume);
         if (restartButton != null) restartButton.SetInputHandler(m_OnRestart);
         if (backButton != null) backButton.SetInputHandler(m_OnBack);
+        LayoutButtons();
+    }
+
+    // Back and restart keep their distance from the view's edges whatever its width; resume stays
+    // in the middle. Without the edge markers the scene's places hold.
+    public void LayoutButtons()
+    {
+        if (backButton != null)
+            MenuNames.SetLocalX(backButton, LevelScreens.EdgeX(LevelScreens.LeftEdgeName, backButton.transform.localPosition.x - EdgeGap) + EdgeGap);
+        if (restartButton != null)
+            MenuNames.SetLocalX(restartButton,
+                LevelScreens.EdgeX(LevelScreens.RightEdgeName, restartButton.transform.localPosition.x + EdgeGap) - EdgeGap);
     }
 
     public void Open()

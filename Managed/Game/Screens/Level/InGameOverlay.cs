@@ -38,8 +38,13 @@ public class InGameOverlay : MonoBehaviour
 
     public void RefreshAnchors()
     {
+        // The overlay is refreshed right after it is made, before its anchorings have started:
+        // each starts first, so that it is placed on this refresh rather than never.
         foreach (ScreenAnchoring anchored in GetComponentsInChildren<ScreenAnchoring>(true))
-            anchored.ApplyScreenPosition();
+        {
+            anchored.Initialize();
+            anchored.ApplyScreenPositionWithParents();
+        }
     }
 
     public void ShowHudParts() { SetHudParts(true); }

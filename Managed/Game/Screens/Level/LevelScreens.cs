@@ -207,7 +207,16 @@ public static class LevelScreens
     public static float EdgeX(string markerName, float fallback)
     {
         GameObject marker = GameObject.Find(markerName);
-        return marker != null ? marker.transform.position.x : fallback;
+        if (marker == null)
+            return fallback;
+        // A marker that follows the view's edge is placed on the screen that shows before it is read.
+        ScreenAnchoring anchoring = marker.GetComponent<ScreenAnchoring>();
+        if (anchoring != null)
+        {
+            anchoring.Initialize();
+            anchoring.SetCamera();
+        }
+        return marker.transform.position.x;
     }
 
     public static void ApplyLabel(Component host, string key)
