@@ -194,7 +194,13 @@ namespace
         EXPECT_TRUE(Shows(closing, PixelX(-1.8), panelY, kPanel) && Shows(closing, PixelX(1.8), panelY, kPanel))
             << "the panel over the middle of the bag, beside its text";
         EXPECT_TRUE(Shows(closing, PixelX(-5.3), panelY, wall)) << "nothing left of the bag";
-        EXPECT_TRUE(Shows(done, PixelX(-5.3), panelY, wall) && !Shows(done, PixelX(0), panelY, kPanel)) << "the bag sent off, its panel gone";
+        // The bag's own colour at its middle before it closes: once it is sent off neither the bag
+        // nor its panel shows there.
+        const unsigned char* front = before.At(PixelX(0), panelY);
+        const Rgb bagFront = { front[0], front[1], front[2] };
+        ASSERT_FALSE(Shows(before, PixelX(-5.3), panelY, bagFront)) << "the bag stands out from the wall";
+        EXPECT_TRUE(Shows(done, PixelX(-5.3), panelY, wall) && !Shows(done, PixelX(0), panelY, kPanel) && !Shows(done, PixelX(0), panelY, bagFront))
+            << "the bag sent off, its panel gone";
 
         // The floor strip's colour before, while the bag closes (half of it: the strip rocks, so
         // its darkest row) and after.
