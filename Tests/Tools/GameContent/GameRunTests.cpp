@@ -463,13 +463,15 @@ namespace
     // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
     // played with two stars earned, level 2 new and level 3 locked.
     struct Marker { const char* name; int x, y; Rgb colour; };
-    constexpr Rgb kLockedPlate = { 138, 138, 150 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 240, 236, 214 };
+    constexpr Rgb kLockedPlate = { 140, 140, 153 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
     // The played plate is drawn lighter towards its top corner, where the new marker sits.
     constexpr Rgb kPlayedPlateCorner = { 253, 252, 245 };
-    constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 162, 47, 34 };
+    constexpr Rgb kStarEarned = { 255, 209, 38 }, kStarMissed = { 153, 153, 166 }, kNewMarker = { 189, 35, 29 };
     constexpr Rgb kPadlock = { 64, 64, 77 }, kSilhouette = { 0, 0, 0 }, kBreadModel = { 211, 154, 91 };
+    // A locked tile's padlock is gold, so it reads over the grocery's black silhouette.
+    constexpr Rgb kTilePadlock = { 242, 182, 48 };
     const Marker kPackListMarkers[] = { { "first entry's frame", 476, 590, { 242, 140, 51 } },
-        { "first entry's picture", 220, 510, { 255, 244, 226 } }, { "first entry's progress badge", 181, 636, { 51, 140, 230 } },
+        { "first entry's picture", 220, 510, { 255, 244, 226 } }, { "first entry's progress badge", 265, 636, { 220, 235, 255 } },
         { "second entry's frame", 628, 560, { 77, 179, 89 } }, { "second entry's picture", 560, 476, { 201, 235, 196 } },
         { "second entry's lock badge", 535, 600, kPadlock }, { "second entry's star requirement", 605, 600, kStarEarned } };
     // The first pack's name and label with their shadows: dark letters, and the shadows'
@@ -482,11 +484,11 @@ namespace
     const Marker kGridFirstMarkers[] = { { "tile 1 new", 158, 328, kNewPlate }, { "tile 1 new marker", 150, 292, kNewMarker },
         { "tile 1 star 1 missed", 78, 374, kStarMissed }, { "tile 1 star 2 missed", 110, 378, kStarMissed },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 1 model", 88, 328, kBreadModel },
-        { "tile 2 locked", 298, 328, kLockedPlate }, { "tile 2 padlock", 290, 288, kPadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
+        { "tile 2 locked", 298, 340, kLockedPlate }, { "tile 2 padlock", 240, 368, kTilePadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
     const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlateCorner },
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
         { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
-        { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 328, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
+        { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 340, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
     constexpr int kPackListAgain = 1212, kGridAgain = 957;
 
     // The marker's colour, or the same colour darkened by the screen's shade while it fades in
@@ -507,6 +509,13 @@ namespace
         return true;
     }
 
+    // The colour the capture shows at a marker, for the failure's message.
+    std::string Seen(const PngCapture& capture, int x, int y)
+    {
+        const unsigned char* p = capture.At(x, y);
+        return " (seen " + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+    }
+
     int PixelsNear(const PngCapture& capture, const TextBox& box, const Rgb& colour, int tolerance)
     {
         int found = 0;
@@ -519,11 +528,11 @@ namespace
         return found;
     }
 
-    // The reward box over the results, closed (its white lid and box), then opened (both gone).
+    // The reward box over the results, closed (its lid and its brown box), then opened (both gone).
     constexpr int kBoxClosed = 850, kBoxOpened = 905;
     // The lid's picture: a red ribbon with a gold band down its middle.
     const Spot kLid = { "lid", 320, 520, { 245, 196, 49 } };
-    const Spot kBox = { "box", 320, 600, { 255, 255, 255 } };
+    const Spot kBox = { "box", 260, 588, { 138, 82, 40 } };
 
     // The probed bundle, written once for the runs over it.
     class ProbedGameRun : public ::testing::Test
@@ -635,7 +644,8 @@ namespace
         const PngCapture opened = Capture(first, kBoxOpened);
         if (closed.width == 640 && opened.width == 640)
         {
-            EXPECT_TRUE(Shows(closed, kLid) && Shows(closed, kBox)) << "the closed reward box";
+            EXPECT_TRUE(Shows(closed, kLid) && Shows(closed, kBox))
+                << "the closed reward box" << Seen(closed, kLid.x, kLid.y) << Seen(closed, kBox.x, kBox.y);
             EXPECT_FALSE(Shows(opened, kLid) || Shows(opened, kBox)) << "the opened reward box";
         }
 
@@ -646,7 +656,7 @@ namespace
             if (list.width != 640)
                 continue;
             for (const Marker& marker : kPackListMarkers)
-                EXPECT_TRUE(ShowsShaded(list, marker)) << "frame " << frame << ": the pack list's " << marker.name;
+                EXPECT_TRUE(ShowsShaded(list, marker)) << "frame " << frame << ": the pack list's " << marker.name << Seen(list, marker.x, marker.y);
             for (const TextBox& text : kEntryTexts)
             {
                 EXPECT_GE(PixelsNear(list, text, text.letters, 6), 20) << "frame " << frame << ": the letters of the " << text.name;
@@ -660,7 +670,7 @@ namespace
             if (grid.width != 640)
                 continue;
             for (const Marker& marker : markers)
-                EXPECT_TRUE(ShowsShaded(grid, marker)) << "frame " << frame << ": the grid's " << marker.name;
+                EXPECT_TRUE(ShowsShaded(grid, marker)) << "frame " << frame << ": the grid's " << marker.name << Seen(grid, marker.x, marker.y);
             // The pack list's entries are out of sight with their screen, also when the grid is
             // the first screen of a menu loaded after a level.
             for (const Marker& marker : kPackListMarkers)
