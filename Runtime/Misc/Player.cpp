@@ -48,8 +48,8 @@ namespace
     InitCleanupPair gInitCleanupPairs[kMaxInitCleanupPairs];
     int gInitCleanupPairCount;
 
-    // The main thread's heap reserve at start-up: the game's start-up to the menu's first frame
-    // allocates a little over 50 MB on that thread.
+    // The main thread's heap reserve at start-up. The game's start-up up to the menu's first frame
+    // uses up a reserve of 40 MB before the menu's activation; this one lasts past it.
     const size_t kMainHeapReserveBytes = size_t(64) * 1024 * 1024;
 
     bool gRuntimeInitialized;
