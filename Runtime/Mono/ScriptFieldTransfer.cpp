@@ -117,16 +117,8 @@ namespace
     };
     AttributeAnswers gAttributeAnswers;
 
-    bool LookUpAnswer(const std::unordered_map<const MonoClass*, bool>& answers, const MonoClass* key, bool& answer)
-    {
-        const auto found = answers.find(key);
-        if (found == answers.end())
-            return false;
-        answer = found->second;
-        return true;
-    }
-
-    bool LookUpAnswer(const std::unordered_map<const MonoClassField*, bool>& answers, const MonoClassField* key, bool& answer)
+    template<class Key>
+    bool LookUpAnswer(const std::unordered_map<const Key*, bool>& answers, const Key* key, bool& answer)
     {
         const auto found = answers.find(key);
         if (found == answers.end())
