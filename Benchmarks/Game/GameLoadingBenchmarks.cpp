@@ -13,7 +13,8 @@
 // boot screen's frames up to the menu's first presented frame: the longest of them, and the one
 // that activates the menu, split into its integration (with its objects' awake), the scripts'
 // update passes and the rendering, and, across all of them, the managed methods the main thread
-// compiled just in time and the time that took (with its share of the frame).
+// compiled just in time and the time that took (with its share of the frame), and the pages the
+// main thread touched for the first time (each a fault, which a virtual machine makes costly).
 //
 // LevelTapToFirstFrame: the menu is played by taps to the first tile of the level grid (Play, the
 // mode button, the centred pack, the tile); from that tap to the level's first presented frame,
@@ -75,6 +76,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -142,6 +145,13 @@ namespace
         return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
     }
 
+    // The page faults of the calling thread so far (the main thread's, where it is called).
+    long MainThreadPageFaults()
+    {
+        rusage usage{};
+        return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : 0;
+    }
+
     // The turn under way: its processor time on the main thread, its GL calls and draw calls.
     struct TurnCosts
     {
@@ -159,6 +169,7 @@ namespace
         bool watching = false, menuShown = false, presentedInFrame = false;
         int frames = 0, bootLevel = -1, levelAtStart = -1;
         double startedAt = 0, cpuAtStart = 0;
+        long faultsAtStart = 0, activationFaults = 0;
         ManagedCompileTotals compiledAtStart;
         double longestMs = 0, activationMs = 0, activationCpuMs = 0, activationCompileMs = 0, menuPresentedAt = 0;
         std::int64_t activationMethods = 0;
@@ -175,6 +186,7 @@ namespace
         {
             gBoot.startedAt = Seconds();
             gBoot.cpuAtStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
+            gBoot.faultsAtStart = MainThreadPageFaults();
             gBoot.compiledAtStart = GetManagedCompileTotals();
             gBoot.levelAtStart = level;
             gBoot.presentedInFrame = false;
@@ -192,6 +204,7 @@ namespace
             gBoot.activationCpuMs = (ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - gBoot.cpuAtStart) * 1000.0;
             gBoot.activationCompileMs = (compiled.mainThreadSeconds - gBoot.compiledAtStart.mainThreadSeconds) * 1000.0;
             gBoot.activationMethods = compiled.mainThreadMethods - gBoot.compiledAtStart.mainThreadMethods;
+            gBoot.activationFaults = MainThreadPageFaults() - gBoot.faultsAtStart;
             gBoot.activationPhases = gRun.atPresent;
         }
         if (level != gBoot.bootLevel && !IsLoadingLevel() && gBoot.presentedInFrame)
@@ -451,6 +464,7 @@ namespace
             state.counters["menu_awake_ms"] = menuIntegration.awakeSeconds * 1000.0;
             state.counters["menu_activation_compile_ms"] = gBoot.activationCompileMs;
             state.counters["menu_activation_compiled_methods"] = double(gBoot.activationMethods);
+            state.counters["menu_activation_page_faults"] = double(gBoot.activationFaults);
             state.counters["menu_activation_compile_share"] = gBoot.activationMs > 0 ? gBoot.activationCompileMs / gBoot.activationMs : 0.0;
             state.counters["menu_activation_scripts_ms"] = TicksToMs(gBoot.activationPhases.behaviourTime + gBoot.activationPhases.fixedBehaviourTime
                 + gBoot.activationPhases.delayedCallTime);

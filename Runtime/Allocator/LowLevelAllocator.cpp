@@ -8,6 +8,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
@@ -123,4 +126,19 @@ bool LowLevelAllocator::ReserveThreadHeap(size_t bytes)
         std::free(chunks[i]);
     std::free(fence);
     return taken == wanted && (wanted == 0 || fence != nullptr);
+}
+
+bool LowLevelAllocator::RetainFreedMemory()
+{
+#if defined(__GLIBC__)
+    // The largest block the heap is asked to keep inside itself; above it the heap still maps a
+    // block of its own (a thread's heap cannot hold much more).
+    const int kLargestHeapBlockBytes = 32 * 1024 * 1024;
+    // Setting either value also stops the heap from moving them by itself as blocks come and go.
+    const bool trim = mallopt(M_TRIM_THRESHOLD, int(kRetainedFreeBytes)) == 1;
+    const bool map = mallopt(M_MMAP_THRESHOLD, kLargestHeapBlockBytes) == 1;
+    return trim && map;
+#else
+    return false;
+#endif
 }

@@ -32,4 +32,15 @@ public:
     // resident: size it to what the thread really allocates.
     // True when the whole reserve was taken; false (and nothing held) when the system refused.
     static bool ReserveThreadHeap(size_t bytes);
+
+    // Has the system heap keep what the process frees for its next allocations: it neither hands
+    // a free end of a thread's heap back to the system (up to kRetainedFreeBytes) nor maps a large
+    // block apart from the heap (such a block is unmapped when freed, and the next one of its size
+    // faults in fresh pages again). Memory freed by one step (a level's read buffers, an image
+    // after its upload) then serves the next step without a fault per page, and a reserve of
+    // ReserveThreadHeap stays resident until it is used, whatever is freed beside it. The
+    // settings hold for the whole process: called once at start-up, before other threads start.
+    // False where the system heap does not take them (nothing changes then).
+    enum : size_t { kRetainedFreeBytes = size_t(128) * 1024 * 1024 };
+    static bool RetainFreedMemory();
 };

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/ClassRegistry.h"
@@ -46,6 +47,10 @@ namespace
     };
     InitCleanupPair gInitCleanupPairs[kMaxInitCleanupPairs];
     int gInitCleanupPairCount;
+
+    // The main thread's heap reserve at start-up. The game's start-up up to the menu's first frame
+    // uses up a reserve of 40 MB before the menu's activation; this one lasts past it.
+    const size_t kMainHeapReserveBytes = size_t(64) * 1024 * 1024;
 
     bool gRuntimeInitialized;
     bool gCleanupRegisteredAtExit;
@@ -182,10 +187,19 @@ bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string
                      "the engine is started only once, after the previous one was cleaned up\n");
         return false;
     }
+    // Memory the engine frees stays with the process for its next allocations (see
+    // LowLevelAllocator): set before the loading thread starts, so that its reserve is kept too.
+    LowLevelAllocator::RetainFreedMemory();
     // The loading thread sets itself up (the scripting runtime, its heap) while the managers load
     // and graphics start, not in front of the first level; the graphics start waits for whatever
     // is left of it. One that cannot start now is started by the first level's load.
     GetPreloadManager().StartThread();
+    // The main thread's heap is made resident at once, while the launch screen shows, for what the
+    // start-up, the first level, its frames and the activation of the level it loads allocate on
+    // it; grown a page at a time instead, every fresh page costs a fault inside whichever step
+    // first touches it, the activation frame's texture and buffer storage among them. A refused
+    // reserve only costs speed.
+    LowLevelAllocator::ReserveThreadHeap(kMainHeapReserveBytes);
     InitPersistentManager();
     SetDataFolder(dataFolder);
     RegisterBuiltinResourceFiles(applicationFolder);

@@ -16,6 +16,7 @@
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/ScriptFieldTransfer.h"
 #include "Runtime/Scripting/MainThreadReleaseQueue.h"
 #include "Runtime/Scripting/ScriptingClassCache.h"
 #include "Runtime/Scripting/ScriptingExceptionLog.h"
@@ -357,6 +358,7 @@ void MonoManager::ClearClassTablesAndHandles()
     PublishVTableCache();
     m_CommonClasses.Clear();
     SetWrapperFieldLayout(nullptr);
+    ForgetScriptFieldAttributeAnswers();
 }
 
 UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
@@ -391,6 +393,7 @@ UInt8 MonoManager::ReloadAssembly(const std::vector<bool>& mask)
     SetWrapperFieldLayout(nullptr);
     m_MethodCache->InvalidateCache();
     m_ClassCache->InvalidateCache();
+    ForgetScriptFieldAttributeAnswers();
 
     // Platform-code test of the runtime's code-security layer (consulted only when that layer
     // is enabled; the runtime here runs with it off).

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Animation/AnimationCurve.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Scripting/ScriptingUtility.h"
 #include "Runtime/Scripting/ScriptingWrappers.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/LogAssert.h"
 
 namespace
@@ -100,33 +102,96 @@ void MakeScriptPPtrTypeName(char* buffer, int bufferSize, MonoClass* klass)
     std::snprintf(buffer, std::size_t(bufferSize), "PPtr<$%.*s>", room, name);
 }
 
-bool ClassHasSerializePrivateVariables(MonoClass* klass)
-{
-    MonoManager* manager = GetMonoManagerPtr();
-    MonoClass* attribute = manager ? manager->GetCommonClasses().serializePrivateVariables : nullptr;
-    if (klass == nullptr || attribute == nullptr)
-        return false;
-    MonoCustomAttrInfo* attributes = mono_custom_attrs_from_class(klass);
-    if (attributes == nullptr)
-        return false;
-    const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
-    if (!attributes->cached)
-        mono_custom_attrs_free(attributes);
-    return has;
-}
-
 namespace
 {
-    bool FieldHasAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
+    // The walks ask the same two attribute questions of every object of a class: whether the
+    // class serializes its private fields, and whether a private field is marked to be
+    // serialized. Each answer decodes the attributes from the assembly's metadata, so the answers
+    // are kept per class and per field (they depend on the loaded images alone) and forgotten
+    // when the assemblies are reloaded. The main thread and the loading thread both walk.
+    struct AttributeAnswers
     {
-        if (attribute == nullptr)
+        Mutex mutex;
+        std::unordered_map<const MonoClass*, bool> serializesPrivateFields;
+        std::unordered_map<const MonoClassField*, bool> serializedField;
+    };
+    AttributeAnswers gAttributeAnswers;
+
+    template<class Key>
+    bool LookUpAnswer(const std::unordered_map<const Key*, bool>& answers, const Key* key, bool& answer)
+    {
+        const auto found = answers.find(key);
+        if (found == answers.end())
             return false;
+        answer = found->second;
+        return true;
+    }
+
+    bool ClassCarriesAttribute(MonoClass* klass, MonoClass* attribute)
+    {
+        MonoCustomAttrInfo* attributes = mono_custom_attrs_from_class(klass);
+        if (attributes == nullptr)
+            return false;
+        const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
+        if (!attributes->cached)
+            mono_custom_attrs_free(attributes);
+        return has;
+    }
+
+    bool FieldCarriesAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
+    {
         MonoCustomAttrInfo* attributes = mono_custom_attrs_from_field(klass, field);
         if (attributes == nullptr)
             return false;
         const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
         if (!attributes->cached)
             mono_custom_attrs_free(attributes);
+        return has;
+    }
+}
+
+bool ClassHasSerializePrivateVariables(MonoClass* klass)
+{
+    MonoManager* manager = GetMonoManagerPtr();
+    MonoClass* attribute = manager ? manager->GetCommonClasses().serializePrivateVariables : nullptr;
+    if (klass == nullptr || attribute == nullptr)
+        return false;
+    bool has = false;
+    {
+        Mutex::AutoLock lock(gAttributeAnswers.mutex);
+        if (LookUpAnswer(gAttributeAnswers.serializesPrivateFields, klass, has))
+            return has;
+    }
+    has = ClassCarriesAttribute(klass, attribute);
+    Mutex::AutoLock lock(gAttributeAnswers.mutex);
+    gAttributeAnswers.serializesPrivateFields[klass] = has;
+    return has;
+}
+
+void ForgetScriptFieldAttributeAnswers()
+{
+    Mutex::AutoLock lock(gAttributeAnswers.mutex);
+    gAttributeAnswers.serializesPrivateFields.clear();
+    gAttributeAnswers.serializedField.clear();
+}
+
+namespace
+{
+    // Whether the field carries the serialize-field attribute (the one attribute the walks ask
+    // of fields).
+    bool FieldHasSerializeField(MonoClass* klass, MonoClassField* field, MonoClass* serializeField)
+    {
+        if (serializeField == nullptr)
+            return false;
+        bool has = false;
+        {
+            Mutex::AutoLock lock(gAttributeAnswers.mutex);
+            if (LookUpAnswer(gAttributeAnswers.serializedField, field, has))
+                return has;
+        }
+        has = FieldCarriesAttribute(klass, field, serializeField);
+        Mutex::AutoLock lock(gAttributeAnswers.mutex);
+        gAttributeAnswers.serializedField[field] = has;
         return has;
     }
 
@@ -480,7 +545,7 @@ namespace
             // protected-internal (5) need an attribute.
             if (access >= 1 && access <= 5 && access != kFieldPublic)
                 return context.hasSerializePrivateVariables
-                    || FieldHasAttribute(context.klass, field, context.handles->serializeField);
+                    || FieldHasSerializeField(context.klass, field, context.handles->serializeField);
             return true;
         }
 

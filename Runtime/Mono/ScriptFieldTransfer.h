@@ -44,6 +44,10 @@ void BuildScriptFieldsTypeTree(TypeTreeTransfer& transfer, _MonoObject* instance
 
 // True when the class itself (not a base) carries SerializePrivateVariables or a derived attribute.
 bool ClassHasSerializePrivateVariables(_MonoClass* klass);
+// The walks keep the attribute answers of each class and field they met (whether a class
+// serializes its private fields, whether a field is marked to be serialized); a reload of the
+// assemblies makes them stale, and the script host forgets them before it loads new images.
+void ForgetScriptFieldAttributeAnswers();
 
 // "PPtr<$" + the class name without namespace + ">" in a buffer of bufferSize bytes; a name too
 // long for the buffer is cut so that the text still ends with ">".

@@ -108,3 +108,35 @@ TEST(LowLevelAllocator, ThreadHeapReserveSizes)
         EXPECT_LE(run.residentAfterReserve, c.maxResident);
     }
 }
+
+TEST(LowLevelAllocator, RetainedFreedMemoryServesTheNextLargeBlocksWithoutNewPages)
+{
+    ASSERT_TRUE(LowLevelAllocator::RetainFreedMemory());
+    if (ResidentBytes() == 0)
+        GTEST_SKIP() << "the system does not report resident memory";
+    const size_t kMB = 1024 * 1024;
+    // On the test's own thread, whose heap grows at its end as the engine's main thread's does:
+    // blocks of the sizes a level's textures and buffers have (above the size the system heap
+    // maps apart by default), written, freed, and the same again. After the first round the heap
+    // holds all of them as free memory; by default that memory goes back to the system, and the
+    // second round faults every page in anew (nearly 12 MB).
+    const size_t sizes[] = { 1 * kMB, 512 * 1024, 8 * kMB, 256 * 1024, 2 * kMB };
+    size_t growth[2] = { 0, 0 };
+    for (size_t& roundGrowth : growth)
+    {
+        const size_t start = ResidentBytes();
+        std::vector<void*> blocks;
+        for (size_t size : sizes)
+        {
+            void* block = LowLevelAllocator::Malloc(size);
+            ASSERT_NE(nullptr, block);
+            std::memset(block, 0x5a, size);
+            blocks.push_back(block);
+        }
+        const size_t end = ResidentBytes();
+        for (void* block : blocks)
+            LowLevelAllocator::Free(block);
+        roundGrowth = end > start ? end - start : 0;
+    }
+    EXPECT_LT(growth[1], 1 * kMB) << "first round " << growth[0] << " bytes";
+}

@@ -11,8 +11,12 @@
 #include <set>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "PlatformDependent/iOS/PlatformServicesIPhone.h"
 #include "Runtime/BaseClasses/BaseObject.h"
@@ -201,6 +205,13 @@ namespace
         if (!PlayerInitEngineNoGraphics(folder, folder) || !PlayerInitEngineGraphics())
             _exit(1);
         PlayerLoadFirstLevel();
+    }
+
+    // The calling thread's page faults so far.
+    long MainThreadPageFaults()
+    {
+        rusage usage{};
+        return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_minflt + usage.ru_majflt : 0;
     }
 
     TestDataFolderOptions SmallFolder()
@@ -530,6 +541,44 @@ TEST_F(PlayerInChildProcess, TeardownDestroysInItsOrder)
             _exit(0);
         },
         ::testing::ExitedWithCode(0), "teardown order holds for [0-9]+ objects\n");
+}
+
+// Start-up leaves the main thread a resident heap: what the first level's frames and the
+// activation of the level after it allocate there (texture, buffer and read storage) is written
+// without a fault per page, and what is freed on the way serves again. Without the reserve the
+// first 16 MB of fresh blocks fault 4096 pages.
+TEST_F(PlayerInChildProcess, StartUpLeavesTheMainThreadAResidentHeap)
+{
+    ASSERT_TRUE(WriteTestDataFolderInChildProcess(folder.Path(), SmallFolder()));
+    // Two rounds of 16 blocks of 1 MB, each written and then freed; the faults of each round.
+    const auto touchTwice = [] {
+        const size_t kBlock = 1024 * 1024;
+        std::vector<long> faults;
+        for (int round = 0; round < 2; ++round)
+        {
+            std::vector<char*> blocks;
+            const long before = MainThreadPageFaults();
+            for (int i = 0; i < 16; ++i)
+            {
+                char* block = static_cast<char*>(std::malloc(kBlock));
+                if (block == nullptr)
+                    _exit(1);
+                std::memset(block, 0x5a, kBlock);
+                blocks.push_back(block);
+            }
+            faults.push_back(MainThreadPageFaults() - before);
+            for (char* block : blocks)
+                std::free(block);
+        }
+        std::fprintf(stderr, "page faults for 16 MB: %ld, then %ld\n", faults[0], faults[1]);
+        _exit(faults[0] < 512 && faults[1] < 512 ? 0 : 2);
+    };
+    EXPECT_EXIT(
+        {
+            StartUpToFirstLevelOrExit(folder.Path());
+            touchTwice();
+        },
+        ::testing::ExitedWithCode(0), "page faults for 16 MB: [0-9]+, then [0-9]+\n");
 }
 
 TEST(PlayerLifecycle, RunsFromDataFolderThroughLevelsToCleanup)
