@@ -32,8 +32,9 @@
 // Headless on Mesa's software renderer. Beside the phases: the main thread's own processor time
 // per frame and the rest of the frame, in which it waited (for the renderer's threads to finish
 // the frame before, or for the processor), the processor time of the process's other threads per
-// frame (the software renderer's threads, which draw the frame), and the GL calls and draw calls
-// per frame.
+// frame (the software renderer's threads, which draw the frame), the GL calls and draw calls per
+// frame, and the wait for what the renderer still had to draw after the last timed frame (its
+// threads draw behind the main thread, which does not wait for them at the present).
 
 #include <benchmark/benchmark.h>
 
@@ -546,6 +547,11 @@ namespace
                     AddFrame(play, wall);
             }
             SetGLCallObserver(previous, nullptr);
+            // The software renderer draws behind the main thread: what it still owes after the last
+            // timed frame is waited for apart.
+            const double backlogStart = Seconds();
+            FinishGfxRendering();
+            const double backlogMs = (Seconds() - backlogStart) * 1000.0;
             const FrameSums& menu = gRun.menu;
             if (play.frames == 0 || menu.frames == 0)
             {
@@ -564,6 +570,7 @@ namespace
             state.counters["rendering_ms"] = play.render / n;
             state.counters["present_ms"] = play.present / n;
             state.counters["display_present_ms"] = play.displayPresent / n;
+            state.counters["renderer_backlog_ms"] = backlogMs;
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
             state.counters["main_thread_cpu_ms"] = play.cpu / n;
             state.counters["waiting_ms"] = (play.wall - play.cpu) / n;
