@@ -8,6 +8,7 @@
 #include "Classes/Sensors.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/ShellServices.h"
+#include "External/iOS/EAGL.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/NSUserDefaults.h"
 #include "External/iOS/UIApplication.h"
@@ -47,6 +48,7 @@ namespace
     void (*gFrameObserver)(bool starting) = nullptr;
     bool (*gImageRequest)() = nullptr;
     double gPresentStartSeconds = 0;
+    bool gProcessEndsAfterShutdown = false;
     ShellStartTiming gStartTiming;
 
     // Adds the seconds of its scope to one phase of the start timing.
@@ -211,6 +213,8 @@ namespace
     {
         if (engineStarted)
             PlayerCleanup(true, true);
+        if (gProcessEndsAfterShutdown)
+            EAGLContext::leaveDriverContextsToProcessEnd();
         DisplayManager::Destroy();
         PlayerRuntimeCleanup();
     }
@@ -243,6 +247,7 @@ void SetMainDisplayPresentObserver(void (*observer)()) { gPresentObserver = obse
 void SetPlayerLoopStepObserver(void (*observer)(bool starting)) { gFrameObserver = observer; }
 void SetMainDisplayImageRequest(bool (*wanted)()) { gImageRequest = wanted; }
 double GetMainDisplayPresentStartSeconds() { return gPresentStartSeconds; }
+void SetProcessEndsAfterShutdown(bool ends) { gProcessEndsAfterShutdown = ends; }
 
 void PlayerShutdown()
 {

@@ -108,6 +108,11 @@ void SetMainDisplayImageRequest(bool (*wanted)());
 // steady clock since its epoch (0 before the first present).
 double GetMainDisplayPresentStartSeconds();
 
+// The process ends right after the engine's clean-up (the player's host says so before the run;
+// tests that start and stop the engine in one process do not): the displays' teardown then leaves
+// the driver's contexts to the process's end (EAGLContext::leaveDriverContextsToProcessEnd).
+void SetProcessEndsAfterShutdown(bool ends);
+
 // Set once the first level is loaded.
 bool IsFirstLevelLoaded();
 // Engine frames the shell has run (PlayerLoopStep calls that ran PlayerLoop).

@@ -14,6 +14,7 @@
 #include "External/iOS/UIDevice.h"
 #include "PlatformDependent/iOS/iPhoneInput.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player.h"
 #include "Runtime/Misc/PreloadManager.h"
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
@@ -292,6 +293,22 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
     return true;
 }
 
+namespace
+{
+    // The sanitizers' leak check runs in the normal exit.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr bool kNormalExit = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer)
+    constexpr bool kNormalExit = true;
+#else
+    constexpr bool kNormalExit = false;
+#endif
+#else
+    constexpr bool kNormalExit = false;
+#endif
+}
+
 int RunPlayer(const PlayerHostOptions& options)
 {
     gRun.options = options;
@@ -341,6 +358,9 @@ int RunPlayer(const PlayerHostOptions& options)
     }
     UIApplication::catchTerminationSignals();
     WatchFrameLimit(options.frames);
+    // The process ends with the run (EndPlayerProcess): what goes at the shutdown only to free
+    // memory is left to that end.
+    SetProcessEndsAfterShutdown(!kNormalExit);
 
     std::vector<char*> argv;
     for (const std::string& argument : options.engineArguments)
@@ -350,6 +370,15 @@ int RunPlayer(const PlayerHostOptions& options)
     std::printf("orvel-player: %lld engine frames\n", GetShellEngineFrameCount());
     std::fflush(stdout);
     return status == 0 && gRun.captureFailed ? 1 : status;
+}
+
+int EndPlayerProcess(int status)
+{
+    PlayerRuntimeCleanup();
+    if (kNormalExit)
+        return status;
+    std::fflush(nullptr);
+    _exit(status);
 }
 
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp)

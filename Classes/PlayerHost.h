@@ -56,6 +56,15 @@ extern const char* const kPlayerUsage;
 // status; a window asked for where none can be had is one line on standard error and status 1.
 int RunPlayer(const PlayerHostOptions& options);
 
+// Ends the process with `status` after the run: the engine has cleaned up on the way out of the
+// application loop (the runtime clean-up is run here too, for a run that ended before it), then
+// standard output and error are flushed and the process leaves without running the libraries'
+// exit handlers and static destructors: the graphics driver's shader compiler, the crypto and
+// audio libraries and the rest free there only memory the process returns anyway. A build under
+// the address or thread sanitizer returns the status instead, so that the normal exit runs and
+// the leak check at its end sees everything the clean-up left.
+int EndPlayerProcess(int status);
+
 // Writes RGBA rows (bottom row first, as GL reads them) as an 8-bit RGBA PNG, top row first,
 // through the engine's one PNG encoder.
 bool WriteRGBAImageAsPNG(const std::string& path, int width, int height, const unsigned char* rgbaBottomUp);

@@ -1,5 +1,5 @@
 // orvel-player: the process entry. The host's switches are checked first (a refused invocation
-// starts nothing), then the run plays; see Classes/PlayerHost.h.
+// starts nothing), then the run plays and the process ends; see Classes/PlayerHost.h.
 
 #include "Classes/EntryPointCheck.h"
 #include "Classes/PlayerHost.h"
@@ -28,5 +28,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "orvel-player: %s\n%s", error.c_str(), kPlayerUsage);
         return 1;
     }
-    return RunPlayer(options);
+    return EndPlayerProcess(RunPlayer(options));
 }

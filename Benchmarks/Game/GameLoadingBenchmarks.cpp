@@ -27,13 +27,15 @@
 // timed, in milliseconds by loop phase: scripts, physics, animation and skinning, particles (the
 // main thread's two particle steps, with the wait for their jobs), rendering (up to the loop's
 // present), the present (from the start of the shell's present of the frame to the end of the
-// turn: the display's present and the loop's last steps) and the rest of the frame
-// (time, input, audio and messages, which the loop does not time apart); against the frames of the
-// settled main menu before the first tap (the ratio of whole frames). Headless on Mesa's software
-// renderer. Beside the phases: the main thread's own processor time per frame and the rest of
-// the frame, in which it waited (for the renderer's threads to finish the frame before, or for the
-// processor), the processor time of the process's other threads per frame (the software
-// renderer's threads, which draw the frame), and the GL calls and draw calls per frame.
+// turn: the display's present and the loop's last steps; the shell's present alone beside it) and
+// the rest of the frame (time, input, audio and messages, which the loop does not time apart);
+// against the frames of the settled main menu before the first tap (the ratio of whole frames).
+// Headless on Mesa's software renderer. Beside the phases: the main thread's own processor time
+// per frame and the rest of the frame, in which it waited (for the renderer's threads to finish
+// the frame before, or for the processor), the processor time of the process's other threads per
+// frame (the software renderer's threads, which draw the frame), the GL calls and draw calls per
+// frame, and the wait for what the renderer still had to draw after the last timed frame (its
+// threads draw behind the main thread, which does not wait for them at the present).
 
 #include <benchmark/benchmark.h>
 
@@ -115,7 +117,7 @@ namespace
 
     struct FrameSums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0, displayPresent = 0;
         double cpu = 0, otherCpu = 0, glCalls = 0, drawCalls = 0;
         int frames = 0;
     };
@@ -264,6 +266,8 @@ namespace
         // From the start of the shell's present to the end of the turn: the display's present
         // itself and the loop's last steps.
         sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
+        // Of that, the shell's present of the frame whole (the observer is told at its end).
+        sums.displayPresent += (gRun.presentedAt - gRun.presentStartedAt) * 1000.0;
         sums.render += TicksToMs(t.renderTime);
         sums.cpu += gTurn.cpuSeconds * 1000.0;
         sums.otherCpu += (gTurn.processCpuSeconds - gTurn.cpuSeconds) * 1000.0;
@@ -557,6 +561,11 @@ namespace
                     AddFrame(play, wall);
             }
             SetGLCallObserver(previous, nullptr);
+            // The software renderer draws behind the main thread: what it still owes after the last
+            // timed frame is waited for apart.
+            const double backlogStart = Seconds();
+            FinishGfxRendering();
+            const double backlogMs = (Seconds() - backlogStart) * 1000.0;
             const FrameSums& menu = gRun.menu;
             if (play.frames == 0 || menu.frames == 0)
             {
@@ -574,6 +583,8 @@ namespace
             state.counters["particles_ms"] = play.particles / n;
             state.counters["rendering_ms"] = play.render / n;
             state.counters["present_ms"] = play.present / n;
+            state.counters["display_present_ms"] = play.displayPresent / n;
+            state.counters["renderer_backlog_ms"] = backlogMs;
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
             state.counters["main_thread_cpu_ms"] = play.cpu / n;
             state.counters["waiting_ms"] = (play.wall - play.cpu) / n;

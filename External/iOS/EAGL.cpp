@@ -38,6 +38,8 @@ EGLDisplay Display()
 }
 
 thread_local EAGLContext* t_CurrentContext = nullptr;
+bool g_LeaveDriverContexts = false;
+std::uint64_t g_DriverContextsLeft = 0;
 } // namespace
 
 void EAGLInstallWindowBackEnd(const EAGLWindowBackEnd* backEnd) { g_WindowBackEnd = backEnd; }
@@ -83,8 +85,14 @@ EAGLContext::~EAGLContext()
         for (auto& entry : layers)
             entry.second->ForgetStorage();
     }
-    eglDestroyContext(Display(), static_cast<EGLContext>(m_EGLContext));
+    if (g_LeaveDriverContexts)
+        ++g_DriverContextsLeft;
+    else
+        eglDestroyContext(Display(), static_cast<EGLContext>(m_EGLContext));
 }
+
+void EAGLContext::leaveDriverContextsToProcessEnd() { g_LeaveDriverContexts = true; }
+std::uint64_t EAGLContext::driverContextsLeftCount() { return g_DriverContextsLeft; }
 
 bool EAGLContext::setCurrentContext(EAGLContext* context)
 {

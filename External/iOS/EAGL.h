@@ -90,6 +90,14 @@ public:
     // How many presents of any context read their frame back, since the program started.
     static std::uint64_t readBackCount();
 
+    // For a process that ends right after its contexts go: from now on a context that goes is
+    // unbound and leaves the layers and its share group as always, but its driver context is left
+    // to the process's end instead of being destroyed, which would only free the driver's memory
+    // (its compiled shaders and command buffers above all) at some cost. Not undone.
+    static void leaveDriverContextsToProcessEnd();
+    // How many driver contexts were left so, since the program started.
+    static std::uint64_t driverContextsLeftCount();
+
 private:
     EAGLContext() = default;
 

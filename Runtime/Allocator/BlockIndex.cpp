@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
 template<class T>
-T* BlockIndex::GetOrCreate(std::atomic<T*>& slot)
+T* BlockIndex::GetOrCreate(std::atomic<T*>& slot, std::atomic<uint64_t>* used, uintptr_t index)
 {
     T* table = slot.load(std::memory_order_acquire);
     if (table != nullptr)
@@ -14,6 +14,8 @@ T* BlockIndex::GetOrCreate(std::atomic<T*>& slot)
         return nullptr;
     if (slot.compare_exchange_strong(table, fresh, std::memory_order_acq_rel, std::memory_order_acquire))
     {
+        if (used != nullptr)
+            used[index >> 6].fetch_or(uint64_t(1) << (index & 63), std::memory_order_relaxed);
         m_TableBytes.fetch_add(sizeof(T), std::memory_order_relaxed);
         return fresh;
     }
@@ -31,13 +33,15 @@ std::atomic<uint64_t>* BlockIndex::FindWord(uintptr_t address, bool create, uint
     const uintptr_t middleIndex = (granule >> kLeafBits) & ((1u << kMiddleBits) - 1);
     const uintptr_t rootIndex = granule >> (kLeafBits + kMiddleBits);
 
-    Root* root = create ? GetOrCreate(m_Root) : m_Root.load(std::memory_order_acquire);
+    Root* root = create ? GetOrCreate(m_Root, nullptr, 0) : m_Root.load(std::memory_order_acquire);
     if (root == nullptr)
         return nullptr;
-    Middle* middle = create ? GetOrCreate(root->entries[rootIndex]) : root->entries[rootIndex].load(std::memory_order_acquire);
+    Middle* middle = create ? GetOrCreate(root->entries[rootIndex], root->used, rootIndex)
+                            : root->entries[rootIndex].load(std::memory_order_acquire);
     if (middle == nullptr)
         return nullptr;
-    Leaf* leaf = create ? GetOrCreate(middle->entries[middleIndex]) : middle->entries[middleIndex].load(std::memory_order_acquire);
+    Leaf* leaf = create ? GetOrCreate(middle->entries[middleIndex], middle->used, middleIndex)
+                        : middle->entries[middleIndex].load(std::memory_order_acquire);
     if (leaf == nullptr)
         return nullptr;
     bit = uint64_t(1) << (leafIndex & 63);
@@ -68,14 +72,17 @@ BlockIndex::~BlockIndex()
     Root* root = m_Root.load(std::memory_order_acquire);
     if (root == nullptr)
         return;
-    for (auto& rootEntry : root->entries)
+    // The destruction runs when no other thread uses the index: every table's mark is seen.
+    for (size_t rootWord = 0; rootWord < sizeof(root->used) / sizeof(root->used[0]); ++rootWord)
     {
-        Middle* middle = rootEntry.load(std::memory_order_relaxed);
-        if (middle == nullptr)
-            continue;
-        for (auto& middleEntry : middle->entries)
-            LowLevelAllocator::Free(middleEntry.load(std::memory_order_relaxed));
-        LowLevelAllocator::Free(middle);
+        for (uint64_t middles = root->used[rootWord].load(std::memory_order_relaxed); middles != 0; middles &= middles - 1)
+        {
+            Middle* middle = root->entries[rootWord * 64 + __builtin_ctzll(middles)].load(std::memory_order_relaxed);
+            for (size_t middleWord = 0; middleWord < sizeof(middle->used) / sizeof(middle->used[0]); ++middleWord)
+                for (uint64_t leaves = middle->used[middleWord].load(std::memory_order_relaxed); leaves != 0; leaves &= leaves - 1)
+                    LowLevelAllocator::Free(middle->entries[middleWord * 64 + __builtin_ctzll(leaves)].load(std::memory_order_relaxed));
+            LowLevelAllocator::Free(middle);
+        }
     }
     LowLevelAllocator::Free(root);
 }

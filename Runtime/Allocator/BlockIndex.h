@@ -8,7 +8,9 @@
 //
 // Lookups take no lock. Set and Clear are atomic on the leaf word, tables are created zero-filled
 // with a compare-and-swap on first need and kept until the index is destroyed (a table freed
-// while another thread walks it would be read after its release).
+// while another thread walks it would be read after its release). The root and each middle table
+// mark which of their entries hold a table, so the destruction visits only those: the tables'
+// untouched pages (most of them) are never read, which would map each of them on the way out.
 
 #include <atomic>
 #include <cstddef>
@@ -59,11 +61,21 @@ public:
 
 private:
     struct Leaf { std::atomic<uint64_t> words[(1 << kLeafBits) / 64]; };
-    struct Middle { std::atomic<Leaf*> entries[1 << kMiddleBits]; };
-    struct Root { std::atomic<Middle*> entries[1 << kRootBits]; };
+    struct Middle
+    {
+        std::atomic<uint64_t> used[(1 << kMiddleBits) / 64]; // bit i: entries[i] holds a leaf
+        std::atomic<Leaf*> entries[1 << kMiddleBits];
+    };
+    struct Root
+    {
+        std::atomic<uint64_t> used[(1 << kRootBits) / 64]; // bit i: entries[i] holds a middle table
+        std::atomic<Middle*> entries[1 << kRootBits];
+    };
 
+    // The table in `slot`, created when there is none; the creator marks it in `used` (the
+    // parent's bit words, null for the root) under the slot's index.
     template<class T>
-    T* GetOrCreate(std::atomic<T*>& slot);
+    T* GetOrCreate(std::atomic<T*>& slot, std::atomic<uint64_t>* used, uintptr_t index);
     std::atomic<uint64_t>* FindWord(uintptr_t address, bool create, uint64_t& bit);
 
     std::atomic<Root*> m_Root;

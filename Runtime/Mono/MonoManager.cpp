@@ -119,6 +119,11 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     // preemptively, as that collector expects, not by the cooperative scheme of the other one.
     // The runtime takes this setting only from its environment, before it starts.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
+    // The runtime's shared area, taken from the environment as well, is not made: a file in the
+    // shared-memory folder holding counters for outside monitors, which only the runtime's own
+    // exit handler removes. Nothing reads it here, and the player's process ends without the
+    // exit handlers (EndPlayerProcess).
+    setenv("MONO_DISABLE_SHARED_AREA", "1", 1);
 
     mono_config_parse(nullptr);
     mono_set_defaults(0, mono_parse_default_optimizations(nullptr));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace
@@ -231,4 +232,50 @@ TEST_F(RunLoopTest, FortyThousandTimersFireQuickly)
     EXPECT_EQ(fired, 40000);
     EXPECT_TRUE(inOrder);
     EXPECT_LT(seconds, 3.0);
+}
+
+// A process about to end leaves its driver contexts to that end: the context still goes from
+// the thread and the layers as always, and the contexts made afterwards work. In a child
+// process, as the switch is for the rest of the process.
+TEST(GLLayerDeathTest, ContextsLeftToTheProcessEndStillLeaveTheirLayers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+            if (!context || !EAGLContext::setCurrentContext(context.get()))
+                std::_Exit(2);
+            CAEAGLLayer layer;
+            layer.setBounds(CGRect{ {}, { 4, 4 } });
+            GLuint renderbuffer = 0;
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            if (!context->renderbufferStorage(GL_RENDERBUFFER, &layer))
+                std::_Exit(3);
+            EAGLContext::leaveDriverContextsToProcessEnd();
+            context.reset();
+            if (EAGLContext::currentContext() != nullptr || layer.storageRenderbuffer() != 0 ||
+                EAGLContext::driverContextsLeftCount() != 1)
+                std::_Exit(4);
+
+            std::unique_ptr<EAGLContext> next = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+            if (!next || !EAGLContext::setCurrentContext(next.get()))
+                std::_Exit(5);
+            glGenRenderbuffers(1, &renderbuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            if (!next->renderbufferStorage(GL_RENDERBUFFER, &layer))
+                std::_Exit(6);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+            glClearColor(0, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            layer.requestImageOfNextPresent();
+            if (!next->presentRenderbuffer(GL_RENDERBUFFER) || layer.pixel(3, 3) != 0x0000FFFFu)
+                std::_Exit(7);
+            next.reset();
+            std::_Exit(EAGLContext::driverContextsLeftCount() == 2 ? 0 : 8);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

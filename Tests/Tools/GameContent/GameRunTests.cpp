@@ -204,7 +204,7 @@ namespace
     // The end of a run: from the terminate line to the process's end the player saves what the game
     // keeps (the configuration is written after the line, holding the launch the menu counted)
     // and shuts down within a bound far below the scripting runtime's two-second thread-parking
-    // timeout, which it no longer waits out. The output file is read every millisecond; the line
+    // timeout, which it no longer waits out, leaving no file of the runtime behind. The output file is read every millisecond; the line
     // appeared after the last read that did not show it.
     TEST(GameRun, TheQuitSavesAndTheProcessEndsSoonAfterTheTerminateLine)
     {
@@ -238,6 +238,9 @@ namespace
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << printed;
         EXPECT_NE(printed.find("orvel-player: 120 engine frames"), std::string::npos) << printed;
         EXPECT_EQ(printed.find("Waiting on threads to park"), std::string::npos) << printed;
+        // The process ends without the exit handlers: none of them had a file to remove (the
+        // scripting runtime's shared area is not made).
+        EXPECT_FALSE(std::filesystem::exists("/dev/shm/mono." + std::to_string(child)));
         // The bound leaves room for a machine busy with other runs; the timeout alone is 2000 ms.
         EXPECT_LT(exitMs, 1500.0) << "from the terminate line to the end\n" << printed;
         std::error_code error;
