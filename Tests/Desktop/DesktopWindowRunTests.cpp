@@ -101,7 +101,8 @@ namespace
     constexpr Rgb kModeButton = { 250, 200, 60 };
     constexpr Rgb kGridCard = { 200, 40, 40 };
     constexpr Rgb kIntroCard = { 230, 200, 40 };
-    constexpr Rgb kOverlayCard = { 40, 200, 200 };
+    // The level overlay's star meter: its navy plate between the second and third star sockets.
+    constexpr Rgb kOverlayCard = { 52, 63, 110 };
     constexpr Rgb kPauseCard = { 200, 40, 200 };
     // The probe scene's camera clears to this.
     constexpr Rgb kProbeClear = { 30, 160, 210 };
@@ -366,7 +367,7 @@ namespace
         struct Step { const char* tapped; int x, y; int seenX, seenY; Rgb seen; };
         const Step steps[] = { { "Play", 160, 384, 80, 484, kModeButton }, { "the pack-list mode", 80, 484, 130, 64, kPackListCard },
             { "the centred pack", 160, 264, 130, 64, kGridCard }, { "the grid's first tile", 55, 164, 160, 188, kIntroCard },
-            { "the intro's play", 240, 380, 48, 60, kOverlayCard } };
+            { "the intro's play", 240, 380, 68, 53, kOverlayCard } };
         ASSERT_TRUE(WaitFor(60, [&] { return shows(kTitleX, kTitleY, kTitleCard) || !player.running(); }) && player.running())
             << "no main menu in the window\n" << player.printed();
         for (const Step& step : steps)
@@ -398,7 +399,7 @@ namespace
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         EXPECT_TRUE(shows(160, 316, kPauseCard)) << "the pause screen went by itself";
         Click(display, window, 160, 476);
-        EXPECT_TRUE(WaitFor(20, [&] { return !shows(160, 316, kPauseCard) && shows(48, 60, kOverlayCard); }))
+        EXPECT_TRUE(WaitFor(20, [&] { return !shows(160, 316, kPauseCard) && shows(68, 53, kOverlayCard); }))
             << "the pause screen's resume did not take play up again\n" << player.printed();
 
         display.Close(window);
