@@ -83,6 +83,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     , m_Dynamic(desc.body != nullptr)
     , m_HasKinematicTarget(false)
     , m_HasTriggerShape(false)
+    , m_QueuedBeforeStep(false)
+    , m_IterationsCounted(false)
     , m_Group(desc.group)
     , m_ActorFlags(desc.flags)
     , m_BodyFlags(0)
@@ -143,6 +145,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     m_Bullet->inWorld = true;
     if (m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC))
         wakeUp(desc.body->wakeUpCounter);
+    setIterationCount(m_SolverIterations, m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC));
 }
 
 NxActor::~NxActor()
@@ -154,6 +157,7 @@ NxActor::~NxActor()
     if (m_Bullet->inWorld)
         m_Scene->getBullet()->world.removeRigidBody(&m_Bullet->body);
     m_Bullet->inWorld = false;
+    setIterationCount(m_SolverIterations, false);
     for (NxShape* shape : m_Shapes)
         sdk.deallocate(shape);
     m_Shapes.clear();
@@ -266,6 +270,25 @@ void NxActor::moveGlobalPose(const NxMat34& pose)
     }
     m_KinematicTarget = pose;
     m_HasKinematicTarget = true;
+    queueBeforeStep();
+}
+
+void NxActor::queueBeforeStep()
+{
+    if (m_QueuedBeforeStep)
+        return;
+    m_QueuedBeforeStep = true;
+    m_Scene->queueBeforeStep(*this);
+}
+
+void NxActor::setIterationCount(NxU32 count, bool counted)
+{
+    if (m_IterationsCounted)
+        m_Scene->countIterations(m_SolverIterations, -1);
+    m_SolverIterations = count;
+    m_IterationsCounted = counted;
+    if (m_IterationsCounted)
+        m_Scene->countIterations(m_SolverIterations, 1);
 }
 
 void NxActor::moveGlobalPosition(const NxVec3& position)
@@ -724,11 +747,12 @@ void NxActor::setBodyFlags(NxU32 flags)
             body.setDeactivationTime(0);
         }
     }
+    setIterationCount(m_SolverIterations, m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC));
 }
 
 void NxActor::setSolverIterationCount(NxU32 count)
 {
-    m_SolverIterations = std::clamp<NxU32>(count, 1, 255);
+    setIterationCount(std::clamp<NxU32>(count, 1, 255), m_IterationsCounted);
 }
 
 void NxActor::setCCDMotionThreshold(NxReal threshold)
@@ -858,8 +882,8 @@ void NxActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeup)
         case NX_ACCELERATION: body.applyCentralForce(f * m_Mass); break;
         case NX_IMPULSE: body.applyCentralImpulse(f); break;
         case NX_VELOCITY_CHANGE: body.applyCentralImpulse(f * m_Mass); break;
-        case NX_SMOOTH_IMPULSE: m_SmoothLinear += force / m_Mass; break;
-        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothLinear += force; break;
+        case NX_SMOOTH_IMPULSE: m_SmoothLinear += force / m_Mass; queueBeforeStep(); break;
+        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothLinear += force; queueBeforeStep(); break;
         default: invalid("NxActor::addForce: unknown force mode"); return;
     }
     if (wakeup)
@@ -886,8 +910,8 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeup)
         case NX_ACCELERATION: body.applyTorque(worldInertia * t); break;
         case NX_IMPULSE: body.applyTorqueImpulse(t); break;
         case NX_VELOCITY_CHANGE: body.applyTorqueImpulse(worldInertia * t); break;
-        case NX_SMOOTH_IMPULSE: m_SmoothAngular += FromBullet(body.getInvInertiaTensorWorld() * t); break;
-        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothAngular += torque; break;
+        case NX_SMOOTH_IMPULSE: m_SmoothAngular += FromBullet(body.getInvInertiaTensorWorld() * t); queueBeforeStep(); break;
+        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothAngular += torque; queueBeforeStep(); break;
         default: invalid("NxActor::addTorque: unknown force mode"); return;
     }
     if (wakeup)
@@ -1003,6 +1027,7 @@ NxReal NxActor::getSleepAngularVelocity() const
 
 void NxActor::beforeStep(NxReal dt)
 {
+    m_QueuedBeforeStep = false;
     btRigidBody& body = m_Bullet->body;
     if (m_HasKinematicTarget)
     {

@@ -990,6 +990,8 @@ public:
     NxVec3 getPreSolverVelocity() const { return m_PreSolverVelocity; }
     void recordPreSolverVelocity() { m_PreSolverVelocity = getLinearVelocity(); }
     bool hasPendingKinematicTarget() const { return m_HasKinematicTarget; }
+    // The work of the next step's start (a kinematic target, smooth impulses); only the actors
+    // that have some are visited (NxScene::queueBeforeStep).
     void beforeStep(NxReal dt);
     void afterStep();
     void shapesChanged();
@@ -1009,6 +1011,11 @@ private:
     void applySleepThresholds();
     void setCenterOfMassFrame(const NxMat34& massLocalPose);
     bool invalid(const char* what) const;
+    // The step's work at its start waits for this actor.
+    void queueBeforeStep();
+    // The solver iteration count and whether it counts for the step (a body Bullet moves), kept
+    // in the scene's tally.
+    void setIterationCount(NxU32 count, bool counted);
 
     // What every step reads of every body (the scene's walks before and after the step, the
     // engine's write-back) comes first, in as few cache lines as it fits.
@@ -1017,6 +1024,8 @@ private:
     bool m_Dynamic;
     bool m_HasKinematicTarget;
     bool m_HasTriggerShape;
+    bool m_QueuedBeforeStep;
+    bool m_IterationsCounted;
     NxActorGroup m_Group;
     NxU32 m_ActorFlags;
     NxU32 m_BodyFlags;
@@ -1151,6 +1160,10 @@ public:
     void releaseActorBullet(NxActorBullet* bullet);
     // The actors of each group are counted (creation, release, a group change).
     void countActorInGroup(NxActorGroup group, int change);
+    // Actors with work for the next step's start (NxActor::beforeStep).
+    void queueBeforeStep(NxActor& actor) { m_ActorsBeforeStep.push_back(&actor); }
+    // The solver iteration counts of the bodies Bullet moves, tallied by value.
+    void countIterations(NxU32 count, int change);
     // Whether two actors of the scene are in groups whose pair asks for contact reports: without
     // such actors no pair is tracked, and neither the manifolds nor the velocities before the
     // solver are looked at.
@@ -1182,6 +1195,11 @@ private:
     std::vector<void*> m_FreeActorBullets;  // free places in the blocks, the lowest last
     NxU32 m_ActorsInGroup[3];    // actors of groups 0, 1 and 2
     NxU32 m_ActorsInOtherGroups; // actors of the groups above
+    std::vector<NxActor*> m_ActorsBeforeStep;
+    // Bodies Bullet moves by solver iteration count (1..255), and how many counts are in use:
+    // while every such body has the same count, the step needs no walk to find the largest.
+    NxU32 m_IterationTally[256];
+    NxU32 m_IterationCountsInUse;
     PairTracking* m_Tracking;
 };
 

@@ -145,7 +145,8 @@ void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
-      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_Tracking(NxNewPairTracking())
+      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_IterationTally{}, m_IterationCountsInUse(0),
+      m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -298,6 +299,8 @@ void NxScene::releaseActor(NxActor& actor)
     }
     m_Actors.erase(it);
     countActorInGroup(actor.getGroup(), -1);
+    if (actor.m_QueuedBeforeStep)
+        m_ActorsBeforeStep.erase(std::find(m_ActorsBeforeStep.begin(), m_ActorsBeforeStep.end(), &actor));
     forgetActorPairs(actor);
     m_SDK->deallocate(&actor);
 }
@@ -452,6 +455,16 @@ void NxScene::countActorInGroup(NxActorGroup group, int change)
         m_ActorsInOtherGroups += change;
 }
 
+void NxScene::countIterations(NxU32 count, int change)
+{
+    // Counts beyond the table share slot 0, which never stands for a single count.
+    NxU32& tally = m_IterationTally[count < 256 ? count : 0];
+    if (change > 0 && tally++ == 0)
+        ++m_IterationCountsInUse;
+    else if (change < 0 && --tally == 0)
+        --m_IterationCountsInUse;
+}
+
 bool NxScene::mayReportContacts() const
 {
     const NxU32 reportable = NX_NOTIFY_ON_START_TOUCH | NX_NOTIFY_ON_END_TOUCH | NX_NOTIFY_ON_TOUCH;
@@ -505,24 +518,37 @@ void NxScene::simulate(NxReal elapsedTime)
         return;
     }
 
-    // One pass over the bodies: the velocities the contacts are reported with (before the solver
-    // resolves them), the kit's work before the step, and the solver iterations, which are per
-    // body in the kit and per world in Bullet: the step uses the largest count among the bodies
-    // that are awake.
-    NxU32 iterations = 0;
-    const bool reporting = mayReportContacts();
-    for (NxActor* actor : m_Actors)
-    {
-        if (!actor->isDynamic())
-            continue;
-        if (reporting)
-            actor->recordPreSolverVelocity();
+    // The kit's work before the step, for the actors that have some.
+    for (NxActor* actor : m_ActorsBeforeStep)
         actor->beforeStep(elapsedTime);
-        if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
-            iterations = std::max(iterations, actor->getSolverIterationCount());
+    m_ActorsBeforeStep.clear();
+
+    // The solver iterations are per body in the kit and per world in Bullet: the step uses the
+    // largest count among the bodies that are awake, or the last step's when none is. While every
+    // body Bullet moves has one count and the last step used it, the step uses it again whichever
+    // are awake; otherwise one pass over the bodies finds it, which also takes the velocities
+    // the contacts are reported with (before the solver resolves them).
+    const bool reporting = mayReportContacts();
+    NxU32 soleCount = 0;
+    if (m_IterationCountsInUse == 1)
+        for (NxU32 count = 1; count < 256 && soleCount == 0; ++count)
+            if (m_IterationTally[count] != 0)
+                soleCount = count;
+    if (reporting || soleCount == 0 || soleCount != m_LastIterations)
+    {
+        NxU32 iterations = 0;
+        for (NxActor* actor : m_Actors)
+        {
+            if (!actor->isDynamic())
+                continue;
+            if (reporting)
+                actor->recordPreSolverVelocity();
+            if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
+                iterations = std::max(iterations, actor->getSolverIterationCount());
+        }
+        if (iterations != 0)
+            m_LastIterations = iterations;
     }
-    if (iterations != 0)
-        m_LastIterations = iterations;
     world.getSolverInfo().m_numIterations = (int)m_LastIterations;
 
     // Exactly one step of elapsedTime: no sub-steps, no interpolation.
@@ -531,14 +557,22 @@ void NxScene::simulate(NxReal elapsedTime)
         world.stepSimulation(elapsedTime, 0, elapsedTime);
     }
 
-    for (NxActor* actor : m_Actors)
-        if (actor->isDynamic())
-            actor->afterStep();
-    // Queries between steps find the bodies where the step left them. Brought up to date at once,
-    // not on the first query: bodies added or removed before the next step must meet the same
-    // broad phase whether or not something asked in between, or a replayed scene pairs its bodies
-    // in another order.
-    world.updateAabbs();
+    // One pass over Bullet's objects in its own order: the kit's work after the step, and the
+    // boxes of the moving ones. Queries between steps find the bodies where the step left them.
+    // Brought up to date at once, not on the first query: bodies added or removed before the next
+    // step must meet the same broad phase whether or not something asked in between, or a
+    // replayed scene pairs its bodies in another order.
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    const bool allBoxes = world.getForceUpdateAllAabbs();
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        btCollisionObject* object = objects[i];
+        if (object->getActivationState() != ISLAND_SLEEPING)
+            if (NxActor* actor = static_cast<NxActor*>(object->getUserPointer()); actor != nullptr && actor->isDynamic())
+                actor->afterStep();
+        if (allBoxes || object->isActive())
+            world.updateSingleAabb(object);
+    }
     m_BoundsStale = false;
     trackPairs();
     ++m_StepCount;
