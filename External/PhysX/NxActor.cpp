@@ -451,6 +451,22 @@ void NxActor::shapesChanged()
     m_Bullet->inWorld = true;
     if (m_Dynamic && readBodyFlag(NX_BF_KINEMATIC))
         body.forceActivationState(DISABLE_DEACTIVATION);
+    applyMaterialHandling();
+}
+
+void NxActor::applyMaterialHandling()
+{
+    btRigidBody& body = m_Bullet->body;
+    NxReal friction = 0, restitution = 0;
+    const bool plain = m_Scene->defaultPairCoefficients(friction, restitution) && m_Shapes.size() == 1 && m_Shapes[0]->getMaterial() == 0;
+    if (plain)
+    {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        body.setFriction(friction);
+        body.setRestitution(restitution);
+    }
+    else
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }
 
 void NxActor::setGroup(NxActorGroup group)

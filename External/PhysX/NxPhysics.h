@@ -343,10 +343,22 @@ public:
     NxReal getRestitution() const { return m_Desc.restitution; }
     void setDirOfAnisotropy(const NxVec3& direction);
     NxVec3 getDirOfAnisotropy() const { return m_Desc.dirOfAnisotropy; }
-    void setFlags(NxU32 flags) { m_Desc.flags = flags; }
+    void setFlags(NxU32 flags)
+    {
+        m_Desc.flags = flags;
+        changed();
+    }
     NxU32 getFlags() const { return m_Desc.flags; }
-    void setFrictionCombineMode(NxCombineMode mode) { m_Desc.frictionCombineMode = mode; }
-    void setRestitutionCombineMode(NxCombineMode mode) { m_Desc.restitutionCombineMode = mode; }
+    void setFrictionCombineMode(NxCombineMode mode)
+    {
+        m_Desc.frictionCombineMode = mode;
+        changed();
+    }
+    void setRestitutionCombineMode(NxCombineMode mode)
+    {
+        m_Desc.restitutionCombineMode = mode;
+        changed();
+    }
     NxCombineMode getFrictionCombineMode() const { return m_Desc.frictionCombineMode; }
     NxCombineMode getRestitutionCombineMode() const { return m_Desc.restitutionCombineMode; }
 
@@ -355,6 +367,8 @@ public:
 private:
     friend class NxScene;
     NxMaterial(NxScene& scene, NxMaterialIndex index) : m_Scene(&scene), m_Index(index) {}
+    // The scene's default material (index 0) tells its scene of every change.
+    void changed();
 
     NxScene* m_Scene;
     NxMaterialIndex m_Index;
@@ -999,6 +1013,10 @@ public:
     bool hasTriggerShape() const { return m_HasTriggerShape; }
     // Drops this actor's broad-phase pairs so that filters are asked again.
     void refreshPairs();
+    // Whether Bullet asks the layer's material callback for the actor's contact points: not for
+    // an actor of one shape with the default material while the scene lets Bullet's own
+    // combination give that material's coefficients (NxScene::defaultPairCoefficients).
+    void applyMaterialHandling();
 
 private:
     friend class NxScene;
@@ -1160,6 +1178,18 @@ public:
     void releaseActorBullet(NxActorBullet* bullet);
     // The actors of each group are counted (creation, release, a group change).
     void countActorInGroup(NxActorGroup group, int change);
+    // Bullet combines two bodies' coefficients by their product. Where a body's own coefficients,
+    // multiplied, give exactly what the material callback would give for two shapes of the
+    // default material, contacts between such shapes need no callback: true and those per-body
+    // coefficients then, false when the default material asks for more (static friction apart
+    // from dynamic friction, coefficients whose square roots do not square back exactly).
+    bool defaultPairCoefficients(NxReal& friction, NxReal& restitution) const
+    {
+        friction = m_PlainFriction;
+        restitution = m_PlainRestitution;
+        return m_PlainDefault;
+    }
+    void defaultMaterialChanged();
     // Actors with work for the next step's start (NxActor::beforeStep).
     void queueBeforeStep(NxActor& actor) { m_ActorsBeforeStep.push_back(&actor); }
     // The solver iteration counts of the bodies Bullet moves, tallied by value.
@@ -1196,6 +1226,8 @@ private:
     NxU32 m_ActorsInGroup[3];    // actors of groups 0, 1 and 2
     NxU32 m_ActorsInOtherGroups; // actors of the groups above
     std::vector<NxActor*> m_ActorsBeforeStep;
+    bool m_PlainDefault;
+    NxReal m_PlainFriction, m_PlainRestitution;
     // Bodies Bullet moves by solver iteration count (1..255), and how many counts are in use:
     // while every such body has the same count, the step needs no walk to find the largest.
     NxU32 m_IterationTally[256];

@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -59,9 +60,10 @@ namespace
         return material != nullptr ? material->getDesc() : kNone;
     }
 
-    // Bullet calls this for every contact point it adds or refreshes, with the two child shapes.
-    // The combined coefficients follow the kit: each pair of values is combined by the larger of
-    // the two materials' modes; a material that disables friction gives the point none.
+    // Bullet calls this for every contact point it adds or refreshes, with the two child shapes,
+    // when either body asks for it (NxActor::applyMaterialHandling). The combined coefficients
+    // follow the kit: each pair of values is combined by the larger of the two materials' modes;
+    // a material that disables friction gives the point none.
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
@@ -116,6 +118,54 @@ namespace
     }
 }
 
+namespace
+{
+    // A per-body coefficient whose square, as Bullet multiplies two bodies' coefficients, is
+    // exactly the combined value; false when no float squares to it (or Bullet would clamp it).
+    bool SquareRootForProduct(float combined, float& root)
+    {
+        const float kBulletMaxFriction = 10.0f;
+        if (!(combined >= 0) || combined > kBulletMaxFriction)
+            return false;
+        // The float square root, or one of its neighbours.
+        float candidate = std::sqrt(combined);
+        for (int i = 0; i < 3; ++i)
+            candidate = std::nextafter(candidate, 0.0f);
+        for (int i = 0; i < 7; ++i, candidate = std::nextafter(candidate, kBulletMaxFriction))
+        {
+            if (candidate * candidate == combined)
+            {
+                root = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+void NxScene::defaultMaterialChanged()
+{
+    // Two shapes of the default material, as the callback combines them.
+    const NxMaterialDesc& desc = m_Materials[0]->getDesc();
+    const bool frictionless = (desc.flags & NX_MF_DISABLE_FRICTION) != 0;
+    const float dynamicFriction = frictionless ? 0.0f : Combine(desc.frictionCombineMode, desc.dynamicFriction, desc.dynamicFriction);
+    const float staticFriction = frictionless ? 0.0f : Combine(desc.frictionCombineMode, desc.staticFriction, desc.staticFriction);
+    const float restitution = Combine(desc.restitutionCombineMode, desc.restitution, desc.restitution);
+    const bool plain = dynamicFriction == staticFriction && SquareRootForProduct(dynamicFriction, m_PlainFriction) &&
+                       SquareRootForProduct(restitution, m_PlainRestitution);
+    if (!plain && !m_PlainDefault)
+        return;
+    m_PlainDefault = plain;
+    for (NxActor* actor : m_Actors)
+        actor->applyMaterialHandling();
+}
+
+void NxMaterial::changed()
+{
+    if (m_Index == 0)
+        m_Scene->defaultMaterialChanged();
+}
+
 void NxInstallBulletCallbacks()
 {
     gContactAddedCallback = &CombineMaterials;
@@ -145,8 +195,8 @@ void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
-      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_IterationTally{}, m_IterationCountsInUse(0),
-      m_Tracking(NxNewPairTracking())
+      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_PlainDefault(false), m_PlainFriction(0),
+      m_PlainRestitution(0), m_IterationTally{}, m_IterationCountsInUse(0), m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -171,6 +221,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     defaults.staticFriction = 0.5f;
     defaultMaterial->m_Desc = defaults;
     m_Materials.push_back(defaultMaterial);
+    defaultMaterialChanged();
 }
 
 NxScene::~NxScene()
@@ -604,6 +655,7 @@ void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
         return;
     }
     m_Desc = desc;
+    changed();
 }
 
 void NxMaterial::setDynamicFriction(NxReal value)
@@ -611,6 +663,7 @@ void NxMaterial::setDynamicFriction(NxReal value)
     if (!NxMath_isFinite(value) || value < 0)
         return m_Scene->reportInvalid("NxMaterial::setDynamicFriction: value must be finite and not negative");
     m_Desc.dynamicFriction = value;
+    changed();
 }
 
 void NxMaterial::setStaticFriction(NxReal value)
@@ -618,6 +671,7 @@ void NxMaterial::setStaticFriction(NxReal value)
     if (!NxMath_isFinite(value) || value < 0)
         return m_Scene->reportInvalid("NxMaterial::setStaticFriction: value must be finite and not negative");
     m_Desc.staticFriction = value;
+    changed();
 }
 
 void NxMaterial::setRestitution(NxReal value)
@@ -625,6 +679,7 @@ void NxMaterial::setRestitution(NxReal value)
     if (!NxMath_isFinite(value) || value < 0 || value > 1)
         return m_Scene->reportInvalid("NxMaterial::setRestitution: value must lie in 0..1");
     m_Desc.restitution = value;
+    changed();
 }
 
 void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)

@@ -178,6 +178,7 @@ void NxShape::setMaterial(NxMaterialIndex index)
     m_Material = index;
     if (m_Bullet->shape)
         m_Bullet->shape->setUserIndex2((int)index);
+    m_Actor->applyMaterialHandling();
 }
 
 void NxShape::setSkinWidth(NxReal skinWidth)
