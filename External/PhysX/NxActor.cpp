@@ -193,6 +193,15 @@ void NxActor::getGlobalPositionAndOrientation(NxVec3& position, NxQuat& rotation
     const btTransform& world = m_Bullet->body.getWorldTransform();
     btQuaternion bodyRotation;
     world.getBasis().getRotation(bodyRotation);
+    // Mostly the centre of mass is the actor's origin, unrotated: the body's pose is the actor's.
+    const NxQuat& mass = m_MassLocalRotation;
+    const NxVec3& centre = m_MassLocalPose.t;
+    if (mass.x == 0 && mass.y == 0 && mass.z == 0 && mass.w == 1 && centre.x == 0 && centre.y == 0 && centre.z == 0)
+    {
+        position = FromBullet(world.getOrigin());
+        rotation = FromBullet(bodyRotation);
+        return;
+    }
     const btQuaternion actorRotation = bodyRotation * ToBullet(m_MassLocalRotation).inverse();
     const btVector3 offset = btMatrix3x3(actorRotation) * ToBullet(m_MassLocalPose.t);
     position = FromBullet(world.getOrigin() - offset);
