@@ -106,9 +106,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     // The actor group rides on the Bullet body, where the pair tracking reads it from the
     // manifolds without visiting the actor.
     body.setUserIndex(m_Group);
-    // So does what the pair filter asks (NxBullet.h): the shape groups and the collision flag.
-    body.setUserIndex2((int)m_GroupMask);
-    body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    // So does what the pair filter asks (NxBullet.h).
+    applyPairFilter();
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setFlags(0);
 
@@ -402,7 +401,7 @@ void NxActor::shapesChanged()
             mask |= 1u << shape->getGroup();
     }
     m_GroupMask = mask;
-    body.setUserIndex2((int)mask);
+    applyPairFilter();
     if (hasTrigger != m_HasTriggerShape)
         m_Scene->countTriggerActor(hasTrigger ? 1 : -1);
     m_HasTriggerShape = hasTrigger;
@@ -486,6 +485,13 @@ void NxActor::setGroup(NxActorGroup group)
     m_Bullet->body.setUserIndex(group);
 }
 
+void NxActor::applyPairFilter()
+{
+    const bool disabled = readActorFlag(NX_AF_DISABLE_COLLISION);
+    m_Bullet->body.setUserIndex2(disabled ? 0 : (int)m_GroupMask);
+    m_Bullet->body.setUserIndex3(disabled ? 0 : (int)m_Scene->groupsMeeting(m_GroupMask));
+}
+
 void NxActor::refreshPairs()
 {
     if (m_Bullet->inWorld)
@@ -495,14 +501,14 @@ void NxActor::refreshPairs()
 void NxActor::raiseActorFlag(NxActorFlag flag)
 {
     m_ActorFlags |= flag;
-    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    applyPairFilter();
     refreshPairs();
 }
 
 void NxActor::clearActorFlag(NxActorFlag flag)
 {
     m_ActorFlags &= ~(NxU32)flag;
-    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    applyPairFilter();
     refreshPairs();
 }
 

@@ -30,12 +30,13 @@ inline NxMat34 FromBullet(const btTransform& t) { return NxMat34(FromBullet(t.ge
 
 // Asks the scene's group table before Bullet makes a broad-phase pair. Bullet asks for every pair
 // its broad phase meets while bodies move, so the filter reads only the two Bullet bodies, which
-// carry what it needs of their actors: the actor (user pointer), the mask of the actor's shape
-// groups (second user index) and whether the actor's collisions are disabled (third user index).
+// carry what it needs of their actors (NxActor::applyPairFilter): the actor (user pointer), the
+// mask of the actor's shape groups (second user index) and the mask of the groups those collide
+// with by the scene's table (third user index), both empty while the actor's collisions are
+// disabled. The table is symmetric, so one side's second mask against the other's first decides.
 struct NxPairFilter : public btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
-    const NxScene* scene = nullptr;
 };
 
 struct NxSceneBullet

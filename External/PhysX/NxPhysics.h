@@ -1013,6 +1013,9 @@ public:
     bool hasTriggerShape() const { return m_HasTriggerShape; }
     // Drops this actor's broad-phase pairs so that filters are asked again.
     void refreshPairs();
+    // Gives the Bullet body what the pair filter reads (NxPairFilter): after a change of the
+    // shapes' groups, of the collision flag or of the scene's group table.
+    void applyPairFilter();
     // Whether Bullet asks the layer's material callback for the actor's contact points: not for
     // an actor of one shape with the default material while the scene lets Bullet's own
     // combination give that material's coefficients (NxScene::defaultPairCoefficients).
@@ -1159,7 +1162,8 @@ public:
     // start of the next step), so the queries between steps ask for this first, and a scene that
     // nobody queries pays for it never.
     void refreshBounds() const;
-    bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
+    // The groups that collide with any group of the mask, by the group table.
+    NxU32 groupsMeeting(NxU32 mask) const;
     void dropAllPairs();
     void reportInvalid(const char* what) const;
     NxU32 allocateShapeSerial(NxShape& shape);

@@ -180,14 +180,10 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
     const btCollisionObject* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
     const void* actor0 = object0->getUserPointer();
     const void* actor1 = object1->getUserPointer();
-    if (actor0 == nullptr || actor1 == nullptr || actor0 == actor1 || scene == nullptr)
-        return false;
+    const bool groupsMeet = ((NxU32)object0->getUserIndex3() & (NxU32)object1->getUserIndex2()) != 0;
     // Pairs without a body Bullet moves (static or kinematic on both sides) give no contacts.
-    if (object0->isStaticOrKinematicObject() && object1->isStaticOrKinematicObject())
-        return false;
-    if (object0->getUserIndex3() != 0 || object1->getUserIndex3() != 0)
-        return false;
-    return scene->groupsCollide((NxU32)object0->getUserIndex2(), (NxU32)object1->getUserIndex2());
+    const bool bothFixed = object0->isStaticOrKinematicObject() & object1->isStaticOrKinematicObject();
+    return groupsMeet & !bothFixed & (actor0 != actor1) & (actor0 != nullptr) & (actor1 != nullptr);
 }
 
 NxScene::PairTracking* NxNewPairTracking();
@@ -205,7 +201,6 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
         for (NxU32& flags : row)
             flags = 0;
     btDiscreteDynamicsWorld& world = m_Bullet->world;
-    m_Bullet->filter.scene = this;
     world.getPairCache()->setOverlapFilterCallback(&m_Bullet->filter);
     world.setGravity(ToBullet(desc.gravity));
     // Pose synchronisation through motion states is never used.
@@ -460,20 +455,19 @@ bool NxScene::getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup gr
     return (m_GroupCollision[group1] >> group2) & 1u;
 }
 
-bool NxScene::groupsCollide(NxU32 maskA, NxU32 maskB) const
+NxU32 NxScene::groupsMeeting(NxU32 mask) const
 {
-    while (maskA != 0)
-    {
-        const int group = __builtin_ctz(maskA);
-        if (m_GroupCollision[group] & maskB)
-            return true;
-        maskA &= maskA - 1;
-    }
-    return false;
+    NxU32 meeting = 0;
+    for (; mask != 0; mask &= mask - 1)
+        meeting |= m_GroupCollision[__builtin_ctz(mask)];
+    return meeting;
 }
 
 void NxScene::dropAllPairs()
 {
+    // Every filter mask first: a pair made again asks both sides' masks.
+    for (NxActor* actor : m_Actors)
+        actor->applyPairFilter();
     for (NxActor* actor : m_Actors)
         actor->refreshPairs();
 }

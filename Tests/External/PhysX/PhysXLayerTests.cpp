@@ -186,6 +186,28 @@ namespace
         EXPECT_NEAR(0.25f, second->getGlobalPosition().y, 0.02f);
     }
 
+    // The table as it stands when two actors meet decides, whichever of them was made first and
+    // whichever way round Bullet hands the pair over: boxes above floors of either creation order.
+    TEST_F(PhysXLayer, GroupTableChangedBeforeActorsMeetDecidesTheirPair)
+    {
+        NxActor* fallsFirst = DynamicBox(NxVec3(-4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        NxActor* floors[2] = {StaticBox(NxVec3(-4, -0.5f, 0), NxVec3(1, 0.5f, 1), 1), StaticBox(NxVec3(4, -0.5f, 0), NxVec3(1, 0.5f, 1), 1)};
+        NxActor* fallsLast = DynamicBox(NxVec3(4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        NxActor* kept = DynamicBox(NxVec3(0, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 0);
+        NxActor* keptFloor = StaticBox(NxVec3(0, -0.5f, 0), NxVec3(1, 0.5f, 1), 0);
+        ASSERT_TRUE(fallsFirst && floors[0] && floors[1] && fallsLast && kept && keptFloor);
+        scene->setGroupCollisionFlag(2, 1, false);
+        Run(60);
+        EXPECT_LT(fallsFirst->getGlobalPosition().y, -1.0f);
+        EXPECT_LT(fallsLast->getGlobalPosition().y, -1.0f);
+        EXPECT_NEAR(0.25f, kept->getGlobalPosition().y, 0.02f);
+        // Back on before the next two arrive.
+        scene->setGroupCollisionFlag(1, 2, true);
+        NxActor* again = DynamicBox(NxVec3(4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        Run(60);
+        EXPECT_NEAR(0.25f, again->getGlobalPosition().y, 0.02f);
+    }
+
     TEST_F(PhysXLayer, ShapeGroupChangeAppliesToExistingPairs)
     {
         scene->setGroupCollisionFlag(5, 0, false);
