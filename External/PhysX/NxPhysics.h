@@ -367,7 +367,7 @@ public:
 private:
     friend class NxScene;
     NxMaterial(NxScene& scene, NxMaterialIndex index) : m_Scene(&scene), m_Index(index) {}
-    // The scene's default material (index 0) tells its scene of every change.
+    // Tells the scene of every change.
     void changed();
 
     NxScene* m_Scene;
@@ -1194,6 +1194,17 @@ public:
         return m_PlainDefault;
     }
     void defaultMaterialChanged();
+    // The coefficients of a contact between shapes of two materials, combined as the kit combines
+    // them (the larger of the two modes, no friction where either disables it), kept in a table
+    // by material pair that the next contact after any material change builds anew; null when
+    // the scene holds too many materials for a table. An index without a material stands for
+    // the default material.
+    struct CombinedMaterials
+    {
+        NxReal dynamicFriction, staticFriction, restitution;
+    };
+    const CombinedMaterials* combinedMaterials(NxMaterialIndex a, NxMaterialIndex b) const;
+    void materialsChanged() { m_CombinedStale = true; }
     // Actors with work for the next step's start (NxActor::beforeStep).
     void queueBeforeStep(NxActor& actor) { m_ActorsBeforeStep.push_back(&actor); }
     // The solver iteration counts of the bodies Bullet moves, tallied by value.
@@ -1232,6 +1243,9 @@ private:
     std::vector<NxActor*> m_ActorsBeforeStep;
     bool m_PlainDefault;
     NxReal m_PlainFriction, m_PlainRestitution;
+    mutable std::vector<CombinedMaterials> m_Combined;  // by a * m_CombinedSide + b
+    mutable NxU32 m_CombinedSide;
+    mutable bool m_CombinedStale;
     // Bodies Bullet moves by solver iteration count (1..255), and how many counts are in use:
     // while every such body has the same count, the step needs no walk to find the largest.
     NxU32 m_IterationTally[256];

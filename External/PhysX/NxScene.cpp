@@ -60,6 +60,15 @@ namespace
         return material != nullptr ? material->getDesc() : kNone;
     }
 
+    NxScene::CombinedMaterials CombinePair(const NxMaterialDesc& a, const NxMaterialDesc& b)
+    {
+        if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
+            return {0, 0, Combine(std::max(a.restitutionCombineMode, b.restitutionCombineMode), a.restitution, b.restitution)};
+        const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
+        return {Combine(frictionMode, a.dynamicFriction, b.dynamicFriction), Combine(frictionMode, a.staticFriction, b.staticFriction),
+            Combine(std::max(a.restitutionCombineMode, b.restitutionCombineMode), a.restitution, b.restitution)};
+    }
+
     // Bullet calls this for every contact point it adds or refreshes, with the two child shapes,
     // when either body asks for it (NxActor::applyMaterialHandling). The combined coefficients
     // follow the kit: each pair of values is combined by the larger of the two materials' modes;
@@ -73,20 +82,21 @@ namespace
         // identifiers are the mesh part, always 0 here; the triangle index stays).
         point.m_partId0 = shape0 != nullptr ? shape0->getUserIndex() : 0;
         point.m_partId1 = shape1 != nullptr ? shape1->getUserIndex() : 0;
-        const NxMaterialDesc& a = MaterialOf(shape0);
-        const NxMaterialDesc& b = MaterialOf(shape1);
-
-        const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
-        const NxCombineMode restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
-        point.m_combinedRestitution = Combine(restitutionMode, a.restitution, b.restitution);
-
-        if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
+        NxScene::CombinedMaterials pairOwn;
+        const NxScene::CombinedMaterials* pair = nullptr;
+        if (shape0 != nullptr && shape1 != nullptr)
         {
-            point.m_combinedFriction = 0;
-            return true;
+            const NxScene& scene = gSteppingScene != nullptr ? *gSteppingScene : ShapeOf(shape0)->getActor().getScene();
+            pair = scene.combinedMaterials((NxMaterialIndex)shape0->getUserIndex2(), (NxMaterialIndex)shape1->getUserIndex2());
         }
-        const float dynamicFriction = Combine(frictionMode, a.dynamicFriction, b.dynamicFriction);
-        const float staticFriction = Combine(frictionMode, a.staticFriction, b.staticFriction);
+        if (pair == nullptr)
+        {
+            pairOwn = CombinePair(MaterialOf(shape0), MaterialOf(shape1));
+            pair = &pairOwn;
+        }
+        point.m_combinedRestitution = pair->restitution;
+        const float dynamicFriction = pair->dynamicFriction;
+        const float staticFriction = pair->staticFriction;
         if (dynamicFriction == staticFriction)
         {
             point.m_combinedFriction = dynamicFriction;
@@ -146,13 +156,9 @@ namespace
 void NxScene::defaultMaterialChanged()
 {
     // Two shapes of the default material, as the callback combines them.
-    const NxMaterialDesc& desc = m_Materials[0]->getDesc();
-    const bool frictionless = (desc.flags & NX_MF_DISABLE_FRICTION) != 0;
-    const float dynamicFriction = frictionless ? 0.0f : Combine(desc.frictionCombineMode, desc.dynamicFriction, desc.dynamicFriction);
-    const float staticFriction = frictionless ? 0.0f : Combine(desc.frictionCombineMode, desc.staticFriction, desc.staticFriction);
-    const float restitution = Combine(desc.restitutionCombineMode, desc.restitution, desc.restitution);
-    const bool plain = dynamicFriction == staticFriction && SquareRootForProduct(dynamicFriction, m_PlainFriction) &&
-                       SquareRootForProduct(restitution, m_PlainRestitution);
+    const CombinedMaterials pair = CombinePair(m_Materials[0]->getDesc(), m_Materials[0]->getDesc());
+    const bool plain = pair.dynamicFriction == pair.staticFriction && SquareRootForProduct(pair.dynamicFriction, m_PlainFriction) &&
+                       SquareRootForProduct(pair.restitution, m_PlainRestitution);
     if (!plain && !m_PlainDefault)
         return;
     m_PlainDefault = plain;
@@ -162,8 +168,35 @@ void NxScene::defaultMaterialChanged()
 
 void NxMaterial::changed()
 {
+    m_Scene->materialsChanged();
     if (m_Index == 0)
         m_Scene->defaultMaterialChanged();
+}
+
+const NxScene::CombinedMaterials* NxScene::combinedMaterials(NxMaterialIndex a, NxMaterialIndex b) const
+{
+    const NxU32 kLargestSide = 64;
+    if (m_CombinedStale)
+    {
+        m_CombinedStale = false;
+        m_CombinedSide = (NxU32)m_Materials.size();
+        m_Combined.clear();
+        if (m_CombinedSide <= kLargestSide)
+        {
+            const auto desc = [&](NxU32 index) -> const NxMaterialDesc& {
+                return (m_Materials[index] != nullptr ? m_Materials[index] : m_Materials[0])->getDesc();
+            };
+            m_Combined.resize(m_CombinedSide * m_CombinedSide);
+            for (NxU32 i = 0; i < m_CombinedSide; ++i)
+                for (NxU32 j = 0; j < m_CombinedSide; ++j)
+                    m_Combined[i * m_CombinedSide + j] = CombinePair(desc(i), desc(j));
+        }
+    }
+    if (m_Combined.empty())
+        return nullptr;
+    const NxU32 i = a < m_CombinedSide ? a : 0;
+    const NxU32 j = b < m_CombinedSide ? b : 0;
+    return &m_Combined[i * m_CombinedSide + j];
 }
 
 void NxInstallBulletCallbacks()
@@ -192,7 +225,7 @@ void NxDeletePairTracking(NxScene::PairTracking* tracking);
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
       m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_PlainDefault(false), m_PlainFriction(0),
-      m_PlainRestitution(0), m_IterationTally{}, m_IterationCountsInUse(0), m_Tracking(NxNewPairTracking())
+      m_PlainRestitution(0), m_CombinedSide(0), m_CombinedStale(true), m_IterationTally{}, m_IterationCountsInUse(0), m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -389,6 +422,7 @@ NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
     if (material == nullptr)
         return nullptr;
     material->m_Desc = desc;
+    materialsChanged();
     if (index == m_Materials.size())
         m_Materials.push_back(material);
     else
@@ -405,6 +439,7 @@ void NxScene::releaseMaterial(NxMaterial& material)
         return;
     }
     m_Materials[index] = nullptr;
+    materialsChanged();
     while (m_Materials.size() > 1 && m_Materials.back() == nullptr)
         m_Materials.pop_back();
     m_SDK->deallocate(&material);
