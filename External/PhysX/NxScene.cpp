@@ -219,6 +219,43 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
     return groupsMeet & !bothFixed & (actor0 != actor1) & (actor0 != nullptr) & (actor1 != nullptr);
 }
 
+namespace
+{
+    // Bullet's box update of one object (btCollisionWorld::updateSingleAabb): the box of its pose,
+    // grown by the contact threshold and, for a body Bullet moves, by the box of its
+    // interpolation pose. The broad phase moves a leaf only when the box leaves it, and without
+    // velocity prediction nothing else it keeps of the proxy counts before the next step's own
+    // box pass, which visits every moving object again: a box still inside its leaf (of a proxy
+    // in the moving set) leaves the broad phase as it is, and is not handed over.
+    void RefreshBox(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object, bool leavesKept)
+    {
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= threshold;
+        high += threshold;
+        if (world.getDispatchInfo().m_useContinuous && object.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !object.isStaticOrKinematicObject())
+        {
+            btVector3 low2, high2;
+            object.getCollisionShape()->getAabb(object.getInterpolationWorldTransform(), low2, high2);
+            low2 -= threshold;
+            high2 += threshold;
+            low.setMin(low2);
+            high.setMax(high2);
+        }
+        const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        if (proxy == nullptr)
+            return;
+        if (leavesKept && proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high)))
+            return;
+        if (object.isStaticObject() || (high - low).length2() < btScalar(1e12))
+            broadphase.setAabb(object.getBroadphaseHandle(), low, high, world.getDispatcher());
+        else
+            world.updateSingleAabb(&object);  // Bullet takes a body out of the simulation when its box overflows
+    }
+}
+
 NxScene::PairTracking* NxNewPairTracking();
 void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
@@ -644,6 +681,7 @@ void NxScene::simulate(NxReal elapsedTime)
     // replayed scene pairs its bodies in another order.
     btCollisionObjectArray& objects = world.getCollisionObjectArray();
     const bool allBoxes = world.getForceUpdateAllAabbs();
+    const bool leavesKept = m_Bullet->broadphase.getVelocityPrediction() == 0;
     for (int i = 0; i < objects.size(); ++i)
     {
         btCollisionObject* object = objects[i];
@@ -651,7 +689,7 @@ void NxScene::simulate(NxReal elapsedTime)
             if (NxActor* actor = static_cast<NxActor*>(object->getUserPointer()); actor != nullptr && actor->isDynamic())
                 actor->afterStep();
         if (allBoxes || object->isActive())
-            world.updateSingleAabb(object);
+            RefreshBox(world, m_Bullet->broadphase, *object, leavesKept);
     }
     m_BoundsStale = false;
     trackPairs();

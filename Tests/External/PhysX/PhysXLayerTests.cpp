@@ -662,6 +662,43 @@ namespace
         EXPECT_EQ(1, compoundTouches[1]);
     }
 
+    // Between steps, queries meet the bodies where the last step left them: a body thrown back
+    // by a bounce ends the step outside the box the broad phase gave it for the step, one that
+    // creeps stays inside it.
+    TEST_F(PhysXLayer, QueriesBetweenStepsMeetBodiesWhereTheStepLeftThem)
+    {
+        NxMaterialDesc bouncy;
+        bouncy.restitution = 1;
+        bouncy.restitutionCombineMode = NX_CM_MAX;
+        NxMaterial* material = scene->createMaterial(bouncy);
+        ASSERT_NE(nullptr, material);
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(50, 0.5f, 50));
+        NxActor* bouncing = DynamicBox(NxVec3(-5, 5, 0), NxVec3(0.25f, 0.25f, 0.25f), 0, material->getMaterialIndex());
+        NxActor* creeping = DynamicBox(NxVec3(5, 2, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        ASSERT_TRUE(bouncing != nullptr && creeping != nullptr);
+        creeping->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        creeping->setLinearVelocity(NxVec3(0.5f, 0, 0));
+        bool bounced = false;
+        for (int step = 0; step < 60; ++step)
+        {
+            Run(1);
+            bounced = bounced || bouncing->getLinearVelocity().y > 5;
+            for (NxActor* body : {bouncing, creeping})
+            {
+                // Rays across the body near its upper face and just ahead of it.
+                const NxVec3 at = body->getGlobalPosition();
+                NxRaycastHit hit;
+                const NxRay top(at + NxVec3(0, 0.2f, -5), NxVec3(0, 0, 1));
+                EXPECT_EQ(body->getShapes()[0], scene->raycastClosestShape(top, NX_DYNAMIC_SHAPES, hit, 0xFFFFFFFFu, 10))
+                    << (body == bouncing ? "bouncing" : "creeping") << ", step " << step;
+                const NxRay above(at + NxVec3(0, 0.3f, -5), NxVec3(0, 0, 1));
+                EXPECT_EQ(nullptr, scene->raycastClosestShape(above, NX_DYNAMIC_SHAPES, hit, 0xFFFFFFFFu, 10)) << "step " << step;
+            }
+        }
+        EXPECT_TRUE(bounced);
+        EXPECT_GT(creeping->getGlobalPosition().x, 5.5f);
+    }
+
     TEST_F(PhysXLayer, WakeCounterCountsDownToSleep)
     {
         NxActor* box = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
