@@ -60,6 +60,8 @@ namespace
         return material != nullptr ? material->getDesc() : kNone;
     }
 
+    // The kit's combination of two materials: each pair of values is combined by the larger of
+    // the two materials' modes; a material that disables friction gives the contact none.
     NxScene::CombinedMaterials CombinePair(const NxMaterialDesc& a, const NxMaterialDesc& b)
     {
         if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
@@ -70,9 +72,8 @@ namespace
     }
 
     // Bullet calls this for every contact point it adds or refreshes, with the two child shapes,
-    // when either body asks for it (NxActor::applyMaterialHandling). The combined coefficients
-    // follow the kit: each pair of values is combined by the larger of the two materials' modes;
-    // a material that disables friction gives the point none.
+    // when either body asks for it (NxActor::applyMaterialHandling); the coefficients come from
+    // the scene's table of material pairs (CombinePair).
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
