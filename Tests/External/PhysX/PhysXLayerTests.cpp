@@ -699,6 +699,45 @@ namespace
         EXPECT_GT(creeping->getGlobalPosition().x, 5.5f);
     }
 
+    // A body's Bullet shapes are remade when a shape is resized, added or released; each
+    // collides as it stands afterwards.
+    TEST_F(PhysXLayer, ShapesResizedAddedAndReleasedCollideAsTheyStand)
+    {
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(20, 0.5f, 20));
+        NxActor* box = DynamicBox(NxVec3(0, 2, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_NE(nullptr, box);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+            float restingHeight;
+        };
+        NxShape* first = box->getShapes()[0];
+        const Case cases[] = {
+            {"as made", [] {}, 0.5f},
+            {"resized", [&] { first->isBox()->setDimensions(NxVec3(0.5f, 0.25f, 0.5f)); }, 0.25f},
+            {"resized again", [&] { first->isBox()->setDimensions(NxVec3(0.5f, 0.75f, 0.5f)); }, 0.75f},
+            {"a lower sphere added", [&] {
+                 NxSphereShapeDesc sphere;
+                 sphere.radius = 0.5f;
+                 sphere.localPose.t.set(0, -1.25f, 0);
+                 ASSERT_NE(nullptr, box->createShape(sphere));
+             }, 1.75f},
+            {"the box released", [&] { box->releaseShape(*first); }, 1.75f},
+        };
+        for (const Case& c : cases)
+        {
+            c.change();
+            box->setGlobalPose(NxMat34());
+            box->setGlobalPosition(NxVec3(0, 3, 0));
+            box->setLinearVelocity(NxVec3(0, 0, 0));
+            box->setAngularVelocity(NxVec3(0, 0, 0));
+            box->wakeUp();
+            Run(100);
+            EXPECT_NEAR(c.restingHeight, box->getGlobalPosition().y, 0.03f) << c.what;
+        }
+    }
+
     TEST_F(PhysXLayer, WakeCounterCountsDownToSleep)
     {
         NxActor* box = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
