@@ -83,6 +83,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     , m_Dynamic(desc.body != nullptr)
     , m_HasKinematicTarget(false)
     , m_HasTriggerShape(false)
+    , m_QueuedBeforeStep(false)
+    , m_IterationsCounted(false)
     , m_Group(desc.group)
     , m_ActorFlags(desc.flags)
     , m_BodyFlags(0)
@@ -104,9 +106,8 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     // The actor group rides on the Bullet body, where the pair tracking reads it from the
     // manifolds without visiting the actor.
     body.setUserIndex(m_Group);
-    // So does what the pair filter asks (NxBullet.h): the shape groups and the collision flag.
-    body.setUserIndex2((int)m_GroupMask);
-    body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    // So does what the pair filter asks (NxBullet.h).
+    applyPairFilter();
     body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     body.setFlags(0);
 
@@ -143,6 +144,7 @@ NxActor::NxActor(NxScene& scene, const NxActorDesc& desc)
     m_Bullet->inWorld = true;
     if (m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC))
         wakeUp(desc.body->wakeUpCounter);
+    setIterationCount(m_SolverIterations, m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC));
 }
 
 NxActor::~NxActor()
@@ -154,6 +156,7 @@ NxActor::~NxActor()
     if (m_Bullet->inWorld)
         m_Scene->getBullet()->world.removeRigidBody(&m_Bullet->body);
     m_Bullet->inWorld = false;
+    setIterationCount(m_SolverIterations, false);
     for (NxShape* shape : m_Shapes)
         sdk.deallocate(shape);
     m_Shapes.clear();
@@ -189,6 +192,15 @@ void NxActor::getGlobalPositionAndOrientation(NxVec3& position, NxQuat& rotation
     const btTransform& world = m_Bullet->body.getWorldTransform();
     btQuaternion bodyRotation;
     world.getBasis().getRotation(bodyRotation);
+    // Mostly the centre of mass is the actor's origin, unrotated: the body's pose is the actor's.
+    const NxQuat& mass = m_MassLocalRotation;
+    const NxVec3& centre = m_MassLocalPose.t;
+    if (mass.x == 0 && mass.y == 0 && mass.z == 0 && mass.w == 1 && centre.x == 0 && centre.y == 0 && centre.z == 0)
+    {
+        position = FromBullet(world.getOrigin());
+        rotation = FromBullet(bodyRotation);
+        return;
+    }
     const btQuaternion actorRotation = bodyRotation * ToBullet(m_MassLocalRotation).inverse();
     const btVector3 offset = btMatrix3x3(actorRotation) * ToBullet(m_MassLocalPose.t);
     position = FromBullet(world.getOrigin() - offset);
@@ -266,6 +278,25 @@ void NxActor::moveGlobalPose(const NxMat34& pose)
     }
     m_KinematicTarget = pose;
     m_HasKinematicTarget = true;
+    queueBeforeStep();
+}
+
+void NxActor::queueBeforeStep()
+{
+    if (m_QueuedBeforeStep)
+        return;
+    m_QueuedBeforeStep = true;
+    m_Scene->queueBeforeStep(*this);
+}
+
+void NxActor::setIterationCount(NxU32 count, bool counted)
+{
+    if (m_IterationsCounted)
+        m_Scene->countIterations(m_SolverIterations, -1);
+    m_SolverIterations = count;
+    m_IterationsCounted = counted;
+    if (m_IterationsCounted)
+        m_Scene->countIterations(m_SolverIterations, 1);
 }
 
 void NxActor::moveGlobalPosition(const NxVec3& position)
@@ -370,7 +401,7 @@ void NxActor::shapesChanged()
             mask |= 1u << shape->getGroup();
     }
     m_GroupMask = mask;
-    body.setUserIndex2((int)mask);
+    applyPairFilter();
     if (hasTrigger != m_HasTriggerShape)
         m_Scene->countTriggerActor(hasTrigger ? 1 : -1);
     m_HasTriggerShape = hasTrigger;
@@ -428,6 +459,22 @@ void NxActor::shapesChanged()
     m_Bullet->inWorld = true;
     if (m_Dynamic && readBodyFlag(NX_BF_KINEMATIC))
         body.forceActivationState(DISABLE_DEACTIVATION);
+    applyMaterialHandling();
+}
+
+void NxActor::applyMaterialHandling()
+{
+    btRigidBody& body = m_Bullet->body;
+    NxReal friction = 0, restitution = 0;
+    const bool plain = m_Scene->defaultPairCoefficients(friction, restitution) && m_Shapes.size() == 1 && m_Shapes[0]->getMaterial() == 0;
+    if (plain)
+    {
+        body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+        body.setFriction(friction);
+        body.setRestitution(restitution);
+    }
+    else
+        body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
 }
 
 void NxActor::setGroup(NxActorGroup group)
@@ -436,6 +483,13 @@ void NxActor::setGroup(NxActorGroup group)
     m_Group = group;
     m_Scene->countActorInGroup(m_Group, 1);
     m_Bullet->body.setUserIndex(group);
+}
+
+void NxActor::applyPairFilter()
+{
+    const bool disabled = readActorFlag(NX_AF_DISABLE_COLLISION);
+    m_Bullet->body.setUserIndex2(disabled ? 0 : (int)m_GroupMask);
+    m_Bullet->body.setUserIndex3(disabled ? 0 : (int)m_Scene->groupsMeeting(m_GroupMask));
 }
 
 void NxActor::refreshPairs()
@@ -447,14 +501,14 @@ void NxActor::refreshPairs()
 void NxActor::raiseActorFlag(NxActorFlag flag)
 {
     m_ActorFlags |= flag;
-    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    applyPairFilter();
     refreshPairs();
 }
 
 void NxActor::clearActorFlag(NxActorFlag flag)
 {
     m_ActorFlags &= ~(NxU32)flag;
-    m_Bullet->body.setUserIndex3(readActorFlag(NX_AF_DISABLE_COLLISION) ? 1 : 0);
+    applyPairFilter();
     refreshPairs();
 }
 
@@ -724,11 +778,12 @@ void NxActor::setBodyFlags(NxU32 flags)
             body.setDeactivationTime(0);
         }
     }
+    setIterationCount(m_SolverIterations, m_Dynamic && !readBodyFlag(NX_BF_KINEMATIC));
 }
 
 void NxActor::setSolverIterationCount(NxU32 count)
 {
-    m_SolverIterations = std::clamp<NxU32>(count, 1, 255);
+    setIterationCount(std::clamp<NxU32>(count, 1, 255), m_IterationsCounted);
 }
 
 void NxActor::setCCDMotionThreshold(NxReal threshold)
@@ -858,8 +913,8 @@ void NxActor::addForce(const NxVec3& force, NxForceMode mode, bool wakeup)
         case NX_ACCELERATION: body.applyCentralForce(f * m_Mass); break;
         case NX_IMPULSE: body.applyCentralImpulse(f); break;
         case NX_VELOCITY_CHANGE: body.applyCentralImpulse(f * m_Mass); break;
-        case NX_SMOOTH_IMPULSE: m_SmoothLinear += force / m_Mass; break;
-        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothLinear += force; break;
+        case NX_SMOOTH_IMPULSE: m_SmoothLinear += force / m_Mass; queueBeforeStep(); break;
+        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothLinear += force; queueBeforeStep(); break;
         default: invalid("NxActor::addForce: unknown force mode"); return;
     }
     if (wakeup)
@@ -886,8 +941,8 @@ void NxActor::addTorque(const NxVec3& torque, NxForceMode mode, bool wakeup)
         case NX_ACCELERATION: body.applyTorque(worldInertia * t); break;
         case NX_IMPULSE: body.applyTorqueImpulse(t); break;
         case NX_VELOCITY_CHANGE: body.applyTorqueImpulse(worldInertia * t); break;
-        case NX_SMOOTH_IMPULSE: m_SmoothAngular += FromBullet(body.getInvInertiaTensorWorld() * t); break;
-        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothAngular += torque; break;
+        case NX_SMOOTH_IMPULSE: m_SmoothAngular += FromBullet(body.getInvInertiaTensorWorld() * t); queueBeforeStep(); break;
+        case NX_SMOOTH_VELOCITY_CHANGE: m_SmoothAngular += torque; queueBeforeStep(); break;
         default: invalid("NxActor::addTorque: unknown force mode"); return;
     }
     if (wakeup)
@@ -1003,6 +1058,7 @@ NxReal NxActor::getSleepAngularVelocity() const
 
 void NxActor::beforeStep(NxReal dt)
 {
+    m_QueuedBeforeStep = false;
     btRigidBody& body = m_Bullet->body;
     if (m_HasKinematicTarget)
     {

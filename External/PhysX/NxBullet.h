@@ -8,6 +8,7 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btOptimizedBvh.h>
 
+#include <algorithm>
 #include <memory>
 
 inline btVector3 ToBullet(const NxVec3& v) { return btVector3(v.x, v.y, v.z); }
@@ -30,12 +31,13 @@ inline NxMat34 FromBullet(const btTransform& t) { return NxMat34(FromBullet(t.ge
 
 // Asks the scene's group table before Bullet makes a broad-phase pair. Bullet asks for every pair
 // its broad phase meets while bodies move, so the filter reads only the two Bullet bodies, which
-// carry what it needs of their actors: the actor (user pointer), the mask of the actor's shape
-// groups (second user index) and whether the actor's collisions are disabled (third user index).
+// carry what it needs of their actors (NxActor::applyPairFilter): the actor (user pointer), the
+// mask of the actor's shape groups (second user index) and the mask of the groups those collide
+// with by the scene's table (third user index), both empty while the actor's collisions are
+// disabled. The table is symmetric, so one side's second mask against the other's first decides.
 struct NxPairFilter : public btOverlapFilterCallback
 {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
-    const NxScene* scene = nullptr;
 };
 
 struct NxSceneBullet
@@ -55,18 +57,46 @@ struct NxTriangleMeshBullet
     btVector3 aabbMin, aabbMax;
 };
 
+struct NxActorBullet;
+
+// Frees a kit shape's Bullet shape: one made in its actor's room (below) is ended there and the
+// room given back, any other is deleted.
+struct NxBulletShapeDelete
+{
+    NxActorBullet* room = nullptr;
+    void operator()(btCollisionShape* shape) const;
+};
+using NxBulletShapePtr = std::unique_ptr<btCollisionShape, NxBulletShapeDelete>;
+
 struct NxShapeBullet
 {
-    std::unique_ptr<btCollisionShape> shape;
+    NxBulletShapePtr shape;
 };
 
 struct NxActorBullet
 {
     btEmptyShape empty;
     btRigidBody body{btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &empty)};
+    // Room for the Bullet shape of one primitive kit shape of the actor, right behind the body:
+    // Bullet reads a body and its shape together for every pair it tests and solves, and a shape
+    // of its own somewhere else on the heap costs a cache miss of its own each time.
+    static constexpr size_t kShapeRoom = std::max({sizeof(btBoxShape), sizeof(btSphereShape), sizeof(btCapsuleShape)});
+    alignas(16) unsigned char shapeRoom[kShapeRoom];
+    bool shapeRoomTaken = false;
     std::unique_ptr<btCompoundShape> compound;
     bool inWorld = false;
 };
+
+inline void NxBulletShapeDelete::operator()(btCollisionShape* shape) const
+{
+    if (room == nullptr)
+    {
+        delete shape;
+        return;
+    }
+    shape->~btCollisionShape();
+    room->shapeRoomTaken = false;
+}
 
 // The kit shape behind a Bullet shape or a collision-object wrapper of one (a triangle of a mesh,
 // a child of a compound): the nearest shape up the wrapper chain that carries one.

@@ -343,10 +343,22 @@ public:
     NxReal getRestitution() const { return m_Desc.restitution; }
     void setDirOfAnisotropy(const NxVec3& direction);
     NxVec3 getDirOfAnisotropy() const { return m_Desc.dirOfAnisotropy; }
-    void setFlags(NxU32 flags) { m_Desc.flags = flags; }
+    void setFlags(NxU32 flags)
+    {
+        m_Desc.flags = flags;
+        changed();
+    }
     NxU32 getFlags() const { return m_Desc.flags; }
-    void setFrictionCombineMode(NxCombineMode mode) { m_Desc.frictionCombineMode = mode; }
-    void setRestitutionCombineMode(NxCombineMode mode) { m_Desc.restitutionCombineMode = mode; }
+    void setFrictionCombineMode(NxCombineMode mode)
+    {
+        m_Desc.frictionCombineMode = mode;
+        changed();
+    }
+    void setRestitutionCombineMode(NxCombineMode mode)
+    {
+        m_Desc.restitutionCombineMode = mode;
+        changed();
+    }
     NxCombineMode getFrictionCombineMode() const { return m_Desc.frictionCombineMode; }
     NxCombineMode getRestitutionCombineMode() const { return m_Desc.restitutionCombineMode; }
 
@@ -355,6 +367,8 @@ public:
 private:
     friend class NxScene;
     NxMaterial(NxScene& scene, NxMaterialIndex index) : m_Scene(&scene), m_Index(index) {}
+    // Tells the scene of every change.
+    void changed();
 
     NxScene* m_Scene;
     NxMaterialIndex m_Index;
@@ -990,6 +1004,8 @@ public:
     NxVec3 getPreSolverVelocity() const { return m_PreSolverVelocity; }
     void recordPreSolverVelocity() { m_PreSolverVelocity = getLinearVelocity(); }
     bool hasPendingKinematicTarget() const { return m_HasKinematicTarget; }
+    // The work of the next step's start (a kinematic target, smooth impulses); only the actors
+    // that have some are visited (NxScene::queueBeforeStep).
     void beforeStep(NxReal dt);
     void afterStep();
     void shapesChanged();
@@ -997,6 +1013,13 @@ public:
     bool hasTriggerShape() const { return m_HasTriggerShape; }
     // Drops this actor's broad-phase pairs so that filters are asked again.
     void refreshPairs();
+    // Gives the Bullet body what the pair filter reads (NxPairFilter): after a change of the
+    // shapes' groups, of the collision flag or of the scene's group table.
+    void applyPairFilter();
+    // Whether Bullet asks the layer's material callback for the actor's contact points: not for
+    // an actor of one shape with the default material while the scene lets Bullet's own
+    // combination give that material's coefficients (NxScene::defaultPairCoefficients).
+    void applyMaterialHandling();
 
 private:
     friend class NxScene;
@@ -1009,6 +1032,11 @@ private:
     void applySleepThresholds();
     void setCenterOfMassFrame(const NxMat34& massLocalPose);
     bool invalid(const char* what) const;
+    // The step's work at its start waits for this actor.
+    void queueBeforeStep();
+    // The solver iteration count and whether it counts for the step (a body Bullet moves), kept
+    // in the scene's tally.
+    void setIterationCount(NxU32 count, bool counted);
 
     // What every step reads of every body (the scene's walks before and after the step, the
     // engine's write-back) comes first, in as few cache lines as it fits.
@@ -1017,6 +1045,8 @@ private:
     bool m_Dynamic;
     bool m_HasKinematicTarget;
     bool m_HasTriggerShape;
+    bool m_QueuedBeforeStep;
+    bool m_IterationsCounted;
     NxActorGroup m_Group;
     NxU32 m_ActorFlags;
     NxU32 m_BodyFlags;
@@ -1132,7 +1162,8 @@ public:
     // start of the next step), so the queries between steps ask for this first, and a scene that
     // nobody queries pays for it never.
     void refreshBounds() const;
-    bool groupsCollide(NxU32 maskA, NxU32 maskB) const;
+    // The groups that collide with any group of the mask, by the group table.
+    NxU32 groupsMeeting(NxU32 mask) const;
     void dropAllPairs();
     void reportInvalid(const char* what) const;
     NxU32 allocateShapeSerial(NxShape& shape);
@@ -1151,6 +1182,33 @@ public:
     void releaseActorBullet(NxActorBullet* bullet);
     // The actors of each group are counted (creation, release, a group change).
     void countActorInGroup(NxActorGroup group, int change);
+    // Bullet combines two bodies' coefficients by their product. Where a body's own coefficients,
+    // multiplied, give exactly what the material callback would give for two shapes of the
+    // default material, contacts between such shapes need no callback: true and those per-body
+    // coefficients then, false when the default material asks for more (static friction apart
+    // from dynamic friction, coefficients whose square roots do not square back exactly).
+    bool defaultPairCoefficients(NxReal& friction, NxReal& restitution) const
+    {
+        friction = m_PlainFriction;
+        restitution = m_PlainRestitution;
+        return m_PlainDefault;
+    }
+    void defaultMaterialChanged();
+    // The coefficients of a contact between shapes of two materials, combined as the kit combines
+    // them (the larger of the two modes, no friction where either disables it), kept in a table
+    // by material pair that the next contact after any material change builds anew; null when
+    // the scene holds too many materials for a table. An index without a material stands for
+    // the default material.
+    struct CombinedMaterials
+    {
+        NxReal dynamicFriction, staticFriction, restitution;
+    };
+    const CombinedMaterials* combinedMaterials(NxMaterialIndex a, NxMaterialIndex b) const;
+    void materialsChanged() { m_CombinedStale = true; }
+    // Actors with work for the next step's start (NxActor::beforeStep).
+    void queueBeforeStep(NxActor& actor) { m_ActorsBeforeStep.push_back(&actor); }
+    // The solver iteration counts of the bodies Bullet moves, tallied by value.
+    void countIterations(NxU32 count, int change);
     // Whether two actors of the scene are in groups whose pair asks for contact reports: without
     // such actors no pair is tracked, and neither the manifolds nor the velocities before the
     // solver are looked at.
@@ -1182,6 +1240,16 @@ private:
     std::vector<void*> m_FreeActorBullets;  // free places in the blocks, the lowest last
     NxU32 m_ActorsInGroup[3];    // actors of groups 0, 1 and 2
     NxU32 m_ActorsInOtherGroups; // actors of the groups above
+    std::vector<NxActor*> m_ActorsBeforeStep;
+    bool m_PlainDefault;
+    NxReal m_PlainFriction, m_PlainRestitution;
+    mutable std::vector<CombinedMaterials> m_Combined;  // by a * m_CombinedSide + b
+    mutable NxU32 m_CombinedSide;
+    mutable bool m_CombinedStale;
+    // Bodies Bullet moves by solver iteration count (1..255), and how many counts are in use:
+    // while every such body has the same count, the step needs no walk to find the largest.
+    NxU32 m_IterationTally[256];
+    NxU32 m_IterationCountsInUse;
     PairTracking* m_Tracking;
 };
 

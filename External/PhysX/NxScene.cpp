@@ -8,6 +8,7 @@
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <new>
 
@@ -59,9 +60,20 @@ namespace
         return material != nullptr ? material->getDesc() : kNone;
     }
 
-    // Bullet calls this for every contact point it adds or refreshes, with the two child shapes.
-    // The combined coefficients follow the kit: each pair of values is combined by the larger of
-    // the two materials' modes; a material that disables friction gives the point none.
+    // The kit's combination of two materials: each pair of values is combined by the larger of
+    // the two materials' modes; a material that disables friction gives the contact none.
+    NxScene::CombinedMaterials CombinePair(const NxMaterialDesc& a, const NxMaterialDesc& b)
+    {
+        if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
+            return {0, 0, Combine(std::max(a.restitutionCombineMode, b.restitutionCombineMode), a.restitution, b.restitution)};
+        const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
+        return {Combine(frictionMode, a.dynamicFriction, b.dynamicFriction), Combine(frictionMode, a.staticFriction, b.staticFriction),
+            Combine(std::max(a.restitutionCombineMode, b.restitutionCombineMode), a.restitution, b.restitution)};
+    }
+
+    // Bullet calls this for every contact point it adds or refreshes, with the two child shapes,
+    // when either body asks for it (NxActor::applyMaterialHandling); the coefficients come from
+    // the scene's table of material pairs (CombinePair).
     bool CombineMaterials(btManifoldPoint& point, const btCollisionObjectWrapper* wrapper0, int, int,
         const btCollisionObjectWrapper* wrapper1, int, int)
     {
@@ -71,20 +83,21 @@ namespace
         // identifiers are the mesh part, always 0 here; the triangle index stays).
         point.m_partId0 = shape0 != nullptr ? shape0->getUserIndex() : 0;
         point.m_partId1 = shape1 != nullptr ? shape1->getUserIndex() : 0;
-        const NxMaterialDesc& a = MaterialOf(shape0);
-        const NxMaterialDesc& b = MaterialOf(shape1);
-
-        const NxCombineMode frictionMode = std::max(a.frictionCombineMode, b.frictionCombineMode);
-        const NxCombineMode restitutionMode = std::max(a.restitutionCombineMode, b.restitutionCombineMode);
-        point.m_combinedRestitution = Combine(restitutionMode, a.restitution, b.restitution);
-
-        if ((a.flags | b.flags) & NX_MF_DISABLE_FRICTION)
+        NxScene::CombinedMaterials pairOwn;
+        const NxScene::CombinedMaterials* pair = nullptr;
+        if (shape0 != nullptr && shape1 != nullptr)
         {
-            point.m_combinedFriction = 0;
-            return true;
+            const NxScene& scene = gSteppingScene != nullptr ? *gSteppingScene : ShapeOf(shape0)->getActor().getScene();
+            pair = scene.combinedMaterials((NxMaterialIndex)shape0->getUserIndex2(), (NxMaterialIndex)shape1->getUserIndex2());
         }
-        const float dynamicFriction = Combine(frictionMode, a.dynamicFriction, b.dynamicFriction);
-        const float staticFriction = Combine(frictionMode, a.staticFriction, b.staticFriction);
+        if (pair == nullptr)
+        {
+            pairOwn = CombinePair(MaterialOf(shape0), MaterialOf(shape1));
+            pair = &pairOwn;
+        }
+        point.m_combinedRestitution = pair->restitution;
+        const float dynamicFriction = pair->dynamicFriction;
+        const float staticFriction = pair->staticFriction;
         if (dynamicFriction == staticFriction)
         {
             point.m_combinedFriction = dynamicFriction;
@@ -116,6 +129,77 @@ namespace
     }
 }
 
+namespace
+{
+    // A per-body coefficient whose square, as Bullet multiplies two bodies' coefficients, is
+    // exactly the combined value; false when no float squares to it (or Bullet would clamp it).
+    bool SquareRootForProduct(float combined, float& root)
+    {
+        const float kBulletMaxFriction = 10.0f;
+        if (!(combined >= 0) || combined > kBulletMaxFriction)
+            return false;
+        // The float square root, or one of its neighbours.
+        float candidate = std::sqrt(combined);
+        for (int i = 0; i < 3; ++i)
+            candidate = std::nextafter(candidate, 0.0f);
+        for (int i = 0; i < 7; ++i, candidate = std::nextafter(candidate, kBulletMaxFriction))
+        {
+            if (candidate * candidate == combined)
+            {
+                root = candidate;
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
+void NxScene::defaultMaterialChanged()
+{
+    // Two shapes of the default material, as the callback combines them.
+    const CombinedMaterials pair = CombinePair(m_Materials[0]->getDesc(), m_Materials[0]->getDesc());
+    const bool plain = pair.dynamicFriction == pair.staticFriction && SquareRootForProduct(pair.dynamicFriction, m_PlainFriction) &&
+                       SquareRootForProduct(pair.restitution, m_PlainRestitution);
+    if (!plain && !m_PlainDefault)
+        return;
+    m_PlainDefault = plain;
+    for (NxActor* actor : m_Actors)
+        actor->applyMaterialHandling();
+}
+
+void NxMaterial::changed()
+{
+    m_Scene->materialsChanged();
+    if (m_Index == 0)
+        m_Scene->defaultMaterialChanged();
+}
+
+const NxScene::CombinedMaterials* NxScene::combinedMaterials(NxMaterialIndex a, NxMaterialIndex b) const
+{
+    const NxU32 kLargestSide = 64;
+    if (m_CombinedStale)
+    {
+        m_CombinedStale = false;
+        m_CombinedSide = (NxU32)m_Materials.size();
+        m_Combined.clear();
+        if (m_CombinedSide <= kLargestSide)
+        {
+            const auto desc = [&](NxU32 index) -> const NxMaterialDesc& {
+                return (m_Materials[index] != nullptr ? m_Materials[index] : m_Materials[0])->getDesc();
+            };
+            m_Combined.resize(m_CombinedSide * m_CombinedSide);
+            for (NxU32 i = 0; i < m_CombinedSide; ++i)
+                for (NxU32 j = 0; j < m_CombinedSide; ++j)
+                    m_Combined[i * m_CombinedSide + j] = CombinePair(desc(i), desc(j));
+        }
+    }
+    if (m_Combined.empty())
+        return nullptr;
+    const NxU32 i = a < m_CombinedSide ? a : 0;
+    const NxU32 j = b < m_CombinedSide ? b : 0;
+    return &m_Combined[i * m_CombinedSide + j];
+}
+
 void NxInstallBulletCallbacks()
 {
     gContactAddedCallback = &CombineMaterials;
@@ -130,14 +214,47 @@ bool NxPairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadpha
     const btCollisionObject* object1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
     const void* actor0 = object0->getUserPointer();
     const void* actor1 = object1->getUserPointer();
-    if (actor0 == nullptr || actor1 == nullptr || actor0 == actor1 || scene == nullptr)
-        return false;
+    const bool groupsMeet = ((NxU32)object0->getUserIndex3() & (NxU32)object1->getUserIndex2()) != 0;
     // Pairs without a body Bullet moves (static or kinematic on both sides) give no contacts.
-    if (object0->isStaticOrKinematicObject() && object1->isStaticOrKinematicObject())
-        return false;
-    if (object0->getUserIndex3() != 0 || object1->getUserIndex3() != 0)
-        return false;
-    return scene->groupsCollide((NxU32)object0->getUserIndex2(), (NxU32)object1->getUserIndex2());
+    const bool bothFixed = object0->isStaticOrKinematicObject() & object1->isStaticOrKinematicObject();
+    return groupsMeet & !bothFixed & (actor0 != actor1) & (actor0 != nullptr) & (actor1 != nullptr);
+}
+
+namespace
+{
+    // Bullet's box update of one object (btCollisionWorld::updateSingleAabb): the box of its pose,
+    // grown by the contact threshold and, for a body Bullet moves, by the box of its
+    // interpolation pose. The broad phase moves a leaf only when the box leaves it, and without
+    // velocity prediction nothing else it keeps of the proxy counts before the next step's own
+    // box pass, which visits every moving object again: a box still inside its leaf (of a proxy
+    // in the moving set) leaves the broad phase as it is, and is not handed over.
+    void RefreshBox(btCollisionWorld& world, btDbvtBroadphase& broadphase, btCollisionObject& object, bool leavesKept)
+    {
+        btVector3 low, high;
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), low, high);
+        const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        low -= threshold;
+        high += threshold;
+        if (world.getDispatchInfo().m_useContinuous && object.getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+            !object.isStaticOrKinematicObject())
+        {
+            btVector3 low2, high2;
+            object.getCollisionShape()->getAabb(object.getInterpolationWorldTransform(), low2, high2);
+            low2 -= threshold;
+            high2 += threshold;
+            low.setMin(low2);
+            high.setMax(high2);
+        }
+        const btDbvtProxy* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        if (proxy == nullptr)
+            return;
+        if (leavesKept && proxy->stage != btDbvtBroadphase::STAGECOUNT && proxy->leaf->volume.Contain(btDbvtVolume::FromMM(low, high)))
+            return;
+        if (object.isStaticObject() || (high - low).length2() < btScalar(1e12))
+            broadphase.setAabb(object.getBroadphaseHandle(), low, high, world.getDispatcher());
+        else
+            world.updateSingleAabb(&object);  // Bullet takes a body out of the simulation when its box overflows
+    }
 }
 
 NxScene::PairTracking* NxNewPairTracking();
@@ -145,7 +262,8 @@ void NxDeletePairTracking(NxScene::PairTracking* tracking);
 
 NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     : m_SDK(&sdk), m_Desc(desc), m_StepCount(0), m_LastIterations(4), m_LastStepTime(0), m_BoundsStale(false), m_Bullet(nullptr),
-      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_Tracking(NxNewPairTracking())
+      m_TriggerActors(0), m_ActorsInGroup{0, 0, 0}, m_ActorsInOtherGroups(0), m_PlainDefault(false), m_PlainFriction(0),
+      m_PlainRestitution(0), m_CombinedSide(0), m_CombinedStale(true), m_IterationTally{}, m_IterationCountsInUse(0), m_Tracking(NxNewPairTracking())
 {
     m_Bullet = sdk.allocate<NxSceneBullet>();
     for (NxU32& row : m_GroupCollision)
@@ -154,7 +272,6 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
         for (NxU32& flags : row)
             flags = 0;
     btDiscreteDynamicsWorld& world = m_Bullet->world;
-    m_Bullet->filter.scene = this;
     world.getPairCache()->setOverlapFilterCallback(&m_Bullet->filter);
     world.setGravity(ToBullet(desc.gravity));
     // Pose synchronisation through motion states is never used.
@@ -170,6 +287,7 @@ NxScene::NxScene(NxPhysicsSDK& sdk, const NxSceneDesc& desc)
     defaults.staticFriction = 0.5f;
     defaultMaterial->m_Desc = defaults;
     m_Materials.push_back(defaultMaterial);
+    defaultMaterialChanged();
 }
 
 NxScene::~NxScene()
@@ -298,6 +416,8 @@ void NxScene::releaseActor(NxActor& actor)
     }
     m_Actors.erase(it);
     countActorInGroup(actor.getGroup(), -1);
+    if (actor.m_QueuedBeforeStep)
+        m_ActorsBeforeStep.erase(std::find(m_ActorsBeforeStep.begin(), m_ActorsBeforeStep.end(), &actor));
     forgetActorPairs(actor);
     m_SDK->deallocate(&actor);
 }
@@ -340,6 +460,7 @@ NxMaterial* NxScene::createMaterial(const NxMaterialDesc& desc)
     if (material == nullptr)
         return nullptr;
     material->m_Desc = desc;
+    materialsChanged();
     if (index == m_Materials.size())
         m_Materials.push_back(material);
     else
@@ -356,6 +477,7 @@ void NxScene::releaseMaterial(NxMaterial& material)
         return;
     }
     m_Materials[index] = nullptr;
+    materialsChanged();
     while (m_Materials.size() > 1 && m_Materials.back() == nullptr)
         m_Materials.pop_back();
     m_SDK->deallocate(&material);
@@ -406,20 +528,19 @@ bool NxScene::getGroupCollisionFlag(NxCollisionGroup group1, NxCollisionGroup gr
     return (m_GroupCollision[group1] >> group2) & 1u;
 }
 
-bool NxScene::groupsCollide(NxU32 maskA, NxU32 maskB) const
+NxU32 NxScene::groupsMeeting(NxU32 mask) const
 {
-    while (maskA != 0)
-    {
-        const int group = __builtin_ctz(maskA);
-        if (m_GroupCollision[group] & maskB)
-            return true;
-        maskA &= maskA - 1;
-    }
-    return false;
+    NxU32 meeting = 0;
+    for (; mask != 0; mask &= mask - 1)
+        meeting |= m_GroupCollision[__builtin_ctz(mask)];
+    return meeting;
 }
 
 void NxScene::dropAllPairs()
 {
+    // Every filter mask first: a pair made again asks both sides' masks.
+    for (NxActor* actor : m_Actors)
+        actor->applyPairFilter();
     for (NxActor* actor : m_Actors)
         actor->refreshPairs();
 }
@@ -450,6 +571,16 @@ void NxScene::countActorInGroup(NxActorGroup group, int change)
         m_ActorsInGroup[group] += change;
     else
         m_ActorsInOtherGroups += change;
+}
+
+void NxScene::countIterations(NxU32 count, int change)
+{
+    // Counts beyond the table share slot 0, which never stands for a single count.
+    NxU32& tally = m_IterationTally[count < 256 ? count : 0];
+    if (change > 0 && tally++ == 0)
+        ++m_IterationCountsInUse;
+    else if (change < 0 && --tally == 0)
+        --m_IterationCountsInUse;
 }
 
 bool NxScene::mayReportContacts() const
@@ -505,24 +636,37 @@ void NxScene::simulate(NxReal elapsedTime)
         return;
     }
 
-    // One pass over the bodies: the velocities the contacts are reported with (before the solver
-    // resolves them), the kit's work before the step, and the solver iterations, which are per
-    // body in the kit and per world in Bullet: the step uses the largest count among the bodies
-    // that are awake.
-    NxU32 iterations = 0;
-    const bool reporting = mayReportContacts();
-    for (NxActor* actor : m_Actors)
-    {
-        if (!actor->isDynamic())
-            continue;
-        if (reporting)
-            actor->recordPreSolverVelocity();
+    // The kit's work before the step, for the actors that have some.
+    for (NxActor* actor : m_ActorsBeforeStep)
         actor->beforeStep(elapsedTime);
-        if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
-            iterations = std::max(iterations, actor->getSolverIterationCount());
+    m_ActorsBeforeStep.clear();
+
+    // The solver iterations are per body in the kit and per world in Bullet: the step uses the
+    // largest count among the bodies that are awake, or the last step's when none is. While every
+    // body Bullet moves has one count and the last step used it, the step uses it again whichever
+    // are awake; otherwise one pass over the bodies finds it, which also takes the velocities
+    // the contacts are reported with (before the solver resolves them).
+    const bool reporting = mayReportContacts();
+    NxU32 soleCount = 0;
+    if (m_IterationCountsInUse == 1)
+        for (NxU32 count = 1; count < 256 && soleCount == 0; ++count)
+            if (m_IterationTally[count] != 0)
+                soleCount = count;
+    if (reporting || soleCount == 0 || soleCount != m_LastIterations)
+    {
+        NxU32 iterations = 0;
+        for (NxActor* actor : m_Actors)
+        {
+            if (!actor->isDynamic())
+                continue;
+            if (reporting)
+                actor->recordPreSolverVelocity();
+            if (!actor->isSleeping() && !actor->readBodyFlag(NX_BF_KINEMATIC))
+                iterations = std::max(iterations, actor->getSolverIterationCount());
+        }
+        if (iterations != 0)
+            m_LastIterations = iterations;
     }
-    if (iterations != 0)
-        m_LastIterations = iterations;
     world.getSolverInfo().m_numIterations = (int)m_LastIterations;
 
     // Exactly one step of elapsedTime: no sub-steps, no interpolation.
@@ -531,14 +675,23 @@ void NxScene::simulate(NxReal elapsedTime)
         world.stepSimulation(elapsedTime, 0, elapsedTime);
     }
 
-    for (NxActor* actor : m_Actors)
-        if (actor->isDynamic())
-            actor->afterStep();
-    // Queries between steps find the bodies where the step left them. Brought up to date at once,
-    // not on the first query: bodies added or removed before the next step must meet the same
-    // broad phase whether or not something asked in between, or a replayed scene pairs its bodies
-    // in another order.
-    world.updateAabbs();
+    // One pass over Bullet's objects in its own order: the kit's work after the step, and the
+    // boxes of the moving ones. Queries between steps find the bodies where the step left them.
+    // Brought up to date at once, not on the first query: bodies added or removed before the next
+    // step must meet the same broad phase whether or not something asked in between, or a
+    // replayed scene pairs its bodies in another order.
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    const bool allBoxes = world.getForceUpdateAllAabbs();
+    const bool leavesKept = m_Bullet->broadphase.getVelocityPrediction() == 0;
+    for (int i = 0; i < objects.size(); ++i)
+    {
+        btCollisionObject* object = objects[i];
+        if (object->getActivationState() != ISLAND_SLEEPING)
+            if (NxActor* actor = static_cast<NxActor*>(object->getUserPointer()); actor != nullptr && actor->isDynamic())
+                actor->afterStep();
+        if (allBoxes || object->isActive())
+            RefreshBox(world, m_Bullet->broadphase, *object, leavesKept);
+    }
     m_BoundsStale = false;
     trackPairs();
     ++m_StepCount;
@@ -570,6 +723,7 @@ void NxMaterial::loadFromDesc(const NxMaterialDesc& desc)
         return;
     }
     m_Desc = desc;
+    changed();
 }
 
 void NxMaterial::setDynamicFriction(NxReal value)
@@ -577,6 +731,7 @@ void NxMaterial::setDynamicFriction(NxReal value)
     if (!NxMath_isFinite(value) || value < 0)
         return m_Scene->reportInvalid("NxMaterial::setDynamicFriction: value must be finite and not negative");
     m_Desc.dynamicFriction = value;
+    changed();
 }
 
 void NxMaterial::setStaticFriction(NxReal value)
@@ -584,6 +739,7 @@ void NxMaterial::setStaticFriction(NxReal value)
     if (!NxMath_isFinite(value) || value < 0)
         return m_Scene->reportInvalid("NxMaterial::setStaticFriction: value must be finite and not negative");
     m_Desc.staticFriction = value;
+    changed();
 }
 
 void NxMaterial::setRestitution(NxReal value)
@@ -591,6 +747,7 @@ void NxMaterial::setRestitution(NxReal value)
     if (!NxMath_isFinite(value) || value < 0 || value > 1)
         return m_Scene->reportInvalid("NxMaterial::setRestitution: value must lie in 0..1");
     m_Desc.restitution = value;
+    changed();
 }
 
 void NxMaterial::setDirOfAnisotropy(const NxVec3& direction)

@@ -15,15 +15,27 @@ namespace
 {
     const float kConvexMargin = 0.004f;
 
-    std::unique_ptr<btCollisionShape> MakeBulletShape(NxShape& shape)
+    // A primitive Bullet shape, in the actor's room beside its body while that is free.
+    template<class Shape, class... Arguments>
+    NxBulletShapePtr MakePrimitive(NxShape& shape, Arguments... arguments)
     {
-        std::unique_ptr<btCollisionShape> made;
+        static_assert(sizeof(Shape) <= NxActorBullet::kShapeRoom && alignof(Shape) <= 16, "the actor's shape room is too small");
+        NxActorBullet* room = shape.getActor().getBullet();
+        if (room == nullptr || room->shapeRoomTaken)
+            return NxBulletShapePtr(new Shape(arguments...));
+        room->shapeRoomTaken = true;
+        return NxBulletShapePtr(new (room->shapeRoom) Shape(arguments...), NxBulletShapeDelete{room});
+    }
+
+    NxBulletShapePtr MakeBulletShape(NxShape& shape)
+    {
+        NxBulletShapePtr made;
         if (NxBoxShape* box = shape.isBox())
-            made.reset(new btBoxShape(ToBullet(box->getDimensions())));
+            made = MakePrimitive<btBoxShape>(shape, ToBullet(box->getDimensions()));
         else if (NxSphereShape* sphere = shape.isSphere())
-            made.reset(new btSphereShape(sphere->getRadius()));
+            made = MakePrimitive<btSphereShape>(shape, sphere->getRadius());
         else if (NxCapsuleShape* capsule = shape.isCapsule())
-            made.reset(new btCapsuleShape(capsule->getRadius(), capsule->getHeight()));
+            made = MakePrimitive<btCapsuleShape>(shape, capsule->getRadius(), capsule->getHeight());
         else if (NxTriangleMeshShape* mesh = shape.isTriangleMesh())
         {
             // One Bullet shape per kit shape (each carries its kit shape), all over the mesh's one
@@ -137,8 +149,16 @@ NxShape* NxShapeOfWrapper(const btCollisionObjectWrapper* wrapper)
 
 void NxShape::dimensionsChanged()
 {
-    // The actor lets go of the old Bullet shape before it is freed.
-    std::unique_ptr<btCollisionShape> old = std::move(m_Bullet->shape);
+    // The actor's body lets go of the old Bullet shape before it is freed: it leaves the world
+    // (the actor brings it back with the new shape), so that a shape made in the actor's room
+    // is made there again.
+    NxActorBullet& bullet = *m_Actor->getBullet();
+    if (bullet.inWorld)
+    {
+        m_Actor->getScene().getBullet()->world.removeRigidBody(&bullet.body);
+        bullet.inWorld = false;
+    }
+    m_Bullet->shape.reset();
     m_Bullet->shape = MakeBulletShape(*this);
     m_Actor->shapesChanged();
 }
@@ -178,6 +198,7 @@ void NxShape::setMaterial(NxMaterialIndex index)
     m_Material = index;
     if (m_Bullet->shape)
         m_Bullet->shape->setUserIndex2((int)index);
+    m_Actor->applyMaterialHandling();
 }
 
 void NxShape::setSkinWidth(NxReal skinWidth)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,28 @@ namespace
         NxActor* second = DynamicBox(NxVec3(1, 0.6f, 1), NxVec3(0.25f, 0.25f, 0.25f), 3);
         Run(30);
         EXPECT_NEAR(0.25f, second->getGlobalPosition().y, 0.02f);
+    }
+
+    // The table as it stands when two actors meet decides, whichever of them was made first and
+    // whichever way round Bullet hands the pair over: boxes above floors of either creation order.
+    TEST_F(PhysXLayer, GroupTableChangedBeforeActorsMeetDecidesTheirPair)
+    {
+        NxActor* fallsFirst = DynamicBox(NxVec3(-4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        NxActor* floors[2] = {StaticBox(NxVec3(-4, -0.5f, 0), NxVec3(1, 0.5f, 1), 1), StaticBox(NxVec3(4, -0.5f, 0), NxVec3(1, 0.5f, 1), 1)};
+        NxActor* fallsLast = DynamicBox(NxVec3(4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        NxActor* kept = DynamicBox(NxVec3(0, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 0);
+        NxActor* keptFloor = StaticBox(NxVec3(0, -0.5f, 0), NxVec3(1, 0.5f, 1), 0);
+        ASSERT_TRUE(fallsFirst && floors[0] && floors[1] && fallsLast && kept && keptFloor);
+        scene->setGroupCollisionFlag(2, 1, false);
+        Run(60);
+        EXPECT_LT(fallsFirst->getGlobalPosition().y, -1.0f);
+        EXPECT_LT(fallsLast->getGlobalPosition().y, -1.0f);
+        EXPECT_NEAR(0.25f, kept->getGlobalPosition().y, 0.02f);
+        // Back on before the next two arrive.
+        scene->setGroupCollisionFlag(1, 2, true);
+        NxActor* again = DynamicBox(NxVec3(4, 1, 0), NxVec3(0.25f, 0.25f, 0.25f), 2);
+        Run(60);
+        EXPECT_NEAR(0.25f, again->getGlobalPosition().y, 0.02f);
     }
 
     TEST_F(PhysXLayer, ShapeGroupChangeAppliesToExistingPairs)
@@ -423,6 +446,296 @@ namespace
         b->putToSleep();
         Run(1);
         EXPECT_EQ(3u, scene->getLastSolverIterationCount());
+    }
+
+    // The step's iteration count comes from the bodies Bullet moves, however their counts came
+    // to be: changed, made kinematic and back, released.
+    TEST_F(PhysXLayer, SolverIterationsFollowCountChangesKinematicBodiesAndRelease)
+    {
+        NxActor* a = DynamicBox(NxVec3(0, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        NxActor* b = DynamicBox(NxVec3(3, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        NxActor* c = DynamicBox(NxVec3(6, 3, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_TRUE(a != nullptr && b != nullptr && c != nullptr);
+        c->setSolverIterationCount(30);
+        c->raiseBodyFlag(NX_BF_KINEMATIC);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+            NxU32 iterations;
+        };
+        const Case cases[] = {
+            {"every body at the descriptor's count", [] {}, 6},
+            {"a kinematic body's count does not count", [] {}, 6},
+            {"one body raised", [&] { b->setSolverIterationCount(9); }, 9},
+            {"lowered back", [&] { b->setSolverIterationCount(6); }, 6},
+            {"the kinematic body moved by Bullet again", [&] { c->clearBodyFlag(NX_BF_KINEMATIC); }, 30},
+            {"released", [&] { scene->releaseActor(*c); }, 6},
+            {"below the others", [&] { a->setSolverIterationCount(2); }, 6},
+            {"all at one count again", [&] { b->setSolverIterationCount(2); }, 2},
+        };
+        for (const Case& step : cases)
+        {
+            step.change();
+            Run(1);
+            EXPECT_EQ(step.iterations, scene->getLastSolverIterationCount()) << step.what;
+        }
+    }
+
+    // A kinematic target or a smooth impulse waits for the next step; an actor released before it
+    // takes its wait along and leaves the others' in place.
+    TEST_F(PhysXLayer, WorkWaitingForTheStepSurvivesAReleasedActor)
+    {
+        NxActor* released = DynamicBox(NxVec3(0, 0, 0), NxVec3(1, 0.1f, 1));
+        NxActor* platform = DynamicBox(NxVec3(5, 0, 0), NxVec3(1, 0.1f, 1));
+        NxActor* pushed = DynamicBox(NxVec3(10, 5, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_TRUE(released != nullptr && platform != nullptr && pushed != nullptr);
+        released->raiseBodyFlag(NX_BF_KINEMATIC);
+        platform->raiseBodyFlag(NX_BF_KINEMATIC);
+        pushed->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        released->moveGlobalPosition(NxVec3(0, 1, 0));
+        platform->moveGlobalPosition(NxVec3(5, 1, 0));
+        pushed->addForce(NxVec3(1, 0, 0), NX_SMOOTH_VELOCITY_CHANGE);
+        scene->releaseActor(*released);
+        Run(1);
+        EXPECT_NEAR(1.0f, platform->getGlobalPosition().y, 1e-5f);
+        EXPECT_NEAR(1.0f, pushed->getLinearVelocity().x, 1e-5f);
+        // Taken once: the next step neither moves the platform nor pushes again.
+        Run(1);
+        EXPECT_NEAR(1.0f, platform->getGlobalPosition().y, 1e-5f);
+        EXPECT_NEAR(1.0f, pushed->getLinearVelocity().x, 1e-5f);
+    }
+
+    // Contacts between shapes of the scene's default material are combined by Bullet from
+    // per-body coefficients, all others by the layer's material callback. Both must give the same
+    // coefficients: a box thrown spinning onto a floor, every shape of the default material in
+    // one scene and of a material with the same values in the other, moves identically, also
+    // after the values change in mid-flight.
+    TEST_F(PhysXLayer, DefaultMaterialContactsCombineAsAnyOtherMaterial)
+    {
+        struct Values
+        {
+            float dynamicFriction, staticFriction, restitution;
+            NxCombineMode frictionMode, restitutionMode;
+            NxU32 flags;
+        };
+        struct Case
+        {
+            const char* what;
+            Values before, after;
+        };
+        const Case cases[] = {
+            {"the engine's default, then bouncier", {0.6f, 0.6f, 0, NX_CM_AVERAGE, NX_CM_AVERAGE, 0},
+                {0.6f, 0.6f, 0.7f, NX_CM_AVERAGE, NX_CM_AVERAGE, 0}},
+            {"multiplied and the larger, then slippery", {0.37f, 0.37f, 0.3f, NX_CM_MULTIPLY, NX_CM_MAX, 0},
+                {0.05f, 0.05f, 0.3f, NX_CM_MIN, NX_CM_MAX, 0}},
+            {"static apart from dynamic, then equal", {0.3f, 0.9f, 0.2f, NX_CM_AVERAGE, NX_CM_AVERAGE, 0},
+                {0.45f, 0.45f, 0.2f, NX_CM_AVERAGE, NX_CM_AVERAGE, 0}},
+            {"equal, then friction disabled", {0.8f, 0.8f, 0.1f, NX_CM_MAX, NX_CM_MIN, 0},
+                {0.8f, 0.8f, 0.1f, NX_CM_MAX, NX_CM_MIN, NX_MF_DISABLE_FRICTION}},
+        };
+        const auto load = [](NxMaterial& material, const Values& v) {
+            NxMaterialDesc desc;
+            desc.dynamicFriction = v.dynamicFriction;
+            desc.staticFriction = v.staticFriction;
+            desc.restitution = v.restitution;
+            desc.frictionCombineMode = v.frictionMode;
+            desc.restitutionCombineMode = v.restitutionMode;
+            desc.flags = v.flags;
+            material.loadFromDesc(desc);
+        };
+        for (const Case& c : cases)
+        {
+            NxSceneDesc desc;
+            desc.gravity.set(0, -9.81f, 0);
+            NxScene* scenes[2] = {sdk->createScene(desc), sdk->createScene(desc)};
+            ASSERT_TRUE(scenes[0] != nullptr && scenes[1] != nullptr);
+            NxMaterial* materials[2] = {scenes[0]->getMaterialFromIndex(0), scenes[1]->createMaterial(NxMaterialDesc())};
+            ASSERT_NE(nullptr, materials[1]);
+            NxActor* boxes[2];
+            for (int i = 0; i < 2; ++i)
+            {
+                load(*materials[i], c.before);
+                NxBoxShapeDesc floorShape;
+                floorShape.dimensions.set(20, 0.5f, 20);
+                floorShape.materialIndex = materials[i]->getMaterialIndex();
+                NxActorDesc floor;
+                floor.globalPose.t.set(0, -0.5f, 0);
+                floor.shapes.push_back(&floorShape);
+                ASSERT_NE(nullptr, scenes[i]->createActor(floor));
+                NxBoxShapeDesc boxShape;
+                boxShape.dimensions.set(0.5f, 0.25f, 0.4f);
+                boxShape.materialIndex = materials[i]->getMaterialIndex();
+                NxBodyDesc body;
+                body.mass = 1;
+                body.linearVelocity.set(3, -1, 1);
+                body.angularVelocity.set(2, 5, -1);
+                NxActorDesc box;
+                box.globalPose.t.set(0, 1.5f, 0);
+                box.body = &body;
+                box.shapes.push_back(&boxShape);
+                boxes[i] = scenes[i]->createActor(box);
+                ASSERT_NE(nullptr, boxes[i]);
+            }
+            for (int step = 0; step < 120; ++step)
+            {
+                if (step == 60)
+                    for (int i = 0; i < 2; ++i)
+                        load(*materials[i], c.after);
+                for (NxScene* scene : scenes)
+                {
+                    scene->simulate(0.02f);
+                    scene->fetchResults(NX_RIGID_BODY_FINISHED, true);
+                }
+                const NxVec3 p0 = boxes[0]->getGlobalPosition(), p1 = boxes[1]->getGlobalPosition();
+                const NxVec3 v0 = boxes[0]->getAngularVelocity(), v1 = boxes[1]->getAngularVelocity();
+                ASSERT_TRUE(p0.x == p1.x && p0.y == p1.y && p0.z == p1.z && v0.x == v1.x && v0.y == v1.y && v0.z == v1.z)
+                    << c.what << ", step " << step << ": (" << p0.x << ", " << p0.y << ", " << p0.z << ") against (" << p1.x
+                    << ", " << p1.y << ", " << p1.z << ")";
+            }
+            EXPECT_LT(boxes[0]->getGlobalPosition().y, 0.55f) << c.what << ": the box must have landed";
+            for (NxScene* scene : scenes)
+                sdk->releaseScene(*scene);
+        }
+    }
+
+    // Contact reports name the touching shapes whichever way the pair's coefficients were
+    // combined: an actor of one shape of the default material on another, and a compound of two
+    // shapes of another material.
+    TEST_F(PhysXLayer, ContactReportsNameTheTouchingShapes)
+    {
+        struct Touch
+        {
+            NxActor* actors[2];
+            NxShape* shapes[2];
+        };
+        struct Recorder : NxUserContactReport
+        {
+            void onContactNotify(NxContactPair& pair, NxU32) override
+            {
+                for (NxU32 i = 0; i < pair.stream.pairCount; ++i)
+                    touches.push_back({{pair.actors[0], pair.actors[1]}, {pair.stream.pairs[i].shapes[0], pair.stream.pairs[i].shapes[1]}});
+            }
+            std::vector<Touch> touches;
+        } reports;
+        scene->setUserContactReport(&reports);
+        scene->setActorGroupPairFlags(0, 0, NX_NOTIFY_ON_TOUCH);
+        NxMaterial* other = scene->createMaterial(NxMaterialDesc());
+        ASSERT_NE(nullptr, other);
+        NxActor* floor = StaticBox(NxVec3(0, -0.5f, 0), NxVec3(10, 0.5f, 10));
+        NxActor* plain = DynamicBox(NxVec3(-3, 0.49f, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        NxBoxShapeDesc left, right;
+        left.dimensions.set(0.5f, 0.5f, 0.5f);
+        left.localPose.t.set(-0.6f, 0, 0);
+        left.materialIndex = other->getMaterialIndex();
+        right = left;
+        right.localPose.t.set(0.6f, 0, 0);
+        NxBodyDesc body;
+        body.mass = 1;
+        NxActorDesc compoundDesc;
+        compoundDesc.globalPose.t.set(3, 0.49f, 0);
+        compoundDesc.body = &body;
+        compoundDesc.shapes.push_back(&left);
+        compoundDesc.shapes.push_back(&right);
+        NxActor* compound = scene->createActor(compoundDesc);
+        ASSERT_TRUE(plain != nullptr && compound != nullptr);
+        Run(1);
+        int plainTouches = 0, compoundTouches[2] = {0, 0};
+        for (const Touch& touch : reports.touches)
+        {
+            for (int side = 0; side < 2; ++side)
+            {
+                NxActor* actor = touch.actors[side];
+                NxShape* shape = touch.shapes[side];
+                ASSERT_NE(nullptr, shape);
+                EXPECT_EQ(actor, &shape->getActor());
+                if (actor == floor)
+                    EXPECT_EQ(floor->getShapes()[0], shape);
+                else if (actor == plain)
+                    plainTouches += shape == plain->getShapes()[0];
+                else if (actor == compound)
+                    ++compoundTouches[shape == compound->getShapes()[0] ? 0 : 1];
+            }
+        }
+        EXPECT_EQ(1, plainTouches);
+        EXPECT_EQ(1, compoundTouches[0]);
+        EXPECT_EQ(1, compoundTouches[1]);
+    }
+
+    // Between steps, queries meet the bodies where the last step left them: a body thrown back
+    // by a bounce ends the step outside the box the broad phase gave it for the step, one that
+    // creeps stays inside it.
+    TEST_F(PhysXLayer, QueriesBetweenStepsMeetBodiesWhereTheStepLeftThem)
+    {
+        NxMaterialDesc bouncy;
+        bouncy.restitution = 1;
+        bouncy.restitutionCombineMode = NX_CM_MAX;
+        NxMaterial* material = scene->createMaterial(bouncy);
+        ASSERT_NE(nullptr, material);
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(50, 0.5f, 50));
+        NxActor* bouncing = DynamicBox(NxVec3(-5, 5, 0), NxVec3(0.25f, 0.25f, 0.25f), 0, material->getMaterialIndex());
+        NxActor* creeping = DynamicBox(NxVec3(5, 2, 0), NxVec3(0.25f, 0.25f, 0.25f));
+        ASSERT_TRUE(bouncing != nullptr && creeping != nullptr);
+        creeping->raiseBodyFlag(NX_BF_DISABLE_GRAVITY);
+        creeping->setLinearVelocity(NxVec3(0.5f, 0, 0));
+        bool bounced = false;
+        for (int step = 0; step < 60; ++step)
+        {
+            Run(1);
+            bounced = bounced || bouncing->getLinearVelocity().y > 5;
+            for (NxActor* body : {bouncing, creeping})
+            {
+                // Rays across the body near its upper face and just ahead of it.
+                const NxVec3 at = body->getGlobalPosition();
+                NxRaycastHit hit;
+                const NxRay top(at + NxVec3(0, 0.2f, -5), NxVec3(0, 0, 1));
+                EXPECT_EQ(body->getShapes()[0], scene->raycastClosestShape(top, NX_DYNAMIC_SHAPES, hit, 0xFFFFFFFFu, 10))
+                    << (body == bouncing ? "bouncing" : "creeping") << ", step " << step;
+                const NxRay above(at + NxVec3(0, 0.3f, -5), NxVec3(0, 0, 1));
+                EXPECT_EQ(nullptr, scene->raycastClosestShape(above, NX_DYNAMIC_SHAPES, hit, 0xFFFFFFFFu, 10)) << "step " << step;
+            }
+        }
+        EXPECT_TRUE(bounced);
+        EXPECT_GT(creeping->getGlobalPosition().x, 5.5f);
+    }
+
+    // A body's Bullet shapes are remade when a shape is resized, added or released; each
+    // collides as it stands afterwards.
+    TEST_F(PhysXLayer, ShapesResizedAddedAndReleasedCollideAsTheyStand)
+    {
+        StaticBox(NxVec3(0, -0.5f, 0), NxVec3(20, 0.5f, 20));
+        NxActor* box = DynamicBox(NxVec3(0, 2, 0), NxVec3(0.5f, 0.5f, 0.5f));
+        ASSERT_NE(nullptr, box);
+        struct Case
+        {
+            const char* what;
+            std::function<void()> change;
+            float restingHeight;
+        };
+        NxShape* first = box->getShapes()[0];
+        const Case cases[] = {
+            {"as made", [] {}, 0.5f},
+            {"resized", [&] { first->isBox()->setDimensions(NxVec3(0.5f, 0.25f, 0.5f)); }, 0.25f},
+            {"resized again", [&] { first->isBox()->setDimensions(NxVec3(0.5f, 0.75f, 0.5f)); }, 0.75f},
+            {"a lower sphere added", [&] {
+                 NxSphereShapeDesc sphere;
+                 sphere.radius = 0.5f;
+                 sphere.localPose.t.set(0, -1.25f, 0);
+                 ASSERT_NE(nullptr, box->createShape(sphere));
+             }, 1.75f},
+            {"the box released", [&] { box->releaseShape(*first); }, 1.75f},
+        };
+        for (const Case& c : cases)
+        {
+            c.change();
+            box->setGlobalPose(NxMat34());
+            box->setGlobalPosition(NxVec3(0, 3, 0));
+            box->setLinearVelocity(NxVec3(0, 0, 0));
+            box->setAngularVelocity(NxVec3(0, 0, 0));
+            box->wakeUp();
+            Run(100);
+            EXPECT_NEAR(c.restingHeight, box->getGlobalPosition().y, 0.03f) << c.what;
+        }
     }
 
     TEST_F(PhysXLayer, WakeCounterCountsDownToSleep)
