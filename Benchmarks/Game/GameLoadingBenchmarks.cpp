@@ -34,8 +34,9 @@
 // per frame and the rest of the frame, in which it waited (for the renderer's threads to finish
 // the frame before, or for the processor), the processor time of the process's other threads per
 // frame (the software renderer's threads, which draw the frame), the GL calls and draw calls per
-// frame, and the wait for what the renderer still had to draw after the last timed frame (its
-// threads draw behind the main thread, which does not wait for them at the present).
+// frame, the part of the present that waited for the renderer to finish the frame before last
+// (headless, the driver holds at most two presented frames undrawn) and the present's own rest,
+// and the wait for what the renderer still had to draw after the last timed frame.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +47,7 @@
 #include "Classes/OrvelMain.h"
 #include "Classes/RegisterMonoModules.h"
 #include "External/iOS/CADisplayLink.h"
+#include "External/iOS/EAGL.h"
 #include "External/iOS/NSBundle.h"
 #include "External/iOS/NSRunLoop.h"
 #include "External/iOS/UIApplication.h"
@@ -117,7 +119,7 @@ namespace
 
     struct FrameSums
     {
-        double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0, displayPresent = 0;
+        double wall = 0, scripts = 0, physics = 0, animation = 0, particles = 0, render = 0, present = 0, displayPresent = 0, pacingWait = 0;
         double cpu = 0, otherCpu = 0, glCalls = 0, drawCalls = 0;
         int frames = 0;
     };
@@ -157,7 +159,7 @@ namespace
     // The turn under way: its processor time on the main thread, its GL calls and draw calls.
     struct TurnCosts
     {
-        double cpuSeconds = 0, processCpuSeconds = 0;
+        double cpuSeconds = 0, processCpuSeconds = 0, pacingWaitSeconds = 0;
         std::uint64_t glCalls = 0, drawCalls = 0;
     };
     TurnCosts gTurn;
@@ -247,8 +249,10 @@ namespace
         const double cpuStart = ClockSeconds(CLOCK_THREAD_CPUTIME_ID);
         const double processStart = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const std::uint64_t glStart = GetGLCallCount();
+        const double pacingStart = EAGLContext::framePacingWaitSeconds();
         gTurn.drawCalls = 0;
         NSRunLoop::mainRunLoop().runInMode(NSDefaultRunLoopMode, 0, false);
+        gTurn.pacingWaitSeconds = EAGLContext::framePacingWaitSeconds() - pacingStart;
         gTurn.cpuSeconds = ClockSeconds(CLOCK_THREAD_CPUTIME_ID) - cpuStart;
         gTurn.processCpuSeconds = ClockSeconds(CLOCK_PROCESS_CPUTIME_ID) - processStart;
         gTurn.glCalls = GetGLCallCount() - glStart;
@@ -268,6 +272,8 @@ namespace
         sums.present += (gRun.frameStart + wallSeconds - gRun.presentStartedAt) * 1000.0;
         // Of that, the shell's present of the frame whole (the observer is told at its end).
         sums.displayPresent += (gRun.presentedAt - gRun.presentStartedAt) * 1000.0;
+        // Of that, the wait for the driver to finish the frame before last (headless frames in flight).
+        sums.pacingWait += gTurn.pacingWaitSeconds * 1000.0;
         sums.render += TicksToMs(t.renderTime);
         sums.cpu += gTurn.cpuSeconds * 1000.0;
         sums.otherCpu += (gTurn.processCpuSeconds - gTurn.cpuSeconds) * 1000.0;
@@ -584,6 +590,8 @@ namespace
             state.counters["rendering_ms"] = play.render / n;
             state.counters["present_ms"] = play.present / n;
             state.counters["display_present_ms"] = play.displayPresent / n;
+            state.counters["present_pacing_wait_ms"] = play.pacingWait / n;
+            state.counters["present_own_ms"] = (play.present - play.pacingWait) / n;
             state.counters["renderer_backlog_ms"] = backlogMs;
             state.counters["rest_ms"] = (play.wall - play.scripts - play.physics - play.animation - play.particles - play.render - play.present) / n;
             state.counters["main_thread_cpu_ms"] = play.cpu / n;

@@ -7,7 +7,9 @@
 #include <GLES2/gl2ext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <string>
 
 const char* const kEAGLColorFormatRGBA8 = "EAGLColorFormatRGBA8";
 const char* const kEAGLColorFormatRGB565 = "EAGLColorFormatRGB565";
@@ -38,7 +40,34 @@ EGLDisplay Display()
 }
 
 thread_local EAGLContext* t_CurrentContext = nullptr;
+
+// The driver's fences (EGL_KHR_fence_sync), looked up once; null where the driver has none.
+struct FenceCalls
+{
+    PFNEGLCREATESYNCKHRPROC create = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC wait = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC destroy = nullptr;
+};
+
+const FenceCalls& Fences()
+{
+    static const FenceCalls calls = [] {
+        FenceCalls c;
+        const EGLDisplay display = Display();
+        const char* extensions = display == EGL_NO_DISPLAY ? nullptr : eglQueryString(display, EGL_EXTENSIONS);
+        if (extensions == nullptr || std::string(extensions).find("EGL_KHR_fence_sync") == std::string::npos)
+            return c;
+        c.create = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        c.wait = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        c.destroy = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        if (!c.create || !c.wait || !c.destroy)
+            c = FenceCalls();
+        return c;
+    }();
+    return calls;
+}
 bool g_LeaveDriverContexts = false;
+double g_FramePacingWaitSeconds = 0;
 std::uint64_t g_DriverContextsLeft = 0;
 } // namespace
 
@@ -73,6 +102,7 @@ std::unique_ptr<EAGLContext> EAGLContext::create(EAGLRenderingAPI api, std::shar
 
 EAGLContext::~EAGLContext()
 {
+    ReleaseFrameFences();
     if (t_CurrentContext == this)
         setCurrentContext(nullptr);
     std::vector<EAGLContext*>& contexts = m_Sharegroup->m_Contexts;
@@ -201,9 +231,50 @@ bool EAGLContext::presentRenderbuffer(GLenum target)
     if (layer.m_Display)
         layer.m_Display(layer);
     else
-        glFlush(); // the frame is handed to the driver; nothing waits for it
+        PaceHeadlessFrame();
     ++layer.m_PresentCount;
     return true;
+}
+
+// A display paces a device's frames: its present blocks while the frames queued for it are
+// undrawn. Headless nothing shows the frame, so the frame is handed to the driver (a flush) with
+// a fence of its own, and the present waits for the frame before the last one to be drawn: the
+// driver holds at most kFramesInFlight frames. Without that the main thread runs ahead of the
+// driver's rasterizer by as many frames as the driver will queue, and whoever waits next (a
+// capture, a read-back, the wait at quit) pays for all of them at once.
+void EAGLContext::PaceHeadlessFrame()
+{
+    const FenceCalls& fences = Fences();
+    if (!fences.create)
+    {
+        glFlush();
+        return;
+    }
+    const EGLDisplay display = Display();
+    const EGLSyncKHR fence = fences.create(display, EGL_SYNC_FENCE_KHR, nullptr);
+    glFlush();
+    if (fence != EGL_NO_SYNC_KHR)
+        m_FramesInFlight.push_back(fence);
+    while (m_FramesInFlight.size() > kFramesInFlight)
+    {
+        const EGLSyncKHR oldest = static_cast<EGLSyncKHR>(m_FramesInFlight.front());
+        m_FramesInFlight.pop_front();
+        const auto waitStart = std::chrono::steady_clock::now();
+        fences.wait(display, oldest, 0, EGL_FOREVER_KHR);
+        g_FramePacingWaitSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - waitStart).count();
+        fences.destroy(display, oldest);
+    }
+}
+
+double EAGLContext::framePacingWaitSeconds() { return g_FramePacingWaitSeconds; }
+
+void EAGLContext::ReleaseFrameFences()
+{
+    const FenceCalls& fences = Fences();
+    for (void* fence : m_FramesInFlight)
+        if (fences.destroy)
+            fences.destroy(Display(), static_cast<EGLSyncKHR>(fence));
+    m_FramesInFlight.clear();
 }
 
 CAEAGLLayer::~CAEAGLLayer() { ReleaseStorage(); }

@@ -22,7 +22,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -98,12 +100,24 @@ public:
     // How many driver contexts were left so, since the program started.
     static std::uint64_t driverContextsLeftCount();
 
+    // The most presented frames the driver may hold undrawn when nothing shows them.
+    static constexpr std::size_t kFramesInFlight = 2;
+    // Presented frames whose drawing the driver has not finished yet (at most kFramesInFlight).
+    std::size_t framesInFlight() const { return m_FramesInFlight.size(); }
+    // The seconds headless presents have waited for the driver to finish earlier frames, since
+    // the program started (the driver's drawing time the main thread did not overlap).
+    static double framePacingWaitSeconds();
+
 private:
     EAGLContext() = default;
+    void PaceHeadlessFrame();
+    void ReleaseFrameFences();
 
     EAGLRenderingAPI m_API = kEAGLRenderingAPIOpenGLES2;
     std::shared_ptr<EAGLSharegroup> m_Sharegroup;
     void* m_EGLContext = nullptr;
+    // One driver fence per presented frame still in flight, oldest first.
+    std::deque<void*> m_FramesInFlight;
 };
 
 class CAEAGLLayer

@@ -189,6 +189,45 @@ TEST(GLLayer, OnlyAskedPresentsReadTheirFrameBack)
     context.reset();
 }
 
+// Headless nothing shows the frames, so nothing paces them but the present: the driver holds at
+// most two presented frames undrawn, whatever the main thread does, and an asked frame is still
+// read back with its own pixels.
+TEST(GLLayer, HeadlessPresentsKeepAtMostTwoFramesInFlight)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    layer.setBounds(CGRect{ {}, { 256, 256 } });
+    GLuint renderbuffer = 0, framebuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, &layer));
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+
+    EXPECT_EQ(context->framesInFlight(), 0u);
+    const double waitedBefore = EAGLContext::framePacingWaitSeconds();
+    for (int present = 1; present <= 6; ++present)
+    {
+        glClearColor(present % 2 ? 1.0f : 0.0f, 0, 1, 1);
+        for (int i = 0; i < 20; ++i)
+            glClear(GL_COLOR_BUFFER_BIT);
+        if (present == 5)
+            layer.requestImageOfNextPresent();
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << present;
+        EXPECT_EQ(context->framesInFlight(), std::min<std::size_t>(present, EAGLContext::kFramesInFlight)) << "present " << present;
+    }
+    EXPECT_GE(EAGLContext::framePacingWaitSeconds(), waitedBefore);
+    EXPECT_EQ(layer.imagePresent(), 5);
+    EXPECT_EQ(layer.pixel(100, 100), 0xFF00FFFFu) << "the asked frame's own pixels";
+
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+    context.reset();
+}
+
 TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndEqualTimesInTheirOrder)
 {
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
