@@ -127,9 +127,10 @@ namespace
         return true;
     }
 
-    bool ClassCarriesAttribute(MonoClass* klass, MonoClass* attribute)
+    // Whether an attribute list the runtime gave holds the attribute; the list is freed unless the
+    // runtime keeps it.
+    bool ListCarriesAttribute(MonoCustomAttrInfo* attributes, MonoClass* attribute)
     {
-        MonoCustomAttrInfo* attributes = mono_custom_attrs_from_class(klass);
         if (attributes == nullptr)
             return false;
         const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
@@ -138,15 +139,14 @@ namespace
         return has;
     }
 
+    bool ClassCarriesAttribute(MonoClass* klass, MonoClass* attribute)
+    {
+        return ListCarriesAttribute(mono_custom_attrs_from_class(klass), attribute);
+    }
+
     bool FieldCarriesAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
     {
-        MonoCustomAttrInfo* attributes = mono_custom_attrs_from_field(klass, field);
-        if (attributes == nullptr)
-            return false;
-        const bool has = mono_custom_attrs_has_attr(attributes, attribute) != 0;
-        if (!attributes->cached)
-            mono_custom_attrs_free(attributes);
-        return has;
+        return ListCarriesAttribute(mono_custom_attrs_from_field(klass, field), attribute);
     }
 }
 
