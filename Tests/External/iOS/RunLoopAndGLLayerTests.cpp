@@ -79,6 +79,30 @@ TEST_F(RunLoopTest, RepeatingTimersUntilInvalidated)
     EXPECT_NEAR(m_Time, 100 + 3.0 / 60, 1e-9);
 }
 
+// A layer's storage as the colour target of the current context's frames; gone with it.
+struct LayerTarget
+{
+    GLuint renderbuffer = 0, framebuffer = 0;
+
+    bool Attach(EAGLContext& context, CAEAGLLayer& layer)
+    {
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        if (!context.renderbufferStorage(GL_RENDERBUFFER, &layer))
+            return false;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        return true;
+    }
+
+    ~LayerTarget()
+    {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
+};
+
 TEST(GLLayer, StorageFollowsTheLayerAndPresentsAreReadable)
 {
     std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
@@ -143,13 +167,8 @@ TEST(GLLayer, OnlyAskedPresentsReadTheirFrameBack)
         glGetIntegerv(GL_RENDERBUFFER_BINDING, &boundAtDisplay);
         ++displayed;
     });
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, &layer));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    LayerTarget target;
+    ASSERT_TRUE(target.Attach(*context, layer));
 
     struct Frame
     {
@@ -181,12 +200,9 @@ TEST(GLLayer, OnlyAskedPresentsReadTheirFrameBack)
         EXPECT_EQ(layer.image().empty(), frame.expectedImagePresent == 0) << "present " << present;
         EXPECT_EQ(layer.pixel(7, 3), frame.expectedPixel) << "present " << present;
         EXPECT_EQ(displayed, present);
-        EXPECT_EQ(static_cast<GLuint>(boundAtDisplay), renderbuffer);
+        EXPECT_EQ(static_cast<GLuint>(boundAtDisplay), target.renderbuffer);
     }
 
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    context.reset();
 }
 
 // Headless nothing shows the frames, so nothing paces them but the present: the driver holds at
@@ -199,13 +215,8 @@ TEST(GLLayer, HeadlessPresentsKeepAtMostTwoFramesInFlight)
     ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
     CAEAGLLayer layer;
     layer.setBounds(CGRect{ {}, { 256, 256 } });
-    GLuint renderbuffer = 0, framebuffer = 0;
-    glGenRenderbuffers(1, &renderbuffer);
-    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, &layer));
-    glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    LayerTarget target;
+    ASSERT_TRUE(target.Attach(*context, layer));
 
     EXPECT_EQ(context->framesInFlight(), 0u);
     const double waitedBefore = EAGLContext::framePacingWaitSeconds();
@@ -223,9 +234,6 @@ TEST(GLLayer, HeadlessPresentsKeepAtMostTwoFramesInFlight)
     EXPECT_EQ(layer.imagePresent(), 5);
     EXPECT_EQ(layer.pixel(100, 100), 0xFF00FFFFu) << "the asked frame's own pixels";
 
-    glDeleteFramebuffers(1, &framebuffer);
-    glDeleteRenderbuffers(1, &renderbuffer);
-    context.reset();
 }
 
 TEST_F(RunLoopTest, DueTimersFireEarliestFirstAndEqualTimesInTheirOrder)
