@@ -19,6 +19,7 @@
 #include "Runtime/Textures/Image/Image.h"
 #include "Runtime/Textures/Image/TextureFormat.h"
 #include "Runtime/Textures/ImageDecoding.h"
+#include "Runtime/Utilities/Sanitizers.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -296,17 +297,7 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
 namespace
 {
     // The sanitizers' leak check runs in the normal exit.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-    constexpr bool kNormalExit = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(leak_sanitizer)
-    constexpr bool kNormalExit = true;
-#else
-    constexpr bool kNormalExit = false;
-#endif
-#else
-    constexpr bool kNormalExit = false;
-#endif
+    constexpr bool kNormalExit = ORVEL_SANITIZED != 0;
 }
 
 int RunPlayer(const PlayerHostOptions& options)

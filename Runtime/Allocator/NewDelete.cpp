@@ -11,22 +11,14 @@
 
 #include "Runtime/Allocator/LabelAllocationCounts.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Utilities/Sanitizers.h"
 
 namespace NewDeleteRouting
 {
     extern const bool kGlobalNewDeleteRouted;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define ORVEL_ROUTE_GLOBAL_NEW 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define ORVEL_ROUTE_GLOBAL_NEW 0
-#endif
-#endif
-#ifndef ORVEL_ROUTE_GLOBAL_NEW
-#define ORVEL_ROUTE_GLOBAL_NEW 1
-#endif
+#define ORVEL_ROUTE_GLOBAL_NEW (!ORVEL_SANITIZED)
 
 const bool NewDeleteRouting::kGlobalNewDeleteRouted = ORVEL_ROUTE_GLOBAL_NEW != 0;
 

@@ -117,14 +117,20 @@ namespace
     };
     AttributeAnswers gAttributeAnswers;
 
-    template<class Key>
-    bool LookUpAnswer(const std::unordered_map<const Key*, bool>& answers, const Key* key, bool& answer)
+    // The kept answer for the key, or the question's answer, asked outside the lock and kept.
+    template<class Key, class Ask>
+    bool KeptAnswer(std::unordered_map<const Key*, bool>& answers, const Key* key, Ask ask)
     {
-        const auto found = answers.find(key);
-        if (found == answers.end())
-            return false;
-        answer = found->second;
-        return true;
+        {
+            Mutex::AutoLock lock(gAttributeAnswers.mutex);
+            const auto found = answers.find(key);
+            if (found != answers.end())
+                return found->second;
+        }
+        const bool has = ask();
+        Mutex::AutoLock lock(gAttributeAnswers.mutex);
+        answers[key] = has;
+        return has;
     }
 
     // Whether an attribute list the runtime gave holds the attribute; the list is freed unless the
@@ -138,16 +144,6 @@ namespace
             mono_custom_attrs_free(attributes);
         return has;
     }
-
-    bool ClassCarriesAttribute(MonoClass* klass, MonoClass* attribute)
-    {
-        return ListCarriesAttribute(mono_custom_attrs_from_class(klass), attribute);
-    }
-
-    bool FieldCarriesAttribute(MonoClass* klass, MonoClassField* field, MonoClass* attribute)
-    {
-        return ListCarriesAttribute(mono_custom_attrs_from_field(klass, field), attribute);
-    }
 }
 
 bool ClassHasSerializePrivateVariables(MonoClass* klass)
@@ -156,16 +152,8 @@ bool ClassHasSerializePrivateVariables(MonoClass* klass)
     MonoClass* attribute = manager ? manager->GetCommonClasses().serializePrivateVariables : nullptr;
     if (klass == nullptr || attribute == nullptr)
         return false;
-    bool has = false;
-    {
-        Mutex::AutoLock lock(gAttributeAnswers.mutex);
-        if (LookUpAnswer(gAttributeAnswers.serializesPrivateFields, klass, has))
-            return has;
-    }
-    has = ClassCarriesAttribute(klass, attribute);
-    Mutex::AutoLock lock(gAttributeAnswers.mutex);
-    gAttributeAnswers.serializesPrivateFields[klass] = has;
-    return has;
+    return KeptAnswer(gAttributeAnswers.serializesPrivateFields, klass,
+        [&] { return ListCarriesAttribute(mono_custom_attrs_from_class(klass), attribute); });
 }
 
 void ForgetScriptFieldAttributeAnswers()
@@ -183,16 +171,8 @@ namespace
     {
         if (serializeField == nullptr)
             return false;
-        bool has = false;
-        {
-            Mutex::AutoLock lock(gAttributeAnswers.mutex);
-            if (LookUpAnswer(gAttributeAnswers.serializedField, field, has))
-                return has;
-        }
-        has = FieldCarriesAttribute(klass, field, serializeField);
-        Mutex::AutoLock lock(gAttributeAnswers.mutex);
-        gAttributeAnswers.serializedField[field] = has;
-        return has;
+        return KeptAnswer(gAttributeAnswers.serializedField, field,
+            [&] { return ListCarriesAttribute(mono_custom_attrs_from_field(klass, field), serializeField); });
     }
 
     struct ScriptFieldTransferContext
