@@ -243,10 +243,12 @@ void NxScene::trackPairs()
                     continue;
                 // An actor of one shape touches with that shape; the points of other actors carry
                 // their shapes' serials (the material callback runs for them).
-                NxShape* shape0 = pair.actors[0]->getNbShapes() == 1 ? pair.actors[0]->getShapes()[0]
-                                                                     : shapeFromSerial((NxU32)(flipped ? point.m_partId1 : point.m_partId0));
-                NxShape* shape1 = pair.actors[1]->getNbShapes() == 1 ? pair.actors[1]->getShapes()[0]
-                                                                     : shapeFromSerial((NxU32)(flipped ? point.m_partId0 : point.m_partId1));
+                const auto touching = [&](int side, int partId) {
+                    NxActor* actor = pair.actors[side];
+                    return actor->getNbShapes() == 1 ? actor->getShapes()[0] : shapeFromSerial((NxU32)partId);
+                };
+                NxShape* shape0 = touching(0, flipped ? point.m_partId1 : point.m_partId0);
+                NxShape* shape1 = touching(1, flipped ? point.m_partId0 : point.m_partId1);
                 const NxVec3 normal = FromBullet(flipped ? -point.m_normalWorldOnB : point.m_normalWorldOnB);
                 if (t.shapePairs.size() == pending.firstShapePair || t.shapePairs.back().shapes[0] != shape0 ||
                     t.shapePairs.back().shapes[1] != shape1)
