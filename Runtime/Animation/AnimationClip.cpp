@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferNameConversions.h"
 #include "Runtime/Utilities/LogAssert.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include <algorithm>
@@ -386,8 +387,12 @@ bool AnimationClip::SetMuscleClipBlock(const void* block, std::size_t size, cons
     if (block == nullptr || at < begin || size < sizeof(posarin::ClipMuscleConstant) ||
         std::size_t(at - begin) > size - sizeof(posarin::ClipMuscleConstant) || size > 0x7fffffff)
     {
-        ErrorStringObject("AnimationClip '" + std::string(GetName()) + "': the clip constant lies outside its block (" +
-            std::to_string(size) + " bytes, the constant at " + std::to_string(std::intptr_t(at) - std::intptr_t(begin)) + ")", this);
+        // Formatted into a buffer: this file instantiates no string-building templates of its own, so a
+        // program linking the animation library for a few of its members does not pull in the rest.
+        char message[256];
+        std::snprintf(message, sizeof(message), "AnimationClip '%s': the clip constant lies outside its block (%zu bytes, the constant at %lld)",
+            GetName(), size, static_cast<long long>(std::intptr_t(at) - std::intptr_t(begin)));
+        ErrorStringObject(message, this);
         return false;
     }
     posarin::memory::ChainedAllocator& allocator = m_ClipAllocator;
