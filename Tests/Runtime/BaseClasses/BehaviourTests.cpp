@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/TransferFunctions/TransferFunctions.h"
 
 using namespace ObjectModelTest;
-using namespace BehaviourTest;
+using namespace BehaviourTestSupport;
 
 namespace
 {
