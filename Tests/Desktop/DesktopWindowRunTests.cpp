@@ -23,8 +23,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -486,5 +488,59 @@ namespace
         EXPECT_EQ(run.status, 0) << run.output << run.errors;
         struct stat info;
         EXPECT_NE(stat(audio.c_str(), &info), 0) << "a headless run opened the audio device";
+    }
+
+    // The times of the fingers that landed, as the probe read them (its frame's real time).
+    std::vector<double> TouchTimes(const std::string& printed)
+    {
+        std::vector<double> times;
+        for (const std::string& line : LinesStartingWith(printed, "device touch began at "))
+            times.push_back(std::atof(line.c_str()));
+        return times;
+    }
+
+    // One input script played headless, with --realtime and in a window: its times count from the
+    // run's start on the clock that drives the run, so its two taps land three seconds apart in
+    // each (headless at 3 s of the virtual clock itself), not all at once on the first turns.
+    TEST(DesktopWindowRun, AnInputScriptKeepsItsTimesHeadlessRealTimeAndInAWindow)
+    {
+        TemporaryFolder work;
+        const std::string script = work.Write("taps.txt",
+            "3.0 touch a began 160 284\n3.1 touch a ended 160 284\n6.0 touch a began 160 284\n6.1 touch a ended 160 284\n");
+        const std::string bundle = ProbeBundle(work);
+        const std::vector<std::string> common = { "--bundle", bundle, "--input-script", script, "--frames", "480" };
+        const auto with = [&](std::vector<std::string> first) {
+            first.insert(first.end(), common.begin(), common.end());
+            return first;
+        };
+        // The window's run goes alongside the two headless ones.
+        VirtualDisplay display;
+        std::unique_ptr<PlayerInWindow> windowed;
+        if (display.isUp())
+            windowed = std::make_unique<PlayerInWindow>(work, display, with({ "--window", "--window-scale", "0.25" }));
+
+        const Environment quiet = { { "SDL_AUDIODRIVER", "dummy" }, { "XDG_DATA_HOME", work / "Home" } };
+        const ChildRun headless = RunChildProgram(ORVEL_PLAYER_PATH, common, quiet);
+        ASSERT_EQ(headless.status, 0) << headless.output << headless.errors;
+        const std::vector<double> virtualTimes = TouchTimes(headless.output + headless.errors);
+        ASSERT_EQ(virtualTimes.size(), 2u) << headless.output << headless.errors;
+        EXPECT_NEAR(virtualTimes[0], 3.0, 0.05);
+        EXPECT_NEAR(virtualTimes[1], 6.0, 0.05);
+
+        // On the real clock the frames' times vary; the taps' distance does not.
+        const auto expectThreeSecondsApart = [](const std::string& printed) {
+            const std::vector<double> times = TouchTimes(printed);
+            EXPECT_EQ(times.size(), 2u) << printed;
+            if (times.size() == 2)
+                EXPECT_NEAR(times[1] - times[0], 3.0, 0.5) << printed;
+        };
+        const ChildRun realtime = RunChildProgram(ORVEL_PLAYER_PATH, with({ "--realtime" }), quiet);
+        EXPECT_EQ(realtime.status, 0) << realtime.output << realtime.errors;
+        expectThreeSecondsApart(realtime.output + realtime.errors);
+
+        if (!windowed)
+            GTEST_SKIP() << "no virtual X server could start here: the window's run was not played";
+        EXPECT_EQ(windowed->Wait(90), 0) << windowed->printed();
+        expectThreeSecondsApart(windowed->printed());
     }
 }

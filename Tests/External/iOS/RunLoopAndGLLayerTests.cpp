@@ -6,7 +6,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
+
+#include <unistd.h>
 
 namespace
 {
@@ -325,4 +331,43 @@ TEST(GLLayerDeathTest, ContextsLeftToTheProcessEndStillLeaveTheirLayers)
             std::_Exit(EAGLContext::driverContextsLeftCount() == 2 ? 0 : 8);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Without a clock of a test's, the loop's clock is the real one counted from the process's start
+// (the machine's uptime would put every script time of a real-time run in the past), and a timer
+// on it fires after its delay.
+TEST(RunLoopClock, TheRealClockCountsFromTheProcessStart)
+{
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.resetForTesting();
+    loop.setClockForTesting(nullptr, nullptr);
+    // The process's age: its start in clock ticks since the boot (field 22 of its status line).
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t afterName = line.rfind(')');
+    ASSERT_NE(afterName, std::string::npos) << line;
+    std::istringstream fields(line.substr(afterName + 2));
+    std::string field;
+    for (int i = 3; i < 22 && fields >> field; ++i)
+    {
+    }
+    unsigned long long startTicks = 0;
+    ASSERT_TRUE(fields >> startTicks) << line;
+    timespec monotonic;
+    clock_gettime(CLOCK_MONOTONIC, &monotonic);
+    const double age = double(monotonic.tv_sec) + double(monotonic.tv_nsec) * 1e-9 - double(startTicks) / double(sysconf(_SC_CLK_TCK));
+    EXPECT_NEAR(loop.now(), age, 1.0);
+
+    bool fired = false;
+    const double before = loop.now();
+    loop.performAfterDelay(0.05, [&] { fired = true; }, { NSRunLoopCommonModes });
+    const auto start = std::chrono::steady_clock::now();
+    loop.runInMode(NSDefaultRunLoopMode, 2.0, false);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_TRUE(fired);
+    EXPECT_GE(loop.now() - before, 0.05);
+    EXPECT_GE(waited, 0.04);
+    EXPECT_LT(waited, 1.5);
+    loop.resetForTesting();
 }

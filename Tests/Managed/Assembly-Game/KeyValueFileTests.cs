@@ -407,6 +407,43 @@ namespace GameTests
             Assert.AreEqual(20, Reopen().GetInt("coins"));
         }
 
+        // Each file's run of failed writes is logged once, and its end once; another file's run is
+        // its own.
+        [Test]
+        public void ARunOfFailedWritesIsLoggedOnceAndItsEndOnce()
+        {
+            string other = folder.File("other.dat");
+            using (GameLogLines log = new GameLogLines())
+            {
+                Directory.CreateDirectory(file + AtomicFile.TemporarySuffix);
+                Directory.CreateDirectory(other + AtomicFile.TemporarySuffix);
+                for (int i = 0; i < 3; ++i)
+                {
+                    Assert.IsFalse(AtomicFile.WriteAllText(file, "a" + i));
+                    Assert.IsFalse(AtomicFile.WriteAllText(other, "b" + i));
+                }
+                Assert.AreEqual(1, log.Count("Could not write " + file + ":"), log.Joined);
+                Assert.AreEqual(1, log.Count("Could not write " + other + ":"), log.Joined);
+                Assert.AreEqual(2, log.lines.Count, log.Joined);
+
+                Directory.Delete(file + AtomicFile.TemporarySuffix);
+                Assert.IsTrue(AtomicFile.WriteAllText(file, "a"));
+                Assert.IsTrue(AtomicFile.WriteAllText(file, "aa"));
+                Assert.IsFalse(AtomicFile.WriteAllText(other, "b"));
+                Assert.AreEqual(1, log.Count("Writing " + file + " works again"), log.Joined);
+                Assert.AreEqual(3, log.lines.Count, log.Joined);
+                Assert.AreEqual(LogType.Log, log.types[2]);
+
+                // A new run of failures is said again.
+                Directory.CreateDirectory(file + AtomicFile.TemporarySuffix);
+                Assert.IsFalse(AtomicFile.WriteAllText(file, "aaa"));
+                Assert.AreEqual(2, log.Count("Could not write " + file + ":"), log.Joined);
+                Directory.Delete(file + AtomicFile.TemporarySuffix);
+                Directory.Delete(other + AtomicFile.TemporarySuffix);
+            }
+            Assert.AreEqual("aa", File.ReadAllText(file));
+        }
+
         // A save of what the file already holds leaves it alone (no replacement, no flush); any
         // difference on the disk, a removed file included, is still written.
         [Test]
