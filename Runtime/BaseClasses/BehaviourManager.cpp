@@ -82,7 +82,15 @@ void BaseBehaviourManager::IntegrateLists()
 namespace
 {
     // How many slots ahead of the call the pass fetches the next behaviours and their objects.
-    const std::size_t kFetchAhead = 8;
+    const std::size_t kFetchAhead = 16;
+
+    // A fetch is only a hint: an address that is null or gone costs nothing, never a fault.
+    void FetchTwoLines(const void* address)
+    {
+        const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(address);
+        __builtin_prefetch(address);
+        __builtin_prefetch(reinterpret_cast<const void*>(start + 64));
+    }
 
     struct PassDepth
     {
@@ -114,9 +122,10 @@ void BaseBehaviourManager::CommonUpdate()
         {
             if (index + kFetchAhead < count)
             {
+                // The behaviour's and the game object's first two cache lines, the instance's first.
                 const BehaviourCall& ahead = calls[index + kFetchAhead];
-                __builtin_prefetch(ahead.owner);
-                __builtin_prefetch(ahead.gameObject);
+                FetchTwoLines(ahead.owner);
+                FetchTwoLines(ahead.gameObject);
                 __builtin_prefetch(ahead.instance);
             }
             if (index >= hiddenBegin && index < hiddenEnd)
