@@ -111,7 +111,7 @@ TEST_F(DeviceOutputFixture, TheMixersUpdatesReachTheSpeakersAndNothingPlaysBefor
     FMOD::Sound* sound = Tone(1.0);
     FMOD::Channel* channel = nullptr;
     ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel), FMOD_OK);
-    // Before any update the device plays silence: the mixer mixes only inside the update.
+    // Before any update the device plays silence: the mixer thread mixes ahead from the first on.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     const std::vector<float> before = Played();
     EXPECT_EQ(Rms(before), 0.0) << before.size() << " samples before the first update";
