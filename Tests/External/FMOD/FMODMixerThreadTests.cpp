@@ -1,9 +1,7 @@
-// The layer's mixer thread: DSP read callbacks run on it and the roll-off callback on the thread
-// that calls update; without the device, update mixes exactly the frames of the output clock
-// there and returns once they are mixed; with the device, the thread keeps the speakers fed while
-// nothing calls update, and the calls of another thread meanwhile take turns with its blocks.
+// The layer's mixer thread without the device: DSP read callbacks run on it and the roll-off
+// callback on the thread that calls update, which has the mixer thread mix exactly the frames of
+// the output clock and returns once they are mixed. (With the device: FMODDeviceOutputTests.)
 
-#include "External/FMOD/FMODDeviceOutput.h"
 #include "External/FMOD/fmod.hpp"
 #include "Tests/External/FMOD/WavMeasure.h"
 
@@ -12,11 +10,7 @@
 #include <pthread.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 
@@ -61,17 +55,6 @@ float HalfRolloff(FMOD_CHANNEL*, float)
     return 0.5f;
 }
 
-FMOD::Sound* ToneSound(FMOD::System* system, double seconds, FMOD_MODE mode)
-{
-    const std::vector<unsigned char> wav = MakeWav(Sine(440.0, 0.5, static_cast<int>(seconds * 44100)), 1, 44100, 16);
-    FMOD_CREATESOUNDEXINFO info{};
-    info.cbsize = sizeof(info);
-    info.length = static_cast<unsigned int>(wav.size());
-    FMOD::Sound* sound = nullptr;
-    EXPECT_EQ(system->createSound(reinterpret_cast<const char*>(wav.data()), FMOD_OPENMEMORY | mode, &info, &sound), FMOD_OK);
-    return sound;
-}
-
 TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChannelsOnItsOwn)
 {
     Seen dsp, rolloff;
@@ -90,7 +73,7 @@ TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChann
     ASSERT_EQ(master->addDSP(unit, nullptr), FMOD_OK);
     ASSERT_EQ(system->set3DRolloffCallback(&HalfRolloff), FMOD_OK);
     FMOD::Channel* channel = nullptr;
-    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, ToneSound(system, 1.0, FMOD_3D), false, &channel), FMOD_OK);
+    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, SoundFromWav(system, MakeWav(Sine(440.0, 0.5, 44100), 1, 44100, 16), FMOD_3D), false, &channel), FMOD_OK);
     ASSERT_EQ(system->setOutputCapture(44100), FMOD_OK);
 
     ASSERT_EQ(system->setOutputClock(0.1), FMOD_OK);
@@ -118,89 +101,4 @@ TEST(MixerThread, UpdateMixesTheClocksFramesOnTheMixerThreadAndPlacesThreeDChann
     g_Dsp = g_Rolloff = nullptr;
 }
 
-// A system on the disk driver (the window system's file-writing audio driver).
-class MixerThreadSpeakers : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        speakers = TempPath("mixer-speakers.raw");
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", speakers.c_str(), 1);
-        FMOD::SetAudioDeviceOutput(true);
-        ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
-        ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-    }
-    void TearDown() override
-    {
-        FMOD::SetAudioDeviceOutput(false);
-        if (system)
-            system->release();
-        std::remove(speakers.c_str());
-        unsetenv("SDL_AUDIODRIVER");
-        unsetenv("SDL_DISKAUDIOFILE");
-    }
-    std::vector<float> Played()
-    {
-        std::ifstream in(speakers, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::vector<float> samples(bytes.size() / sizeof(float));
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-    std::string speakers;
-    FMOD::System* system = nullptr;
-};
-
-TEST_F(MixerThreadSpeakers, TheSpeakersPlayOnWithoutASilentGapWhileNothingCallsUpdate)
-{
-    FMOD::Channel* channel = nullptr;
-    ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, ToneSound(system, 0.5, FMOD_LOOP_NORMAL | FMOD_2D), false, &channel), FMOD_OK);
-    ASSERT_EQ(system->setOutputClock(1.0 / 60.0), FMOD_OK);
-    ASSERT_EQ(system->update(), FMOD_OK);
-    // A main thread held up for most of a second (a scene load): no update, no call at all.
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
-    system->release();
-    system = nullptr;
-    const std::vector<float> played = Played();
-    std::vector<float> left;
-    for (std::size_t i = 0; i < played.size(); i += 2)
-        left.push_back(played[i]);
-    const long first = FirstSounding(left), last = LastSounding(left);
-    ASSERT_GE(first, 0) << "the tone never reached the speakers";
-    // Half a second of the machine's scheduling at the least; the loop has no silent sample.
-    EXPECT_GT(last - first, 22050) << "the speakers stopped " << (last - first) << " frames after the tone began";
-    EXPECT_LE(LongestSilentRun(left, static_cast<std::size_t>(first), static_cast<std::size_t>(last)), 2)
-        << "a gap of silence in the tone";
-}
-
-TEST_F(MixerThreadSpeakers, ChannelCallsOfAnotherThreadTakeTurnsWithTheMixersBlocks)
-{
-    FMOD::Sound* sound = ToneSound(system, 0.05, FMOD_2D);
-    ASSERT_EQ(system->update(), FMOD_OK);
-    // Short sounds started, changed and stopped as fast as a thread can while the mixer mixes
-    // ahead and ends them; every call on a channel the mixer ended answers 36, never anything else.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
-    int played = 0;
-    while (std::chrono::steady_clock::now() < until)
-    {
-        FMOD::Channel* channel = nullptr;
-        ASSERT_EQ(system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel), FMOD_OK);
-        ++played;
-        for (const FMOD_RESULT result : { channel->setVolume(0.5f), channel->setPaused(false), channel->setPan(0.25f) })
-            ASSERT_TRUE(result == FMOD_OK || result == FMOD_ERR_INVALID_HANDLE) << result;
-        if (played % 3 == 0)
-        {
-            const FMOD_RESULT stopped = channel->stop();
-            ASSERT_TRUE(stopped == FMOD_OK || stopped == FMOD_ERR_INVALID_HANDLE) << stopped;
-        }
-        int playing = 0;
-        ASSERT_EQ(system->getChannelsPlaying(&playing), FMOD_OK);
-        ASSERT_LE(playing, 32);
-    }
-    EXPECT_GT(played, 100);
-    EXPECT_GT(system->getDSPClock64(), 0u) << "the mixer thread did not mix ahead";
-    ASSERT_EQ(sound->release(), FMOD_OK);
-}
 }  // namespace
