@@ -34,7 +34,7 @@
 
 const char* const kPlayerUsage =
     "usage: orvel-player [--bundle DIR] [--frames N] [--realtime] [--profile FILE] [--input-script FILE] "
-    "[--capture-dir DIR --capture-frames N,N,...] [--window [--window-scale F] | --headless] [--audio-out] "
+    "[--capture-dir DIR --capture-frames N,N,...] [--window [--window-scale F] | --headless] [--audio-out] [--audio-wav FILE] "
     "[engine switches such as -batchmode -automated]\n";
 
 namespace
@@ -235,6 +235,11 @@ bool ParsePlayerHostArguments(int argc, const char* const* argv, const std::stri
         }
         else if (argument == "--audio-out")
             options.audioOut = true;
+        else if (argument == "--audio-wav")
+        {
+            if (!value(options.audioWav))
+                return false;
+        }
         else if (argument.rfind("--", 0) == 0 || argument.empty() || argument[0] != '-')
         {
             error = "unknown switch '" + argument + "'";
@@ -321,6 +326,7 @@ int RunPlayer(const PlayerHostOptions& options)
     }
     // In a window, or when asked, the sound goes out of the audio device.
     FMOD::SetAudioDeviceOutput(options.window || options.audioOut);
+    FMOD::SetAudioWavOutput(options.audioWav);
     NSBundle::mainBundle().setBundlePath(options.bundle);
     if (!options.profile.empty())
         UIDevice::useProfileFile(options.profile);

@@ -20,6 +20,8 @@
 //   --window-scale F      the window's pixels per screen pixel (default 1, above 0), before
 //                         fitting to the desktop
 //   --audio-out           sound through the audio device in a headless run too
+//   --audio-wav FILE      the mix written to FILE as a WAV (stereo 32-bit float, 44 100 Hz) in
+//                         step with the frame clock, in place of the audio device
 //
 // A refused invocation prints "orvel-player: <reason>" and the usage line to standard error and
 // exits 1; nothing is started. Main thread, once per process.
@@ -40,6 +42,7 @@ struct PlayerHostOptions
     bool window = false;
     float windowScale = 1.0f;
     bool audioOut = false;
+    std::string audioWav;
     // What the engine's command line receives (argv[0] first).
     std::vector<std::string> engineArguments;
 };

@@ -34,7 +34,8 @@ namespace
             return false;
         }
         for (auto item = recipe.begin(); item != recipe.end(); ++item)
-            if (item.key() != "voice" && item.key() != "seconds" && item.key() != "stream" && item.key() != "3D")
+            if (item.key() != "voice" && item.key() != "seconds" && item.key() != "stream" && item.key() != "3D"
+                && item.key() != "loop")
                 errors.Add(where.Key(item.key()), "unknown key \"" + item.key() + "\"");
 
         SoundRecipe made;
@@ -74,6 +75,14 @@ namespace
                 errors.Add(where.Key("3D"), std::string("wrong kind of value: \"3D\" takes true or false, not ") + found->type_name());
             else
                 positional = found->get<bool>();
+        }
+
+        if (const auto found = recipe.find("loop"); found != recipe.end())
+        {
+            if (!found->is_boolean())
+                errors.Add(where.Key("loop"), std::string("wrong kind of value: \"loop\" takes true or false, not ") + found->type_name());
+            else
+                made.loop = found->get<bool>();
         }
 
         if (const auto cls = asset.find("class"); cls != asset.end() && *cls != "AudioClip")

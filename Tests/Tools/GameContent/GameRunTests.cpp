@@ -37,6 +37,7 @@
 #include "Runtime/Utilities/FileUtilities.h"
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/MixHeadroom.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
@@ -779,6 +780,24 @@ namespace
     // panel's buttons and icons where it unfolds them, its toggle's arrow turned, and the pieces
     // the screens' layouts place from the edge markers; the log has no error or warning line
     // beyond the known ones.
+    // The game at its loudest, headless: the menus' taps, level 1's groceries dragged and dropped
+    // into the bag, its win with the results' tally, stars and reward box, all over the music,
+    // written as the WAV writer writes it: not one sample beyond full scale.
+    TEST_F(ProbedGameRun, TheMixOfALevelPlayedAndWonOverTheMusicStaysBelowFullScale)
+    {
+        TemporaryFolder work;
+        const std::string wav = work / "mix.wav";
+        const ChildRun run = RunChildProgram(ORVEL_PLAYER_PATH, { "--bundle", *s_Work / "Bundle", "--frames", std::to_string(kFrames),
+            "--input-script", work.Write("input.txt", kInput), "--audio-wav", wav }, { { "XDG_DATA_HOME", work / "Home" } });
+        const std::string printed = run.output + run.errors;
+        ASSERT_EQ(run.status, 0) << printed;
+        EXPECT_NE(printed.find("record wins 1 stars 2"), std::string::npos) << "the level was not won\n" << printed;
+        const MixHeadroom mix = MeasureMix(wav);
+        EXPECT_GE(mix.frames, std::size_t(kFrames - 60) * 44100 / 60);
+        EXPECT_GT(mix.rms, 0.01) << "no music in the mix";
+        EXPECT_EQ(mix.beyondFullScale, 0u) << "the mix peaks at " << mix.peak;
+    }
+
     TEST_F(ProbedGameRun, SettingsAndBackThenTheSidePanelsSoundSwitchToTheAchievementsAndBackAndTheLanguagePicker)
     {
         TemporaryFolder work;

@@ -137,6 +137,7 @@ namespace
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 61 } })", "/resources/assets/0/sound/seconds: a sound lasts more than 0 and at most 60 seconds, not 61" },
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "stream": 3 } })", "/resources/assets/0/sound/stream: a clip's load mode is 0, 1 or 2, not 3" },
             { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "3D": 1 } })", "/resources/assets/0/sound/3D: wrong kind of value: \"3D\" takes true or false, not number" },
+            { R"({ "path": "s", "sound": { "voice": "click", "seconds": 1, "loop": "yes" } })", "/resources/assets/0/sound/loop: wrong kind of value: \"loop\" takes true or false, not string" },
             { R"({ "path": "s", "class": "Texture2D", "sound": { "voice": "click", "seconds": 1 } })",
               "/resources/assets/0/class: an asset with a sound recipe is an AudioClip, not \"Texture2D\"" },
             { R"({ "path": "s", "fields": { "m_AudioData": [] }, "sound": { "voice": "click", "seconds": 1 } })",

@@ -27,6 +27,7 @@
 #include "Tests/Common/ChildProcess.h"
 #include "Tests/Common/PngCapture.h"
 #include "Tests/Tools/GameContent/GameContentCopy.h"
+#include "Tests/Tools/GameContent/MixHeadroom.h"
 #include "Tests/Tools/GameContent/RunFaultLines.h"
 #include "Tests/Runtime/Utilities/TemporaryFolder.h"
 #include "Tools/DataBuilder/BuildErrors.h"
@@ -232,13 +233,15 @@ namespace
     // on top of it, which crushes it into its broken replacement; nothing more is bagged, so the
     // time limit runs out and fails the level (the limit is a failing rule), and the results come
     // up for a failed level; the record counts a loss and no stars.
+    // The quick level's drops: its fragile first grocery into the bag, its heavy second on top.
+    const char* const kCrushInput =
+        "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
+        "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
+
     TEST_F(LevelPlayRun, TheQuickLevelCrushesAGroceryThenFailsWhenItsTimeLimitRunsOutAndShowsTheFailedResults)
     {
         TemporaryFolder work;
-        const char* const input =
-            "2.0 touch a began 290 200\n2.1 touch a moved 247 260\n2.2 touch a moved 203 320\n2.3 touch a moved 160 380\n2.4 touch a ended 160 380\n"
-            "3.5 touch b began 250 200\n3.6 touch b moved 220 260\n3.7 touch b moved 190 320\n3.8 touch b moved 160 360\n3.9 touch b ended 160 360\n";
-        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, input);
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, kCrushInput);
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 2, crushed 1, broken 1");
@@ -247,6 +250,20 @@ namespace
         EXPECT_EQ(steps.front(), "playing, overlay on");
         EXPECT_EQ(steps.back().rfind("results: passed False, stars 000, new best False", 0), 0u) << steps.back();
         EXPECT_NE(steps.back().find("record wins 0 stars 0"), std::string::npos) << steps.back();
+    }
+
+    // The crush over the music, headless, as the WAV writer writes it: the drops, the break and its
+    // burst, the countdown and the failed results stay below full scale.
+    TEST_F(LevelPlayRun, TheMixOfACrushOverTheMusicStaysBelowFullScale)
+    {
+        TemporaryFolder work;
+        const std::string wav = work / "mix.wav";
+        const std::string printed = PlayLevel(work, "Pack01_Level03", 900, kCrushInput, { "--audio-wav", wav });
+        EXPECT_NE(printed.find("crushed 1, broken 1"), std::string::npos) << "nothing was crushed\n" << printed;
+        const MixHeadroom mix = MeasureMix(wav);
+        EXPECT_GE(mix.frames, std::size_t(840) * 44100 / 60);
+        EXPECT_GT(mix.rms, 0.01) << "no music in the mix";
+        EXPECT_EQ(mix.beyondFullScale, 0u) << "the mix peaks at " << mix.peak;
     }
 
     // Playing a level again, three ways, on the quick level with nothing bagged: the overlay's
