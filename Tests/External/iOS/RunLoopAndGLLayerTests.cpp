@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -370,4 +371,63 @@ TEST(RunLoopClock, TheRealClockCountsFromTheProcessStart)
     EXPECT_GE(waited, 0.04);
     EXPECT_LT(waited, 1.5);
     loop.resetForTesting();
+}
+
+namespace
+{
+// What each headless present did with the driver's fences: the present's number, the fence, and
+// whether it was made or waited for.
+struct FenceCall
+{
+    int present;
+    const void* fence;
+    bool waited;
+};
+std::vector<FenceCall> g_FenceCalls;
+int g_Present = 0;
+}
+
+// The overlap with the driver that the pacing is for: present N waits for the frame of present
+// N - 2 (the oldest in flight), never for its own or the one just before, so the driver draws one
+// frame while the main thread makes the next.
+TEST(GLLayer, AHeadlessPresentWaitsForTheFrameTwoBeforeIt)
+{
+    std::unique_ptr<EAGLContext> context = EAGLContext::create(kEAGLRenderingAPIOpenGLES2);
+    ASSERT_NE(context, nullptr);
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    CAEAGLLayer layer;
+    layer.setBounds(CGRect{ {}, { 64, 64 } });
+    LayerTarget target;
+    ASSERT_TRUE(target.Attach(*context, layer));
+    g_FenceCalls.clear();
+    EAGLContext::setFenceObserverForTesting(
+        [](const void* fence, bool waited) { g_FenceCalls.push_back({ g_Present, fence, waited }); });
+    const int kPresents = 6;
+    for (g_Present = 1; g_Present <= kPresents; ++g_Present)
+    {
+        glClear(GL_COLOR_BUFFER_BIT);
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)) << "present " << g_Present;
+    }
+    EAGLContext::setFenceObserverForTesting(nullptr);
+    if (g_FenceCalls.empty())
+        GTEST_SKIP() << "the driver has no fences";
+
+    // Each present makes one fence, then waits for the one made two presents before.
+    std::vector<const void*> made(kPresents + 1, nullptr);
+    std::vector<int> waitsOf(kPresents + 1, 0);
+    for (const FenceCall& call : g_FenceCalls)
+    {
+        if (!call.waited)
+        {
+            EXPECT_EQ(made[std::size_t(call.present)], nullptr) << "present " << call.present << " made two fences";
+            made[std::size_t(call.present)] = call.fence;
+            continue;
+        }
+        ++waitsOf[std::size_t(call.present)];
+        EXPECT_NE(made[std::size_t(call.present)], nullptr) << "present " << call.present << " waited before making its own";
+        ASSERT_GT(call.present, 2) << "the first two presents wait for nothing";
+        EXPECT_EQ(call.fence, made[std::size_t(call.present - 2)]) << "present " << call.present;
+    }
+    for (int present = 1; present <= kPresents; ++present)
+        EXPECT_EQ(waitsOf[std::size_t(present)], present > 2 ? 1 : 0) << "present " << present;
 }

@@ -512,5 +512,41 @@ namespace GameTests
             KeyValueFile copy = new KeyValueFile(folder.File("save" + KeyValueFile.CopySuffix));
             Assert.AreEqual("copy me", copy.GetString("name"));
         }
+
+        // A file whose only damage is one of these: the first save keeps the file as read beside
+        // it; a whole file leaves no copy.
+        static readonly string[][] SingleDamages =
+        {
+            new[] { "a number of the wrong form", "coins<:>12x<:>System.Int32" },
+            new[] { "a boolean of the wrong form", "music<:>yes<:>System.Boolean" },
+            new[] { "a piece without three fields", "coins<:>12" },
+            new[] { "a key stored twice", "coins<:>1<:>System.Int32<;>coins<:>2<:>System.Int32" },
+            new[] { "no damage", "coins<:>12<:>System.Int32" },
+        };
+
+        [Test]
+        public void ADamageAloneKeepsTheFileAsReadAtTheFirstSave()
+        {
+            string unread = file + KeyValueFile.UnreadCopySuffix;
+            foreach (string[] row in SingleDamages)
+            {
+                File.WriteAllText(file, row[1]);
+                if (File.Exists(unread))
+                    File.Delete(unread);
+                KeyValueFile doc;
+                using (new GameLogLines())
+                    doc = Reopen();
+                doc.SetInt("gems", 5);
+                Assert.IsTrue(doc.Save(false), row[0]);
+                if (row[0] == "no damage")
+                    Assert.IsFalse(File.Exists(unread), row[0]);
+                else
+                {
+                    Assert.IsTrue(File.Exists(unread), row[0] + ": the file as read is not kept");
+                    Assert.AreEqual(row[1], File.ReadAllText(unread), row[0]);
+                }
+                Assert.AreEqual(5, Reopen().GetInt("gems"), row[0]);
+            }
+        }
     }
 }

@@ -14,6 +14,7 @@
 
 #include "TestPaths.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -1117,4 +1118,29 @@ namespace
         }
     }
 #endif
+
+    // A capture a run did not write fails the test that asks for it, with a line naming the file,
+    // and its pixels read as transparent black instead of ending the program: the tests after it
+    // in the shard still run and report.
+    TEST(GameRun, AMissingCaptureFailsItsOwnTestWithALine)
+    {
+        TemporaryFolder work;
+        PlayerRun run{ 0, "the run's output", work / "captures-none" };
+        ::testing::TestPartResultArray failures;
+        PngCapture missing;
+        {
+            ::testing::ScopedFakeTestPartResultReporter reporter(
+                ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+            missing = Capture(run, 7);
+        }
+        ASSERT_GE(failures.size(), 1);
+        EXPECT_NE(std::string(failures.GetTestPartResult(0).message()).find(run.captures + "/frame7.png"), std::string::npos)
+            << failures.GetTestPartResult(0).message();
+        for (const Spot& spot : kMenuSpots)
+        {
+            const unsigned char* p = missing.At(spot.x, spot.y);
+            EXPECT_EQ(p[0] + p[1] + p[2] + p[3], 0) << spot.name;
+            EXPECT_FALSE(Shows(missing, spot)) << spot.name;
+        }
+    }
 }
