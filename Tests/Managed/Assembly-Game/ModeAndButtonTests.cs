@@ -213,12 +213,16 @@ namespace GameTests
                 timed.duration = 0.5f;
                 timed.progress = 0;
                 timed.Stop();
-                GameModeB b = Mode<GameModeB>();
-                b.goalKind = 5;
-                trigger.items.Add(MakeGrocery(1, 0, 0).gameObject);
-                Frames(2);
-                b.StartCoroutine(b.PlayRoutine());
-                Frames(6);
+                System.Action<int> play = goalKind =>
+                {
+                    GameModeB b = Mode<GameModeB>();
+                    b.goalKind = goalKind;
+                    trigger.items.Add(MakeGrocery(1, 0, 0).gameObject);
+                    Frames(2);
+                    b.StartCoroutine(b.PlayRoutine());
+                    Frames(6);
+                };
+                play(5);
                 Assert.IsTrue(timed.running, "play starts the run");
                 Assert.Greater(timed.elapsed, 0.05f, "and it grows while playing");
                 QOB_Grocery crushed = MakeGrocery(2, 0, 0), lost = MakeGrocery(3, 0, 0);
@@ -236,12 +240,7 @@ namespace GameTests
 
                 // Another goal kind neither starts it nor starts it over.
                 timed.progress = 0;
-                GameModeB other = Mode<GameModeB>();
-                other.goalKind = 1;
-                trigger.items.Add(MakeGrocery(1, 0, 0).gameObject);
-                Frames(2);
-                other.StartCoroutine(other.PlayRoutine());
-                Frames(6);
+                play(1);
                 Assert.IsFalse(timed.running);
             }
             finally

@@ -400,17 +400,9 @@ namespace GameTests
             Tracking.ResetForTests();
         }
 
-        // The rating answer among the events not sent yet.
-        static TrackedEvent Answer()
-        {
-            foreach (TrackedEvent e in Tracking.Queued())
-                if (e.eventName.StartsWith(Tracking.RatingPrefix))
-                    return e;
-            return null;
-        }
-
-        [Test]
-        public void TheFirstButtonRatesAndTheSecondAsksLater()
+        // The prompt shown, answered by its first or second button: the answer logged, among the
+        // events not sent yet.
+        TrackedEvent Answer(bool first)
         {
             Assert.IsTrue(RatingManager.MaybePrompt(true, false, false, null));
             Popup prompt = Shown(PopupKind.Picture);
@@ -418,25 +410,31 @@ namespace GameTests
             Assert.AreEqual(TextTable.Lookup(RatingManager.RateButtonKey), prompt.firstButton.Text);
             Assert.AreEqual(TextTable.Lookup(RatingManager.LaterButtonKey), prompt.secondButton.Text);
             Tracking.ResetForTests();
-            prompt.PressFirstButton();
-            TrackedEvent rated = Answer();
+            if (first)
+                prompt.PressFirstButton();
+            else
+                prompt.PressSecondButton();
+            TrackedEvent answer = null;
+            foreach (TrackedEvent e in Tracking.Queued())
+                if (answer == null && e.eventName.StartsWith(Tracking.RatingPrefix))
+                    answer = e;
             Settle();
+            Assert.IsNotNull(answer, "the answer is logged");
+            return answer;
+        }
+
+        [Test]
+        public void TheFirstButtonRatesAndTheSecondAsksLater()
+        {
+            TrackedEvent rated = Answer(true);
             Assert.AreEqual((int)RatingChoice.Rated, config.GetRatingCount());
-            Assert.IsNotNull(rated, "the answer is logged");
             Assert.AreEqual(Tracking.RatingPrefix + Tracking.ratingSourceNames[0], rated.eventName, "logged as a rating");
             Assert.AreEqual(Tracking.ratingChoiceNames[0], rated.eventParameters[Tracking.KeyRatingChoice], "asked for the sessions played");
 
             config.SetRatingCount((int)RatingChoice.NoAnswer);
             config.ResetRatingState(0.0f, 0, 1);
-            Assert.IsTrue(RatingManager.MaybePrompt(true, false, false, null));
-            prompt = Shown(PopupKind.Picture);
-            Settle();
-            Tracking.ResetForTests();
-            prompt.PressSecondButton();
-            TrackedEvent later = Answer();
-            Settle();
+            TrackedEvent later = Answer(false);
             Assert.AreEqual((int)RatingChoice.Later, config.GetRatingCount());
-            Assert.IsNotNull(later, "the answer is logged");
             Assert.AreEqual(Tracking.RatingPrefix + Tracking.ratingSourceNames[1], later.eventName, "logged as a later answer");
         }
     }
