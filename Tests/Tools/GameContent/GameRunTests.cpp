@@ -465,8 +465,8 @@ namespace
     // grocery model behind each, black while its level is locked (Tools/GameContent: the catalogue,
     // the menu scene's grid atlas). The pack list shows the selected first pack in the middle,
     // unlocked, with its progress badge, and the second, locked behind 24 stars, to its right; the grid of the first
-    // pack shows level 1 new and the rest locked, and after level 1 is won with two stars, level 1
-    // played with two stars earned, level 2 new and level 3 locked.
+    // pack shows level 1 new and the rest locked, and after level 1 is won with three stars, level 1
+    // played with three stars earned, level 2 new and level 3 locked.
     struct Marker { const char* name; int x, y; Rgb colour; };
     constexpr Rgb kLockedPlate = { 140, 140, 153 }, kNewPlate = { 140, 217, 115 }, kPlayedPlate = { 250, 247, 230 };
     // The played plate is drawn lighter towards its top corner, where the new marker sits.
@@ -492,7 +492,7 @@ namespace
         { "tile 2 locked", 298, 340, kLockedPlate }, { "tile 2 padlock", 240, 368, kTilePadlock }, { "tile 2 silhouette", 228, 328, kSilhouette } };
     const Marker kGridAgainMarkers[] = { { "tile 1 played", 158, 328, kPlayedPlate }, { "tile 1 without new marker", 150, 292, kPlayedPlateCorner },
         { "tile 1 star 1 earned", 78, 374, kStarEarned }, { "tile 1 star 2 earned", 110, 378, kStarEarned },
-        { "tile 1 star 3 missed", 142, 374, kStarMissed }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
+        { "tile 1 star 3 earned", 142, 374, kStarEarned }, { "tile 2 new", 298, 328, kNewPlate }, { "tile 2 new marker", 290, 292, kNewMarker },
         { "tile 2 model", 228, 328, kBreadModel }, { "tile 3 locked", 438, 340, kLockedPlate }, { "tile 3 silhouette", 368, 328, kSilhouette } };
     constexpr int kPackListAgain = 1212, kGridAgain = 957;
 
@@ -587,7 +587,7 @@ namespace
         const std::vector<std::string> steps = Untimed(Lines(first.printed, "play run: "));
         const std::vector<std::string> expected = { "intro of level 1 up, play on", "playing, overlay on", "paused, time scale 0",
             "resumed, time scale 1",
-            "results: passed True, stars 110, new best True, score 0:05, thresholds 0:01|0:02|0:10, record wins 1 stars 2",
+            "results: passed True, stars 111, new best True, score 0:05, thresholds 0:30|0:20|0:12, record wins 1 stars 3, overlay bars full 3",
             "intro of level 2 up, play on" };
         EXPECT_EQ(steps, expected) << first.printed;
         // The drags carried the four groceries into the bag, whose closing ended play (the level's
@@ -696,18 +696,67 @@ namespace
         ExpectNoFaultLines(second.printed);
         EXPECT_EQ(Lines(second.printed, "menu run: state "), std::vector<std::string>(states.begin(), states.begin() + 4)) << second.printed;
         std::vector<std::string> again(expected.begin(), expected.begin() + 5);
-        again[4] = "results: passed True, stars 110, new best False, score 0:05, thresholds 0:01|0:02|0:10, record wins 2 stars 2";
+        again[4] = "results: passed True, stars 111, new best False, score 0:05, thresholds 0:30|0:20|0:12, record wins 2 stars 3, overlay bars full 3";
         EXPECT_EQ(Untimed(Lines(second.printed, "play run: ")), again) << second.printed;
-        // The intro of the level won before shows its best time and two stars lit, and its second
+        // The intro of the level won before shows its best time and three stars lit, and its second
         // challenge open (the first was earned).
         const std::vector<std::string> parts = Lines(second.printed, "screen parts: ");
         EXPECT_EQ(parts.empty() ? "" : parts[0], "intro: name \"1-1\", shadow \"1-1\", goal \"BAG THE GROCERIES UNTIL THE SIGNAL\", "
-            "goal icon GoalIcon0 under the screen at -6,6 size 1.2, best \"0:05\", stars lit 2, cards first icon, second icon, second revealed")
+            "goal icon GoalIcon0 under the screen at -6,6 size 1.2, best \"0:05\", stars lit 3, cards first icon, second icon, second revealed")
             << second.printed;
         // The steps up to the results come at the same frames as in the first run.
         const std::vector<std::string> firstSteps = Lines(first.printed, "play run: "), secondSteps = Lines(second.printed, "play run: ");
         for (std::size_t i = 1; i < 4 && i < firstSteps.size() && i < secondSteps.size(); ++i)
             EXPECT_EQ(secondSteps[i], firstSteps[i]);
+    }
+
+    // Level 1, a clock level, finished at three different times: the groceries are bagged at once,
+    // 12 s later and 30 s later. Each time the overlay's full star bars as play ends are the stars
+    // the results light, and a faster finish never rates lower than a slower one.
+    TEST_F(ProbedGameRun, AClockLevelRatesAFasterFinishNoLowerAndTheOverlayAgreesWithTheResults)
+    {
+        const std::string bundle = *s_Work / "Bundle";
+        const char* const drags = std::strstr(kInput, "12.6 touch p0");
+        const char* const box = std::strstr(kInput, "28.5 touch h");
+        ASSERT_TRUE(drags != nullptr && box != nullptr);
+        const std::string toDrags(kInput, drags), dragLines(drags, box);
+        TemporaryFolder work;
+        int previousStars = 4, previousSeconds = -1;
+        for (const double delay : { 0.0, 12.0, 30.0 })
+        {
+            // The drags' lines moved on by the delay.
+            std::string input = toDrags;
+            std::istringstream lines(dragLines);
+            for (std::string line; std::getline(lines, line);)
+            {
+                char moved[32];
+                std::snprintf(moved, sizeof(moved), "%.1f", std::atof(line.c_str()) + delay);
+                input += moved + line.substr(line.find(' ')) + "\n";
+            }
+            const std::string tag = "clock-" + std::to_string(int(delay));
+            const PlayerRun run = Play(work, bundle, tag, work / ("Home-" + tag), 920 + int(delay * 30), input, "1");
+            ASSERT_EQ(run.status, 0) << run.printed;
+            std::vector<std::string> results;
+            for (const std::string& step : Untimed(Lines(run.printed, "play run: ")))
+                if (step.rfind("results: ", 0) == 0)
+                    results.push_back(step);
+            ASSERT_EQ(results.size(), 1u) << "delay " << delay << "\n" << run.printed;
+            char lit[4] = {};
+            int minutes = 0, seconds = 0, full = -1;
+            const std::string& r = results[0];
+            ASSERT_EQ(std::sscanf(r.c_str(), "results: passed True, stars %3[01], new best %*[^,], score %d:%d", lit, &minutes, &seconds), 3) << r;
+            const std::size_t bars = r.find("overlay bars full ");
+            ASSERT_NE(bars, std::string::npos) << r;
+            full = std::atoi(r.c_str() + bars + std::strlen("overlay bars full "));
+            const int stars = int(std::count(lit, lit + 3, '1'));
+            EXPECT_EQ(full, stars) << "delay " << delay << ": the overlay's full bars against the results' stars\n" << r;
+            const int time = minutes * 60 + seconds;
+            EXPECT_GT(time, previousSeconds) << r;
+            EXPECT_LE(stars, previousStars) << "delay " << delay << ": a slower finish rates higher\n" << r;
+            previousStars = stars;
+            previousSeconds = time;
+        }
+        EXPECT_LT(previousStars, 3) << "the slowest finish is rated below the fastest";
     }
 
     // The game's own bundle as a new user plays it, from launch through the menu into level 1,

@@ -340,6 +340,26 @@ namespace
         EXPECT_EQ(parts[0].rfind("\"QUICK PLAY\", shadow \"QUICK PLAY\"", 0), 0u) << parts[0];
     }
 
+    // A new player who only waits on the main menu while its showcase plays its rounds (each ends
+    // with the critter bursting on the counter, within 22 s of the menu's start) has made no
+    // progress of their own: the showcase's bursts are no crushes of theirs.
+    TEST_F(MenuRun, AnIdleMenuWithItsShowcaseBurstingGivesANewPlayerNoProgress)
+    {
+        const std::string input = Tap(30.0, 40, 524, "a") + Tap(31.5, 40, 404, "b");
+        TemporaryFolder work;
+        const PlayedRun run = Play(work, "idle", 1100, input, "", {});
+        ExpectClean(run);
+        EXPECT_EQ(Lines(run.printed, "menu run: state "), (std::vector<std::string>{ "1", "6" })) << run.printed;
+        const std::vector<std::string> tiles = Lines(run.printed, "achievements: tile ");
+        ASSERT_FALSE(tiles.empty()) << run.printed;
+        for (const std::string& tile : tiles)
+            EXPECT_NE(tile.find(" percent \"0%\" bar 0 complete False"), std::string::npos) << tile;
+        EXPECT_EQ(tiles[0].rfind("0 crushed_groceries ", 0), 0u) << tiles[0];
+        EXPECT_EQ(Lines(run.printed, "achievements: summary ").size(), 1u) << run.printed;
+        for (const std::string& line : Lines(run.printed, "achievements: summary "))
+            EXPECT_EQ(line.rfind("percent \"0%\"", 0), 0u) << line;
+    }
+
     // A player who has won a level and made some progress: the side panel's achievements button,
     // then a drag up the list. The first tile still in progress draws its bar filled as far as its
     // percentage says; the summary's points are those of the completed tiles out of all the

@@ -182,6 +182,13 @@ namespace
         return touches;
     }
 
+    std::vector<Touch> WonLevelTouches()
+    {
+        std::vector<Touch> touches = FirstPlayTouches();
+        touches.push_back({ 28.5, 160, 260, 160, 308, 0.7 });
+        return touches;
+    }
+
     const std::vector<Leg>& Legs()
     {
         static const std::vector<Leg> legs = {
@@ -192,9 +199,10 @@ namespace
                 { { 3, "boot" }, { 30, "main menu" }, { 60, "main menu, mode buttons out" }, { 130, "pack list" }, { 182, "level grid" },
                     { 266, "level intro" }, { 300, "play" }, { 358, "pause" } },
                 362 },
-            // The first play on to the pause screen's resume, level 1's groceries into the bag and
-            // the results of the won level.
-            { "won level", {}, {}, FirstPlayTouches(), { { 790, "results, won" } }, 794 },
+            // The first play on to the pause screen's resume, level 1's groceries into the bag, the
+            // results of the won level and the reward box announcing level 2 over them, its lid
+            // dragged down.
+            { "won level", {}, {}, WonLevelTouches(), { { 790, "results, won" }, { 905, "reward box over the results, open" } }, 909 },
             // A returning player plays the first pack's third level and lets its time limit run
             // out: the results of a failed level.
             { "failed level", { { "GameConfig.txt", kReturningConfig } }, {},
@@ -225,12 +233,14 @@ namespace
                 { { 80, "reward box, closed" }, { 140, "reward box, open" }, { 185, "message" }, { 230, "choice" }, { 275, "notice" },
                     { 320, "slide" } },
                 324 },
-            // Pack 4's bagging level: its start card; start opens the theme screen; its seventh
-            // slot, a theme the coins left do not pay for (the coin shop), the shop's close, play,
-            // and the end card when the time runs out.
+            // Pack 4's bagging level: its start card; start opens the theme screen, each powerup
+            // priced; its seventh slot, after which the others are priced at the next place, a
+            // theme the coins left do not pay for (the coin shop), the shop's close, play, and the
+            // end card when the time runs out.
             { "bagging level", { { "profile", kBaggingProfile }, { "GameConfig.txt", kBaggingConfig } }, {},
                 { LevelTap(6.0, 6.2, -8), LevelTap(7.5, 4, 1.8), LevelTap(8.5, 6.5, 12.8), LevelTap(10.0, 7.2, 7.7), LevelTap(11.0, 6.2, -15) },
-                { { 170, "bagging start card" }, { 240, "theme screen" }, { 275, "coin shop" }, { 440, "bagging play" },
+                { { 170, "bagging start card" }, { 222, "theme screen, prices" }, { 240, "theme screen" }, { 275, "coin shop" },
+                    { 440, "bagging play" },
                     { 700, "bagging end card" } },
                 704 },
             // The same level's start card, its help button, and the four how-to-play pages one after
