@@ -386,7 +386,8 @@ bool AnimationClip::SetMuscleClipBlock(const void* block, std::size_t size, cons
     if (block == nullptr || at < begin || size < sizeof(posarin::ClipMuscleConstant) ||
         std::size_t(at - begin) > size - sizeof(posarin::ClipMuscleConstant) || size > 0x7fffffff)
     {
-        ErrorStringObject("AnimationClip: the clip constant lies outside its block", this);
+        ErrorStringObject("AnimationClip '" + std::string(GetName()) + "': the clip constant lies outside its block (" +
+            std::to_string(size) + " bytes, the constant at " + std::to_string(std::intptr_t(at) - std::intptr_t(begin)) + ")", this);
         return false;
     }
     posarin::memory::ChainedAllocator& allocator = m_ClipAllocator;

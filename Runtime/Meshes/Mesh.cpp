@@ -159,6 +159,19 @@ void Mesh::Transfer(TransferFunction& transfer)
             m_VerticesDirty = m_IndicesDirty = true;
             m_IndicesOnDevice = false;
             m_NeedsLoadCheck = true;
+            // A read that ran out of the object's bytes has been reported by the file's reader,
+            // with this mesh: what it read past them is zeros, not geometry, and is dropped here
+            // (an empty mesh has nothing more to report when it wakes).
+            if constexpr (requires { transfer.GetCachedReader(); })
+                if (transfer.GetCachedReader().IsPastEnd())
+                {
+                    m_CompressedReadRefused = false;
+                    m_IndexBuffer.clear_dealloc();
+                    m_Skin.clear_dealloc();
+                    m_SubMeshes.clear();
+                    VertexData empty;
+                    m_VertexData.Swap(empty);
+                }
             ClearSkinCache();
         }
     }
@@ -833,25 +846,29 @@ void Mesh::CheckLoadedData()
 
     const std::uint32_t vertexCount = m_VertexData.GetVertexCount();
     const std::uint64_t indexCount = m_IndexBuffer.size() / 2;
-    bool indicesBad = (m_IndexBuffer.size() & 1) != 0;
-    for (const SubMesh& sub : m_SubMeshes)
+    std::string indexProblem;
+    if ((m_IndexBuffer.size() & 1) != 0)
+        indexProblem = FormatString("an odd index byte count %zu", std::size_t(m_IndexBuffer.size())).c_str();
+    for (std::size_t s = 0; s < m_SubMeshes.size() && indexProblem.empty(); ++s)
     {
-        if (indicesBad)
-            break;
+        const SubMesh& sub = m_SubMeshes[s];
         if ((sub.firstByte & 1) || sub.topology < 0 || sub.topology >= kPrimitiveTopologyCount ||
             std::uint64_t(sub.firstByte) / 2 + sub.indexCount > indexCount)
         {
-            indicesBad = true;
+            indexProblem = FormatString("sub-mesh %zu: first byte %u, %u indices, topology %d, of %llu indices", s,
+                unsigned(sub.firstByte), unsigned(sub.indexCount), int(sub.topology), static_cast<unsigned long long>(indexCount)).c_str();
             break;
         }
         const std::uint16_t* indices = reinterpret_cast<const std::uint16_t*>(m_IndexBuffer.data() + sub.firstByte);
-        for (std::uint32_t i = 0; i < sub.indexCount && !indicesBad; ++i)
-            indicesBad = indices[i] >= vertexCount;
+        for (std::uint32_t i = 0; i < sub.indexCount && indexProblem.empty(); ++i)
+            if (indices[i] >= vertexCount)
+                indexProblem = FormatString("sub-mesh %zu: index %u is %u, of %u vertices", s, unsigned(i), unsigned(indices[i]),
+                    unsigned(vertexCount)).c_str();
     }
-    if (indicesBad)
+    if (!indexProblem.empty())
     {
-        ErrorStringObject(FormatString("Mesh '%s': its stored index data are inconsistent and were dropped; the mesh draws nothing.",
-            GetName()), this);
+        ErrorStringObject(FormatString("Mesh '%s': its stored index data are inconsistent and were dropped (%s); the mesh draws nothing.",
+            GetName(), indexProblem.c_str()), this);
         m_IndexBuffer.clear_dealloc();
         for (SubMesh& sub : m_SubMeshes)
             sub = SubMesh();
@@ -870,7 +887,8 @@ void Mesh::CheckLoadedData()
                 skinBad = m_Skin[i].boneIndex[k] < 0;
         if (skinBad)
         {
-            ErrorStringObject(FormatString("Mesh '%s': its stored skin does not fit its vertices and was dropped.", GetName()), this);
+            ErrorStringObject(FormatString("Mesh '%s': its stored skin does not fit its vertices and was dropped (%zu influences "
+                "for %u vertices).", GetName(), std::size_t(m_Skin.size()), unsigned(vertexCount)), this);
             m_Skin.clear_dealloc();
         }
     }

@@ -396,6 +396,38 @@ int SerializedFile::AddExternalReference(const FileIdentifier& reference)
 
 namespace
 {
+    // The file's block source as the read of one object sees it: the same bytes, and in the
+    // reader's messages the file with the object being read, "<path>' at the Texture2D '<name>"
+    // (the messages' own quotes close it), named when the message is made, by which time a named
+    // asset's name has been read.
+    class ObjectReadSource : public CacheReaderBase
+    {
+    public:
+        ObjectReadSource(CacheReaderBase& file, const Object& object, int classID, SInt32 localID)
+            : m_File(file), m_Object(object), m_ClassID(classID), m_LocalID(localID) {}
+
+        void ReadRange(void* buffer, std::size_t position, std::size_t size) override { m_File.ReadRange(buffer, position, size); }
+        void LockBlock(std::size_t index, unsigned char** begin, unsigned char** end) override { m_File.LockBlock(index, begin, end); }
+        void UnlockBlock(std::size_t index) override { m_File.UnlockBlock(index); }
+        std::size_t GetBlockSize() const override { return m_File.GetBlockSize(); }
+        std::size_t GetLength() const override { return m_File.GetLength(); }
+        void* GetAddressOfMemory() override { return m_File.GetAddressOfMemory(); }
+        std::string GetSourceName() const override
+        {
+            const char* name = m_Object.GetName();
+            std::string text = m_File.GetSourceName() + "' at the " + ClassIDToString(m_ClassID);
+            if (name != nullptr && name[0] != '\0')
+                return text + " '" + name;
+            return text + " of local ID '" + std::to_string(m_LocalID);
+        }
+
+    private:
+        CacheReaderBase& m_File;
+        const Object& m_Object;
+        int m_ClassID;
+        SInt32 m_LocalID;
+    };
+
     Object* ProduceObjectOfRecord(const SerializedObjectRecord& record, SInt32 instanceID, int creationMode)
     {
         Object* object = Object::Produce(record.classID, instanceID, kMemBaseObject, ObjectCreationMode(creationMode));
@@ -445,13 +477,17 @@ void SerializedFile::ReadObject(const SerializedObjectRecord& found, SInt32 inst
             flags |= kThreadedLoad;
         BinaryReadTransfer transfer(flags);
         const std::size_t start = std::size_t(m_BaseOffset) + std::size_t(record->byteStart);
-        transfer.SetCachedReader(*m_Reader, start, std::size_t(record->byteSize));
+        ObjectReadSource source(*m_Reader, *object, record->classID, record->localID);
+        transfer.SetCachedReader(source, start, std::size_t(record->byteSize));
         for (int i = 0; i < kResourceImageCount; ++i)
             transfer.SetResourceImage(i, m_ResourceImages[i]);
         object->TransferRead(transfer);
+        // A read that ran out of the object's bytes has said so, with the object: the size
+        // difference that follows from it is no second fault.
+        const bool overran = transfer.GetCachedReader().IsPastEnd();
         const std::size_t end = transfer.EndReading();
         const std::size_t consumed = end >= start ? end - start : 0;
-        if (consumed != std::size_t(record->byteSize))
+        if (!overran && consumed != std::size_t(record->byteSize))
         {
             char message[512];
             if (record->classID == ClassID(MonoBehaviour))

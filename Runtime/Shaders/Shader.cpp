@@ -209,7 +209,15 @@ void Shader::Parse(const char* text, std::size_t length)
     m_DeclaredName = GetCurrentShaderName();
     if (parsed == nullptr)
     {
-        PrintConsole("Unsupported: %s\n", m_DeclaredName.c_str());
+        // The declared name is what the source got to say; the asset's own name (and the file its
+        // source came from) tell which one failed.
+        const std::string asset = GetNameString().c_str();
+        const std::string path(GetPathName().c_str(), GetPathName().size());
+        if (!asset.empty() || !path.empty())
+            PrintConsole("Unsupported: %s (the shader '%s'%s%s)\n", m_DeclaredName.c_str(), asset.c_str(),
+                path.empty() ? "" : " of ", path.c_str());
+        else
+            PrintConsole("Unsupported: %s\n", m_DeclaredName.c_str());
         return;
     }
     m_Parsed = parsed;

@@ -438,6 +438,9 @@ void Texture2D::AwakeAfterLoad(AwakeFromLoadMode mode)
 {
     if ((mode == kDefaultAwakeFromLoad || mode == kInstantiateOrCreateFromCodeAwakeFromLoad) && m_Data == nullptr)
         return;
+    // A texture read empty (refused stored data, reported when it was read) has nothing to upload.
+    if (m_Data == nullptr && (m_Width == 0 || m_Height == 0))
+        return;
     if ((mode & kDidLoadThreaded) != 0 && m_TextureUploaded)
         return;
     UploadTexture(false);
@@ -539,7 +542,8 @@ bool Texture2D::GetPixels(int x, int y, int width, int height, int mipLevel, Col
 
 bool Texture2D::ValidateReadFields(std::int64_t byteCount) const
 {
-    const char* problem = nullptr;
+    char problem[160];
+    problem[0] = '\0';
     // One side of zero with the other not is no image: mip and pixel routines would walk rows of
     // the other side with no bytes behind them. An empty texture is 0 x 0.
     // The stored form of an empty texture (no image yet: 0 x 0, no images, no bytes) is valid.
@@ -547,20 +551,21 @@ bool Texture2D::ValidateReadFields(std::int64_t byteCount) const
         IsValidTextureFormat(m_TextureFormat))
         return true;
     if (unsigned(m_Width) > 10000 || unsigned(m_Height) > 10000 || (m_Width == 0) != (m_Height == 0))
-        problem = "out of range width / height";
+        std::snprintf(problem, sizeof(problem), "out of range width / height %d x %d", m_Width, m_Height);
     else if (!IsValidTextureFormat(m_TextureFormat))
-        problem = "invalid texture format";
+        std::snprintf(problem, sizeof(problem), "invalid texture format %d", m_TextureFormat);
     else if (m_ImageCount != ExpectedImageCount())
-        problem = "wrong image count";
-    else if (m_CompleteImageSize != ChainSize(m_Width, m_Height, m_TextureFormat, m_MipMap))
-        problem = "image size does not match its size and format";
+        std::snprintf(problem, sizeof(problem), "wrong image count %d, %d expected", m_ImageCount, ExpectedImageCount());
+    else if (const int chain = ChainSize(m_Width, m_Height, m_TextureFormat, m_MipMap); m_CompleteImageSize != chain)
+        std::snprintf(problem, sizeof(problem), "image size %d does not match its size and format (%d x %d, format %d: %d)",
+            m_CompleteImageSize, m_Width, m_Height, m_TextureFormat, chain);
     else if (byteCount != std::int64_t(m_CompleteImageSize) * m_ImageCount)
-        problem = "image data size does not match the image size";
-    if (problem == nullptr)
+        std::snprintf(problem, sizeof(problem), "image data size %lld does not match the image size (%d x %d images)",
+            static_cast<long long>(byteCount), m_CompleteImageSize, m_ImageCount);
+    if (problem[0] == '\0')
         return true;
-    char message[160];
-    std::snprintf(message, sizeof(message), "Texture data is corrupt (%s); the texture is left empty", problem);
-    ErrorStringObject(message, this);
+    ErrorStringObject("Texture data is corrupt (" + std::string(problem) + "); the texture '" + std::string(GetName()) +
+        "' is left empty", this);
     return false;
 }
 
@@ -593,11 +598,13 @@ void Texture2D::TransferTexture2D(TransferFunction& transfer)
             FreeImageData();
             DeleteGfxTexture();
             std::uint8_t* data = nullptr;
-            if (ValidateReadFields(byteCount))
+            // A byte count the file cannot hold has been reported by the reader, with this texture.
+            if (!transfer.GetCachedReader().IsPastEnd() && ValidateReadFields(byteCount))
             {
                 data = AllocateTextureImage(byteCount, m_TextureFormat);
                 if (data == nullptr && byteCount != 0)
-                    ErrorStringObject("Texture data could not be allocated; the texture is left empty", this);
+                    ErrorStringObject("Texture data could not be allocated (" + std::to_string(byteCount) +
+                        " bytes); the texture '" + std::string(GetName()) + "' is left empty", this);
             }
             if (data == nullptr)
             {

@@ -318,7 +318,8 @@ void Font::LoadFontFromMemory()
     FT_Face face = OpenMemoryFontFace(m_FontData.data(), m_FontData.size(), 0);
     if (face == nullptr)
     {
-        ErrorString("Failed to load font from memory");
+        ErrorString(FormatString("Failed to load font from memory: the font '%s' (%zu bytes of font data)", GetName(),
+            std::size_t(m_FontData.size())));
         return;
     }
     const std::string family = face->family_name != nullptr ? face->family_name : "Unreadeable font name.";

@@ -197,7 +197,7 @@ void Font::AwakeAfterLoad(AwakeFromLoadMode mode)
     {
         if (m_FontNames.empty())
         {
-            ErrorString("Font does not contain font names!");
+            ErrorString(FormatString("Font does not contain font names! (the font '%s'; \"Arial\" is used)", GetName()));
             m_FontNames.push_back("Arial");
         }
         // A cell of one pixel fits no glyph and a size of 0 divides the ascent offset by zero.

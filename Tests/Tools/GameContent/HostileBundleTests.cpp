@@ -13,11 +13,15 @@
 #include <gtest/gtest.h>
 #include "TestPaths.h"
 
+#include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Runtime/BaseClasses/ClassIDs.h"
 #include "Tests/Tools/GameContent/DamagedBundle.h"
+#include "Tests/Tools/GameContent/StoredObjects.h"
 
 namespace
 {
@@ -135,6 +139,157 @@ namespace
         {
             EXPECT_TRUE(EndedWithoutCrash(run)) << run.label << ": status " << run.status << "\n" << run.printed;
             EXPECT_EQ(run.printed.find("Segmentation"), std::string::npos) << run.label << "\n" << run.printed;
+        }
+    }
+
+    // A line as two runs of the same bundle print it alike: the run's own scratch folder and every
+    // number (times, durations) left out.
+    std::string Comparable(const std::string& line)
+    {
+        static const std::regex folder("/tmp/orvel-test-[A-Za-z0-9]+");
+        static const std::regex number("[0-9]+");
+        return std::regex_replace(std::regex_replace(line, folder, "<run>"), number, "#");
+    }
+
+    // The non-empty lines of a run's output, each with its count.
+    std::map<std::string, int> CountedLines(const std::string& printed)
+    {
+        std::map<std::string, int> lines;
+        std::size_t from = 0;
+        while (from < printed.size())
+        {
+            std::size_t end = printed.find('\n', from);
+            if (end == std::string::npos)
+                end = printed.size();
+            const std::string line = printed.substr(from, end - from);
+            if (line.find_first_not_of(" \t\r") != std::string::npos)
+                ++lines[line];
+            from = end + 1;
+        }
+        return lines;
+    }
+
+    // One stored asset of each kind damaged where its reader must notice, in the files the boot and
+    // menu scenes load: the player plays on, and what it prints differs from the undamaged bundle's
+    // run by one report alone, which names the asset and says what was wrong with it; nothing after
+    // it reports the same damage again in other words.
+    TEST(HostileBundle, EachDamagedStoredAssetIsRefusedInOneReportNamingIt)
+    {
+        struct AssetDamage
+        {
+            const char* kind;
+            int classID;
+            // Which stored object of the class: the first the files hold that this takes.
+            std::function<bool(const StoredObject&, const std::string& bytes)> take;
+            std::function<void(std::string& bytes, const StoredObject&)> change;
+            std::string said;  // in the report, beside the asset's name
+            int lines;         // of the report, its source-position line left out
+        };
+        const auto anyObject = [](const StoredObject&, const std::string&) { return true; };
+        const auto field = [](const StoredObject& object, std::size_t offset) { return object.start + AfterName(object) + offset; };
+        const std::int32_t kHuge = 0x7FFFFFF0;
+        const std::string overrun = "is corrupted! Remove it and launch orvel again!";
+        const std::vector<AssetDamage> damages = {
+            // m_Width, right after the name.
+            { "texture", ClassID(Texture2D),
+                [&](const StoredObject& object, const std::string& bytes) { return ReadInt32At(bytes, field(object, 0)) > 0; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 0), 20000); },
+                "Texture data is corrupt (out of range width / height 20000 x ", 1 },
+            // The first sub-mesh's index count (after the sub-mesh count and its first byte).
+            { "mesh", ClassID(Mesh),
+                [&](const StoredObject& object, const std::string& bytes) { return ReadInt32At(bytes, field(object, 0)) > 0; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
+                "its stored index data are inconsistent and were dropped (sub-mesh 0: first byte 0, 2147483632 indices", 1 },
+            // The count of rotation curves (after the animation type and the compression flag), of
+            // a clip of the critter the menu's showcase makes.
+            { "animation clip", ClassID(AnimationClip),
+                [](const StoredObject& object, const std::string&) { return object.name.rfind("Critter", 0) == 0; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
+                overrun, 2 },
+            // The first bytes of the stored sound (after format, type, two flags, the stream mode
+            // and the byte count).
+            { "audio clip", ClassID(AudioClip),
+                [&](const StoredObject& object, const std::string& bytes) { return ReadInt32At(bytes, field(object, 16)) > 16; },
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 20), 0x58585858); },
+                "its stored sound could not be loaded", 1 },
+            // The shader's source text: its first word.
+            { "shader", ClassID(Shader),
+                [&](const StoredObject& object, const std::string& bytes) {
+                    return bytes.substr(field(object, 4), std::size_t(std::max(ReadInt32At(bytes, field(object, 0)), 0))).find("Shader \"")
+                        != std::string::npos;
+                },
+                [&](std::string& bytes, const StoredObject& object) { bytes[bytes.find("Shader \"", field(object, 4))] = '#'; },
+                "Unsupported: ", 1 },
+            // The keyword text's length (after the shader reference).
+            { "material", ClassID(Material), anyObject,
+                [&](std::string& bytes, const StoredObject& object) { WriteInt32At(bytes, field(object, 8), kHuge); },
+                overrun, 2 },
+        };
+
+        std::vector<std::string> files(kOpenedLevelFiles.begin(), kOpenedLevelFiles.end());
+        // The resources the scripts load by name, and the engine's built-in ones (its font).
+        files.push_back("Data/resources.assets");
+        files.push_back("Data/orvel default resources");
+        std::vector<BundleDamage> runs = { { "the undamaged bundle", {}, [](std::string&) {} } };
+        std::vector<std::string> names;
+        std::map<std::string, std::vector<StoredObject>> tables;
+        for (const AssetDamage& damage : damages)
+        {
+            const StoredObject* found = nullptr;
+            std::string where;
+            for (const std::string& file : files)
+            {
+                const std::string path = std::string(ORVEL_GAME_BUNDLE) + "/" + file;
+                const std::string bytes = ReadWholeFile(path);
+                std::vector<StoredObject>& objects = tables[path];
+                if (objects.empty())
+                    objects = StoredObjectsIn(path, bytes);
+                found = FindStoredObject(objects, damage.classID, [&](const StoredObject& object) { return damage.take(object, bytes); });
+                if (found != nullptr)
+                {
+                    where = file;
+                    break;
+                }
+            }
+            ASSERT_NE(found, nullptr) << "no " << damage.kind << " to damage in the files the menu loads";
+            const StoredObject object = *found;
+            const auto change = damage.change;
+            runs.push_back({ std::string(damage.kind) + " '" + object.name + "' of " + where, { where },
+                [change, object](std::string& bytes) { change(bytes, object); } });
+            names.push_back(object.name);
+        }
+
+        const std::vector<DamagedBundleRun> played = PlayDamagedBundles(runs, kFrames, kParallelRuns);
+        ASSERT_EQ(played[0].status, 0) << played[0].printed;
+        std::map<std::string, int> undamaged;
+        for (const auto& [line, count] : CountedLines(played[0].printed))
+            undamaged[Comparable(line)] += count;
+        for (std::size_t i = 0; i < damages.size(); ++i)
+        {
+            const DamagedBundleRun& run = played[i + 1];
+            EXPECT_EQ(run.status, 0) << run.label << "\n" << run.printed;
+            // The lines this run printed beyond the undamaged run's.
+            std::vector<std::string> report;
+            std::map<std::string, int> left = undamaged;
+            for (const auto& [line, count] : CountedLines(run.printed))
+                for (int k = 0; k < count; ++k)
+                {
+                    int& same = left[Comparable(line)];
+                    if (same > 0)
+                        --same;
+                    else if (line.rfind("(Filename: ", 0) != 0)
+                        report.push_back(line);
+                }
+            std::string text;
+            int naming = 0;
+            for (const std::string& line : report)
+            {
+                text += line + "\n";
+                naming += line.find("'" + names[i] + "'") != std::string::npos ? 1 : 0;
+            }
+            EXPECT_EQ(int(report.size()), damages[i].lines) << run.label << ": beyond the undamaged run it printed\n" << text;
+            EXPECT_EQ(naming, 1) << run.label << ": beyond the undamaged run it printed\n" << text;
+            EXPECT_NE(text.find(damages[i].said), std::string::npos) << run.label << ": beyond the undamaged run it printed\n" << text;
         }
     }
 }
