@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,7 +94,10 @@ namespace
             if (level["name"] == "Levels/Menu.level")
                 objects.push_back({ { "path", "StateTrace" }, { "components", { { { "script", "MenuStateTrace" } } } } });
             else
+            {
                 objects.push_back({ { "path", "PlayTrace" }, { "components", { { { "script", "PlayRunTrace" } } } } });
+                objects.push_back({ { "path", "TiltTrace" }, { "components", { { { "script", "TiltTrace" } } } } });
+            }
         }
         return WriteGameContent(work, description);
     }
@@ -169,6 +173,9 @@ namespace
     bool LevelPlayRun::s_Built = false;
 
     constexpr int kSweepFrames = 300;
+    // The tilt run: when level 1's groceries are first dropped into the bag, and its length.
+    constexpr double kTiltDrops = 5.0;
+    constexpr int kTiltFrames = 900;
     // The level of the table whose delivery holds the critter (Tools/GameContent/LevelTables).
     const char* const kCritterLevel = "Pack01_Level05";
 
@@ -307,6 +314,93 @@ namespace
         const std::vector<std::string> ended = LinesWithoutFrames(printed, "level end: ");
         ASSERT_EQ(ended.size(), 1u) << printed;
         EXPECT_EQ(ended[0], "Pack01_Level03 passed False, time limit out, failed by HintRule, dropped 0, crushed 0, broken 0");
+    }
+
+    // A bag's groceries as the tilt trace writes them: "<type> <x> <y>" from the bag grid's corner.
+    struct Placed { std::string type; double x = 0, y = 0; };
+    std::vector<Placed> TracedPlaces(const std::string& line)
+    {
+        std::vector<Placed> places;
+        const std::size_t colon = line.rfind(": ");
+        std::istringstream items(colon == std::string::npos ? line : line.substr(colon + 2));
+        for (std::string item; std::getline(items, item, ',');)
+        {
+            std::istringstream fields(item);
+            Placed p;
+            if (fields >> p.type >> p.x >> p.y)
+                places.push_back(p);
+        }
+        return places;
+    }
+
+    // Tilt steers nothing while the groceries sit in the bag's cells: the bag hands them to
+    // physics only as it closes, and steers them while it settles, for the mode's closing delay
+    // of five seconds before it is carried off. Level 1's four groceries are dropped side by side
+    // on the bag's floor, the phone upright until the first has landed, then rolled 45 degrees one
+    // way and held there: while the others are placed nothing moves out of its cell, and once the
+    // bag closes they slide toward the side whose x the accelerometer's reading grew towards (the
+    // tilt step's push of 30 units per second squared): right for a roll to the right, left for
+    // one to the left; with the phone upright they stay about where they lay.
+    TEST_F(LevelPlayRun, ATiltHeldFromPlayOnMovesTheGroceriesOnlyOnceTheClosingBagHandsThemToPhysics)
+    {
+        struct Roll { const char* name; double x; };
+        std::map<std::string, std::vector<Placed>> closing, scored;
+        for (const Roll& roll : { Roll{ "upright", 0.0 }, Roll{ "right", 0.7071 }, Roll{ "left", -0.7071 } })
+        {
+            SCOPED_TRACE(roll.name);
+            TemporaryFolder work;
+            std::ostringstream input;
+            input.setf(std::ios::fixed);
+            input.precision(3);
+            input << "0.0 accel 0 -1 0\n";
+            // The four groceries from where they wait packed against the belt's end at the view's
+            // right edge, the leftmost first, dropped side by side low in the bag.
+            const double belt[] = { 155, 208, 256, 296 }, bag[] = { 208, 176, 144, 112 };
+            for (int i = 0; i < 4; ++i)
+            {
+                const double at = kTiltDrops + 0.7 * i;
+                input << at << " touch g" << i << " began " << belt[i] << " 212\n";
+                for (int k = 1; k <= 4; ++k)
+                    input << at + 0.075 * k << " touch g" << i << " moved " << belt[i] + (bag[i] - belt[i]) * k / 4 << " "
+                          << 212 + (460 - 212) * k / 4 << "\n";
+                input << at + 0.4 << " touch g" << i << " ended " << bag[i] << " 460\n";
+                if (i == 0 && roll.x != 0)
+                    input << at + 0.45 << " accel-ramp 0 -1 0 " << roll.x << " -0.7071 0 0.3 60\n";
+            }
+            const std::string printed = PlayLevel(work, "Pack01_Level01", kTiltFrames, input.str());
+            const std::vector<std::string> closed = LinesWithoutFrames(printed, "tilt trace: closing: ");
+            const std::vector<std::string> settled = LinesWithoutFrames(printed, "tilt trace: scored ");
+            ASSERT_EQ(closed.size(), 1u) << printed;
+            ASSERT_EQ(settled.size(), 1u) << printed;
+            // Five seconds in physics, give or take the frame the release lands in.
+            EXPECT_EQ(settled[0].rfind("after 5.", 0), 0u) << settled[0];
+            SCOPED_TRACE(closed[0] + " / " + settled[0]);
+            closing[roll.name] = TracedPlaces(closed[0]);
+            scored[roll.name] = TracedPlaces(settled[0]);
+            ASSERT_EQ(closing[roll.name].size(), 4u) << closed[0];
+            ASSERT_EQ(scored[roll.name].size(), 4u) << settled[0];
+            // The gravity the tilt gives at the end: 30 toward the roll, the world's gravity down.
+            const double side = roll.x > 0 ? 30 : roll.x < 0 ? -30 : 0;
+            EXPECT_NE(settled[0].find("gravity " + std::to_string(int(side)) + ".00 -"), std::string::npos) << settled[0];
+        }
+        // A grocery against the wall it is pushed to stays there, so the row is measured as a
+        // whole: its mean place moves toward the roll, and no grocery moves against it.
+        double upright = 0, right = 0, left = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+        {
+            SCOPED_TRACE("grocery " + closing["upright"][i].type);
+            // The roll, held since the first drop, changed nothing while the bag was filled.
+            EXPECT_NEAR(closing["right"][i].x, closing["upright"][i].x, 1e-3);
+            EXPECT_NEAR(closing["left"][i].x, closing["upright"][i].x, 1e-3);
+            EXPECT_NEAR(scored["upright"][i].x, closing["upright"][i].x, 0.25) << "upright, they stay about where they lay";
+            EXPECT_GT(scored["right"][i].x, scored["upright"][i].x - 0.1) << "rolled right, none slides left";
+            EXPECT_LT(scored["left"][i].x, scored["upright"][i].x + 0.1) << "rolled left, none slides right";
+            upright += scored["upright"][i].x / 4;
+            right += scored["right"][i].x / 4;
+            left += scored["left"][i].x / 4;
+        }
+        EXPECT_GT(right, upright + 0.3) << "rolled right, they slide right";
+        EXPECT_LT(left, upright - 0.3) << "rolled left, they slide left";
     }
 
     // A level with a coin: the coin rises up the right side from below the view; a finger tapping

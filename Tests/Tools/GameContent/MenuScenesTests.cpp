@@ -168,3 +168,32 @@ namespace
         EXPECT_EQ(atlases, 3);
     }
 }
+
+namespace
+{
+    // The in-game overlay's star bars lie under its HUD parts: the bagging mode, which gives no
+    // stars, hides the HUD parts as its play begins and so stops filling the bars (the overlay
+    // updates them only while its HUD shows); the bars and the card they sit on go with them
+    // instead of staying on screen unlit.
+    TEST(MenuScenes, TheOverlaysStarBarsGoWithTheHudPartsTheBaggingModeHides)
+    {
+        const nlohmann::json libraries = nlohmann::json::parse(ReadWholeFile(GameContentFolder() + "/Scenes/Libraries.json"));
+        const nlohmann::json* fields = nullptr;
+        for (const nlohmann::json& prefab : libraries["prefabs"])
+            if (prefab.value("path", nlohmann::json()) == "Screens/Overlay")
+                for (const nlohmann::json& component : prefab["components"])
+                    if (TextOf(component, "script") == "InGameOverlay")
+                        fields = &component["fields"];
+        ASSERT_NE(fields, nullptr);
+        ASSERT_EQ((*fields)["starBars"].size(), 3u);
+        std::vector<std::string> parts;
+        for (const nlohmann::json& part : fields->value("hudParts", nlohmann::json::array()))
+            parts.push_back(TextOf(part, "ref"));
+        for (const nlohmann::json& bar : (*fields)["starBars"])
+        {
+            const std::string path = TextOf(bar, "ref");
+            EXPECT_TRUE(std::any_of(parts.begin(), parts.end(), [&](const std::string& part) { return path.rfind(part + "/", 0) == 0 || path == part; }))
+                << path << " is under none of the HUD parts";
+        }
+    }
+}
