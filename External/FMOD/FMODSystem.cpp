@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
+#include <string_view>
 #include <unistd.h>
 
 namespace FMOD
@@ -1287,8 +1288,9 @@ void SystemData::MixOnMixerThread(unsigned long long frames)
 void SystemData::MixerThreadLoop()
 {
     // The system's thread names hold 15 characters: as much of the kit's name as fits.
+    static constexpr std::string_view kName = "FMOD mixer thread";
     char name[16] = {};
-    std::strncpy(name, "FMOD mixer thread", sizeof(name) - 1);
+    std::memcpy(name, kName.data(), std::min(kName.size(), sizeof(name) - 1));
     pthread_setname_np(pthread_self(), name);
     // Queued for the speakers at most: the kit's DSP buffers, length x count frames.
     const std::size_t ahead = static_cast<std::size_t>(dspBufferLength) * static_cast<std::size_t>(dspBufferCount);
