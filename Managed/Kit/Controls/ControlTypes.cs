@@ -55,6 +55,17 @@ public interface IStatefulControl
 // with a host, and the copy of a collider's shape.
 public static class ControlSupport
 {
+    // The box a control's collider is fitted into: the one the object carries, else a new one.
+    // Null when the object carries a collider of another kind, which is left as it is (the engine
+    // takes one collider per object).
+    public static BoxCollider BoxColliderOf(GameObject go)
+    {
+        Collider present = go.GetComponent<Collider>();
+        if (present != null)
+            return present as BoxCollider;
+        return go.AddComponent<BoxCollider>();
+    }
+
     // Whether a label can be made now; warns (and the text stays stored) when it cannot.
     public static bool CanMakeLabel()
     {

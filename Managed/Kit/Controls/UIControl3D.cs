@@ -125,9 +125,8 @@ public abstract class UIControl3D : MonoBehaviour, IYqDraggable, IStatefulContro
 
     public virtual void CreateCollider()
     {
-        if (keepOwnCollider)
+        if (keepOwnCollider || ControlSupport.BoxColliderOf(gameObject) == null)
             return;
-        gameObject.AddComponent<BoxCollider>();
         FitCollider();
     }
 

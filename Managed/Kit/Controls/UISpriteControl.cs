@@ -181,7 +181,10 @@ public abstract partial class UISpriteControl : StateSpriteBase, IYqDraggable, I
     {
         if (keepOwnCollider || !Application.isPlaying || !started)
             return;
-        BoxCollider box = gameObject.AddComponent<BoxCollider>();
+        // A control asked again (every started button has its box) fits the box it has.
+        BoxCollider box = ControlSupport.BoxColliderOf(gameObject);
+        if (box == null)
+            return;
         box.isTrigger = true;
         if (hidden)
         {

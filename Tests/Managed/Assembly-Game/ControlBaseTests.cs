@@ -172,6 +172,55 @@ namespace GameTests
             Assert.AreEqual(before, Box(c).size);
         }
 
+        // Asked for a collider again, a control fits the box it has: a started push button (which
+        // made its box at its start), a sprite control, a 3-D control; a collider of another kind
+        // added after the wake-up is left alone. The engine takes one collider per object, and
+        // nothing is logged.
+        [Test]
+        public void ACreateColliderOnAControlWithABoxFitsThatBox()
+        {
+            GameObject go = new GameObject("push");
+            made.Add(go);
+            go.SetActive(false);
+            UIPushButton push = go.AddComponent<UIPushButton>();
+            push.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
+            push.width = 6;
+            push.height = 4;
+            go.SetActive(true);
+            push.Start();
+            PlainSpriteControl sprite = Control("sprite", 2, 2);
+            PlainControl3D three = new GameObject("three").AddComponent<PlainControl3D>();
+            made.Add(three.gameObject);
+            three.CreateCollider();
+            Box(three).size = new Vector3(5, 5, 5);
+            using (LogRecorder log = new LogRecorder())
+            {
+                Box(push).size = Vector3.one;
+                push.CreateCollider();
+                Box(sprite).isTrigger = false;
+                sprite.CreateCollider();
+                three.CreateCollider();
+                Assert.AreEqual(0, log.Count(LogType.Error) + log.Count(LogType.Exception), string.Join("\n", log.lines.ToArray()));
+            }
+            Assert.AreEqual(1, push.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(new Vector3(6, 4, UISpriteControl.ColliderDepth), Box(push).size, "fitted to the quad again");
+            Assert.AreEqual(1, sprite.gameObject.GetComponents<Collider>().Length);
+            Assert.IsTrue(Box(sprite).isTrigger);
+            Assert.AreEqual(1, three.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(new Vector3(5, 5, 5), Box(three).size, "a 3-D box only grows");
+
+            PlainSpriteControl later = Control("later", 2, 2);
+            Object.DestroyImmediate(later.GetComponent<Collider>());
+            later.gameObject.AddComponent<SphereCollider>().radius = 7f;
+            using (LogRecorder log = new LogRecorder())
+            {
+                later.CreateCollider();
+                Assert.AreEqual(0, log.Count(LogType.Error) + log.Count(LogType.Exception));
+            }
+            Assert.AreEqual(1, later.gameObject.GetComponents<Collider>().Length);
+            Assert.AreEqual(7f, ((SphereCollider)later.GetComponent<Collider>()).radius);
+        }
+
         [Test]
         public void CopyingFollowsTheFlagBits()
         {
