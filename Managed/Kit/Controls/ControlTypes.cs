@@ -136,6 +136,41 @@ public static class ControlSupport
         return false;
     }
 
+    // A record a control hands on to its host, marked as coming from a child; nothing without one.
+    public static void PassToHolder(IUIObject holder, ref POINTER_INFO pointer)
+    {
+        if (holder == null)
+            return;
+        pointer.viaChild = true;
+        holder.TakePointer(pointer);
+    }
+
+    // A control's new host: the old one forgets the objects the control draws (its layer sprites,
+    // then its label), the new one adopts them. The new host, which the control keeps.
+    public static IUIObject ChangeHolder(IUIObject from, IUIObject to, SpriteRoot[][] layers, SpriteText label)
+    {
+        if (from != null)
+            Register(from, layers, label, false);
+        if (to != null)
+            Register(to, layers, label, true);
+        return to;
+    }
+
+    // A control disabled in play: its tweens and those of its object stop, and, when it asks for
+    // it, the router forgets it as a pointer's target.
+    public static void StopOnDisable<T>(T control, bool releasePointers) where T : MonoBehaviour, IUIObject
+    {
+        if (!Application.isPlaying)
+            return;
+        if (YqAnimationRunner.Exists)
+        {
+            YqAnimationRunner.instance.StopAll(control.gameObject);
+            YqAnimationRunner.instance.StopAll(control);
+        }
+        if (releasePointers && UIManager.Exists)
+            UIManager.instance.ReleaseControl(control);
+    }
+
     // Registers (or unregisters) the objects a control draws with a host.
     public static void Register(IUIObject host, SpriteRoot[][] layers, SpriteText label, bool add)
     {
