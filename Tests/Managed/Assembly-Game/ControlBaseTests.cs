@@ -83,6 +83,11 @@ namespace GameTests
         // its own, a fitted trigger box.
         PlainSpriteControl Control(string name, float w, float h, bool ownCollider = false)
         {
+            return Control<PlainSpriteControl>(name, w, h, ownCollider);
+        }
+
+        T Control<T>(string name, float w, float h, bool ownCollider = false) where T : UISpriteControl
+        {
             GameObject go = new GameObject(name);
             made.Add(go);
             go.SetActive(false);
@@ -91,7 +96,7 @@ namespace GameTests
                 BoxCollider own = go.AddComponent<BoxCollider>();
                 own.size = new Vector3(3, 3, 3);
             }
-            PlainSpriteControl c = go.AddComponent<PlainSpriteControl>();
+            T c = go.AddComponent<T>();
             c.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
             c.width = w;
             c.height = h;
@@ -173,21 +178,14 @@ namespace GameTests
         }
 
         // Asked for a collider again, a control fits the box it has: a started push button (which
-        // made its box at its start), a sprite control, a 3-D control; a collider of another kind
+        // made its box at its start, and was asked once more by Control), a sprite control, a 3-D
+        // control; a collider of another kind
         // added after the wake-up is left alone. The engine takes one collider per object, and
         // nothing is logged.
         [Test]
         public void ACreateColliderOnAControlWithABoxFitsThatBox()
         {
-            GameObject go = new GameObject("push");
-            made.Add(go);
-            go.SetActive(false);
-            UIPushButton push = go.AddComponent<UIPushButton>();
-            push.anchor = SpriteRoot.ANCHOR_POINT.MID_CENTER;
-            push.width = 6;
-            push.height = 4;
-            go.SetActive(true);
-            push.Start();
+            UIPushButton push = Control<UIPushButton>("push", 6, 4);
             PlainSpriteControl sprite = Control("sprite", 2, 2);
             PlainControl3D three = new GameObject("three").AddComponent<PlainControl3D>();
             made.Add(three.gameObject);
