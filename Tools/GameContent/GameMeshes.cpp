@@ -674,32 +674,7 @@ bool ExpandLevelFiles(nlohmann::json& description, BuildErrors& errors, const st
     std::map<std::string, nlohmann::json> read;
     nlohmann::json& levels = description["levels"];
     for (std::size_t i = 0; i < levels.size(); ++i)
-    {
-        nlohmann::json& level = levels[i];
-        if (!level.is_object() || !level.contains("files"))
-            continue;
-        const nlohmann::json files = level["files"];
-        level.erase("files");
-        const JsonPath where = JsonPath().Key("levels").Index(i).Key("files");
-        if (!files.is_array())
-        {
-            errors.Add(where, "a level's files are an array of paths relative to the description's folder");
-            continue;
-        }
-        for (std::size_t k = 0; k < files.size(); ++k)
-        {
-            const std::string file = files[k].is_string() ? files[k].get<std::string>() : std::string();
-            auto found = file.empty() ? read.end() : read.find(file);
-            if (found == read.end())
-            {
-                nlohmann::json part;
-                if (!ReadContentObject(files[k], where.Index(k), baseFolder, "a level's file", part, errors))
-                    continue;
-                found = read.emplace(file, std::move(part)).first;
-            }
-            AppendAssetsAndPrefabs(found->second, level, where.Index(k), file, errors);
-        }
-    }
+        MergeContentFiles(levels[i], JsonPath().Key("levels").Index(i), baseFolder, kLevelFiles, read, errors);
     return errors.Count() == problems;
 }
 

@@ -302,13 +302,9 @@ namespace
             EXPECT_FALSE(std::filesystem::exists(name)) << name;
     }
 
-    // A bundle with one file cut short: the player refuses what it cannot read with a logged line
-    // and goes on (or, for the global managers, fails its start with its start-up line), never
-    // crashing. One file of each kind, cut at a point of its own.
-    // A bundle with one file cut short or removed: the player refuses what it cannot read with a
-    // logged line naming the file and what is wrong, and goes on (or, for the global managers,
-    // fails its start with its start-up line), never crashing. One file of each kind, cut at a
-    // point of its own.
+    // A bundle with one file cut short (at a point of its own for each kind) or removed: the
+    // player refuses what it cannot read with a logged line naming the file and what is wrong, and
+    // goes on (or, for the global managers, fails its start with its start-up line), never crashing.
     TEST(GameRun, ABundleWithAFileCutShortIsRefusedWithALoggedLineAndNoCrash)
     {
         const struct { const char* file; int percent; const char* logged; const char* named = ""; } cases[] = {
