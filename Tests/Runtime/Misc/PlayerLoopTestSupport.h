@@ -83,9 +83,9 @@ namespace PlayerLoopTest
                 nullptr, mode);
         }
 
-        BehaviourTest::RecordingBehaviour* Behaviour(const char* name, int key = 0)
+        BehaviourTestSupport::RecordingBehaviour* Behaviour(const char* name, int key = 0)
         {
-            return BehaviourTest::AttachRecordingBehaviour(*holder, name, key);
+            return BehaviourTestSupport::AttachRecordingBehaviour(*holder, name, key);
         }
 
         TimeManager* time = nullptr;

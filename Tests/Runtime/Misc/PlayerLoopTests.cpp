@@ -62,9 +62,9 @@ TEST_F(PlayerLoopFrameTest, FrameWithoutFixedStepStillInterpolatesAndZeroTimeSca
 TEST_F(PlayerLoopFrameTest, ReentryIsRefusedAndTheOuterFrameGoesOn)
 {
     LogRecorder log;
-    BehaviourTest::RecordingBehaviour* behaviour = Behaviour("b");
+    BehaviourTestSupport::RecordingBehaviour* behaviour = Behaviour("b");
     bool insideAfterNestedCall = false;
-    behaviour->onUpdate = [&](BehaviourTest::RecordingBehaviour&) {
+    behaviour->onUpdate = [&](BehaviourTestSupport::RecordingBehaviour&) {
         EXPECT_TRUE(PlayerLoop());
         insideAfterNestedCall = IsInsidePlayerLoop();
     };
@@ -88,9 +88,9 @@ namespace
 
 TEST_F(PlayerLoopFrameTest, DelayedCallsQueuedDuringTheFrameRunInTheirPhases)
 {
-    BehaviourTest::RecordingBehaviour* behaviour = Behaviour("b");
+    BehaviourTestSupport::RecordingBehaviour* behaviour = Behaviour("b");
     bool queued = false;
-    behaviour->onUpdate = [&](BehaviourTest::RecordingBehaviour&) {
+    behaviour->onUpdate = [&](BehaviourTestSupport::RecordingBehaviour&) {
         if (queued)
             return;
         queued = true;
