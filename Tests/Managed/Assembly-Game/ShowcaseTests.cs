@@ -81,6 +81,32 @@ namespace GameTests
             Assert.AreEqual(showcase.critterHidden, showcase.critter.transform.localPosition, "a fresh critter out of view");
         }
 
+        // The menu plays without a game mode: a burst leaves no broken replacement behind, so
+        // round after round the scene holds the same objects.
+        [Test]
+        public void BurstsWithoutAGameModeLeaveNothingBehind()
+        {
+            GroceryShowcase showcase = MakeShowcase();
+            QOB_Grocery broken = MakeGrocery(0, 20, 0);
+            Keep(broken.gameObject);
+            broken.transform.position = new Vector3(-300, 0, 0);
+            QOB_Fragility fragility = showcase.critterPrefab.GetComponent<QOB_Fragility>();
+            fragility.brokenPrefab = broken.gameObject;
+            fragility.canBreak = true;
+            GameRoot.get_GameFlow().gameMode = null;
+            showcase.Show();
+            int[] counts = new int[3];
+            for (int round = 0; round < counts.Length; ++round)
+            {
+                FramesUntil(() => showcase.critter != null, 60 * 7);
+                FramesUntil(() => showcase.critter == null, 60 * 25);
+                Frames(2);
+                counts[round] = Object.FindObjectsOfType(typeof(GameObject)).Length;
+            }
+            Assert.AreEqual(counts[0], counts[1], "the second burst adds nothing");
+            Assert.AreEqual(counts[0], counts[2], "nor does the third");
+        }
+
         // A scene names the actors by resource path: a listed prefab is loaded, one that is not is
         // logged with its path and its actor stays away.
         [Test]
