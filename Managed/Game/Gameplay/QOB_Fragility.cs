@@ -618,12 +618,10 @@ public class QOB_Fragility : MonoBehaviour
         return type == typeof(BaggingMode) || type == typeof(GameModeC);
     }
 
-    // Without a game mode (the menu's showcase bursts its critter) nothing would ever take the
-    // replacement away: one per burst would pile up for as long as the menu stays open.
     public void SpawnBrokenReplacement()
     {
         GameModeBase mode = Mode();
-        if (mode == null || LeavesNoReplacement(mode))
+        if (mode != null && LeavesNoReplacement(mode))
             return;
         if (brokenPrefab == null)
             return;
